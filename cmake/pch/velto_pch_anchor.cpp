@@ -1,0 +1,4 @@
+// Anchor unit of the precompiled-header targets.
+namespace velto::pch {
+int anchor() { return 0; }
+} // namespace velto::pch

@@ -1,0 +1,1 @@
+// Exported C functions of the native library.
