@@ -57,6 +57,8 @@ function(_velto_tests target kind root)
         target_link_libraries(${target}_tests PRIVATE Qt6::Test)
     endif()
     _velto_common(${target}_tests ${kind} ${root})
+    # The shared precompiled header is built for libraries (-fPIC); an executable must match it.
+    target_compile_options(${target}_tests PRIVATE -fPIC)
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
         ${CMAKE_SOURCE_DIR}/tests_support)
     target_link_libraries(${target}_tests PRIVATE velto_test_main_${kind})
