@@ -1,0 +1,51 @@
+// The one failure type of the service client: thrown by transports for a failed call, by the
+// answer decoders for an answer that does not decode, and by the offline transport for a write
+// that cannot be made offline. Feature areas may derive their own kinds without adding fields.
+#pragma once
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace velto::api {
+
+class ApiException : public std::exception
+{
+public:
+    // status is 0 when no answer arrived and for failures raised while reading an answer.
+    ApiException(int status,
+                 std::optional<QString> code,
+                 QString message,
+                 std::optional<boost::json::object> details = std::nullopt);
+
+    [[nodiscard]] int status() const noexcept { return m_status; }
+    [[nodiscard]] const std::optional<QString> &code() const noexcept { return m_code; }
+    [[nodiscard]] const QString &message() const noexcept { return m_message; }
+    [[nodiscard]] const std::optional<boost::json::object> &details() const noexcept
+    {
+        return m_details;
+    }
+
+    // "ApiException(" status [" " code] "): " message
+    [[nodiscard]] QString toString() const;
+    // The text form in UTF-8.
+    [[nodiscard]] const char *what() const noexcept override;
+
+private:
+    int m_status = 0;
+    std::optional<QString> m_code;
+    QString m_message;
+    std::optional<boost::json::object> m_details;
+    std::string m_what;
+};
+
+// Codes the client itself gives to failures.
+inline constexpr const char *kApiCodeDecode = "decode";
+inline constexpr const char *kApiCodeOffline = "offline";
+inline constexpr const char *kApiCodeValidation = "validation";
+
+} // namespace velto::api
