@@ -1,0 +1,52 @@
+// Turning an answer of the service into a value: the answer's JSON, the decoded model (with
+// failures that name the operation and the innermost failing place), or plain text.
+#pragma once
+
+#include "dashboard_api/api_codec.h"
+#include "dashboard_api/api_exception.h"
+#include "dashboard_api/api_request.h"
+
+#include <boost/json/value.hpp>
+
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace velto::api {
+
+// nullopt for an empty body; otherwise the body parsed as JSON. A body that is not valid UTF-8
+// or not JSON fails with ApiException(status of the answer, "decode", "The server answered
+// <operation> with something that is not JSON.", {"operation", "error"}).
+[[nodiscard]] std::optional<boost::json::value> responseJson(const ApiResponse &response,
+                                                             std::string_view operation);
+
+// The body as UTF-8 text, malformed sequences replaced by U+FFFD.
+[[nodiscard]] QString responseText(const ApiResponse &response);
+
+namespace detail {
+
+// Rethrows the failure of a decoder as decodeResponse reports it: decode failures get the
+// answer's status and {"operation"} before their details; type errors of the platform (a JSON
+// value of the wrong kind met outside the readers) become "Unexpected server data for
+// <operation>."; anything else passes unchanged.
+[[noreturn]] void rethrowDecodeFailure(std::exception_ptr failure, int status,
+                                       std::string_view operation);
+
+} // namespace detail
+
+// decode(JsonArg) applied to the answer's JSON (absent for an empty body). An empty body thus
+// reads as none, as an empty list, or fails at the operation id for an object answer.
+template<typename Decode>
+[[nodiscard]] auto decodeResponse(const ApiResponse &response, std::string_view operation,
+                                  Decode &&decode)
+{
+    const std::optional<boost::json::value> json = responseJson(response, operation);
+    try {
+        return std::forward<Decode>(decode)(json ? JsonArg(*json) : JsonArg(nullptr));
+    } catch (...) {
+        detail::rethrowDecodeFailure(std::current_exception(), response.status, operation);
+    }
+}
+
+} // namespace velto::api
