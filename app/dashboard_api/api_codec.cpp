@@ -13,9 +13,9 @@ namespace velto::api {
 
 namespace {
 
-constexpr qsizetype kGotTextLimit = 60;
+constexpr qsizetype kCodecGotTextLimit = 60;
 
-QString pathText(std::string_view text)
+QString codecPathText(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -114,8 +114,8 @@ QString describeJsonValue(JsonArg value)
     case boost::json::kind::string: {
         const boost::json::string &string = json->get_string();
         QString text = QString::fromUtf8(string.data(), qsizetype(string.size()));
-        if (text.size() > kGotTextLimit)
-            text = text.left(kGotTextLimit) + QChar(0x2026);
+        if (text.size() > kCodecGotTextLimit)
+            text = text.left(kCodecGotTextLimit) + QChar(0x2026);
         return QLatin1Char('"') + text + QLatin1Char('"');
     }
     }
@@ -124,8 +124,8 @@ QString describeJsonValue(JsonArg value)
 
 ApiException decodeError(std::string_view path, std::string_view expected, JsonArg value)
 {
-    const QString message = QStringLiteral("Unexpected server data at ") + pathText(path)
-                            + QStringLiteral(": expected ") + pathText(expected)
+    const QString message = QStringLiteral("Unexpected server data at ") + codecPathText(path)
+                            + QStringLiteral(": expected ") + codecPathText(expected)
                             + QStringLiteral(", got ") + describeJsonValue(value)
                             + QLatin1Char('.');
     boost::json::object details;
@@ -305,8 +305,8 @@ std::optional<ApiDateTime> parseApiDateTime(std::string_view text)
 
     std::int64_t secondsSinceEpoch = 0;
     if (offsetSeconds) {
-        secondsSinceEpoch = codecDaysFromCivil(year, month, day) * 86400 + hour * 3600
-                            + minute * 60 + second - *offsetSeconds;
+        secondsSinceEpoch = codecDaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60
+                            + second - *offsetSeconds;
     } else {
         // No zone given: local time of this machine.
         if (year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max())

@@ -35,9 +35,15 @@ using ApiDateTime = std::chrono::sys_time<std::chrono::microseconds>;
 class JsonArg
 {
 public:
-    JsonArg(const boost::json::value *value) noexcept : m_value(value) {}
-    JsonArg(const boost::json::value &value) noexcept : m_value(&value) {}
-    JsonArg(std::nullptr_t) noexcept : m_value(nullptr) {}
+    JsonArg(const boost::json::value *value) noexcept
+        : m_value(value)
+    {}
+    JsonArg(const boost::json::value &value) noexcept
+        : m_value(&value)
+    {}
+    JsonArg(std::nullptr_t) noexcept
+        : m_value(nullptr)
+    {}
 
     // Absent or JSON null.
     [[nodiscard]] bool isNull() const noexcept { return !m_value || m_value->is_null(); }
@@ -49,8 +55,7 @@ private:
 };
 
 // A read-only map from text keys to values that keeps the order of the answer's object.
-template<typename T>
-class ApiMap
+template<typename T> class ApiMap
 {
 public:
     using Entry = std::pair<QString, T>;
@@ -58,7 +63,9 @@ public:
 
     ApiMap() = default;
     // The keys must be distinct (as in a JSON object).
-    explicit ApiMap(QList<Entry> entries) : m_entries(std::move(entries)) {}
+    explicit ApiMap(QList<Entry> entries)
+        : m_entries(std::move(entries))
+    {}
 
     // nullptr when the key is absent.
     [[nodiscard]] const T *find(QStringView key) const
@@ -186,8 +193,7 @@ template<typename Item>
 
 // A map: item(const boost::json::value &) for each value in the object's order; absent or null
 // is empty.
-template<typename Item>
-[[nodiscard]] auto decMap(JsonArg value, std::string_view path, Item &&item)
+template<typename Item> [[nodiscard]] auto decMap(JsonArg value, std::string_view path, Item &&item)
 {
     using Result = std::decay_t<decltype(item(std::declval<const boost::json::value &>()))>;
     if (value.isNull())
@@ -222,28 +228,38 @@ template<typename Item>
 
 // The text a value takes in a query: encDateTime for a date-time, otherwise its ordinary text
 // form (booleans "true"/"false", integers in decimal).
-[[nodiscard]] inline QString queryValue(const QString &value) { return value; }
-[[nodiscard]] inline QString queryValue(QStringView value) { return value.toString(); }
-[[nodiscard]] inline QString queryValue(const char *value) { return QString::fromUtf8(value); }
+[[nodiscard]] inline QString queryValue(const QString &value)
+{
+    return value;
+}
+[[nodiscard]] inline QString queryValue(QStringView value)
+{
+    return value.toString();
+}
+[[nodiscard]] inline QString queryValue(const char *value)
+{
+    return QString::fromUtf8(value);
+}
 [[nodiscard]] inline QString queryValue(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 template<std::integral T>
-    requires(!std::same_as<T, bool>)
-[[nodiscard]] QString queryValue(T value)
+requires(!std::same_as<T, bool>) [[nodiscard]] QString queryValue(T value)
 {
     return QString::number(value);
 }
 // The shortest text that reads back as the same number.
 [[nodiscard]] QString queryValue(double value);
-[[nodiscard]] inline QString queryValue(ApiDateTime value) { return encDateTime(value); }
+[[nodiscard]] inline QString queryValue(ApiDateTime value)
+{
+    return encDateTime(value);
+}
 
 // queryValue, then percent-encoded as one URI component: everything but A-Z a-z 0-9 and
 // - _ . ! ~ * ' ( ) as %XX of its UTF-8 bytes ("a/b c" gives "a%2Fb%20c").
 [[nodiscard]] QString encodePathSegment(const QString &text);
-template<typename T>
-[[nodiscard]] QString pathSegment(const T &value)
+template<typename T> [[nodiscard]] QString pathSegment(const T &value)
 {
     return encodePathSegment(queryValue(value));
 }

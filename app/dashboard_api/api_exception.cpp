@@ -2,9 +2,7 @@
 
 namespace velto::api {
 
-ApiException::ApiException(int status,
-                           std::optional<QString> code,
-                           QString message,
+ApiException::ApiException(int status, std::optional<QString> code, QString message,
                            std::optional<boost::json::object> details)
     : m_status(status)
     , m_code(std::move(code))
@@ -25,6 +23,19 @@ QString ApiException::toString() const
 const char *ApiException::what() const noexcept
 {
     return m_what.c_str();
+}
+
+const ApiException *apiExceptionOf(const std::exception_ptr &failure) noexcept
+{
+    if (!failure)
+        return nullptr;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &apiFailure) {
+        return &apiFailure;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 } // namespace velto::api

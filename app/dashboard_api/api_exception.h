@@ -17,9 +17,7 @@ class ApiException : public std::exception
 {
 public:
     // status is 0 when no answer arrived and for failures raised while reading an answer.
-    ApiException(int status,
-                 std::optional<QString> code,
-                 QString message,
+    ApiException(int status, std::optional<QString> code, QString message,
                  std::optional<boost::json::object> details = std::nullopt);
 
     [[nodiscard]] int status() const noexcept { return m_status; }
@@ -42,6 +40,10 @@ private:
     std::optional<boost::json::object> m_details;
     std::string m_what;
 };
+
+// The ApiException (or a kind derived from it) that failure holds, else nullptr. The pointer
+// stays valid while failure is held.
+[[nodiscard]] const ApiException *apiExceptionOf(const std::exception_ptr &failure) noexcept;
 
 // Codes the client itself gives to failures.
 inline constexpr const char *kApiCodeDecode = "decode";

@@ -92,9 +92,8 @@ BenchOrder readBenchOrder(const json::object &o)
 QList<BenchOrder> decodeBenchOrders(const ApiResponse &response)
 {
     return decodeResponse(response, "list_orders", [](JsonArg value) {
-        return decList(value, "list_orders", [](JsonArg e) {
-            return decObject(e, "list_orders[]", readBenchOrder);
-        });
+        return decList(value, "list_orders",
+                       [](JsonArg e) { return decObject(e, "list_orders[]", readBenchOrder); });
     });
 }
 

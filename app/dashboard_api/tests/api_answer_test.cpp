@@ -13,7 +13,7 @@ namespace {
 
 namespace json = boost::json;
 
-ApiResponse answer(int status, QByteArray body)
+ApiResponse answerWithBody(int status, QByteArray body)
 {
     return ApiResponse{.status = status, .headers = {}, .body = std::move(body)};
 }
@@ -30,30 +30,31 @@ ApiException answerFailureOf(const std::function<void()> &run)
     return ApiException(-1, std::nullopt, {});
 }
 
-struct Org
+struct AnswerTestOrg
 {
     QString name;
     qint64 seats = 0;
 };
 
-Org readOrg(const json::object &object)
+AnswerTestOrg readAnswerTestOrg(const json::object &object)
 {
-    return Org{decString(object.if_contains("name"), "Org.name"),
-               decInt(object.if_contains("seats"), "Org.seats")};
+    return AnswerTestOrg{decString(object.if_contains("name"), "Org.name"),
+                         decInt(object.if_contains("seats"), "Org.seats")};
 }
 
-auto decodeOrg(const ApiResponse &response)
+auto decodeAnswerTestOrg(const ApiResponse &response)
 {
-    return decodeResponse(response, "get_org",
-                          [](JsonArg value) { return decObject(value, "get_org", readOrg); });
+    return decodeResponse(response, "get_org", [](JsonArg value) {
+        return decObject(value, "get_org", readAnswerTestOrg);
+    });
 }
 
 TEST(ApiAnswerTest, ResponseJsonParsesOrGivesNoneForEmptyBody)
 {
-    EXPECT_EQ(responseJson(answer(204, {}), "op"), std::nullopt);
-    EXPECT_EQ(responseJson(answer(200, R"({"a":[1,"ب"]})"), "op"),
+    EXPECT_EQ(responseJson(answerWithBody(204, {}), "op"), std::nullopt);
+    EXPECT_EQ(responseJson(answerWithBody(200, R"({"a":[1,"ب"]})"), "op"),
               json::parse(R"({"a":[1,"ب"]})"));
-    EXPECT_EQ(responseJson(answer(200, "null"), "op"), json::value());
+    EXPECT_EQ(responseJson(answerWithBody(200, "null"), "op"), json::value());
 }
 
 TEST(ApiAnswerTest, BodiesThatAreNotJsonFailNamingTheOperation)
@@ -74,30 +75,47 @@ TEST(ApiAnswerTest, BodiesThatAreNotJsonFailNamingTheOperation)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const ApiException failure = answerFailureOf([&] { (void)decodeOrg(answer(200, row.body)); });
+        const ApiException failure
+            = answerFailureOf([&] { (void)decodeAnswerTestOrg(answerWithBody(200, row.body)); });
         EXPECT_EQ(failure.status(), 200);
         EXPECT_EQ(failure.code(), QString("decode"));
-        EXPECT_EQ(failure.message(), "The server answered get_org with something that is not JSON.");
+        EXPECT_EQ(failure.message(),
+                  "The server answered get_org with something that is not JSON.");
         ASSERT_TRUE(failure.details());
         EXPECT_EQ(failure.details()->at("operation"), "get_org");
         EXPECT_FALSE(failure.details()->at("error").as_string().empty());
     }
 }
 
+TEST(ApiAnswerTest, DeepButValidAnswersParse)
+{
+    // Boost.JSON's default limit of 32 levels would call this answer "not JSON".
+    const QByteArray deep = QByteArray(100, '[') + QByteArray(100, ']');
+    EXPECT_TRUE(responseJson(answerWithBody(200, deep), "op")->is_array());
+    // Absurd nesting still fails cleanly rather than exhausting anything.
+    const QByteArray absurd = QByteArray(100000, '[') + QByteArray(100000, ']');
+    EXPECT_EQ(
+        answerFailureOf([&] { (void)responseJson(answerWithBody(200, absurd), "op"); }).code(),
+        QString("decode"));
+}
+
 TEST(ApiAnswerTest, DecodesAModel)
 {
-    const Org org = decodeOrg(answer(200, R"({"seats": 12.0, "name": "Cairo", "extra": [1]})"));
+    const AnswerTestOrg org = decodeAnswerTestOrg(
+        answerWithBody(200, R"({"seats": 12.0, "name": "Cairo", "extra": [1]})"));
     EXPECT_EQ(org.name, "Cairo");
     EXPECT_EQ(org.seats, 12);
 }
 
 TEST(ApiAnswerTest, MismatchCarriesTheAnswerStatusOperationAndInnermostPlace)
 {
-    const ApiException failure
-        = answerFailureOf([] { (void)decodeOrg(answer(201, R"({"name": "Cairo", "seats": "12"})")); });
+    const ApiException failure = answerFailureOf([] {
+        (void)decodeAnswerTestOrg(answerWithBody(201, R"({"name": "Cairo", "seats": "12"})"));
+    });
     EXPECT_EQ(failure.status(), 201);
     EXPECT_EQ(failure.code(), QString("decode"));
-    EXPECT_EQ(failure.message(), "Unexpected server data at Org.seats: expected an integer, got \"12\".");
+    EXPECT_EQ(failure.message(),
+              "Unexpected server data at Org.seats: expected an integer, got \"12\".");
     // The operation comes first, then the reader's own details.
     EXPECT_EQ(json::value(*failure.details()),
               json::parse(R"({"operation": "get_org", "path": "Org.seats",
@@ -109,14 +127,16 @@ TEST(ApiAnswerTest, MismatchCarriesTheAnswerStatusOperationAndInnermostPlace)
 
 TEST(ApiAnswerTest, EmptyBodyReadsAsNoneEmptyListOrObjectMismatch)
 {
-    const ApiResponse empty = answer(200, {});
+    const ApiResponse empty = answerWithBody(200, {});
     EXPECT_EQ(decodeResponse(empty, "count", [](JsonArg v) { return decIntN(v, "count"); }),
               std::nullopt);
     EXPECT_TRUE(decodeResponse(empty, "list_users", [](JsonArg v) {
-                    return decList(v, "list_users", [](JsonArg e) { return decString(e, "list_users[]"); });
+                    return decList(v, "list_users",
+                                   [](JsonArg e) { return decString(e, "list_users[]"); });
                 }).isEmpty());
-    const ApiException failure = answerFailureOf([&] { (void)decodeOrg(empty); });
-    EXPECT_EQ(failure.message(), "Unexpected server data at get_org: expected an object, got Null.");
+    const ApiException failure = answerFailureOf([&] { (void)decodeAnswerTestOrg(empty); });
+    EXPECT_EQ(failure.message(),
+              "Unexpected server data at get_org: expected an object, got Null.");
     EXPECT_EQ(failure.status(), 200);
 }
 
@@ -135,7 +155,7 @@ TEST(ApiAnswerTest, TypeErrorsOutsideTheReadersBecomeDecodeFailures)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const ApiException failure = answerFailureOf(
-            [&] { (void)decodeResponse(answer(200, R"(["x"])"), "list_x", row.decode); });
+            [&] { (void)decodeResponse(answerWithBody(200, R"(["x"])"), "list_x", row.decode); });
         EXPECT_EQ(failure.status(), 200);
         EXPECT_EQ(failure.code(), QString("decode"));
         EXPECT_EQ(failure.message(), "Unexpected server data for list_x.");
@@ -146,38 +166,42 @@ TEST(ApiAnswerTest, TypeErrorsOutsideTheReadersBecomeDecodeFailures)
 
 TEST(ApiAnswerTest, OtherFailuresPassUnchanged)
 {
-    const ApiResponse ok = answer(200, "{}");
+    const ApiResponse ok = answerWithBody(200, "{}");
     // An ApiException with another code keeps its status and details.
     const ApiException refusal = answerFailureOf([&] {
-        (void)decodeResponse(ok, "op", [](JsonArg) -> int {
-            throw ApiException(0, QString("offline"), "Offline");
-        });
+        (void)decodeResponse(
+            ok, "op", [](JsonArg) -> int { throw ApiException(0, QString("offline"), "Offline"); });
     });
     EXPECT_EQ(refusal.status(), 0);
     EXPECT_EQ(refusal.code(), QString("offline"));
     EXPECT_FALSE(refusal.details());
 
-    EXPECT_THROW((void)decodeResponse(ok, "op", [](JsonArg) -> int { throw std::runtime_error("x"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        (void)decodeResponse(ok, "op", [](JsonArg) -> int { throw std::runtime_error("x"); }),
+        std::runtime_error);
 }
 
 TEST(ApiAnswerTest, DecodingOutsideAnAnswerHasStatusZeroAndNoOperation)
 {
     const json::value stored = json::parse(R"({"name": 5})");
-    const ApiException failure = answerFailureOf([&] { (void)decObject(stored, "Org", readOrg); });
+    const ApiException failure
+        = answerFailureOf([&] { (void)decObject(stored, "AnswerTestOrg", readAnswerTestOrg); });
     EXPECT_EQ(failure.status(), 0);
     EXPECT_FALSE(failure.details()->contains("operation"));
 }
 
 TEST(ApiAnswerTest, ResponseTextReplacesMalformedSequences)
 {
-    EXPECT_EQ(responseText(answer(200, "a,b\n1,2\n")), "a,b\n1,2\n");
-    EXPECT_EQ(responseText(answer(200, QByteArray("caf\xC3\xA9", 5))), QString::fromUtf8("café"));
-    const QString replaced = responseText(answer(200, QByteArray("a\xFF" "b", 3)));
+    EXPECT_EQ(responseText(answerWithBody(200, "a,b\n1,2\n")), "a,b\n1,2\n");
+    EXPECT_EQ(responseText(answerWithBody(200, QByteArray("caf\xC3\xA9", 5))),
+              QString::fromUtf8("café"));
+    const QString replaced = responseText(answerWithBody(200, QByteArray("a\xFF"
+                                                                         "b",
+                                                                         3)));
     EXPECT_EQ(replaced.front(), QChar('a'));
     EXPECT_EQ(replaced.back(), QChar('b'));
     EXPECT_TRUE(replaced.contains(QChar(0xFFFD)));
-    EXPECT_TRUE(responseText(answer(204, {})).isEmpty());
+    EXPECT_TRUE(responseText(answerWithBody(204, {})).isEmpty());
 }
 
 } // namespace

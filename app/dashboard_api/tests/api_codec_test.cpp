@@ -27,11 +27,11 @@ QString codecFailureOf(const std::function<void()> &read)
     return {};
 }
 
-ApiDateTime utc(std::int64_t year, unsigned month, unsigned day, int hour = 0, int minute = 0,
-                int second = 0, std::int64_t micros = 0)
+ApiDateTime codecUtc(std::int64_t year, unsigned month, unsigned day, int hour = 0, int minute = 0,
+                     int second = 0, std::int64_t micros = 0)
 {
-    const std::chrono::sys_days days = std::chrono::year(int(year)) / std::chrono::month(month)
-                                       / std::chrono::day(day);
+    const std::chrono::sys_days days
+        = std::chrono::year(int(year)) / std::chrono::month(month) / std::chrono::day(day);
     return ApiDateTime(days) + std::chrono::hours(hour) + std::chrono::minutes(minute)
            + std::chrono::seconds(second) + std::chrono::microseconds(micros);
 }
@@ -67,17 +67,18 @@ TEST(ApiCodecTest, DecIntAcceptsIntegralNumbersOnly)
         if (row.expected) {
             EXPECT_EQ(decInt(value, "M.n"), *row.expected);
         } else {
-            EXPECT_TRUE(codecFailureOf([&] { (void)decInt(value, "M.n"); })
-                            .startsWith("Unexpected server data at M.n: expected an integer, got "));
+            EXPECT_TRUE(codecFailureOf([&] {
+                            (void)decInt(value, "M.n");
+                        }).startsWith("Unexpected server data at M.n: expected an integer, got "));
         }
     }
 }
 
 TEST(ApiCodecTest, DecIntRejectsNonFiniteReals)
 {
-    for (double number : {std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::quiet_NaN()}) {
+    for (double number :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
         const json::value value(number);
         EXPECT_EQ(codecFailureOf([&] { (void)decInt(value, "x"); }),
                   "Unexpected server data at x: expected an integer, got double.");
@@ -188,21 +189,22 @@ TEST(ApiCodecTest, ListsAndMapsKeepOrderAndNameTheInnermostFailure)
               (QList<qint64>{3, 1, 2}));
 
     const json::value map = json::parse(R"({"z": 1, "a": 2, "m": 3})");
-    const ApiMap<qint64> read = decMap(map, "M.limits", [](JsonArg e) {
-        return decInt(e, "M.limits{}");
-    });
+    const ApiMap<qint64> read
+        = decMap(map, "M.limits", [](JsonArg e) { return decInt(e, "M.limits{}"); });
     EXPECT_EQ(read.keys(), (QList<QString>{"z", "a", "m"}));
     EXPECT_EQ(read.value(u"a"), 2);
     EXPECT_FALSE(read.contains(u"b"));
 
     const json::value badItem = json::parse(R"([1, "two"])");
     EXPECT_EQ(codecFailureOf([&] {
-                  (void)decList(badItem, "list_users", [](JsonArg e) { return decInt(e, "list_users[]"); });
+                  (void)decList(badItem, "list_users",
+                                [](JsonArg e) { return decInt(e, "list_users[]"); });
               }),
               "Unexpected server data at list_users[]: expected an integer, got \"two\".");
     const json::value badValue = json::parse(R"({"a": true})");
     EXPECT_EQ(codecFailureOf([&] {
-                  (void)decMap(badValue, "M.limits", [](JsonArg e) { return decInt(e, "M.limits{}"); });
+                  (void)decMap(badValue, "M.limits",
+                               [](JsonArg e) { return decInt(e, "M.limits{}"); });
               }),
               "Unexpected server data at M.limits{}: expected an integer, got bool.");
 }
@@ -211,7 +213,9 @@ TEST(ApiCodecTest, ObjectsAndEnumsGoThroughTheirReaders)
 {
     const json::value object = json::parse(R"({"name": "Cairo"})");
     EXPECT_EQ(decObject(object, "Org",
-                        [](const json::object &o) { return decString(o.if_contains("name"), "Org.name"); }),
+                        [](const json::object &o) {
+                            return decString(o.if_contains("name"), "Org.name");
+                        }),
               "Cairo");
     EXPECT_EQ(codecFailureOf([&] {
                   (void)decObject(object, "Org", [](const json::object &o) {
@@ -223,7 +227,8 @@ TEST(ApiCodecTest, ObjectsAndEnumsGoThroughTheirReaders)
                       [](const QString &text) { return text.toUpper(); }),
               "TELLER");
     EXPECT_EQ(codecFailureOf([&] {
-                  (void)decEnum(json::value(1), "User.role", [](const QString &text) { return text; });
+                  (void)decEnum(json::value(1), "User.role",
+                                [](const QString &text) { return text; });
               }),
               "Unexpected server data at User.role: expected a string, got int.");
 }
@@ -247,19 +252,20 @@ TEST(ApiCodecTest, DateTimesAreReadAsUtc)
         ApiDateTime expected;
     };
     const Row rows[] = {
-        {"Z with milliseconds", "2026-03-01T09:30:00.123Z", utc(2026, 3, 1, 9, 30, 0, 123000)},
-        {"plus two hours", "2026-03-01T11:30:00+02:00", utc(2026, 3, 1, 9, 30)},
-        {"minus offset crossing midnight", "2026-03-01T23:30:00-05:00", utc(2026, 3, 2, 4, 30)},
-        {"offset without colon", "2026-03-01T11:30:00+0200", utc(2026, 3, 1, 9, 30)},
-        {"offset hours only", "2026-03-01T11:30:00+02", utc(2026, 3, 1, 9, 30)},
-        {"no seconds", "2026-03-01T09:30Z", utc(2026, 3, 1, 9, 30)},
-        {"microseconds", "2026-03-01T09:30:00.123456Z", utc(2026, 3, 1, 9, 30, 0, 123456)},
+        {"Z with milliseconds", "2026-03-01T09:30:00.123Z", codecUtc(2026, 3, 1, 9, 30, 0, 123000)},
+        {"plus two hours", "2026-03-01T11:30:00+02:00", codecUtc(2026, 3, 1, 9, 30)},
+        {"minus offset crossing midnight", "2026-03-01T23:30:00-05:00",
+         codecUtc(2026, 3, 2, 4, 30)},
+        {"offset without colon", "2026-03-01T11:30:00+0200", codecUtc(2026, 3, 1, 9, 30)},
+        {"offset hours only", "2026-03-01T11:30:00+02", codecUtc(2026, 3, 1, 9, 30)},
+        {"no seconds", "2026-03-01T09:30Z", codecUtc(2026, 3, 1, 9, 30)},
+        {"microseconds", "2026-03-01T09:30:00.123456Z", codecUtc(2026, 3, 1, 9, 30, 0, 123456)},
         // Digits below a microsecond are dropped, not rounded.
-        {"nanoseconds", "2026-03-01T09:30:00.1234569Z", utc(2026, 3, 1, 9, 30, 0, 123456)},
-        {"one fraction digit", "2026-03-01T09:30:00.5Z", utc(2026, 3, 1, 9, 30, 0, 500000)},
-        {"blank separator and lower z", "2026-03-01 09:30:00z", utc(2026, 3, 1, 9, 30)},
-        {"leap day", "2024-02-29T00:00:00Z", utc(2024, 2, 29)},
-        {"before 1970", "1969-12-31T23:59:59.999Z", utc(1969, 12, 31, 23, 59, 59, 999000)},
+        {"nanoseconds", "2026-03-01T09:30:00.1234569Z", codecUtc(2026, 3, 1, 9, 30, 0, 123456)},
+        {"one fraction digit", "2026-03-01T09:30:00.5Z", codecUtc(2026, 3, 1, 9, 30, 0, 500000)},
+        {"blank separator and lower z", "2026-03-01 09:30:00z", codecUtc(2026, 3, 1, 9, 30)},
+        {"leap day", "2024-02-29T00:00:00Z", codecUtc(2024, 2, 29)},
+        {"before 1970", "1969-12-31T23:59:59.999Z", codecUtc(1969, 12, 31, 23, 59, 59, 999000)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -270,10 +276,20 @@ TEST(ApiCodecTest, DateTimesAreReadAsUtc)
 TEST(ApiCodecTest, MalformedDateTimesFail)
 {
     const char *rows[] = {
-        "", "2026", "2026-3-1", "2026-13-01T00:00:00Z", "2026-02-29T00:00:00Z",
-        "2026-04-31", "2026-03-01T24:00:00Z", "2026-03-01T09:60Z", "2026-03-01T09:30:00.Z",
-        "2026-03-01T09:30:00+02:", "2026-03-01T09:30:00+2", "2026-03-01T09:30:00Zjunk",
-        "2026-03-01X09:30", "yesterday",
+        "",
+        "2026",
+        "2026-3-1",
+        "2026-13-01T00:00:00Z",
+        "2026-02-29T00:00:00Z",
+        "2026-04-31",
+        "2026-03-01T24:00:00Z",
+        "2026-03-01T09:60Z",
+        "2026-03-01T09:30:00.Z",
+        "2026-03-01T09:30:00+02:",
+        "2026-03-01T09:30:00+2",
+        "2026-03-01T09:30:00Zjunk",
+        "2026-03-01X09:30",
+        "yesterday",
     };
     for (const char *text : rows) {
         SCOPED_TRACE(text);
@@ -302,15 +318,18 @@ TEST(ApiCodecTest, EncDateTimeWritesUtcWithThreeOrSixFractionDigits)
         const char *expected;
     };
     const Row rows[] = {
-        {"whole seconds", utc(2026, 3, 1, 9, 5, 7), "2026-03-01T09:05:07.000Z"},
-        {"milliseconds", utc(2026, 3, 1, 9, 5, 7, 120000), "2026-03-01T09:05:07.120Z"},
-        {"microseconds", utc(2026, 3, 1, 9, 5, 7, 120001), "2026-03-01T09:05:07.120001Z"},
-        {"last millisecond of a day", utc(2026, 3, 1, 23, 59, 59, 999000),
+        {"whole seconds", codecUtc(2026, 3, 1, 9, 5, 7), "2026-03-01T09:05:07.000Z"},
+        {"milliseconds", codecUtc(2026, 3, 1, 9, 5, 7, 120000), "2026-03-01T09:05:07.120Z"},
+        {"microseconds", codecUtc(2026, 3, 1, 9, 5, 7, 120001), "2026-03-01T09:05:07.120001Z"},
+        {"last millisecond of a day", codecUtc(2026, 3, 1, 23, 59, 59, 999000),
          "2026-03-01T23:59:59.999Z"},
-        {"epoch", utc(1970, 1, 1), "1970-01-01T00:00:00.000Z"},
-        {"before epoch", utc(1969, 12, 31, 23, 59, 59, 999000), "1969-12-31T23:59:59.999Z"},
-        {"small year padded", utc(33, 1, 2), "0033-01-02T00:00:00.000Z"},
-        {"leap day", utc(2000, 2, 29, 12), "2000-02-29T12:00:00.000Z"},
+        {"epoch", codecUtc(1970, 1, 1), "1970-01-01T00:00:00.000Z"},
+        {"before epoch", codecUtc(1969, 12, 31, 23, 59, 59, 999000), "1969-12-31T23:59:59.999Z"},
+        {"small year padded", codecUtc(33, 1, 2), "0033-01-02T00:00:00.000Z"},
+        {"leap day", codecUtc(2000, 2, 29, 12), "2000-02-29T12:00:00.000Z"},
+        // Outside 0000-9999 the year takes the expanded six-digit form with a sign.
+        {"year 10000", codecUtc(10000, 1, 1), "+010000-01-01T00:00:00.000Z"},
+        {"year before 0", codecUtc(-1, 12, 31), "-000001-12-31T00:00:00.000Z"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -319,7 +338,7 @@ TEST(ApiCodecTest, EncDateTimeWritesUtcWithThreeOrSixFractionDigits)
         EXPECT_EQ(parseApiDateTime(row.expected), row.value);
     }
     EXPECT_EQ(encDateTimeN(std::nullopt), std::nullopt);
-    EXPECT_EQ(encDateTimeN(utc(2026, 1, 1)), QString("2026-01-01T00:00:00.000Z"));
+    EXPECT_EQ(encDateTimeN(codecUtc(2026, 1, 1)), QString("2026-01-01T00:00:00.000Z"));
 }
 
 TEST(ApiCodecTest, QueryValuesAndPathSegments)
@@ -330,7 +349,7 @@ TEST(ApiCodecTest, QueryValuesAndPathSegments)
     EXPECT_EQ(queryValue(qint64(-9007199254740993)), "-9007199254740993");
     EXPECT_EQ(queryValue(0.1), "0.1");
     EXPECT_EQ(queryValue(QString("a b")), "a b");
-    EXPECT_EQ(queryValue(utc(2026, 3, 1, 21, 59, 59, 999000)), "2026-03-01T21:59:59.999Z");
+    EXPECT_EQ(queryValue(codecUtc(2026, 3, 1, 21, 59, 59, 999000)), "2026-03-01T21:59:59.999Z");
 
     struct Row
     {
@@ -351,7 +370,7 @@ TEST(ApiCodecTest, QueryValuesAndPathSegments)
         EXPECT_EQ(pathSegment(row.input), QString(row.expected));
     }
     EXPECT_EQ(pathSegment(7), "7");
-    EXPECT_EQ(pathSegment(utc(2026, 3, 1)), "2026-03-01T00%3A00%3A00.000Z");
+    EXPECT_EQ(pathSegment(codecUtc(2026, 3, 1)), "2026-03-01T00%3A00%3A00.000Z");
 }
 
 TEST(ApiCodecTest, FilePartAsRenamesOnlyTheField)

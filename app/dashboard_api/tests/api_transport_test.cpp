@@ -25,7 +25,8 @@ TEST(ApiExceptionTest, TextForm)
         {"no code", 0, std::nullopt, "No connection", "ApiException(0): No connection"},
         {"with code", 422, QString("validation"), "Bad e-mail",
          "ApiException(422 validation): Bad e-mail"},
-        {"decode", 200, QString("decode"), "Unexpected server data at me: expected an object, got Null.",
+        {"decode", 200, QString("decode"),
+         "Unexpected server data at me: expected an object, got Null.",
          "ApiException(200 decode): Unexpected server data at me: expected an object, got Null."},
         {"non-ASCII message", 403, QString("forbidden"), QString::fromUtf8("غير مسموح"),
          "ApiException(403 forbidden): غير مسموح"},
@@ -39,7 +40,7 @@ TEST(ApiExceptionTest, TextForm)
 }
 
 // Feature areas derive their own failure kinds; every handler of ApiException must accept them.
-class OrgFormException : public ApiException
+class TransportTestFormException : public ApiException
 {
 public:
     using ApiException::ApiException;
@@ -48,14 +49,24 @@ public:
 TEST(ApiExceptionTest, DerivedKindsAreCaughtAsApiException)
 {
     try {
-        throw OrgFormException(409, QString("conflict"), "Name taken",
-                               boost::json::object{{"error", "taken"}});
+        throw TransportTestFormException(409, QString("conflict"), "Name taken",
+                                         boost::json::object{{"error", "taken"}});
     } catch (const ApiException &failure) {
         EXPECT_EQ(failure.status(), 409);
         EXPECT_EQ(failure.details()->at("error").as_string(), "taken");
         return;
     }
     FAIL() << "not caught as ApiException";
+}
+
+TEST(ApiExceptionTest, ApiExceptionOfFindsDerivedKindsOnly)
+{
+    const std::exception_ptr derived
+        = std::make_exception_ptr(TransportTestFormException(400, std::nullopt, "Bad"));
+    ASSERT_NE(apiExceptionOf(derived), nullptr);
+    EXPECT_EQ(apiExceptionOf(derived)->status(), 400);
+    EXPECT_EQ(apiExceptionOf(std::make_exception_ptr(std::runtime_error("x"))), nullptr);
+    EXPECT_EQ(apiExceptionOf(nullptr), nullptr);
 }
 
 TEST(ApiRequestTest, DefaultsAreEmptyCollections)
@@ -105,14 +116,14 @@ TEST(ApiFilePartTest, ContentTypeFromExtension)
 
 // Runs a task to its end without an event loop (every await here completes synchronously or is
 // resumed by the test itself) and hands back what it produced.
-struct StreamReadResult
+struct TransportTestReadResult
 {
     std::vector<QString> texts;
     std::optional<QString> failure;
     bool done = false;
 };
 
-QCoro::Task<void> readStreamInto(ApiStream *stream, StreamReadResult *result)
+QCoro::Task<void> transportTestReadInto(ApiStream *stream, TransportTestReadResult *result)
 {
     try {
         while (std::optional<QString> text = co_await stream->next())
@@ -127,8 +138,8 @@ TEST(ApiStreamTest, DeliversTextsThenEnds)
 {
     auto [stream, writer] = ApiStream::create();
     writer.push("a");
-    StreamReadResult result;
-    auto task = readStreamInto(&stream, &result);
+    TransportTestReadResult result;
+    auto task = transportTestReadInto(&stream, &result);
     EXPECT_EQ(result.texts, std::vector<QString>{"a"});
     EXPECT_FALSE(result.done); // waiting for more
     writer.push("b");
@@ -144,8 +155,8 @@ TEST(ApiStreamTest, FailureComesAfterPushedTexts)
     auto [stream, writer] = ApiStream::create();
     writer.push("a");
     writer.fail(std::make_exception_ptr(ApiException(0, std::nullopt, "Connection lost")));
-    StreamReadResult result;
-    auto task = readStreamInto(&stream, &result);
+    TransportTestReadResult result;
+    auto task = transportTestReadInto(&stream, &result);
     EXPECT_TRUE(result.done);
     EXPECT_EQ(result.texts, std::vector<QString>{"a"});
     EXPECT_EQ(result.failure, QString("ApiException(0): Connection lost"));
@@ -156,8 +167,8 @@ TEST(ApiStreamTest, CancelWhileWaitingEndsTheReaderAndTellsTheProducerOnce)
     auto [stream, writer] = ApiStream::create();
     int cancels = 0;
     writer.setOnCancel([&cancels] { ++cancels; });
-    StreamReadResult result;
-    auto task = readStreamInto(&stream, &result);
+    TransportTestReadResult result;
+    auto task = transportTestReadInto(&stream, &result);
     EXPECT_FALSE(result.done);
     stream.cancel();
     EXPECT_TRUE(result.done);
@@ -188,16 +199,16 @@ TEST(ApiStreamTest, FailedStreamThrowsOnFirstReadOnly)
 {
     ApiStream stream = ApiStream::failed(
         std::make_exception_ptr(ApiException(503, QString("unavailable"), "Down")));
-    StreamReadResult first;
-    auto task1 = readStreamInto(&stream, &first);
+    TransportTestReadResult first;
+    auto task1 = transportTestReadInto(&stream, &first);
     EXPECT_EQ(first.failure, QString("ApiException(503 unavailable): Down"));
-    StreamReadResult second;
-    auto task2 = readStreamInto(&stream, &second);
+    TransportTestReadResult second;
+    auto task2 = transportTestReadInto(&stream, &second);
     EXPECT_TRUE(second.done);
     EXPECT_FALSE(second.failure);
 }
 
-QCoro::Task<void> readTwiceAtOnce(ApiStream *stream, bool *refused)
+QCoro::Task<void> transportTestReadTwice(ApiStream *stream, bool *refused)
 {
     try {
         co_await stream->next();
@@ -209,10 +220,10 @@ QCoro::Task<void> readTwiceAtOnce(ApiStream *stream, bool *refused)
 TEST(ApiStreamTest, SecondConcurrentReadIsRefused)
 {
     auto [stream, writer] = ApiStream::create();
-    StreamReadResult result;
-    auto reader = readStreamInto(&stream, &result);
+    TransportTestReadResult result;
+    auto reader = transportTestReadInto(&stream, &result);
     bool refused = false;
-    auto second = readTwiceAtOnce(&stream, &refused);
+    auto second = transportTestReadTwice(&stream, &refused);
     EXPECT_TRUE(refused);
     writer.push("x");
     EXPECT_EQ(result.texts, std::vector<QString>{"x"});
