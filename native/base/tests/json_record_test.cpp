@@ -1,0 +1,238 @@
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/json_record.h"
+
+namespace velto::base::json::testing {
+
+struct Column {
+    std::string header;
+    std::optional<double> width;
+    std::optional<std::string> num_fmt;
+};
+
+struct Sheet {
+    std::string name;
+    std::vector<Column> columns;
+    std::uint32_t header_row = 7;
+    std::uint32_t first_data_row = 8;
+    std::optional<std::vector<boost::json::value>> totals_row;
+};
+
+struct Limits {
+    std::optional<std::int64_t> max_amount;
+    std::optional<std::int64_t> max_percent;
+    bool own = false;
+};
+
+struct Envelope {
+    std::string kid;
+    std::map<std::uint16_t, Limits> limits;
+    std::array<std::uint64_t, 4> caps{};
+    std::uint8_t kinds = 0;
+    Presence<std::string> note;
+    std::vector<RawJson> rows;
+};
+
+struct Strict {
+    int value = 0;
+};
+
+} // namespace velto::base::json::testing
+
+namespace velto::base::json {
+
+using namespace testing;
+
+template <>
+struct Record<Column> {
+    static constexpr std::string_view name = "ColumnSpec";
+    static constexpr auto fields = std::make_tuple(field("header", &Column::header),
+        field("width", &Column::width), field("num_fmt", &Column::num_fmt));
+};
+
+template <>
+struct Record<Sheet> {
+    static constexpr std::string_view name = "SheetSpec";
+    static constexpr auto fields = std::make_tuple(field("name", &Sheet::name),
+        field("columns", &Sheet::columns), field("header_row", &Sheet::header_row),
+        field("first_data_row", &Sheet::first_data_row), field("totals_row", &Sheet::totals_row));
+};
+
+template <>
+struct Record<Limits> {
+    static constexpr std::string_view name = "Limits";
+    static constexpr auto fields = std::make_tuple(
+        field("max_amount", &Limits::max_amount, Skip::IfAbsent),
+        field("max_percent", &Limits::max_percent, Skip::IfAbsent),
+        field("own", &Limits::own, Skip::IfDefault));
+};
+
+template <>
+struct Record<Envelope> {
+    static constexpr std::string_view name = "Envelope";
+    static constexpr auto fields = std::make_tuple(required("kid", &Envelope::kid),
+        field("limits", &Envelope::limits), required("caps", &Envelope::caps),
+        required("kinds", &Envelope::kinds), field("note", &Envelope::note, Skip::IfAbsent),
+        field("rows", &Envelope::rows));
+};
+
+template <>
+struct Record<Strict> {
+    static constexpr std::string_view name = "Strict";
+    static constexpr bool positional = false;
+    static constexpr bool deny_unknown = true;
+    static constexpr auto fields = std::make_tuple(field("value", &Strict::value));
+};
+
+namespace {
+
+template <class T>
+std::string error_of(std::string_view text)
+{
+    auto r = read_text<T>(text);
+    return r ? std::string("ok") : r.error().message();
+}
+
+TEST(JsonRecord, KeyedFormTakesDefaultsAndSkipsUnknownMembers)
+{
+    auto sheet = read_text<Sheet>(
+        R"({"logo":{"deep":[1,{"x":null}]},"name":"Sales","columns":[{"header":"A","width":12},{"width":null,"num_fmt":"0.0%"}]})");
+    ASSERT_TRUE(sheet) << sheet.error().message();
+    EXPECT_EQ(sheet->name, "Sales");
+    EXPECT_EQ(sheet->header_row, 7u);
+    EXPECT_EQ(sheet->first_data_row, 8u);
+    ASSERT_EQ(sheet->columns.size(), 2u);
+    EXPECT_EQ(sheet->columns[0].width, 12.0);
+    EXPECT_FALSE(sheet->columns[1].width);
+    EXPECT_EQ(sheet->columns[1].num_fmt, "0.0%");
+    EXPECT_FALSE(sheet->totals_row);
+}
+
+TEST(JsonRecord, RefusalsUseSerdeTexts)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"duplicate", R"({"name":"a","name":"b"})", "duplicate field `name` at line 1 column 19"},
+        {"fraction for u32", R"({"header_row":7.5})", "invalid type: floating point `7.5`, expected u32 at line 1 column 17"},
+        {"exponent for u32", R"({"header_row":7e0})", "invalid type: floating point `7.0`, expected u32 at line 1 column 17"},
+        {"string for u32", R"({"header_row":"7"})", "invalid type: string \"7\", expected u32 at line 1 column 17"},
+        {"negative for u32", R"({"header_row":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 16"},
+        {"too large for u32", R"({"header_row":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 24"},
+        {"null for text", R"({"name":null})", "invalid type: null, expected a string at line 1 column 12"},
+        {"bool for list", R"({"columns":true})", "invalid type: boolean `true`, expected a sequence at line 1 column 15"},
+        {"null record", R"({"columns":[null]})", "invalid type: null, expected struct ColumnSpec at line 1 column 16"},
+        {"string for f64", R"({"columns":[{"width":"12"}]})", "invalid type: string \"12\", expected f64 at line 1 column 25"},
+        {"map for text", R"({"name":{}})", "invalid type: map, expected a string at line 1 column 8"},
+        {"too many positional", R"(["a",[],7,8,null,1])", "trailing characters at line 1 column 18"},
+        {"trailing text", R"({} [])", "trailing characters at line 1 column 4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(error_of<Sheet>(row.text), row.error);
+    }
+}
+
+TEST(JsonRecord, PositionalFormFillsDefaultsAtTheEnd)
+{
+    auto sheet = read_text<Sheet>(R"(["S", [["H", 20]], 3])");
+    ASSERT_TRUE(sheet) << sheet.error().message();
+    EXPECT_EQ(sheet->name, "S");
+    EXPECT_EQ(sheet->columns.at(0).header, "H");
+    EXPECT_EQ(sheet->header_row, 3u);
+    EXPECT_EQ(sheet->first_data_row, 8u);
+    // A required field missing from the array form.
+    EXPECT_EQ(error_of<Envelope>(R"(["k", {}])"),
+        "invalid length 2, expected struct Envelope with 6 elements at line 1 column 9");
+    EXPECT_EQ(error_of<Strict>("[1]"), "invalid type: sequence, expected struct Strict at line 1 column 0");
+}
+
+TEST(JsonRecord, RequiredFieldsAndPresence)
+{
+    EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","kinds":1})"), "missing field `caps` at line 1 column 21");
+    auto absent = read_text<Envelope>(R"({"kid":"k","caps":[1,0,0,18446744073709551615],"kinds":255})");
+    ASSERT_TRUE(absent) << absent.error().message();
+    EXPECT_TRUE(absent->note.is_absent());
+    EXPECT_EQ(absent->caps[3], UINT64_MAX);
+    auto null_note = read_text<Envelope>(R"({"kid":"k","caps":[0,0,0,0],"kinds":0,"note":null})");
+    ASSERT_TRUE(null_note);
+    EXPECT_TRUE(null_note->note.is_null());
+    auto valued = read_text<Envelope>(R"({"kid":"k","caps":[0,0,0,0],"kinds":0,"note":"n"})");
+    ASSERT_TRUE(valued);
+    EXPECT_EQ(valued->note.value(), "n");
+    EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","caps":[0,0,0],"kinds":0})"),
+        "invalid length 3, expected an array of length 4 at line 1 column 25");
+    EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","caps":[0,0,0,0,0],"kinds":0})"),
+        "trailing characters at line 1 column 28");
+    EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","caps":[0,0,0,0],"kinds":256})"),
+        "invalid value: integer `256`, expected u8 at line 1 column 39");
+    EXPECT_EQ(error_of<Strict>(R"({"value":1,"other":2})"),
+        "unknown field `other`, expected one of `value` at line 1 column 19");
+}
+
+TEST(JsonRecord, NumberKeyedMapsTakeExactIntegerLiterals)
+{
+    auto ok = read_text<Envelope>(
+        R"({"kid":"k","caps":[0,0,0,0],"kinds":0,"limits":{"10":{"own":true},"9":[5],"65535":{},"0":{},"9":[6]}})");
+    ASSERT_TRUE(ok) << ok.error().message();
+    ASSERT_EQ(ok->limits.size(), 4u);
+    EXPECT_EQ(ok->limits.begin()->first, 0);
+    EXPECT_EQ(ok->limits.at(9).max_amount, 6); // the later entry replaces the earlier
+    for (const char* key : {"007", "1.0", "1e2", "-1", "-0", "65536", "abc", " 1", "1 ", ""}) {
+        SCOPED_TRACE(key);
+        const std::string text = std::string(R"({"kid":"k","caps":[0,0,0,0],"kinds":0,"limits":{")")
+            + key + R"(":{}}})";
+        EXPECT_FALSE(read_text<Envelope>(text));
+    }
+}
+
+TEST(JsonRecord, RawElementsKeepSourceText)
+{
+    auto env = read_text<Envelope>(
+        R"({"kid":"k","caps":[0,0,0,0],"kinds":0,"rows":[ {"a" : 1.50}, "x" ]})");
+    ASSERT_TRUE(env);
+    ASSERT_EQ(env->rows.size(), 2u);
+    EXPECT_EQ(env->rows[0].text, R"({"a" : 1.50})");
+    EXPECT_EQ(env->rows[1].text, R"("x")");
+}
+
+TEST(JsonRecord, WriterSkipsAbsentAndDefaultMembers)
+{
+    EXPECT_EQ(write_text(Limits{}), "{}");
+    EXPECT_EQ(write_text(Limits{std::nullopt, 5, true}), R"({"max_percent":5,"own":true})");
+    auto back = read_text<Limits>(R"({"own":false,"max_amount":null})");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(write_text(*back), "{}");
+    Envelope env;
+    env.kid = "k\"1";
+    env.limits[10] = Limits{1, std::nullopt, false};
+    env.limits[9] = Limits{};
+    EXPECT_EQ(write_text(env),
+        R"({"kid":"k\"1","limits":{"9":{},"10":{"max_amount":1}},"caps":[0,0,0,0],"kinds":0,"rows":[]})");
+}
+
+TEST(JsonRecord, ReadingFromAParsedValueGivesTheSameRefusalsWithoutPosition)
+{
+    auto value = parse(R"({"name":"a","header_row":-1})");
+    ASSERT_TRUE(value);
+    auto sheet = read_value<Sheet>(*value);
+    ASSERT_FALSE(sheet);
+    EXPECT_EQ(sheet.error().message(), "invalid value: integer `-1`, expected u32");
+    auto good = read_value<Envelope>(*parse(R"(["k",{"3":{"own":true}},[1,2,3,4],9])"));
+    ASSERT_TRUE(good) << good.error().message();
+    EXPECT_TRUE(good->limits.at(3).own);
+    EXPECT_EQ(good->caps[2], 3u);
+    EXPECT_FALSE(read_value<Envelope>(*parse(R"(["k",{"03":{}},[1,2,3,4],9])")));
+}
+
+} // namespace
+} // namespace velto::base::json
