@@ -1,5 +1,7 @@
 #include "dashboard_api/api_stream.h"
 
+#include <QCoroTask>
+
 #include <stdexcept>
 
 namespace velto::api {
@@ -143,6 +145,37 @@ bool ApiStreamWriter::isCancelled() const
 bool ApiStreamWriter::isEnded() const
 {
     return !m_state || m_state->ended;
+}
+
+namespace {
+
+QCoro::Task<void> relayStreamTexts(std::shared_ptr<ApiStream> inner, ApiStreamWriter writer,
+                                   std::function<void(const std::exception_ptr &)> onFailure)
+{
+    try {
+        while (std::optional<QString> text = co_await inner->next())
+            writer.push(std::move(*text));
+    } catch (...) {
+        std::exception_ptr failure = std::current_exception();
+        if (onFailure)
+            onFailure(failure);
+        writer.fail(std::move(failure));
+        co_return;
+    }
+    writer.finish();
+}
+
+} // namespace
+
+ApiStream relayStream(ApiStream inner, std::function<void(const std::exception_ptr &)> onFailure)
+{
+    auto [outer, writer] = ApiStream::create();
+    auto shared = std::make_shared<ApiStream>(std::move(inner));
+    writer.setOnCancel([shared] { shared->cancel(); });
+    // The task owns the inner stream until it ends; it runs without being awaited and never
+    // throws.
+    relayStreamTexts(std::move(shared), std::move(writer), std::move(onFailure));
+    return std::move(outer);
 }
 
 } // namespace velto::api

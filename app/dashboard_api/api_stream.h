@@ -114,4 +114,10 @@ private:
     std::shared_ptr<detail::ApiStreamState> m_state;
 };
 
+// A stream that passes on every text, the end and the failure of inner, and cancels inner when
+// it is cancelled itself. onFailure (when set) sees the failure before it is passed on; a
+// decorator uses this to watch the streams it forwards.
+[[nodiscard]] ApiStream relayStream(ApiStream inner,
+                                    std::function<void(const std::exception_ptr &)> onFailure);
+
 } // namespace velto::api

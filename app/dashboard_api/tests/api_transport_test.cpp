@@ -230,5 +230,39 @@ TEST(ApiStreamTest, SecondConcurrentReadIsRefused)
     writer.finish();
 }
 
+TEST(ApiStreamTest, RelayPassesTextsEndAndFailureAndSeesTheFailureFirst)
+{
+    auto [inner, writer] = ApiStream::create();
+    std::vector<QString> seen;
+    ApiStream outer = relayStream(std::move(inner), [&seen](const std::exception_ptr &failure) {
+        seen.push_back(apiExceptionOf(failure)->toString());
+    });
+    TransportTestReadResult result;
+    auto task = transportTestReadInto(&outer, &result);
+    writer.push("a");
+    writer.push("b");
+    EXPECT_EQ(result.texts, (std::vector<QString>{"a", "b"}));
+    writer.fail(std::make_exception_ptr(ApiException(401, std::nullopt, "Signed out")));
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.failure, QString("ApiException(401): Signed out"));
+    EXPECT_EQ(seen, std::vector<QString>{"ApiException(401): Signed out"});
+}
+
+TEST(ApiStreamTest, CancellingARelayCancelsTheInnerStream)
+{
+    auto [inner, writer] = ApiStream::create();
+    bool innerCancelled = false;
+    writer.setOnCancel([&innerCancelled] { innerCancelled = true; });
+    bool failed = false;
+    {
+        ApiStream outer = relayStream(std::move(inner),
+                                      [&failed](const std::exception_ptr &) { failed = true; });
+        writer.push("a");
+    }
+    EXPECT_TRUE(innerCancelled);
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(writer.push("late"));
+}
+
 } // namespace
 } // namespace velto::api
