@@ -1,0 +1,130 @@
+// Areas and routes: what each feature area brings to the app (its pages, mock handlers and string
+// files), the route table of the nine areas, and the openers by which one area shows another's
+// sheet or dialog without depending on it.
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace velto::api {
+class MockServer;
+class MockDb;
+} // namespace velto::api
+
+namespace velto::core {
+
+class DashPrefetcher;
+struct Scope;
+
+// What a page builder is given: the path parameters and the query of its location.
+struct DashRouteContext
+{
+    QWidget *parent = nullptr;
+    QString location;
+    QMap<QString, QString> pathParameters;
+    QMultiMap<QString, QString> query;
+};
+
+struct DashRouteTab
+{
+    QString id;
+    QString labelKey;
+    std::vector<QString> needs;
+    std::optional<QString> module;
+};
+
+using DashPageBuilder = std::function<QWidget *(const DashRouteContext &)>;
+using DashPrefetch = std::function<void(DashPrefetcher &, const Scope &)>;
+
+struct DashRoute
+{
+    QString path;
+    DashPageBuilder builder;
+    QString titleKey;
+    QString title;
+    std::vector<QString> needs;
+    std::optional<QString> module;
+    bool platformOnly = false;
+    bool setupOnly = false;
+    std::vector<DashRouteTab> tabs;
+    DashPrefetch prefetch;
+    std::vector<QString> rememberedQueryKeys;
+    std::vector<QString> scopeBoundKeys;
+
+    // Gated pages wait for the authorisation answer before they show.
+    [[nodiscard]] bool gated() const { return platformOnly || !needs.empty(); }
+};
+
+struct DashArea
+{
+    QString id;
+    std::vector<DashRoute> routes;
+    std::function<void(api::MockServer &, api::MockDb &)> registerMocks;
+    std::vector<QString> stringAssets;
+
+    // The string files, English first in each pair; the area's own pair when none are listed.
+    [[nodiscard]] std::vector<QString> stringFiles() const;
+};
+
+// Every route of every area with its full path, areas and routes in order.
+[[nodiscard]] std::vector<std::pair<QString, const DashRoute *>> flattenRoutes(
+    const std::vector<DashArea> &areas);
+// Full path → prefetch of every route that has one.
+[[nodiscard]] std::map<QString, DashPrefetch> prefetchTable(const std::vector<DashArea> &areas);
+
+// The fixed description of one route of the app: everything but its builder and prefetch.
+struct DashRouteSpec
+{
+    QString areaId;
+    DashRoute route;      // builder and prefetch empty
+    bool hasPrefetch = false;
+};
+
+// The nine areas in boot order.
+[[nodiscard]] const std::vector<QString> &dashAreaIds();
+// The 67 routes in boot order.
+[[nodiscard]] const std::vector<DashRouteSpec> &dashRouteSpecs();
+// The route of a path with the given builder and prefetch; raises std::out_of_range for a path
+// that is not in the table.
+[[nodiscard]] DashRoute dashRoute(const QString &path, DashPageBuilder builder,
+                                  DashPrefetch prefetch = {});
+// The string files of an area, English first in each pair.
+[[nodiscard]] std::vector<QString> areaStringAssets(const QString &areaId);
+
+// Entry points into another area's sheets and dialogs; every entry may be empty.
+struct CustomerSheetOpener
+{
+    std::function<void(QWidget *context, const QString &customerId, bool readOnly,
+                       std::optional<QString> branchId, std::function<void()> closed)>
+        open;
+    std::function<void(const QString &customerId, std::optional<QString> branchId)> warm;
+};
+
+struct OrderSheetOpener
+{
+    std::function<void(QWidget *context, const QString &orderId, std::function<void()> closed)> open;
+    std::function<void(const QString &orderId)> warm;
+};
+
+struct AddEmployeeOpener
+{
+    std::function<void(QWidget *context, std::optional<QString> userId, std::function<void()> closed)>
+        show;
+    std::function<void()> warm;
+};
+
+struct AreaOpeners
+{
+    std::optional<CustomerSheetOpener> customer;
+    std::optional<OrderSheetOpener> order;
+    std::optional<AddEmployeeOpener> addEmployee;
+};
+
+} // namespace velto::core
