@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -169,20 +170,31 @@ void BM_DecodeResponse(benchmark::State &state)
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeResponse)->Unit(benchmark::kMillisecond);
 
-// Remembers the mean time per iteration of each benchmark so the ratio can be printed.
+// Remembers the time per iteration of each benchmark (the mean when repeated) so the ratio can
+// be printed.
 class BenchRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "mean") {
+                    m_times[name] = run.GetAdjustedRealTime();
+                    m_means.insert(name);
+                }
+            } else if (!m_means.contains(name)) {
+                m_times[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     [[nodiscard]] const std::map<std::string, double> &times() const { return m_times; }
 
 private:
     std::map<std::string, double> m_times;
+    std::set<std::string> m_means;
 };
 
 } // namespace
