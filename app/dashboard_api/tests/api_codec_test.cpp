@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <limits>
 
@@ -307,6 +308,41 @@ TEST(ApiCodecTest, DateTimeWithoutZoneIsLocalTimeOfTheMachine)
     const QDateTime midnight(QDate(2026, 7, 15), QTime(0, 0), Qt::LocalTime);
     EXPECT_EQ(decDateTime(json::value("2026-07-15"), "p"),
               ApiDateTime(std::chrono::seconds(midnight.toSecsSinceEpoch())));
+}
+
+// Sets the machine's zone for one test and restores it afterwards.
+class CodecMachineZone
+{
+public:
+    explicit CodecMachineZone(const char *zone)
+        : m_previous(qgetenv("TZ"))
+        , m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~CodecMachineZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_had;
+};
+
+TEST(ApiCodecTest, DateTimeWithoutZoneFollowsTheMachineZoneNotUtc)
+{
+    const CodecMachineZone cairo("Africa/Cairo");
+    // Cairo is two hours ahead of UTC in January.
+    EXPECT_EQ(decDateTime(json::value("2026-01-15T10:20:30"), "p"),
+              codecUtc(2026, 1, 15, 8, 20, 30));
+    EXPECT_EQ(decDateTime(json::value("2026-01-15T10:20:30Z"), "p"),
+              codecUtc(2026, 1, 15, 10, 20, 30));
 }
 
 TEST(ApiCodecTest, EncDateTimeWritesUtcWithThreeOrSixFractionDigits)
