@@ -1,0 +1,157 @@
+#include "base/time_rfc3339.h"
+
+#include <date/date.h>
+#include <date/tz.h>
+
+#include <cstdio>
+
+namespace velto::base {
+
+namespace {
+
+bool time_digits(std::string_view text, std::size_t at, std::size_t count, int& out)
+{
+    if (at + count > text.size())
+        return false;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    out = value;
+    return true;
+}
+
+} // namespace
+
+std::string format_rfc3339(const DateTime& value, Offset offset, Fraction fraction)
+{
+    using namespace std::chrono;
+    const int minutes = offset == Offset::Keep ? value.offset_minutes : 0;
+    const auto local = value.instant + std::chrono::minutes(minutes);
+    const auto day = floor<days>(local);
+    const date::year_month_day ymd{date::sys_days(day.time_since_epoch())};
+    const auto in_day = local - day;
+    const auto h = duration_cast<hours>(in_day);
+    const auto m = duration_cast<std::chrono::minutes>(in_day - h);
+    const auto s = duration_cast<seconds>(in_day - h - m);
+    const auto ns = (in_day - h - m - s).count();
+
+    char buffer[80];
+    const int year = static_cast<int>(ymd.year());
+    int n = 0;
+    if (year >= 0 && year <= 9999)
+        n = std::snprintf(buffer, sizeof buffer, "%04d", year);
+    else
+        n = std::snprintf(buffer, sizeof buffer, "%+05d", year);
+    std::string out(buffer, static_cast<std::size_t>(n));
+    std::snprintf(buffer, sizeof buffer, "-%02u-%02uT%02d:%02d:%02d", static_cast<unsigned>(ymd.month()),
+        static_cast<unsigned>(ymd.day()), static_cast<int>(h.count()), static_cast<int>(m.count()),
+        static_cast<int>(s.count()));
+    out += buffer;
+
+    int digits = 0;
+    switch (fraction) {
+    case Fraction::Seconds: digits = 0; break;
+    case Fraction::Millis: digits = 3; break;
+    case Fraction::Micros: digits = 6; break;
+    case Fraction::Nanos: digits = 9; break;
+    case Fraction::Auto:
+        digits = ns == 0 ? 0 : ns % 1'000'000 == 0 ? 3 : ns % 1'000 == 0 ? 6 : 9;
+        break;
+    }
+    if (digits > 0) {
+        std::snprintf(buffer, sizeof buffer, ".%09lld", static_cast<long long>(ns));
+        out.append(buffer, static_cast<std::size_t>(digits + 1));
+    }
+    if (offset == Offset::UtcZ) {
+        out += 'Z';
+    } else {
+        const int magnitude = minutes < 0 ? -minutes : minutes;
+        std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", minutes < 0 ? '-' : '+', magnitude / 60,
+            magnitude % 60);
+        out += buffer;
+    }
+    return out;
+}
+
+std::string format_rfc3339(Instant instant, Offset offset, Fraction fraction)
+{
+    return format_rfc3339(DateTime{instant, 0}, offset, fraction);
+}
+
+std::optional<DateTime> parse_rfc3339(std::string_view text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!time_digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-'
+        || !time_digits(text, 5, 2, month) || text[7] != '-' || !time_digits(text, 8, 2, day)
+        || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !time_digits(text, 11, 2, hour)
+        || text[13] != ':' || !time_digits(text, 14, 2, minute) || text[16] != ':'
+        || !time_digits(text, 17, 2, second))
+        return std::nullopt;
+    const date::year_month_day ymd{date::year(year), date::month(static_cast<unsigned>(month)),
+        date::day(static_cast<unsigned>(day))};
+    if (!ymd.ok() || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    std::size_t i = 19;
+    std::int64_t nanos = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const std::size_t start = i;
+        int taken = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            if (taken < 9) {
+                nanos = nanos * 10 + (text[i] - '0');
+                ++taken;
+            }
+            ++i;
+        }
+        if (i == start)
+            return std::nullopt;
+        for (; taken < 9; ++taken)
+            nanos *= 10;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    int offset = 0;
+    if (text[i] == 'Z' || text[i] == 'z') {
+        ++i;
+    } else if (text[i] == '+' || text[i] == '-') {
+        int oh = 0, om = 0;
+        if (!time_digits(text, i + 1, 2, oh) || i + 3 >= text.size() || text[i + 3] != ':'
+            || !time_digits(text, i + 4, 2, om) || oh > 23 || om > 59)
+            return std::nullopt;
+        offset = (oh * 60 + om) * (text[i] == '-' ? -1 : 1);
+        i += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    using namespace std::chrono;
+    const auto local = Instant(date::sys_days(ymd).time_since_epoch()) + hours(hour)
+        + minutes(minute) + seconds(second) + nanoseconds(nanos);
+    return DateTime{local - minutes(offset), offset};
+}
+
+std::int64_t to_unix_millis(Instant instant)
+{
+    return std::chrono::floor<std::chrono::milliseconds>(instant).time_since_epoch().count();
+}
+
+Instant from_unix_millis(std::int64_t millis)
+{
+    return Instant(std::chrono::milliseconds(millis));
+}
+
+const date::time_zone* find_zone(std::string_view name)
+{
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace velto::base

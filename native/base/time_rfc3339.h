@@ -1,0 +1,56 @@
+// Date-times to the nanosecond with a UTC offset, read and written as RFC 3339, and IANA time
+// zones by exact-case name (date/tz over the system database). Pure; any thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace date {
+class time_zone;
+}
+
+namespace velto::base {
+
+using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
+
+struct DateTime {
+    Instant instant;          // the moment, in UTC
+    int offset_minutes = 0;   // the offset the time was written with, east positive
+    friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+enum class Offset {
+    Keep,     // the date-time's own offset, "+00:00" when zero
+    Utc,      // converted to UTC, written "+00:00"
+    UtcZ,     // converted to UTC, written "Z"
+};
+
+enum class Fraction {
+    Auto,    // none at a whole second, else 3, 6 or 9 digits: the fewest that hold it exactly
+    Seconds, // never a fraction
+    Millis,
+    Micros,
+    Nanos,
+};
+
+// "2026-12-15T16:53:54.120+02:00". Years outside 0..9999 are written with a sign.
+[[nodiscard]] std::string format_rfc3339(const DateTime& value, Offset offset = Offset::Keep,
+    Fraction fraction = Fraction::Auto);
+[[nodiscard]] std::string format_rfc3339(Instant instant, Offset offset = Offset::Utc,
+    Fraction fraction = Fraction::Auto);
+
+// Reads "YYYY-MM-DD", "T", "t" or a space, "HH:MM:SS", an optional fraction (digits after the
+// ninth are ignored), then "Z", "z" or "+HH:MM"/"-HH:MM". None for any other text or a field
+// out of range.
+[[nodiscard]] std::optional<DateTime> parse_rfc3339(std::string_view text);
+
+[[nodiscard]] std::int64_t to_unix_millis(Instant instant);
+[[nodiscard]] Instant from_unix_millis(std::int64_t millis);
+
+// The zone of that exact name, or null when the database has none (an unknown zone is none).
+[[nodiscard]] const date::time_zone* find_zone(std::string_view name);
+
+} // namespace velto::base
