@@ -1,0 +1,355 @@
+// The library's C surface, called as the app calls it.
+#include "bridge/velto_bridge.h"
+
+#include "bridge/wire/codec.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+using velto::bridge::WireReader;
+using velto::bridge::WireWriter;
+
+namespace {
+
+struct Inbox {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::pair<int64_t, std::vector<uint8_t>>> messages;
+
+    std::vector<uint8_t> next(int64_t port)
+    {
+        std::unique_lock l(m);
+        std::vector<uint8_t> out;
+        const bool ok = cv.wait_for(l, std::chrono::seconds(30), [&] {
+            for (auto it = messages.begin(); it != messages.end(); ++it)
+                if (it->first == port) {
+                    out = std::move(it->second);
+                    messages.erase(it);
+                    return true;
+                }
+            return false;
+        });
+        EXPECT_TRUE(ok) << "nothing posted to port " << port;
+        return out;
+    }
+};
+
+Inbox &inbox()
+{
+    static Inbox i;
+    return i;
+}
+
+bool host_post(int64_t port, const uint8_t *data, int32_t len)
+{
+    {
+        std::lock_guard l(inbox().m);
+        inbox().messages.emplace_back(port, std::vector<uint8_t>(data, data + len));
+    }
+    inbox().cv.notify_all();
+    return true;
+}
+
+// A request buffer allocated by the library, as the app makes it.
+struct Request {
+    uint8_t *buf;
+    int32_t len;
+};
+
+Request request_of(const std::vector<uint8_t> &bytes, int32_t extra_capacity = 0)
+{
+    const auto len = static_cast<int32_t>(bytes.size()) + extra_capacity;
+    uint8_t *buf = bridge_vec_u8_new(len);
+    if (!bytes.empty())
+        std::memcpy(buf, bytes.data(), bytes.size());
+    return {buf, len};
+}
+
+std::vector<uint8_t> call_sync(int32_t id, const std::vector<uint8_t> &args)
+{
+    Request r = request_of(args);
+    VeltoSyncResult res = bridge_dispatch_sync(id, r.buf, r.len, static_cast<int32_t>(args.size()));
+    std::vector<uint8_t> out(res.ptr, res.ptr + res.len);
+    bridge_free_sync_result(&res);
+    return out;
+}
+
+void call_async(int32_t id, int64_t port, const std::vector<uint8_t> &args)
+{
+    Request r = request_of(args);
+    bridge_dispatch_async(id, port, r.buf, r.len, static_cast<int32_t>(args.size()));
+}
+
+class BridgeExports : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        bridge_store_post_object(host_post);
+        static const VeltoHostFunction fns[] = {{"post_object", reinterpret_cast<void *>(&host_post)}};
+        static const VeltoHostApi api{VELTO_HOST_API_MAJOR, 0, 1, fns};
+        ASSERT_EQ(bridge_init_host_api(&api), 0);
+    }
+
+    // A core over a private store, made by the `new` job.
+    static uint64_t new_core(const std::string &base_url, const std::string &db_path = "")
+    {
+        WireWriter w;
+        w.text(base_url);
+        w.text("prod");
+        w.text(db_path);
+        w.text("en");
+        w.none();
+        static int64_t port = 5000;
+        const int64_t p = ++port;
+        call_async(16, p, w.buffer());
+        auto env = inbox().next(p);
+        EXPECT_EQ(env.size(), 1u + 8u + 4u);
+        EXPECT_EQ(env.at(0), 0);
+        WireReader r(env.data() + 1, env.size() - 1);
+        return r.u64();
+    }
+};
+
+std::vector<uint8_t> handle_arg(uint64_t id)
+{
+    WireWriter w;
+    w.u64(id);
+    return w.take();
+}
+
+TEST_F(BridgeExports, ContentHashIsTheBuildIdentity)
+{
+    EXPECT_EQ(bridge_content_hash(), -322305431);
+    EXPECT_EQ(static_cast<uint32_t>(bridge_content_hash()), 0xECCA0269u);
+}
+
+TEST_F(BridgeExports, HostApiOfAnotherMajorVersionIsRefused)
+{
+    const VeltoHostApi api{1, 0, 0, nullptr};
+    EXPECT_EQ(bridge_init_host_api(&api), -1);
+}
+
+TEST_F(BridgeExports, BuffersResizeAndFreeAsDocumented)
+{
+    uint8_t *b = bridge_vec_u8_new(8);
+    std::memset(b, 0xAB, 8);
+    b = bridge_vec_u8_resize(b, 8, 16);
+    EXPECT_EQ(b[7], 0xAB);
+    EXPECT_EQ(b[8], 0);
+    EXPECT_EQ(b[15], 0);
+    bridge_vec_u8_free(b, 16);
+    VeltoSyncResult empty{nullptr, 0};
+    bridge_free_sync_result(&empty);  // length 0 frees nothing
+}
+
+TEST_F(BridgeExports, VersionCallsAnswerTheirConstants)
+{
+    EXPECT_EQ(call_sync(40, {}), (std::vector<uint8_t>{0, 5, 0, 0, 0, '0', '.', '1', '.', '0'}));
+    EXPECT_EQ(call_sync(45, {}), (std::vector<uint8_t>{0, 6, 0, 0, 0}));
+}
+
+struct MalformedCall {
+    const char *name;
+    int32_t id;
+    std::vector<uint8_t> bytes;
+    int32_t buf_len;   // -1: the allocated length
+    int32_t data_len;  // -1: the byte count
+};
+
+TEST_F(BridgeExports, MalformedRequestsAnswerPanicAndNeverRun)
+{
+    WireWriter week;  // week_start("2025-01-17")
+    week.text("2025-01-17");
+    std::vector<uint8_t> trailing = week.buffer();
+    trailing.push_back(0);
+    std::vector<uint8_t> cut(week.buffer().begin(), week.buffer().begin() + 6);
+    const MalformedCall cases[] = {
+        {"one byte too many", 77, trailing, -1, -1},
+        {"cut in the middle", 77, cut, -1, -1},
+        {"negative text length", 77, {0xFE, 0xFF, 0xFF, 0xFF}, -1, -1},
+        {"invalid UTF-8", 77, {2, 0, 0, 0, 0xC3, 0x28}, -1, -1},
+        {"unknown core handle", 11, handle_arg(987654), -1, -1},
+        {"unknown cache handle", 26, handle_arg(987654), -1, -1},
+        {"data longer than the buffer", 77, week.buffer(), 4, 14},
+        {"negative data length", 77, week.buffer(), -1, -5},
+        {"negative buffer length", 77, week.buffer(), -3, 0},
+        {"empty buffer for arguments", 77, {}, -1, -1},
+        {"id outside the table", 1000, {}, -1, -1},
+        {"negative id", -4, {}, -1, -1},
+    };
+    for (const auto &c : cases) {
+        Request r = request_of(c.bytes);
+        const int32_t buf_len = c.buf_len == -1 ? r.len : c.buf_len;
+        const int32_t data_len = c.data_len == -1 ? static_cast<int32_t>(c.bytes.size()) : c.data_len;
+        VeltoSyncResult res = bridge_dispatch_sync(c.id, r.buf, buf_len, data_len);
+        ASSERT_GT(res.len, 0) << c.name;
+        EXPECT_EQ(res.ptr[0], 3) << c.name;
+        WireReader reader(res.ptr + 1, static_cast<std::size_t>(res.len - 1));
+        EXPECT_FALSE(reader.text().empty()) << c.name;
+        reader.expect_end();
+        bridge_free_sync_result(&res);
+    }
+}
+
+TEST_F(BridgeExports, MalformedAsyncRequestPostsOnePanic)
+{
+    // api_request cut in the middle of its ApiCall.
+    const uint64_t core = new_core("http://127.0.0.1:9");
+    WireWriter w;
+    w.u64(core);
+    w.text("GET");
+    w.u32(50);  // path length past the end
+    bridge_core_handle_retain(core);
+    call_async(2, 7001, w.buffer());
+    auto env = inbox().next(7001);
+    ASSERT_FALSE(env.empty());
+    EXPECT_EQ(env[0], 3);
+    // The holder taken for the call was given back.
+    call_sync(11, handle_arg(core));
+}
+
+TEST_F(BridgeExports, ReleasedHandleBecomesUnknown)
+{
+    WireWriter w;
+    w.i64(30000);
+    auto env = call_sync(27, w.buffer());  // in_memory
+    ASSERT_EQ(env.size(), 13u);
+    ASSERT_EQ(env[0], 0);
+    uint64_t id;
+    std::memcpy(&id, env.data() + 1, 8);
+    bridge_offline_cache_retain(id);
+    EXPECT_EQ(call_sync(26, handle_arg(id)), std::vector<uint8_t>{0});  // forget_recent
+    bridge_offline_cache_release(id);
+    EXPECT_EQ(call_sync(26, handle_arg(id))[0], 3);
+}
+
+TEST_F(BridgeExports, CoreHandleCallsReadAndChangeTheCore)
+{
+    const uint64_t core = new_core("http://127.0.0.1:9");
+    auto sync_on_core = [core](int32_t id, std::vector<uint8_t> rest = {}) {
+        bridge_core_handle_retain(core);
+        std::vector<uint8_t> args = handle_arg(core);
+        args.insert(args.end(), rest.begin(), rest.end());
+        return call_sync(id, args);
+    };
+    EXPECT_EQ(sync_on_core(11), (std::vector<uint8_t>{0, 0}));      // is_authenticated: false
+    EXPECT_EQ(sync_on_core(5), (std::vector<uint8_t>{0, 0}));       // current_session: none
+    EXPECT_EQ(sync_on_core(21), (std::vector<uint8_t>{0, 0}));      // restore_session_cached: none
+    EXPECT_EQ(sync_on_core(1), (std::vector<uint8_t>{0, 0}));       // active_scope: none
+    WireWriter scope;
+    scope.optional_text("o1");
+    scope.none();
+    EXPECT_EQ(sync_on_core(22, scope.buffer()), std::vector<uint8_t>{0});
+    EXPECT_EQ(sync_on_core(1), (std::vector<uint8_t>{0, 1, 1, 2, 0, 0, 0, 'o', '1', 0}));
+    WireWriter ar;
+    ar.text("ar_EG");
+    EXPECT_EQ(sync_on_core(23, ar.buffer()), std::vector<uint8_t>{0});
+    EXPECT_EQ(sync_on_core(12), (std::vector<uint8_t>{0, 1}));  // is_rtl
+    WireWriter key;
+    key.text("no.such.key");
+    auto tr = sync_on_core(24, key.buffer());
+    WireReader r(tr.data() + 1, tr.size() - 1);
+    EXPECT_EQ(r.text(), "no.such.key");
+    WireWriter window;
+    window.i64(30000);
+    auto cache = sync_on_core(17, window.buffer());
+    EXPECT_EQ(cache.size(), 13u);
+    EXPECT_EQ(cache[0], 0);
+    bridge_core_handle_release(core);
+}
+
+TEST_F(BridgeExports, ApiRequestRelaysToTheServiceWithScopeHeaders)
+{
+    httplib::Server server;
+    std::string seen_org;
+    server.Get("/ping", [&](const httplib::Request &req, httplib::Response &res) {
+        seen_org = req.get_header_value("X-Org-Id");
+        res.set_content(R"({"ok":true})", "application/json");
+    });
+    server.Get("/refuse", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 422;
+        res.set_content(R"({"code":"BAD","message":"nope"})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    const uint64_t core = new_core("http://127.0.0.1:" + std::to_string(port));
+    {
+        WireWriter scope;
+        scope.u64(core);
+        scope.optional_text(" org-7 ");
+        scope.none();
+        bridge_core_handle_retain(core);
+        call_sync(22, scope.buffer());
+    }
+    auto request = [core](const std::string &path, int64_t reply) {
+        WireWriter w;
+        w.u64(core);
+        w.text("GET");
+        w.text(path);
+        w.count(0);
+        w.count(0);
+        w.none();
+        w.count(0);
+        w.count(0);
+        bridge_core_handle_retain(core);
+        call_async(2, reply, w.buffer());
+        return inbox().next(reply);
+    };
+    auto ok = request("/ping", 7101);
+    ASSERT_FALSE(ok.empty());
+    ASSERT_EQ(ok[0], 0);
+    WireReader r(ok.data() + 1, ok.size() - 1);
+    EXPECT_EQ(r.u16(), 200);
+    r.list([](WireReader &rr) { rr.text(); rr.text(); return 0; });
+    auto body = r.bytes();
+    EXPECT_EQ(std::string(body.begin(), body.end()), R"({"ok":true})");
+    EXPECT_EQ(seen_org, "org-7");
+
+    auto refused = request("/refuse", 7102);
+    ASSERT_EQ(refused.at(0), 1);
+    WireReader f(refused.data() + 1, refused.size() - 1);
+    EXPECT_EQ(f.u16(), 422);
+    EXPECT_EQ(f.optional_text(), "BAD");
+    EXPECT_EQ(f.text(), "nope");
+    EXPECT_EQ(f.i32(), 4);  // validation
+    EXPECT_EQ(f.optional_text(), R"({"code":"BAD","message":"nope"})");
+    server.stop();
+    t.join();
+
+    auto offline = request("/ping", 7103);
+    ASSERT_EQ(offline.at(0), 1);
+    WireReader o(offline.data() + 1, offline.size() - 1);
+    EXPECT_EQ(o.u16(), 0);
+    o.optional_text();
+    o.text();
+    EXPECT_EQ(o.i32(), 0);  // offline
+    bridge_core_handle_release(core);
+}
+
+TEST_F(BridgeExports, NewFailsWithVeltoErrorForAnUnopenableStore)
+{
+    WireWriter w;
+    w.text("http://127.0.0.1:9");
+    w.text("prod");
+    w.text("/proc/velto-no-such-dir/x.db");
+    w.text("en");
+    w.none();
+    call_async(16, 7201, w.buffer());
+    auto env = inbox().next(7201);
+    ASSERT_FALSE(env.empty());
+    EXPECT_EQ(env[0], 1);
+    WireReader r(env.data() + 1, env.size() - 1);
+    EXPECT_EQ(r.i32(), 6);  // internal
+    EXPECT_EQ(r.text().rfind("db: ", 0), 0u);
+}
+
+}  // namespace

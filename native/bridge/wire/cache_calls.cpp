@@ -1,0 +1,183 @@
+// Calls of the offline answer cache.
+#include "bridge/wire/calls.h"
+
+#include <shared_mutex>
+
+namespace velto::bridge {
+
+namespace {
+
+native::CacheScope read_cache_scope(WireReader &r)
+{
+    native::CacheScope s;
+    s.user_id = r.text();
+    s.org_id = r.optional_text();
+    s.branch_id = r.optional_text();
+    return s;
+}
+
+std::vector<native::TextPair> read_text_pairs(WireReader &r)
+{
+    std::vector<native::TextPair> out;
+    for (auto &p : r.list(read_pair))
+        out.emplace_back(std::move(p.name), std::move(p.value));
+    return out;
+}
+
+native::CacheRequest read_cache_request(WireReader &r)
+{
+    native::CacheRequest q;
+    q.method = r.text();
+    q.path = r.text();
+    q.query = read_text_pairs(r);
+    q.headers = read_text_pairs(r);
+    return q;
+}
+
+template <class F>
+Prepared on_cache(std::shared_ptr<Borrowed<native::OfflineCache>> handle, F body)
+{
+    return [handle, body = std::move(body)](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        body(handle->object(), w);
+    };
+}
+
+std::shared_ptr<Borrowed<native::OfflineCache>> borrow_cache(WireReader &r)
+{
+    return std::make_shared<Borrowed<native::OfflineCache>>(cache_handles(), r.u64());
+}
+
+void write_cache_failure(WireWriter &w, const native::CoreError &e)
+{
+    begin_error(w);
+    write_velto_error(w, velto_error_of(e));
+}
+
+}  // namespace
+
+Prepared decode_claim(WireReader &r)
+{
+    auto handle = borrow_cache(r);
+    std::string user = r.text();
+    return on_cache(handle, [user](native::OfflineCache &c, WireWriter &w) {
+        if (auto res = c.claim(user); !res)
+            return write_cache_failure(w, res.error());
+        begin_success(w);
+    });
+}
+
+Prepared decode_forget_recent(WireReader &r)
+{
+    return on_cache(borrow_cache(r), [](native::OfflineCache &c, WireWriter &w) {
+        c.forget_recent();
+        begin_success(w);
+    });
+}
+
+Prepared decode_in_memory(WireReader &r)
+{
+    const int64_t window = r.i64();
+    return [window](WireWriter &w) {
+        auto cache = native::OfflineCache::in_memory(window);
+        if (!cache)
+            return write_cache_failure(w, cache.error());
+        const uint64_t id = cache_handles().add(std::move(*cache));
+        begin_success(w);
+        write_handle(w, id, static_cast<int32_t>(sizeof(native::OfflineCache)));
+    };
+}
+
+Prepared decode_recent(WireReader &r)
+{
+    auto handle = borrow_cache(r);
+    auto scope = read_cache_scope(r);
+    auto request = read_cache_request(r);
+    const int64_t now = r.i64();
+    auto zone = r.optional_text();
+    return on_cache(handle, [scope, request, now, zone](native::OfflineCache &c, WireWriter &w) {
+        auto body = c.recent(scope, request, now, zone);
+        begin_success(w);
+        if (!body)
+            return w.none();
+        w.some();
+        w.bytes(*body);
+    });
+}
+
+Prepared decode_save(WireReader &r)
+{
+    auto handle = borrow_cache(r);
+    auto scope = read_cache_scope(r);
+    auto request = read_cache_request(r);
+    auto headers = read_text_pairs(r);
+    auto body = r.bytes();
+    const int64_t now = r.i64();
+    return on_cache(handle, [scope, request, headers, body, now](native::OfflineCache &c, WireWriter &w) {
+        if (auto res = c.save(scope, request, headers, body, now); !res)
+            return write_cache_failure(w, res.error());
+        begin_success(w);
+    });
+}
+
+Prepared decode_saved(WireReader &r)
+{
+    auto handle = borrow_cache(r);
+    auto scope = read_cache_scope(r);
+    auto request = read_cache_request(r);
+    auto zone = r.optional_text();
+    return on_cache(handle, [scope, request, zone](native::OfflineCache &c, WireWriter &w) {
+        auto res = c.saved(scope, request, zone);
+        if (!res)
+            return write_cache_failure(w, res.error());
+        begin_success(w);
+        if (!*res)
+            return w.none();
+        w.some();
+        w.bytes((**res).body);
+        w.i64((**res).saved_at);
+    });
+}
+
+Prepared decode_wipe(WireReader &r)
+{
+    return on_cache(borrow_cache(r), [](native::OfflineCache &c, WireWriter &w) {
+        if (auto res = c.wipe(); !res)
+            return write_cache_failure(w, res.error());
+        begin_success(w);
+    });
+}
+
+Prepared decode_zone_of(WireReader &r)
+{
+    std::string path = r.text();
+    return [path](WireWriter &w) {
+        auto zone = native::OfflineCache::zone_of(path);
+        begin_success(w);
+        if (!zone)
+            return w.none();
+        w.some();
+        w.optional_text(zone->branch_id);
+    };
+}
+
+Prepared decode_xlsx_read(WireReader &r)
+{
+    r.bytes();
+    return [](WireWriter &w) {
+        begin_error(w);
+        write_velto_error(w, {VeltoError::Kind::internal, "xlsx_read is not available in this build", {}, 0, {}});
+    };
+}
+
+Prepared decode_xlsx_write(WireReader &r)
+{
+    r.text();
+    r.optional_bytes();
+    return [](WireWriter &w) {
+        begin_error(w);
+        write_velto_error(w, {VeltoError::Kind::internal, "xlsx_write is not available in this build", {}, 0, {}});
+    };
+}
+
+}  // namespace velto::bridge

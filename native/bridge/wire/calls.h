@@ -1,0 +1,73 @@
+// Native objects behind the two handle types, and the decoders of every function of the table.
+#pragma once
+
+#include "bridge/wire/dispatch.h"
+#include "bridge/wire/handles.h"
+#include "bridge/wire/records.h"
+#include "velto-core/cache/offline_cache.h"
+#include "velto-core/core.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace velto::bridge {
+
+// The core handle: the core and the table of running event-stream relays.
+struct BridgeObject {
+    explicit BridgeObject(std::shared_ptr<native::Core> c) : core(std::move(c)) {}
+    std::shared_ptr<native::Core> core;
+    std::mutex streams_lock;
+    std::map<std::string, std::shared_ptr<std::atomic<bool>>> streams;
+};
+
+HandleRegistry<BridgeObject> &core_handles();
+HandleRegistry<native::OfflineCache> &cache_handles();
+
+VeltoError velto_error_of(const native::CoreError &e);
+ApiFailure api_failure_of(const native::CoreError &e, const native::Core &core);
+ApiFailure api_failure_of_answer(const native::RawAnswer &answer, const native::Core &core);
+native::RawRequest raw_request_of(const ApiCall &call);
+
+// Writes a new handle result: id then size hint.
+void write_handle(WireWriter &w, uint64_t id, int32_t size_hint);
+
+// Decoders, grouped by module.
+Prepared decode_active_scope(WireReader &r);
+Prepared decode_api_request(WireReader &r);
+Prepared decode_api_stream(WireReader &r);
+Prepared decode_api_stream_cancel(WireReader &r);
+Prepared decode_current_session(WireReader &r);
+Prepared decode_dashboard_sign_in(WireReader &r);
+Prepared decode_sales_report(WireReader &r);
+Prepared decode_sales_series(WireReader &r);
+Prepared decode_has_permission(WireReader &r);
+Prepared decode_is_authenticated(WireReader &r);
+Prepared decode_is_rtl(WireReader &r);
+Prepared decode_list_branches(WireReader &r);
+Prepared decode_locale(WireReader &r);
+Prepared decode_logout(WireReader &r);
+Prepared decode_new(WireReader &r);
+Prepared decode_offline_cache(WireReader &r);
+Prepared decode_pull_now(WireReader &r);
+Prepared decode_restore_session_cached(WireReader &r);
+Prepared decode_set_active_scope(WireReader &r);
+Prepared decode_set_locale(WireReader &r);
+Prepared decode_tr(WireReader &r);
+
+Prepared decode_claim(WireReader &r);
+Prepared decode_forget_recent(WireReader &r);
+Prepared decode_in_memory(WireReader &r);
+Prepared decode_recent(WireReader &r);
+Prepared decode_save(WireReader &r);
+Prepared decode_saved(WireReader &r);
+Prepared decode_wipe(WireReader &r);
+Prepared decode_zone_of(WireReader &r);
+
+Prepared decode_xlsx_read(WireReader &r);
+Prepared decode_xlsx_write(WireReader &r);
+
+void write_snapshot(WireWriter &w, const native::SessionSnapshot &s);
+
+}  // namespace velto::bridge

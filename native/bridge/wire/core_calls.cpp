@@ -1,0 +1,546 @@
+// Calls of the core handle: creation, the relay of requests and streams, session, scope and
+// locale, translations and the creation of offline caches.
+#include "bridge/wire/calls.h"
+
+#include "bridge/wire/runtime.h"
+
+#include <charconv>
+#include <shared_mutex>
+
+namespace velto::bridge {
+
+HandleRegistry<BridgeObject> &core_handles()
+{
+    static auto *registry = new HandleRegistry<BridgeObject>();
+    return *registry;
+}
+
+HandleRegistry<native::OfflineCache> &cache_handles()
+{
+    static auto *registry = new HandleRegistry<native::OfflineCache>();
+    return *registry;
+}
+
+void write_handle(WireWriter &w, uint64_t id, int32_t size_hint)
+{
+    w.u64(id);
+    w.i32(size_hint);
+}
+
+VeltoError velto_error_of(const native::CoreError &e)
+{
+    using K = native::CoreError::Kind;
+    VeltoError v;
+    v.first = e.first;
+    switch (e.kind) {
+    case K::offline:
+        v.kind = VeltoError::Kind::offline;
+        break;
+    case K::auth:
+        v.kind = VeltoError::Kind::unauthenticated;
+        break;
+    case K::forbidden:
+        v.kind = VeltoError::Kind::forbidden;
+        v.second = e.second;
+        break;
+    case K::invalid:
+        v.kind = VeltoError::Kind::validation;
+        v.second = e.second;
+        break;
+    case K::server:
+        v.kind = VeltoError::Kind::server;
+        v.status = e.status;
+        break;
+    case K::transient:
+        v.kind = VeltoError::Kind::transient;
+        break;
+    case K::internal:
+        v.kind = VeltoError::Kind::internal;
+        break;
+    }
+    return v;
+}
+
+namespace {
+
+constexpr std::string_view kBlockedUpstream =
+    "blocked before reaching the Velto server (403 without a Velto answer)";
+
+// Header texts must cross as UTF-8; anything else is replaced byte by byte.
+std::string utf8_or_replaced(std::string s)
+{
+    if (valid_utf8(s))
+        return s;
+    for (auto &c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = '?';
+    return s;
+}
+
+template <class F>
+Prepared on_core(WireReader &r, F body)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    return [handle, body = std::move(body)](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        body(handle->object(), w);
+    };
+}
+
+void write_velto_failure(WireWriter &w, const native::CoreError &e)
+{
+    begin_error(w);
+    write_velto_error(w, velto_error_of(e));
+}
+
+}  // namespace
+
+ApiFailure api_failure_of(const native::CoreError &e, const native::Core &core)
+{
+    using K = native::CoreError::Kind;
+    ApiFailure f;
+    f.message = e.display();
+    switch (e.kind) {
+    case K::offline:
+        if (e.first == kBlockedUpstream) {
+            f.status = 403;
+            f.kind = ApiFailureKind::blocked_upstream;
+            f.message = core.tr("err.blocked_upstream");
+        } else {
+            f.status = 0;
+            f.kind = ApiFailureKind::offline;
+        }
+        break;
+    case K::auth:
+        f.status = 401;
+        f.kind = ApiFailureKind::unauthenticated;
+        break;
+    case K::forbidden:
+        f.status = 403;
+        f.kind = ApiFailureKind::forbidden;
+        break;
+    case K::invalid:
+        f.kind = ApiFailureKind::validation;
+        break;
+    case K::server:
+        f.status = e.status;
+        f.kind = ApiFailureKind::server;
+        break;
+    case K::transient:
+        f.kind = ApiFailureKind::transient;
+        break;
+    case K::internal:
+        f.kind = ApiFailureKind::internal;
+        break;
+    }
+    return f;
+}
+
+ApiFailure api_failure_of_answer(const native::RawAnswer &answer, const native::Core &core)
+{
+    const native::CoreError e = native::net_error_from_response(answer.status, answer.body);
+    ApiFailure f = api_failure_of(e, core);
+    f.status = answer.status;
+    auto [code, message] = native::service_error_of(answer.body);
+    f.code = code;
+    if (!message.empty())
+        f.message = message;
+    if (!answer.body.empty()) {
+        std::string text(answer.body.begin(), answer.body.end());
+        if (valid_utf8(text))
+            f.detail = std::move(text);
+    }
+    if (!valid_utf8(f.message))
+        f.message = utf8_or_replaced(f.message);
+    return f;
+}
+
+native::RawRequest raw_request_of(const ApiCall &call)
+{
+    native::RawRequest raw;
+    raw.method = call.method;
+    raw.path = call.path;
+    for (const auto &p : call.query)
+        raw.query.emplace_back(p.name, p.value);
+    for (const auto &p : call.headers)
+        raw.headers.emplace_back(p.name, p.value);
+    if (!call.files.empty()) {
+        native::MultipartBody form;
+        for (const auto &p : call.form)
+            form.fields.emplace_back(p.name, p.value);
+        for (const auto &f : call.files)
+            form.files.push_back({f.field, f.filename, f.content_type, f.bytes});
+        raw.body = std::move(form);
+    } else if (call.body) {
+        raw.body = *call.body;
+    }
+    return raw;
+}
+
+void write_snapshot(WireWriter &w, const native::SessionSnapshot &s)
+{
+    w.text(s.user_id);
+    w.text(s.display_name);
+    w.text(s.role);
+    w.optional_text(s.org_id);
+    w.optional_text(s.branch_id);
+    w.text(s.currency_code);
+    w.f64(s.tax_rate);
+    w.boolean(s.tax_inclusive);
+    w.f64(s.service_charge_rate);
+    w.boolean(s.service_charge_taxable);
+    w.boolean(s.require_table_for_orders);
+    w.boolean(s.online);
+    w.boolean(s.permissions_loaded);
+}
+
+namespace {
+
+void write_optional_snapshot(WireWriter &w, const std::optional<native::SessionSnapshot> &s)
+{
+    if (!s) {
+        w.none();
+        return;
+    }
+    w.some();
+    write_snapshot(w, *s);
+}
+
+std::vector<ApiPair> pairs_of(const std::vector<native::TextPair> &pairs)
+{
+    std::vector<ApiPair> out;
+    out.reserve(pairs.size());
+    for (const auto &[k, v] : pairs)
+        out.push_back({utf8_or_replaced(k), utf8_or_replaced(v)});
+    return out;
+}
+
+// Items of one event stream go to the sink's port; its end is posted once, when the last
+// reference goes.
+class StreamSink {
+public:
+    explicit StreamSink(int64_t port) : port_(port) {}
+    StreamSink(const StreamSink &) = delete;
+    StreamSink &operator=(const StreamSink &) = delete;
+    ~StreamSink()
+    {
+        post_message(port_, {static_cast<uint8_t>(ResultTag::stream_closed)});
+    }
+    bool add(const ApiStreamItem &item)
+    {
+        WireWriter w;
+        begin_success(w);
+        write_stream_item(w, item);
+        return post_message(port_, w.buffer());
+    }
+
+private:
+    int64_t port_;
+};
+
+int64_t parse_sink_port(const std::string &text)
+{
+    int64_t port = 0;
+    const char *end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, port);
+    if (text.empty() || ec != std::errc() || p != end)
+        throw MalformedRequest("stream sink is not a decimal integer");
+    return port;
+}
+
+}  // namespace
+
+Prepared decode_active_scope(WireReader &r)
+{
+    return on_core(r, [](BridgeObject &b, WireWriter &w) {
+        const auto scope = b.core->active_scope();
+        begin_success(w);
+        if (!scope) {
+            w.none();
+            return;
+        }
+        w.some();
+        w.optional_text(scope->org_id);
+        w.optional_text(scope->branch_id);
+    });
+}
+
+Prepared decode_api_request(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    auto call = std::make_shared<ApiCall>(read_call(r));
+    return [handle, call](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        native::Core &core = *handle->object().core;
+        auto answer = core.api_raw_execute(raw_request_of(*call));
+        if (!answer) {
+            begin_error(w);
+            write_failure(w, api_failure_of(answer.error(), core));
+            return;
+        }
+        if (answer->status < 200 || answer->status > 299) {
+            begin_error(w);
+            write_failure(w, api_failure_of_answer(*answer, core));
+            return;
+        }
+        begin_success(w);
+        write_reply(w, ApiReply{answer->status, pairs_of(answer->headers), std::move(answer->body)});
+    };
+}
+
+Prepared decode_api_stream(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    auto call = std::make_shared<ApiCall>(read_call(r));
+    std::string stream_id = r.text();
+    const int64_t port = parse_sink_port(r.text());
+    return [handle, call, stream_id, port](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        BridgeObject &bridge = handle->object();
+        native::Core &core = *bridge.core;
+        auto sink = std::make_shared<StreamSink>(port);
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
+        {
+            std::lock_guard g(bridge.streams_lock);
+            bridge.streams[stream_id] = cancelled;
+        }
+        native::RawRequest raw = raw_request_of(*call);
+        auto on_open = [&sink]() { return sink->add(ApiStreamItem{true, {}, {}, {}, {}}); };
+        auto on_event = [&sink](const native::StreamEvent &e) {
+            return sink->add(ApiStreamItem{false, utf8_or_replaced(e.event), utf8_or_replaced(e.data),
+                                           e.id ? std::optional(utf8_or_replaced(*e.id)) : std::nullopt, {}});
+        };
+        auto outcome = core.net().stream(raw, on_open, on_event, *cancelled);
+        if (!cancelled->load()) {
+            if (!outcome)
+                sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of(outcome.error(), core)});
+            else if (outcome->status < 200 || outcome->status > 299)
+                sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of_answer(*outcome, core)});
+        }
+        {
+            std::lock_guard g(bridge.streams_lock);
+            auto it = bridge.streams.find(stream_id);
+            if (it != bridge.streams.end() && it->second == cancelled)
+                bridge.streams.erase(it);
+        }
+        sink.reset();  // posts the stream's end
+        begin_success(w);
+    };
+}
+
+Prepared decode_api_stream_cancel(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    std::string id = r.text();
+    return [handle, id](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        BridgeObject &bridge = handle->object();
+        std::shared_ptr<std::atomic<bool>> signal;
+        {
+            std::lock_guard g(bridge.streams_lock);
+            if (auto it = bridge.streams.find(id); it != bridge.streams.end()) {
+                signal = it->second;
+                bridge.streams.erase(it);
+            }
+        }
+        if (signal)
+            signal->store(true);
+        begin_success(w);
+    };
+}
+
+Prepared decode_current_session(WireReader &r)
+{
+    return on_core(r, [](BridgeObject &b, WireWriter &w) {
+        begin_success(w);
+        write_optional_snapshot(w, b.core->current_session());
+    });
+}
+
+Prepared decode_dashboard_sign_in(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    std::string email = r.text();
+    std::string password = r.text();
+    std::optional<std::string> org = r.optional_text();
+    return [handle, email, password, org](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        auto result = handle->object().core->sign_in(email, password, org);
+        if (!result) {
+            write_velto_failure(w, result.error());
+            return;
+        }
+        begin_success(w);
+        write_snapshot(w, *result);
+    };
+}
+
+namespace {
+Prepared not_in_this_build(std::shared_ptr<Borrowed<BridgeObject>> handle, std::string what)
+{
+    return [handle, what](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        write_velto_failure(w, native::CoreError::internal(what + " is not available in this build"));
+    };
+}
+}  // namespace
+
+Prepared decode_sales_report(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    r.optional_text();
+    r.optional_text();
+    return not_in_this_build(handle, "sales_report");
+}
+
+Prepared decode_sales_series(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    r.optional_text();
+    r.optional_text();
+    r.optional_text();
+    return not_in_this_build(handle, "sales_series");
+}
+
+Prepared decode_list_branches(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    return not_in_this_build(handle, "list_branches");
+}
+
+Prepared decode_has_permission(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    std::string resource = r.text();
+    std::string action = r.text();
+    return [handle, resource, action](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        begin_success(w);
+        w.boolean(handle->object().core->has_permission(resource, action));
+    };
+}
+
+Prepared decode_is_authenticated(WireReader &r)
+{
+    return on_core(r, [](BridgeObject &b, WireWriter &w) {
+        begin_success(w);
+        w.boolean(b.core->is_authenticated());
+    });
+}
+
+Prepared decode_is_rtl(WireReader &r)
+{
+    return on_core(r, [](BridgeObject &b, WireWriter &w) {
+        begin_success(w);
+        w.boolean(b.core->is_rtl());
+    });
+}
+
+Prepared decode_locale(WireReader &r)
+{
+    return on_core(r, [](BridgeObject &b, WireWriter &w) {
+        begin_success(w);
+        w.text(b.core->locale());
+    });
+}
+
+Prepared decode_logout(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    const bool clear_outbox = r.boolean();
+    return [handle, clear_outbox](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        auto result = handle->object().core->logout(clear_outbox);
+        if (!result) {
+            write_velto_failure(w, result.error());
+            return;
+        }
+        begin_success(w);
+    };
+}
+
+Prepared decode_new(WireReader &r)
+{
+    VeltoConfig config = read_config(r);
+    return [config](WireWriter &w) {
+        native::CoreConfig cc{config.base_url, config.env, config.db_path, config.lang,
+                              client_version_of(config)};
+        auto core = native::Core::open(cc);
+        if (!core) {
+            write_velto_failure(w, core.error());
+            return;
+        }
+        const uint64_t id = core_handles().add(std::make_shared<BridgeObject>(std::move(*core)));
+        begin_success(w);
+        write_handle(w, id, static_cast<int32_t>(sizeof(BridgeObject) + sizeof(native::Core)));
+    };
+}
+
+Prepared decode_offline_cache(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    const int64_t window = r.i64();
+    return [handle, window](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        auto cache = native::OfflineCache::create(handle->object().core->shared_store(), window);
+        if (!cache) {
+            write_velto_failure(w, cache.error());
+            return;
+        }
+        const uint64_t id = cache_handles().add(std::move(*cache));
+        begin_success(w);
+        write_handle(w, id, static_cast<int32_t>(sizeof(native::OfflineCache)));
+    };
+}
+
+Prepared decode_pull_now(WireReader &r)
+{
+    // This core runs no synchronisation cycle, so a cycle never succeeds.
+    return on_core(r, [](BridgeObject &, WireWriter &w) {
+        begin_success(w);
+        w.boolean(false);
+    });
+}
+
+Prepared decode_restore_session_cached(WireReader &r)
+{
+    return on_core(r, [](BridgeObject &b, WireWriter &w) {
+        begin_success(w);
+        write_optional_snapshot(w, b.core->restore_session_cached());
+    });
+}
+
+Prepared decode_set_active_scope(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    native::ActiveScope scope{r.optional_text(), r.optional_text()};
+    return [handle, scope](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        handle->object().core->set_active_scope(scope);
+        begin_success(w);
+    };
+}
+
+Prepared decode_set_locale(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    std::string locale = r.text();
+    return [handle, locale](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        handle->object().core->set_locale(locale);
+        begin_success(w);
+    };
+}
+
+Prepared decode_tr(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    std::string key = r.text();
+    return [handle, key](WireWriter &w) {
+        std::shared_lock guard(handle->slot().lock);
+        begin_success(w);
+        w.text(handle->object().core->tr(key));
+    };
+}
+
+}  // namespace velto::bridge

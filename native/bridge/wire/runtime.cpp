@@ -1,0 +1,163 @@
+#include "bridge/wire/runtime.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace velto::bridge {
+
+uint8_t *buffer_new(int32_t len) noexcept
+{
+    if (len <= 0)
+        return nullptr;
+    return static_cast<uint8_t *>(std::calloc(static_cast<std::size_t>(len), 1));
+}
+
+uint8_t *buffer_resize(uint8_t *buf, int32_t old_len, int32_t new_len) noexcept
+{
+    if (new_len <= 0) {
+        std::free(buf);
+        return nullptr;
+    }
+    auto *grown = static_cast<uint8_t *>(std::realloc(buf, static_cast<std::size_t>(new_len)));
+    if (!grown)
+        return nullptr;
+    if (old_len < 0)
+        old_len = 0;
+    if (new_len > old_len)
+        std::memset(grown + old_len, 0, static_cast<std::size_t>(new_len - old_len));
+    return grown;
+}
+
+void buffer_free(uint8_t *buf) noexcept { std::free(buf); }
+
+VeltoSyncResult to_sync_result(const std::vector<uint8_t> &envelope) noexcept
+{
+    VeltoSyncResult r{nullptr, 0};
+    if (envelope.empty())
+        return r;
+    r.ptr = static_cast<uint8_t *>(std::malloc(envelope.size()));
+    if (!r.ptr)
+        return r;
+    std::memcpy(r.ptr, envelope.data(), envelope.size());
+    r.len = static_cast<int32_t>(envelope.size());
+    return r;
+}
+
+namespace {
+
+std::atomic<VeltoPostFn> g_post{nullptr};
+std::atomic<int64_t> g_shutdown_count{0};
+std::mutex g_host_api_mutex;
+std::map<std::string, void *, std::less<>> g_host_functions;
+
+bool post_nothing(int64_t, const uint8_t *, int32_t) { return true; }
+
+void run_shutdown_callback()
+{
+    if (g_shutdown_count.fetch_sub(1) == 1) {
+        // The app's runtime is gone: later results are dropped silently.
+        g_post.store(&post_nothing);
+    }
+}
+
+}  // namespace
+
+void store_post_function(VeltoPostFn post) noexcept
+{
+    g_post.store(post);
+}
+
+bool post_message(int64_t port, const std::vector<uint8_t> &bytes) noexcept
+{
+    VeltoPostFn post = g_post.load();
+    if (!post) {
+        std::fprintf(stderr, "velto bridge: no post function stored; message to port %lld dropped\n",
+                     static_cast<long long>(port));
+        return false;
+    }
+    const bool ok = post(port, bytes.data(), static_cast<int32_t>(bytes.size()));
+    if (!ok)
+        std::fprintf(stderr, "velto bridge: host refused a message to port %lld; dropped\n",
+                     static_cast<long long>(port));
+    return ok;
+}
+
+VeltoShutdownFn create_shutdown_callback() noexcept
+{
+    g_shutdown_count.fetch_add(1);
+    return &run_shutdown_callback;
+}
+
+int64_t init_host_api(const VeltoHostApi *api) noexcept
+{
+    if (!api || api->major != VELTO_HOST_API_MAJOR)
+        return -1;
+    std::lock_guard guard(g_host_api_mutex);
+    try {
+        g_host_functions.clear();
+        for (int32_t i = 0; i < api->count && api->functions; ++i) {
+            const VeltoHostFunction &f = api->functions[i];
+            if (f.name)
+                g_host_functions[f.name] = f.fn;
+        }
+    } catch (...) {
+        return -1;
+    }
+    return 0;
+}
+
+void *host_function(std::string_view name) noexcept
+{
+    std::lock_guard guard(g_host_api_mutex);
+    auto it = g_host_functions.find(name);
+    return it == g_host_functions.end() ? nullptr : it->second;
+}
+
+namespace {
+std::atomic<bool> g_executor_created{false};
+
+unsigned logical_processors()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
+}  // namespace
+
+struct Executor::Pools {
+    boost::asio::thread_pool jobs{logical_processors()};
+    boost::asio::thread_pool tasks{logical_processors()};
+};
+
+Executor::Executor() : pools_(std::make_unique<Pools>()) { g_executor_created.store(true); }
+
+Executor::~Executor() = default;
+
+Executor &Executor::get()
+{
+    // Never destroyed: tasks may still run while the process exits.
+    static Executor *instance = new Executor();
+    return *instance;
+}
+
+bool Executor::created() noexcept { return g_executor_created.load(); }
+
+void Executor::spawn_task(std::function<void()> task)
+{
+    boost::asio::post(pools_->tasks, std::move(task));
+}
+
+void Executor::queue_job(std::function<void()> job)
+{
+    boost::asio::post(pools_->jobs, std::move(job));
+}
+
+}  // namespace velto::bridge

@@ -1,0 +1,47 @@
+// Process-wide state of the bridge: the host's post function, the shutdown count, the host
+// API table, the request buffers and the executor (job pool and call runtime).
+#pragma once
+
+#include "bridge/velto_bridge.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace velto::bridge {
+
+// Buffers shared with the host; lengths are byte counts, 0 means no storage.
+uint8_t *buffer_new(int32_t len) noexcept;
+uint8_t *buffer_resize(uint8_t *buf, int32_t old_len, int32_t new_len) noexcept;
+void buffer_free(uint8_t *buf) noexcept;
+VeltoSyncResult to_sync_result(const std::vector<uint8_t> &envelope) noexcept;
+
+void store_post_function(VeltoPostFn post) noexcept;
+// Posts one message; a missing or failing post function drops it with a warning.
+bool post_message(int64_t port, const std::vector<uint8_t> &bytes) noexcept;
+VeltoShutdownFn create_shutdown_callback() noexcept;
+int64_t init_host_api(const VeltoHostApi *api) noexcept;
+// A function of the host API table looked up at initialisation, or null.
+void *host_function(std::string_view name) noexcept;
+
+// Job pool (blocking work) and call runtime (tasks), made on the first dispatched call.
+class Executor {
+public:
+    static Executor &get();
+    static bool created() noexcept;
+    void spawn_task(std::function<void()> task);
+    void queue_job(std::function<void()> job);
+
+    Executor(const Executor &) = delete;
+    Executor &operator=(const Executor &) = delete;
+    ~Executor();
+
+private:
+    Executor();
+    struct Pools;
+    std::unique_ptr<Pools> pools_;
+};
+
+}  // namespace velto::bridge

@@ -1,0 +1,85 @@
+// The native core: store, service client, session slot, locale and active scope.
+#pragma once
+
+#include "velto-core/core_error.h"
+#include "velto-core/net/net_client.h"
+#include "velto-core/session/session_state.h"
+#include "velto-core/store/store.h"
+
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+
+namespace velto::native {
+
+struct CoreConfig {
+    std::string base_url;
+    std::string env;
+    std::string db_path;
+    std::string lang;
+    std::string client_version;  // already trimmed; "0.7.0" when none was given
+};
+
+struct ActiveScope {
+    std::optional<std::string> org_id;
+    std::optional<std::string> branch_id;
+    bool operator==(const ActiveScope &) const = default;
+};
+
+class Core {
+public:
+    static CoreResult<std::shared_ptr<Core>> open(const CoreConfig &config);
+    // A core over an existing store (tests, in-memory use).
+    Core(std::shared_ptr<Store> store, const CoreConfig &config);
+
+    Store &store() { return *store_; }
+    std::shared_ptr<Store> shared_store() { return store_; }
+    NetClient &net() { return net_; }
+
+    std::optional<SessionSnapshot> current_session() const;
+    bool is_authenticated() const;
+    bool has_permission(const std::string &resource, const std::string &action) const;
+    // Reads "session:blob" and installs it; none when nothing readable is stored.
+    std::optional<SessionSnapshot> restore_session_cached();
+    void apply_login(SessionState state);
+    CoreResult<SessionSnapshot> sign_in(const std::string &email, const std::string &password,
+                                        const std::optional<std::string> &org_id);
+    CoreResult<void> logout(bool clear_outbox);
+
+    std::optional<ActiveScope> active_scope() const;
+    void set_active_scope(ActiveScope scope);
+
+    std::string locale() const;
+    void set_locale(std::string locale);
+    bool is_rtl() const;
+    std::string tr(const std::string &key) const;
+
+    // Runs one relayed request: scope headers, token refresh on expiry.
+    CoreResult<RawAnswer> api_raw_execute(RawRequest request);
+
+private:
+    void add_scope_headers(RawRequest &request) const;
+    void migrate_and_mark_active_user(const std::string &user_id);
+
+    std::shared_ptr<Store> store_;
+    NetClient net_;
+    mutable std::shared_mutex session_lock_;
+    std::optional<SessionState> session_;
+    mutable std::mutex staff_device_lock_;
+    std::optional<std::string> staff_device_;
+    mutable std::shared_mutex locale_lock_;
+    std::string locale_;
+    mutable std::shared_mutex scope_lock_;
+    std::optional<ActiveScope> scope_;
+};
+
+// The stored form of the active scope: {"org_id":…,"branch_id":…}, compact.
+std::string active_scope_json(const ActiveScope &scope);
+std::optional<ActiveScope> active_scope_from_json(const std::string &text);
+// Whether a locale's language is written right to left.
+bool locale_is_rtl(const std::string &locale);
+// The core's translation of a key; a key with no text comes back unchanged.
+std::string core_translate(const std::string &locale, const std::string &key);
+
+}  // namespace velto::native
