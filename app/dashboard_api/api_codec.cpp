@@ -416,7 +416,11 @@ QString queryValue(double value)
 {
     char buffer[32];
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
+    QString text = QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
+    // A real keeps its ".0" so the service sees the same text as the number's ordinary form.
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 QString encodePathSegment(const QString &text)

@@ -384,6 +384,8 @@ TEST(ApiCodecTest, QueryValuesAndPathSegments)
     EXPECT_EQ(queryValue(42), "42");
     EXPECT_EQ(queryValue(qint64(-9007199254740993)), "-9007199254740993");
     EXPECT_EQ(queryValue(0.1), "0.1");
+    // A whole real keeps its fraction, as the number's ordinary text does.
+    EXPECT_EQ(queryValue(2.0), "2.0");
     EXPECT_EQ(queryValue(QString("a b")), "a b");
     EXPECT_EQ(queryValue(codecUtc(2026, 3, 1, 21, 59, 59, 999000)), "2026-03-01T21:59:59.999Z");
 
