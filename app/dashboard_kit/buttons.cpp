@@ -1,11 +1,16 @@
 #include "dashboard_kit/buttons.h"
 
+#include "dashboard_kit/foundation/l10n.h"
+#include "dashboard_kit/foundation/popover.h"
+
 #include "design_system/icons.h"
 #include "design_system/states.h"
 #include "design_system/theme.h"
 #include "design_system/tokens/motion.h"
 #include "design_system/tokens/typography.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -309,6 +314,81 @@ DashIconButton::DashIconButton(const QString &icon, const QString &label, QWidge
 void DashIconButton::setShowTooltip(bool show)
 {
     setHint(show ? accessibleName() : QString());
+}
+
+DashExportButton::DashExportButton(std::function<void()> onExcel, std::function<void()> onCsv,
+    QWidget *parent)
+    : QWidget(parent)
+    , m_onExcel(std::move(onExcel))
+    , m_onCsv(std::move(onCsv))
+    , m_button(new DashButton(QString(), this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_button);
+    m_button->setVariant(DashButtonVariant::Outline);
+    m_button->setIcon("download");
+    if (m_onCsv) {
+        m_button->setTrailingIcon("chevron-down");
+        m_menu = new DashMenu(m_button, {});
+        m_menu->setAlign(DashPopoverAlign::End);
+        m_menu->setWidth(224);
+    }
+    refresh();
+}
+
+void DashExportButton::setLabel(const QString &label)
+{
+    m_label = label;
+    refresh();
+}
+
+void DashExportButton::setLoading(bool loading)
+{
+    m_button->setLoading(loading);
+}
+
+void DashExportButton::setExportEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    refresh();
+}
+
+void DashExportButton::setCompact(bool compact)
+{
+    m_button->setButtonSize(compact ? DashButtonSize::Compact : DashButtonSize::Regular);
+}
+
+void DashExportButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        refresh();
+}
+
+void DashExportButton::refresh()
+{
+    const DashKitStrings strings = dashStrings(this);
+    m_button->setLabel(m_label.isEmpty() ? strings.exportLabel() : m_label);
+    if (!m_menu) {
+        m_button->setAction(m_enabled ? m_onExcel : std::function<void()>());
+        return;
+    }
+    DashMenuItem excel;
+    excel.label = strings.exportExcel();
+    excel.icon = "file-spreadsheet";
+    excel.onTap = m_onExcel;
+    DashMenuItem csv;
+    csv.label = strings.exportCsv();
+    csv.icon = "file-text";
+    csv.onTap = m_onCsv;
+    m_menu->setItems({excel, csv});
+    QPointer<DashPopoverController> controller(m_menu->controller());
+    m_button->setAction(m_enabled ? std::function<void()>([controller] {
+        if (controller)
+            controller->toggle();
+    })
+                                  : std::function<void()>());
 }
 
 } // namespace velto::kit

@@ -83,4 +83,37 @@ public:
     void setShowTooltip(bool show);
 };
 
+class DashMenu;
+
+// The export control of list pages: one outline button, or a button that opens a two-item menu
+// when both Excel and CSV are offered.
+class DashExportButton : public QWidget
+{
+    Q_OBJECT
+public:
+    DashExportButton(std::function<void()> onExcel, std::function<void()> onCsv = {},
+        QWidget *parent = nullptr);
+
+    void setLabel(const QString &label);
+    void setLoading(bool loading);
+    void setExportEnabled(bool enabled);
+    void setCompact(bool compact);
+
+    [[nodiscard]] DashButton *button() const { return m_button; }
+    [[nodiscard]] DashMenu *menu() const { return m_menu; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+
+    std::function<void()> m_onExcel;
+    std::function<void()> m_onCsv;
+    QString m_label;
+    bool m_enabled = true;
+    DashButton *m_button;
+    DashMenu *m_menu = nullptr;
+};
+
 } // namespace velto::kit
