@@ -1,0 +1,420 @@
+#include "bridge_client/bridge_api.h"
+
+namespace velto::bridge_client {
+
+namespace {
+
+DashboardBridge &bridge() { return DashboardBridge::instance(); }
+
+void throwVeltoError(ResultReader &r) { throw readVeltoError(r); }
+void throwApiFailure(ResultReader &r) { throw readApiFailure(r); }
+
+// Decodes a whole success payload with read, which must use every byte.
+template <class F>
+auto decodeResult(const QByteArray &envelope, const ErrorDecoder &onError, F read)
+{
+    ResultReader r = openEnvelope(envelope, onError);
+    if constexpr (std::is_void_v<decltype(read(r))>) {
+        read(r);
+        r.expectEnd();
+    } else {
+        auto value = read(r);
+        r.expectEnd();
+        return value;
+    }
+}
+
+void readNothing(ResultReader &) {}
+
+std::optional<SessionSnapshot> readOptionalSnapshot(ResultReader &r)
+{
+    if (!r.present())
+        return std::nullopt;
+    return readSnapshot(r);
+}
+
+} // namespace
+
+void BridgeStreamListener::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    bridge().closePort(m_port);
+}
+
+VeltoBridge::~VeltoBridge()
+{
+    if (bridge().isInitialized())
+        bridge().releaseCore(m_id);
+}
+
+OfflineCache::~OfflineCache()
+{
+    if (bridge().isInitialized())
+        bridge().releaseCache(m_id);
+}
+
+ArgWriter VeltoBridge::withHandle()
+{
+    bridge().retainCore(m_id);
+    ArgWriter w;
+    w.u64(m_id);
+    return w;
+}
+
+ArgWriter OfflineCache::withHandle()
+{
+    bridge().retainCache(m_id);
+    ArgWriter w;
+    w.u64(m_id);
+    return w;
+}
+
+QCoro::Task<std::shared_ptr<VeltoBridge>> VeltoBridge::newInstance(VeltoConfig config)
+{
+    ArgWriter w;
+    writeConfig(w, config);
+    const QByteArray envelope = co_await bridge().callAsync(16, w.buffer());
+    co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) {
+        const uint64_t id = r.u64();
+        const int32_t size = r.i32();
+        return std::make_shared<VeltoBridge>(id, size);
+    });
+}
+
+QCoro::Task<ApiReply> VeltoBridge::apiRequest(ApiCall call)
+{
+    ArgWriter w = withHandle();
+    writeApiCall(w, call);
+    const QByteArray envelope = co_await bridge().callAsync(2, w.buffer());
+    co_return decodeResult(envelope, throwApiFailure, readApiReply);
+}
+
+std::unique_ptr<BridgeStreamListener> VeltoBridge::apiStream(const ApiCall &call, const QString &streamId,
+                                                             StreamSinkCallbacks callbacks)
+{
+    auto cb = std::make_shared<StreamSinkCallbacks>(std::move(callbacks));
+    auto port = std::make_shared<int64_t>(0);
+    *port = bridge().openPersistentPort([cb, port](QByteArray envelope) {
+        if (envelope.isEmpty())
+            return;
+        const auto tag = static_cast<uint8_t>(envelope.at(0));
+        try {
+            if (tag == 2) {
+                bridge().closePort(*port);
+                if (cb->onDone)
+                    cb->onDone();
+                return;
+            }
+            ResultReader r = openEnvelope(envelope, [](ResultReader &rr) { throw BridgeDecodeError(rr.text().toStdString()); });
+            ApiStreamItem item = readStreamItem(r);
+            r.expectEnd();
+            if (cb->onItem)
+                cb->onItem(item);
+        } catch (const std::exception &e) {
+            if (cb->onError)
+                cb->onError(QString::fromStdString(e.what()));
+        }
+    });
+    auto listener = std::make_unique<BridgeStreamListener>(*port);
+    ArgWriter w = withHandle();
+    writeApiCall(w, call);
+    w.text(streamId);
+    w.text(QString::number(*port));
+    bridge().startAsync(3, w.buffer(), [cb, port](QByteArray envelope) {
+        // The call's own result: only a panic (the stream never started) matters here.
+        if (!envelope.isEmpty() && static_cast<uint8_t>(envelope.at(0)) == 3) {
+            ResultReader r(envelope.constData() + 1, envelope.size() - 1);
+            QString text;
+            try {
+                text = r.text();
+            } catch (...) {
+            }
+            bridge().closePort(*port);
+            if (cb->onError)
+                cb->onError(text);
+            if (cb->onDone)
+                cb->onDone();
+        }
+    });
+    return listener;
+}
+
+void VeltoBridge::apiStreamCancel(const QString &streamId)
+{
+    ArgWriter w = withHandle();
+    w.text(streamId);
+    decodeResult(bridge().callSync(4, w.buffer()), nullptr, readNothing);
+}
+
+std::optional<SessionSnapshot> VeltoBridge::currentSession()
+{
+    ArgWriter w = withHandle();
+    return decodeResult(bridge().callSync(5, w.buffer()), nullptr, readOptionalSnapshot);
+}
+
+QCoro::Task<SessionSnapshot> VeltoBridge::dashboardSignIn(QString email, QString password,
+                                                          std::optional<QString> orgId)
+{
+    ArgWriter w = withHandle();
+    w.text(email);
+    w.text(password);
+    w.optionalText(orgId);
+    const QByteArray envelope = co_await bridge().callAsync(6, w.buffer());
+    co_return decodeResult(envelope, throwVeltoError, readSnapshot);
+}
+
+bool VeltoBridge::isAuthenticated()
+{
+    ArgWriter w = withHandle();
+    return decodeResult(bridge().callSync(11, w.buffer()), nullptr, [](ResultReader &r) { return r.boolean(); });
+}
+
+QCoro::Task<void> VeltoBridge::logout(bool clearOutbox)
+{
+    ArgWriter w = withHandle();
+    w.boolean(clearOutbox);
+    const QByteArray envelope = co_await bridge().callAsync(15, w.buffer());
+    decodeResult(envelope, throwVeltoError, readNothing);
+}
+
+std::shared_ptr<OfflineCache> VeltoBridge::offlineCache(int64_t windowMs)
+{
+    ArgWriter w = withHandle();
+    w.i64(windowMs);
+    return decodeResult(bridge().callSync(17, w.buffer()), throwVeltoError, [](ResultReader &r) {
+        const uint64_t id = r.u64();
+        const int32_t size = r.i32();
+        return std::make_shared<OfflineCache>(id, size);
+    });
+}
+
+std::optional<SessionSnapshot> VeltoBridge::restoreSessionCached()
+{
+    ArgWriter w = withHandle();
+    return decodeResult(bridge().callSync(21, w.buffer()), nullptr, readOptionalSnapshot);
+}
+
+void VeltoBridge::setActiveScope(const std::optional<QString> &orgId, const std::optional<QString> &branchId)
+{
+    ArgWriter w = withHandle();
+    w.optionalText(orgId);
+    w.optionalText(branchId);
+    decodeResult(bridge().callSync(22, w.buffer()), nullptr, readNothing);
+}
+
+void VeltoBridge::setLocale(const QString &locale)
+{
+    ArgWriter w = withHandle();
+    w.text(locale);
+    decodeResult(bridge().callSync(23, w.buffer()), nullptr, readNothing);
+}
+
+QString VeltoBridge::tr(const QString &key)
+{
+    ArgWriter w = withHandle();
+    w.text(key);
+    return decodeResult(bridge().callSync(24, w.buffer()), nullptr, [](ResultReader &r) { return r.text(); });
+}
+
+std::shared_ptr<OfflineCache> OfflineCache::inMemory(int64_t windowMs)
+{
+    ArgWriter w;
+    w.i64(windowMs);
+    return decodeResult(bridge().callSync(27, w.buffer()), throwVeltoError, [](ResultReader &r) {
+        const uint64_t id = r.u64();
+        const int32_t size = r.i32();
+        return std::make_shared<OfflineCache>(id, size);
+    });
+}
+
+std::optional<ZoneOf> OfflineCache::zoneOf(const QString &path)
+{
+    ArgWriter w;
+    w.text(path);
+    return decodeResult(bridge().callSync(32, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<ZoneOf> {
+        if (!r.present())
+            return std::nullopt;
+        return ZoneOf{r.optionalText()};
+    });
+}
+
+void OfflineCache::claim(const QString &userId)
+{
+    ArgWriter w = withHandle();
+    w.text(userId);
+    decodeResult(bridge().callSync(25, w.buffer()), throwVeltoError, readNothing);
+}
+
+void OfflineCache::forgetRecent()
+{
+    ArgWriter w = withHandle();
+    decodeResult(bridge().callSync(26, w.buffer()), nullptr, readNothing);
+}
+
+std::optional<QByteArray> OfflineCache::recent(const CacheScope &scope, const CacheRequest &request, int64_t nowMs,
+                                               const std::optional<QString> &zone)
+{
+    ArgWriter w = withHandle();
+    writeCacheScope(w, scope);
+    writeCacheRequest(w, request);
+    w.i64(nowMs);
+    w.optionalText(zone);
+    return decodeResult(bridge().callSync(28, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalBytes(); });
+}
+
+void OfflineCache::save(const CacheScope &scope, const CacheRequest &request, const std::vector<ApiPair> &headers,
+                        const QByteArray &body, int64_t nowMs)
+{
+    ArgWriter w = withHandle();
+    writeCacheScope(w, scope);
+    writeCacheRequest(w, request);
+    writePairs(w, headers);
+    w.bytes(body);
+    w.i64(nowMs);
+    decodeResult(bridge().callSync(29, w.buffer()), throwVeltoError, readNothing);
+}
+
+std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope, const CacheRequest &request,
+                                                const std::optional<QString> &zone)
+{
+    ArgWriter w = withHandle();
+    writeCacheScope(w, scope);
+    writeCacheRequest(w, request);
+    w.optionalText(zone);
+    return decodeResult(bridge().callSync(30, w.buffer()), throwVeltoError,
+                        [](ResultReader &r) -> std::optional<CachedAnswer> {
+                            if (!r.present())
+                                return std::nullopt;
+                            CachedAnswer a;
+                            a.body = r.bytes();
+                            a.savedAt = r.i64();
+                            return a;
+                        });
+}
+
+void OfflineCache::wipe()
+{
+    ArgWriter w = withHandle();
+    decodeResult(bridge().callSync(31, w.buffer()), throwVeltoError, readNothing);
+}
+
+QCoro::Task<QString> xlsxRead(QByteArray bytes)
+{
+    ArgWriter w;
+    w.bytes(bytes);
+    const QByteArray envelope = co_await bridge().callAsync(78, w.buffer());
+    co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.text(); });
+}
+
+QCoro::Task<QByteArray> xlsxWrite(QString descriptionJson, std::optional<QByteArray> logo)
+{
+    ArgWriter w;
+    w.text(descriptionJson);
+    w.optionalBytes(logo);
+    const QByteArray envelope = co_await bridge().callAsync(79, w.buffer());
+    co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.bytes(); });
+}
+
+namespace rules {
+
+QString coreVersion()
+{
+    return decodeResult(bridge().callSync(40, {}), nullptr, [](ResultReader &r) { return r.text(); });
+}
+
+int32_t ffiSurfaceVersion()
+{
+    return decodeResult(bridge().callSync(45, {}), nullptr, [](ResultReader &r) { return r.i32(); });
+}
+
+std::optional<QString> businessDate(const QString &zone, int64_t epochMs)
+{
+    ArgWriter w;
+    w.text(zone);
+    w.i64(epochMs);
+    return decodeResult(bridge().callSync(35, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+}
+
+std::optional<DayBounds> dayBounds(const QString &zone, const QString &date)
+{
+    ArgWriter w;
+    w.text(zone);
+    w.text(date);
+    return decodeResult(bridge().callSync(41, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<DayBounds> {
+        if (!r.present())
+            return std::nullopt;
+        DayBounds b;
+        b.startMs = r.i64();
+        b.endMs = r.i64();
+        return b;
+    });
+}
+
+std::optional<int64_t> localInstant(const QString &zone, const QString &date, uint32_t hour, uint32_t minute)
+{
+    ArgWriter w;
+    w.text(zone);
+    w.text(date);
+    w.u32(hour);
+    w.u32(minute);
+    return decodeResult(bridge().callSync(52, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalI64(); });
+}
+
+std::optional<LocalParts> localParts(const QString &zone, int64_t epochMs)
+{
+    ArgWriter w;
+    w.text(zone);
+    w.i64(epochMs);
+    return decodeResult(bridge().callSync(53, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<LocalParts> {
+        if (!r.present())
+            return std::nullopt;
+        LocalParts p;
+        p.date = r.text();
+        p.hour = r.u32();
+        p.minute = r.u32();
+        return p;
+    });
+}
+
+std::optional<QString> weekStart(const QString &date)
+{
+    ArgWriter w;
+    w.text(date);
+    return decodeResult(bridge().callSync(77, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+}
+
+int64_t averageTicket(int64_t totalPiastres, int64_t orders)
+{
+    ArgWriter w;
+    w.i64(totalPiastres);
+    w.i64(orders);
+    return decodeResult(bridge().callSync(34, w.buffer()), nullptr, [](ResultReader &r) { return r.i64(); });
+}
+
+LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost)
+{
+    ArgWriter w;
+    w.u32(balance);
+    w.u32(rewardCost);
+    return decodeResult(bridge().callSync(54, w.buffer()), nullptr, [](ResultReader &r) {
+        LoyaltyCard c;
+        c.fullCards = r.i32();
+        c.onCard = r.i32();
+        c.toNext = r.i32();
+        c.canRedeem = r.boolean();
+        return c;
+    });
+}
+
+std::optional<QString> phoneCanonical(const QString &raw)
+{
+    ArgWriter w;
+    w.text(raw);
+    return decodeResult(bridge().callSync(59, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+}
+
+} // namespace rules
+
+} // namespace velto::bridge_client

@@ -1,0 +1,393 @@
+#include "bridge_client/bridge_runtime.h"
+
+#include "bridge/velto_bridge.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace velto::bridge_client {
+
+struct NativeExports
+{
+    void *library = nullptr;
+    decltype(&bridge_dispatch_sync) dispatchSync = nullptr;
+    decltype(&bridge_dispatch_async) dispatchAsync = nullptr;
+    decltype(&bridge_vec_u8_new) vecNew = nullptr;
+    decltype(&bridge_free_sync_result) freeSyncResult = nullptr;
+    decltype(&bridge_core_handle_retain) coreRetain = nullptr;
+    decltype(&bridge_core_handle_release) coreRelease = nullptr;
+    decltype(&bridge_offline_cache_retain) cacheRetain = nullptr;
+    decltype(&bridge_offline_cache_release) cacheRelease = nullptr;
+};
+
+namespace {
+
+// Reply ports live on the UI thread; native threads reach them only through queued calls.
+class PortHub : public QObject
+{
+public:
+    struct Entry
+    {
+        std::function<void(QByteArray)> handler;
+        bool persistent = false;
+    };
+
+    int64_t open(std::function<void(QByteArray)> handler, bool persistent)
+    {
+        const int64_t port = ++m_next;
+        m_ports.emplace(port, Entry{std::move(handler), persistent});
+        return port;
+    }
+
+    void close(int64_t port) { m_ports.erase(port); }
+
+    void deliver(int64_t port, const QByteArray &bytes)
+    {
+        auto it = m_ports.find(port);
+        if (it == m_ports.end())
+            return; // the listener has gone: the message is dropped
+        std::function<void(QByteArray)> handler = it->second.handler;
+        if (!it->second.persistent)
+            m_ports.erase(it);
+        handler(bytes);
+    }
+
+private:
+    int64_t m_next = 0;
+    std::unordered_map<int64_t, Entry> m_ports;
+};
+
+std::atomic<PortHub *> g_hub{nullptr};
+
+bool hostPost(int64_t port, const uint8_t *data, int32_t len)
+{
+    PortHub *hub = g_hub.load();
+    if (!hub || len < 0)
+        return false;
+    QByteArray bytes(reinterpret_cast<const char *>(data), len);
+    return QMetaObject::invokeMethod(
+        hub, [hub, port, bytes]() { hub->deliver(port, bytes); }, Qt::QueuedConnection);
+}
+
+VeltoShutdownFn g_shutdown = nullptr;
+
+void runNativeShutdown()
+{
+    if (g_shutdown)
+        g_shutdown();
+}
+
+void *openLibrary(const QString &path, QString &error)
+{
+#if defined(_WIN32)
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    // The default directories exclude the current one.
+    HMODULE h = LoadLibraryExW(wide.c_str(), nullptr,
+                               QFileInfo(path).isAbsolute() ? LOAD_WITH_ALTERED_SEARCH_PATH
+                                                            : LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    if (!h)
+        error = QStringLiteral("LoadLibrary failed for %1 (error %2)").arg(path).arg(GetLastError());
+    return reinterpret_cast<void *>(h);
+#else
+    void *h = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!h)
+        error = QString::fromLocal8Bit(dlerror());
+    return h;
+#endif
+}
+
+void closeLibrary(void *library)
+{
+#if defined(_WIN32)
+    FreeLibrary(static_cast<HMODULE>(library));
+#else
+    dlclose(library);
+#endif
+}
+
+void *findSymbol(void *library, const char *name)
+{
+#if defined(_WIN32)
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
+#else
+    return dlsym(library, name);
+#endif
+}
+
+template <class Fn>
+void bind(void *library, const char *name, Fn &target)
+{
+    void *symbol = findSymbol(library, name);
+    if (!symbol)
+        throw BridgeStateError(QStringLiteral("the native library does not export %1")
+                                   .arg(QString::fromLatin1(name))
+                                   .toStdString());
+    target = reinterpret_cast<Fn>(symbol);
+}
+
+const VeltoHostFunction kHostFunctions[] = {
+    {"post_object", reinterpret_cast<void *>(&hostPost)},
+};
+const VeltoHostApi kHostApi{VELTO_HOST_API_MAJOR, 0, 1, kHostFunctions};
+
+} // namespace
+
+QString nativeLibraryFileName()
+{
+#if defined(_WIN32)
+    return QStringLiteral("velto_native_dashboard.dll");
+#elif defined(__APPLE__)
+    return QStringLiteral("libvelto_native_dashboard.dylib");
+#else
+    return QStringLiteral("libvelto_native_dashboard.so");
+#endif
+}
+
+QStringList nativeLibraryCandidates(const BridgeInitOptions &options)
+{
+    QStringList dirs = options.libraryDirs;
+    if (QCoreApplication::instance()) {
+        const QString appDir = QCoreApplication::applicationDirPath();
+        dirs << appDir << QDir::cleanPath(appDir + QStringLiteral("/../lib"));
+    }
+    QStringList files;
+    for (const QString &dir : dirs) {
+        // Relative folders would resolve against the current directory: never used.
+        if (!QDir::isAbsolutePath(dir))
+            continue;
+        files << QDir(dir).filePath(nativeLibraryFileName());
+    }
+    return files;
+}
+
+DashboardBridge &DashboardBridge::instance()
+{
+    static DashboardBridge bridge;
+    return bridge;
+}
+
+void DashboardBridge::init(const BridgeInitOptions &options)
+{
+    if (m_exports)
+        throw BridgeStateError("the bridge must not be initialised twice");
+    void *library = nullptr;
+    QString path;
+    QString error;
+    for (const QString &candidate : nativeLibraryCandidates(options)) {
+        if (!QFileInfo::exists(candidate))
+            continue;
+        library = openLibrary(candidate, error);
+        if (library) {
+            path = candidate;
+            break;
+        }
+    }
+    if (!library && options.searchSystemPath) {
+        // A bare name goes through the system's library path, which holds no relative folder.
+        library = openLibrary(nativeLibraryFileName(), error);
+        if (library)
+            path = nativeLibraryFileName();
+    }
+    if (!library) {
+        if (error.isEmpty())
+            error = QStringLiteral("%1 was not found next to the app").arg(nativeLibraryFileName());
+        throw BridgeStateError(QStringLiteral("could not load the native library: %1").arg(error).toStdString());
+    }
+    // A refused library is unloaded again, so a retry starts clean.
+    struct Unload {
+        void *lib;
+        ~Unload()
+        {
+            if (lib)
+                closeLibrary(lib);
+        }
+    } unload{library};
+    auto exports = std::make_shared<NativeExports>();
+    exports->library = library;
+    decltype(&bridge_content_hash) contentHash = nullptr;
+    bind(library, "bridge_content_hash", contentHash);
+    const int32_t libraryHash = contentHash();
+    if (libraryHash != kContentHash)
+        throw BridgeStateError(
+            QStringLiteral("the app and the native library were built from different versions of the "
+                           "bridge (app content hash %1, library content hash %2); the two sides are "
+                           "out of sync and need rebuilding")
+                .arg(kContentHash)
+                .arg(libraryHash)
+                .toStdString());
+    decltype(&bridge_store_post_object) storePost = nullptr;
+    decltype(&bridge_init_host_api) initHostApi = nullptr;
+    decltype(&bridge_create_shutdown_callback) createShutdown = nullptr;
+    bind(library, "bridge_store_post_object", storePost);
+    bind(library, "bridge_init_host_api", initHostApi);
+    bind(library, "bridge_create_shutdown_callback", createShutdown);
+    bind(library, "bridge_dispatch_sync", exports->dispatchSync);
+    bind(library, "bridge_dispatch_async", exports->dispatchAsync);
+    bind(library, "bridge_vec_u8_new", exports->vecNew);
+    bind(library, "bridge_free_sync_result", exports->freeSyncResult);
+    bind(library, "bridge_core_handle_retain", exports->coreRetain);
+    bind(library, "bridge_core_handle_release", exports->coreRelease);
+    bind(library, "bridge_offline_cache_retain", exports->cacheRetain);
+    bind(library, "bridge_offline_cache_release", exports->cacheRelease);
+
+    if (!g_hub.load()) {
+        // Lives as long as the process: native threads may post until the very end.
+        auto *hub = new PortHub();
+        g_hub.store(hub);
+    }
+    storePost(&hostPost);
+    if (initHostApi(&kHostApi) != 0)
+        throw BridgeStateError("the native library refused the host API table");
+    if (!g_shutdown) {
+        g_shutdown = createShutdown();
+        qAddPostRoutine(runNativeShutdown);
+    }
+    unload.lib = nullptr;
+    m_loadedPath = path;
+    m_exports = std::move(exports);
+}
+
+void DashboardBridge::resetForTests()
+{
+    m_exports.reset();
+    m_loadedPath.clear();
+}
+
+const NativeExports &DashboardBridge::exports() const
+{
+    if (!m_exports)
+        throw BridgeStateError(
+            "the bridge has not been initialised; await its initialisation before calling it");
+    return *m_exports;
+}
+
+namespace {
+
+uint8_t *nativeBufferOf(const NativeExports &x, const QByteArray &args)
+{
+    if (args.isEmpty())
+        return nullptr;
+    uint8_t *buf = x.vecNew(static_cast<int32_t>(args.size()));
+    if (!buf)
+        throw std::bad_alloc();
+    std::memcpy(buf, args.constData(), static_cast<std::size_t>(args.size()));
+    return buf;
+}
+
+} // namespace
+
+namespace detail {
+
+class ReplyAwaiter
+{
+public:
+    explicit ReplyAwaiter(std::shared_ptr<std::optional<QByteArray>> slot,
+                          std::shared_ptr<std::coroutine_handle<>> waiter)
+        : m_slot(std::move(slot)), m_waiter(std::move(waiter))
+    {}
+    // A caller that drops its task must not be resumed by a late reply. Every copy lives until
+    // the task resumes or is destroyed, so clearing here never loses a wanted resume.
+    ~ReplyAwaiter() { *m_waiter = nullptr; }
+    bool await_ready() const noexcept { return m_slot->has_value(); }
+    void await_suspend(std::coroutine_handle<> h) { *m_waiter = h; }
+    QByteArray await_resume() { return std::move(**m_slot); }
+
+private:
+    std::shared_ptr<std::optional<QByteArray>> m_slot;
+    std::shared_ptr<std::coroutine_handle<>> m_waiter;
+};
+
+} // namespace detail
+
+QByteArray DashboardBridge::callSync(int32_t id, const QByteArray &args)
+{
+    const NativeExports &x = exports();
+    uint8_t *buf = nativeBufferOf(x, args);
+    const auto len = static_cast<int32_t>(args.size());
+    VeltoSyncResult result = x.dispatchSync(id, buf, len, len);
+    QByteArray envelope(reinterpret_cast<const char *>(result.ptr), result.len);
+    // Released exactly once, before anything can fail on the copy.
+    x.freeSyncResult(&result);
+    return envelope;
+}
+
+QCoro::Task<QByteArray> DashboardBridge::callAsync(int32_t id, QByteArray args)
+{
+    auto slot = std::make_shared<std::optional<QByteArray>>();
+    auto waiter = std::make_shared<std::coroutine_handle<>>();
+    startAsync(id, args, [slot, waiter](QByteArray bytes) {
+        *slot = std::move(bytes);
+        if (*waiter)
+            std::exchange(*waiter, nullptr).resume();
+    });
+    co_return co_await detail::ReplyAwaiter(slot, waiter);
+}
+
+void DashboardBridge::startAsync(int32_t id, const QByteArray &args, std::function<void(QByteArray)> onResult)
+{
+    const NativeExports &x = exports();
+    PortHub *hub = g_hub.load();
+    const int64_t port = hub->open(std::move(onResult), false);
+    uint8_t *buf = nullptr;
+    try {
+        buf = nativeBufferOf(x, args);
+    } catch (...) {
+        hub->close(port);
+        throw;
+    }
+    const auto len = static_cast<int32_t>(args.size());
+    x.dispatchAsync(id, port, buf, len, len);
+}
+
+int64_t DashboardBridge::openPersistentPort(std::function<void(QByteArray)> onMessage)
+{
+    exports();
+    return g_hub.load()->open(std::move(onMessage), true);
+}
+
+void DashboardBridge::closePort(int64_t port)
+{
+    if (PortHub *hub = g_hub.load())
+        hub->close(port);
+}
+
+void DashboardBridge::retainCore(uint64_t id) { exports().coreRetain(id); }
+void DashboardBridge::releaseCore(uint64_t id) { exports().coreRelease(id); }
+void DashboardBridge::retainCache(uint64_t id) { exports().cacheRetain(id); }
+void DashboardBridge::releaseCache(uint64_t id) { exports().cacheRelease(id); }
+
+ResultReader openEnvelope(const QByteArray &envelope, const ErrorDecoder &throwError)
+{
+    if (envelope.isEmpty())
+        throw BridgeDecodeError("empty bridge result");
+    ResultReader reader(envelope.constData() + 1, envelope.size() - 1);
+    switch (static_cast<uint8_t>(envelope.at(0))) {
+    case 0:
+        return reader;
+    case 1:
+        if (!throwError)
+            throw BridgeDecodeError("an error result from a function that cannot fail");
+        throwError(reader);
+        throw BridgeDecodeError("an error result that did not decode");
+    case 3:
+        throw BridgePanic(reader.text().toStdString());
+    default:
+        throw BridgeDecodeError("unknown bridge result tag");
+    }
+}
+
+} // namespace velto::bridge_client

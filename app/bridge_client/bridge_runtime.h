@@ -1,0 +1,102 @@
+// The host runtime of the bridge: loads the native library from the app's own folder (never
+// the current directory), checks that both sides come from one build, owns the reply ports and
+// the post function, and makes synchronous and asynchronous calls. Replies that arrive on
+// native threads reach app code only on the UI thread.
+#pragma once
+
+#include "bridge_client/bridge_wire.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace velto::bridge_client {
+
+// The bridge's build identity: the bit pattern 0xECCA0269.
+inline constexpr int32_t kContentHash = -322305431;
+
+// Initialisation refused, or a call before initialisation.
+class BridgeStateError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failure inside the native function that is not an error result.
+class BridgePanic : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct BridgeInitOptions
+{
+    // Folders searched first, in order; the app's own folder and its ../lib follow.
+    QStringList libraryDirs;
+    // Used by tests that need the library found nowhere but in libraryDirs.
+    bool searchSystemPath = true;
+};
+
+// The platform's file name of the native library.
+QString nativeLibraryFileName();
+
+// The folders, in order, where the library is looked for before the system's library path.
+QStringList nativeLibraryCandidates(const BridgeInitOptions &options);
+
+struct NativeExports;
+
+class DashboardBridge
+{
+public:
+    static DashboardBridge &instance();
+
+    // Loads and checks the library and stores the post function. Throws BridgeStateError.
+    void init(const BridgeInitOptions &options = {});
+    [[nodiscard]] bool isInitialized() const { return m_exports != nullptr; }
+    [[nodiscard]] QString loadedPath() const { return m_loadedPath; }
+
+    // One synchronous call: the result envelope (tag included). Throws before init.
+    QByteArray callSync(int32_t id, const QByteArray &args);
+    // One asynchronous call: the result envelope posted to a fresh reply port.
+    QCoro::Task<QByteArray> callAsync(int32_t id, QByteArray args);
+    // A port whose every message goes to onMessage (on the UI thread) until it is closed.
+    int64_t openPersistentPort(std::function<void(QByteArray)> onMessage);
+    void closePort(int64_t port);
+    // Starts an asynchronous call whose result is handed to onResult (UI thread).
+    void startAsync(int32_t id, const QByteArray &args, std::function<void(QByteArray)> onResult);
+
+    void retainCore(uint64_t id);
+    void releaseCore(uint64_t id);
+    void retainCache(uint64_t id);
+    void releaseCache(uint64_t id);
+
+    // Test seam: forget the loaded library's state so initialisation can be tried again.
+    void resetForTests();
+
+    DashboardBridge(const DashboardBridge &) = delete;
+    DashboardBridge &operator=(const DashboardBridge &) = delete;
+
+private:
+    DashboardBridge() = default;
+    const NativeExports &exports() const;
+
+    std::shared_ptr<NativeExports> m_exports;
+    QString m_loadedPath;
+};
+
+// Decodes an envelope: the success payload's reader, or throws the error (through
+// throwError) or a BridgePanic. The reader borrows envelope's bytes.
+using ErrorDecoder = std::function<void(ResultReader &)>;
+ResultReader openEnvelope(const QByteArray &envelope, const ErrorDecoder &throwError);
+
+} // namespace velto::bridge_client

@@ -1,0 +1,204 @@
+// The built native library, loaded through the app's own bridge client.
+#include "bridge_client/bridge_api.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+using namespace velto::bridge_client;
+
+namespace {
+
+BridgeInitOptions realLibrary()
+{
+    BridgeInitOptions o;
+    o.libraryDirs = {QStringLiteral(VELTO_TEST_LIBRARY_DIR)};
+    o.searchSystemPath = false;
+    return o;
+}
+
+void ensureInitialised()
+{
+    auto &b = DashboardBridge::instance();
+    if (!b.isInitialized())
+        b.init(realLibrary());
+}
+
+TEST(BridgeClientInit, CallsBeforeInitFailWithTheNotInitialisedError)
+{
+    DashboardBridge::instance().resetForTests();
+    try {
+        rules::coreVersion();
+        FAIL() << "expected a state error";
+    } catch (const BridgeStateError &e) {
+        EXPECT_NE(std::string(e.what()).find("has not been initialised"), std::string::npos);
+    }
+}
+
+TEST(BridgeClientInit, RefusesALibraryOfAnotherBuildThenRetriesNormally)
+{
+    auto &b = DashboardBridge::instance();
+    b.resetForTests();
+    BridgeInitOptions fake;
+    fake.libraryDirs = {QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR)};
+    fake.searchSystemPath = false;
+    try {
+        b.init(fake);
+        FAIL() << "expected the out-of-sync error";
+    } catch (const BridgeStateError &e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("-322305431"), std::string::npos);
+        EXPECT_NE(text.find("12345"), std::string::npos);
+        EXPECT_NE(text.find("out of sync"), std::string::npos);
+    }
+    EXPECT_FALSE(b.isInitialized());
+    b.init(realLibrary());
+    EXPECT_TRUE(b.isInitialized());
+    EXPECT_THROW(b.init(realLibrary()), BridgeStateError);
+}
+
+TEST(BridgeClientInit, NeverLoadsALibraryFromTheCurrentDirectory)
+{
+    QTemporaryDir planted;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR "/") + nativeLibraryFileName(),
+                            planted.filePath(nativeLibraryFileName())));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(planted.path());
+    BridgeInitOptions o;
+    o.libraryDirs = {QStringLiteral("."), QString()};
+    const QStringList candidates = nativeLibraryCandidates(o);
+    QDir::setCurrent(before);
+    for (const QString &c : candidates)
+        EXPECT_FALSE(c.startsWith(planted.path())) << c.toStdString();
+}
+
+TEST(BridgeClientCalls, SynchronousRuleCallsDecodeTheirResults)
+{
+    ensureInitialised();
+    EXPECT_EQ(rules::coreVersion(), QStringLiteral("0.1.0"));
+    EXPECT_EQ(rules::ffiSurfaceVersion(), 6);
+    // 2025-01-15T22:30:00Z is already the 16th in Cairo.
+    EXPECT_EQ(rules::businessDate(QStringLiteral("Africa/Cairo"), 1736980200000), QStringLiteral("2025-01-16"));
+    EXPECT_EQ(rules::businessDate(QStringLiteral("africa/cairo"), 1736980200000), std::nullopt);
+    EXPECT_EQ(rules::weekStart(QStringLiteral("2025-01-17")), QStringLiteral("2025-01-11"));
+    EXPECT_EQ(rules::loyaltyCard(25, 10), (rules::LoyaltyCard{2, 5, 5, true}));
+    EXPECT_EQ(OfflineCache::zoneOf(QStringLiteral("/reports/branches/b1/sales/timeseries"))->branchId,
+              QStringLiteral("b1"));
+}
+
+TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
+{
+    ensureInitialised();
+    httplib::Server server;
+    server.Get("/auth/me", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"({"user":{"id":"u1"}})", "application/json");
+    });
+    server.Post("/auth/login", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 401;
+        res.set_content(R"({"code":"BAD_CREDENTIALS","message":"wrong password"})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serverThread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+
+    QTemporaryDir dir;
+    VeltoConfig config{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("prod"),
+                       dir.filePath(QStringLiteral("velto_dashboard.db")), QStringLiteral("en"), std::nullopt};
+    QThread *const uiThread = QThread::currentThread();
+    QThread *replyThread = nullptr;
+
+    auto run = [&]() -> QCoro::Task<void> {
+        auto core = co_await VeltoBridge::newInstance(config); // job
+        EXPECT_NE(core->handleId(), 0u);
+        EXPECT_FALSE(core->isAuthenticated()); // sync on the handle
+        core->setLocale(QStringLiteral("ar"));
+        EXPECT_EQ(core->tr(QStringLiteral("err.generic")).isEmpty(), false);
+        ApiCall call{QStringLiteral("GET"), QStringLiteral("/auth/me"), {}, {}, std::nullopt, {}, {}};
+        ApiReply reply = co_await core->apiRequest(call); // task
+        replyThread = QThread::currentThread();
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, QByteArray(R"({"user":{"id":"u1"}})"));
+        try {
+            co_await core->dashboardSignIn(QStringLiteral("a@b.c"), QStringLiteral("x"), std::nullopt);
+            ADD_FAILURE() << "sign-in should fail";
+        } catch (const VeltoError &e) {
+            EXPECT_EQ(e.variant, VeltoError::Variant::unauthenticated);
+            EXPECT_EQ(e.detail, QStringLiteral("wrong password"));
+        }
+        auto cache = core->offlineCache(30000);
+        cache->claim(QStringLiteral("u1"));
+        const CacheScope scope{QStringLiteral("u1"), QStringLiteral("o1"), std::nullopt};
+        const CacheRequest request{QStringLiteral("GET"), QStringLiteral("/orders"), {}, {}};
+        cache->save(scope, request, {{QStringLiteral("content-type"), QStringLiteral("application/json")}},
+                    QByteArray("[1]"), 1000);
+        auto saved = cache->saved(scope, request, std::nullopt);
+        EXPECT_TRUE(saved && saved->body == QByteArray("[1]") && saved->savedAt == 1000);
+        co_await core->logout(false); // job
+        EXPECT_FALSE(core->isAuthenticated());
+    };
+    QCoro::waitFor(run());
+    EXPECT_EQ(replyThread, uiThread);
+    server.stop();
+    serverThread.join();
+}
+
+TEST(BridgeClientCalls, ApiFailureIsThrownWithItsFields)
+{
+    ensureInitialised();
+    QTemporaryDir dir;
+    VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
+                       dir.filePath(QStringLiteral("x.db")), QStringLiteral("en"), std::nullopt};
+    auto run = [&]() -> QCoro::Task<void> {
+        auto core = co_await VeltoBridge::newInstance(config);
+        try {
+            co_await core->apiRequest(ApiCall{QStringLiteral("GET"), QStringLiteral("/x"), {}, {}, {}, {}, {}});
+            ADD_FAILURE() << "expected an offline failure";
+        } catch (const ApiFailure &f) {
+            EXPECT_EQ(f.status, 0);
+            EXPECT_EQ(f.kind, ApiFailureKind::offline);
+        }
+    };
+    QCoro::waitFor(run());
+}
+
+TEST(BridgeClientRecords, VeltoErrorTextForms)
+{
+    EXPECT_EQ(VeltoError::server(503, QStringLiteral("C"), QStringLiteral("D")).text(),
+              QStringLiteral("VeltoError.server(status: 503, code: C, detail: D)"));
+    EXPECT_EQ(VeltoError::forbidden(QStringLiteral("r"), QStringLiteral("a")).text(),
+              QStringLiteral("VeltoError.forbidden(resource: r, action: a)"));
+    EXPECT_EQ(apiFailureKindText(ApiFailureKind::blockedUpstream), QStringLiteral("ApiFailureKind.blockedUpstream"));
+}
+
+TEST(BridgeClientRecords, UnknownVeltoErrorVariantFailsDecodingWithAnEmptyMessage)
+{
+    ArgWriter w;
+    w.i32(7);
+    ResultReader r(w.buffer().constData(), w.buffer().size());
+    try {
+        readVeltoError(r);
+        FAIL();
+    } catch (const BridgeDecodeError &e) {
+        EXPECT_STREQ(e.what(), "");
+    }
+}
+
+TEST(BridgeClientRecords, PanicEnvelopeBecomesBridgePanic)
+{
+    ArgWriter w;
+    w.u8(3);
+    w.text(QStringLiteral("boom"));
+    EXPECT_THROW(openEnvelope(w.buffer(), nullptr), BridgePanic);
+}
+
+} // namespace
