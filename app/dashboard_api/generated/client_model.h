@@ -1,0 +1,365 @@
+// Models of the generated client. A model is a plain struct with one member per wire key and
+// one field table (key, member, options) defined next to it; the generic reader, writer and
+// text form below serve every model, so a model never writes its own JSON code.
+//
+//     struct PinSuggestion {
+//         QString pin;
+//         VELTO_API_MODEL(PinSuggestion)
+//     };
+//     VELTO_API_FIELDS(PinSuggestion, field<&M::pin>("pin", kSecret))   // in the .cpp
+//
+// Member types: QString, qint64, double, bool, ApiDateTime, JsonObject ("JSON object"),
+// JsonValue ("any JSON value"), QList<T>, ApiMap<T>, another model, an open enumeration;
+// std::optional<T> marks a key that may be null. A request model with such keys also holds
+// `ExplicitNulls explicitNulls`: the absent keys its writer sends as JSON null (answer models
+// never carry any, so they leave the member out). Keys are read and written in table order:
+// alphabetical, unless a model says otherwise.
+#pragma once
+
+#include "dashboard_api/api_codec.h"
+
+#include <QList>
+#include <QString>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace velto::api {
+
+using JsonValue = boost::json::value;
+using JsonObject = boost::json::object;
+
+// Wire keys that a request model writes as JSON null while their value is absent.
+using ExplicitNulls = QList<QString>;
+
+// Json: the wire form. Masked: the text form, with secrets (passwords, PINs) hidden.
+enum class WriteMode { Json, Masked };
+
+// What the text form shows in place of a secret value.
+inline constexpr std::string_view kMaskedSecret = "***";
+
+enum FieldOption : unsigned {
+    kPlain = 0,
+    kSecret = 1, // masked in the text form
+};
+
+template <class M>
+struct ModelField
+{
+    std::string_view key;
+    // Reads the member from the object's value (nullptr when the key is absent).
+    void (*read)(M &model, JsonArg value, std::string_view path);
+    // The member's written value, or nullopt for an absent value of a key that may be null.
+    std::optional<JsonValue> (*write)(const M &model, WriteMode mode);
+    unsigned options = kPlain;
+};
+
+// A model's name and field table; the failure path of each field ("Model.key") is made once.
+template <class M>
+class ModelSpec
+{
+public:
+    ModelSpec(std::string_view name, std::span<const ModelField<M>> fields)
+        : m_name(name), m_fields(fields)
+    {
+        m_paths.reserve(fields.size());
+        for (const ModelField<M> &field : fields)
+            m_paths.push_back(std::string(name) + '.' + std::string(field.key));
+    }
+
+    [[nodiscard]] std::string_view name() const { return m_name; }
+    [[nodiscard]] std::span<const ModelField<M>> fields() const { return m_fields; }
+    [[nodiscard]] std::string_view path(std::size_t index) const { return m_paths[index]; }
+
+private:
+    std::string_view m_name;
+    std::span<const ModelField<M>> m_fields;
+    std::vector<std::string> m_paths;
+};
+
+template <class T>
+concept ApiModel = requires { { T::spec() } -> std::same_as<const ModelSpec<T> &>; };
+
+template <class T>
+struct FieldCodec; // read(const JsonValue*, const QString& path) -> T; write(const T&, WriteMode)
+
+// --- generic reader, writer and text form ---------------------------------------------------
+
+namespace detail {
+[[nodiscard]] JsonValue jsonString(const QString &text);
+[[nodiscard]] bool listsKey(const ExplicitNulls &keys, std::string_view key);
+[[nodiscard]] JsonValue maskedSecret(const JsonValue &value);
+[[nodiscard]] QString namedText(std::string_view name, const JsonObject &written);
+} // namespace detail
+
+// Reads the model's keys in table order; the first failing key ends the read.
+template <ApiModel M>
+[[nodiscard]] M readModel(const JsonObject &object)
+{
+    const ModelSpec<M> &spec = M::spec();
+    const std::span<const ModelField<M>> fields = spec.fields();
+    M model{};
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const std::string_view key = fields[index].key;
+        fields[index].read(model, object.if_contains(boost::json::string_view(key.data(), key.size())),
+                           spec.path(index));
+    }
+    return model;
+}
+
+// Appends the model's keys to out in table order (a union variant writes its tag first).
+template <ApiModel M>
+void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
+{
+    for (const ModelField<M> &field : M::spec().fields()) {
+        const boost::json::string_view key(field.key.data(), field.key.size());
+        if (std::optional<JsonValue> value = field.write(model, mode)) {
+            const bool mask = mode == WriteMode::Masked && (field.options & kSecret) != 0;
+            out[key] = mask ? detail::maskedSecret(*value) : std::move(*value);
+            continue;
+        }
+        if constexpr (requires { model.explicitNulls; }) {
+            if (detail::listsKey(model.explicitNulls, field.key))
+                out[key] = nullptr;
+        }
+    }
+}
+
+template <ApiModel M>
+[[nodiscard]] JsonObject writeModel(const M &model, WriteMode mode = WriteMode::Json)
+{
+    JsonObject out;
+    writeModelInto(model, out, mode);
+    return out;
+}
+
+// The text of a written value: objects as {key: value, ...}, lists as [a, b], texts unquoted.
+[[nodiscard]] QString jsonText(const JsonValue &value);
+
+// "Name(" + written object with secrets masked + ")".
+template <ApiModel M>
+[[nodiscard]] QString modelText(const M &model)
+{
+    return detail::namedText(M::spec().name(), writeModel(model, WriteMode::Masked));
+}
+
+// --- field codecs ---------------------------------------------------------------------------
+
+template <>
+struct FieldCodec<QString>
+{
+    static QString read(JsonArg value, std::string_view path) { return decString(value, path); }
+    static JsonValue write(const QString &value, WriteMode) { return detail::jsonString(value); }
+};
+
+template <>
+struct FieldCodec<qint64>
+{
+    static qint64 read(JsonArg value, std::string_view path) { return decInt(value, path); }
+    static JsonValue write(qint64 value, WriteMode) { return JsonValue(std::int64_t(value)); }
+};
+
+template <>
+struct FieldCodec<double>
+{
+    static double read(JsonArg value, std::string_view path) { return decDouble(value, path); }
+    static JsonValue write(double value, WriteMode) { return JsonValue(value); }
+};
+
+template <>
+struct FieldCodec<bool>
+{
+    static bool read(JsonArg value, std::string_view path) { return decBool(value, path); }
+    static JsonValue write(bool value, WriteMode) { return JsonValue(value); }
+};
+
+template <>
+struct FieldCodec<ApiDateTime>
+{
+    static ApiDateTime read(JsonArg value, std::string_view path)
+    {
+        return decDateTime(value, path);
+    }
+    static JsonValue write(const ApiDateTime &value, WriteMode)
+    {
+        return detail::jsonString(encDateTime(value));
+    }
+};
+
+// "JSON object": any object, held as it came.
+template <>
+struct FieldCodec<JsonObject>
+{
+    static JsonObject read(JsonArg value, std::string_view path) { return decJsonMap(value, path); }
+    static JsonValue write(const JsonObject &value, WriteMode) { return value; }
+};
+
+// "any JSON value": taken unchanged (an absent key as null) and always written.
+template <>
+struct FieldCodec<JsonValue>
+{
+    static JsonValue read(JsonArg value, std::string_view) { return value.get() ? *value.get() : JsonValue(); }
+    static JsonValue write(const JsonValue &value, WriteMode) { return value; }
+};
+
+template <class T>
+struct FieldCodec<QList<T>>
+{
+    static QList<T> read(JsonArg value, std::string_view path)
+    {
+        const std::string itemPath = std::string(path) + "[]";
+        return decList(value, path, [&itemPath](const JsonValue &item) {
+            return FieldCodec<T>::read(item, itemPath);
+        });
+    }
+    static JsonValue write(const QList<T> &value, WriteMode mode)
+    {
+        boost::json::array out;
+        out.reserve(std::size_t(value.size()));
+        for (const T &item : value)
+            out.push_back(FieldCodec<T>::write(item, mode));
+        return out;
+    }
+};
+
+template <class T>
+struct FieldCodec<ApiMap<T>>
+{
+    static ApiMap<T> read(JsonArg value, std::string_view path)
+    {
+        const std::string itemPath = std::string(path) + "{}";
+        return decMap(value, path, [&itemPath](const JsonValue &item) {
+            return FieldCodec<T>::read(item, itemPath);
+        });
+    }
+    static JsonValue write(const ApiMap<T> &value, WriteMode mode)
+    {
+        JsonObject out;
+        for (const auto &[key, item] : value)
+            out[key.toStdString()] = FieldCodec<T>::write(item, mode);
+        return out;
+    }
+};
+
+template <ApiModel M>
+struct FieldCodec<M>
+{
+    static M read(JsonArg value, std::string_view path)
+    {
+        return decObject(value, path, [](const JsonObject &object) { return readModel<M>(object); });
+    }
+    static JsonValue write(const M &value, WriteMode mode) { return writeModel(value, mode); }
+};
+
+// A key that may be null: null or absent reads as nullopt; nullopt is left out when written
+// (or written as null when the model lists the key in its explicit nulls).
+template <class T>
+struct FieldCodec<std::optional<T>>
+{
+    static std::optional<T> read(JsonArg value, std::string_view path)
+    {
+        if (value.isNull())
+            return std::nullopt;
+        return FieldCodec<T>::read(value, path);
+    }
+    static std::optional<JsonValue> write(const std::optional<T> &value, WriteMode mode)
+    {
+        if (!value)
+            return std::nullopt;
+        return FieldCodec<T>::write(*value, mode);
+    }
+};
+
+// --- field tables ---------------------------------------------------------------------------
+
+namespace detail {
+template <auto Member>
+struct MemberOf;
+template <class Model, class Type, Type Model::*Pointer>
+struct MemberOf<Pointer>
+{
+    using M = Model;
+    using T = Type;
+};
+} // namespace detail
+
+// One entry of a field table: the wire key of a member, read and written by its type's codec.
+// It becomes the entry of the model being defined, which may derive from the member's class.
+template <auto Member>
+struct FieldEntry
+{
+    using T = typename detail::MemberOf<Member>::T;
+
+    std::string_view key;
+    unsigned options = kPlain;
+
+    template <class M>
+        requires std::is_base_of_v<typename detail::MemberOf<Member>::M, M>
+    constexpr operator ModelField<M>() const
+    {
+        return ModelField<M>{
+            key,
+            [](M &model, JsonArg value, std::string_view path) {
+                model.*Member = FieldCodec<T>::read(value, path);
+            },
+            [](const M &model, WriteMode mode) -> std::optional<JsonValue> {
+                return FieldCodec<T>::write(model.*Member, mode);
+            },
+            options,
+        };
+    }
+};
+
+template <auto Member>
+[[nodiscard]] constexpr FieldEntry<Member> field(std::string_view key, unsigned options = kPlain)
+{
+    return FieldEntry<Member>{key, options};
+}
+
+// A key that the client only ever sends as an explicit null (it has no member): nothing is
+// read, and it is written only when the model lists it in its explicit nulls.
+template <class M>
+[[nodiscard]] constexpr ModelField<M> nullOnlyField(std::string_view key)
+{
+    return ModelField<M>{
+        key,
+        [](M &, JsonArg, std::string_view) {},
+        [](const M &, WriteMode) -> std::optional<JsonValue> { return std::nullopt; },
+        kPlain,
+    };
+}
+
+} // namespace velto::api
+
+// Declares a model's table and its reader, writer and text form; goes inside the struct.
+#define VELTO_API_MODEL(Type)                                                                      \
+    static const ::velto::api::ModelSpec<Type> &spec();                                          \
+    [[nodiscard]] static Type fromJson(const ::velto::api::JsonObject &object)                     \
+    {                                                                                              \
+        return ::velto::api::readModel<Type>(object);                                              \
+    }                                                                                              \
+    [[nodiscard]] ::velto::api::JsonObject toJson() const                                          \
+    {                                                                                              \
+        return ::velto::api::writeModel(*this);                                                    \
+    }                                                                                              \
+    [[nodiscard]] QString toString() const { return ::velto::api::modelText(*this); }
+
+// Defines a model's table, in the order its keys are read and written; `M` names the model.
+#define VELTO_API_FIELDS(Type, ...)                                                                \
+    const ::velto::api::ModelSpec<Type> &Type::spec()                                            \
+    {                                                                                              \
+        using M = Type;                                                                            \
+        using ::velto::api::field;                                                                 \
+        using ::velto::api::kSecret;                                                               \
+        using ::velto::api::nullOnlyField;                                                         \
+        static const ::velto::api::ModelField<M> fields[] = {__VA_ARGS__};                        \
+        static const ::velto::api::ModelSpec<M> modelSpec{#Type, fields};                          \
+        return modelSpec;                                                                          \
+    }

@@ -1,0 +1,40 @@
+# Turns client_operations.tsv into the C++ rows of the operations table.
+#   cmake -DINPUT=<tsv> -DOUTPUT=<inc> -P client_operations_table.cmake
+# Each data line has five tab-separated texts; '#' lines are comments. A malformed line stops
+# the build with its line number, so a bad edit of the data never yields a short table.
+file(STRINGS "${INPUT}" lines ENCODING UTF-8)
+set(rows "")
+set(number 0)
+set(count 0)
+foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line STREQUAL "" OR line MATCHES "^#")
+        continue()
+    endif()
+    string(REPLACE "\t" ";" fields "${line}")
+    list(LENGTH fields length)
+    if(NOT length EQUAL 5)
+        message(FATAL_ERROR "${INPUT}:${number}: expected 5 tab-separated fields, got ${length}")
+    endif()
+    list(GET fields 0 tag)
+    list(GET fields 1 id)
+    list(GET fields 2 method)
+    list(GET fields 3 path)
+    list(GET fields 4 client)
+    if(NOT method MATCHES "^(GET|POST|PUT|PATCH|DELETE)$" OR NOT path MATCHES "^/"
+       OR NOT id MATCHES "^[a-z0-9_]+$" OR NOT client MATCHES "^[a-z][A-Za-z0-9]*$"
+       OR line MATCHES "[\"\\\\]")
+        message(FATAL_ERROR "${INPUT}:${number}: malformed row: ${line}")
+    endif()
+    string(APPEND rows "    {\"${id}\", \"${method}\", \"${path}\", \"${tag}\", \"${client}\"},\n")
+    math(EXPR count "${count} + 1")
+endforeach()
+set(content "// Made from client_operations.tsv at build time; edit the data file, not this one.\n${rows}")
+# Rewrite only on change, so an unchanged table rebuilds nothing.
+if(EXISTS "${OUTPUT}")
+    file(READ "${OUTPUT}" previous)
+    if(previous STREQUAL content)
+        return()
+    endif()
+endif()
+file(WRITE "${OUTPUT}" "${content}")
