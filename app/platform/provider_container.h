@@ -1,0 +1,225 @@
+// The provider container: one per app (and one per test). It creates each provider's state on
+// first use, applies the overrides it was created with, schedules recomputation and disposal on
+// the microtask queue, and disposes everything when it ends.
+#pragma once
+
+#include "platform/provider_core.h"
+
+#include <memory>
+#include <utility>
+#include <unordered_map>
+#include <vector>
+
+namespace velto::platform {
+
+// The state of a provider whose value is an `S`.
+template<typename S>
+class StateElement : public ElementBase {
+public:
+    using ElementBase::ElementBase;
+
+    // The value; throws the computation's failure.
+    [[nodiscard]] const S &requireState() const
+    {
+        throwIfFailed();
+        if (!m_state)
+            throw std::logic_error("Cannot read " + name() + ": it has no value");
+        return *m_state;
+    }
+    [[nodiscard]] const std::optional<S> &stateOrNone() const { return m_state; }
+
+    // Replaces the value and notifies listeners and watchers when it differs.
+    void setState(S next)
+    {
+        if (isDisposed())
+            return;
+        if constexpr (std::equality_comparable<S>) {
+            if (m_state && !m_error && *m_state == next)
+                return;
+        }
+        m_error = nullptr;
+        std::optional<S> previous = std::exchange(m_state, std::move(next));
+        notifyListeners(previous ? &*previous : nullptr, &*m_state);
+        notifyDependents();
+    }
+
+protected:
+    void fireCurrent(ListenerBase &listener) override
+    {
+        if (m_error)
+            listener.failed(m_error);
+        else if (m_state)
+            listener.changed(nullptr, &*m_state);
+    }
+
+    std::optional<S> m_state;
+};
+
+template<typename S>
+class TypedListener final : public ListenerBase {
+public:
+    using Callback = std::function<void(const S *previous, const S &next)>;
+    TypedListener(Callback onChange, std::function<void(const std::exception_ptr &)> onError)
+        : m_onChange(std::move(onChange)), m_onError(std::move(onError))
+    {}
+    void changed(const void *previous, const void *next) override
+    {
+        m_onChange(static_cast<const S *>(previous), *static_cast<const S *>(next));
+    }
+    void failed(const std::exception_ptr &error) override
+    {
+        if (m_onError)
+            m_onError(error);
+    }
+
+private:
+    Callback m_onChange;
+    std::function<void(const std::exception_ptr &)> m_onError;
+};
+
+class ProviderContainer {
+public:
+    explicit ProviderContainer(std::vector<Override> overrides = {}, RetryRule retry = {});
+    ProviderContainer(const ProviderContainer &) = delete;
+    ProviderContainer &operator=(const ProviderContainer &) = delete;
+    ~ProviderContainer();
+
+    // The provider's value, computed when needed; throws a synchronous computation's failure.
+    template<typename P>
+    [[nodiscard]] typename P::State read(const P &provider)
+    {
+        auto &element = typedElement(provider);
+        element.flush();
+        disposeLaterIfUnused(element);
+        return element.requireState();
+    }
+
+    // Calls `onChange(previous, next)` on every change of the provider while the subscription
+    // is open. The subscription keeps the provider alive and computed.
+    template<typename P, typename F>
+    [[nodiscard]] ProviderSubscription listen(const P &provider, F onChange,
+                                              ListenOptions options = {})
+    {
+        using S = typename P::State;
+        auto &element = typedElement(provider);
+        element.flush();
+        auto listener = std::make_shared<TypedListener<S>>(
+            typename TypedListener<S>::Callback(std::move(onChange)), std::move(options.onError));
+        return element.addListener(std::move(listener), options.fireImmediately);
+    }
+
+    template<typename P>
+    [[nodiscard]] typename P::NotifierType &notifier(const P &provider)
+    {
+        auto &element = typedElement(provider);
+        element.flush();
+        disposeLaterIfUnused(element);
+        return element.notifier();
+    }
+
+    // Drops the provider's state (when it exists); watchers follow.
+    template<typename P>
+    void invalidate(const P &provider)
+    {
+        if (auto *element = find(provider.definition().key()))
+            element->invalidate();
+    }
+
+    template<typename P>
+    typename P::State refresh(const P &provider)
+    {
+        invalidate(provider);
+        return read(provider);
+    }
+
+    // Whether the provider currently has state in this container.
+    template<typename P>
+    [[nodiscard]] bool exists(const P &provider) const
+    {
+        return find(provider.definition().key()) != nullptr;
+    }
+
+    // The element of a provider, created when missing.
+    template<typename P>
+    [[nodiscard]] typename P::Element &typedElement(const P &provider)
+    {
+        return static_cast<typename P::Element &>(elementFor(provider.definitionPtr()));
+    }
+
+    // Drops the state of every member of a family.
+    void invalidateOrigin(const void *origin);
+
+    // Runs the pending recomputations and disposals now instead of in the next microtask.
+    void flush();
+    // Disposes every provider; the container stays usable and starts empty.
+    void disposeAll();
+
+    [[nodiscard]] const RetryRule &retryRule() const { return m_retry; }
+    // The container's clock (the value of clockProvider).
+    [[nodiscard]] std::shared_ptr<Clock> clock();
+    [[nodiscard]] std::size_t size() const { return m_elements.size(); }
+
+    // Internal to the platform layer.
+    ElementBase &elementFor(const std::shared_ptr<const ProviderDefBase> &definition);
+    [[nodiscard]] ElementBase *find(const ProviderKey &key) const;
+    void scheduleRefresh(ElementBase &element);
+    void scheduleDispose(ElementBase &element);
+    void disposeLaterIfUnused(ElementBase &element);
+    void forget(ElementBase &element);
+
+private:
+    void scheduleTask();
+    void runTask();
+
+    std::vector<Override> m_overrides;
+    RetryRule m_retry;
+    std::unordered_map<ProviderKey, std::shared_ptr<ElementBase>, ProviderKeyHash> m_elements;
+    std::vector<std::weak_ptr<ElementBase>> m_toRefresh;
+    std::vector<std::weak_ptr<ElementBase>> m_toDispose;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_taskScheduled = false;
+    bool m_disposing = false;
+};
+
+template<typename P>
+typename P::State Ref::watch(const P &provider) const
+{
+    auto &self = currentElement("watch");
+    auto &target = self.container().typedElement(provider);
+    target.flush();
+    self.linkDependency(target);
+    return target.requireState();
+}
+
+template<typename P>
+typename P::State Ref::read(const P &provider) const
+{
+    return currentElement("read").container().read(provider);
+}
+
+template<typename P, typename F>
+void Ref::listen(const P &provider, F onChange, ListenOptions options) const
+{
+    auto &self = currentElement("listen");
+    self.ownSubscription(self.container().listen(provider, std::move(onChange), std::move(options)));
+}
+
+template<typename P>
+typename P::NotifierType &Ref::notifier(const P &provider) const
+{
+    return currentElement("read").container().notifier(provider);
+}
+
+template<typename P>
+void Ref::invalidate(const P &provider) const
+{
+    currentElement("invalidate").container().invalidate(provider);
+}
+
+template<typename P>
+typename P::State Ref::refresh(const P &provider) const
+{
+    return currentElement("refresh").container().refresh(provider);
+}
+
+} // namespace velto::platform

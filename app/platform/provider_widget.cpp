@@ -1,0 +1,64 @@
+#include "platform/provider_widget.h"
+
+#include <QVariant>
+
+namespace velto::platform {
+
+namespace {
+
+constexpr const char *kContainerProperty = "veltoProviderContainer";
+
+} // namespace
+
+void setProviderContainer(QWidget *root, ProviderContainer *container)
+{
+    root->setProperty(kContainerProperty,
+                      QVariant::fromValue(reinterpret_cast<quintptr>(container)));
+}
+
+ProviderContainer &containerOf(const QWidget *widget)
+{
+    for (const QWidget *current = widget; current != nullptr;
+         current = current->parentWidget()) {
+        const auto value = current->property(kContainerProperty);
+        if (value.isValid() && value.value<quintptr>() != 0)
+            return *reinterpret_cast<ProviderContainer *>(value.value<quintptr>());
+    }
+    throw std::logic_error("Cannot find the provider container: no ancestor of the widget has one");
+}
+
+ProviderWatcher::ProviderWatcher(QWidget *owner, ProviderContainer &container,
+                                 std::function<void()> update)
+    : QObject(owner), m_container(&container), m_update(std::move(update))
+{}
+
+ProviderWatcher::ProviderWatcher(QWidget *owner, std::function<void()> update)
+    : ProviderWatcher(owner, containerOf(owner), std::move(update))
+{}
+
+ProviderWatcher::~ProviderWatcher() = default;
+
+void ProviderWatcher::clear()
+{
+    m_watched.clear();
+    m_listens.clear();
+}
+
+void ProviderWatcher::scheduleUpdate()
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    // Queued on this object: several changes in one turn give one update, and none after the
+    // widget (and with it this watcher) is gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_updatePending = false;
+            if (m_update)
+                m_update();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace velto::platform
