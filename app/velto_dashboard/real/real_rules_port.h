@@ -1,0 +1,18 @@
+// The app's zone rules answered by the native core's rule calls.
+#pragma once
+
+#include "dashboard_core/ports/ports_rules.h"
+
+namespace velto::app {
+
+class BridgeRulesPort : public core::RulesPort
+{
+public:
+    std::optional<core::LocalParts> localParts(std::int64_t epochMs, const std::string &zone) override;
+    std::optional<core::DayBounds> dayBounds(const std::string &date, const std::string &zone) override;
+    std::optional<std::string> businessDate(std::int64_t epochMs, const std::string &zone) override;
+    std::optional<std::int64_t> localInstant(const std::string &date, int hour, int minute,
+                                             const std::string &zone) override;
+};
+
+} // namespace velto::app

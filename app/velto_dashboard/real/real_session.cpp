@@ -1,0 +1,249 @@
+#include "velto_dashboard/real/real_session.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <boost/json.hpp>
+
+#include <coroutine>
+
+namespace velto::app {
+
+namespace bc = velto::bridge_client;
+
+namespace {
+
+QString sessionText(const boost::json::object &o, const char *key, bool required)
+{
+    const auto *v = o.if_contains(key);
+    if (!v || v->is_null()) {
+        if (required)
+            throw std::runtime_error(std::string("missing ") + key);
+        return {};
+    }
+    if (!v->is_string())
+        throw std::runtime_error(std::string(key) + " is not a text");
+    return QString::fromUtf8(v->get_string().data(), static_cast<qsizetype>(v->get_string().size()));
+}
+
+std::optional<QString> optionalSessionText(const boost::json::object &o, const char *key)
+{
+    const auto *v = o.if_contains(key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    return sessionText(o, key, true);
+}
+
+class BridgeSessionCore : public SessionCore
+{
+public:
+    explicit BridgeSessionCore(std::shared_ptr<bc::VeltoBridge> b) : m_bridge(std::move(b)) {}
+    std::optional<bc::SessionSnapshot> restoreSessionCached() override { return m_bridge->restoreSessionCached(); }
+    std::optional<bc::SessionSnapshot> currentSession() override { return m_bridge->currentSession(); }
+    QCoro::Task<bc::SessionSnapshot> dashboardSignIn(QString email, QString password) override
+    {
+        return m_bridge->dashboardSignIn(std::move(email), std::move(password), std::nullopt);
+    }
+    QCoro::Task<void> logout() override { return m_bridge->logout(false); }
+    void setActiveScope(const std::optional<QString> &orgId, const std::optional<QString> &branchId) override
+    {
+        m_bridge->setActiveScope(orgId, branchId);
+    }
+    QString tr(const QString &key) override { return m_bridge->tr(key); }
+
+private:
+    std::shared_ptr<bc::VeltoBridge> m_bridge;
+};
+
+} // namespace
+
+namespace detail {
+
+// The outcome of a request raced against a timer.
+struct ProfileRace
+{
+    std::optional<SessionInfo> value;
+    bool settled = false;
+    std::coroutine_handle<> waiter;
+    void settle()
+    {
+        if (settled)
+            return;
+        settled = true;
+        if (waiter)
+            std::exchange(waiter, nullptr).resume();
+    }
+};
+
+QCoro::Task<> fetchProfile(std::shared_ptr<api::ApiTransport> transport, std::shared_ptr<ProfileRace> race)
+{
+    try {
+        api::ApiRequest request;
+        request.method = QStringLiteral("GET");
+        request.path = QStringLiteral("/auth/me");
+        api::ApiResponse response = co_await transport->send(std::move(request));
+        if (response.status >= 200 && response.status <= 299) {
+            boost::json::error_code ec;
+            auto v = boost::json::parse(
+                boost::json::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())), ec);
+            if (!ec && v.is_object() && !race->settled)
+                race->value = sessionInfoFromJson(v.get_object());
+        }
+    } catch (...) {
+        // Any failure leaves the snapshot's profile in place.
+    }
+    race->settle();
+}
+
+struct ProfileWait
+{
+    std::shared_ptr<ProfileRace> r;
+    bool await_ready() const noexcept { return r->settled; }
+    void await_suspend(std::coroutine_handle<> h) { r->waiter = h; }
+    void await_resume() const noexcept {}
+};
+
+} // namespace detail
+
+using detail::ProfileRace;
+
+SessionInfo sessionInfoFromJson(const boost::json::object &json)
+{
+    const auto *user = json.if_contains("user");
+    if (!user || !user->is_object())
+        throw std::runtime_error("missing user");
+    const auto &u = user->get_object();
+    SessionInfo info;
+    info.user.id = sessionText(u, "id", true);
+    info.user.name = sessionText(u, "name", false);
+    info.user.role = sessionText(u, "role", false);
+    info.user.email = optionalSessionText(u, "email");
+    info.user.phone = optionalSessionText(u, "phone");
+    info.user.orgId = optionalSessionText(u, "org_id");
+    info.user.branchId = optionalSessionText(u, "branch_id");
+    if (const auto *active = u.if_contains("is_active"); active && active->is_bool())
+        info.user.active = active->get_bool();
+    info.token = optionalSessionText(json, "token");
+    if (auto currency = optionalSessionText(json, "currency_code"))
+        info.currencyCode = *currency;
+    return info;
+}
+
+std::shared_ptr<SessionCore> sessionCoreOf(std::shared_ptr<bc::VeltoBridge> bridge)
+{
+    return std::make_shared<BridgeSessionCore>(std::move(bridge));
+}
+
+SessionInfo sessionInfoOf(const bc::SessionSnapshot &snapshot)
+{
+    SessionInfo info;
+    info.user.id = snapshot.userId;
+    info.user.name = snapshot.displayName;
+    info.user.role = snapshot.role;
+    info.user.orgId = snapshot.orgId;
+    info.user.branchId = snapshot.branchId;
+    info.user.active = true;
+    info.currencyCode = snapshot.currencyCode;
+    return info;
+}
+
+QCoro::Task<SessionInfo> CoreSessionGateway::enrich(SessionInfo info)
+{
+    auto race = std::make_shared<ProfileRace>();
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [race]() { race->settle(); });
+    timer.start(m_profileTimeout);
+    detail::fetchProfile(m_transport, race);
+    co_await detail::ProfileWait{race};
+    co_return race->value ? *race->value : info;
+}
+
+QCoro::Task<std::optional<SessionInfo>> CoreSessionGateway::restore()
+{
+    auto snapshot = m_core->restoreSessionCached();
+    if (!snapshot)
+        snapshot = m_core->currentSession();
+    if (!snapshot)
+        co_return std::nullopt;
+    co_return co_await enrich(sessionInfoOf(*snapshot));
+}
+
+QCoro::Task<SessionInfo> CoreSessionGateway::signIn(QString email, std::optional<QString> orgId, QString password)
+{
+    (void)orgId;
+    std::optional<bc::SessionSnapshot> snapshot;
+    std::exception_ptr failure;
+    try {
+        snapshot = co_await m_core->dashboardSignIn(std::move(email), std::move(password));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        throw apiExceptionOfCore(*m_core, failure);
+    co_return co_await enrich(sessionInfoOf(*snapshot));
+}
+
+QCoro::Task<void> CoreSessionGateway::signOut() { co_await m_core->logout(); }
+
+QCoro::Task<void> CoreSessionGateway::applyScope(std::optional<QString> branchId, std::optional<QString> orgId)
+{
+    m_core->setActiveScope(orgId, branchId);
+    co_return;
+}
+
+QString humanMessage(const bc::VeltoError &error, SessionCore &core)
+{
+    auto orGeneric = [&core](const QString &text) {
+        return text.trimmed().isEmpty() ? core.tr(QStringLiteral("err.generic")) : text;
+    };
+    using V = bc::VeltoError::Variant;
+    switch (error.variant) {
+    case V::offline:
+        return core.tr(QStringLiteral("err.offline_no_setup"));
+    case V::forbidden:
+        return core.tr(QStringLiteral("err.not_allowed"));
+    case V::validation:
+        if (!error.field.trimmed().isEmpty())
+            return orGeneric(QString(error.field).replace(QLatin1Char('_'), QLatin1Char(' ')) + QLatin1Char(' ') +
+                             error.detail);
+        return orGeneric(error.detail);
+    case V::transient:
+        return core.tr(QStringLiteral("err.network"));
+    case V::unauthenticated:
+    case V::server:
+    case V::internal:
+        return orGeneric(error.detail);
+    }
+    return orGeneric(error.detail);
+}
+
+api::ApiException apiExceptionOfCore(SessionCore &core, const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const api::ApiException &e) {
+        return e;
+    } catch (const bc::VeltoError &e) {
+        const QString message = humanMessage(e, core);
+        using V = bc::VeltoError::Variant;
+        switch (e.variant) {
+        case V::unauthenticated:
+            return api::ApiException(401, std::nullopt, message);
+        case V::forbidden:
+            return api::ApiException(403, std::nullopt, message);
+        case V::validation:
+            return api::ApiException(422, QStringLiteral("validation"), message);
+        case V::server:
+            return api::ApiException(e.status, e.code.isEmpty() ? std::nullopt : std::optional<QString>(e.code), message);
+        default:
+            return api::ApiException(0, std::nullopt, message);
+        }
+    } catch (const std::exception &e) {
+        return api::ApiException(0, std::nullopt, QString::fromUtf8(e.what()));
+    } catch (...) {
+        return api::ApiException(0, std::nullopt, QStringLiteral("unknown failure"));
+    }
+}
+
+} // namespace velto::app
