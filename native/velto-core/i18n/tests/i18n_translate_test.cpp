@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <thread>
 
@@ -77,6 +78,71 @@ TEST(I18nTables, TableShape) {
         EXPECT_GE(english[i].key.size(), 6U);
         EXPECT_LE(english[i].key.size(), 48U);
         EXPECT_FALSE(english[i].text.empty());
+    }
+}
+
+std::vector<std::string_view> placeholders_of(std::string_view text) {
+    std::vector<std::string_view> names;
+    for (size_t open = text.find('{'); open != std::string_view::npos;
+         open = text.find('{', open + 1)) {
+        const size_t close = text.find('}', open);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        names.push_back(text.substr(open, close - open + 1));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// Every English key has an Arabic text, and the two carry the same placeholders except where a
+// count word stands for the number or the holiday name switches language.
+TEST(I18nTables, BothLanguagesAndPlaceholders) {
+    size_t english_count = 0;
+    const TextRow* english = english_rows(english_count);
+    for (size_t i = 0; i < english_count; ++i) {
+        const std::string_view key = english[i].key;
+        SCOPED_TRACE(key);
+        const auto arabic = arabic_text(key);
+        ASSERT_TRUE(arabic);
+        EXPECT_FALSE(arabic->empty());
+        const bool number_written_out =
+            key == "combo.pick_n_one" || key == "combo.pick_up_to_one"
+            || (key.starts_with("reconfigure.block.") && key.ends_with(".one"));
+        if (number_written_out) {
+            continue;
+        }
+        if (key == "staff.n_holiday_undecided") {
+            EXPECT_EQ(placeholders_of(english[i].text),
+                      (std::vector<std::string_view>{"{date}", "{name_en}"}));
+            EXPECT_EQ(placeholders_of(*arabic),
+                      (std::vector<std::string_view>{"{date}", "{name_ar}"}));
+            continue;
+        }
+        EXPECT_EQ(placeholders_of(english[i].text), placeholders_of(*arabic));
+    }
+    // The Arabic-only rows are the count forms of plural keys, with the bare key's placeholders
+    // or none where the number is written out.
+    size_t arabic_count = 0;
+    const TextRow* arabic = arabic_rows(arabic_count);
+    for (size_t i = 0; i < arabic_count; ++i) {
+        if (english_text(arabic[i].key)) {
+            continue;
+        }
+        const std::string_view key = arabic[i].key;
+        SCOPED_TRACE(key);
+        const size_t cut = key.rfind('_');
+        ASSERT_NE(cut, std::string_view::npos);
+        const std::string_view suffix = key.substr(cut);
+        EXPECT_TRUE(suffix == "_two" || suffix == "_few" || suffix == "_many");
+        const auto bare = english_text(key.substr(0, cut));
+        ASSERT_TRUE(bare);
+        for (auto name : placeholders_of(arabic[i].text)) {
+            const auto bare_names = placeholders_of(*bare);
+            EXPECT_NE(std::find(bare_names.begin(), bare_names.end(), name), bare_names.end())
+                << name;
+        }
     }
 }
 
