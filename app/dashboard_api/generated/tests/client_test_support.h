@@ -20,6 +20,10 @@ public:
     QCoro::Task<ApiResponse> send(ApiRequest request) override
     {
         requests.push_back(std::move(request));
+        if (refusal) {
+            const ApiException failure = *std::exchange(refusal, std::nullopt);
+            throw failure;
+        }
         if (answers.empty())
             co_return ApiResponse{200, {}, {}};
         ApiResponse response = std::move(answers.front());
@@ -43,6 +47,7 @@ public:
 
     std::vector<ApiRequest> requests;
     std::deque<ApiResponse> answers;
+    std::optional<ApiException> refusal; // thrown by the next send instead of answering
 };
 
 // The result of a task, or the ApiException it failed with.
