@@ -1,0 +1,148 @@
+#include "base/async_sync.h"
+
+#include <map>
+
+namespace velto::base {
+
+struct CancelToken::State {
+    std::mutex mutex;
+    bool cancelled = false;                                  // guarded by mutex
+    detail::Parking parking;                                 // guarded by mutex
+    std::map<std::uint64_t, std::function<void()>> callbacks; // guarded by mutex
+    std::uint64_t next_id = 1;                               // guarded by mutex
+};
+
+namespace {
+
+void cancel_state(const std::shared_ptr<CancelToken::State>& state)
+{
+    if (!state)
+        return;
+    std::unique_lock lock(state->mutex);
+    if (state->cancelled)
+        return;
+    state->cancelled = true;
+    auto handlers = state->parking.take_all();
+    auto callbacks = std::move(state->callbacks);
+    state->callbacks.clear();
+    lock.unlock();
+    for (auto& h : handlers)
+        detail::Parking::complete(std::move(h), {});
+    for (auto& [id, callback] : callbacks)
+        callback();
+}
+
+} // namespace
+
+CancelToken::CancelToken() : state_(std::make_shared<State>()) {}
+
+bool CancelToken::is_cancelled() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->cancelled;
+}
+
+Task<void> CancelToken::cancelled() const
+{
+    auto state = state_;
+    return state->parking.park(state->mutex, [state] { return state->cancelled; });
+}
+
+CancelRegistration CancelToken::on_cancel(std::function<void()> callback) const
+{
+    std::unique_lock lock(state_->mutex);
+    if (state_->cancelled) {
+        lock.unlock();
+        callback();
+        return {};
+    }
+    const std::uint64_t id = state_->next_id++;
+    state_->callbacks.emplace(id, std::move(callback));
+    return CancelRegistration(state_, id);
+}
+
+CancelSource::CancelSource() : state_(std::make_shared<CancelToken::State>()) {}
+
+CancelSource::~CancelSource() { cancel_state(state_); }
+
+CancelSource& CancelSource::operator=(CancelSource&& other) noexcept
+{
+    if (this != &other) {
+        cancel_state(state_);
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void CancelSource::cancel() { cancel_state(state_); }
+
+CancelRegistration::~CancelRegistration()
+{
+    if (state_) {
+        std::lock_guard lock(state_->mutex);
+        state_->callbacks.erase(id_);
+    }
+}
+
+CancelRegistration::CancelRegistration(CancelRegistration&& other) noexcept
+    : state_(std::move(other.state_)), id_(other.id_)
+{
+}
+
+CancelRegistration& CancelRegistration::operator=(CancelRegistration&& other) noexcept
+{
+    if (this != &other) {
+        if (state_) {
+            std::lock_guard lock(state_->mutex);
+            state_->callbacks.erase(id_);
+        }
+        state_ = std::move(other.state_);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+Task<AsyncMutex::Guard> AsyncMutex::lock()
+{
+    auto wait = parking_.park(mutex_, TakeIfFree{this});
+    co_await std::move(wait);
+    // Either taken at once, or handed over by unlock() with locked_ still true.
+    co_return Guard(this);
+}
+
+bool AsyncMutex::TakeIfFree::operator()() const
+{
+    if (self->locked_)
+        return false;
+    self->locked_ = true;
+    return true;
+}
+
+std::optional<AsyncMutex::Guard> AsyncMutex::try_lock()
+{
+    std::lock_guard lock(mutex_);
+    if (locked_)
+        return std::nullopt;
+    locked_ = true;
+    return Guard(this);
+}
+
+bool AsyncMutex::is_locked() const
+{
+    std::lock_guard lock(mutex_);
+    return locked_;
+}
+
+void AsyncMutex::unlock()
+{
+    std::unique_lock lock(mutex_);
+    auto handler = parking_.take_one();
+    if (!handler) {
+        locked_ = false;
+        return;
+    }
+    lock.unlock();
+    detail::Parking::complete(std::move(handler), {});
+}
+
+} // namespace velto::base

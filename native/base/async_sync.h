@@ -1,0 +1,585 @@
+// Coordination between tasks: cancellation signals, an async mutex held across awaits, one-shot
+// and multi-shot channels, and racing a task against a deadline or a cancellation. Every waiting
+// operation is an Asio async operation that honours per-operation cancellation (so a task that
+// loses a race stops waiting), and resumes on the waiting task's own executor. All types are
+// safe to use from any thread.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/deferred.hpp>
+#include <boost/asio/experimental/parallel_group.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "base/async_runtime.h"
+#include "base/base_error.h"
+
+namespace velto::base {
+
+namespace detail {
+
+// Tasks parked until a primitive wakes them. All members are used under the owner's mutex.
+class Parking {
+public:
+    // A parked task's completion, resumed on its own executor. (Asio 1.81's
+    // any_completion_handler recurses forever on move assignment, so the erasure is ours.)
+    struct Resumer {
+        virtual ~Resumer() = default;
+        virtual void resume(boost::system::error_code error) = 0;
+    };
+    template <class H>
+    struct ResumerOf final : Resumer {
+        explicit ResumerOf(H h) : handler(std::move(h)) {}
+        void resume(boost::system::error_code error) override
+        {
+            auto executor = boost::asio::get_associated_executor(handler);
+            boost::asio::post(executor, [h = std::move(handler), error]() mutable { std::move(h)(error); });
+        }
+        H handler;
+    };
+    using Handler = std::unique_ptr<Resumer>;
+
+    struct Waiter {
+        Handler handler;
+        bool done = false;
+    };
+
+    // Parks the awaiting task until wake_*; `ready` is checked under `mutex` first and, when
+    // true, the task does not park. Throws operation_aborted when the wait is cancelled.
+    // Not a coroutine itself, so no frame holds the caller's `ready` type.
+    template <class Ready>
+    Task<void> park(std::mutex& mutex, Ready ready)
+    {
+        auto initiation = [this, &mutex, ready = std::move(ready)](auto handler) mutable {
+            auto slot = boost::asio::get_associated_cancellation_slot(handler);
+            using H = decltype(handler);
+            std::unique_lock lock(mutex);
+            if (ready()) {
+                lock.unlock();
+                complete(std::make_unique<ResumerOf<H>>(std::move(handler)), {});
+                return;
+            }
+            auto waiter = std::make_shared<Waiter>();
+            waiter->handler = std::make_unique<ResumerOf<H>>(std::move(handler));
+            waiters_.push_back(waiter);
+            lock.unlock();
+            if (slot.is_connected()) {
+                std::weak_ptr<Waiter> weak = waiter;
+                slot.assign([this, &mutex, weak](boost::asio::cancellation_type) {
+                    auto w = weak.lock();
+                    if (!w)
+                        return;
+                    std::unique_lock inner(mutex);
+                    if (w->done)
+                        return;
+                    w->done = true;
+                    waiters_.remove(w);
+                    Handler h = std::move(w->handler);
+                    inner.unlock();
+                    complete(std::move(h), boost::asio::error::operation_aborted);
+                });
+            }
+        };
+        return boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
+            void(boost::system::error_code)>(std::move(initiation), boost::asio::use_awaitable);
+    }
+
+    // Under the owner's mutex: takes the first parked task, or an empty handler.
+    [[nodiscard]] Handler take_one()
+    {
+        while (!waiters_.empty()) {
+            auto w = waiters_.front();
+            waiters_.pop_front();
+            if (w->done)
+                continue;
+            w->done = true;
+            return std::move(w->handler);
+        }
+        return {};
+    }
+
+    [[nodiscard]] std::vector<Handler> take_all()
+    {
+        std::vector<Handler> out;
+        while (Handler h = take_one())
+            out.push_back(std::move(h));
+        return out;
+    }
+
+    [[nodiscard]] bool empty() const { return waiters_.empty(); }
+
+    // Outside the owner's mutex: resumes a taken task on its executor.
+    static void complete(Handler handler, boost::system::error_code error)
+    {
+        if (handler)
+            handler->resume(error);
+    }
+
+private:
+    std::list<std::shared_ptr<Waiter>> waiters_;
+};
+
+} // namespace detail
+
+// ---- cancellation --------------------------------------------------------------------------
+
+class CancelRegistration;
+
+// The observing side of a cancellation signal. Copies share one signal.
+class CancelToken {
+public:
+    CancelToken();
+    [[nodiscard]] bool is_cancelled() const;
+    // Completes once the signal is cancelled (at once when it already is).
+    [[nodiscard]] Task<void> cancelled() const;
+    // Runs `callback` once on cancellation, on the cancelling thread (at once, here, when already
+    // cancelled). The callback stops being called when the registration is destroyed.
+    [[nodiscard]] CancelRegistration on_cancel(std::function<void()> callback) const;
+
+    struct State;
+
+private:
+    friend class CancelSource;
+    explicit CancelToken(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+// The owning side. cancel() cancels, and so does destroying the source: a dropped signal
+// cancels everything that watches it.
+class CancelSource {
+public:
+    CancelSource();
+    ~CancelSource();
+    CancelSource(CancelSource&&) noexcept = default;
+    CancelSource& operator=(CancelSource&& other) noexcept;
+    CancelSource(const CancelSource&) = delete;
+    CancelSource& operator=(const CancelSource&) = delete;
+
+    void cancel();
+    [[nodiscard]] CancelToken token() const { return CancelToken(state_); }
+    [[nodiscard]] bool is_cancelled() const { return token().is_cancelled(); }
+
+private:
+    std::shared_ptr<CancelToken::State> state_;
+};
+
+class CancelRegistration {
+public:
+    CancelRegistration() = default;
+    ~CancelRegistration();
+    CancelRegistration(CancelRegistration&& other) noexcept;
+    CancelRegistration& operator=(CancelRegistration&& other) noexcept;
+    CancelRegistration(const CancelRegistration&) = delete;
+    CancelRegistration& operator=(const CancelRegistration&) = delete;
+
+private:
+    friend class CancelToken;
+    CancelRegistration(std::shared_ptr<CancelToken::State> state, std::uint64_t id)
+        : state_(std::move(state)), id_(id) {}
+    std::shared_ptr<CancelToken::State> state_;
+    std::uint64_t id_ = 0;
+};
+
+// ---- async mutex ---------------------------------------------------------------------------
+
+// A mutex whose lock is awaited rather than blocked on, and may be held across awaits. Waiters
+// get the lock in arrival order; unlocking hands it straight to the next waiter.
+class AsyncMutex {
+public:
+    class Guard {
+    public:
+        Guard() = default;
+        explicit Guard(AsyncMutex* mutex) : mutex_(mutex) {}
+        Guard(Guard&& other) noexcept : mutex_(std::exchange(other.mutex_, nullptr)) {}
+        Guard& operator=(Guard&& other) noexcept
+        {
+            if (this != &other) {
+                unlock();
+                mutex_ = std::exchange(other.mutex_, nullptr);
+            }
+            return *this;
+        }
+        ~Guard() { unlock(); }
+        void unlock()
+        {
+            if (mutex_ != nullptr)
+                std::exchange(mutex_, nullptr)->unlock();
+        }
+        [[nodiscard]] bool owns_lock() const { return mutex_ != nullptr; }
+
+    private:
+        AsyncMutex* mutex_ = nullptr;
+    };
+
+    // Cancellable while waiting; the lock is not taken then.
+    [[nodiscard]] Task<Guard> lock();
+    [[nodiscard]] std::optional<Guard> try_lock();
+    [[nodiscard]] bool is_locked() const;
+
+private:
+    struct TakeIfFree {
+        AsyncMutex* self;
+        bool operator()() const;
+    };
+    void unlock();
+
+    mutable std::mutex mutex_;
+    bool locked_ = false;     // guarded by mutex_
+    detail::Parking parking_; // guarded by mutex_
+};
+
+// ---- channels ------------------------------------------------------------------------------
+
+// One value from one sender to one receiver. Dropping the sender without sending makes the
+// receive fail with Cancelled.
+template <class T>
+class OneShot {
+    struct State {
+        std::mutex mutex;
+        std::optional<T> value;          // guarded by mutex
+        bool sender_gone = false;        // guarded by mutex
+        bool receiver_gone = false;      // guarded by mutex
+        detail::Parking parking;         // guarded by mutex
+    };
+
+public:
+    class Sender {
+    public:
+        explicit Sender(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        Sender(Sender&&) noexcept = default;
+        Sender& operator=(Sender&& other) noexcept
+        {
+            if (this != &other) {
+                drop();
+                state_ = std::move(other.state_);
+            }
+            return *this;
+        }
+        ~Sender() { drop(); }
+        // False when the receiver is gone (the value is dropped) or a value was already sent.
+        bool send(T value)
+        {
+            if (!state_)
+                return false;
+            std::unique_lock lock(state_->mutex);
+            if (state_->receiver_gone || state_->value || state_->sender_gone)
+                return false;
+            state_->value.emplace(std::move(value));
+            state_->sender_gone = true;
+            auto handler = state_->parking.take_one();
+            lock.unlock();
+            detail::Parking::complete(std::move(handler), {});
+            state_.reset();
+            return true;
+        }
+
+    private:
+        void drop()
+        {
+            if (!state_)
+                return;
+            std::unique_lock lock(state_->mutex);
+            state_->sender_gone = true;
+            auto handler = state_->parking.take_one();
+            lock.unlock();
+            detail::Parking::complete(std::move(handler), {});
+            state_.reset();
+        }
+        std::shared_ptr<State> state_;
+    };
+
+    class Receiver {
+    public:
+        explicit Receiver(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        Receiver(Receiver&&) noexcept = default;
+        Receiver& operator=(Receiver&&) noexcept = default;
+        ~Receiver()
+        {
+            if (state_) {
+                std::lock_guard lock(state_->mutex);
+                state_->receiver_gone = true;
+            }
+        }
+        // The value, or Cancelled when the sender was dropped without sending.
+        [[nodiscard]] Task<Result<T>> receive()
+        {
+            auto state = state_;
+            auto wait = state->parking.park(state->mutex, [state] { return state->value || state->sender_gone; });
+            // A named awaitable: GCC 12 destroys lambda temporaries of a co_await twice.
+            co_await std::move(wait);
+            std::lock_guard lock(state->mutex);
+            if (state->value) {
+                T value = std::move(*state->value);
+                state->value.reset();
+                co_return value;
+            }
+            co_return fail(Error::cancelled("the sender was dropped"));
+        }
+
+    private:
+        std::shared_ptr<State> state_;
+    };
+
+    [[nodiscard]] static std::pair<Sender, Receiver> make()
+    {
+        auto state = std::make_shared<State>();
+        return {Sender(state), Receiver(state)};
+    }
+};
+
+// Many values from any number of senders to one receiver, in send order. A capacity of 0 means
+// unbounded; with a capacity, send waits while the channel is full. When every sender is gone the
+// receiver still gets the values already sent and then none; when the receiver is gone, sends
+// fail.
+template <class T>
+class Channel {
+    struct State {
+        explicit State(std::size_t cap) : capacity(cap) {}
+        std::mutex mutex;
+        std::deque<T> items;           // guarded by mutex
+        std::size_t capacity;
+        std::size_t senders = 1;       // guarded by mutex
+        bool receiver_gone = false;    // guarded by mutex
+        detail::Parking receivers;     // guarded by mutex
+        detail::Parking senders_waiting; // guarded by mutex
+    };
+
+public:
+    class Sender {
+    public:
+        explicit Sender(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        Sender(const Sender& other) : state_(other.state_)
+        {
+            if (state_) {
+                std::lock_guard lock(state_->mutex);
+                ++state_->senders;
+            }
+        }
+        Sender& operator=(const Sender& other)
+        {
+            if (this != &other) {
+                Sender copy(other);
+                *this = std::move(copy);
+            }
+            return *this;
+        }
+        Sender(Sender&&) noexcept = default;
+        Sender& operator=(Sender&& other) noexcept
+        {
+            if (this != &other) {
+                drop();
+                state_ = std::move(other.state_);
+            }
+            return *this;
+        }
+        ~Sender() { drop(); }
+
+        // False when the receiver is gone or the channel is full.
+        bool try_send(T value)
+        {
+            std::unique_lock lock(state_->mutex);
+            if (state_->receiver_gone
+                || (state_->capacity != 0 && state_->items.size() >= state_->capacity))
+                return false;
+            state_->items.push_back(std::move(value));
+            auto handler = state_->receivers.take_one();
+            lock.unlock();
+            detail::Parking::complete(std::move(handler), {});
+            return true;
+        }
+
+        // Waits for room; false when the receiver is gone.
+        [[nodiscard]] Task<bool> send(T value)
+        {
+            auto state = state_;
+            while (true) {
+                auto wait = state->senders_waiting.park(state->mutex, [state] {
+                    return state->receiver_gone || state->capacity == 0
+                        || state->items.size() < state->capacity;
+                });
+                // A named awaitable: GCC 12 destroys lambda temporaries of a co_await twice.
+                co_await std::move(wait);
+                std::unique_lock lock(state->mutex);
+                if (state->receiver_gone)
+                    co_return false;
+                if (state->capacity != 0 && state->items.size() >= state->capacity)
+                    continue;
+                state->items.push_back(std::move(value));
+                auto handler = state->receivers.take_one();
+                lock.unlock();
+                detail::Parking::complete(std::move(handler), {});
+                co_return true;
+            }
+        }
+
+        [[nodiscard]] bool is_closed() const
+        {
+            std::lock_guard lock(state_->mutex);
+            return state_->receiver_gone;
+        }
+
+    private:
+        void drop()
+        {
+            if (!state_)
+                return;
+            std::unique_lock lock(state_->mutex);
+            std::vector<detail::Parking::Handler> handlers;
+            if (--state_->senders == 0)
+                handlers = state_->receivers.take_all();
+            lock.unlock();
+            for (auto& h : handlers)
+                detail::Parking::complete(std::move(h), {});
+            state_.reset();
+        }
+        std::shared_ptr<State> state_;
+    };
+
+    class Receiver {
+    public:
+        explicit Receiver(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        Receiver(Receiver&&) noexcept = default;
+        Receiver& operator=(Receiver&& other) noexcept
+        {
+            if (this != &other) {
+                close();
+                state_ = std::move(other.state_);
+            }
+            return *this;
+        }
+        ~Receiver() { close(); }
+
+        // The next value, or none once every sender is gone and nothing is left.
+        [[nodiscard]] Task<std::optional<T>> receive()
+        {
+            auto state = state_;
+            std::optional<T> out;
+            while (!out) {
+                auto wait = state->receivers.park(state->mutex, [state] {
+                    return !state->items.empty() || state->senders == 0;
+                });
+                // A named awaitable: GCC 12 destroys lambda temporaries of a co_await twice.
+                co_await std::move(wait);
+                out = take(*state);
+                if (!out && closed(*state))
+                    break;
+            }
+            co_return out;
+        }
+
+        [[nodiscard]] std::optional<T> try_receive() { return take(*state_); }
+
+        // Refuses further sends and drops what is queued.
+        void close()
+        {
+            if (!state_)
+                return;
+            std::unique_lock lock(state_->mutex);
+            state_->receiver_gone = true;
+            state_->items.clear();
+            auto handlers = state_->senders_waiting.take_all();
+            lock.unlock();
+            for (auto& h : handlers)
+                detail::Parking::complete(std::move(h), {});
+        }
+
+    private:
+        static std::optional<T> take(State& state)
+        {
+            std::unique_lock lock(state.mutex);
+            if (state.items.empty())
+                return std::nullopt;
+            std::optional<T> value(std::move(state.items.front()));
+            state.items.pop_front();
+            auto handler = state.senders_waiting.take_one();
+            lock.unlock();
+            detail::Parking::complete(std::move(handler), {});
+            return value;
+        }
+        static bool closed(State& state)
+        {
+            std::lock_guard lock(state.mutex);
+            return state.senders == 0 && state.items.empty();
+        }
+
+        std::shared_ptr<State> state_;
+    };
+
+    [[nodiscard]] static std::pair<Sender, Receiver> make(std::size_t capacity = 0)
+    {
+        auto state = std::make_shared<State>(capacity);
+        return {Sender(state), Receiver(state)};
+    }
+};
+
+// ---- racing --------------------------------------------------------------------------------
+
+namespace detail {
+
+template <class T>
+struct IsResult : std::false_type {};
+template <class U>
+struct IsResult<tl::expected<U, Error>> : std::true_type {
+    using Value = U;
+};
+
+template <class T>
+using Raced = std::conditional_t<IsResult<T>::value, T, Result<T>>;
+
+template <class T>
+Task<std::optional<T>> race_wrap(Task<T> task)
+{
+    co_return std::optional<T>(co_await std::move(task));
+}
+
+template <class T>
+Task<Raced<T>> race_against(Task<T> task, Task<void> other, Error lost)
+{
+    auto executor = co_await boost::asio::this_coro::executor;
+    auto group = boost::asio::experimental::make_parallel_group(
+        boost::asio::co_spawn(executor, race_wrap(std::move(task)), boost::asio::deferred),
+        boost::asio::co_spawn(executor, std::move(other), boost::asio::deferred))
+        .async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
+    auto [order, error_a, value, error_b] = co_await std::move(group);
+    (void)error_b;
+    if (order[0] == 0) {
+        if (error_a)
+            std::rethrow_exception(error_a);
+        co_return std::move(*value);
+    }
+    co_return fail(std::move(lost));
+}
+
+} // namespace detail
+
+// Runs `task` until it ends or `timeout` passes; on time-out the task is cancelled and the answer
+// is a Timeout error. A task that itself answers Result<U> gives Result<U>.
+template <class T>
+[[nodiscard]] Task<detail::Raced<T>> with_timeout(Task<T> task, std::chrono::steady_clock::duration timeout)
+{
+    return detail::race_against(std::move(task), sleep_for(timeout),
+        Error::timeout("timed out"));
+}
+
+// Runs `task` until it ends or the token is cancelled (then a Cancelled error; the task is
+// cancelled).
+template <class T>
+[[nodiscard]] Task<detail::Raced<T>> with_cancel(Task<T> task, CancelToken token)
+{
+    return detail::race_against(std::move(task), token.cancelled(), Error::cancelled());
+}
+
+} // namespace velto::base

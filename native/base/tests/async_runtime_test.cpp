@@ -1,0 +1,253 @@
+#include <atomic>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/async_runtime.h"
+#include "base/async_sync.h"
+
+namespace velto::base {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Yields to the executor so other tasks interleave.
+Task<void> yield_once()
+{
+    co_await boost::asio::post(co_await boost::asio::this_coro::executor, boost::asio::use_awaitable);
+}
+
+Task<int> answer_after_yield(int value)
+{
+    co_await yield_once();
+    co_return value;
+}
+
+TEST(Runtime, RunsTasksAndBlockingJobs)
+{
+    Runtime runtime(2);
+    BlockingPool pool(2);
+    EXPECT_EQ(runtime.block_on(answer_after_yield(42)), 42);
+
+    auto job = [&pool]() -> Task<std::pair<int, std::thread::id>> {
+        const int v = co_await pool.run([] { return 6 * 7; });
+        co_return std::pair{v, std::this_thread::get_id()};
+    };
+    const auto [value, resumed_on] = runtime.block_on(job());
+    EXPECT_EQ(value, 42);
+    EXPECT_NE(resumed_on, std::this_thread::get_id());
+
+    auto failing = [&pool]() -> Task<std::string> {
+        try {
+            co_await pool.run([]() -> int { throw std::runtime_error("job failed"); });
+        } catch (const std::runtime_error& e) {
+            co_return e.what();
+        }
+        co_return "no exception";
+    };
+    EXPECT_EQ(runtime.block_on(failing()), "job failed");
+
+    // A spawned task that throws does not take a worker down.
+    runtime.spawn([]() -> Task<void> {
+        co_await yield_once();
+        throw std::runtime_error("dropped");
+    }());
+    EXPECT_EQ(runtime.block_on(answer_after_yield(7)), 7);
+}
+
+TEST(Cancel, DroppedSourceCancelsWaitersAndCallbacks)
+{
+    Runtime runtime(2);
+    CancelToken token;
+    int callbacks = 0;
+    CancelRegistration kept;
+    {
+        CancelSource source;
+        token = source.token();
+        kept = token.on_cancel([&callbacks] { ++callbacks; });
+        {
+            // Unregistered before the cancel: its callback never runs.
+            auto dropped = token.on_cancel([&callbacks] { callbacks += 100; });
+        }
+        std::thread([s = std::move(source)]() mutable {
+            // Dropping the source on another thread is the cancel.
+        }).join();
+    }
+    EXPECT_TRUE(token.is_cancelled());
+    EXPECT_EQ(callbacks, 1);
+    // A wait on an already cancelled signal completes at once.
+    runtime.block_on(token.cancelled());
+    int late = 0;
+    auto registration = token.on_cancel([&late] { ++late; });
+    EXPECT_EQ(late, 1);
+}
+
+TEST(Cancel, RacingAgainstCancelStopsTheTask)
+{
+    Runtime runtime(2);
+    CancelSource source;
+    auto [sender, receiver] = Channel<int>::make();
+    std::atomic<bool> task_saw_abort{false};
+    auto waits_forever = [](Channel<int>::Receiver& rx, std::atomic<bool>& saw) -> Task<int> {
+        try {
+            auto v = co_await rx.receive();
+            co_return v.value_or(-1);
+        } catch (const boost::system::system_error& e) {
+            saw = e.code() == boost::asio::error::operation_aborted;
+            throw;
+        }
+    };
+    std::thread canceller([&source] { source.cancel(); });
+    auto result = runtime.block_on(with_cancel(waits_forever(receiver, task_saw_abort), source.token()));
+    canceller.join();
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().is_cancelled());
+    EXPECT_TRUE(task_saw_abort);
+    // The channel still works after the cancelled wait: nothing was taken from it.
+    ASSERT_TRUE(sender.try_send(5));
+    EXPECT_EQ(runtime.block_on(receiver.receive()), 5);
+}
+
+TEST(Cancel, DeadlineAndResultFlattening)
+{
+    Runtime runtime(2);
+    auto [sender, receiver] = Channel<int>::make();
+    auto stuck = [](Channel<int>::Receiver& rx) -> Task<int> { co_return (co_await rx.receive()).value_or(0); };
+    auto timed_out = runtime.block_on(with_timeout(stuck(receiver), 5ms));
+    ASSERT_FALSE(timed_out);
+    EXPECT_TRUE(timed_out.error().is_timeout());
+
+    auto quick = []() -> Task<Result<int>> { co_return 3; };
+    Result<int> flat = runtime.block_on(with_timeout(quick(), 10s));
+    EXPECT_EQ(flat, 3);
+    auto refused = []() -> Task<Result<int>> { co_return fail(Error::not_found("gone")); };
+    EXPECT_TRUE(runtime.block_on(with_timeout(refused(), 10s)).error().is_not_found());
+}
+
+TEST(AsyncMutex, ExclusiveUnderContentionAcrossAwaits)
+{
+    Runtime runtime(4);
+    AsyncMutex mutex;
+    int inside = 0;
+    int overlaps = 0;
+    long counter = 0;
+    auto worker = [](AsyncMutex& m, int& in, int& over, long& count) -> Task<void> {
+        for (int i = 0; i < 200; ++i) {
+            auto guard = co_await m.lock();
+            if (++in != 1)
+                ++over;
+            const long seen = count;
+            co_await yield_once(); // held across an await
+            count = seen + 1;
+            --in;
+        }
+    };
+    auto all = [&]() -> Task<void> {
+        auto [tx, rx] = Channel<int>::make();
+        for (int t = 0; t < 8; ++t) {
+            runtime.spawn([](auto w, Channel<int>::Sender done) -> Task<void> {
+                co_await std::move(w);
+                done.try_send(1);
+            }(worker(mutex, inside, overlaps, counter), tx));
+        }
+        { auto drop = std::move(tx); }
+        int finished = 0;
+        while (co_await rx.receive())
+            ++finished;
+        EXPECT_EQ(finished, 8);
+    };
+    runtime.block_on(all());
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(counter, 8 * 200);
+    EXPECT_FALSE(mutex.is_locked());
+}
+
+TEST(AsyncMutex, CancelledWaiterDoesNotTakeTheLock)
+{
+    Runtime runtime(2);
+    AsyncMutex mutex;
+    auto held = mutex.try_lock();
+    ASSERT_TRUE(held);
+    auto waiter = [](AsyncMutex& m) -> Task<int> {
+        auto guard = co_await m.lock();
+        co_return 1;
+    };
+    auto timed_out = runtime.block_on(with_timeout(waiter(mutex), 5ms));
+    EXPECT_TRUE(timed_out.error().is_timeout());
+    held->unlock();
+    EXPECT_FALSE(mutex.is_locked()); // the cancelled waiter was not handed the lock
+    EXPECT_EQ(runtime.block_on(waiter(mutex)), 1);
+}
+
+TEST(Channels, OrderBackPressureAndClosing)
+{
+    Runtime runtime(2);
+    auto [tx, rx] = Channel<std::string>::make(2);
+    auto producer = [](Channel<std::string>::Sender s) -> Task<int> {
+        int sent = 0;
+        for (int i = 0; i < 5; ++i)
+            if (co_await s.send(std::to_string(i)))
+                ++sent;
+        co_return sent;
+    };
+    auto consume = [](Channel<std::string>::Receiver& r) -> Task<std::string> {
+        std::string all;
+        while (auto item = co_await r.receive())
+            all += *item;
+        co_return all;
+    };
+    auto both = [&]() -> Task<std::pair<int, std::string>> {
+        auto [order, e1, sent, e2, all] = co_await boost::asio::experimental::make_parallel_group(
+            boost::asio::co_spawn(runtime.executor(), producer(std::move(tx)), boost::asio::deferred),
+            boost::asio::co_spawn(runtime.executor(), consume(rx), boost::asio::deferred))
+            .async_wait(boost::asio::experimental::wait_for_all(), boost::asio::use_awaitable);
+        co_return std::pair{sent, all};
+    };
+    const auto [sent, all] = runtime.block_on(both());
+    EXPECT_EQ(sent, 5);
+    EXPECT_EQ(all, "01234");
+
+    auto [tx2, rx2] = Channel<int>::make(1);
+    EXPECT_TRUE(tx2.try_send(1));
+    EXPECT_FALSE(tx2.try_send(2)); // full
+    { auto gone = std::move(rx2); }
+    EXPECT_TRUE(tx2.is_closed());
+    EXPECT_FALSE(runtime.block_on(tx2.send(3)));
+
+    auto [tx3, rx3] = Channel<int>::make();
+    tx3.try_send(1);
+    tx3.try_send(2);
+    { auto gone = std::move(tx3); }
+    // Values sent before the last sender left are still received.
+    EXPECT_EQ(runtime.block_on(rx3.receive()), 1);
+    EXPECT_EQ(runtime.block_on(rx3.receive()), 2);
+    EXPECT_EQ(runtime.block_on(rx3.receive()), std::nullopt);
+}
+
+TEST(Channels, OneShotValueOrDroppedSender)
+{
+    Runtime runtime(2);
+    {
+        auto [tx, rx] = OneShot<int>::make();
+        std::thread sender([s = std::move(tx)]() mutable { EXPECT_TRUE(s.send(9)); });
+        EXPECT_EQ(runtime.block_on(rx.receive()), 9);
+        sender.join();
+    }
+    {
+        auto [tx, rx] = OneShot<int>::make();
+        { auto gone = std::move(tx); }
+        auto r = runtime.block_on(rx.receive());
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().is_cancelled());
+    }
+    {
+        auto [tx, rx] = OneShot<int>::make();
+        { auto gone = std::move(rx); }
+        EXPECT_FALSE(tx.send(1));
+    }
+}
+
+} // namespace
+} // namespace velto::base
