@@ -73,7 +73,7 @@ void ProviderContainer::scheduleRefresh(ElementBase &element)
 
 void ProviderContainer::scheduleDispose(ElementBase &element)
 {
-    if (element.m_disposeScheduled || !element.definition().options().autoDispose)
+    if (element.m_disposeScheduled)
         return;
     element.m_disposeScheduled = true;
     m_toDispose.push_back(element.weak_from_this());
@@ -125,7 +125,11 @@ void ProviderContainer::runTask()
         if (!element)
             continue;
         element->m_disposeScheduled = false;
-        if (element->isDisposed() || element->hasListeners() || element->isKeptAlive())
+        if (element->isDisposed() || element->hasListeners())
+            continue;
+        element->cancelIfStillUnwatched();
+        if (element->isKeptAlive() || !element->definition().options().autoDispose
+            || element->hasListeners() || element->isDisposed())
             continue;
         element->dispose();
     }

@@ -258,18 +258,17 @@ void ElementBase::unwatchedBy(ElementBase &dependent)
 
 void ElementBase::listenerAdded()
 {
-    if (m_hooks) {
-        if (m_didCancel) {
-            m_didCancel = false;
-            auto callbacks = m_hooks->onResume;
-            runHookList(std::move(callbacks), name());
-        }
-        if (m_hooks) {
-            auto callbacks = m_hooks->onAddListener;
-            runHookList(std::move(callbacks), name());
-        }
+    m_cancelPending = false;
+    if (m_hooks && m_didCancel) {
+        m_didCancel = false;
+        auto callbacks = m_hooks->onResume;
+        runHookList(std::move(callbacks), name());
     }
     m_didCancel = false;
+    if (m_hooks) {
+        auto callbacks = m_hooks->onAddListener;
+        runHookList(std::move(callbacks), name());
+    }
 }
 
 void ElementBase::listenerRemoved()
@@ -280,12 +279,22 @@ void ElementBase::listenerRemoved()
     }
     if (hasListeners())
         return;
+    // "The last listener went away" is decided at the next microtask, so a listener replaced
+    // by another in the same turn never looks unwatched.
+    m_cancelPending = true;
+    m_container.scheduleDispose(*this);
+}
+
+void ElementBase::cancelIfStillUnwatched()
+{
+    if (!m_cancelPending || hasListeners() || m_disposed)
+        return;
+    m_cancelPending = false;
     m_didCancel = true;
     if (m_hooks) {
         auto callbacks = m_hooks->onCancel;
         runHookList(std::move(callbacks), name());
     }
-    m_container.scheduleDispose(*this);
 }
 
 ProviderSubscription ElementBase::addListener(std::shared_ptr<ListenerBase> listener,

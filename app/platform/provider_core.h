@@ -285,6 +285,7 @@ private:
     void unwatchedBy(ElementBase &dependent);
     void listenerAdded();
     void listenerRemoved();
+    void cancelIfStillUnwatched();
     void retryNow(std::uint64_t generation);
     void resetRetries();
 
@@ -318,6 +319,7 @@ private:
     bool m_mounted = false;
     bool m_disposed = false;
     bool m_didCancel = false;
+    bool m_cancelPending = false;
     bool m_retrying = false;
     bool m_buildIsRetry = false;
     bool m_refreshScheduled = false;

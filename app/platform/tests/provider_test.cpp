@@ -375,11 +375,36 @@ TEST(Lifecycle, HooksFollowListeners)
     auto second = container.listen(query, [](const int *, const int &) {});
     first.close();
     second.close();
+    // Replaced within the turn: the last listener never counts as gone.
     auto third = container.listen(query, [](const int *, const int &) {});
+    runMicrotasks();
+    EXPECT_EQ(events, (std::vector<std::string>{"add", "add", "remove", "remove", "add"}));
+    events.clear();
+
     third.close();
     runMicrotasks();
-    EXPECT_EQ(events, (std::vector<std::string>{"add", "add", "remove", "remove", "cancel",
-                                                "resume", "add", "remove", "cancel", "dispose"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"remove", "cancel", "dispose"}));
+}
+
+TEST(Lifecycle, ResumeFollowsCancel)
+{
+    std::vector<std::string> events;
+    std::shared_ptr<KeepAliveLink> link;
+    Provider<int> query{"query",
+                        [&](const Ref &ref) {
+                            link = ref.keepAlive();
+                            ref.onCancel([&] { events.push_back("cancel"); });
+                            ref.onResume([&] { events.push_back("resume"); });
+                            return 1;
+                        },
+                        kAutoDispose};
+    ProviderContainer container;
+    auto first = container.listen(query, [](const int *, const int &) {});
+    first.close();
+    runMicrotasks();
+    auto second = container.listen(query, [](const int *, const int &) {});
+    EXPECT_EQ(events, (std::vector<std::string>{"cancel", "resume"}));
+    EXPECT_TRUE(container.exists(query)) << "the keep-alive link held it while unwatched";
 }
 
 TEST(Lifecycle, RefIsNoLongerCurrentAfterRecomputation)
