@@ -34,7 +34,9 @@ bool seconds_in_range(int64_t seconds) {
 }
 
 const date::time_zone* find_zone(std::string_view name) {
-    if (name.empty()) {
+    // The system zone folder also holds the machine's own zone and the POSIX default rules
+    // under these names; neither is a zone of the database.
+    if (name.empty() || name == "localtime" || name == "posixrules") {
         return nullptr;
     }
     try {
