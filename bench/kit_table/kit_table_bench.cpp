@@ -1,0 +1,157 @@
+// Builds a data table of 10,000 rows offscreen, paints it and scrolls it from top to bottom,
+// reporting the time per painted frame and the memory the table added.
+
+#include "dashboard_kit/table.h"
+
+#include "design_system/fonts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace velto::kit;
+
+namespace {
+
+constexpr int kRows = 10000;
+
+long residentKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+struct OrderRow
+{
+    QString number;
+    QString customer;
+    QString status;
+    QString total;
+};
+
+struct Fixture
+{
+    std::unique_ptr<QWidget> window;
+    DashDataTable *table = nullptr;
+    std::shared_ptr<std::vector<OrderRow>> rows;
+
+    Fixture()
+    {
+        rows = std::make_shared<std::vector<OrderRow>>();
+        rows->reserve(kRows);
+        for (int i = 0; i < kRows; ++i)
+            rows->push_back({QStringLiteral("#%1").arg(100000 + i),
+                QStringLiteral("Customer %1").arg(i % 977), i % 3 ? "paid" : "open",
+                QStringLiteral("EGP %1.%2").arg(i * 7 % 9000).arg(i % 100, 2, 10, QLatin1Char('0'))});
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        table = new DashDataTable(window.get());
+        table->setGeometry(0, 0, 1280, 800);
+        std::vector<DashColumn> columns(4);
+        const char *keys[] = {"number", "customer", "status", "total"};
+        for (int c = 0; c < 4; ++c) {
+            columns[c].key = keys[c];
+            columns[c].label = keys[c];
+        }
+        auto r = rows;
+        columns[0].value = [r](int i) { return (*r)[i].number; };
+        columns[1].value = [r](int i) { return (*r)[i].customer; };
+        columns[1].flex = 2;
+        columns[2].value = [r](int i) { return (*r)[i].status; };
+        columns[3].value = [r](int i) { return (*r)[i].total; };
+        columns[3].numeric = true;
+        table->setColumns(std::move(columns));
+        table->setLoadMore(DashLoadMore{false, false, {}, {}});
+        table->setOnRowTap([](int) {});
+        table->setRows(kRows, [r](int i) { return (*r)[i].number; });
+        window->show();
+        QApplication::processEvents();
+    }
+};
+
+// Scrolls the grid a screen at a time and renders each frame into an image.
+void BM_TableScrollFrames(benchmark::State &state)
+{
+    const long before = residentKiB();
+    Fixture fixture;
+    DashTableGrid *grid = fixture.table->grid();
+    grid->resize(1280, 720);
+    QApplication::processEvents();
+    const long built = residentKiB();
+    QImage frame(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *bar = grid->verticalScrollBar();
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        frameMs.clear();
+        for (int value = 0; value <= bar->maximum(); value += grid->viewport()->height() / 2) {
+            QElapsedTimer timer;
+            timer.start();
+            bar->setValue(value);
+            frame.fill(Qt::transparent);
+            grid->viewport()->render(&frame);
+            frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    std::sort(frameMs.begin(), frameMs.end());
+    const double median = frameMs[frameMs.size() / 2];
+    const double p95 = frameMs[frameMs.size() * 95 / 100];
+    state.counters["frames"] = double(frameMs.size());
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = p95;
+    state.counters["table_MiB"] = double(built - before) / 1024.0;
+    std::printf("kit_table: %d rows, %zu frames, median %.2f ms, p95 %.2f ms, table memory %.1f MiB\n",
+        kRows, frameMs.size(), median, p95, double(built - before) / 1024.0);
+}
+BENCHMARK(BM_TableScrollFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Builds the table (columns, keys, first layout) from nothing.
+void BM_TableBuild(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Fixture fixture;
+        benchmark::DoNotOptimize(fixture.table->shown().size());
+    }
+}
+BENCHMARK(BM_TableBuild)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Searching all rows for a text.
+void BM_TableSearch(benchmark::State &state)
+{
+    Fixture fixture;
+    for (auto _ : state) {
+        fixture.table->setQuery("customer 97");
+        benchmark::DoNotOptimize(fixture.table->shown().size());
+        fixture.table->setQuery("");
+    }
+}
+BENCHMARK(BM_TableSearch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    velto::design::ensureVeltoFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
