@@ -1,6 +1,6 @@
 #include "velto-catalog/catalog_units.h"
 
-#include "velto-till/till_text.h"
+#include "base/text_utf8.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ UnitError unrecognised_unit(std::string_view unit) {
 double round3(double value) { return std::round(value * 1000.0) / 1000.0; }
 
 std::optional<ParsedUnit> catalog_parse_unit(std::string_view unit) {
-    const std::string_view trimmed = till::trim_unicode(unit);
+    const std::string_view trimmed = base::trim_white_space(unit);
     std::string lowered(trimmed);
     for (char& c : lowered) {
         if (c >= 'A' && c <= 'Z') {

@@ -1,6 +1,6 @@
 #include "velto-sulvane/sulvane_pay.h"
 
-#include "velto-till/till_text.h"
+#include "base/text_utf8.h"
 
 #include <algorithm>
 
@@ -343,7 +343,7 @@ PayResult<int64_t> sulvane_absence_deduction(const DeductionBasis& basis,
 }
 
 std::optional<AnchorToken> sulvane_parse_anchor(std::string_view text) {
-    const std::string_view trimmed = till::trim_unicode(text);
+    const std::string_view trimmed = base::trim_white_space(text);
     const size_t first_dot = trimmed.find('.');
     if (first_dot == std::string_view::npos) {
         return std::nullopt;

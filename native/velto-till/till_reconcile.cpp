@@ -1,6 +1,6 @@
 #include "velto-till/till_reconcile.h"
 
-#include "velto-till/till_text.h"
+#include "base/text_utf8.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,7 +28,7 @@ std::optional<std::string> trimmed_note(const std::optional<std::string>& note) 
     if (!note) {
         return std::nullopt;
     }
-    const std::string_view trimmed = trim_unicode(*note);
+    const std::string_view trimmed = base::trim_white_space(*note);
     if (trimmed.empty()) {
         return std::nullopt;
     }
@@ -46,13 +46,13 @@ reconcile_line(const std::vector<ReconcileInput>& inputs, std::string_view metho
     line.is_cash = false;
 
     const auto deciding = std::find_if(inputs.begin(), inputs.end(), [&](const auto& input) {
-        return trim_unicode(input.method) == method;
+        return base::trim_white_space(input.method) == method;
     });
     if (deciding == inputs.end()) {
         line.status = ReconcileStatus::Unreviewed;
         return line;
     }
-    const std::string_view status = trim_unicode(deciding->status);
+    const std::string_view status = base::trim_white_space(deciding->status);
     if (status == "checked") {
         line.status = ReconcileStatus::Checked;
         line.note = trimmed_note(deciding->note);
@@ -116,7 +116,7 @@ reconcile_lines(const std::vector<ReconcileTotal>& totals, int32_t declared_cash
     const size_t built = lines.size();
     std::vector<std::string> extra_methods;
     for (const auto& input : inputs) {
-        const std::string_view method = trim_unicode(input.method);
+        const std::string_view method = base::trim_white_space(input.method);
         if (method.empty()) {
             continue;
         }

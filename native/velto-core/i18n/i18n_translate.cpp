@@ -1,7 +1,7 @@
 #include "velto-core/i18n/i18n_translate.h"
 
 #include "velto-core/i18n/i18n_tables.h"
-#include "velto-till/till_text.h"
+#include "base/text_utf8.h"
 
 #include <limits>
 #include <mutex>
@@ -132,7 +132,7 @@ std::string i18n_tr_fmt(std::string_view locale, std::string_view key,
         if (name != counted->count_variable) {
             continue;
         }
-        if (const auto count = read_count(till::trim_unicode(value))) {
+        if (const auto count = read_count(base::trim_white_space(value))) {
             return i18n_tr_plural(locale, key, *count);
         }
         break;

@@ -1,5 +1,4 @@
 #include "velto-till/till_reconcile.h"
-#include "velto-till/till_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +13,6 @@ ReconcileInput input(std::string method, std::string status,
                      std::optional<int32_t> amount = std::nullopt,
                      std::optional<std::string> note = std::nullopt) {
     return ReconcileInput{std::move(method), std::move(status), amount, std::move(note)};
-}
-
-TEST(TillText, TrimUnicode) {
-    EXPECT_EQ(trim_unicode("  a b \t\n"), "a b");
-    EXPECT_EQ(trim_unicode("\u00A0\u3000x\u2028"), "x");
-    EXPECT_EQ(trim_unicode("   "), "");
-    EXPECT_EQ(trim_unicode(""), "");
-    // A zero-width space is not white space.
-    EXPECT_EQ(trim_unicode("\u200Bx"), "\u200Bx");
-    EXPECT_EQ(trim_unicode(" \xFF "), "\xFF");
 }
 
 TEST(TillReconcile, Refusals) {
