@@ -78,6 +78,12 @@ TEST(I18nTables, TableShape) {
         EXPECT_GE(english[i].key.size(), 6U);
         EXPECT_LE(english[i].key.size(), 48U);
         EXPECT_FALSE(english[i].text.empty());
+        EXPECT_LE(english[i].text.size(), 168U);
+    }
+    for (size_t i = 0; i < arabic_count; ++i) {
+        SCOPED_TRACE(arabic[i].key);
+        EXPECT_FALSE(arabic[i].text.empty());
+        EXPECT_LE(arabic[i].text.size(), 236U);
     }
 }
 
