@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/async_value.h"
+#include "platform/platform_stream.h"
 #include "platform/provider.h"
 
 #include <qcoro/qcorotask.h>
@@ -253,6 +254,59 @@ public:
     [[nodiscard]] static Compute bind(FamilyCompute<Arg> factory, Arg arg)
     {
         return [factory = std::move(factory), arg = std::move(arg)] { return factory(arg); };
+    }
+};
+
+template<typename T>
+class StreamElement final : public AsyncElement<T> {
+public:
+    using AsyncElement<T>::AsyncElement;
+
+protected:
+    void performBuild(const Ref &ref) override
+    {
+        using Definition = ComputeDefinition<std::function<Stream<T>(const Ref &)>, StreamElement>;
+        const auto &definition = static_cast<const Definition &>(this->definition());
+        this->startLoading();
+        auto stream = definition.compute()(ref);
+        std::weak_ptr<ElementBase> weak = this->weak_from_this();
+        const auto generation = this->generation();
+        auto subscription = std::make_shared<StreamSubscription>(stream.listen(
+            [weak, generation](const T &value) {
+                if (auto element = weak.lock())
+                    static_cast<StreamElement &>(*element).complete(generation, value, nullptr);
+            },
+            [weak, generation](const std::exception_ptr &error) {
+                if (auto element = weak.lock())
+                    static_cast<StreamElement &>(*element).complete(generation, std::nullopt, error);
+            }));
+        ref.onDispose([subscription] { subscription->cancel(); });
+    }
+};
+
+// A value that follows a stream: loading until the first event, then each event's value (or
+// error), keeping the last value across errors and recomputations.
+template<typename T>
+class StreamProvider
+    : public ProviderHandle<StreamProvider<T>, AsyncValue<T>,
+                            std::function<Stream<T>(const Ref &)>, StreamElement<T>> {
+    using Base = ProviderHandle<StreamProvider<T>, AsyncValue<T>,
+                                std::function<Stream<T>(const Ref &)>, StreamElement<T>>;
+
+public:
+    using ValueType = T;
+    using typename Base::Compute;
+    template<typename Arg>
+    using FamilyCompute = std::function<Stream<T>(const Ref &, const Arg &)>;
+
+    using Base::Base;
+
+    template<typename Arg>
+    [[nodiscard]] static Compute bind(FamilyCompute<Arg> compute, Arg arg)
+    {
+        return [compute = std::move(compute), arg = std::move(arg)](const Ref &ref) {
+            return compute(ref, arg);
+        };
     }
 };
 
