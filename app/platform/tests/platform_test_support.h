@@ -61,6 +61,7 @@ inline void settle()
     for (int round = 0; round < 20; ++round) {
         runMicrotasks();
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!hasPendingMicrotasks())
             QCoreApplication::processEvents();
         if (!hasPendingMicrotasks() && round > 2)
