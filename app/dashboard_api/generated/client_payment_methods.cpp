@@ -15,23 +15,16 @@ VELTO_API_FIELDS(OrgPaymentMethod,
                  field<&M::updatedAt>("updated_at"),
                  field<&M::visibleInIntegrations>("visible_in_integrations"))
 
-VELTO_API_FIELDS(CreatePaymentMethodRequest,
-                 field<&M::color>("color"),
-                 field<&M::icon>("icon"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::isCash>("is_cash"),
-                 field<&M::labelTranslations>("label_translations"),
-                 field<&M::name>("name"),
-                 field<&M::visibleInIntegrations>("visible_in_integrations"))
+// Create and update send the same keys; an update may leave any of them out.
+#define VELTO_PAYMENT_METHOD_REQUEST_FIELDS                                                        \
+    field<&M::color>("color"), field<&M::icon>("icon"), field<&M::isActive>("is_active"),          \
+        field<&M::isCash>("is_cash"), field<&M::labelTranslations>("label_translations"),          \
+        field<&M::name>("name"), field<&M::visibleInIntegrations>("visible_in_integrations")
 
-VELTO_API_FIELDS(UpdatePaymentMethodRequest,
-                 field<&M::color>("color"),
-                 field<&M::icon>("icon"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::isCash>("is_cash"),
-                 field<&M::labelTranslations>("label_translations"),
-                 field<&M::name>("name"),
-                 field<&M::visibleInIntegrations>("visible_in_integrations"))
+VELTO_API_FIELDS(CreatePaymentMethodRequest, VELTO_PAYMENT_METHOD_REQUEST_FIELDS)
+VELTO_API_FIELDS(UpdatePaymentMethodRequest, VELTO_PAYMENT_METHOD_REQUEST_FIELDS)
+
+#undef VELTO_PAYMENT_METHOD_REQUEST_FIELDS
 
 VELTO_API_FIELDS(AllowList,
                  field<&M::paymentMethodIds>("payment_method_ids"),

@@ -102,7 +102,7 @@ TEST(ClientModel, ExplicitNullsWriteAbsentKeysAsNull)
     EXPECT_EQ(jsonString(request.toJson()), R"({"email":null,"name":"Mona","phone":"0100"})");
 }
 
-TEST(ClientModel, TextFormMasksSecretsAtEveryDepth)
+TEST(ClientModel, TextFormMasksSecretsButTheWireFormKeepsThem)
 {
     CreateUserRequest request;
     request.name = "Ali";
