@@ -1,0 +1,228 @@
+#include "dashboard_kit/buttons.h"
+#include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/overlays.h"
+#include "dashboard_kit/toast.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+namespace {
+
+struct OverlayWindow
+{
+    QWidget window;
+    QLineEdit *field;
+    explicit OverlayWindow(int width = 1000)
+    {
+        window.resize(width, 700);
+        field = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+    }
+    DashOverlayLayer *layer() { return DashOverlayLayer::of(&window); }
+};
+
+void pressOverlayEscape()
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &escape);
+}
+
+QCoro::Task<void> awaitConfirm(DashOverlayRoute *route, std::optional<QVariant> *out)
+{
+    *out = co_await dashRouteResult(route);
+}
+
+} // namespace
+
+TEST(Overlays, DialogTrapsFocusAndEscapeDismisses)
+{
+    OverlayWindow w;
+    std::optional<QVariant> result = QVariant("unset");
+    DashOverlayRoute *route = showDashDialog(&w.window, [](DashOverlayRoute *) {
+        auto *box = new QWidget;
+        new QLineEdit(box);
+        box->setMinimumSize(300, 120);
+        return box;
+    });
+    route->onFinished([&](const std::optional<QVariant> &value) { result = value; });
+    ASSERT_EQ(w.layer()->count(), 1);
+    DashOverlayEntry *entry = w.layer()->top();
+    EXPECT_TRUE(entry->isAncestorOf(QApplication::focusWidget()));
+    // Focus cannot leave the dialog.
+    w.field->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(entry->isAncestorOf(QApplication::focusWidget()));
+    pressOverlayEscape();
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(w.layer()->count(), 0);
+    // Focus returns to the field.
+    EXPECT_EQ(QApplication::focusWidget(), w.field);
+}
+
+TEST(Overlays, BarrierDismissibleOnlyWhenAsked)
+{
+    OverlayWindow w;
+    DashOverlayRoute *route = showDashDialog(&w.window, [](DashOverlayRoute *) {
+        auto *box = new QWidget;
+        box->setMinimumSize(200, 100);
+        return box;
+    }, false);
+    bool finished = false;
+    route->onFinished([&](const auto &) { finished = true; });
+    QTest::mouseClick(w.layer()->top(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(finished);
+    route->pop(QVariant(42));
+    EXPECT_TRUE(finished);
+}
+
+TEST(Overlays, ConfirmAwaitsAndTurnsDismissalIntoFalse)
+{
+    OverlayWindow w;
+    std::optional<QVariant> answer;
+    DashOverlayRoute *route = showDashConfirm(&w.window, "Delete item?", "This cannot be undone.",
+        "Delete", {}, true);
+    QCoro::Task<void> task = awaitConfirm(route, &answer);
+    EXPECT_FALSE(answer.has_value());
+    // A barrier click dismisses: false, never none.
+    QTest::mouseClick(w.layer()->top(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, QVariant(false));
+
+    std::optional<QVariant> second;
+    DashOverlayRoute *again = showDashConfirm(&w.window, "Archive?", "", "Archive");
+    QCoro::Task<void> secondTask = awaitConfirm(again, &second);
+    auto *dialog = w.layer()->top()->surface()->findChild<DashConfirmDialog *>();
+    if (!dialog)
+        dialog = qobject_cast<DashConfirmDialog *>(w.layer()->top()->surface());
+    ASSERT_TRUE(dialog);
+    static_cast<DashButton *>(dialog->confirmButton())->activate();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, QVariant(true));
+}
+
+TEST(Overlays, ConfirmLayoutByWidth)
+{
+    struct Row
+    {
+        int width;
+        bool stacked;
+    };
+    for (const Row row : {Row{639, true}, Row{640, false}}) {
+        SCOPED_TRACE(row.width);
+        OverlayWindow w(row.width);
+        showDashConfirm(&w.window, "Leave?", "Unsaved changes", "Leave");
+        auto *dialog = qobject_cast<DashConfirmDialog *>(w.layer()->top()->surface());
+        ASSERT_TRUE(dialog);
+        QApplication::processEvents();
+        const QRect confirm = dialog->confirmButton()->geometry();
+        const QRect cancel = dialog->cancelButton()->geometry();
+        if (row.stacked) {
+            EXPECT_LT(confirm.top(), cancel.top());
+            EXPECT_EQ(confirm.width(), cancel.width());
+        } else {
+            EXPECT_EQ(confirm.top(), cancel.top());
+            EXPECT_GT(confirm.left(), cancel.left());
+        }
+        EXPECT_EQ(static_cast<DashButton *>(dialog->cancelButton())->label(), "Cancel");
+    }
+}
+
+TEST(Overlays, SidePanelGeometry)
+{
+    EXPECT_EQ(dashSidePanelRect(QSize(400, 800), 480, false), QRect(40, 0, 360, 800));
+    EXPECT_EQ(dashSidePanelRect(QSize(1200, 800), 480, false), QRect(720, 0, 480, 800));
+    EXPECT_EQ(dashSidePanelRect(QSize(1200, 800), 480, true), QRect(0, 0, 480, 800));
+}
+
+TEST(Overlays, SurfaceAdaptsToItsScope)
+{
+    OverlayWindow w;
+    DashSurface *inPanel = nullptr;
+    showDashSidePanel(&w.window, [&](DashOverlayRoute *route) {
+        DashSurfaceSpec spec;
+        spec.title = "Edit";
+        spec.body = new QLabel("body");
+        spec.actions = {new DashButton("Save")};
+        inPanel = new DashSurface(spec, route);
+        return inPanel;
+    });
+    ASSERT_TRUE(inPanel);
+    inPanel->ensureBuilt();
+    EXPECT_EQ(inPanel->mode(), DashSurfaceMode::Panel);
+    ASSERT_TRUE(inPanel->closeButton());
+    EXPECT_EQ(inPanel->closeButton()->accessibleName(), "Close");
+    inPanel->closeButton()->activate();
+    EXPECT_EQ(w.layer()->count(), 0);
+
+    DashSurfaceSpec bare;
+    bare.title = "Alone";
+    bare.showClose = false;
+    DashSurface outside(bare);
+    outside.ensureBuilt();
+    EXPECT_EQ(outside.mode(), DashSurfaceMode::Dialog);
+    EXPECT_EQ(outside.closeButton(), nullptr);
+}
+
+TEST(Toasts, ThreeNewestStayNewestOnTop)
+{
+    OverlayWindow w;
+    DashToastHandle first = DashToast::success(&w.window, "One");
+    DashToast::info(&w.window, "Two");
+    DashToast::warning(&w.window, "Three");
+    DashToastHandle fourth = DashToast::error(&w.window, "Four", "details");
+    DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->entries().size(), 3u);
+    EXPECT_EQ(layer->entries().front()->title, "Four");
+    EXPECT_FALSE(first.isShown());
+    EXPECT_EQ(first.timer(), nullptr);
+    EXPECT_TRUE(fourth.isShown());
+    EXPECT_EQ(fourth.timer()->interval(), 4000);
+}
+
+TEST(Toasts, LoadingUpdateAndDismiss)
+{
+    OverlayWindow w;
+    DashToastHandle progress = DashToast::loading(&w.window, "Saving…");
+    EXPECT_EQ(progress.timer(), nullptr);
+    progress.update(DashToastKind::Loading, "Still saving…");
+    EXPECT_EQ(progress.timer(), nullptr);
+    progress.update(DashToastKind::Success, "Saved");
+    ASSERT_TRUE(progress.timer());
+    EXPECT_TRUE(progress.timer()->isActive());
+    QMetaObject::invokeMethod(progress.timer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(progress.isShown());
+    // The last toast gone, the layer goes too.
+    EXPECT_EQ(DashToastLayer::of(&w.window, false), nullptr);
+}
+
+TEST(Toasts, ActionRunsOnceAndRemoves)
+{
+    OverlayWindow w;
+    int retries = 0;
+    DashToastOptions options;
+    options.kind = DashToastKind::Error;
+    options.actionLabel = "Retry";
+    options.onAction = [&] { ++retries; };
+    options.durationMs = 10000;
+    DashToastHandle handle = DashToast::show(&w.window, "Failed", options);
+    EXPECT_EQ(handle.timer()->interval(), 10000);
+    DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+    DashPressable *action = nullptr;
+    for (DashPressable *p : layer->findChildren<DashPressable *>())
+        if (p->accessibleName() == "Retry")
+            action = p;
+    ASSERT_TRUE(action);
+    action->activate();
+    EXPECT_EQ(retries, 1);
+    EXPECT_FALSE(handle.isShown());
+}
