@@ -160,7 +160,7 @@ QString nativeLibraryFileName()
 QStringList nativeLibraryCandidates(const BridgeInitOptions &options)
 {
     QStringList dirs = options.libraryDirs;
-    if (QCoreApplication::instance()) {
+    if (options.searchAppFolder && QCoreApplication::instance()) {
         const QString appDir = QCoreApplication::applicationDirPath();
         dirs << appDir << QDir::cleanPath(appDir + QStringLiteral("/../lib"));
     }

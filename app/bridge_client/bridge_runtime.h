@@ -43,7 +43,8 @@ struct BridgeInitOptions
 {
     // Folders searched first, in order; the app's own folder and its ../lib follow.
     QStringList libraryDirs;
-    // Used by tests that need the library found nowhere but in libraryDirs.
+    // Tests turn these off to find the library nowhere but in libraryDirs.
+    bool searchAppFolder = true;
     bool searchSystemPath = true;
 };
 

@@ -36,8 +36,6 @@ OpenedCore &openedCore()
 
 namespace {
 
-bool g_bridgeInitialised = false;
-
 QString languagePart(const QString &locale)
 {
     const qsizetype cut = locale.indexOf(QRegularExpression(QStringLiteral("[_-]")));
@@ -90,12 +88,9 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     config.dbPath = QDir::toNativeSeparators(supportDir.filePath(QString::fromLatin1(kDatabaseFileName)));
     config.lang = configLanguage(storedLang, options.systemLocale);
 
-    if (!g_bridgeInitialised) {
-        auto &bridge = bc::DashboardBridge::instance();
-        if (!bridge.isInitialized())
-            bridge.init(options.library);
-        g_bridgeInitialised = true;
-    }
+    // The bridge is initialised once per process; a failed attempt leaves it uninitialised.
+    if (auto &bridge = bc::DashboardBridge::instance(); !bridge.isInitialized())
+        bridge.init(options.library);
     detail::OpenedCore &opened = detail::openedCore();
     if (!opened.core || opened.dbPath != config.dbPath) {
         opened.core.reset();

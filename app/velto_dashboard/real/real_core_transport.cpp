@@ -289,7 +289,9 @@ public:
     {
         start();
         auto state = m_state;
-        co_await FrameWait{state};
+        // The opening item also wakes the reader; wait on until there is something to read.
+        while (!FrameWait{state}.await_ready())
+            co_await FrameWait{state};
         if (state->cancelled)
             co_return std::nullopt;
         if (!state->frames.empty()) {

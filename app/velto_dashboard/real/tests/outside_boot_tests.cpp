@@ -1,0 +1,132 @@
+#include "velto_dashboard/real/real_boot.h"
+#include "velto_dashboard/real/real_outside.h"
+
+#include <QTest>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include "test_wait.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace velto::app;
+namespace bc = velto::bridge_client;
+
+namespace {
+
+TEST(SplitXlsxSpec, TakesTheLogoOutOfTheDescription)
+{
+    auto [json, logo] = splitXlsxSpec(boost::json::parse(R"({"creator":"x","logo":[1,2,255]})").as_object());
+    EXPECT_EQ(json, R"({"creator":"x"})");
+    EXPECT_EQ(logo, QByteArray("\x01\x02\xff", 3));
+    auto [json2, logo2] = splitXlsxSpec(boost::json::parse(R"({"logo":"text","sheets":[]})").as_object());
+    EXPECT_EQ(json2, R"({"sheets":[]})");
+    EXPECT_FALSE(logo2);
+}
+
+TEST(DecodeSheets, RequiresNameAndRows)
+{
+    auto sheets = decodeSheets(R"([{"name":"S","rows":[[1,"a",null]]}])");
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].name, "S");
+    EXPECT_THROW(decodeSheets(R"([{"name":"S"}])"), std::invalid_argument);
+    EXPECT_THROW(decodeSheets(R"([{"name":"S","rows":[1]}])"), std::invalid_argument);
+}
+
+TEST(SaveFilter, FromTheSuggestedName)
+{
+    EXPECT_EQ(saveFilterOf("report.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+              (SaveFilter{"XLSX", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx"}));
+    EXPECT_EQ(saveFilterOf("export.csv", "text/csv; charset=utf-8")->mimeType, "text/csv");
+    EXPECT_FALSE(saveFilterOf("README", "text/plain"));
+}
+
+TEST(OpenExternal, OnlyWebMailAndPhoneLinks)
+{
+    for (const char *ok : {"https://velto.app", "http://x.y", "mailto:a@b.c", "tel:+201000000000"})
+        EXPECT_TRUE(isOpenableLink(QUrl(ok))) << ok;
+    for (const char *bad : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "x-app:run"})
+        EXPECT_FALSE(isOpenableLink(QUrl(bad))) << bad;
+    EXPECT_THROW(velto::app::testing::wait(openExternal(QUrl("file:///etc/passwd"))), std::invalid_argument);
+}
+
+TEST(ExportLogo, OtherSchemesNeverLeaveTheApp)
+{
+    // Neither text gives a request: both fall back to the built-in logo (or nothing).
+    const auto builtIn = fallbackLogo();
+    EXPECT_EQ(velto::app::testing::wait(exportLogo(QStringLiteral("http://127.0.0.1:9/logo.png"))), builtIn);
+    EXPECT_EQ(velto::app::testing::wait(exportLogo(QStringLiteral("file:///etc/passwd"))), builtIn);
+    EXPECT_EQ(velto::app::testing::wait(exportLogo(std::nullopt)), builtIn);
+}
+
+TEST(BootLanguage, ConfigAndNormalisedLanguages)
+{
+    EXPECT_EQ(configLanguage(std::nullopt, "ar_EG"), "ar");
+    EXPECT_EQ(configLanguage(std::nullopt, "en_US"), "en");
+    EXPECT_EQ(configLanguage(QStringLiteral("en"), "ar_EG"), "en");
+    EXPECT_EQ(configLanguage(QStringLiteral("ar_EG"), "en_US"), "ar_EG");
+    EXPECT_EQ(normalisedLanguage(QStringLiteral("ar_EG"), "en_US"), "ar");
+    EXPECT_EQ(normalisedLanguage(QStringLiteral("fr"), "ar_SA"), "ar");
+}
+
+TEST(BootErrorWindowTest, RetryLabelFollowsTheSystemLanguage)
+{
+    int retries = 0;
+    BootErrorWindow arabic("boom", true, [&] { ++retries; });
+    BootErrorWindow english("boom", false, [&] { ++retries; });
+    // The retry button is the focusable child named by its label.
+    auto retryButton = [](QWidget &w, const QString &label) -> QWidget * {
+        for (auto *child : w.findChildren<QWidget *>())
+            if (child->accessibleName() == label)
+                return child;
+        return nullptr;
+    };
+    EXPECT_TRUE(retryButton(arabic, QStringLiteral("إعادة المحاولة")));
+    QWidget *retry = retryButton(english, QStringLiteral("Retry"));
+    ASSERT_TRUE(retry);
+    QTest::keyClick(retry, Qt::Key_Return);
+    EXPECT_EQ(retries, 1);
+}
+
+BootOptions bootOptions(const QString &support, QStringList libraryDirs)
+{
+    BootOptions o;
+    o.supportDir = support;
+    o.systemLocale = "ar_EG";
+    o.library.libraryDirs = std::move(libraryDirs);
+    o.library.searchSystemPath = false;
+    o.library.searchAppFolder = false;
+    return o;
+}
+
+TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
+{
+    bc::DashboardBridge::instance().resetForTests();
+    QTemporaryDir support;
+    QTemporaryDir empty;
+    QDir().mkpath(QDir(support.path()).filePath("offline_cache/old"));
+    try {
+        velto::app::testing::wait(bootReal(bootOptions(support.path(), {empty.path()})));
+        FAIL() << "boot should fail without the library";
+    } catch (const bc::BridgeStateError &e) {
+        EXPECT_NE(std::string(e.what()).find("could not load the native library"), std::string::npos);
+    }
+    BootedApp booted = velto::app::testing::wait(bootReal(bootOptions(support.path(), {VELTO_TEST_LIBRARY_DIR})));
+    EXPECT_TRUE(booted.demo);
+    EXPECT_EQ(booted.language, "ar");
+    EXPECT_FALSE(booted.session);
+    EXPECT_TRUE(booted.ports.offlineCache);
+    EXPECT_FALSE(QDir(QDir(support.path()).filePath("offline_cache")).exists());
+    EXPECT_TRUE(QFile::exists(QDir(support.path()).filePath("velto_dashboard.db")));
+    EXPECT_EQ(QFile(support.path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    // A second boot on the same folder reuses the open core.
+    BootedApp again = velto::app::testing::wait(bootReal(bootOptions(support.path(), {VELTO_TEST_LIBRARY_DIR})));
+    EXPECT_EQ(again.core->handleId(), booted.core->handleId());
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "velto_dashboard/real/real_session.h"
+
+#include <QCoroTask>
+
+#include "test_wait.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace velto::app;
+namespace bc = velto::bridge_client;
+
+namespace {
+
+bc::SessionSnapshot snapshot(const QString &user)
+{
+    bc::SessionSnapshot s;
+    s.userId = user;
+    s.displayName = "Mona";
+    s.role = "org_admin";
+    s.orgId = QStringLiteral("o1");
+    s.currencyCode = "EGP";
+    return s;
+}
+
+class FakeSessionCore : public SessionCore
+{
+public:
+    std::optional<bc::SessionSnapshot> stored;
+    std::optional<bc::SessionSnapshot> memory;
+    std::exception_ptr signInFailure;
+    std::vector<std::pair<std::optional<QString>, std::optional<QString>>> scopes;
+
+    std::optional<bc::SessionSnapshot> restoreSessionCached() override { return stored; }
+    std::optional<bc::SessionSnapshot> currentSession() override { return memory; }
+    QCoro::Task<bc::SessionSnapshot> dashboardSignIn(QString, QString) override
+    {
+        if (signInFailure)
+            std::rethrow_exception(signInFailure);
+        co_return snapshot("u9");
+    }
+    QCoro::Task<void> logout() override { co_return; }
+    void setActiveScope(const std::optional<QString> &org, const std::optional<QString> &branch) override
+    {
+        scopes.emplace_back(org, branch);
+    }
+    QString tr(const QString &key) override { return "tr:" + key; }
+};
+
+// A transport whose /auth/me answer the test controls; it may never answer.
+class MeTransport : public velto::api::ApiTransport
+{
+public:
+    enum class Mode { answer, refuse, never } mode = Mode::answer;
+    int sends = 0;
+    QCoro::Task<velto::api::ApiResponse> send(velto::api::ApiRequest) override
+    {
+        ++sends;
+        if (mode == Mode::refuse)
+            throw velto::api::ApiException(500, std::nullopt, "down");
+        if (mode == Mode::never) {
+            struct Never
+            {
+                bool await_ready() const noexcept { return false; }
+                void await_suspend(std::coroutine_handle<>) const noexcept {}
+                void await_resume() const noexcept {}
+            };
+            co_await Never{};
+        }
+        velto::api::ApiResponse r;
+        r.status = 200;
+        r.body = R"({"user":{"id":"u1","name":"Mona Ali","role":"org_admin","email":"m@x"},"token":"t"})";
+        co_return r;
+    }
+    velto::api::ApiStream stream(velto::api::ApiRequest) override { return {}; }
+};
+
+TEST(CoreSessionGateway, PrefersTheStoredSessionAndEnrichesIt)
+{
+    auto core = std::make_shared<FakeSessionCore>();
+    auto transport = std::make_shared<MeTransport>();
+    CoreSessionGateway gateway(core, transport);
+    EXPECT_FALSE(velto::app::testing::wait(gateway.restore()));
+    EXPECT_EQ(transport->sends, 0);
+    core->stored = snapshot("u1");
+    core->memory = snapshot("u2");
+    auto info = velto::app::testing::wait(gateway.restore());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->user.name, "Mona Ali");
+    EXPECT_EQ(info->user.email, QStringLiteral("m@x"));
+    EXPECT_EQ(info->token, QStringLiteral("t"));
+    transport->mode = MeTransport::Mode::refuse;
+    info = velto::app::testing::wait(gateway.restore());
+    EXPECT_EQ(info->user.name, "Mona");
+    EXPECT_FALSE(info->token);
+}
+
+TEST(CoreSessionGateway, ProfileTimeoutKeepsTheSnapshot)
+{
+    auto core = std::make_shared<FakeSessionCore>();
+    core->memory = snapshot("u2");
+    auto transport = std::make_shared<MeTransport>();
+    transport->mode = MeTransport::Mode::never;
+    CoreSessionGateway gateway(core, transport, std::chrono::milliseconds(1));
+    auto info = velto::app::testing::wait(gateway.restore());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->user.id, "u2");
+    EXPECT_EQ(info->currencyCode, "EGP");
+}
+
+TEST(CoreSessionGateway, ScopeGoesOrganisationFirst)
+{
+    auto core = std::make_shared<FakeSessionCore>();
+    CoreSessionGateway gateway(core, std::make_shared<MeTransport>());
+    velto::app::testing::wait(gateway.applyScope(QStringLiteral("B"), QStringLiteral("O")));
+    ASSERT_EQ(core->scopes.size(), 1u);
+    EXPECT_EQ(core->scopes[0].first, QStringLiteral("O"));
+    EXPECT_EQ(core->scopes[0].second, QStringLiteral("B"));
+}
+
+TEST(ApiExceptionOfCore, MapsEveryVariant)
+{
+    FakeSessionCore core;
+    struct Case {
+        bc::VeltoError error;
+        int status;
+        std::optional<QString> code;
+        QString message;
+    };
+    const Case cases[] = {
+        {bc::VeltoError::unauthenticated("bad"), 401, std::nullopt, "bad"},
+        {bc::VeltoError::forbidden("r", "a"), 403, std::nullopt, "tr:err.not_allowed"},
+        {bc::VeltoError::validation("unit_price", "D"), 422, QStringLiteral("validation"), "unit price D"},
+        {bc::VeltoError::validation(" ", "D"), 422, QStringLiteral("validation"), "D"},
+        {bc::VeltoError::server(503, "", "x"), 503, std::nullopt, "x"},
+        {bc::VeltoError::server(500, "C", " "), 500, QStringLiteral("C"), "tr:err.generic"},
+        {bc::VeltoError::offline("o"), 0, std::nullopt, "tr:err.offline_no_setup"},
+        {bc::VeltoError::transient("t"), 0, std::nullopt, "tr:err.network"},
+        {bc::VeltoError::internal(""), 0, std::nullopt, "tr:err.generic"},
+    };
+    for (const auto &c : cases) {
+        auto e = apiExceptionOfCore(core, std::make_exception_ptr(c.error));
+        EXPECT_EQ(e.status(), c.status) << c.error.text().toStdString();
+        EXPECT_EQ(e.code(), c.code) << c.error.text().toStdString();
+        EXPECT_EQ(e.message(), c.message) << c.error.text().toStdString();
+        EXPECT_FALSE(e.details());
+    }
+}
+
+TEST(CoreSessionGateway, SignInFailureBecomesApiException)
+{
+    auto core = std::make_shared<FakeSessionCore>();
+    core->signInFailure = std::make_exception_ptr(bc::VeltoError::unauthenticated("wrong password"));
+    CoreSessionGateway gateway(core, std::make_shared<MeTransport>());
+    try {
+        velto::app::testing::wait(gateway.signIn("a@b", std::nullopt, "x"));
+        FAIL();
+    } catch (const velto::api::ApiException &e) {
+        EXPECT_EQ(e.status(), 401);
+        EXPECT_EQ(e.message(), "wrong password");
+    }
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "velto_dashboard/real/real_core_transport.h"
+
+#include <QCoroTask>
+
+#include "test_wait.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace velto::app;
+namespace bc = velto::bridge_client;
+
+namespace {
+
+TEST(CoreCallOf, UpperCasesTheMethodAndFlattensTheQuery)
+{
+    velto::api::ApiRequest r;
+    r.method = "post";
+    r.path = "/orders";
+    r.query.set("status", {"open", "closed"});
+    r.query.set("limit", {"5"});
+    r.query.set("empty", {});
+    r.body = boost::json::parse(R"({"a":1})");
+    const bc::ApiCall call = coreCallOf(r);
+    EXPECT_EQ(call.method, "POST");
+    const std::vector<bc::ApiPair> expected{{"status", "open"}, {"status", "closed"}, {"limit", "5"}};
+    EXPECT_EQ(call.query, expected);
+    EXPECT_EQ(call.body, QStringLiteral(R"({"a":1})"));
+    EXPECT_TRUE(call.form.empty());
+}
+
+TEST(CoreCallOf, MultipartBodyBecomesFormFields)
+{
+    velto::api::ApiRequest r;
+    r.method = "POST";
+    r.path = "/upload";
+    r.files = {{"image", "a.png", QByteArray("png"), "image/png"}};
+    r.body = boost::json::parse(R"({"tags":["a",null,"b"],"meta":{"k":1},"n":3})");
+    const bc::ApiCall call = coreCallOf(r);
+    const std::vector<bc::ApiPair> expected{{"tags", "a"}, {"tags", "b"}, {"meta", R"({"k":1})"}, {"n", "3"}};
+    EXPECT_EQ(call.form, expected);
+    EXPECT_FALSE(call.body);
+    ASSERT_EQ(call.files.size(), 1u);
+    r.body = boost::json::parse("[1]");
+    try {
+        coreCallOf(r);
+        FAIL();
+    } catch (const std::invalid_argument &e) {
+        EXPECT_NE(std::string(e.what()).find("a multipart body must be a Map"), std::string::npos);
+    }
+}
+
+TEST(FoldHeaders, JoinsRepeatedNamesCaseInsensitively)
+{
+    const auto folded = foldHeaders({{"Set-Cookie", "a"}, {"set-cookie", "b"}, {"ETag", "x"}});
+    const std::vector<std::pair<QString, QString>> expected{{"set-cookie", "a, b"}, {"etag", "x"}};
+    EXPECT_EQ(folded, expected);
+}
+
+bc::ApiFailure failure(uint16_t status, bc::ApiFailureKind kind, std::optional<QString> code, std::optional<QString> detail)
+{
+    bc::ApiFailure f;
+    f.status = status;
+    f.kind = kind;
+    f.code = std::move(code);
+    f.message = "service text";
+    f.detail = std::move(detail);
+    return f;
+}
+
+TEST(ApiExceptionOf, TranslatesRefusalsAndKeepsOfflineUntranslated)
+{
+    RefusalWords words = [](const QString &code, const boost::json::object &vars) -> std::optional<QString> {
+        if (code != "C")
+            return std::nullopt;
+        return QStringLiteral("translated n=%1").arg(vars.contains("n") ? vars.at("n").as_int64() : -1);
+    };
+    auto refused = apiExceptionOf(failure(422, bc::ApiFailureKind::validation, "C", R"({"vars":{"n":2}})"), words);
+    EXPECT_EQ(refused.status(), 422);
+    EXPECT_EQ(refused.message(), "translated n=2");
+    EXPECT_TRUE(refused.details());
+    auto unknown = apiExceptionOf(failure(422, bc::ApiFailureKind::validation, "D", std::nullopt), words);
+    EXPECT_EQ(unknown.message(), "service text");
+    auto offline = apiExceptionOf(failure(503, bc::ApiFailureKind::offline, "C", std::nullopt), words);
+    EXPECT_EQ(offline.status(), 0);
+    EXPECT_EQ(offline.code(), QStringLiteral("C"));
+    EXPECT_EQ(offline.message(), "service text");
+    EXPECT_FALSE(envelopeOf(QStringLiteral("[1]")));
+    EXPECT_FALSE(envelopeOf(QStringLiteral("not json")));
+}
+
+TEST(RealtimeRequest, FixedTopicsAndOptionalLastEventId)
+{
+    auto r = realtimeRequest("b1", std::nullopt);
+    EXPECT_EQ(r.path, "/realtime/stream");
+    EXPECT_EQ(r.query.values(u"topics"), QStringList{"floor,tickets,bookings,delivery,tills,kitchen"});
+    EXPECT_FALSE(r.headers.contains("Last-Event-ID"));
+    EXPECT_EQ(realtimeRequest("b1", QStringLiteral("9")).headers.value("Last-Event-ID"), "9");
+}
+
+TEST(StreamIds, DifferEvenWithinOneMicrosecond)
+{
+    const QString a = nextStreamId();
+    const QString b = nextStreamId();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.startsWith("fdash-"));
+}
+
+// A core that records the stream calls and lets the test push items.
+class FakeCore : public BridgeCoreApi
+{
+public:
+    FakeCore() : BridgeCoreApi(nullptr) {}
+    QCoro::Task<bc::ApiReply> apiRequest(bc::ApiCall call) override
+    {
+        lastCall = call;
+        if (call.path == "/fail") {
+            bc::ApiFailure f;
+            f.status = 0;
+            f.kind = bc::ApiFailureKind::offline;
+            f.message = "down";
+            throw f;
+        }
+        co_return bc::ApiReply{200, {{"A", "1"}, {"a", "2"}}, QByteArray("ok")};
+    }
+    std::unique_ptr<bc::BridgeStreamListener> apiStream(const bc::ApiCall &, const QString &streamId,
+                                                        bc::StreamSinkCallbacks callbacks) override
+    {
+        started.push_back(streamId);
+        sink = std::move(callbacks);
+        return nullptr;
+    }
+    void apiStreamCancel(const QString &streamId) override { cancelled.push_back(streamId); }
+
+    bc::ApiCall lastCall;
+    QStringList started;
+    QStringList cancelled;
+    bc::StreamSinkCallbacks sink;
+};
+
+TEST(CoreTransportSend, MapsRepliesAndFailures)
+{
+    auto core = std::make_shared<FakeCore>();
+    CoreTransport transport(core, {});
+    velto::api::ApiRequest r;
+    r.method = "get";
+    r.path = "/ok";
+    auto response = velto::app::testing::wait(transport.send(r));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.headers.value("a"), "1, 2");
+    r.path = "/fail";
+    try {
+        velto::app::testing::wait(transport.send(r));
+        FAIL();
+    } catch (const velto::api::ApiException &e) {
+        EXPECT_EQ(e.status(), 0);
+        EXPECT_EQ(e.message(), "down");
+    }
+}
+
+TEST(CoreTransportEvents, StartsOnReadAndCancelsWhenLeft)
+{
+    auto core = std::make_shared<FakeCore>();
+    CoreTransport transport(core, {});
+    bool opened = false;
+    auto frames = transport.events(realtimeRequest("b1", std::nullopt), [&] { opened = true; });
+    EXPECT_TRUE(core->started.isEmpty());
+    auto read = [&]() -> QCoro::Task<std::optional<velto::core::RealtimeFrame>> { co_return co_await frames->next(); };
+    auto pending = read();
+    ASSERT_EQ(core->started.size(), 1);
+    core->sink.onItem(bc::ApiStreamItem{true, {}, {}, {}, {}});
+    EXPECT_TRUE(opened);
+    core->sink.onItem(bc::ApiStreamItem{false, "order", "{}", QStringLiteral("7"), {}});
+    auto frame = velto::app::testing::wait(std::move(pending));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->event, "order");
+    EXPECT_EQ(frame->id, QStringLiteral("7"));
+    frames->cancel();
+    EXPECT_EQ(core->cancelled, core->started);
+}
+
+TEST(CoreTransportOpen, FailureBeforeOpeningFailsTheOpen)
+{
+    auto core = std::make_shared<FakeCore>();
+    CoreTransport transport(core, {});
+    auto task = transport.open(realtimeRequest("b1", std::nullopt));
+    ASSERT_EQ(core->started.size(), 1);
+    core->sink.onItem(bc::ApiStreamItem{false, {}, {}, {}, failure(401, bc::ApiFailureKind::unauthenticated, {}, {})});
+    EXPECT_THROW(velto::app::testing::wait(std::move(task)), velto::api::ApiException);
+    EXPECT_EQ(core->cancelled, core->started);
+}
+
+} // namespace
