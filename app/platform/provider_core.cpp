@@ -453,9 +453,21 @@ bool Ref::mounted() const
 ProviderContainer &Ref::container() const
 {
     auto element = m_element.lock();
-    if (!element)
+    if (!element || element->isDisposed())
         throw std::logic_error("Cannot reach the container: the provider has ended");
     return element->container();
+}
+
+bool Ref::hasListeners() const
+{
+    auto element = m_element.lock();
+    return element && !element->isDisposed() && element->hasListeners();
+}
+
+bool Ref::isComputing() const
+{
+    auto element = m_element.lock();
+    return element && !element->isDisposed() && !element->isSettled();
 }
 
 std::shared_ptr<ElementBase> Ref::element() const

@@ -12,7 +12,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace velto::platform {
@@ -39,9 +41,47 @@ public:
     [[nodiscard]] virtual bool equals(const FamilyArgBase &other) const = 0;
 };
 
+// Hash of a family key: std::hash when it exists, else qHash, else the fields of a pair or
+// tuple combined.
+template<typename Arg>
+concept StdHashable = requires(const Arg &arg) {
+    { std::hash<Arg>{}(arg) } -> std::convertible_to<std::size_t>;
+};
+template<typename Arg>
+concept QtHashable = requires(const Arg &arg) {
+    { qHash(arg) } -> std::convertible_to<std::size_t>;
+};
+template<typename T>
+struct IsTupleLike : std::false_type {};
+template<typename... T>
+struct IsTupleLike<std::tuple<T...>> : std::true_type {};
+template<typename A, typename B>
+struct IsTupleLike<std::pair<A, B>> : std::true_type {};
+
+template<typename Arg>
+[[nodiscard]] std::size_t familyHash(const Arg &arg)
+{
+    if constexpr (StdHashable<Arg>) {
+        return std::hash<Arg>{}(arg);
+    } else if constexpr (QtHashable<Arg>) {
+        return static_cast<std::size_t>(qHash(arg));
+    } else {
+        static_assert(IsTupleLike<Arg>::value,
+                      "a family key needs std::hash, qHash, or to be a pair or tuple of such");
+        std::size_t seed = 0;
+        std::apply(
+            [&seed](const auto &...fields) {
+                ((seed ^= familyHash(fields) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)),
+                 ...);
+            },
+            arg);
+        return seed;
+    }
+}
+
 template<typename Arg>
 concept FamilyKey = std::equality_comparable<Arg> && requires(const Arg &arg) {
-    { std::hash<Arg>{}(arg) } -> std::convertible_to<std::size_t>;
+    { familyHash(arg) } -> std::convertible_to<std::size_t>;
 };
 
 template<FamilyKey Arg>
@@ -49,7 +89,7 @@ class FamilyArg final : public FamilyArgBase {
 public:
     explicit FamilyArg(Arg value) : m_value(std::move(value)) {}
     [[nodiscard]] const Arg &value() const { return m_value; }
-    [[nodiscard]] std::size_t hash() const override { return std::hash<Arg>{}(m_value); }
+    [[nodiscard]] std::size_t hash() const override { return familyHash(m_value); }
     [[nodiscard]] bool equals(const FamilyArgBase &other) const override
     {
         const auto *typed = dynamic_cast<const FamilyArg *>(&other);
@@ -337,6 +377,10 @@ public:
 
     // Whether this is still the current computation of a live provider.
     [[nodiscard]] bool mounted() const;
+    // Whether something listens to or watches the provider now.
+    [[nodiscard]] bool hasListeners() const;
+    // Whether the provider's asynchronous computation is still running (or waiting to retry).
+    [[nodiscard]] bool isComputing() const;
     [[nodiscard]] ProviderContainer &container() const;
 
     // The provider's value; this provider is computed again when it changes.

@@ -256,12 +256,14 @@ TEST_F(AsyncFixture, MustOverrideFutureFailsAsAsyncError)
     EXPECT_EQ(*bootedValue->value, 3);
 }
 
+QCoro::Task<std::string> authzForBranch(Ref, std::string branch)
+{
+    co_return "authz:" + branch;
+}
+
 TEST_F(AsyncFixture, FamilyOfFutures)
 {
-    Family<FutureProvider<std::string>, std::string> authzAt{
-        "authzAt", [](Ref, std::string branch) -> QCoro::Task<std::string> {
-            co_return "authz:" + branch;
-        }};
+    Family<FutureProvider<std::string>, std::string> authzAt{"authzAt", authzForBranch};
     auto container = makeContainer();
     auto a = capture(readFuture(*container, authzAt("a")));
     auto b = capture(readFuture(*container, authzAt("b")));
@@ -314,6 +316,46 @@ TEST_F(AsyncFixture, AsyncNotifierMethodOutlivingItsProviderIsSafe)
     gate.complete();
     settle();
     EXPECT_EQ(signedIn->errorText(), "ended");
+}
+
+TEST_F(AsyncFixture, AnswerArrivingAfterTheContainerEndedIsDropped)
+{
+    auto container = makeContainer();
+    int disposals = 0;
+    FutureProvider<int> tracked{"tracked", [&](Ref ref) {
+                                    ref.onDispose([&] { ++disposals; });
+                                    return backend.fetch();
+                                }};
+    auto subscription = container->listen(tracked, [](auto *, auto &) {});
+    subscription.close();
+    container.reset();
+    EXPECT_EQ(disposals, 1);
+    backend.answer(1); // must not touch the ended container
+    EXPECT_EQ(disposals, 1);
+}
+
+QCoro::Task<int> awaitGateThenLog(Ref ref, Completer<int> gate, std::vector<bool> *log)
+{
+    const int value = co_await gate;
+    log->push_back(ref.mounted());
+    co_return value;
+}
+
+TEST_F(AsyncFixture, RefIsNotMountedAfterAnAwaitThatOutlivedTheComputation)
+{
+    Completer<int> gate;
+    std::vector<bool> mountedAfterAwait;
+    FutureProvider<int> slow{"slow", [&](Ref ref) {
+                                 return awaitGateThenLog(std::move(ref), gate, &mountedAfterAwait);
+                             }};
+    auto container = makeContainer();
+    auto subscription = container->listen(slow, [](auto *, auto &) {});
+    container->invalidate(slow); // the first computation is overtaken
+    settle();
+    gate.complete(4);
+    settle();
+    EXPECT_EQ(mountedAfterAwait, (std::vector<bool>{false, true}));
+    EXPECT_EQ(*container->read(slow).value(), 4);
 }
 
 TEST(Futures, TimeoutFailsWhenTheLimitPasses)

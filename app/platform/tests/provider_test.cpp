@@ -275,6 +275,19 @@ TEST(Family, OverridesApplyToOneMemberOrTheWholeFamily)
     EXPECT_EQ(all.read(square(4)), -4);
 }
 
+TEST(Family, PairAndQtKeysAreHashed)
+{
+    Family<Provider<QString>, std::pair<QString, int>> cell{
+        "cell", [](const Ref &, const std::pair<QString, int> &key) {
+            return key.first + QString::number(key.second);
+        }};
+    ProviderContainer container;
+    EXPECT_EQ(container.read(cell({"a", 1})), "a1");
+    EXPECT_EQ(container.read(cell({"a", 2})), "a2");
+    EXPECT_TRUE(container.exists(cell({QStringLiteral("a"), 1})));
+    EXPECT_FALSE(container.exists(cell({"b", 1})));
+}
+
 TEST(Family, InvalidateAllDropsEveryMember)
 {
     int epoch = 0;
@@ -451,6 +464,57 @@ TEST(Lifecycle, RefListenEndsWithTheComputation)
     (void) container.read(source);
     // One notification per change: the first computation's subscription ended with it.
     EXPECT_EQ(heard, (std::vector<int>{2, 3}));
+}
+
+TEST(Provider, ListenersMayCloseThemselvesAndOthersWhileNotified)
+{
+    int value = 0;
+    Provider<int> source{"source", [&](const Ref &) { return value; }};
+    ProviderContainer container;
+    std::vector<std::string> calls;
+    ProviderSubscription second;
+    ProviderSubscription third;
+    auto first = container.listen(source, [&](const int *, const int &) {
+        calls.push_back("first");
+        second.close(); // closes a later listener before its turn
+        third = container.listen(source, [&](const int *, const int &) { calls.push_back("third"); });
+    });
+    second = container.listen(source, [&](const int *, const int &) { calls.push_back("second"); });
+    value = 1;
+    container.invalidate(source);
+    runMicrotasks();
+    // A listener added during a notification hears only later changes.
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    first.close();
+    value = 2;
+    container.invalidate(source);
+    runMicrotasks();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+}
+
+TEST(Provider, SynchronousFailureFollowsTheRetryRule)
+{
+    auto clock = std::make_shared<FakeClock>();
+    int attempts = 0;
+    Provider<int> flaky{"flaky", [&](const Ref &) {
+                            if (++attempts < 3)
+                                throw std::runtime_error("not yet");
+                            return 7;
+                        }};
+    ProviderContainer container({clockProvider.overrideWithValue(clock)},
+                                [](int retries, const std::exception_ptr &) {
+                                    return retries < 5 ? std::optional(std::chrono::milliseconds(100))
+                                                       : std::nullopt;
+                                });
+    std::vector<int> values;
+    auto subscription = container.listen(flaky, [&](const int *, const int &next) {
+        values.push_back(next);
+    });
+    clock->advance(std::chrono::milliseconds(100));
+    clock->advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(values, (std::vector<int>{7}));
+    EXPECT_EQ(clock->pendingTimers(), 0u);
 }
 
 TEST(Container, DisposeAllRunsCleanUps)
