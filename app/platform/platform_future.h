@@ -5,6 +5,7 @@
 
 #include "platform/platform_clock.h"
 #include "platform/platform_microtask.h"
+#include "platform/platform_stream.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -141,6 +142,22 @@ template<typename T>
             "Cannot " + what + ": no answer within " + std::to_string(limit.count()) + " ms")));
     });
     detail::forwardInto<T>(std::move(task), completer);
+    co_return co_await completer;
+}
+
+// The next event of a broadcast stream; its error is thrown, and a stream that ends first
+// throws std::runtime_error.
+template<typename T>
+[[nodiscard]] QCoro::Task<T> nextEvent(Stream<T> stream)
+{
+    Completer<T> completer;
+    auto subscription = stream.listen(
+        [completer](const T &value) { completer.complete(value); },
+        [completer](const std::exception_ptr &error) { completer.fail(error); },
+        [completer] {
+            completer.fail(std::make_exception_ptr(
+                std::runtime_error("Cannot read the next event: the stream ended")));
+        });
     co_return co_await completer;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/provider_core.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -108,6 +109,33 @@ public:
         return element.addListener(std::move(listener), options.fireImmediately);
     }
 
+    // Like listen(), for a part of the value: `onChange(previous, next)` gets the selected
+    // parts and runs only when the selection changes (compared with ==).
+    template<typename P, typename Select, typename F>
+    [[nodiscard]] ProviderSubscription listenSelected(const P &provider, Select select, F onChange,
+                                                      ListenOptions options = {})
+    {
+        using S = typename P::State;
+        using R = std::decay_t<std::invoke_result_t<Select, const S &>>;
+        auto last = std::make_shared<std::optional<R>>();
+        const bool fireImmediately = options.fireImmediately;
+        options.fireImmediately = true;
+        bool first = true;
+        return listen(
+            provider,
+            [last, select = std::move(select), onChange = std::move(onChange), fireImmediately,
+             first](const S *, const S &next) mutable {
+                R selected = select(next);
+                const bool initial = std::exchange(first, false);
+                if (!initial && *last && **last == selected)
+                    return;
+                std::optional<R> previous = std::exchange(*last, std::move(selected));
+                if (!initial || fireImmediately)
+                    onChange(previous ? &*previous : static_cast<const R *>(nullptr), **last);
+            },
+            std::move(options));
+    }
+
     template<typename P>
     [[nodiscard]] typename P::NotifierType &notifier(const P &provider)
     {
@@ -202,6 +230,14 @@ void Ref::listen(const P &provider, F onChange, ListenOptions options) const
 {
     auto &self = currentElement("listen");
     self.ownSubscription(self.container().listen(provider, std::move(onChange), std::move(options)));
+}
+
+template<typename P, typename Select, typename F>
+void Ref::listenSelected(const P &provider, Select select, F onChange, ListenOptions options) const
+{
+    auto &self = currentElement("listen");
+    self.ownSubscription(self.container().listenSelected(provider, std::move(select),
+                                                         std::move(onChange), std::move(options)));
 }
 
 template<typename P>

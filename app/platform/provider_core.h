@@ -392,6 +392,10 @@ public:
     // Calls `onChange(previous, next)` on every change until this computation ends.
     template<typename P, typename F>
     void listen(const P &provider, F onChange, ListenOptions options = {}) const;
+    // Like listen(), for a part of the value (see ProviderContainer::listenSelected).
+    template<typename P, typename Select, typename F>
+    void listenSelected(const P &provider, Select select, F onChange,
+                        ListenOptions options = {}) const;
     // The notifier object of a notifier provider.
     template<typename P>
     [[nodiscard]] typename P::NotifierType &notifier(const P &provider) const;

@@ -1,4 +1,5 @@
 // Broadcast streams and stream providers.
+#include "platform/platform_future.h"
 #include "platform/platform_stream.h"
 #include "platform/provider_async.h"
 #include "platform_test_support.h"
@@ -42,6 +43,20 @@ TEST(BroadcastStream, CancellingBeforeDeliveryDropsQueuedEvents)
     subscription.cancel();
     runMicrotasks();
     EXPECT_EQ(seen, 0);
+}
+
+TEST(BroadcastStream, NextEventAwaitsOneEventOrTheEnd)
+{
+    StreamController<int> controller;
+    auto next = testing_support::capture(nextEvent(controller.stream()));
+    controller.add(3);
+    controller.add(4);
+    testing_support::settle();
+    EXPECT_EQ(*next->value, 3);
+    auto ended = testing_support::capture(nextEvent(controller.stream()));
+    controller.close();
+    testing_support::settle();
+    EXPECT_EQ(ended->errorText(), "Cannot read the next event: the stream ended");
 }
 
 TEST(StreamProvider, FollowsEventsAndCancelsOnDispose)

@@ -147,6 +147,34 @@ TEST(Provider, ListenGetsPreviousAndNextAndFiresImmediately)
     EXPECT_EQ(calls[1], (std::pair<std::optional<int>, int>{1, 7}));
 }
 
+TEST(Provider, ListenSelectedHearsOnlyChangesOfTheSelection)
+{
+    struct Modules {
+        bool loaded = false;
+        std::vector<std::string> keys;
+        int unrelated = 0;
+        bool operator==(const Modules &) const = default;
+    };
+    Modules current;
+    Provider<Modules> modules{"modules", [&](const Ref &) { return current; }};
+    ProviderContainer container;
+    std::vector<std::pair<bool, size_t>> heard;
+    auto subscription = container.listenSelected(
+        modules, [](const Modules &m) { return std::make_pair(m.loaded, m.keys.size()); },
+        [&](const std::pair<bool, size_t> *, const std::pair<bool, size_t> &next) {
+            heard.push_back(next);
+        });
+    current.unrelated = 5; // the value changes, the selection does not
+    container.invalidate(modules);
+    runMicrotasks();
+    EXPECT_TRUE(heard.empty());
+    current.loaded = true;
+    current.keys = {"pos"};
+    container.invalidate(modules);
+    runMicrotasks();
+    EXPECT_EQ(heard, (std::vector<std::pair<bool, size_t>>{{true, 1}}));
+}
+
 TEST(Provider, MustOverrideFailsWithBootMessageUnlessOverridden)
 {
     const auto transport = Provider<std::string>::mustOverride("transportProvider");
