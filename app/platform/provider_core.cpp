@@ -187,6 +187,10 @@ void ElementBase::markDirty()
     m_container.scheduleRefresh(*this);
     for (auto *dependent : m_dependents)
         dependent->markDependencyMayHaveChanged();
+    // The ended computation's keep-alive links are gone: an unused auto-dispose provider goes
+    // too, unless it is read (and so computed again) first.
+    if (!hasListeners())
+        m_container.scheduleDispose(*this);
 }
 
 void ElementBase::markDependencyMayHaveChanged()

@@ -171,6 +171,36 @@ TEST_F(QueryFixture, ReturningAfterTheStaleTimeRefetchesAndKeepsTheOldValueMeanw
     }
 }
 
+TEST_F(QueryFixture, OrganisationChangeRecomputesUnwatchedQueriesWhenRead)
+{
+    int org = 1;
+    Provider<int> orgId{"orgId", [&](const Ref &) { return org; }};
+    int fetchedFor = 0;
+    FutureProvider<int> scoped{"scoped",
+                               [&](Ref ref) {
+                                   webCache(ref, cache);
+                                   fetchedFor = ref.watch(orgId);
+                                   return answer(fetchedFor);
+                               },
+                               kAutoDispose};
+    {
+        auto visit = page(scoped);
+        settle();
+    }
+    settle();
+    ASSERT_TRUE(container.exists(scoped));
+    org = 2;
+    container.invalidate(orgId);
+    settle();
+    // Nobody read it: the old organisation's answer is not kept around.
+    EXPECT_FALSE(container.exists(scoped));
+    EXPECT_TRUE(cache.links.empty());
+    auto visit = page(scoped);
+    settle();
+    EXPECT_EQ(*container.read(scoped).value(), 2);
+    EXPECT_EQ(cache.links.size(), 1u);
+}
+
 TEST_F(QueryFixture, InvalidatingAWatchedProviderRecomputesEachWatcherOnce)
 {
     int orgBuilds = 0;
