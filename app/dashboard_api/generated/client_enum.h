@@ -63,6 +63,13 @@ private:
     QString m_value;
 };
 
+// Enumerations go into queries and paths as their wire text.
+template <class E>
+[[nodiscard]] QString queryValue(const OpenEnum<E> &value)
+{
+    return value.value();
+}
+
 template <class T>
 concept ApiOpenEnum = std::is_base_of_v<OpenEnum<T>, T>;
 

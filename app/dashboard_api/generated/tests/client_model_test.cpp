@@ -134,6 +134,7 @@ TEST(ClientModel, OpenEnumerationKeepsUnknownValues)
     EXPECT_TRUE(UserRole::fromJson("teller").isKnown());
     EXPECT_EQ(UserRole::known().size(), 6);
     EXPECT_EQ(UserRole::known().front(), "super_admin");
+    EXPECT_EQ(pathSegment(UserRole("a/b")), "a%2Fb");
 
     const UserPublic user = UserPublic::fromJson(
         parseJson(R"({"id":"u","is_active":true,"name":"N","role":"cashier"})").as_object());
