@@ -353,3 +353,109 @@ TEST_F(BridgeExports, NewFailsWithVeltoErrorForAnUnopenableStore)
 }
 
 }  // namespace
+
+namespace {
+
+struct RuleCase {
+    const char *name;
+    int32_t id;
+    std::vector<uint8_t> args;
+    std::vector<uint8_t> answer;
+};
+
+std::vector<uint8_t> f64_args(std::initializer_list<double> values)
+{
+    WireWriter w;
+    for (double v : values)
+        w.f64(v);
+    return w.take();
+}
+
+std::vector<uint8_t> i64_args(std::initializer_list<int64_t> values)
+{
+    WireWriter w;
+    for (int64_t v : values)
+        w.i64(v);
+    return w.take();
+}
+
+std::vector<uint8_t> success_i64(int64_t v)
+{
+    WireWriter w;
+    w.u8(0);
+    w.i64(v);
+    return w.take();
+}
+
+std::vector<uint8_t> success_f64(double v, bool optional = false)
+{
+    WireWriter w;
+    w.u8(0);
+    if (optional)
+        w.some();
+    w.f64(v);
+    return w.take();
+}
+
+std::vector<uint8_t> success_text(const char *t)
+{
+    WireWriter w;
+    w.u8(0);
+    w.optional_text(std::string(t));
+    return w.take();
+}
+
+TEST_F(BridgeExports, CostingRuleCallsComputeOnTheWire)
+{
+    const RuleCase cases[] = {
+        {"milli 1.5", 56, f64_args({1.5}), success_i64(1500)},
+        {"milli 0.0005", 56, f64_args({0.0005}), success_i64(1)},
+        {"milli NaN", 56, f64_args({std::nan("")}), success_i64(0)},
+        {"milli huge", 56, f64_args({1e300}), success_i64(INT64_MAX)},
+        {"margin", 55, i64_args({2000, 700}), success_f64(0.65, true)},
+        {"margin without price", 55, i64_args({0, 700}), {0, 0}},
+        {"band good", 47, i64_args({299, 1000}), success_text("good")},
+        {"band fair at 30%", 47, i64_args({300, 1000}), success_text("fair")},
+        {"band fair at 40%", 47, i64_args({400, 1000}), success_text("fair")},
+        {"band poor", 47, i64_args({401, 1000}), success_text("poor")},
+        {"band no overflow", 47, i64_args({INT64_MAX, INT64_MAX}), success_text("poor")},
+        {"scale", 68, f64_args({0.25, 3}), success_f64(0.75)},
+        {"scale rounds half away", 68, f64_args({1.0005, 1}), success_f64(1.001)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(call_sync(c.id, c.args), c.answer) << c.name;
+}
+
+TEST_F(BridgeExports, UnitCallsRunTheSharedUnitRules)
+{
+    WireWriter kg;
+    kg.text("KG ");
+    auto units = call_sync(75, kg.buffer());
+    WireReader r(units.data() + 1, units.size() - 1);
+    EXPECT_EQ(r.count(), 2);
+    EXPECT_EQ(r.text(), "g");
+    EXPECT_EQ(r.text(), "kg");
+    WireWriter convert;
+    convert.f64(1.5);
+    convert.text("kg");
+    convert.text("g");
+    EXPECT_EQ(call_sync(71, convert.buffer()), success_f64(1500, true));
+    WireWriter incompatible;
+    incompatible.f64(1);
+    incompatible.text("kg");
+    incompatible.text("ml");
+    EXPECT_EQ(call_sync(71, incompatible.buffer()), (std::vector<uint8_t>{0, 0}));
+}
+
+TEST_F(BridgeExports, RulesWithoutABodyInThisBuildAnswerPanic)
+{
+    // Pay rules are not linked yet: a caller must not mistake that for a refusal.
+    WireWriter w;
+    w.i64(780000);
+    w.f64(26);
+    w.f64(1);
+    w.f64(1.5);
+    EXPECT_EQ(call_sync(33, w.buffer()).at(0), 3);
+}
+
+}  // namespace

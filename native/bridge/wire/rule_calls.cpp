@@ -1,9 +1,15 @@
 // Synchronous rule calls over the shared business rules.
 #include "bridge/wire/rule_calls.h"
 
+#include "velto-catalog/catalog_costs.h"
+#include "velto-catalog/catalog_stock.h"
+#include "velto-catalog/catalog_units.h"
 #include "velto-till/till_customer.h"
 #include "velto-till/till_reconcile.h"
 #include "velto-time/time_local.h"
+
+#include <cmath>
+#include <limits>
 
 namespace velto::bridge {
 
@@ -169,6 +175,272 @@ Prepared decode_reconcile_refusal(WireReader &r)
     };
 }
 
+// Costing, units and stock.
+
+namespace {
+
+void write_optional_f64(WireWriter &w, const std::optional<double> &v)
+{
+    if (!v)
+        return w.none();
+    w.some();
+    w.f64(*v);
+}
+
+// A float brought to a whole number with halves away from zero.
+double round_half_away(double v) { return std::round(v); }
+
+__extension__ typedef __int128 wide_int;
+
+int64_t saturating_milli(double value)
+{
+    const double m = round_half_away(value * 1000.0);
+    if (std::isnan(m))
+        return 0;
+    if (m >= 9223372036854775808.0)
+        return std::numeric_limits<int64_t>::max();
+    if (m < -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(m);
+}
+
+}  // namespace
+
+Prepared decode_milli(WireReader &r)
+{
+    const double value = r.f64();
+    return [value](WireWriter &w) {
+        begin_success(w);
+        w.i64(saturating_milli(value));
+    };
+}
+
+Prepared decode_margin(WireReader &r)
+{
+    const int64_t price = r.i64();
+    const int64_t cost = r.i64();
+    return [price, cost](WireWriter &w) {
+        begin_success(w);
+        if (price < 1)
+            return w.none();
+        int64_t diff;
+        if (__builtin_sub_overflow(price, cost, &diff))
+            diff = cost < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        w.some();
+        w.f64(static_cast<double>(diff) / static_cast<double>(price));
+    };
+}
+
+Prepared decode_food_cost_band(WireReader &r)
+{
+    const int64_t cost = r.i64();
+    const int64_t price = r.i64();
+    return [cost, price](WireWriter &w) {
+        begin_success(w);
+        if (price < 1)
+            return w.none();
+        const wide_int c = static_cast<wide_int>(cost) * 100;
+        const char *band = c < static_cast<wide_int>(price) * 30   ? "good"
+                           : c > static_cast<wide_int>(price) * 40 ? "poor"
+                                                                    : "fair";
+        w.optional_text(std::string(band));
+    };
+}
+
+Prepared decode_scale_qty(WireReader &r)
+{
+    const double qty = r.f64();
+    const double factor = r.f64();
+    return [qty, factor](WireWriter &w) {
+        begin_success(w);
+        w.f64(round_half_away(qty * factor * 1000.0) / 1000.0);
+    };
+}
+
+Prepared decode_line_cost(WireReader &r)
+{
+    const double qty = r.f64();
+    const double cost = r.f64();
+    return [qty, cost](WireWriter &w) {
+        begin_success(w);
+        w.i64(velto::catalog::line_cost(qty, cost));
+    };
+}
+
+Prepared decode_recipe_cost(WireReader &r)
+{
+    auto lines = r.list([](WireReader &rr) {
+        velto::catalog::CostLine line;
+        line.qty = rr.f64();
+        line.cost_per_unit = rr.optional_f64();
+        return line;
+    });
+    return [lines](WireWriter &w) {
+        const auto cost = velto::catalog::recipe_cost(lines);
+        begin_success(w);
+        w.i64(cost.total);
+        w.boolean(cost.complete);
+    };
+}
+
+Prepared decode_extras_per_unit(WireReader &r)
+{
+    auto addons = r.list([](WireReader &rr) {
+        velto::catalog::LineAddon a;
+        a.price = rr.i64();
+        a.qty = rr.i64();
+        return a;
+    });
+    auto amounts = r.i64_list();
+    return [addons, amounts](WireWriter &w) {
+        const auto total = velto::catalog::extras_per_unit(addons, amounts);
+        // The result has no none: a sum beyond 64 bits is a failure of the call.
+        if (!total)
+            throw std::overflow_error("extras_per_unit: the sum leaves the 64-bit range");
+        begin_success(w);
+        w.i64(*total);
+    };
+}
+
+Prepared decode_line_costs(WireReader &r)
+{
+    const double quantity = r.f64();
+    const auto line_cost = r.optional_i64();
+    const auto unit_cost = r.optional_i64();
+    return [quantity, line_cost, unit_cost](WireWriter &w) {
+        auto costs = velto::catalog::line_costs(quantity, line_cost, unit_cost);
+        if (!costs)
+            throw std::overflow_error("line_costs: " + costs.error().text());
+        begin_success(w);
+        w.i64(costs->line_cost);
+        w.i64(costs->unit_cost);
+        w.f64(costs->unit_cost_exact);
+        w.optional_text(costs->error);
+    };
+}
+
+Prepared decode_unit_convert(WireReader &r)
+{
+    const double qty = r.f64();
+    std::string from = r.text();
+    std::string to = r.text();
+    return [qty, from, to](WireWriter &w) {
+        begin_success(w);
+        write_optional_f64(w, velto::catalog::convert_qty(qty, from, to));
+    };
+}
+
+Prepared decode_unit_spec(WireReader &r)
+{
+    std::string unit = r.text();
+    return [unit](WireWriter &w) {
+        const auto spec = velto::catalog::catalog_parse_unit(unit);
+        begin_success(w);
+        if (!spec)
+            return w.none();
+        w.some();
+        w.text(spec->family);
+        w.f64(spec->factor);
+    };
+}
+
+Prepared decode_units_of(WireReader &r)
+{
+    std::string unit = r.text();
+    return [unit](WireWriter &w) {
+        begin_success(w);
+        w.list(velto::catalog::catalog_units_of(unit), [](WireWriter &ww, const std::string &u) { ww.text(u); });
+    };
+}
+
+Prepared decode_recipe_base_qty(WireReader &r)
+{
+    const double qty = r.f64();
+    std::string unit = r.text();
+    std::string base = r.text();
+    const auto density = r.optional_f64();
+    const auto yield = r.optional_f64();
+    return [qty, unit, base, density, yield](WireWriter &w) {
+        begin_success(w);
+        write_optional_f64(w, velto::catalog::recipe_base_qty(qty, unit, base, density, yield));
+    };
+}
+
+Prepared decode_usable_qty(WireReader &r)
+{
+    const double qty = r.f64();
+    const auto yield = r.optional_f64();
+    return [qty, yield](WireWriter &w) {
+        begin_success(w);
+        w.f64(velto::catalog::catalog_usable_qty(qty, yield));
+    };
+}
+
+Prepared decode_unit_cost_from_total(WireReader &r)
+{
+    const int64_t total = r.i64();
+    const double qty = r.f64();
+    return [total, qty](WireWriter &w) {
+        begin_success(w);
+        write_optional_f64(w, velto::catalog::unit_cost_from_total(total, qty));
+    };
+}
+
+Prepared decode_delivery_cost(WireReader &r)
+{
+    const double received = r.f64();
+    const auto delivered_total = r.optional_i64();
+    const auto unit_cost = r.optional_i64();
+    const int64_t line_cost = r.i64();
+    const double ordered = r.f64();
+    return [received, delivered_total, unit_cost, line_cost, ordered](WireWriter &w) {
+        auto cost = velto::catalog::delivery_cost(received, delivered_total, unit_cost, line_cost, ordered);
+        if (!cost)
+            throw std::overflow_error("delivery_cost: " + cost.error().text());
+        begin_success(w);
+        write_optional_i64(w, *cost);
+    };
+}
+
+Prepared decode_estimate_line_total(WireReader &r)
+{
+    const auto cost_per_unit = r.optional_f64();
+    const double qty = r.f64();
+    std::string qty_unit = r.text();
+    std::string cost_unit = r.text();
+    return [cost_per_unit, qty, qty_unit, cost_unit](WireWriter &w) {
+        begin_success(w);
+        write_optional_i64(w, velto::catalog::estimate_line_total(cost_per_unit, qty, qty_unit, cost_unit));
+    };
+}
+
+Prepared decode_is_variance_flagged(WireReader &r)
+{
+    const double expected = r.f64();
+    const double counted = r.f64();
+    const double threshold = r.f64();
+    return [expected, counted, threshold](WireWriter &w) {
+        begin_success(w);
+        w.boolean(velto::catalog::is_variance_flagged(expected, counted, threshold));
+    };
+}
+
+Prepared decode_transfer_step(WireReader &r)
+{
+    std::string status = r.text();
+    std::string action = r.text();
+    return [status, action](WireWriter &w) {
+        const auto step = velto::catalog::transfer_step(status, action);
+        begin_success(w);
+        if (!step)
+            return w.none();
+        w.some();
+        w.text(step->side);
+        w.text(step->capability);
+        w.text(step->next_status);
+    };
+}
+
 // Rules whose shared body is not linked into this build answer with a panic envelope, so a
 // caller never mistakes them for a refusal.
 Prepared decode_absence_deduction_piastres(WireReader &) { return rule_not_in_build("absence_deduction_piastres"); }
@@ -176,34 +448,16 @@ Prepared decode_charged_subtotal(WireReader &) { return rule_not_in_build("charg
 Prepared decode_check_receive_line(WireReader &) { return rule_not_in_build("check_receive_line"); }
 Prepared decode_combo_quote(WireReader &) { return rule_not_in_build("combo_quote"); }
 Prepared decode_combo_slots_for(WireReader &) { return rule_not_in_build("combo_slots_for"); }
-Prepared decode_delivery_cost(WireReader &) { return rule_not_in_build("delivery_cost"); }
-Prepared decode_estimate_line_total(WireReader &) { return rule_not_in_build("estimate_line_total"); }
-Prepared decode_extras_per_unit(WireReader &) { return rule_not_in_build("extras_per_unit"); }
 Prepared decode_first_pay(WireReader &) { return rule_not_in_build("first_pay"); }
-Prepared decode_food_cost_band(WireReader &) { return rule_not_in_build("food_cost_band"); }
-Prepared decode_is_variance_flagged(WireReader &) { return rule_not_in_build("is_variance_flagged"); }
 Prepared decode_late_deduction_piastres(WireReader &) { return rule_not_in_build("late_deduction_piastres"); }
-Prepared decode_line_cost(WireReader &) { return rule_not_in_build("line_cost"); }
-Prepared decode_line_costs(WireReader &) { return rule_not_in_build("line_costs"); }
-Prepared decode_margin(WireReader &) { return rule_not_in_build("margin"); }
-Prepared decode_milli(WireReader &) { return rule_not_in_build("milli"); }
 Prepared decode_pay_period(WireReader &) { return rule_not_in_build("pay_period"); }
 Prepared decode_percent_of_salary(WireReader &) { return rule_not_in_build("percent_of_salary"); }
 Prepared decode_price_options(WireReader &) { return rule_not_in_build("price_options"); }
 Prepared decode_prorated_base(WireReader &) { return rule_not_in_build("prorated_base"); }
 Prepared decode_qty_milli(WireReader &) { return rule_not_in_build("qty_milli"); }
-Prepared decode_recipe_base_qty(WireReader &) { return rule_not_in_build("recipe_base_qty"); }
-Prepared decode_recipe_cost(WireReader &) { return rule_not_in_build("recipe_cost"); }
 Prepared decode_replenish_suggest(WireReader &) { return rule_not_in_build("replenish_suggest"); }
 Prepared decode_salary_rates(WireReader &) { return rule_not_in_build("salary_rates"); }
-Prepared decode_scale_qty(WireReader &) { return rule_not_in_build("scale_qty"); }
 Prepared decode_select_late_tier(WireReader &) { return rule_not_in_build("select_late_tier"); }
-Prepared decode_transfer_step(WireReader &) { return rule_not_in_build("transfer_step"); }
-Prepared decode_unit_convert(WireReader &) { return rule_not_in_build("unit_convert"); }
-Prepared decode_unit_cost_from_total(WireReader &) { return rule_not_in_build("unit_cost_from_total"); }
 Prepared decode_unit_price(WireReader &) { return rule_not_in_build("unit_price"); }
-Prepared decode_unit_spec(WireReader &) { return rule_not_in_build("unit_spec"); }
-Prepared decode_units_of(WireReader &) { return rule_not_in_build("units_of"); }
-Prepared decode_usable_qty(WireReader &) { return rule_not_in_build("usable_qty"); }
 
 }  // namespace velto::bridge
