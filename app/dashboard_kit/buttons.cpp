@@ -105,7 +105,22 @@ void DashButton::setButtonSize(DashButtonSize size)
 void DashButton::setIcon(const QString &icon)
 {
     m_icon = icon;
+    m_rtlIcon.clear();
     refresh();
+}
+
+void DashButton::setDirectionalIcon(const QString &leftToRight, const QString &rightToLeft)
+{
+    m_icon = leftToRight;
+    m_rtlIcon = rightToLeft;
+    refresh();
+}
+
+QString DashButton::iconName() const
+{
+    if (!m_rtlIcon.isEmpty() && layoutDirection() == Qt::RightToLeft)
+        return m_rtlIcon;
+    return m_icon;
 }
 
 void DashButton::setTrailingIcon(const QString &icon)
@@ -269,7 +284,7 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
         if (m_loading)
             design::paintSpinner(painter, square, fg, 2, m_spin ? m_spin->currentValue().toDouble() : 0);
         else
-            design::paintVeltoIcon(painter, square, m_icon, m_iconColor.value_or(fg), c.surface, rtl);
+            design::paintVeltoIcon(painter, square, iconName(), m_iconColor.value_or(fg), c.surface, rtl);
         x += m_iconSize + 8;
     }
     const bool trailing = design::iconExists(m_trailingIcon);

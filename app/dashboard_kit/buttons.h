@@ -36,6 +36,8 @@ public:
     void setVariant(DashButtonVariant variant);
     void setButtonSize(DashButtonSize size);
     void setIcon(const QString &icon);
+    // An icon that follows the button's own reading direction (chevrons, arrows).
+    void setDirectionalIcon(const QString &leftToRight, const QString &rightToLeft);
     void setTrailingIcon(const QString &icon);
     void setLoading(bool loading);
     void setExpand(bool expand);
@@ -43,6 +45,8 @@ public:
     void setIconColor(std::optional<QColor> color);
 
     [[nodiscard]] const QString &label() const { return m_label; }
+    // The icon shown in the button's current direction.
+    [[nodiscard]] QString iconName() const;
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] DashButtonVariant variant() const { return m_variant; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -65,6 +69,7 @@ private:
     DashButtonVariant m_variant = DashButtonVariant::Outline;
     DashButtonSize m_size = DashButtonSize::Regular;
     QString m_icon;
+    QString m_rtlIcon;
     QString m_trailingIcon;
     bool m_loading = false;
     bool m_expand = false;

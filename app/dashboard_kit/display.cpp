@@ -93,7 +93,7 @@ QVBoxLayout *stateFrame(QWidget *owner)
     auto *column = new QVBoxLayout(owner);
     column->setContentsMargins(24, 48, 24, 48);
     column->setSpacing(12);
-    column->setAlignment(Qt::AlignHCenter);
+    column->setAlignment(Qt::AlignCenter);
     return column;
 }
 
@@ -434,7 +434,7 @@ void DashSectionHeader::rebuild()
     if (QLayout *old = layout()) {
         while (QLayoutItem *item = old->takeAt(0)) {
             if (QWidget *w = item->widget(); w && w != m_trailing)
-                w->deleteLater();
+                delete w;
             delete item;
         }
         delete old;

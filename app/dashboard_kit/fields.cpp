@@ -224,8 +224,10 @@ bool DashTextInput::isMultiline() const
 void DashTextInput::buildEditor()
 {
     const bool multi = isMultiline();
-    if (QWidget *old = editor())
+    if (QWidget *old = editor()) {
+        old->hide();
         old->deleteLater();
+    }
     m_line = nullptr;
     m_multi = nullptr;
     if (multi) {

@@ -44,6 +44,11 @@ public:
     {
         setLayoutDirection(context->layoutDirection());
         setLocale(context->locale());
+        QPalette palette = this->palette();
+        const design::VeltoColors &colors = design::VeltoColors::of(context);
+        palette.setColor(QPalette::Window, colors.canvas);
+        palette.setColor(QPalette::Base, colors.canvas);
+        setPalette(palette);
         DashSurfaceScope::set(this, mode);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(1, 1, 1, 1);
@@ -89,6 +94,11 @@ DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDism
     options.shadows = DashShadows::modal(dark);
     options.shadowRadius = panel ? 0 : 12;
     DashOverlayEntry *entry = layer->push(frame, std::move(options));
+    // A surface lays itself out from its scope and window, which it now has.
+    for (DashSurface *surface : frame->findChildren<DashSurface *>())
+        surface->ensureBuilt();
+    entry->relayout();
+    entry->focusFirst();
     route->attach(entry);
     QPointer<DashOverlayLayer> layerGuard(layer);
     QPointer<DashOverlayEntry> entryGuard(entry);

@@ -299,7 +299,8 @@ void DashPageHeader::build()
     }
 
     if (!embedded && m_spec.onBack) {
-        m_back = new DashIconButton(DashIcon::backward(this), strings.back(), this);
+        m_back = new DashIconButton(QString(), strings.back(), this);
+        m_back->setDirectionalIcon("chevron-left", "chevron-right");
         m_back->setVariant(DashButtonVariant::Outline);
         m_back->setIconSizePx(20);
         m_back->setShowTooltip(true);
@@ -381,7 +382,8 @@ void DashPageScaffold::build()
 
     auto *padded = new QWidget;
     auto *paddedLayout = new QHBoxLayout(padded);
-    paddedLayout->addWidget(m_column, 1, Qt::AlignTop | Qt::AlignLeading);
+    // The column grows up to its cap; the stretch after it takes what is left, at the end side.
+    paddedLayout->addWidget(m_column, 1);
     paddedLayout->addStretch(0);
 
     if (m_fill) {

@@ -61,6 +61,13 @@ void DashPagination::changeEvent(QEvent *event)
         refresh();
 }
 
+void DashPagination::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The direction and language may have come from a parent set after the last refresh.
+    refresh();
+}
+
 void DashPagination::refresh()
 {
     const DashKitStrings strings = dashStrings(this);
@@ -71,9 +78,9 @@ void DashPagination::refresh()
     m_text->setPalette(palette);
     m_text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 
-    const auto wire = [this](DashIconButton *button, const QString &icon, const QString &label,
-                          bool enabled, int target) {
-        button->setIcon(icon);
+    const auto wire = [this](DashIconButton *button, const QString &ltrIcon, const QString &rtlIcon,
+                          const QString &label, bool enabled, int target) {
+        button->setDirectionalIcon(ltrIcon, rtlIcon);
         button->setSemanticLabel(label);
         button->setShowTooltip(true);
         if (enabled && m_onPage)
@@ -85,8 +92,9 @@ void DashPagination::refresh()
         else
             button->setOnIntent({});
     };
-    wire(m_previous, DashIcon::backward(this), strings.previous(), m_page >= 1, m_page - 1);
-    wire(m_next, DashIcon::forward(this), strings.next(), m_page < m_pageCount - 1, m_page + 1);
+    wire(m_previous, "chevron-left", "chevron-right", strings.previous(), m_page >= 1, m_page - 1);
+    wire(m_next, "chevron-right", "chevron-left", strings.next(), m_page < m_pageCount - 1,
+        m_page + 1);
 }
 
 } // namespace velto::kit

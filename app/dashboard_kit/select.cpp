@@ -253,11 +253,20 @@ void DashOptionList::showEvent(QShowEvent *event)
         setFocus(Qt::OtherFocusReason);
 }
 
+void DashOptionList::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        rebuildRows();
+}
+
 void DashOptionList::rebuildRows()
 {
     while (QLayoutItem *item = m_rowLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const std::vector<int> shown = filtered();
@@ -546,6 +555,20 @@ void DashSelect::setIcon(const QString &icon)
 void DashSelect::setBold(bool bold)
 {
     m_trigger->setBold(bold);
+}
+
+void DashSelect::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        refresh();
+}
+
+void DashSelect::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The language may have come from a parent set after construction.
+    refresh();
 }
 
 void DashSelect::refresh()

@@ -59,6 +59,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void rebuildRows();
@@ -141,6 +142,10 @@ public:
     [[nodiscard]] DashSelectTrigger *trigger() const { return m_trigger; }
     [[nodiscard]] DashPopoverController *controller() const;
     [[nodiscard]] DashOptionList *openList() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();

@@ -477,10 +477,10 @@ void DashDataTable::rebuildBody()
     if (kind == m_bodyKind)
         return;
     m_bodyKind = kind;
-    if (m_body && m_body != m_grid && m_body != m_empty)
-        m_body->deleteLater();
     if (m_body)
         m_body->hide();
+    if (m_body && m_body != m_grid && m_body != m_empty)
+        m_body->deleteLater();
     while (m_bodyLayout->count() > 0)
         delete m_bodyLayout->takeAt(0);
     const DashKitStrings strings = dashStrings(this);
@@ -684,7 +684,7 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
             h = rtl ? Qt::AlignRight : Qt::AlignLeft;
         else if (align == DashAlign::End)
             h = rtl ? Qt::AlignLeft : Qt::AlignRight;
-        painter.drawText(cell, h | Qt::AlignVCenter,
+        painter.drawText(cell, h | Qt::AlignVCenter | Qt::AlignAbsolute,
             metrics.elidedText(m_visible[i]->label.toUpper(), Qt::ElideRight, cell.width()));
     }
 }
@@ -775,7 +775,8 @@ void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const
         h = rtl ? Qt::AlignRight : Qt::AlignLeft;
     else if (align == DashAlign::End)
         h = rtl ? Qt::AlignLeft : Qt::AlignRight;
-    QTextOption option(h | Qt::AlignVCenter);
+    // Physical alignment: the text direction must not flip it.
+    QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     if (column.numeric) {
         shown = dashFigure(shown);

@@ -353,8 +353,11 @@ std::vector<QWidget *> DashToastLayer::cards() const
 void DashToastLayer::redraw()
 {
     while (QLayoutItem *item = layout()->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // A card may be closing itself from its own button: delete it later.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     for (const auto &entry : m_entries) {
@@ -371,9 +374,15 @@ void DashToastLayer::place()
 {
     QWidget *window = parentWidget();
     const int width = std::min(360, std::max(0, window->width() - 32));
-    layout()->activate();
-    const int height = layout()->totalHeightForWidth(width) > 0 ? layout()->totalHeightForWidth(width)
-                                                                : sizeHint().height();
+    int height = 0;
+    const std::vector<QWidget *> shown = cards();
+    for (QWidget *card : shown) {
+        card->ensurePolished();
+        const QSize hint = card->sizeHint();
+        height += card->hasHeightForWidth() ? std::max(hint.height(), card->heightForWidth(width))
+                                            : hint.height();
+    }
+    height += 8 * std::max(0, int(shown.size()) - 1);
     setGeometry((window->width() - width) / 2, 16, width, height);
 }
 

@@ -41,6 +41,15 @@ DashOverlayEntry::DashOverlayEntry(QWidget *surface, DashOverlayOptions options,
     setAttribute(Qt::WA_NoSystemBackground);
     surface->setParent(this);
     surface->show();
+    surface->installEventFilter(this);
+}
+
+bool DashOverlayEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    // The surface's content changed its size: place it again.
+    if (watched == m_surface && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void DashOverlayEntry::dismiss()

@@ -264,6 +264,12 @@ void DashPopover::sync()
         const double cap = dashPlacePopover(geometry, 0).heightCap;
         QWidget *content = m_builder(m_controller);
         auto *surface = new PopoverSurface(content, cap);
+        // Anything in the content that fills its background fills it with the surface colour.
+        QPalette palette = surface->palette();
+        const design::VeltoColors &colors = design::VeltoColors::of(m_anchor);
+        palette.setColor(QPalette::Window, colors.surface);
+        palette.setColor(QPalette::Base, colors.surface);
+        surface->setPalette(palette);
         surface->setLayoutDirection(m_anchor->layoutDirection());
         surface->setLocale(m_anchor->locale());
         const bool dark = design::VeltoTheme::of(m_anchor).isDark();

@@ -329,3 +329,23 @@ TEST(Controls, CheckChipToggles)
     EXPECT_FALSE(next);
     EXPECT_EQ(chip.height(), 44);
 }
+
+TEST(Select, ArabicPlaceholderAndEmptyText)
+{
+    Window w;
+    w.window.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+    w.window.setLayoutDirection(Qt::RightToLeft);
+    auto *select = new DashSelect(cities(), "المدينة");
+    select->setParent(&w.window);
+    select->setGeometry(300, 100, 240, 44);
+    select->show();
+    EXPECT_EQ(select->trigger()->text(), "اختر…");
+    select->setSearchable(true);
+    select->trigger()->activate();
+    ASSERT_TRUE(select->openList());
+    select->openList()->setQuery("zzz");
+    bool saysNoResults = false;
+    for (QLabel *label : select->openList()->findChildren<QLabel *>())
+        saysNoResults = saysNoResults || label->text() == "لا توجد نتائج";
+    EXPECT_TRUE(saysNoResults);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The gallery's pages: every kit component in one theme and one language.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace velto::gallery {
+
+[[nodiscard]] QStringList galleryPageNames();
+// Builds the named page; `arabic` selects the sample texts (the caller sets locale and direction).
+[[nodiscard]] QWidget *buildGalleryPage(const QString &name, bool arabic, QWidget *window);
+// Opens the page's floating pieces (a popover, a dialog, toasts) so a screenshot shows them.
+void openGalleryOverlays(const QString &name, bool arabic, QWidget *window);
+
+} // namespace velto::gallery
