@@ -453,12 +453,13 @@ void DashSectionHeader::rebuild()
         titleLine->addWidget(new DashIcon(m_icon, 16, block));
     auto *title = clipped(m_title, DashType::sectionTitle(), c.text, block);
     title->setAccessibleDescription(QStringLiteral("heading"));
-    titleLine->addWidget(title, 1);
+    titleLine->addWidget(title, 0);
     if (!m_count.isEmpty()) {
         auto *count = new DashBadge(m_count, m_countTone.value_or(DashTone::Neutral), block);
         count->setFigure(true);
         titleLine->addWidget(count);
     }
+    titleLine->addStretch(1);
     column->addLayout(titleLine);
     if (!m_subtitle.isEmpty())
         column->addWidget(styledLabel(m_subtitle, DashType::body(), c.textMuted, block));
@@ -686,13 +687,16 @@ DashErrorState::DashErrorState(const QString &message, std::function<void()> onR
 {
     const design::VeltoColors &c = design::VeltoColors::of(parent);
     const DashKitStrings strings = dashStrings(parent);
+    m_title = title;
+    m_retryLabel = retryLabel;
     setAccessibleDescription(QStringLiteral("live"));
     QVBoxLayout *column = stateFrame(this);
     column->addWidget(new StateDisc("alert-triangle", DashToneColors::foreground(DashTone::Danger, c),
                           c.dangerSoft, this),
         0, Qt::AlignHCenter);
-    column->addWidget(stateText(title.isEmpty() ? strings.loadFailed() : title, message, this), 0,
-        Qt::AlignHCenter);
+    QWidget *text = stateText(title.isEmpty() ? strings.loadFailed() : title, message, this);
+    m_titleLabel = text->findChild<QLabel *>();
+    column->addWidget(text, 0, Qt::AlignHCenter);
     if (onRetry) {
         m_retry = new DashButton(retryLabel.isEmpty() ? strings.retry() : retryLabel, this);
         m_retry->setVariant(DashButtonVariant::Primary);
@@ -701,6 +705,29 @@ DashErrorState::DashErrorState(const QString &message, std::function<void()> onR
         m_retry->setLoading(retrying);
         column->addWidget(m_retry, 0, Qt::AlignHCenter);
     }
+}
+
+void DashErrorState::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        relabel();
+}
+
+void DashErrorState::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relabel();
+}
+
+void DashErrorState::relabel()
+{
+    // Default texts follow the language of wherever the state ends up.
+    const DashKitStrings strings = dashStrings(this);
+    if (m_title.isEmpty() && m_titleLabel)
+        m_titleLabel->setText(strings.loadFailed());
+    if (m_retryLabel.isEmpty() && m_retry)
+        m_retry->setLabel(strings.retry());
 }
 
 void DashErrorState::paintEvent(QPaintEvent *)

@@ -222,9 +222,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void relabel();
+
     bool m_framed;
+    QString m_title;
+    QString m_retryLabel;
+    class QLabel *m_titleLabel = nullptr;
     DashButton *m_retry = nullptr;
 };
 

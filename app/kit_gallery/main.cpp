@@ -9,6 +9,7 @@
 
 #include "design_system/fonts.h"
 #include "design_system/theme.h"
+#include "design_system/tokens/motion.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -147,8 +148,11 @@ int main(int argc, char **argv)
     parser.addOption(shot);
     parser.process(app);
     design::ensureVeltoFonts();
-    if (parser.isSet(shot))
+    if (parser.isSet(shot)) {
+        // Pictures show the settled state: no entrances or spinners mid-turn.
+        design::DashMotion::setReduced(true);
         return writeShots(parser.value(shot));
+    }
     GalleryWindow window;
     window.show();
     return app.exec();
