@@ -11,6 +11,7 @@
 #include "dashboard_api/generated/client_orgs.h"
 #include "dashboard_api/generated/client_payment_methods.h"
 #include "dashboard_api/generated/client_qr.h"
+#include "dashboard_api/generated/client_staff.h"
 #include "dashboard_api/generated/client_whatsapp.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,26 @@ const ModelCase kModelCases[] = {
      R"("short_url":"https://v.eg/ab12"})"},
     {"BranchTable", &roundTrip<BranchTable>,
      R"({"branch_id":"b1","created_at":")" SAMPLE_TIME R"(","id":"t1","is_active":true,"label":"T1","org_id":"o1","updated_at":")" SAMPLE_TIME R"("})"},
+
+    {"Employee", &roundTrip<Employee>,
+     R"({"advance_cap_piastres":100000,"advance_within_cap":true,"app_access":true,"base_salary_piastres":900000,)"
+     R"("branch_ids":["b1"],"cant_work_days":[5],"created_at":")" SAMPLE_TIME R"(","department_id":"d1",)"
+     R"("department_name":"Bar","device_last_seen":")" SAMPLE_TIME R"(","device_model":"Pixel","device_since":")" SAMPLE_TIME
+     R"(","email":"e@x.eg","emergency_contact_name":"M","emergency_contact_phone":"+20100","employee_code":"EMP-001",)"
+     R"("employment_status":"active","gender":"f","hire_date":"2026-01-04","id":"e1","job_title":"Barista","kind":"app",)"
+     R"("name":"Mona","national_id":"2990","notes":"n","on_payroll":true,"org_id":"o1","pay_account":"EG12",)"
+     R"("pay_method":"bank","phone":"+20100","photo_url":"p.png","pref_time":"morning","role":"teller","salary_set":true,)"
+     R"("termination_date":"2026-02-01","updated_at":")" SAMPLE_TIME R"(","user_id":"u1"})"},
+    {"WorkShift", &roundTrip<WorkShift>,
+     R"({"branch_id":"b1","break_minutes":30,"checkin_window_minutes":15,"created_at":")" SAMPLE_TIME
+     R"(","crosses_midnight":false,"day_times":[{"day_of_week":5,"end_time":"14:00","start_time":"10:00"}],)"
+     R"("end_time":"17:00","grace_minutes":10,"half_day_threshold_minutes":240,"id":"w1","is_active":true,"name":"Morning",)"
+     R"("org_id":"o1","ot_day_multiplier":1.25E0,"ot_night_multiplier":1.5E0,"over_presence_cap":false,)"
+     R"("overtime_multiplier":1.5E0,"overtime_threshold_minutes":15,"paid_break":true,"start_time":"09:00",)"
+     R"("updated_at":")" SAMPLE_TIME R"(","valid_days":[0,1,2,3,4]})"},
+    {"LinkableUser", &roundTrip<LinkableUser>,
+     R"({"email":"a@x.eg","name":"Ali","phone":"010","role":"teller","user_id":"u1"})"},
+    {"AttendanceSettings", &roundTrip<AttendanceSettings>, R"({"branch_id":"b1","rules_saved_at":")" SAMPLE_TIME R"("})"},
 };
 
 #undef SAMPLE_TIME

@@ -12,6 +12,7 @@
 #include "dashboard_api/generated/client_orgs.h"
 #include "dashboard_api/generated/client_payment_methods.h"
 #include "dashboard_api/generated/client_qr.h"
+#include "dashboard_api/generated/client_staff.h"
 #include "dashboard_api/generated/client_uploads.h"
 #include "dashboard_api/generated/client_whatsapp.h"
 
@@ -388,6 +389,16 @@ std::vector<RequestCase> requestCases()
          "/branches/b1/tables/t%2F1/qr", {{"caption", "Table 1"}}, nullptr},
         {"list_tables", [](A api) { drop(api.qr().listTables("b1")); }, "GET", "/branches/b1/tables", {}, nullptr},
 
+        // Staff: the calls of the staff set-up progress.
+        {"list_work_shifts", [](A api) { drop(api.staff().listWorkShifts()); }, "GET", "/staff/work-shifts", {}, nullptr},
+        {"list_employees", [](A api) { drop(api.staff().listEmployees("active")); }, "GET", "/staff/employees",
+         {{"employment_status", "active"}}, nullptr},
+        {"list_employees", [](A api) { drop(api.staff().listEmployees(std::nullopt, "d1")); }, "GET",
+         "/staff/employees", {{"department_id", "d1"}}, nullptr},
+        {"get_attendance_settings", [](A api) { drop(api.staff().getAttendanceSettings()); }, "GET",
+         "/staff/attendance/settings", {}, nullptr},
+        {"linkable_users", [](A api) { drop(api.staff().linkableUsers()); }, "GET", "/staff/employees/linkable", {}, nullptr},
+
         // Uploads: an empty form object and exactly one part under the operation's field name.
         {"upload_menu_item_image",
          [](A api) { drop(api.uploads().uploadMenuItemImage("m/1", {pickedPicture()})); }, "POST",
@@ -447,8 +458,9 @@ TEST(ClientRequests, EveryOperationBuildsItsRequest)
         EXPECT_TRUE(matchesTemplate(row->path, request.path)) << row->path;
         covered.insert(expected.operationId);
     }
-    // Every operation of these twelve API classes: 81 in all.
-    EXPECT_EQ(covered.size(), 81u);
+    // Every operation the API classes offer so far: the 81 of the access and platform APIs
+    // and the 4 staff calls.
+    EXPECT_EQ(covered.size(), 85u);
 }
 
 } // namespace
