@@ -1,0 +1,14 @@
+#include "dashboard_core/exports/exports_excel.h"
+
+namespace velto::core {
+
+QList<std::optional<ExcelColumnType>> ExcelSheet::columnTypes() const
+{
+    QList<std::optional<ExcelColumnType>> types;
+    types.reserve(m_columns.size());
+    for (const ExcelColumnInfo &column : m_columns)
+        types.append(column.type);
+    return types;
+}
+
+} // namespace velto::core
