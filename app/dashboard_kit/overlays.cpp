@@ -80,6 +80,7 @@ private:
 DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDismissible,
     std::function<QRect(const QSize &, const QSize &)> place, DashOverlayRoute *route, bool panel)
 {
+    const bool rightToLeft = context->layoutDirection() == Qt::RightToLeft;
     DashOverlayLayer *layer = DashOverlayLayer::of(context);
     const bool dark = design::VeltoTheme::of(context).isDark();
     DashOverlayOptions options;
@@ -93,6 +94,9 @@ DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDism
     options.place = std::move(place);
     options.shadows = DashShadows::modal(dark);
     options.shadowRadius = panel ? 0 : 12;
+    options.transition = panel ? DashOverlayTransition::SlideFromEnd : DashOverlayTransition::FadeScale;
+    options.transitionMs = panel ? 320 : 220;
+    options.rightToLeft = rightToLeft;
     DashOverlayEntry *entry = layer->push(frame, std::move(options));
     // A surface lays itself out from its scope and window, which it now has.
     for (DashSurface *surface : frame->findChildren<DashSurface *>())

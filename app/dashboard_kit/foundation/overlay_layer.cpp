@@ -1,6 +1,10 @@
 #include "dashboard_kit/foundation/overlay_layer.h"
 
+#include "design_system/tokens/motion.h"
+
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -67,8 +71,56 @@ void DashOverlayEntry::relayout()
                                         : QRect(QPoint((width() - preferred.width()) / 2,
                                                     (height() - preferred.height()) / 2),
                                               preferred);
-    m_surface->setGeometry(place);
+    QRect shown = place;
+    if (m_progress < 1.0) {
+        if (m_options.transition == DashOverlayTransition::SlideFromEnd) {
+            // From one full width beyond the end edge to its place.
+            const int offset = int(std::round((1.0 - m_progress) * place.width()));
+            shown.translate(m_options.rightToLeft ? -offset : offset, 0);
+        } else if (m_options.transition == DashOverlayTransition::FadeScale) {
+            const double scale = 0.95 + 0.05 * m_progress;
+            const QSize size(int(place.width() * scale), int(place.height() * scale));
+            shown = QRect(QPoint(0, 0), size);
+            shown.moveCenter(place.center());
+        }
+    }
+    m_surface->setGeometry(shown);
     update();
+}
+
+void DashOverlayEntry::startTransition()
+{
+    const int duration = int(design::DashMotion::of(std::chrono::milliseconds(m_options.transitionMs)).count());
+    if (m_options.transition == DashOverlayTransition::None || duration <= 0 || !m_surface)
+        return;
+    m_progress = 0;
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(duration);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(design::DashMotion::standardCurve());
+    if (m_options.transition == DashOverlayTransition::FadeScale) {
+        auto *fade = new QGraphicsOpacityEffect(m_surface);
+        fade->setOpacity(0);
+        m_surface->setGraphicsEffect(fade);
+    }
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toDouble();
+        if (m_surface) {
+            if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_surface->graphicsEffect()))
+                fade->setOpacity(m_progress);
+        }
+        relayout();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this] {
+        m_progress = 1.0;
+        if (m_surface)
+            m_surface->setGraphicsEffect(nullptr);
+        relayout();
+    });
+    m_transition = animation;
+    relayout();
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void DashOverlayEntry::focusFirst()
@@ -145,6 +197,7 @@ DashOverlayEntry *DashOverlayLayer::push(QWidget *surface, DashOverlayOptions op
     entry->raise();
     entry->relayout();
     entry->focusFirst();
+    entry->startTransition();
     emit entriesChanged();
     return entry;
 }

@@ -13,6 +13,8 @@
 
 namespace velto::kit {
 
+enum class DashOverlayTransition { None, FadeScale, SlideFromEnd };
+
 struct DashOverlayOptions
 {
     // Barrier colour behind the surface; transparent for popovers.
@@ -28,6 +30,10 @@ struct DashOverlayOptions
     double shadowRadius = 12;
     // Focus moves into the surface when shown and is kept there.
     bool autofocus = true;
+    // Entrance, run through DashMotion (none under reduced motion) on the kit's curve.
+    DashOverlayTransition transition = DashOverlayTransition::None;
+    int transitionMs = 0;
+    bool rightToLeft = false;
 };
 
 class DashOverlayEntry : public QWidget
@@ -41,6 +47,9 @@ public:
     void dismiss();
     void relayout();
     void focusFirst();
+    // The entrance animation while it runs, else null.
+    [[nodiscard]] class QVariantAnimation *transition() const { return m_transition; }
+    void startTransition();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +62,8 @@ private:
     QPointer<QWidget> m_surface;
     DashOverlayOptions m_options;
     QPointer<QWidget> m_previousFocus;
+    QPointer<class QVariantAnimation> m_transition;
+    double m_progress = 1.0;
 };
 
 class DashOverlayLayer : public QWidget

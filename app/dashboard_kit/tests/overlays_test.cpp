@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include <QCoroTask>
+#include <QVariantAnimation>
+
+#include "design_system/tokens/motion.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +228,36 @@ TEST(Toasts, ActionRunsOnceAndRemoves)
     action->activate();
     EXPECT_EQ(retries, 1);
     EXPECT_FALSE(handle.isShown());
+}
+
+TEST(Overlays, SidePanelSlidesFromTheEndEdgeUnlessMotionIsReduced)
+{
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        OverlayWindow w;
+        w.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        showDashSidePanel(&w.window, [](DashOverlayRoute *) {
+            auto *box = new QWidget;
+            box->setMinimumSize(100, 100);
+            return box;
+        });
+        DashOverlayEntry *entry = w.layer()->top();
+        ASSERT_TRUE(entry->transition());
+        EXPECT_EQ(entry->transition()->duration(), 320);
+        entry->transition()->pause();
+        entry->transition()->setCurrentTime(0);
+        const QRect start = entry->surface()->geometry();
+        // At the start the panel sits one full width beyond the end edge.
+        if (rtl)
+            EXPECT_LE(start.right(), 0);
+        else
+            EXPECT_GE(start.left(), w.window.width());
+        entry->transition()->setCurrentTime(320);
+        EXPECT_EQ(entry->surface()->geometry(), dashSidePanelRect(w.window.size(), 480, rtl));
+    }
+    velto::design::DashMotion::setReduced(true);
+    OverlayWindow w;
+    showDashDialog(&w.window, [](DashOverlayRoute *) { return new QLabel("x"); });
+    EXPECT_EQ(w.layer()->top()->transition(), nullptr);
+    velto::design::DashMotion::setReduced(false);
 }
