@@ -4,6 +4,7 @@
 #include "design_system/tokens/motion.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,64 @@
 namespace velto::kit {
 
 namespace {
+
+// Exposes a pressable to assistive technology: its role, checked and selected states and a press
+// action that runs the control's action.
+class PressableAccessible : public QAccessibleWidget
+{
+public:
+    explicit PressableAccessible(DashPressable *pressable)
+        : QAccessibleWidget(pressable, QAccessible::Button)
+    {}
+
+    [[nodiscard]] QAccessible::Role role() const override
+    {
+        const DashPressable *p = pressable();
+        return p->buttonRole() || !p->checked() ? QAccessible::Button : QAccessible::CheckBox;
+    }
+
+    [[nodiscard]] DashPressable *pressable() const { return static_cast<DashPressable *>(widget()); }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const DashPressable *p = pressable();
+        state.disabled = !p->isActive();
+        state.focusable = p->isActive();
+        if (p->checked()) {
+            state.checkable = true;
+            state.checked = *p->checked();
+        }
+        if (p->selected()) {
+            state.selectable = true;
+            state.selected = *p->selected();
+        }
+        if (p->expanded()) {
+            state.expandable = true;
+            state.expanded = *p->expanded();
+            state.collapsed = !*p->expanded();
+        }
+        return state;
+    }
+
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        return pressable()->isActive() ? QStringList{pressAction()} : QStringList{};
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            pressable()->activate();
+    }
+};
+
+QAccessibleInterface *pressableAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *pressable = qobject_cast<DashPressable *>(object))
+        return new PressableAccessible(pressable);
+    return nullptr;
+}
 
 std::function<void()> &hapticHook()
 {
@@ -50,6 +109,11 @@ void dashFocusRing(QPainter &painter, const QRectF &rect, const DashPressState &
 DashPressable::DashPressable(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(pressableAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     m_intentTimer.setSingleShot(true);
     m_intentTimer.setInterval(kIntentDwellMs);
     connect(&m_intentTimer, &QTimer::timeout, this, &DashPressable::fireIntent);

@@ -4,6 +4,7 @@
 #include "design_system/theme.h"
 #include "design_system/tokens/motion.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
@@ -252,4 +253,32 @@ TEST(Buttons, RightToLeftPutsIconAtTheRight)
     EXPECT_GT(ltrLeft, ltrRight);
     const auto [rtlLeft, rtlRight] = redSide(Qt::RightToLeft);
     EXPECT_GT(rtlRight, rtlLeft);
+}
+
+TEST(Pressable, AccessibilityRoleStatesAndPressAction)
+{
+    QWidget window;
+    auto *pressable = new DashPressable(&window);
+    pressable->setSemanticLabel("Vegan");
+    int taps = 0;
+    pressable->setOnTap([&] { ++taps; });
+    pressable->setButtonRole(false);
+    pressable->setChecked(true);
+    window.show();
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(pressable);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->role(), QAccessible::CheckBox);
+    EXPECT_EQ(node->text(QAccessible::Name), "Vegan");
+    EXPECT_TRUE(node->state().checked);
+    ASSERT_TRUE(node->actionInterface());
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, 1);
+
+    // Without an action there is nothing to press.
+    auto *inert = new DashPressable(&window);
+    QAccessibleInterface *inertNode = QAccessible::queryAccessibleInterface(inert);
+    ASSERT_TRUE(inertNode);
+    EXPECT_EQ(inertNode->role(), QAccessible::Button);
+    EXPECT_TRUE(inertNode->state().disabled);
+    EXPECT_TRUE(inertNode->actionInterface()->actionNames().isEmpty());
 }
