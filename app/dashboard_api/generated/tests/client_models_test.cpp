@@ -11,6 +11,7 @@
 #include "dashboard_api/generated/client_orgs.h"
 #include "dashboard_api/generated/client_payment_methods.h"
 #include "dashboard_api/generated/client_qr.h"
+#include "dashboard_api/generated/client_reports.h"
 #include "dashboard_api/generated/client_staff.h"
 #include "dashboard_api/generated/client_whatsapp.h"
 
@@ -226,6 +227,10 @@ const ModelCase kModelCases[] = {
     {"LinkableUser", &roundTrip<LinkableUser>,
      R"({"email":"a@x.eg","name":"Ali","phone":"010","role":"teller","user_id":"u1"})"},
     {"AttendanceSettings", &roundTrip<AttendanceSettings>, R"({"branch_id":"b1","rules_saved_at":")" SAMPLE_TIME R"("})"},
+    {"DeliverySalesReport", &roundTrip<DeliverySalesReport>,
+     R"({"avg_order_value":15000,"cancelled_orders":1,"channels":[{"avg_order_value":15000,"cancelled_orders":1,)"
+     R"("channel":"in_mall","delivery_fees":2000,"goods_revenue":28000,"orders":2,"revenue":30000}],"from":")" SAMPLE_TIME
+     R"(","to":")" SAMPLE_TIME R"(","total_delivery_fees":2000,"total_goods_revenue":28000,"total_orders":2,"total_revenue":30000})"},
 };
 
 #undef SAMPLE_TIME

@@ -12,6 +12,7 @@
 #include "dashboard_api/generated/client_orgs.h"
 #include "dashboard_api/generated/client_payment_methods.h"
 #include "dashboard_api/generated/client_qr.h"
+#include "dashboard_api/generated/client_reports.h"
 #include "dashboard_api/generated/client_staff.h"
 #include "dashboard_api/generated/client_uploads.h"
 #include "dashboard_api/generated/client_whatsapp.h"
@@ -399,6 +400,15 @@ std::vector<RequestCase> requestCases()
          "/staff/attendance/settings", {}, nullptr},
         {"linkable_users", [](A api) { drop(api.staff().linkableUsers()); }, "GET", "/staff/employees/linkable", {}, nullptr},
 
+        // Reports: instants go out in UTC.
+        {"branch_delivery_sales",
+         [](A api) {
+             const auto day = std::chrono::sys_days(std::chrono::year(2026) / 3 / 1);
+             drop(api.reports().branchDeliverySales("b1", ApiDateTime(day), ApiDateTime(day + std::chrono::hours(24))));
+         },
+         "GET", "/reports/branches/b1/delivery-sales",
+         {{"from", "2026-03-01T00:00:00.000Z"}, {"to", "2026-03-02T00:00:00.000Z"}}, nullptr},
+
         // Uploads: an empty form object and exactly one part under the operation's field name.
         {"upload_menu_item_image",
          [](A api) { drop(api.uploads().uploadMenuItemImage("m/1", {pickedPicture()})); }, "POST",
@@ -458,9 +468,9 @@ TEST(ClientRequests, EveryOperationBuildsItsRequest)
         EXPECT_TRUE(matchesTemplate(row->path, request.path)) << row->path;
         covered.insert(expected.operationId);
     }
-    // Every operation the API classes offer so far: the 81 of the access and platform APIs
-    // and the 4 staff calls.
-    EXPECT_EQ(covered.size(), 85u);
+    // Every operation the API classes offer so far: the 81 of the access and platform APIs,
+    // the 4 staff calls and the delivery sales report.
+    EXPECT_EQ(covered.size(), 86u);
 }
 
 } // namespace
