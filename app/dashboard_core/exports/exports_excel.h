@@ -18,14 +18,23 @@
 
 namespace velto::core {
 
-enum class ExcelColumnType { Text, Number, Integer, Money, MoneyRaw, Percent, Date, DateTime, Bool };
+enum class ExcelColumnType {
+    Text,
+    Number,
+    Integer,
+    Money,
+    MoneyRaw,
+    Percent,
+    Date,
+    DateTime,
+    Bool
+};
 
 // A plain value of a cell as a page hands it over; monostate is "nothing".
 using ExportValue = std::variant<std::monostate, bool, std::int64_t, double, QString, Instant>;
 using ExportRow = QList<ExportValue>;
 
-template <typename T>
-struct ExcelColumn
+template<typename T> struct ExcelColumn
 {
     QString header;
     std::function<ExportValue(const T &)> value;
@@ -50,8 +59,7 @@ struct ExcelStat
     QString format{};         // "money", "number", anything else: no number format
 };
 
-template <typename T>
-struct ExcelSheetData
+template<typename T> struct ExcelSheetData
 {
     QString name;
     QString title;
@@ -65,8 +73,7 @@ struct ExcelSheetData
 class ExcelSheet
 {
 public:
-    template <typename T>
-    ExcelSheet(ExcelSheetData<T> data);
+    template<typename T> ExcelSheet(ExcelSheetData<T> data);
 
     [[nodiscard]] const QString &name() const { return m_name; }
     [[nodiscard]] const QString &title() const { return m_title; }
@@ -92,13 +99,13 @@ private:
 
 struct ExcelConfig
 {
-    QString filePrefix;                  // "Velto-Users"
-    std::optional<QString> meta{};       // one line added to every sheet's subtitle
+    QString filePrefix;            // "Velto-Users"
+    std::optional<QString> meta{}; // one line added to every sheet's subtitle
     std::optional<QString> logoUrl{};
     QList<ExcelSheet> sheets{};
 };
 
-template <typename T>
+template<typename T>
 ExcelSheet::ExcelSheet(ExcelSheetData<T> data)
     : m_name(std::move(data.name))
     , m_title(std::move(data.title))

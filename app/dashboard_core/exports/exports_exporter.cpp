@@ -60,7 +60,8 @@ QString ExportDone::message(const Translator &translator) const
 
 QString ExportFailed::message(const Translator &translator) const
 {
-    return translator(QStringLiteral("excel.failed"), exportDefault(QStringLiteral("Export failed")));
+    return translator(QStringLiteral("excel.failed"),
+                      exportDefault(QStringLiteral("Export failed")));
 }
 
 QString ExportOutcome::message(const Translator &translator) const
@@ -69,10 +70,8 @@ QString ExportOutcome::message(const Translator &translator) const
 }
 
 DashExporter::DashExporter(std::shared_ptr<ExportGateway> exportGateway,
-                           std::shared_ptr<FileGateway> fileGateway,
-                           DashFormat format,
-                           Translator translator,
-                           Clock clock)
+                           std::shared_ptr<FileGateway> fileGateway, DashFormat format,
+                           Translator translator, Clock clock)
     : m_exportGateway(std::move(exportGateway))
     , m_fileGateway(std::move(fileGateway))
     , m_format(std::move(format))
@@ -84,7 +83,8 @@ Instant DashExporter::now() const
 {
     if (m_clock)
         return m_clock();
-    return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now());
 }
 
 QString DashExporter::fileName(const ExcelConfig &config, const QString &extension) const
@@ -112,7 +112,8 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<Q
 
     const QString generated = m_translator(QStringLiteral("excel.generated"),
                                            exportDefault(QStringLiteral("Generated")))
-                              + QStringLiteral(": ") + m_format.fmtDateTimeFull(DateValue{generatedAt});
+                              + QStringLiteral(": ")
+                              + m_format.fmtDateTimeFull(DateValue{generatedAt});
     QStringList subtitleParts;
     for (const std::optional<QString> &part : {sheet.subtitle(), meta, std::optional(generated)}) {
         if (part && !part->isEmpty())
@@ -245,7 +246,8 @@ QString csvCell(const ExportValue &value, std::optional<ExcelColumnType> type)
         const auto instant = exportDateOf(value);
         return instant ? isoString(*instant) : QString();
     }
-    default: return csvEscape(exportLooseText(value));
+    default:
+        return csvEscape(exportLooseText(value));
     }
 }
 

@@ -47,14 +47,19 @@ class ExportOutcome
 {
 public:
     ExportOutcome() = default; // nothing exported
-    ExportOutcome(ExportNothing value) : m_value(value) {}
-    ExportOutcome(ExportDone value) : m_value(std::move(value)) {}
-    ExportOutcome(ExportFailed value) : m_value(std::move(value)) {}
+    ExportOutcome(ExportNothing value)
+        : m_value(value)
+    {}
+    ExportOutcome(ExportDone value)
+        : m_value(std::move(value))
+    {}
+    ExportOutcome(ExportFailed value)
+        : m_value(std::move(value))
+    {}
 
     [[nodiscard]] QString message(const Translator &translator) const;
     [[nodiscard]] bool succeeded() const { return std::holds_alternative<ExportDone>(m_value); }
-    template <typename Outcome>
-    [[nodiscard]] const Outcome *as() const
+    template<typename Outcome> [[nodiscard]] const Outcome *as() const
     {
         return std::get_if<Outcome>(&m_value);
     }
@@ -67,9 +72,7 @@ class DashExporter
 {
 public:
     DashExporter(std::shared_ptr<ExportGateway> exportGateway,
-                 std::shared_ptr<FileGateway> fileGateway,
-                 DashFormat format,
-                 Translator translator,
+                 std::shared_ptr<FileGateway> fileGateway, DashFormat format, Translator translator,
                  Clock clock = {});
 
     [[nodiscard]] QCoro::Task<ExportOutcome> exportToExcel(ExcelConfig config) const;

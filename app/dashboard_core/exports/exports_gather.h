@@ -25,8 +25,7 @@ inline constexpr std::int64_t kExportMaxRows = 50'000;
 inline const QString kExportHeaderName = QStringLiteral("X-Velto-Export");
 inline const QString kExportHeaderValue = QStringLiteral("1");
 
-template <typename T>
-struct ExportPage
+template<typename T> struct ExportPage
 {
     QList<T> items{};
     std::optional<std::int64_t> total{}; // the count the service reports, when it does
@@ -45,13 +44,12 @@ private:
     std::int64_t m_rows;
 };
 
-template <typename T>
+template<typename T>
 using ExportPageFetch = std::function<QCoro::Task<ExportPage<T>>(int offset, int limit)>;
 
 // Every item of the list, in order. Throws ExportTooLargeError past the row limit; a failing
 // fetch ends the gathering with its own error and the rows read so far are dropped.
-template <typename T>
-[[nodiscard]] QCoro::Task<QList<T>> fetchAllPages(ExportPageFetch<T> fetch)
+template<typename T> [[nodiscard]] QCoro::Task<QList<T>> fetchAllPages(ExportPageFetch<T> fetch)
 {
     QList<T> result;
     int offset = 0;

@@ -156,14 +156,21 @@ std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type)
         return std::nullopt;
     switch (*type) {
     case ExcelColumnType::Money:
-    case ExcelColumnType::MoneyRaw: return QStringLiteral(R"(#,##0.00 "EGP")");
-    case ExcelColumnType::Number: return QStringLiteral("#,##0.00");
-    case ExcelColumnType::Integer: return QStringLiteral("#,##0");
-    case ExcelColumnType::Percent: return QStringLiteral("0.0%");
-    case ExcelColumnType::Date: return QStringLiteral("dd mmm yyyy");
-    case ExcelColumnType::DateTime: return QStringLiteral("dd mmm yyyy hh:mm AM/PM");
+    case ExcelColumnType::MoneyRaw:
+        return QStringLiteral(R"(#,##0.00 "EGP")");
+    case ExcelColumnType::Number:
+        return QStringLiteral("#,##0.00");
+    case ExcelColumnType::Integer:
+        return QStringLiteral("#,##0");
+    case ExcelColumnType::Percent:
+        return QStringLiteral("0.0%");
+    case ExcelColumnType::Date:
+        return QStringLiteral("dd mmm yyyy");
+    case ExcelColumnType::DateTime:
+        return QStringLiteral("dd mmm yyyy hh:mm AM/PM");
     case ExcelColumnType::Bool:
-    case ExcelColumnType::Text: return std::nullopt;
+    case ExcelColumnType::Text:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -184,7 +191,8 @@ boost::json::value excelCellValue(const ExportValue &value, std::optional<ExcelC
     case ExcelColumnType::MoneyRaw:
     case ExcelColumnType::Number:
     case ExcelColumnType::Integer:
-    case ExcelColumnType::Percent: return exportLooseNumber(value);
+    case ExcelColumnType::Percent:
+        return exportLooseNumber(value);
     case ExcelColumnType::Date:
     case ExcelColumnType::DateTime: {
         const auto instant = exportDateOf(value);
@@ -194,7 +202,8 @@ boost::json::value excelCellValue(const ExportValue &value, std::optional<ExcelC
     }
     case ExcelColumnType::Bool:
         return workbookText(exportTruthy(value) ? QStringLiteral(u"✓") : QStringLiteral(u"—"));
-    case ExcelColumnType::Text: return workbookText(exportLooseText(value));
+    case ExcelColumnType::Text:
+        return workbookText(exportLooseText(value));
     }
     return nullptr;
 }

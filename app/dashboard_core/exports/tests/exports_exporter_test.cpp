@@ -27,7 +27,8 @@ ExcelSheet lineSheet(QList<Line> rows, QString header = "Name")
 }
 
 class DashExporterTest : public ExporterFixture
-{};
+{
+};
 
 TEST_F(DashExporterTest, NothingToExportTouchesNoGateway)
 {
@@ -46,7 +47,8 @@ TEST_F(DashExporterTest, NothingToExportTouchesNoGateway)
 
 TEST_F(DashExporterTest, ExcelBuildsSavesAndCountsEveryRow)
 {
-    const ExcelConfig config{"Velto-Sales", {}, {}, {lineSheet({{}, {}}), lineSheet({}), lineSheet({{}})}};
+    const ExcelConfig config{
+        "Velto-Sales", {}, {}, {lineSheet({{}, {}}), lineSheet({}), lineSheet({{}})}};
     const auto outcome = QCoro::waitFor(exporter().exportToExcel(config));
     const auto *done = outcome.as<ExportDone>();
     ASSERT_NE(done, nullptr);
@@ -91,13 +93,14 @@ TEST_F(DashExporterTest, CancelledDialogIsDoneWithoutPath)
 TEST_F(DashExporterTest, FailuresBecomeExportFailed)
 {
     const ExcelConfig config{"Velto-X", {}, {}, {lineSheet({{}})}};
-    const auto translator
-        = englishTranslator({{"excel.failed", "Could not export"}, {"excel.done_other", "{{count}} rows out"}});
+    const auto translator = englishTranslator(
+        {{"excel.failed", "Could not export"}, {"excel.done_other", "{{count}} rows out"}});
 
     exportGateway->failBuild = true;
     auto outcome = QCoro::waitFor(exporter().exportToExcel(config));
     ASSERT_NE(outcome.as<ExportFailed>(), nullptr);
-    EXPECT_EQ(outcome.as<ExportFailed>()->errorText, "Cannot build the workbook: writer refused it");
+    EXPECT_EQ(outcome.as<ExportFailed>()->errorText,
+              "Cannot build the workbook: writer refused it");
     EXPECT_EQ(outcome.message(translator), "Could not export");
     EXPECT_EQ(outcome.message(englishTranslator()), "Export failed");
     // Nothing reaches the save dialog when the workbook could not be built.
@@ -116,7 +119,11 @@ TEST_F(DashExporterTest, FailuresBecomeExportFailed)
     files->failSave = false;
     ExcelConfig throwing{"Velto-X", {}, {}, {}};
     throwing.sheets.append(ExcelSheet(ExcelSheetData<int>{
-        "S", "T", {}, {{"A", [](const int &) -> ExportValue { throw std::logic_error("bad row"); }}}, {1}}));
+        "S",
+        "T",
+        {},
+        {{"A", [](const int &) -> ExportValue { throw std::logic_error("bad row"); }}},
+        {1}}));
     for (auto failed : {QCoro::waitFor(exporter().exportToExcel(throwing)),
                         QCoro::waitFor(exporter().exportToCsv(throwing))}) {
         ASSERT_NE(failed.as<ExportFailed>(), nullptr);
@@ -130,22 +137,21 @@ TEST_F(DashExporterTest, FailuresBecomeExportFailed)
 TEST_F(DashExporterTest, CsvTextOfTheFirstSheet)
 {
     ExcelConfig config{"Velto-X", {}, {}, {}};
-    config.sheets.append(lineSheet(
-        {{QString("Tea \"hot\""), std::int64_t(1250), QString("2024-03-05")},
-         {QString("a,b"), std::int64_t(1200), QString("not a date")},
-         {QString("two\nlines"), QString("12"), instantAt("2024-03-05T10:20:30.456Z")},
-         {QString("cr\ronly"), {}, {}},
-         // A number in a date column is read from its text, which is no date.
-         {std::int64_t(7), 99.0, std::int64_t(0)}},
-        "Amount, EGP"));
+    config.sheets.append(
+        lineSheet({{QString("Tea \"hot\""), std::int64_t(1250), QString("2024-03-05")},
+                   {QString("a,b"), std::int64_t(1200), QString("not a date")},
+                   {QString("two\nlines"), QString("12"), instantAt("2024-03-05T10:20:30.456Z")},
+                   {QString("cr\ronly"), {}, {}},
+                   // A number in a date column is read from its text, which is no date.
+                   {std::int64_t(7), 99.0, std::int64_t(0)}},
+                  "Amount, EGP"));
     config.sheets.append(lineSheet({{QString("ignored"), {}, {}}}));
-    const QString expected = QStringLiteral(
-        "\"Amount, EGP\",Amount,Day\r\n"
-        "\"Tea \"\"hot\"\"\",12.5,2024-03-05T00:00:00.000Z\r\n"
-        "\"a,b\",12,\r\n"
-        "\"two\nlines\",12,2024-03-05T10:20:30.456Z\r\n"
-        "cr\ronly,,\r\n"
-        "7,0.99,");
+    const QString expected = QStringLiteral("\"Amount, EGP\",Amount,Day\r\n"
+                                            "\"Tea \"\"hot\"\"\",12.5,2024-03-05T00:00:00.000Z\r\n"
+                                            "\"a,b\",12,\r\n"
+                                            "\"two\nlines\",12,2024-03-05T10:20:30.456Z\r\n"
+                                            "cr\ronly,,\r\n"
+                                            "7,0.99,");
     EXPECT_EQ(exporter().csvText(config).toStdString(), expected.toStdString());
 }
 
@@ -163,8 +169,10 @@ TEST_F(DashExporterTest, CsvTypesWithoutWorkbookFormatting)
         "T",
         {},
         {{"Paid", [](const Flags &row) -> ExportValue { return row.paid; }, ExcelColumnType::Bool},
-         {"Share", [](const Flags &row) -> ExportValue { return row.share; }, ExcelColumnType::Percent},
-         {"Whole", [](const Flags &row) -> ExportValue { return row.whole; }, ExcelColumnType::Number}},
+         {"Share", [](const Flags &row) -> ExportValue { return row.share; },
+          ExcelColumnType::Percent},
+         {"Whole", [](const Flags &row) -> ExportValue { return row.whole; },
+          ExcelColumnType::Number}},
         {{true, 0.125, 3.0}, {false, 1.5, -2.0}}}));
     EXPECT_EQ(exporter().csvText(config), "Paid,Share,Whole\r\ntrue,0.125,3\r\nfalse,1.5,-2");
 }

@@ -1,5 +1,5 @@
-#include "dashboard_core/exports/exports_gather.h"
 #include "dashboard_api/generated/client_orgs.h"
+#include "dashboard_core/exports/exports_gather.h"
 #include "exports_test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ struct PagedList
         const int call = int(calls.size());
         calls.emplace_back(offset, limit);
         if (call == failOnCall)
-            throw api::ApiException(503, QStringLiteral("unavailable"), QStringLiteral("Service unavailable"));
+            throw api::ApiException(503, QStringLiteral("unavailable"),
+                                    QStringLiteral("Service unavailable"));
         ExportPage<int> result;
         const int end = endless ? offset + limit : std::min(size, offset + limit);
         for (int item = offset; item < end; ++item)
@@ -133,7 +134,8 @@ TEST(ExportTooLargeErrorTest, MessageWithGroupedNumbers)
     EXPECT_EQ(error.message(englishTranslator()),
               "That is about 123,456 rows, and a spreadsheet built in the browser tops out around "
               "50,000. Narrow the dates or the branch and try again.");
-    const auto arabic = englishTranslator({{"export.tooLarge", QStringLiteral(u"نحو {{rows}} صف (الحد {{max}})")}});
+    const auto arabic = englishTranslator(
+        {{"export.tooLarge", QStringLiteral(u"نحو {{rows}} صف (الحد {{max}})")}});
     EXPECT_EQ(error.message(arabic), QStringLiteral(u"نحو 123,456 صف (الحد 50,000)"));
 }
 
@@ -163,7 +165,8 @@ TEST(ExportHeaderTransportTest, MarksEveryRequestAndKeepsTheRest)
     request.method = "GET";
     request.path = "/orgs/7/customers";
     request.query.add("page", "2");
-    request.headers = {{"X-Velto-Export", "0"}, {"x-velto-export", "yes"}, {"Accept-Language", "ar"}};
+    request.headers
+        = {{"X-Velto-Export", "0"}, {"x-velto-export", "yes"}, {"Accept-Language", "ar"}};
     const auto response = QCoro::waitFor(transport.send(request));
     EXPECT_EQ(response.status, 200);
 

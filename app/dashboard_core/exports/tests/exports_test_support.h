@@ -26,15 +26,13 @@ inline Instant instantAt(const char *iso)
 
 // Runs a task to its end and hands back its value or its failure. QCoro 0.8's waitFor never
 // returns when the task throws, so failures are caught inside the awaited task.
-template <typename T>
-struct Settled
+template<typename T> struct Settled
 {
     std::optional<T> value{};
     std::exception_ptr failure{};
 };
 
-template <typename T>
-Settled<T> settle(QCoro::Task<T> task)
+template<typename T> Settled<T> settle(QCoro::Task<T> task)
 {
     auto guarded = [](QCoro::Task<T> inner) -> QCoro::Task<Settled<T>> {
         // GCC 12 mishandles a throwing co_await inside a braced initialiser: await first.
@@ -51,8 +49,9 @@ Settled<T> settle(QCoro::Task<T> task)
 
 inline Translator englishTranslator(StringTable table = {})
 {
-    return Translator(std::make_shared<Strings>(StringTables{{QStringLiteral("en"), std::move(table)}}),
-                      QStringLiteral("en"));
+    return Translator(
+        std::make_shared<Strings>(StringTables{{QStringLiteral("en"), std::move(table)}}),
+        QStringLiteral("en"));
 }
 
 class RecordingExportGateway : public ExportGateway
@@ -77,14 +76,15 @@ class ExporterFixture : public ::testing::Test
 protected:
     DashExporter exporter(Translator translator = englishTranslator()) const
     {
-        return DashExporter(exportGateway, files, DashFormat("en", "Africa/Cairo", clock), translator,
-                            clock);
+        return DashExporter(exportGateway, files, DashFormat("en", "Africa/Cairo", clock),
+                            translator, clock);
     }
 
     fakes::ScopedTzRules rules;
     Instant clockNow = instantAt("2024-03-05T12:00:00Z");
     Clock clock = [this] { return clockNow; };
-    std::shared_ptr<RecordingExportGateway> exportGateway = std::make_shared<RecordingExportGateway>();
+    std::shared_ptr<RecordingExportGateway> exportGateway
+        = std::make_shared<RecordingExportGateway>();
     std::shared_ptr<fakes::MemoryFileGateway> files = std::make_shared<fakes::MemoryFileGateway>();
 };
 

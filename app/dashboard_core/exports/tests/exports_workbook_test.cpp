@@ -22,22 +22,29 @@ struct Sale
 QList<ExcelColumn<Sale>> saleColumns()
 {
     return {
-        {"Name", [](const Sale &sale) -> ExportValue { return sale.name; }, ExcelColumnType::Text, 30},
-        {"Amount", [](const Sale &sale) -> ExportValue { return sale.amount; }, ExcelColumnType::Money,
-         {}, true},
+        {"Name", [](const Sale &sale) -> ExportValue { return sale.name; }, ExcelColumnType::Text,
+         30},
+        {"Amount",
+         [](const Sale &sale) -> ExportValue { return sale.amount; },
+         ExcelColumnType::Money,
+         {},
+         true},
         {"Day", [](const Sale &sale) { return sale.day; }, ExcelColumnType::Date},
         {"Paid", [](const Sale &sale) -> ExportValue { return sale.paid; }, ExcelColumnType::Bool},
     };
 }
 
 // A sheet of one text column per header, each holding its row index.
-ExcelSheet indexSheet(int columnCount, int rowCount, QList<ExcelStat> stats = {}, bool totals = false,
-                      QList<int> summed = {})
+ExcelSheet indexSheet(int columnCount, int rowCount, QList<ExcelStat> stats = {},
+                      bool totals = false, QList<int> summed = {})
 {
     QList<ExcelColumn<int>> columns;
     for (int index = 0; index < columnCount; ++index)
-        columns.append({QString::number(index), [](const int &row) -> ExportValue { return std::int64_t(row); },
-                        ExcelColumnType::Integer, {}, summed.contains(index)});
+        columns.append({QString::number(index),
+                        [](const int &row) -> ExportValue { return std::int64_t(row); },
+                        ExcelColumnType::Integer,
+                        {},
+                        summed.contains(index)});
     QList<int> rows;
     for (int index = 0; index < rowCount; ++index)
         rows.append(index);
@@ -45,12 +52,15 @@ ExcelSheet indexSheet(int columnCount, int rowCount, QList<ExcelStat> stats = {}
 }
 
 class WorkbookSpecTest : public ExporterFixture
-{};
+{
+};
 
 TEST_F(WorkbookSpecTest, DescriptionIsExactJsonInKeyOrder)
 {
-    ExcelConfig config{"Velto-Sales", QStringLiteral("Branch: Zamalek"),
-                       QStringLiteral("https://cdn.velto.app/logo.png"), {}};
+    ExcelConfig config{"Velto-Sales",
+                       QStringLiteral("Branch: Zamalek"),
+                       QStringLiteral("https://cdn.velto.app/logo.png"),
+                       {}};
     config.sheets.append(ExcelSheet(ExcelSheetData<Sale>{
         "Sales: Q1/Q2 [all]",
         "Sales",
@@ -60,7 +70,8 @@ TEST_F(WorkbookSpecTest, DescriptionIsExactJsonInKeyOrder)
          {QStringLiteral(u"شاي \"ساخن\""), 500, QStringLiteral("not a date"), false}},
         {{"Revenue", 17.5, "money"}, {"Orders", 2, "number"}},
         true}));
-    config.sheets.append(ExcelSheet(ExcelSheetData<Sale>{"Empty", "Nothing here", {}, {saleColumns()[0]}, {}, {}, true}));
+    config.sheets.append(ExcelSheet(
+        ExcelSheetData<Sale>{"Empty", "Nothing here", {}, {saleColumns()[0]}, {}, {}, true}));
 
     const std::string expected = canonicalJson(R"j({
       "creator": "Velto",
@@ -93,14 +104,16 @@ TEST_F(WorkbookSpecTest, DescriptionIsExactJsonInKeyOrder)
 
 TEST_F(WorkbookSpecTest, NoLogoAndTranslatedLabels)
 {
-    const auto arabic = englishTranslator(
-        {{"excel.generated", QStringLiteral(u"أُنشئ")}, {"excel.totals", QStringLiteral(u"الإجمالي")}});
+    const auto arabic = englishTranslator({{"excel.generated", QStringLiteral(u"أُنشئ")},
+                                           {"excel.totals", QStringLiteral(u"الإجمالي")}});
     ExcelConfig config{"X", {}, {}, {indexSheet(2, 1, {}, true)}};
     const auto json = exporter(arabic).workbookSpec(config).toJson();
     EXPECT_TRUE(json.at("logo_url").is_null());
     const auto &sheet = json.at("sheets").at(0).as_object();
-    EXPECT_EQ(sheet.at("subtitle"), boost::json::value(QStringLiteral(u"أُنشئ: 05 Mar 2024, 02:00 PM").toStdString()));
-    EXPECT_EQ(jsonText(sheet.at("totals_row")), QStringLiteral(u"[\"الإجمالي\",\"\"]").toStdString());
+    EXPECT_EQ(sheet.at("subtitle"),
+              boost::json::value(QStringLiteral(u"أُنشئ: 05 Mar 2024, 02:00 PM").toStdString()));
+    EXPECT_EQ(jsonText(sheet.at("totals_row")),
+              QStringLiteral(u"[\"الإجمالي\",\"\"]").toStdString());
 }
 
 TEST_F(WorkbookSpecTest, PaddingWidthsFollowColumnCount)
@@ -143,9 +156,11 @@ TEST_F(WorkbookSpecTest, TotalsRow)
 {
     const auto totals = [this](ExcelSheet sheet) {
         ExcelConfig config{"X", {}, {}, {std::move(sheet)}};
-        return jsonText(exporter().workbookSpec(config).toJson().at("sheets").at(0).at("totals_row"));
+        return jsonText(
+            exporter().workbookSpec(config).toJson().at("sheets").at(0).at("totals_row"));
     };
-    EXPECT_EQ(totals(indexSheet(3, 10, {}, true, {2})), R"j(["TOTALS","",{"formula":"SUM(C8:C17)"}])j");
+    EXPECT_EQ(totals(indexSheet(3, 10, {}, true, {2})),
+              R"j(["TOTALS","",{"formula":"SUM(C8:C17)"}])j");
     // A summed first column carries its formula, no label.
     EXPECT_EQ(totals(indexSheet(2, 1, {}, true, {0})), R"j([{"formula":"SUM(A8:A8)"},""])j");
     EXPECT_EQ(totals(indexSheet(28, 2, {}, true, {27})).substr(0, 9), R"(["TOTALS")");
@@ -156,9 +171,9 @@ TEST_F(WorkbookSpecTest, TotalsRow)
 
 TEST(ExcelColumnLettersTest, Letters)
 {
-    const std::pair<int, const char *> cases[] = {{0, "A"},   {25, "Z"},   {26, "AA"},  {27, "AB"},
-                                                  {51, "AZ"}, {52, "BA"},  {701, "ZZ"}, {702, "AAA"},
-                                                  {16383, "XFD"}};
+    const std::pair<int, const char *> cases[]
+        = {{0, "A"},   {25, "Z"},   {26, "AA"},   {27, "AB"},    {51, "AZ"},
+           {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}};
     for (const auto &[index, letters] : cases)
         EXPECT_EQ(excelColumnLetters(index), letters) << index;
 }
@@ -173,7 +188,8 @@ TEST(CleanSheetNameTest, RemovesForbiddenCharactersAndCuts)
     EXPECT_EQ(cleanSheetName(QString(10, ':') + QString(31, 'z')), QString(31, 'z'));
     EXPECT_EQ(cleanSheetName("  "), "  ");
     EXPECT_EQ(cleanSheetName("[]"), "");
-    EXPECT_EQ(cleanSheetName(QStringLiteral(u"المبيعات: اليوم")), QStringLiteral(u"المبيعات اليوم"));
+    EXPECT_EQ(cleanSheetName(QStringLiteral(u"المبيعات: اليوم")),
+              QStringLiteral(u"المبيعات اليوم"));
 }
 
 TEST(ExcelNumFmtTest, FormatPerType)
@@ -242,28 +258,36 @@ TEST(ExcelCellValueTest, DatesAreSerialsInTheZone)
 {
     fakes::ScopedTzRules rules;
     // Midnight UTC read as 02:00 in Cairo (two hours ahead in March 2024).
-    const auto dateOnly = excelCellValue(QString("2024-03-05"), ExcelColumnType::Date, "Africa/Cairo");
+    const auto dateOnly
+        = excelCellValue(QString("2024-03-05"), ExcelColumnType::Date, "Africa/Cairo");
     EXPECT_NEAR(dateOnly.as_double(), 45356.0 + 2.0 / 24.0, 1e-9);
     const auto utc = excelCellValue(QString("2024-03-05"), ExcelColumnType::Date, "UTC");
     EXPECT_DOUBLE_EQ(utc.as_double(), 45356.0);
-    const auto instant = excelCellValue(instantAt("2024-03-05T10:30:00.500Z"), ExcelColumnType::DateTime,
-                                        "Africa/Cairo");
+    const auto instant = excelCellValue(instantAt("2024-03-05T10:30:00.500Z"),
+                                        ExcelColumnType::DateTime, "Africa/Cairo");
     EXPECT_NEAR(instant.as_double(), 45356.0 + (12.5 * 3600 + 0.5) / 86400.0, 1e-9);
-    const auto fromText = excelCellValue(QString("2024-03-05T10:30:00Z"), ExcelColumnType::DateTime, "UTC");
+    const auto fromText
+        = excelCellValue(QString("2024-03-05T10:30:00Z"), ExcelColumnType::DateTime, "UTC");
     EXPECT_NEAR(fromText.as_double(), 45356.4375, 1e-9);
 }
 
 TEST(ExcelSheetTest, RawRowsReadLazily)
 {
     int reads = 0;
-    ExcelSheet sheet(ExcelSheetData<int>{
-        "S", "T", {},
-        {{"A", [&reads](const int &row) -> ExportValue { ++reads; return std::int64_t(row); }},
-         {"B", {}, ExcelColumnType::Money}},
-        {1, 2, 3}});
+    ExcelSheet sheet(ExcelSheetData<int>{"S",
+                                         "T",
+                                         {},
+                                         {{"A",
+                                           [&reads](const int &row) -> ExportValue {
+                                               ++reads;
+                                               return std::int64_t(row);
+                                           }},
+                                          {"B", {}, ExcelColumnType::Money}},
+                                         {1, 2, 3}});
     EXPECT_EQ(reads, 0);
     EXPECT_EQ(sheet.rowCount(), 3);
-    EXPECT_EQ(sheet.columnTypes(), (QList<std::optional<ExcelColumnType>>{std::nullopt, ExcelColumnType::Money}));
+    EXPECT_EQ(sheet.columnTypes(),
+              (QList<std::optional<ExcelColumnType>>{std::nullopt, ExcelColumnType::Money}));
     const auto raw = sheet.rawRows();
     EXPECT_EQ(reads, 3);
     ASSERT_EQ(raw.size(), 3);
