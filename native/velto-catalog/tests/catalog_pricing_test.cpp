@@ -206,6 +206,46 @@ TEST(CatalogPricing, UnknownOptionAndOptionals) {
     EXPECT_EQ(catalog_price_line(view, selection)->optional_total, 170);
 }
 
+// The recipe lines follow the chosen size, else the item's default recipe size, else
+// "one_size"; an option's sized lines follow the chosen size alone.
+TEST(CatalogPricing, RecipeSizeLabel) {
+    CatalogView view = latte();
+    view.item.recipe.push_back({"one_size", std::string("milk"), std::string("whole")});
+    view.options[0].sized = {{"M", "oat_m", "Almond M", "ml"}};
+    struct Row {
+        const char* name;
+        std::optional<std::string> default_size;
+        std::optional<std::string> chosen;
+        std::optional<std::string> base_ingredient;
+        std::string replacement;
+    };
+    const Row rows[] = {
+        {"default recipe size", std::string("M"), std::nullopt, std::string("whole"), "oat_milk"},
+        {"one_size without a default", std::nullopt, std::nullopt, std::string("whole"),
+         "oat_milk"},
+        {"chosen size wins over the default", std::string("M"), std::string("L"), std::nullopt,
+         "oat_milk"},
+        {"chosen size uses its sized lines", std::nullopt, std::string("M"),
+         std::string("whole"), "oat_m"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.item.default_recipe_size = row.default_size;
+        const auto line = catalog_price_line(view, picks({{"oat", 1}}, row.chosen));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->options[0].base_ingredient, row.base_ingredient);
+        ASSERT_TRUE(line->options[0].replacement);
+        EXPECT_EQ(line->options[0].replacement->id, row.replacement);
+        EXPECT_EQ(line->options[0].unit_price, row.base_ingredient ? 1500 : 2500);
+    }
+    // Neither a chosen size nor a default: lines labelled "one_size" only.
+    view.item.default_recipe_size.reset();
+    view.item.recipe.pop_back();
+    const auto none = catalog_price_line(view, picks({{"oat", 1}}));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->options[0].base_ingredient);
+}
+
 TEST(CatalogPricing, OptionLinesMerge) {
     OptionView view = option("o", "extra", 0);
     view.ingredients = {{std::string("b"), "Beta", "g"},
