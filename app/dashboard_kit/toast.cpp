@@ -11,6 +11,8 @@
 #include "design_system/tokens/typography.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -98,11 +100,19 @@ private:
     QString m_label;
 };
 
+QString toastSignature(const DashToastEntry &entry)
+{
+    return QString::number(int(entry.kind)) + QChar(0x1F) + entry.title + QChar(0x1F)
+        + entry.description + QChar(0x1F) + entry.actionLabel;
+}
+
 class ToastCard : public QWidget
 {
 public:
     ToastCard(const std::shared_ptr<DashToastEntry> &entry, DashToastLayer *layer)
         : QWidget(layer)
+        , m_entry(entry)
+        , m_signature(toastSignature(*entry))
     {
         const design::VeltoColors &c = design::VeltoColors::of(layer);
         m_tone = toneOf(entry->kind);
@@ -167,6 +177,33 @@ public:
     }
 
     [[nodiscard]] QWidget *closeControl() const { return m_close; }
+    [[nodiscard]] const DashToastEntry *entry() const { return m_entry.lock().get(); }
+    [[nodiscard]] bool showsCurrent() const
+    {
+        const auto living = m_entry.lock();
+        return living && toastSignature(*living) == m_signature;
+    }
+
+    // Fades the card in over 220 ms on the kit's curve (not under reduced motion).
+    void enter()
+    {
+        const int duration = int(design::DashMotion::of(std::chrono::milliseconds(220)).count());
+        if (duration <= 0)
+            return;
+        auto *fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(0);
+        setGraphicsEffect(fade);
+        auto *animation = new QVariantAnimation(this);
+        animation->setDuration(duration);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        animation->setEasingCurve(design::DashMotion::standardCurve());
+        connect(animation, &QVariantAnimation::valueChanged, this, [fade](const QVariant &value) {
+            fade->setOpacity(value.toDouble());
+        });
+        connect(animation, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -187,6 +224,8 @@ protected:
     }
 
 private:
+    std::weak_ptr<DashToastEntry> m_entry;
+    QString m_signature;
     std::optional<DashTone> m_tone;
     QWidget *m_close = nullptr;
 };
@@ -352,18 +391,44 @@ std::vector<QWidget *> DashToastLayer::cards() const
 
 void DashToastLayer::redraw()
 {
+    // Cards are kept by entry, so a card keeps its entrance while others come and go.
+    std::vector<ToastCard *> previous;
     while (QLayoutItem *item = layout()->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // A card may be closing itself from its own button: delete it later.
-            w->hide();
-            w->deleteLater();
-        }
+        if (auto *card = dynamic_cast<ToastCard *>(item->widget()))
+            previous.push_back(card);
         delete item;
     }
     for (const auto &entry : m_entries) {
-        auto *card = new ToastCard(entry, this);
-        card->setLayoutDirection(parentWidget()->layoutDirection());
+        ToastCard *card = nullptr;
+        bool known = false;
+        for (ToastCard *&old : previous) {
+            if (old && old->entry() == entry.get()) {
+                known = true;
+                if (old->showsCurrent())
+                    card = old;
+                else {
+                    old->hide();
+                    old->deleteLater();
+                }
+                old = nullptr;
+                break;
+            }
+        }
+        if (!card) {
+            card = new ToastCard(entry, this);
+            card->setLayoutDirection(parentWidget()->layoutDirection());
+            if (!known)
+                card->enter();
+        }
         layout()->addWidget(card);
+        card->show();
+    }
+    for (ToastCard *old : previous) {
+        if (!old)
+            continue;
+        // A card may be closing itself from its own button: delete it later.
+        old->hide();
+        old->deleteLater();
     }
     show();
     raise();

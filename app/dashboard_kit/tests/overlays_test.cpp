@@ -261,3 +261,21 @@ TEST(Overlays, SidePanelSlidesFromTheEndEdgeUnlessMotionIsReduced)
     EXPECT_EQ(w.layer()->top()->transition(), nullptr);
     velto::design::DashMotion::setReduced(false);
 }
+
+TEST(Toasts, CardsKeepTheirPlaceAndFadeInUnlessReduced)
+{
+    OverlayWindow w;
+    DashToast::info(&w.window, "First");
+    DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+    ASSERT_EQ(layer->cards().size(), 1u);
+    QWidget *first = layer->cards()[0];
+    EXPECT_NE(first->graphicsEffect(), nullptr);
+    DashToast::info(&w.window, "Second");
+    ASSERT_EQ(layer->cards().size(), 2u);
+    // The older card is the same widget, now under the newer one.
+    EXPECT_EQ(layer->cards()[1], first);
+    velto::design::DashMotion::setReduced(true);
+    DashToast::info(&w.window, "Third");
+    EXPECT_EQ(layer->cards()[0]->graphicsEffect(), nullptr);
+    velto::design::DashMotion::setReduced(false);
+}
