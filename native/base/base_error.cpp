@@ -38,7 +38,12 @@ Error Error::overflow(std::string message) { return {ErrorKind::Overflow, std::m
 Error Error::unavailable(std::string message) { return {ErrorKind::Unavailable, std::move(message)}; }
 Error Error::internal(std::string message) { return {ErrorKind::Internal, std::move(message)}; }
 
-Error Error::wrap(std::string context) const { return {kind_, std::move(context), *this}; }
+Error Error::wrap(std::string context) const
+{
+    Error out{kind_, std::move(context), *this};
+    out.code_ = code_;
+    return out;
+}
 
 std::string Error::text() const
 {

@@ -2,6 +2,7 @@
 // Any thread may create, copy and read errors; they hold no shared mutable state.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,15 @@ public:
 
     // A new error of the same kind whose message is "<context>: <this error's text>".
     [[nodiscard]] Error wrap(std::string context) const;
+    // A detail number for callers that classify errors further (the HTTP glue puts its
+    // HttpFailure here); 0 when none.
+    [[nodiscard]] Error with_code(std::int64_t code) const
+    {
+        Error out = *this;
+        out.code_ = code;
+        return out;
+    }
+    [[nodiscard]] std::int64_t code() const { return code_; }
 
     [[nodiscard]] ErrorKind kind() const { return kind_; }
     [[nodiscard]] const std::string& message() const { return message_; }
@@ -69,6 +79,7 @@ private:
     ErrorKind kind_;
     std::string message_;
     std::shared_ptr<const Error> cause_;
+    std::int64_t code_ = 0;
 };
 
 template <class T>

@@ -199,10 +199,11 @@ TEST(Channels, OrderBackPressureAndClosing)
         co_return all;
     };
     auto both = [&]() -> Task<std::pair<int, std::string>> {
-        auto [order, e1, sent, e2, all] = co_await boost::asio::experimental::make_parallel_group(
+        auto group = boost::asio::experimental::make_parallel_group(
             boost::asio::co_spawn(runtime.executor(), producer(std::move(tx)), boost::asio::deferred),
             boost::asio::co_spawn(runtime.executor(), consume(rx), boost::asio::deferred))
             .async_wait(boost::asio::experimental::wait_for_all(), boost::asio::use_awaitable);
+        auto [order, e1, sent, e2, all] = co_await std::move(group);
         co_return std::pair{sent, all};
     };
     const auto [sent, all] = runtime.block_on(both());

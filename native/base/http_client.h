@@ -1,0 +1,129 @@
+// The HTTP client glue: requests over libcurl's multi interface, awaited from runtime tasks.
+// One driver thread per client runs every transfer of that client; tasks on any executor await
+// their transfers and resume on their own executor. Redirects are never followed; TLS peer and
+// host verification are always on. A transfer ends when its awaiting task is cancelled, when
+// its CancelToken is cancelled, or when its stream is dropped, and its connection is then
+// closed rather than reused.
+//
+// HttpTransport is the seam: code that sends requests takes one, tests give a fake or a client
+// pointed at a loopback server.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/async_runtime.h"
+#include "base/async_sync.h"
+#include "base/base_error.h"
+
+namespace velto::base {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpFilePart {
+    std::string field;
+    std::string filename;
+    std::string bytes;
+    std::optional<std::string> content_type;
+};
+
+struct HttpMultipart {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<HttpFilePart> files;
+};
+
+struct HttpRequest {
+    std::string method = "GET"; // any HTTP token, sent as given
+    std::string url;
+    HttpHeaders headers;        // sent in order; a repeated name keeps every value
+    std::optional<std::string> body;
+    std::optional<HttpMultipart> multipart; // sets its own multipart Content-Type
+};
+
+struct HttpResponse {
+    int status = 0;
+    HttpHeaders headers; // in arrival order, names in ASCII lower case, values as UTF-8
+    std::string body;    // decoded content (gzip, deflate, brotli)
+};
+
+// How a transfer failed; carried as Error::code().
+enum class HttpFailure : std::int64_t {
+    Build = 1,      // the request could not be built (bad URL, bad header)
+    Connect = 2,    // resolving or connecting failed (refused, unreachable, TLS handshake)
+    Send = 3,       // the connection failed while the request was sent
+    Receive = 4,    // the connection failed while the answer was read (reset, early end)
+    Timeout = 5,    // connect or whole-request time-out
+    Idle = 6,       // no data for longer than the idle time-out
+    Cancelled = 7,
+};
+
+[[nodiscard]] std::optional<HttpFailure> http_failure(const Error& error);
+
+struct HttpClientOptions {
+    std::chrono::milliseconds connect_timeout{4000};
+    std::optional<std::chrono::milliseconds> total_timeout; // none: no whole-request limit
+    std::optional<std::chrono::milliseconds> idle_timeout;  // longest wait for the next bytes
+    std::string user_agent;
+    // Added to every request under each name the request does not already carry.
+    HttpHeaders default_headers;
+    // PEM trust anchors; none means the system's store.
+    std::optional<std::string> ca_pem;
+};
+
+// A streamed answer: status and headers, then the body as chunks as they arrive. Dropping the
+// stream ends the transfer and closes its connection. One task reads it at a time.
+class HttpStream {
+public:
+    struct Shared;
+    HttpStream(int status, HttpHeaders headers, std::shared_ptr<Shared> shared);
+    HttpStream(HttpStream&&) noexcept;
+    HttpStream& operator=(HttpStream&&) noexcept;
+    ~HttpStream();
+
+    [[nodiscard]] int status() const { return status_; }
+    [[nodiscard]] const HttpHeaders& headers() const { return headers_; }
+    // The next chunk of body bytes (chunks are cut wherever the network cut them), none at the
+    // end of the body, or the failure that ended it (an idle time-out, a dropped connection).
+    [[nodiscard]] Task<Result<std::optional<std::string>>> next();
+
+private:
+    int status_ = 0;
+    HttpHeaders headers_;
+    std::shared_ptr<Shared> shared_;
+};
+
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    // The whole answer, whatever its status; an error only when no answer was read.
+    [[nodiscard]] virtual Task<Result<HttpResponse>> send(HttpRequest request, CancelToken cancel) = 0;
+    // Answers once the status and headers have arrived.
+    [[nodiscard]] virtual Task<Result<HttpStream>> open_stream(HttpRequest request, CancelToken cancel) = 0;
+};
+
+class CurlHttpClient final : public HttpTransport {
+public:
+    explicit CurlHttpClient(HttpClientOptions options);
+    // Ends every transfer (their tasks see Cancelled) and joins the driver thread.
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    [[nodiscard]] Task<Result<HttpResponse>> send(HttpRequest request, CancelToken cancel = {}) override;
+    [[nodiscard]] Task<Result<HttpStream>> open_stream(HttpRequest request, CancelToken cancel = {}) override;
+
+    // Transfers currently running, for tests.
+    [[nodiscard]] std::size_t active_transfers() const;
+
+    struct Driver;
+
+private:
+    std::shared_ptr<Driver> driver_;
+};
+
+} // namespace velto::base

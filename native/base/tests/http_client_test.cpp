@@ -1,0 +1,311 @@
+#include <future>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/async_runtime.h"
+#include "base/async_sync.h"
+#include "base/http_client.h"
+#include "http_test_server.h"
+
+namespace velto::base {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Gate;
+using testing::LoopbackServer;
+using testing::RawServer;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    HttpClientTest()
+    {
+        auto& s = server_.server();
+        s.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Multi", "first");
+            res.set_header("X-Multi", "second");
+            res.set_content("hello", "text/plain");
+        });
+        s.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            std::string out;
+            for (const auto& [name, value] : req.headers)
+                out += name + "=" + value + "\n";
+            res.set_content(out, "text/plain");
+        });
+        s.Post("/echo-body", [](const httplib::Request& req, httplib::Response& res) {
+            std::string out = req.get_header_value("Content-Type") + "|" + req.body;
+            for (const auto& [name, file] : req.files)
+                out += "|" + name + ":" + file.filename + ":" + file.content_type + ":" + file.content;
+            res.set_content(out, "text/plain");
+        });
+        s.Get("/teapot", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 418;
+            res.set_content("short and stout", "text/plain");
+        });
+        s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/ok");
+        });
+        s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            stall_.wait();
+            res.set_content("late", "text/plain");
+        });
+        s.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/event-stream",
+                [this](std::size_t, httplib::DataSink& sink) {
+                    // Pieces cut inside a field and inside the blank line; each waits for the
+                    // client to have read the one before.
+                    const char* pieces[] = {"da", "ta: a\n", "\ndata: b\n\n"};
+                    for (std::size_t i = 0; i < 3; ++i) {
+                        if (i > 0)
+                            piece_gates_[i - 1].wait();
+                        sink.write(pieces[i], std::strlen(pieces[i]));
+                    }
+                    sink.done();
+                    return true;
+                });
+        });
+        s.Get("/events-stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/event-stream",
+                [this](std::size_t, httplib::DataSink& sink) {
+                    sink.write("data: 1\n\n", 9);
+                    stall_.wait();
+                    sink.done();
+                    return true;
+                });
+        });
+        s.Get("/drop", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+                if (offset > 0)
+                    return false; // the connection is dropped mid-body
+                sink.write("part", 4);
+                return true;
+            });
+        });
+    }
+
+    ~HttpClientTest() override
+    {
+        stall_.open();
+        for (auto& gate : piece_gates_)
+            gate.open();
+    }
+
+    HttpRequest get(const std::string& path) { return HttpRequest{"GET", server_.url(path), {}, {}, {}}; }
+
+    Gate stall_;
+    Gate piece_gates_[2];
+    LoopbackServer server_;
+    Runtime runtime_{2};
+};
+
+TEST_F(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
+{
+    CurlHttpClient client({});
+    auto answer = runtime_.block_on(client.send(get("/ok")));
+    ASSERT_TRUE(answer) << answer.error().text();
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, "hello");
+    std::vector<std::string> multi;
+    for (const auto& [name, value] : answer->headers)
+        if (name == "x-multi")
+            multi.push_back(value);
+    EXPECT_EQ(multi, (std::vector<std::string>{"first", "second"}));
+
+    auto teapot = runtime_.block_on(client.send(get("/teapot")));
+    ASSERT_TRUE(teapot);
+    EXPECT_EQ(teapot->status, 418);
+    EXPECT_EQ(teapot->body, "short and stout");
+
+    // Redirects are answered, never followed.
+    auto redirect = runtime_.block_on(client.send(get("/redirect")));
+    ASSERT_TRUE(redirect);
+    EXPECT_EQ(redirect->status, 302);
+}
+
+TEST_F(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
+{
+    HttpClientOptions options;
+    options.user_agent = "velto-core/0.1.0";
+    options.default_headers = {{"X-Velto-Device", "dev-1"}, {"X-Velto-Client", "pos/0.7.0 (windows)"}};
+    CurlHttpClient client(options);
+    auto request = get("/echo");
+    request.headers = {{"x-velto-device", "mine"}, {"X-Order", "1"}, {"X-Order", "2"}};
+    auto answer = runtime_.block_on(client.send(request));
+    ASSERT_TRUE(answer) << answer.error().text();
+    const std::string& echo = answer->body;
+    EXPECT_NE(echo.find("x-velto-device=mine\n"), std::string::npos) << echo;
+    EXPECT_EQ(echo.find("dev-1"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("X-Velto-Client=pos/0.7.0 (windows)\n"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("User-Agent=velto-core/0.1.0\n"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("X-Order=1\nX-Order=2\n"), std::string::npos) << echo;
+    EXPECT_EQ(echo.find("Accept="), std::string::npos) << echo; // curl's "*/*" is not sent
+
+    // A header value that would split the request is refused before anything is sent.
+    auto bad = get("/echo");
+    bad.headers = {{"X-Evil", "a\r\nX-Injected: 1"}};
+    auto refused = runtime_.block_on(client.send(bad));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(http_failure(refused.error()), HttpFailure::Build);
+}
+
+TEST_F(HttpClientTest, BodiesAndMultipartForms)
+{
+    CurlHttpClient client({});
+    HttpRequest post{"POST", server_.url("/echo-body"), {{"Content-Type", "application/json"}}, R"({"a":1})", {}};
+    auto answer = runtime_.block_on(client.send(post));
+    ASSERT_TRUE(answer) << answer.error().text();
+    EXPECT_EQ(answer->body, R"(application/json|{"a":1})");
+
+    HttpRequest form{"POST", server_.url("/echo-body"), {}, {}, HttpMultipart{{{"note", "x"}}, {{"file", "a.csv", "1,2", "text/csv"}}}};
+    auto posted = runtime_.block_on(client.send(form));
+    ASSERT_TRUE(posted) << posted.error().text();
+    EXPECT_NE(posted->body.find("multipart/form-data; boundary="), std::string::npos) << posted->body;
+    EXPECT_NE(posted->body.find("|file:a.csv:text/csv:1,2"), std::string::npos) << posted->body;
+}
+
+TEST_F(HttpClientTest, ConnectFailureAndTimeouts)
+{
+    std::string refused_url;
+    {
+        boost::asio::io_context context;
+        boost::asio::ip::tcp::acceptor acceptor(context, {boost::asio::ip::make_address("127.0.0.1"), 0});
+        refused_url = "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/";
+    }
+    CurlHttpClient plain({});
+    auto refused = runtime_.block_on(plain.send(HttpRequest{"GET", refused_url, {}, {}, {}}));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect);
+    EXPECT_TRUE(refused.error().is_network());
+
+    HttpClientOptions options;
+    options.total_timeout = 150ms;
+    CurlHttpClient bounded(options);
+    auto late = runtime_.block_on(bounded.send(get("/stall")));
+    ASSERT_FALSE(late);
+    EXPECT_EQ(http_failure(late.error()), HttpFailure::Timeout);
+    EXPECT_TRUE(late.error().is_timeout());
+    stall_.open();
+}
+
+TEST_F(HttpClientTest, StreamDeliversChunksSplitAnywhere)
+{
+    CurlHttpClient client({});
+    auto read_all = [this](CurlHttpClient& c) -> Task<Result<std::string>> {
+        // Named first: GCC 12 destroys aggregate temporaries of a co_await expression twice.
+        auto open = c.open_stream(get("/events"), CancelToken{});
+        auto opened = co_await std::move(open);
+        if (!opened)
+            co_return fail(opened.error());
+        HttpStream stream = std::move(*opened);
+        EXPECT_EQ(stream.status(), 200);
+        std::string all;
+        std::size_t released = 0;
+        while (true) {
+            auto chunk = co_await stream.next();
+            if (!chunk)
+                co_return fail(chunk.error());
+            if (!*chunk)
+                break;
+            all += **chunk;
+            // Each piece arrived before the server wrote the next one.
+            if (released < 2 && (all == "da" || all == "data: a\n")) {
+                piece_gates_[released].open();
+                ++released;
+            }
+        }
+        EXPECT_EQ(released, 2u);
+        co_return all;
+    };
+    auto all = runtime_.block_on(read_all(client));
+    ASSERT_TRUE(all) << all.error().text();
+    EXPECT_EQ(*all, "data: a\n\ndata: b\n\n");
+}
+
+TEST_F(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
+{
+    HttpClientOptions options;
+    options.idle_timeout = 150ms;
+    CurlHttpClient client(options);
+    auto read = [this](CurlHttpClient& c, std::string path) -> Task<std::pair<std::string, Result<std::optional<std::string>>>> {
+        auto open = c.open_stream(get(path), CancelToken{});
+        auto opened = co_await std::move(open);
+        if (!opened)
+            co_return std::pair{std::string(), Result<std::optional<std::string>>(fail(opened.error()))};
+        std::string seen;
+        while (true) {
+            auto chunk = co_await opened->next();
+            if (!chunk || !*chunk)
+                co_return std::pair{seen, std::move(chunk)};
+            seen += **chunk;
+        }
+    };
+    auto [stalled_seen, stalled_end] = runtime_.block_on(read(client, "/events-stall"));
+    EXPECT_EQ(stalled_seen, "data: 1\n\n");
+    ASSERT_FALSE(stalled_end);
+    EXPECT_EQ(http_failure(stalled_end.error()), HttpFailure::Idle);
+    stall_.open();
+
+    auto [dropped_seen, dropped_end] = runtime_.block_on(read(client, "/drop"));
+    EXPECT_EQ(dropped_seen, "part") << (dropped_end ? std::string("clean end") : dropped_end.error().text());
+    ASSERT_FALSE(dropped_end); // an early end is a failure, never a clean end of body
+    EXPECT_EQ(http_failure(dropped_end.error()), HttpFailure::Receive);
+}
+
+TEST_F(HttpClientTest, CancelledTransferClosesItsSocket)
+{
+    CurlHttpClient client({});
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npartial";
+    {
+        // Cancelled through its signal while the body is still coming.
+        RawServer raw(answer);
+        auto closed = raw.closed();
+        CancelSource source;
+        auto body = [](CurlHttpClient& c, std::string url, CancelToken token) -> Task<Result<HttpResponse>> {
+            HttpRequest request{"GET", url, {}, {}, {}};
+            auto send = c.send(std::move(request), token);
+            co_return co_await std::move(send);
+        };
+        auto answered = raw.answered();
+        auto canceller = std::thread([&source, &answered] {
+            answered.wait();
+            source.cancel();
+        });
+        auto result = runtime_.block_on(body(client, raw.url(), source.token()));
+        canceller.join();
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().is_cancelled());
+        ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
+        EXPECT_TRUE(closed.get());
+    }
+    {
+        // Dropping a stream ends its transfer.
+        RawServer raw(answer);
+        auto closed = raw.closed();
+        auto first_chunk = [](CurlHttpClient& c, std::string url) -> Task<std::string> {
+            HttpRequest request{"GET", url, {}, {}, {}};
+            auto open = c.open_stream(std::move(request), CancelToken{});
+            auto stream = co_await std::move(open);
+            if (!stream)
+                co_return stream.error().text();
+            auto chunk = co_await stream->next();
+            co_return chunk && *chunk ? **chunk : std::string("no chunk");
+        };
+        EXPECT_EQ(runtime_.block_on(first_chunk(client, raw.url())), "partial");
+        ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
+        EXPECT_TRUE(closed.get());
+    }
+    {
+        // A task that loses a race against its deadline ends its transfer too.
+        RawServer raw(answer);
+        auto closed = raw.closed();
+        auto result = runtime_.block_on(with_timeout(client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}), 100ms));
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().is_timeout());
+        ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
+        EXPECT_TRUE(closed.get());
+    }
+    EXPECT_EQ(client.active_transfers(), 0u);
+}
+
+} // namespace
+} // namespace velto::base
