@@ -2,6 +2,7 @@
 
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/foundation/l10n.h"
+#include "dashboard_kit/foundation/overlay_layer.h"
 #include "dashboard_kit/foundation/page_storage.h"
 #include "dashboard_kit/misc.h"
 
@@ -9,7 +10,10 @@
 #include "design_system/theme.h"
 #include "design_system/tokens/typography.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,6 +53,59 @@ QLabel *textLabel(const QString &text, const design::VeltoTextStyle &style, cons
     label->setPalette(palette);
     return label;
 }
+
+// The system back action (the Back key, the mouse back button, Alt+Left) runs the page's back
+// button, unless a dialog or another overlay is open: that one goes first. The newest mounted
+// hook takes priority.
+class SystemBackHook : public QObject
+{
+public:
+    SystemBackHook(QWidget *owner, std::function<void()> onBack)
+        : QObject(owner)
+        , m_owner(owner)
+        , m_onBack(std::move(onBack))
+    {
+        hooks().push_back(this);
+        qApp->installEventFilter(this);
+    }
+    ~SystemBackHook() override
+    {
+        auto &all = hooks();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (hooks().empty() || hooks().back() != this || !m_owner || !m_owner->isVisible())
+            return false;
+        bool back = false;
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            back = key->key() == Qt::Key_Back
+                || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            back = static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
+        }
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (!back || !target || target->window() != m_owner->window())
+            return false;
+        if (DashOverlayLayer *layer = DashOverlayLayer::of(m_owner); layer->count() > 0)
+            return false;
+        m_onBack();
+        return true;
+    }
+
+private:
+    static std::vector<SystemBackHook *> &hooks()
+    {
+        static std::vector<SystemBackHook *> all;
+        return all;
+    }
+
+    QPointer<QWidget> m_owner;
+    std::function<void()> m_onBack;
+};
 
 } // namespace
 
@@ -307,6 +364,7 @@ void DashPageHeader::build()
         m_back->setAction(m_spec.onBack);
         if (m_spec.onBackIntent)
             m_back->setOnIntent(m_spec.onBackIntent);
+        new SystemBackHook(m_back, m_spec.onBack);
     }
 
     if (phone && !embedded) {

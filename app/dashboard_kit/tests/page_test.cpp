@@ -1,4 +1,5 @@
 #include "dashboard_kit/buttons.h"
+#include "dashboard_kit/foundation/overlay_layer.h"
 #include "dashboard_kit/foundation/page_storage.h"
 #include "dashboard_kit/page.h"
 
@@ -151,4 +152,33 @@ TEST(PageScaffold, RemembersScrollOffsetOnceContentAllowsIt)
     EXPECT_EQ(page->scrollArea()->verticalScrollBar()->value(), 1200);
     page->scrollArea()->verticalScrollBar()->setValue(300);
     EXPECT_EQ(bucket->read("dash.page.scroll").toDouble(), 300.0);
+}
+
+TEST(PageScaffold, SystemBackRunsBackUnlessAnOverlayIsOpen)
+{
+    QWidget window;
+    window.resize(1024, 700);
+    auto *layout = new QVBoxLayout(&window);
+    int backs = 0;
+    DashPageHeaderSpec spec;
+    spec.title = "Order";
+    spec.onBack = [&] { ++backs; };
+    auto *page = new DashPageScaffold(spec, new QLabel("body"));
+    layout->addWidget(page);
+    window.show();
+    QApplication::processEvents();
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+    QApplication::sendEvent(&window, &back);
+    EXPECT_EQ(backs, 1);
+    QKeyEvent altLeft(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+    QApplication::sendEvent(&window, &altLeft);
+    EXPECT_EQ(backs, 2);
+    // With a dialog open the back action is the dialog's.
+    auto *surface = new QWidget;
+    surface->setMinimumSize(100, 100);
+    DashOverlayOptions options;
+    options.onDismiss = [] {};
+    DashOverlayLayer::of(&window)->push(surface, options);
+    QApplication::sendEvent(&window, &back);
+    EXPECT_EQ(backs, 2);
 }
