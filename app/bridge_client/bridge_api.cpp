@@ -415,6 +415,205 @@ std::optional<QString> phoneCanonical(const QString &raw)
     return decodeResult(bridge().callSync(59, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
 }
 
+namespace {
+template <class F>
+auto ruleCall(int32_t id, const ArgWriter &w, F read)
+{
+    return decodeResult(bridge().callSync(id, w.buffer()), nullptr, read);
+}
+std::optional<double> readOptionalF64(ResultReader &r)
+{
+    if (!r.present())
+        return std::nullopt;
+    return r.f64();
+}
+} // namespace
+
+int64_t milli(double value)
+{
+    ArgWriter w;
+    w.f64(value);
+    return ruleCall(56, w, [](ResultReader &r) { return r.i64(); });
+}
+
+std::optional<double> margin(int64_t pricePiastres, int64_t costPiastres)
+{
+    ArgWriter w;
+    w.i64(pricePiastres);
+    w.i64(costPiastres);
+    return ruleCall(55, w, readOptionalF64);
+}
+
+std::optional<QString> foodCostBand(int64_t costPiastres, int64_t pricePiastres)
+{
+    ArgWriter w;
+    w.i64(costPiastres);
+    w.i64(pricePiastres);
+    return ruleCall(47, w, [](ResultReader &r) { return r.optionalText(); });
+}
+
+double scaleQty(double qty, double factor)
+{
+    ArgWriter w;
+    w.f64(qty);
+    w.f64(factor);
+    return ruleCall(68, w, [](ResultReader &r) { return r.f64(); });
+}
+
+int64_t lineCost(double qty, double costPerUnit)
+{
+    ArgWriter w;
+    w.f64(qty);
+    w.f64(costPerUnit);
+    return ruleCall(50, w, [](ResultReader &r) { return r.i64(); });
+}
+
+RecipeCost recipeCost(const std::vector<CostLine> &lines)
+{
+    ArgWriter w;
+    w.count(static_cast<qsizetype>(lines.size()));
+    for (const auto &l : lines) {
+        w.f64(l.qty);
+        w.optionalF64(l.costPerUnit);
+    }
+    return ruleCall(64, w, [](ResultReader &r) {
+        RecipeCost c;
+        c.costPiastres = r.i64();
+        c.complete = r.boolean();
+        return c;
+    });
+}
+
+int64_t extrasPerUnit(const std::vector<LineAddon> &addons, const std::vector<int64_t> &amounts)
+{
+    ArgWriter w;
+    w.count(static_cast<qsizetype>(addons.size()));
+    for (const auto &a : addons) {
+        w.i64(a.pricePiastres);
+        w.i64(a.qty);
+    }
+    w.count(static_cast<qsizetype>(amounts.size()));
+    for (int64_t a : amounts)
+        w.i64(a);
+    return ruleCall(44, w, [](ResultReader &r) { return r.i64(); });
+}
+
+LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost, std::optional<int64_t> unitCost)
+{
+    ArgWriter w;
+    w.f64(quantityOrdered);
+    auto optionalI64 = [&w](const std::optional<int64_t> &v) {
+        if (!v)
+            return w.none();
+        w.some();
+        w.i64(*v);
+    };
+    optionalI64(lineCost);
+    optionalI64(unitCost);
+    return ruleCall(51, w, [](ResultReader &r) {
+        LineCosts c;
+        c.lineCost = r.i64();
+        c.unitCost = r.i64();
+        c.unitCostExact = r.f64();
+        c.error = r.optionalText();
+        return c;
+    });
+}
+
+std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
+                                    std::optional<double> densityGPerMl, std::optional<double> yieldPct)
+{
+    ArgWriter w;
+    w.f64(qty);
+    w.text(unit);
+    w.text(baseUnit);
+    w.optionalF64(densityGPerMl);
+    w.optionalF64(yieldPct);
+    return ruleCall(63, w, readOptionalF64);
+}
+
+QStringList unitsOf(const QString &unit)
+{
+    ArgWriter w;
+    w.text(unit);
+    return ruleCall(75, w, [](ResultReader &r) {
+        QStringList out;
+        for (auto &u : r.list([](ResultReader &rr) { return rr.text(); }))
+            out << u;
+        return out;
+    });
+}
+
+double usableQty(double qty, std::optional<double> yieldPct)
+{
+    ArgWriter w;
+    w.f64(qty);
+    w.optionalF64(yieldPct);
+    return ruleCall(76, w, [](ResultReader &r) { return r.f64(); });
+}
+
+std::optional<double> unitCostFromTotal(int64_t totalPiastres, double qty)
+{
+    ArgWriter w;
+    w.i64(totalPiastres);
+    w.f64(qty);
+    return ruleCall(72, w, readOptionalF64);
+}
+
+std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> deliveredTotal,
+                                    std::optional<int64_t> unitCost, int64_t lineCost, double orderedQty)
+{
+    ArgWriter w;
+    w.f64(receivedQty);
+    for (const auto &v : {deliveredTotal, unitCost}) {
+        if (!v) {
+            w.none();
+        } else {
+            w.some();
+            w.i64(*v);
+        }
+    }
+    w.i64(lineCost);
+    w.f64(orderedQty);
+    return ruleCall(42, w, [](ResultReader &r) { return r.optionalI64(); });
+}
+
+std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty, const QString &qtyUnit,
+                                         const QString &costUnit)
+{
+    ArgWriter w;
+    w.optionalF64(costPerUnit);
+    w.f64(qty);
+    w.text(qtyUnit);
+    w.text(costUnit);
+    return ruleCall(43, w, [](ResultReader &r) { return r.optionalI64(); });
+}
+
+bool isVarianceFlagged(double expectedQty, double countedQty, double thresholdPct)
+{
+    ArgWriter w;
+    w.f64(expectedQty);
+    w.f64(countedQty);
+    w.f64(thresholdPct);
+    return ruleCall(48, w, [](ResultReader &r) { return r.boolean(); });
+}
+
+std::optional<TransferStep> transferStep(const QString &status, const QString &action)
+{
+    ArgWriter w;
+    w.text(status);
+    w.text(action);
+    return ruleCall(70, w, [](ResultReader &r) -> std::optional<TransferStep> {
+        if (!r.present())
+            return std::nullopt;
+        TransferStep t;
+        t.side = r.text();
+        t.capability = r.text();
+        t.nextStatus = r.text();
+        return t;
+    });
+}
+
 } // namespace rules
 
 } // namespace velto::bridge_client

@@ -139,6 +139,57 @@ struct LoyaltyCard
 };
 LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost);
 std::optional<QString> phoneCanonical(const QString &raw);
+
+int64_t milli(double value);
+std::optional<double> margin(int64_t pricePiastres, int64_t costPiastres);
+std::optional<QString> foodCostBand(int64_t costPiastres, int64_t pricePiastres);
+double scaleQty(double qty, double factor);
+int64_t lineCost(double qty, double costPerUnit);
+struct CostLine
+{
+    double qty = 0;
+    std::optional<double> costPerUnit;
+};
+struct RecipeCost
+{
+    int64_t costPiastres = 0;
+    bool complete = true;
+    friend bool operator==(const RecipeCost &, const RecipeCost &) = default;
+};
+RecipeCost recipeCost(const std::vector<CostLine> &lines);
+struct LineAddon
+{
+    int64_t pricePiastres = 0;
+    int64_t qty = 0;
+};
+int64_t extrasPerUnit(const std::vector<LineAddon> &addons, const std::vector<int64_t> &amounts);
+struct LineCosts
+{
+    int64_t lineCost = 0;
+    int64_t unitCost = 0;
+    double unitCostExact = 0;
+    std::optional<QString> error;
+    friend bool operator==(const LineCosts &, const LineCosts &) = default;
+};
+LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost, std::optional<int64_t> unitCost);
+std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
+                                    std::optional<double> densityGPerMl, std::optional<double> yieldPct);
+QStringList unitsOf(const QString &unit);
+double usableQty(double qty, std::optional<double> yieldPct);
+std::optional<double> unitCostFromTotal(int64_t totalPiastres, double qty);
+std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> deliveredTotal,
+                                    std::optional<int64_t> unitCost, int64_t lineCost, double orderedQty);
+std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty, const QString &qtyUnit,
+                                         const QString &costUnit);
+bool isVarianceFlagged(double expectedQty, double countedQty, double thresholdPct);
+struct TransferStep
+{
+    QString side;
+    QString capability;
+    QString nextStatus;
+    friend bool operator==(const TransferStep &, const TransferStep &) = default;
+};
+std::optional<TransferStep> transferStep(const QString &status, const QString &action);
 } // namespace rules
 
 } // namespace velto::bridge_client

@@ -95,6 +95,21 @@ TEST(BridgeClientCalls, SynchronousRuleCallsDecodeTheirResults)
               QStringLiteral("b1"));
 }
 
+TEST(BridgeClientCalls, CostingAndStockRuleCalls)
+{
+    ensureInitialised();
+    EXPECT_EQ(rules::milli(1.5), 1500);
+    EXPECT_EQ(rules::margin(2000, 700), 0.65);
+    EXPECT_EQ(rules::margin(0, 700), std::nullopt);
+    EXPECT_EQ(rules::foodCostBand(350, 1000), QStringLiteral("fair"));
+    EXPECT_EQ(rules::unitsOf(QStringLiteral("ml")), (QStringList{"ml", "l"}));
+    EXPECT_EQ(rules::recipeBaseQty(100, QStringLiteral("g"), QStringLiteral("kg"), std::nullopt, 80.0), 0.125);
+    const auto costs = rules::lineCosts(0, std::nullopt, std::nullopt);
+    EXPECT_EQ(costs.lineCost, 0);
+    EXPECT_TRUE(costs.error.has_value());
+    EXPECT_EQ(rules::recipeCost({{2, 1.5}, {1, std::nullopt}}), (rules::RecipeCost{3, false}));
+}
+
 TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
 {
     ensureInitialised();

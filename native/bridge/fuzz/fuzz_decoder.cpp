@@ -5,10 +5,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <set>
+#include <sstream>
+#include <string>
 
 using namespace velto::bridge;
+
+namespace {
+
+// Ids whose bodies are not run (decoding still is), from VELTO_FUZZ_SKIP_RUN="54,60": lets a run
+// look past a finding that is already reported.
+const std::set<int32_t> &skipped_runs()
+{
+    static const std::set<int32_t> ids = [] {
+        std::set<int32_t> out;
+        if (const char *env = std::getenv("VELTO_FUZZ_SKIP_RUN")) {
+            std::stringstream in(env);
+            std::string item;
+            while (std::getline(in, item, ','))
+                if (!item.empty())
+                    out.insert(std::stoi(item));
+        }
+        return out;
+    }();
+    return ids;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -22,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         WireReader reader(args, len);
         Prepared prepared = spec.decode(reader);
         reader.expect_end();
-        const bool pure_rule = spec.id == 32 || (spec.id >= 33 && spec.id <= 77);
+        const bool pure_rule =
+            (spec.id == 32 || (spec.id >= 33 && spec.id <= 77)) && !skipped_runs().count(spec.id);
         if (pure_rule) {
             WireWriter w;
             prepared(w);

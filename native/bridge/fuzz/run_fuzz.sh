@@ -2,6 +2,7 @@
 # Builds the bridge decoder fuzz target with clang (libFuzzer, ASan, UBSan) and runs it.
 #   native/bridge/fuzz/run_fuzz.sh [seconds]   (default 180)
 # Not part of the default build. Findings land in native/bridge/fuzz/out/.
+# VELTO_FUZZ_SKIP_RUN="54" decodes but does not run the listed ids (for reported findings).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -11,8 +12,8 @@ mkdir -p "$out/corpus"
 srcs=$(ls "$root"/native/bridge/wire/*.cpp \
           "$root"/native/velto-core/*.cpp "$root"/native/velto-core/{store,net,session,cache}/*.cpp \
           "$root"/native/velto-core/i18n/*.cpp "$root"/native/velto-time/*.cpp "$root"/native/velto-till/*.cpp "$root"/native/velto-catalog/*.cpp "$root"/native/velto-authz/*.cpp \
-          $(ls "$root"/native/base/*.cpp | grep -v -e http_client -e async_runtime))
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+          $(ls "$root"/native/base/*.cpp | grep -v -e http_client -e async_runtime -e async_sync))
+clang++ -std=c++20 -O1 -gline-tables-only -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DUSE_OS_TZDB=1 -DHAS_STRING_VIEW=1 -I"$root/native" -include "$root/cmake/pch/velto_native_pch.h" \
     "$here/fuzz_decoder.cpp" $srcs \
     -lSQLiteCpp -lsqlite3 -lcurl -ldate-tz -lboost_json -lcrypto -licuuc -lpthread \
