@@ -459,3 +459,64 @@ TEST_F(BridgeExports, RulesWithoutABodyInThisBuildAnswerPanic)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> receive_args(double expected, double received, std::optional<std::string> note)
+{
+    WireWriter w;
+    w.f64(expected);
+    w.f64(received);
+    w.optional_text(note);
+    return w.take();
+}
+
+std::vector<uint8_t> receive_answer(std::optional<std::string> status, double delta, std::optional<std::string> error)
+{
+    WireWriter w;
+    w.u8(0);
+    w.optional_text(status);
+    w.f64(delta);
+    w.optional_text(error);
+    return w.take();
+}
+
+TEST_F(BridgeExports, ReceivingCheckOfATransferLine)
+{
+    const RuleCase cases[] = {
+        {"exact", 37, receive_args(2, 2.0001, std::nullopt), receive_answer("exact", 0, std::nullopt)},
+        {"short", 37, receive_args(2, 1.5, std::nullopt), receive_answer("short", -0.5, std::nullopt)},
+        {"over with note", 37, receive_args(2, 2.5, "extra crate"), receive_answer("over", 0.5, std::nullopt)},
+        {"over with blank note", 37, receive_args(2, 2.5, " \u00a0"), receive_answer(std::nullopt, 0, "over_needs_note")},
+        {"negative", 37, receive_args(2, -1, std::nullopt), receive_answer(std::nullopt, 0, "negative")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(call_sync(c.id, c.args), c.answer) << c.name;
+}
+
+TEST_F(BridgeExports, ReplenishmentSuggestion)
+{
+    WireWriter w;
+    w.f64(2);     // on hand
+    w.f64(5);     // par min
+    w.some();
+    w.f64(10);    // par max
+    w.f64(1);     // in transit
+    w.f64(0.5);   // open inbound
+    w.f64(4);     // source on hand
+    w.f64(1);     // source drafted
+    WireWriter expected;
+    expected.u8(0);
+    expected.f64(6.5);
+    expected.f64(3);
+    expected.f64(3);
+    EXPECT_EQ(call_sync(66, w.buffer()), expected.buffer());
+}
+
+TEST_F(BridgeExports, ChargedSubtotalBeyondSixtyFourBitsIsAPanicNotAWrongNumber)
+{
+    EXPECT_EQ(call_sync(36, i64_args({250, 3})), success_i64(750));
+    EXPECT_EQ(call_sync(36, i64_args({INT64_MAX, 2})).at(0), 3);
+}
+
+}  // namespace

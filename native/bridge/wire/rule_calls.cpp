@@ -1,6 +1,8 @@
 // Synchronous rule calls over the shared business rules.
 #include "bridge/wire/rule_calls.h"
 
+#include "base/base_decimal.h"
+#include "base/text_utf8.h"
 #include "velto-catalog/catalog_costs.h"
 #include "velto-catalog/catalog_stock.h"
 #include "velto-catalog/catalog_units.h"
@@ -441,11 +443,107 @@ Prepared decode_transfer_step(WireReader &r)
     };
 }
 
+Prepared decode_charged_subtotal(WireReader &r)
+{
+    const int64_t unit = r.i64();
+    const int64_t quantity = r.i64();
+    return [unit, quantity](WireWriter &w) {
+        int64_t total;
+        // The result has no none: a product beyond 64 bits is a failure of the call.
+        if (__builtin_mul_overflow(unit, quantity, &total))
+            throw std::overflow_error("charged_subtotal: the product leaves the 64-bit range");
+        begin_success(w);
+        w.i64(total);
+    };
+}
+
+Prepared decode_check_receive_line(WireReader &r)
+{
+    const double expected = r.f64();
+    const double received = r.f64();
+    auto note = r.optional_text();
+    return [expected, received, note](WireWriter &w) {
+        const int64_t rec = saturating_milli(received);
+        const int64_t exp = saturating_milli(expected);
+        std::optional<std::string> status;
+        std::optional<std::string> error;
+        double delta = 0;
+        if (rec < 0) {
+            error = "negative";
+        } else if (rec == exp) {
+            status = "exact";
+        } else if (rec < exp) {
+            status = "short";
+            delta = static_cast<double>(static_cast<wide_int>(rec) - exp) / 1000.0;
+        } else if (note && !velto::base::trim_white_space(*note).empty()) {
+            status = "over";
+            delta = static_cast<double>(static_cast<wide_int>(rec) - exp) / 1000.0;
+        } else {
+            error = "over_needs_note";
+        }
+        begin_success(w);
+        w.optional_text(status);
+        w.f64(delta);
+        w.optional_text(error);
+    };
+}
+
+Prepared decode_replenish_suggest(WireReader &r)
+{
+    const double on_hand = r.f64();
+    const double par_min = r.f64();
+    const auto par_max = r.optional_f64();
+    const double in_transit = r.f64();
+    const double open_inbound = r.f64();
+    const double source_on_hand = r.f64();
+    const double source_drafted = r.f64();
+    return [=](WireWriter &w) {
+        // Thousandth counts, summed in 128 bits so no input overflows.
+        const wide_int hand = saturating_milli(on_hand);
+        const wide_int min = saturating_milli(par_min);
+        wide_int need = 0;
+        if (min > 0 && min >= hand) {
+            wide_int target = min;
+            if (par_max) {
+                const wide_int max = saturating_milli(*par_max);
+                if (max > target)
+                    target = max;
+            }
+            need = target - (hand + saturating_milli(in_transit) + saturating_milli(open_inbound));
+            if (need < 0)
+                need = 0;
+        }
+        wide_int available = static_cast<wide_int>(saturating_milli(source_on_hand)) - saturating_milli(source_drafted);
+        if (available < 0)
+            available = 0;
+        const wide_int suggested = need < available ? need : available;
+        begin_success(w);
+        w.f64(static_cast<double>(need) / 1000.0);
+        w.f64(static_cast<double>(available) / 1000.0);
+        w.f64(static_cast<double>(suggested) / 1000.0);
+    };
+}
+
+Prepared decode_qty_milli(WireReader &r)
+{
+    const double qty = r.f64();
+    return [qty](WireWriter &w) {
+        using velto::base::Decimal;
+        int64_t milli = 0;
+        const auto d = Decimal::from_double_exact(qty);  // NaN and infinities have none: 0
+        if (d) {
+            const auto scaled = d->round(3, velto::base::Rounding::HalfAwayFromZero).checked_mul(Decimal::from_int(1000));
+            if (scaled)
+                milli = scaled->to_int64().value_or(0);
+        }
+        begin_success(w);
+        w.i64(milli);
+    };
+}
+
 // Rules whose shared body is not linked into this build answer with a panic envelope, so a
 // caller never mistakes them for a refusal.
 Prepared decode_absence_deduction_piastres(WireReader &) { return rule_not_in_build("absence_deduction_piastres"); }
-Prepared decode_charged_subtotal(WireReader &) { return rule_not_in_build("charged_subtotal"); }
-Prepared decode_check_receive_line(WireReader &) { return rule_not_in_build("check_receive_line"); }
 Prepared decode_combo_quote(WireReader &) { return rule_not_in_build("combo_quote"); }
 Prepared decode_combo_slots_for(WireReader &) { return rule_not_in_build("combo_slots_for"); }
 Prepared decode_first_pay(WireReader &) { return rule_not_in_build("first_pay"); }
@@ -454,8 +552,6 @@ Prepared decode_pay_period(WireReader &) { return rule_not_in_build("pay_period"
 Prepared decode_percent_of_salary(WireReader &) { return rule_not_in_build("percent_of_salary"); }
 Prepared decode_price_options(WireReader &) { return rule_not_in_build("price_options"); }
 Prepared decode_prorated_base(WireReader &) { return rule_not_in_build("prorated_base"); }
-Prepared decode_qty_milli(WireReader &) { return rule_not_in_build("qty_milli"); }
-Prepared decode_replenish_suggest(WireReader &) { return rule_not_in_build("replenish_suggest"); }
 Prepared decode_salary_rates(WireReader &) { return rule_not_in_build("salary_rates"); }
 Prepared decode_select_late_tier(WireReader &) { return rule_not_in_build("select_late_tier"); }
 Prepared decode_unit_price(WireReader &) { return rule_not_in_build("unit_price"); }
