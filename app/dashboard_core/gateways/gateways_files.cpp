@@ -35,8 +35,10 @@ DataUri parseDataUri(const QString &uri)
 
 QCoro::Task<std::optional<QString>> saveText(FileGateway &gateway, QString text, QString suggestedName)
 {
-    co_return co_await gateway.saveBytes(text.toUtf8(), std::move(suggestedName),
-                                         QStringLiteral("text/csv;charset=utf-8"));
+    // Named values: GCC 12 mishandles temporaries inside co_await expressions.
+    QByteArray bytes = text.toUtf8();
+    QString mimeType = QStringLiteral("text/csv;charset=utf-8");
+    co_return co_await gateway.saveBytes(std::move(bytes), std::move(suggestedName), std::move(mimeType));
 }
 
 QCoro::Task<std::optional<QString>> saveDataUri(FileGateway &gateway, QString uri, QString suggestedName)

@@ -43,7 +43,8 @@ QCoro::Task<> SelectedOrgNotifier::select(QString orgId, std::optional<QString> 
     record["logo"] = nullptr;
     if (logo)
         record["logo"] = logo->toStdString();
-    co_await setJson(*preferences, QStringLiteral("velto.scope.org"), record);
+    const QString orgKey = QStringLiteral("velto.scope.org");
+    co_await setJson(*preferences, orgKey, record);
 }
 
 } // namespace velto::core

@@ -113,8 +113,11 @@ QCoro::Task<> SessionNotifier::signOut(SignOutReason reason)
     const auto queryCache = ref().read(queryCacheProvider);
     const auto offline = ref().read(offlineCacheProvider);
     co_await gateway->signOut();
-    co_await preferences->setString(QStringLiteral("velto.scope.org"), std::nullopt);
-    co_await preferences->setString(QStringLiteral("velto.scope.branch"), std::nullopt);
+    // Named keys: GCC 12 mishandles temporaries inside co_await expressions.
+    const QString orgKey = QStringLiteral("velto.scope.org");
+    const QString branchKey = QStringLiteral("velto.scope.branch");
+    co_await preferences->setString(orgKey, std::nullopt);
+    co_await preferences->setString(branchKey, std::nullopt);
     queryCache->clear();
     if (offline)
         offline->wipe();

@@ -1,0 +1,191 @@
+// The state cascade end to end: session → organisation → offline epoch → every query re-keyed,
+// and sign-out clearing everything, over fake gateways, a fake transport and a fake clock.
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/offline/offline_state.h"
+#include "dashboard_core/offline/offline_transport.h"
+#include "dashboard_core/query/query_lifetime.h"
+#include "dashboard_core/session/session_org_selection.h"
+#include "dashboard_core/session/session_state.h"
+#include "dashboard_core/testing/testing_fake_transport.h"
+#include "dashboard_core/testing/testing_gateways.h"
+#include "dashboard_core/testing/testing_offline_cache.h"
+#include "dashboard_core/testing/testing_run_task.h"
+#include "dashboard_core/testing/testing_session_gateway.h"
+
+#include "dashboard_api/api_exception.h"
+#include "platform/platform_microtask.h"
+#include "platform/provider_async.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::core;
+using namespace std::chrono;
+using velto::api::ApiException;
+using velto::api::ApiRequest;
+namespace platform = velto::platform;
+
+namespace {
+
+// A query keyed by the organisation: its value is the answer body.
+QCoro::Task<QString> loadOrders(platform::Ref ref)
+{
+    webCache(ref);
+    const auto orgId = ref.watch(orgIdProvider);
+    if (!orgId)
+        co_return QString();
+    const auto transport = ref.read(transportProvider);
+    // A named request: GCC 12 mishandles temporaries inside co_await expressions.
+    ApiRequest request{"GET", "/orgs/" + *orgId + "/orders"};
+    const auto answer = co_await transport->send(std::move(request));
+    co_return QString::fromUtf8(answer.body);
+}
+
+const platform::FutureProvider<QString> ordersProvider{"ordersProvider", loadOrders, platform::kAutoDispose};
+
+class CascadeTest : public ::testing::Test
+{
+protected:
+    bool online = true;
+    std::shared_ptr<fakes::FakeTransport> network = std::make_shared<fakes::FakeTransport>(
+        [this](const ApiRequest &request) {
+            if (!online)
+                throw ApiException(0, std::nullopt, "unreachable");
+            return fakes::jsonAnswer("orders of " + request.path.toStdString());
+        });
+    std::shared_ptr<fakes::FakeSessionGateway> gateway = std::make_shared<fakes::FakeSessionGateway>();
+    std::shared_ptr<fakes::MemoryPreferences> preferences = std::make_shared<fakes::MemoryPreferences>();
+    std::shared_ptr<fakes::MemoryOfflineCache> store = std::make_shared<fakes::MemoryOfflineCache>();
+    std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
+    std::shared_ptr<OfflineTransport> offlineTransport;
+
+    platform::ProviderContainer container{{
+        sessionGatewayProvider.overrideWithValue(gateway),
+        preferencesProvider.overrideWithValue(preferences),
+        offlineCacheProvider.overrideWithValue(store),
+        platform::clockProvider.overrideWithValue(clock),
+        transportProvider.overrideWith([this](const platform::Ref &ref) {
+            auto cache = ref.read(queryCacheProvider);
+            offlineTransport = std::make_shared<OfflineTransport>(
+                network, store, std::make_shared<RefOfflineHost>(ref.container()));
+            cache->forgetRecent = [transport = offlineTransport] { transport->forgetRecent(); };
+            return cache->track(offlineTransport);
+        }),
+    }};
+
+    QString orders()
+    {
+        return fakes::runTask(platform::readFuture(container, ordersProvider));
+    }
+    void settle()
+    {
+        for (int round = 0; round < 50; ++round)
+            fakes::settleOnce();
+    }
+};
+
+TEST_F(CascadeTest, SessionOrganisationOfflineAndSignOut)
+{
+    // Signed out at start: nothing restored.
+    EXPECT_EQ(fakes::runTask(platform::readFuture(container, sessionProvider)), std::nullopt);
+
+    // A platform administrator signs in and chooses an organisation.
+    gateway->nextSignIn = fakes::makeSession("admin", "super_admin");
+    (void) fakes::runTask(container.notifier(sessionProvider).signIn("a@velto.app", "pw"));
+    EXPECT_EQ(store->claimedBy, QString("admin"));
+    auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
+    EXPECT_EQ(orders(), "");
+    fakes::runTask(container.notifier(selectedOrgProvider).select("o1", std::nullopt));
+    settle();
+    EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 1);
+
+    // Another organisation: the query is keyed again and fetched for it.
+    fakes::runTask(container.notifier(selectedOrgProvider).select("o2", std::nullopt));
+    settle();
+    EXPECT_EQ(orders(), "orders of /orgs/o2/orders");
+    EXPECT_EQ(network->count("GET", "/orgs/o2/orders"), 1);
+
+    // Offline: a refresh-all forgets recent answers and falls back to the saved one.
+    online = false;
+    clock->advance(minutes(5));
+    const auto offlineRefresh = fakes::runTask(container.read(queryCacheProvider)->refetchActive(container));
+    EXPECT_EQ(offlineRefresh.failure, nullptr);
+    EXPECT_EQ(orders(), "orders of /orgs/o2/orders");
+    EXPECT_TRUE(container.read(offlineProvider).savedAt.has_value());
+    EXPECT_EQ(container.read(offlineProvider).epoch, 0);
+
+    // Back online: the epoch rises and every query refetches.
+    online = true;
+    const int before = network->count("GET", "/orgs/o2/orders");
+    (void) fakes::runTask(container.read(queryCacheProvider)->refetchActive(container));
+    settle();
+    EXPECT_EQ(container.read(offlineProvider).epoch, 1);
+    EXPECT_FALSE(container.read(offlineProvider).savedAt.has_value());
+    EXPECT_GE(network->count("GET", "/orgs/o2/orders"), before + 1);
+
+    // Sign-out clears the remembered organisation, every query and the offline store.
+    fakes::runTask(container.notifier(sessionProvider).signOut());
+    settle();
+    EXPECT_EQ(container.read(currentSessionProvider), std::nullopt);
+    EXPECT_EQ(container.read(orgIdProvider), std::nullopt);
+    EXPECT_FALSE(preferences->values.count("velto.scope.org"));
+    EXPECT_FALSE(preferences->values.count("velto.scope.branch"));
+    EXPECT_EQ(store->wipes, 1);
+    EXPECT_TRUE(store->answers.empty());
+    EXPECT_EQ(container.read(queryCacheProvider)->size(), 1u); // only the page's own, re-registered
+    EXPECT_EQ(orders(), "");
+    // Another user starts the offline state over.
+    EXPECT_EQ(container.read(offlineProvider).epoch, 0);
+}
+
+TEST_F(CascadeTest, StaleQueriesRefetchWhenAPageComesBack)
+{
+    gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
+    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    {
+        auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
+        EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+    }
+    settle();
+    clock->advance(seconds(20));
+    {
+        auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
+        settle();
+        EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 1);
+    }
+    settle();
+    clock->advance(seconds(20));
+    {
+        auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
+        settle();
+        EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+        // Within the offline store's recent window the refetch is answered by the store.
+        store->forgetRecent();
+        container.invalidate(ordersProvider);
+        settle();
+        EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+        EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 2);
+    }
+}
+
+TEST(OfflineNotifierTest, KeepsTheEarliestSaveTimeAndRaisesTheEpochOnce)
+{
+    auto gateway = std::make_shared<fakes::FakeSessionGateway>();
+    gateway->restored = fakes::makeSession("u1", "teller");
+    platform::ProviderContainer container({
+        sessionGatewayProvider.overrideWithValue(gateway),
+        preferencesProvider.overrideWithValue(std::make_shared<fakes::MemoryPreferences>()),
+    });
+    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    auto keep = container.listen(offlineProvider, [](const auto *, const auto &) {});
+    auto &notifier = container.notifier(offlineProvider);
+    const SaveTime yesterday{milliseconds(1'000)};
+    notifier.showedSaved(yesterday);
+    notifier.showedSaved(SaveTime{milliseconds(5'000)});
+    EXPECT_EQ(container.read(offlineProvider).savedAt, yesterday);
+    notifier.reachedServer();
+    notifier.reachedServer();
+    EXPECT_EQ(container.read(offlineProvider).epoch, 1);
+}
+
+} // namespace
