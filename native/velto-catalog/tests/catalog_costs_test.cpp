@@ -46,6 +46,12 @@ TEST(CatalogCosts, LineCosts) {
         ASSERT_TRUE(got) << got.error().text();
         EXPECT_EQ(*got, row.expected);
     }
+    // The refusal texts are shown to users as they stand.
+    EXPECT_EQ(line_costs(0, -1, std::nullopt)->error, "line_cost cannot be negative");
+    EXPECT_EQ(line_costs(0, 1, std::nullopt)->error, "quantity_ordered must be greater than 0");
+    EXPECT_EQ(line_costs(1, std::nullopt, -1)->error, "unit_cost cannot be negative");
+    EXPECT_EQ(line_costs(1, std::nullopt, std::nullopt)->error,
+              "each line needs its cost: line_cost (the invoice total for the line)");
     // The unit-cost path's product beyond the decimal fails the call.
     EXPECT_FALSE(line_costs(1e25, std::nullopt, kMax));
 }

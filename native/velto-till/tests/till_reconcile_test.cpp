@@ -22,8 +22,8 @@ TEST(TillReconcile, Refusals) {
         std::vector<ReconcileInput> inputs;
         std::optional<ReconcileRefusal> expected;
     };
-    const std::string amount(kAmountRequiredCode);
-    const std::string note(kNoteRequiredCode);
+    const std::string amount("RECONCILIATION_AMOUNT_REQUIRED");
+    const std::string note("RECONCILIATION_NOTE_REQUIRED");
     const Row rows[] = {
         {"nothing at all", {}, {}, std::nullopt},
         {"amount checked before note", {total("card")}, {input("card", "disagreed")},
