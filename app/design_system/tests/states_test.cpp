@@ -1,4 +1,6 @@
 #include "design_system/clipped_text.h"
+#include "design_system/page.h"
+#include "design_system/theme.h"
 #include "design_system/states.h"
 #include "design_system/tokens/motion.h"
 
@@ -71,4 +73,15 @@ TEST(ClippedText, HintOnlyWhenCut)
     label->setText("                                                       ");
     label->resize(10, 24);
     EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
+TEST(States, BarePageScaffoldFillsWithCanvas)
+{
+    QWidget *body = new QWidget;
+    VeltoPageScaffold page(body);
+    page.resize(200, 300);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_EQ(body->height(), 300);
+    EXPECT_EQ(page.grab().toImage().pixelColor(5, 5), VeltoColors::light().canvas);
 }
