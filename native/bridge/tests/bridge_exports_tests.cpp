@@ -520,3 +520,26 @@ TEST_F(BridgeExports, ChargedSubtotalBeyondSixtyFourBitsIsAPanicNotAWrongNumber)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BridgeExports, ItemPriceAndComboSlotsReadTheirJson)
+{
+    const std::string item =
+        R"({"id":"i1","branch_price":null,"sizes":[{"label":"S","price":2500,"is_active":true},{"label":"M","price":3000,"is_active":true}]})";
+    auto price = [&](const std::string &text, std::optional<std::string> size) {
+        WireWriter w;
+        w.text(text);
+        w.optional_text(size);
+        return call_sync(73, w.buffer());
+    };
+    EXPECT_EQ(price(item, std::nullopt), (std::vector<uint8_t>{0, 1, 0xC4, 0x09, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(price(item + "x", std::nullopt), (std::vector<uint8_t>{0, 0}));
+    WireWriter slots;
+    slots.text("not json");
+    slots.text("i1");
+    slots.none();
+    EXPECT_EQ(call_sync(39, slots.buffer()), (std::vector<uint8_t>{0, 0, 0, 0, 0}));
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 
 #include "base/base_decimal.h"
 #include "base/text_utf8.h"
+#include "velto-catalog/catalog_combo.h"
 #include "velto-catalog/catalog_costs.h"
+#include "velto-catalog/catalog_view.h"
 #include "velto-catalog/catalog_stock.h"
 #include "velto-catalog/catalog_units.h"
 #include "velto-till/till_customer.h"
@@ -541,11 +543,44 @@ Prepared decode_qty_milli(WireReader &r)
     };
 }
 
+// Item prices and combo offers.
+
+Prepared decode_unit_price(WireReader &r)
+{
+    std::string item = r.text();
+    auto size = r.optional_text();
+    return [item, size](WireWriter &w) {
+        begin_success(w);
+        write_optional_i64(w, velto::catalog::unit_price(item, size));
+    };
+}
+
+Prepared decode_combo_slots_for(WireReader &r)
+{
+    std::string combo = r.text();
+    std::string item = r.text();
+    auto category = r.optional_text();
+    return [combo, item, category](WireWriter &w) {
+        begin_success(w);
+        w.list(velto::catalog::combo_slots_for(combo, item, category),
+               [](WireWriter &ww, const std::string &id) { ww.text(id); });
+    };
+}
+
+Prepared decode_combo_quote(WireReader &r)
+{
+    std::string combo = r.text();
+    std::string picks = r.text();
+    const int64_t count = r.i64();
+    return [combo, picks, count](WireWriter &w) {
+        begin_success(w);
+        w.text(velto::catalog::combo_quote(combo, picks, count));
+    };
+}
+
 // Rules whose shared body is not linked into this build answer with a panic envelope, so a
 // caller never mistakes them for a refusal.
 Prepared decode_absence_deduction_piastres(WireReader &) { return rule_not_in_build("absence_deduction_piastres"); }
-Prepared decode_combo_quote(WireReader &) { return rule_not_in_build("combo_quote"); }
-Prepared decode_combo_slots_for(WireReader &) { return rule_not_in_build("combo_slots_for"); }
 Prepared decode_first_pay(WireReader &) { return rule_not_in_build("first_pay"); }
 Prepared decode_late_deduction_piastres(WireReader &) { return rule_not_in_build("late_deduction_piastres"); }
 Prepared decode_pay_period(WireReader &) { return rule_not_in_build("pay_period"); }
@@ -554,6 +589,5 @@ Prepared decode_price_options(WireReader &) { return rule_not_in_build("price_op
 Prepared decode_prorated_base(WireReader &) { return rule_not_in_build("prorated_base"); }
 Prepared decode_salary_rates(WireReader &) { return rule_not_in_build("salary_rates"); }
 Prepared decode_select_late_tier(WireReader &) { return rule_not_in_build("select_late_tier"); }
-Prepared decode_unit_price(WireReader &) { return rule_not_in_build("unit_price"); }
 
 }  // namespace velto::bridge
