@@ -10,6 +10,7 @@
 
 #include "design_system/icons.h"
 #include "design_system/theme.h"
+#include "design_system/tokens/motion.h"
 #include "design_system/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -553,6 +555,28 @@ QSize DashTableGrid::minimumSizeHint() const
 void DashTableGrid::sync()
 {
     m_visible = m_table->visibleColumns();
+    const bool pulse = m_table->m_loading && !design::DashMotion::reduced();
+    if (pulse && !m_pulse) {
+        m_pulse = new QVariantAnimation(this);
+        m_pulse->setDuration(1800);
+        m_pulse->setStartValue(0.0);
+        m_pulse->setEndValue(2.0);
+        m_pulse->setLoopCount(-1);
+        connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            const double v = value.toDouble();
+            const double leg = v <= 1.0 ? v : 2.0 - v;
+            m_pulseOpacity = 1.0 - 0.5 * design::DashMotion::cubic(0.4, 0.0, 0.2, 1.0).valueForProgress(leg);
+            viewport()->update();
+        });
+    }
+    if (m_pulse) {
+        if (pulse && m_pulse->state() != QAbstractAnimation::Running)
+            m_pulse->start();
+        else if (!pulse) {
+            m_pulse->stop();
+            m_pulseOpacity = 1.0;
+        }
+    }
     if (m_hoveredRow >= int(m_table->m_shown.size()))
         m_hoveredRow = -1;
     if (m_focusedRow >= int(m_table->m_shown.size()))
@@ -695,6 +719,8 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double viewWidth = viewport()->width();
     if (m_table->m_loading) {
+        painter.save();
+        painter.setOpacity(m_pulseOpacity);
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.surfaceMuted);
         for (std::size_t i = 0; i < m_visible.size(); ++i) {
@@ -704,6 +730,7 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
             const double left = rtl ? x0 + width - start - bar : x0 + start;
             painter.drawRoundedRect(QRectF(left, y + (kRowHeight - 16) / 2.0, std::max(0.0, bar), 16), 8, 8);
         }
+        painter.restore();
         return;
     }
     const int row = m_table->m_shown[std::size_t(position)];

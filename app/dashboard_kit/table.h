@@ -265,6 +265,9 @@ private:
     bool m_keyboardFocus = false;
     QTimer m_intent;
     int m_intentRow = -1;
+    // The placeholder pulse while loading: 1.0 → 0.5 → 1.0 every 1.8 s.
+    class QVariantAnimation *m_pulse = nullptr;
+    double m_pulseOpacity = 1.0;
 };
 
 // Adapts a vector of records to the index-based table.

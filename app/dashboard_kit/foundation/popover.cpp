@@ -7,6 +7,7 @@
 #include "design_system/tokens/typography.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollArea>
@@ -203,6 +204,45 @@ private:
     std::optional<bool> *m_check;
 };
 
+// Up and Down move the keyboard focus between the rows of a menu.
+class MenuList : public QWidget
+{
+public:
+    MenuList() = default;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+                if (event->type() == QEvent::KeyPress)
+                    moveFocus(key->key() == Qt::Key_Down);
+                event->accept();
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void moveFocus(bool down)
+    {
+        std::vector<DashPressable *> rows;
+        for (DashPressable *row : findChildren<DashPressable *>())
+            if (row->isActive())
+                rows.push_back(row);
+        if (rows.empty())
+            return;
+        int index = -1;
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (rows[std::size_t(i)]->hasFocus())
+                index = i;
+        index = index < 0 ? 0 : std::clamp(index + (down ? 1 : -1), 0, int(rows.size()) - 1);
+        rows[std::size_t(index)]->setFocus(Qt::TabFocusReason);
+    }
+};
+
 class MenuDivider : public QWidget
 {
 public:
@@ -317,7 +357,7 @@ QWidget *DashMenu::buildContent(DashPopoverController *controller)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *list = new QWidget;
+    auto *list = new MenuList;
     list->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(4, 4, 4, 4);

@@ -210,3 +210,25 @@ TEST(ExportButton, PlainMenuAndDisabled)
     both->button()->activate();
     EXPECT_FALSE(both->menu()->controller()->isOpen());
 }
+
+TEST(Menu, ArrowKeysMoveBetweenRows)
+{
+    Harness h;
+    DashMenuItem a;
+    a.label = "One";
+    a.onTap = [] {};
+    DashMenuItem b;
+    b.label = "Two";
+    b.onTap = [] {};
+    DashMenu menu(h.anchor, {a, DashMenuItem::separator(), b});
+    menu.controller()->open();
+    const auto rows = menu.surface()->findChildren<DashPressable *>();
+    ASSERT_EQ(rows.size(), 2);
+    rows[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rows[0], Qt::Key_Down);
+    EXPECT_TRUE(rows[1]->hasFocus());
+    QTest::keyClick(rows[1], Qt::Key_Down);
+    EXPECT_TRUE(rows[1]->hasFocus());
+    QTest::keyClick(rows[1], Qt::Key_Up);
+    EXPECT_TRUE(rows[0]->hasFocus());
+}
