@@ -54,21 +54,31 @@ bool Authz::canAsk(const QString &key) const
     return !can(key) && m_askManager.count(key) > 0;
 }
 
-std::optional<boost::json::object> Authz::limitsOf(const QString &key) const
+std::optional<api::LimitsView> Authz::limitsOf(const QString &key) const
 {
     if (m_platform)
         return std::nullopt;
-    const auto it = m_limits.find(key.toStdString());
-    if (it == m_limits.end() || !it->value().is_object())
+    const auto *limits = m_limits.find(key);
+    if (!limits)
         return std::nullopt;
-    return it->value().get_object();
+    return *limits;
 }
+
+namespace {
+QString limitsText(const api::ApiMap<api::LimitsView> &limits)
+{
+    QString text;
+    for (const auto &[key, view] : limits)
+        text += key + QLatin1Char('=') + api::modelText(view) + QLatin1Char(';');
+    return text;
+}
+} // namespace
 
 bool Authz::operator==(const Authz &other) const
 {
     return m_loaded == other.m_loaded && m_platform == other.m_platform && m_owner == other.m_owner
            && m_capabilities == other.m_capabilities && m_askManager == other.m_askManager
-           && m_everywhere == other.m_everywhere && m_limits == other.m_limits
+           && m_everywhere == other.m_everywhere && limitsText(m_limits) == limitsText(other.m_limits)
            && m_error == other.m_error;
 }
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <boost/json/object.hpp>
+#include "dashboard_api/generated/client_authz.h"
 
 #include <exception>
 #include <map>
@@ -14,23 +14,7 @@
 
 namespace velto::core {
 
-// The parts of the service's authorisation answer ("/authz/me") that the app reads or writes.
-struct AuthzAnswer
-{
-    std::vector<QString> askManager;
-    std::optional<QString> branchId;
-    std::vector<QString> capabilities;
-    qint64 epoch = 0;
-    std::optional<std::vector<QString>> everywhere;
-    boost::json::object limits; // capability key → limits object
-    bool owner = false;
-    bool platform = false;
-    std::vector<QString> roleKinds;
-    qint64 specVersion = 0;
-    QString userId;
-
-    bool operator==(const AuthzAnswer &) const = default;
-};
+using AuthzAnswer = api::MyAuthz;
 
 class Authz
 {
@@ -55,8 +39,8 @@ public:
     [[nodiscard]] bool canAny(const std::vector<QString> &keys) const;
     [[nodiscard]] bool canEverywhere(const QString &key) const;
     [[nodiscard]] bool canAsk(const QString &key) const;
-    // The limits object of a capability; none for platform staff or without one.
-    [[nodiscard]] std::optional<boost::json::object> limitsOf(const QString &key) const;
+    // The limits of a capability; none for platform staff or without one.
+    [[nodiscard]] std::optional<api::LimitsView> limitsOf(const QString &key) const;
 
     bool operator==(const Authz &other) const;
 
@@ -67,7 +51,7 @@ private:
     std::set<QString> m_capabilities;
     std::set<QString> m_askManager;
     std::optional<std::set<QString>> m_everywhere;
-    boost::json::object m_limits;
+    api::ApiMap<api::LimitsView> m_limits;
     std::exception_ptr m_error;
 };
 

@@ -10,7 +10,7 @@ using namespace velto::core;
 
 namespace {
 
-AuthzAnswer answerWith(std::vector<QString> capabilities)
+AuthzAnswer answerWith(QList<QString> capabilities)
 {
     AuthzAnswer answer;
     answer.capabilities = std::move(capabilities);
@@ -25,7 +25,7 @@ TEST(AuthzTest, PlatformStaffPassEveryTest)
     EXPECT_TRUE(full.can("not.in.the.catalogue"));
     EXPECT_TRUE(full.canEverywhere("x"));
     EXPECT_FALSE(full.canAsk("x"));
-    EXPECT_EQ(full.limitsOf("orders.void"), std::nullopt);
+    EXPECT_FALSE(full.limitsOf("orders.void").has_value());
 }
 
 TEST(AuthzTest, EverywhereAndAskManager)
@@ -40,7 +40,7 @@ TEST(AuthzTest, EverywhereAndAskManager)
     // A held key is never asked for.
     EXPECT_FALSE(authz.canAsk("orders.void"));
     EXPECT_TRUE(authz.canAsk("refunds.create"));
-    answer.everywhere = std::vector<QString>{"orders.read"};
+    answer.everywhere = QList<QString>{"orders.read"};
     authz = Authz::from(answer);
     EXPECT_FALSE(authz.canEverywhere("orders.void"));
     EXPECT_TRUE(authz.canEverywhere("orders.read"));
@@ -51,13 +51,15 @@ TEST(AuthzTest, EverywhereAndAskManager)
 TEST(AuthzTest, LimitsAndOwner)
 {
     auto answer = answerWith({"hr.deductions.create"});
-    answer.limits["hr.deductions.create"] = boost::json::object{{"max_amount", 50000}};
+    velto::api::LimitsView limits;
+    limits.maxAmount = 50000;
+    answer.limits = velto::api::ApiMap<velto::api::LimitsView>({{"hr.deductions.create", limits}});
     answer.platform = false;
     answer.owner = true;
     const auto authz = Authz::from(answer);
     ASSERT_TRUE(authz.limitsOf("hr.deductions.create").has_value());
-    EXPECT_EQ(authz.limitsOf("hr.deductions.create")->at("max_amount").as_int64(), 50000);
-    EXPECT_EQ(authz.limitsOf("orders.void"), std::nullopt);
+    EXPECT_EQ(authz.limitsOf("hr.deductions.create")->maxAmount, 50000);
+    EXPECT_FALSE(authz.limitsOf("orders.void").has_value());
     EXPECT_TRUE(authz.owner());
 }
 
@@ -78,13 +80,13 @@ TEST(AuthzTest, RoleDefaultsFromTheCatalogue)
     ASSERT_TRUE(manager.has_value());
     EXPECT_EQ(manager->capabilities.size(), 102u);
     EXPECT_FALSE(manager->owner);
-    EXPECT_EQ(manager->roleKinds, std::vector<QString>{"branch_manager"});
+    EXPECT_EQ(manager->roleKinds, QList<QString>{"branch_manager"});
     EXPECT_EQ(manager->userId, "u1");
     for (const auto &key : manager->capabilities)
         EXPECT_NE(capabilityByKey(key.toStdString())->tier, "legacy") << key.toStdString();
     EXPECT_TRUE(defaultsFor("org_admin", "u2")->owner);
     // An empty role gives no answer: the value is neither loaded nor failed.
-    EXPECT_EQ(defaultsFor("", "u3"), std::nullopt);
+    EXPECT_FALSE(defaultsFor("", "u3").has_value());
     const auto empty = Authz::from(defaultsFor("", "u3"));
     EXPECT_FALSE(empty.loaded());
     EXPECT_FALSE(empty.failed());

@@ -6,7 +6,7 @@ using namespace velto::core;
 
 namespace {
 
-Authz authzWith(std::vector<QString> capabilities, bool platform = false)
+Authz authzWith(QList<QString> capabilities, bool platform = false)
 {
     AuthzAnswer answer;
     answer.capabilities = std::move(capabilities);
