@@ -1,5 +1,6 @@
 #include "design_system/theme.h"
 
+#include <QApplication>
 #include <QVariant>
 #include <QWidget>
 
@@ -35,6 +36,9 @@ void VeltoTheme::setCurrent(bool isDark)
         return;
     g_dark = isDark;
     emit VeltoThemeNotifier::instance()->themeChanged();
+    // Painted widgets read the palette when they paint.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->update();
 }
 
 const VeltoTheme &VeltoTheme::of(const QWidget *widget)

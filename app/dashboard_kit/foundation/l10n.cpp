@@ -1,5 +1,6 @@
 #include "dashboard_kit/foundation/l10n.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -345,6 +346,12 @@ void DashKitLocalizations::install(QWidget *root, DashKitLocalizations localizat
         holder->localizations = std::move(localizations);
     else
         new ScopeHolder(root, std::move(localizations));
+    // Widgets below re-read their texts and formats as they do on a language change.
+    const QList<QWidget *> below = root->findChildren<QWidget *>();
+    for (QWidget *widget : below) {
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(widget, &change);
+    }
     root->update();
 }
 

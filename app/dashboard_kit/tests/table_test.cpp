@@ -1,5 +1,6 @@
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/fields.h"
+#include "dashboard_kit/foundation/l10n.h"
 #include "dashboard_kit/foundation/page_storage.h"
 #include "dashboard_kit/foundation/popover.h"
 #include "dashboard_kit/pagination.h"
@@ -301,4 +302,15 @@ TEST(Table, RightToLeftPutsStartColumnAtTheRight)
         if (image.pixelColor(x, y) != background)
             (x > image.width() * 2 / 3 ? right : left)++;
     EXPECT_GT(right, 0);
+}
+
+TEST(Table, ScopeChangeRelabelsTheTable)
+{
+    TableHarness h(21);
+    h.show();
+    EXPECT_EQ(h.table->pagination()->text()->text(), "Page 1 of 3");
+    DashKitLocalizations::install(&h.window,
+        DashKitLocalizations(DashKitStrings::forLanguage("ar"), DashKitFormats("ar"), {}));
+    EXPECT_EQ(h.table->pagination()->text()->text(), "صفحة 1 من 3");
+    EXPECT_EQ(h.table->columnsButton()->label(), "الأعمدة");
 }
