@@ -255,3 +255,105 @@ TEST(ClientModels, EveryModelReadsAndWritesItsKeys)
 
 } // namespace
 } // namespace velto::api
+
+namespace velto::api {
+namespace {
+
+using testing::jsonString;
+using testing::parseJson;
+
+template <class M>
+std::string failurePathOf(std::string_view json)
+{
+    try {
+        (void) M::fromJson(parseJson(json).as_object());
+    } catch (const ApiException &failure) {
+        return std::string(failure.details()->at("path").as_string());
+    }
+    return "(read)";
+}
+
+TEST(ClientModels, WrongOrMissingKeysFailAtTheirPath)
+{
+    struct Row { const char *name; std::string (*read)(std::string_view); const char *json; const char *path; };
+    const Row rows[] = {
+        {"colours are required", &failurePathOf<PublicBrand>,
+         R"({"accent_color":null,"background_color":"#FFFFFF","custom_branding":false,"foreground_color":"#000000",)"
+         R"("logo_is_mark":false,"name":"N","org_id":"o"})", "PublicBrand.accent_color"},
+        {"branch without is_active", &failurePathOf<Branch>,
+         R"({"created_at":"2026-03-01T09:30:00Z","id":"b","kind":"branch","name":"N"})", "Branch.is_active"},
+        {"branch without old_bill_hours", &failurePathOf<Branch>,
+         R"({"created_at":"2026-03-01T09:30:00Z","id":"b","is_active":true,"kind":"branch","name":"N","org_id":"o"})",
+         "Branch.old_bill_hours"},
+        {"branch without timezone", &failurePathOf<Branch>,
+         R"({"created_at":"2026-03-01T09:30:00Z","id":"b","is_active":true,"kind":"branch","name":"N",)"
+         R"("old_bill_hours":3,"org_id":"o"})", "Branch.timezone"},
+        {"screen ids hold texts", &failurePathOf<PlanSection>,
+         R"({"id":"k","is_default":true,"name":"G","screen_ids":["s1",2],"x":0,"y":0})", "PlanSection.screen_ids[]"},
+        {"nested plan failure names the inner model", &failurePathOf<SavePlanRequest>,
+         R"({"branch_id":"b","expected_version":0,"plan":{"sections":[{"id":"k"}]}})", "PlanSection.is_default"},
+        {"device without code_conflict", &failurePathOf<Device>,
+         R"({"code":"T1","first_seen_at":"2026-03-01T09:30:00Z","id":"d","kind":"pos"})", "Device.code_conflict"},
+        {"QR answer without short code", &failurePathOf<QrResponse>,
+         R"({"kind":"org_qr","long_url":"l","qr_data_url":"d","short_url":"s"})", "QrResponse.short_code"},
+        {"label translations hold texts", &failurePathOf<CreatePaymentMethodRequest>,
+         R"({"color":"#000000","icon":"money","is_cash":true,"label_translations":{"en":1},"name":"cash"})",
+         "CreatePaymentMethodRequest.label_translations{}"},
+        {"limits by capability", &failurePathOf<MyAuthz>,
+         R"({"ask_manager":[],"capabilities":[],"epoch":0,"limits":{"c":{"max_amount":"5"}}})", "LimitsView.max_amount"},
+        {"each limit is an object", &failurePathOf<MyAuthz>,
+         R"({"ask_manager":[],"capabilities":[],"epoch":0,"limits":{"c":5}})", "MyAuthz.limits{}"},
+        {"map of limits must be an object", &failurePathOf<MyAuthz>,
+         R"({"ask_manager":[],"capabilities":[],"epoch":0,"limits":[1]})", "MyAuthz.limits"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.read(row.json), row.path);
+    }
+}
+
+TEST(ClientModels, NullableKeysReadAbsentAndStayOut)
+{
+    struct Row { const char *name; std::string (*roundTrip)(std::string_view); const char *json; const char *written; };
+    const Row rows[] = {
+        {"user with null email", &roundTrip<UserPublic>,
+         R"({"email":null,"id":"u","is_active":true,"name":"N","role":"teller"})",
+         R"({"id":"u","is_active":true,"name":"N","role":"teller"})"},
+        {"credential never used", &roundTrip<CredentialSummary>,
+         R"({"branch_id":"b","branch_name":"B","created_at":"2026-03-01T09:30:00.000Z","id":"c","last_used_at":null,)"
+         R"("name":"N","username":"u"})",
+         R"({"branch_id":"b","branch_name":"B","created_at":"2026-03-01T09:30:00.000Z","id":"c","name":"N","username":"u"})"},
+        {"status without QR", &roundTrip<WhatsappStatus>,
+         R"({"configured":true,"connected":false,"has_qr":false,"logged_in":false,"paused":false,"qr_image":null,)"
+         R"("reachable":true,"session":"s"})",
+         R"({"configured":true,"connected":false,"has_qr":false,"logged_in":false,"paused":false,"reachable":true,"session":"s"})"},
+        {"upload without a picture yet", &roundTrip<UploadResponse>, R"({"asset_job_id":"j","image_url":null,"status":"processing"})",
+         R"({"asset_job_id":"j","status":"processing"})"},
+        // Any-value keys are always written, null included.
+        {"method without labels", &roundTrip<OrgPaymentMethod>,
+         R"({"color":"#000000","created_at":"2026-03-01T09:30:00.000Z","icon":"money","id":"p","is_active":true,)"
+         R"("is_cash":true,"name":"cash","org_id":"o","updated_at":"2026-03-01T09:30:00.000Z","visible_in_integrations":false})",
+         R"({"color":"#000000","created_at":"2026-03-01T09:30:00.000Z","icon":"money","id":"p","is_active":true,)"
+         R"("is_cash":true,"label_translations":null,"name":"cash","org_id":"o","updated_at":"2026-03-01T09:30:00.000Z",)"
+         R"("visible_in_integrations":false})"},
+        // The logo upload answers the organisation with job keys it does not read.
+        {"organisation without warehouse limit, extra keys", &roundTrip<Org>,
+         R"({"asset_job_id":"j","currency_code":"EGP","custom_branding":false,"id":"o","is_active":true,"modules":[],)"
+         R"("name":"N","require_table_for_orders":false,"service_charge_rate":0,"service_charge_taxable":false,)"
+         R"("social_links":{},"status":"processing","tax_inclusive":false,"tax_rate":14,"timezone":"Africa/Cairo"})",
+         R"({"currency_code":"EGP","custom_branding":false,"id":"o","is_active":true,"modules":[],"name":"N",)"
+         R"("require_table_for_orders":false,"service_charge_rate":0E0,"service_charge_taxable":false,"social_links":{},)"
+         R"("tax_inclusive":false,"tax_rate":1.4E1,"timezone":"Africa/Cairo"})"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            EXPECT_EQ(row.roundTrip(row.json), row.written);
+        } catch (const ApiException &failure) {
+            ADD_FAILURE() << failure.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace velto::api
