@@ -455,8 +455,8 @@ std::string price_line(std::string_view catalog_text, std::string_view selection
     if (!view || !selection) {
         const std::string detail = !view ? view.error().text() : selection.error().text();
         writer.key("Err").begin_object();
-        writer.key("error").string("bad_input");
         writer.key("detail").string(detail);
+        writer.key("error").string("bad_input");
         writer.end_object();
     } else if (auto line = catalog_price_line(*view, *selection)) {
         writer.key("Ok");

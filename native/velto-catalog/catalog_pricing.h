@@ -101,7 +101,7 @@ void write_priced_line(base::json::Writer& writer, const PricedLine& line);
 void write_line_error(base::json::Writer& writer, const LineError& error);
 
 // The bridge's line-pricing call: {"Ok": PricedLine}, {"Err": LineError}, or
-// {"Err": {"error": "bad_input", "detail": message}} for text that does not read.
+// {"Err": {"detail": message, "error": "bad_input"}} for text that does not read.
 [[nodiscard]] std::string price_line(std::string_view catalog_text,
                                      std::string_view selection_text);
 

@@ -296,7 +296,11 @@ TEST(CatalogPricing, BridgeAnswer) {
     EXPECT_EQ(price_line(catalog, R"({"options": [{"id": "sugar"}]})"),
               R"({"Err":{"error":"unknown_option","id":"sugar"}})");
     const std::string bad = price_line(R"({"item": {}})", "{}");
-    EXPECT_EQ(bad.rfind(R"({"Err":{"error":"bad_input","detail":")", 0), 0U) << bad;
+    // Unreadable input is answered like the combo quote's: detail first, then the code.
+    EXPECT_EQ(bad.rfind(R"({"Err":{"detail":")", 0), 0U) << bad;
+    EXPECT_NE(bad.find(R"(","error":"bad_input"}})"), std::string::npos) << bad;
+    const std::string bad_selection = price_line(R"({"item": {"id": "tea"}})", "[1]");
+    EXPECT_EQ(bad_selection.rfind(R"({"Err":{"detail":")", 0), 0U) << bad_selection;
     EXPECT_NE(bad.find("id"), std::string::npos);
 }
 
