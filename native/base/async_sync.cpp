@@ -145,4 +145,81 @@ void AsyncMutex::unlock()
     detail::Parking::complete(std::move(handler), {});
 }
 
+bool AsyncSharedMutex::TakeShared::operator()() const
+{
+    if (self->writer_ || self->writers_waiting_ > 0)
+        return false;
+    ++self->readers_;
+    return true;
+}
+
+bool AsyncSharedMutex::TakeExclusive::operator()() const
+{
+    if (self->writer_ || self->readers_ > 0) {
+        ++self->writers_waiting_;
+        return false;
+    }
+    self->writer_ = true;
+    return true;
+}
+
+Task<AsyncSharedMutex::Guard> AsyncSharedMutex::lock_shared()
+{
+    auto wait = reader_queue_.park(mutex_, TakeShared{this});
+    co_await std::move(wait);
+    co_return Guard(this, true);
+}
+
+Task<AsyncSharedMutex::Guard> AsyncSharedMutex::lock()
+{
+    try {
+        auto wait = writer_queue_.park(mutex_, TakeExclusive{this});
+        co_await std::move(wait);
+    } catch (...) {
+        // Cancelled while waiting: no longer a waiting writer; readers may go on.
+        std::unique_lock lock(mutex_);
+        --writers_waiting_;
+        std::vector<detail::Parking::Handler> readers;
+        if (!writer_ && writers_waiting_ == 0) {
+            readers = reader_queue_.take_all();
+            readers_ += readers.size();
+        }
+        lock.unlock();
+        for (auto& h : readers)
+            detail::Parking::complete(std::move(h), {});
+        throw;
+    }
+    co_return Guard(this, false);
+}
+
+void AsyncSharedMutex::unlock(bool shared)
+{
+    std::unique_lock lock(mutex_);
+    std::vector<detail::Parking::Handler> woken;
+    if (shared) {
+        --readers_;
+        if (readers_ == 0) {
+            if (auto h = writer_queue_.take_one()) {
+                --writers_waiting_;
+                writer_ = true;
+                woken.push_back(std::move(h));
+            }
+        }
+    } else {
+        writer_ = false;
+        woken = reader_queue_.take_all();
+        readers_ += woken.size();
+        if (woken.empty()) {
+            if (auto h = writer_queue_.take_one()) {
+                --writers_waiting_;
+                writer_ = true;
+                woken.push_back(std::move(h));
+            }
+        }
+    }
+    lock.unlock();
+    for (auto& h : woken)
+        detail::Parking::complete(std::move(h), {});
+}
+
 } // namespace velto::base

@@ -241,6 +241,62 @@ private:
     detail::Parking parking_; // guarded by mutex_
 };
 
+// A readers-writer lock awaited rather than blocked on. Readers share it; a writer holds it
+// alone. A waiting writer keeps new readers out, and a writer's unlock lets the readers that
+// waited in before the next writer, so neither side starves. Locks are handed straight to the
+// woken waiters.
+class AsyncSharedMutex {
+public:
+    class Guard {
+    public:
+        Guard() = default;
+        Guard(AsyncSharedMutex* mutex, bool shared) : mutex_(mutex), shared_(shared) {}
+        Guard(Guard&& other) noexcept
+            : mutex_(std::exchange(other.mutex_, nullptr)), shared_(other.shared_) {}
+        Guard& operator=(Guard&& other) noexcept
+        {
+            if (this != &other) {
+                unlock();
+                mutex_ = std::exchange(other.mutex_, nullptr);
+                shared_ = other.shared_;
+            }
+            return *this;
+        }
+        ~Guard() { unlock(); }
+        void unlock()
+        {
+            if (mutex_ != nullptr)
+                std::exchange(mutex_, nullptr)->unlock(shared_);
+        }
+        [[nodiscard]] bool owns_lock() const { return mutex_ != nullptr; }
+
+    private:
+        AsyncSharedMutex* mutex_ = nullptr;
+        bool shared_ = false;
+    };
+
+    [[nodiscard]] Task<Guard> lock_shared();
+    [[nodiscard]] Task<Guard> lock();
+
+private:
+    struct TakeShared {
+        AsyncSharedMutex* self;
+        bool operator()() const;
+    };
+    struct TakeExclusive {
+        AsyncSharedMutex* self;
+        bool operator()() const;
+    };
+    void unlock(bool shared);
+
+    std::mutex mutex_;
+    std::size_t readers_ = 0;         // guarded by mutex_
+    bool writer_ = false;             // guarded by mutex_
+    std::size_t writers_waiting_ = 0; // guarded by mutex_
+    detail::Parking reader_queue_;    // guarded by mutex_
+    detail::Parking writer_queue_;    // guarded by mutex_
+};
+
 // ---- channels ------------------------------------------------------------------------------
 
 // One value from one sender to one receiver. Dropping the sender without sending makes the

@@ -181,6 +181,63 @@ TEST(AsyncMutex, CancelledWaiterDoesNotTakeTheLock)
     EXPECT_EQ(runtime.block_on(waiter(mutex)), 1);
 }
 
+TEST(AsyncSharedMutex, ReadersShareWritersExclude)
+{
+    Runtime runtime(4);
+    AsyncSharedMutex mutex;
+    std::atomic<int> readers{0};
+    std::atomic<int> writers{0};
+    std::atomic<int> violations{0};
+    long written = 0;
+    auto reader = [](AsyncSharedMutex& m, std::atomic<int>& r, std::atomic<int>& w, std::atomic<int>& bad) -> Task<void> {
+        for (int i = 0; i < 100; ++i) {
+            auto guard = co_await m.lock_shared();
+            ++r;
+            if (w.load() != 0)
+                ++bad;
+            co_await yield_once();
+            --r;
+        }
+    };
+    auto writer = [](AsyncSharedMutex& m, std::atomic<int>& r, std::atomic<int>& w, std::atomic<int>& bad, long& count) -> Task<void> {
+        for (int i = 0; i < 50; ++i) {
+            auto guard = co_await m.lock();
+            if (++w != 1 || r.load() != 0)
+                ++bad;
+            const long seen = count;
+            co_await yield_once();
+            count = seen + 1;
+            --w;
+        }
+    };
+    auto all = [&]() -> Task<void> {
+        auto channel = Channel<int>::make();
+        for (int t = 0; t < 6; ++t) {
+            runtime.spawn([](Task<void> work, Channel<int>::Sender done) -> Task<void> {
+                co_await std::move(work);
+                done.try_send(1);
+            }(t % 2 == 0 ? reader(mutex, readers, writers, violations) : writer(mutex, readers, writers, violations, written),
+                channel.first));
+        }
+        { auto drop = std::move(channel.first); }
+        while (true) {
+            auto next = channel.second.receive();
+            if (!co_await std::move(next))
+                break;
+        }
+    };
+    runtime.block_on(all());
+    EXPECT_EQ(violations, 0);
+    EXPECT_EQ(written, 3 * 50);
+
+    // A writer that gives up waiting lets the queued readers in.
+    auto held = runtime.block_on(mutex.lock_shared());
+    auto timed_out = runtime.block_on(with_timeout(mutex.lock(), 5ms));
+    EXPECT_TRUE(timed_out.error().is_timeout());
+    auto second_reader = runtime.block_on(with_timeout(mutex.lock_shared(), 10s));
+    EXPECT_TRUE(second_reader.has_value());
+}
+
 TEST(Channels, OrderBackPressureAndClosing)
 {
     Runtime runtime(2);
