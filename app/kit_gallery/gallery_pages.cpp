@@ -133,33 +133,6 @@ QWidget *controlsPage(bool ar, QWidget *window)
     auto *exporter = new DashExportButton([] {}, [] {});
     column->addWidget(row({icon, ghostIcon, exporter}, page));
 
-    auto *text = new DashTextInput(tr2(ar, "Nile Bistro", "مطعم النيل"));
-    text->setIcon("tag");
-    text->setClearable(true);
-    text->setValue(tr2(ar, "Nile Bistro", "مطعم النيل"));
-    auto *invalid = new DashTextInput();
-    invalid->setPlaceholder(tr2(ar, "Phone number", "رقم الهاتف"));
-    invalid->setInvalid(true);
-    auto *search = new DashSearchInput();
-    search->setPlaceholder(tr2(ar, "Search orders…", "ابحث في الطلبات…"));
-    search->setFixedBoxWidth(288);
-    auto *fields = new QWidget;
-    auto *grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->addWidget(text, 0, 0);
-    grid->addWidget(invalid, 0, 1);
-    grid->addWidget(search, 0, 2);
-    auto *select = new DashSelect({option("cai", tr2(ar, "Cairo", "القاهرة")),
-                                      option("alx", tr2(ar, "Alexandria", "الإسكندرية")),
-                                      option("giz", tr2(ar, "Giza", "الجيزة"))},
-        tr2(ar, "Branch", "الفرع"));
-    select->setValue("cai");
-    select->setIcon("building-2");
-    auto *empty = new DashSelect({option(1, "A")}, tr2(ar, "Tax", "الضريبة"));
-    grid->addWidget(select, 1, 0);
-    grid->addWidget(empty, 1, 1);
-    column->addWidget(section(tr2(ar, "Fields", "الحقول"), fields, page));
 
     auto *checked = new DashCheckbox;
     checked->setValue(true);
@@ -198,6 +171,36 @@ QWidget *controlsPage(bool ar, QWidget *window)
     }
     iconRow->addStretch();
     column->addWidget(section(tr2(ar, "Font icons", "أيقونات الخط"), icons, page));
+    auto *text = new DashTextInput(tr2(ar, "Nile Bistro", "مطعم النيل"));
+    text->setIcon("tag");
+    text->setClearable(true);
+    text->setValue(tr2(ar, "Nile Bistro", "مطعم النيل"));
+    auto *invalid = new DashTextInput();
+    invalid->setPlaceholder(tr2(ar, "Phone number", "رقم الهاتف"));
+    invalid->setInvalid(true);
+    auto *search = new DashSearchInput();
+    search->setPlaceholder(tr2(ar, "Search orders…", "ابحث في الطلبات…"));
+    search->setFixedBoxWidth(288);
+    auto *fields = new QWidget;
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->addWidget(text, 0, 0);
+    grid->addWidget(invalid, 0, 1);
+    grid->addWidget(search, 0, 2);
+    auto *select = new DashSelect({option("cai", tr2(ar, "Cairo", "القاهرة")),
+                                      option("alx", tr2(ar, "Alexandria", "الإسكندرية")),
+                                      option("giz", tr2(ar, "Giza", "الجيزة"))},
+        tr2(ar, "Branch", "الفرع"));
+    select->setValue("cai");
+    select->setIcon("building-2");
+    auto *empty = new DashSelect({option("vat", tr2(ar, "VAT 14%", "ضريبة القيمة المضافة 14%")),
+                                     option("none", tr2(ar, "No tax", "بدون ضريبة"))},
+        tr2(ar, "Tax", "الضريبة"));
+    empty->setPlaceholder(tr2(ar, "Choose a tax…", "اختر الضريبة…"));
+    grid->addWidget(select, 1, 0);
+    grid->addWidget(empty, 1, 1);
+    column->addWidget(section(tr2(ar, "Fields", "الحقول"), fields, page));
     column->addStretch();
     return page;
 }
@@ -418,9 +421,10 @@ void openGalleryOverlays(const QString &name, bool ar, QWidget *window)
         return;
     }
     if (name == "controls") {
-        if (auto *select = window->findChild<DashSelect *>()) {
-            select->controller()->open();
-        }
+        // The tax select: its short list drops below without covering other components.
+        const auto selects = window->findChildren<DashSelect *>();
+        if (!selects.isEmpty())
+            selects.last()->controller()->open();
     }
 }
 
