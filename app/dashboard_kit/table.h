@@ -233,6 +233,14 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
+    // For assistive technology: the shown rows, their labels, states and activation.
+    [[nodiscard]] int accessibleRowCount() const;
+    [[nodiscard]] QString accessibleRowLabel(int position) const;
+    [[nodiscard]] bool accessibleRowActive(int position) const;
+    [[nodiscard]] QRect accessibleRowRect(int position) const;
+    [[nodiscard]] bool rowsInteractive() const;
+    void activateRow(int position);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

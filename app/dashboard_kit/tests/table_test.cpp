@@ -6,6 +6,7 @@
 #include "dashboard_kit/pagination.h"
 #include "dashboard_kit/table.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -313,4 +314,26 @@ TEST(Table, ScopeChangeRelabelsTheTable)
         DashKitLocalizations(DashKitStrings::forLanguage("ar"), DashKitFormats("ar"), {}));
     EXPECT_EQ(h.table->pagination()->text()->text(), "صفحة 1 من 3");
     EXPECT_EQ(h.table->columnsButton()->label(), "الأعمدة");
+}
+
+TEST(Table, RowsAreAccessibleItemsWithAPressAction)
+{
+    TableHarness h(5);
+    std::vector<int> taps;
+    h.table->setOnRowTap([&](int row) { taps.push_back(row); });
+    h.table->setActiveKey("Row 2");
+    h.show();
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(h.table->grid());
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->childCount(), 5);
+    QAccessibleInterface *row = grid->child(2);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QAccessible::Name), "Row 2");
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_TRUE(row->state().selected);
+    EXPECT_EQ(grid->indexOfChild(row), 2);
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, std::vector<int>({2}));
+    h.table->setLoading(true);
+    EXPECT_EQ(grid->childCount(), 0);
 }
