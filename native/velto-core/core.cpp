@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -245,7 +246,20 @@ void Core::add_scope_headers(RawRequest &request) const
 CoreResult<RawAnswer> Core::api_raw_execute(RawRequest request)
 {
     add_scope_headers(request);
-    return net_.send(request);
+    using namespace std::chrono;
+    auto now = [] { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); };
+    if (net_.token_expired(now()))
+        (void)net_.refresh_token(net_.token(), now());
+    const std::optional<std::string> sent_token = net_.token();
+    auto answer = net_.send(request);
+    // A token refused as expired is refreshed once and the request sent again; when the
+    // refresh fails the first answer stands.
+    if (answer && answer->status == 401 && net_.staff_device()) {
+        const auto [code, message] = service_error_of(answer->body);
+        if (code && *code == "TOKEN_EXPIRED" && net_.refresh_token(sent_token, now()))
+            return net_.send(request);
+    }
+    return answer;
 }
 
 CoreResult<SessionSnapshot> Core::sign_in(const std::string &email, const std::string &password,

@@ -39,6 +39,7 @@ std::string trim_ws(const std::string &s)
 
 struct Transfer {
     RawAnswer answer;
+    bool no_token = false;  // the refresh request carries no Authorization
     std::string line;  // partial header or event line
     // event stream state
     bool streaming = false;
@@ -226,7 +227,7 @@ CoreResult<RawAnswer> perform(const NetClient &net, const RawRequest &request, T
         if (curl_strequal(k.c_str(), "Authorization"))
             has_auth = true;
     }
-    if (auto token = net.token(); token && !has_auth)
+    if (auto token = net.token(); token && !has_auth && !t.no_token)
         add_header("Authorization: Bearer " + *token);
     curl_mime *mime = nullptr;
     std::string json_body;
@@ -251,6 +252,12 @@ CoreResult<RawAnswer> perform(const NetClient &net, const RawRequest &request, T
             curl_mime_data(part, reinterpret_cast<const char *>(f.bytes.data()), f.bytes.size());
         }
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    }
+    if (std::holds_alternative<std::monostate>(request.body) &&
+        (request.method == "POST" || request.method == "PUT" || request.method == "PATCH")) {
+        // An empty body is still announced, so the service does not wait for one.
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
     }
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
@@ -300,6 +307,36 @@ CoreResult<RawAnswer> perform(const NetClient &net, const RawRequest &request, T
 }
 
 }  // namespace
+
+CoreResult<void> NetClient::refresh_token(const std::optional<std::string> &seen_token, int64_t now_ms)
+{
+    std::lock_guard refreshing(refresh_mutex_);
+    // Another caller already replaced the token: refresh only if that one has expired too.
+    if (token() != seen_token && !token_expired(now_ms))
+        return {};
+    RawRequest request{"POST", "/auth/staff/refresh", {}, {}, {}};
+    Transfer t;
+    t.no_token = true;
+    auto answer = perform(*this, request, t);
+    if (!answer)
+        return tl::unexpected(answer.error());
+    if (answer->status < 200 || answer->status > 299)
+        return tl::unexpected(net_error_from_response(answer->status, answer->body));
+    boost::json::error_code ec;
+    auto v = boost::json::parse(
+        boost::json::string_view(reinterpret_cast<const char *>(answer->body.data()), answer->body.size()), ec);
+    if (ec || !v.is_object())
+        return tl::unexpected(CoreError::transient("refresh: no token"));
+    const auto &o = v.get_object();
+    const auto *tok = o.if_contains("token");
+    if (!tok || !tok->is_string())
+        return tl::unexpected(CoreError::transient("refresh: no token"));
+    replace_token(std::string(tok->get_string()));
+    const auto *expires = o.if_contains("expires_at");
+    store_token_expiry(expires && expires->is_string() ? std::optional<std::string>(std::string(expires->get_string()))
+                                                       : std::nullopt);
+    return {};
+}
 
 CoreResult<RawAnswer> NetClient::send(const RawRequest &request) const
 {

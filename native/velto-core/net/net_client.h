@@ -66,6 +66,10 @@ public:
     std::optional<int64_t> token_expiry() const;
     bool token_expired(int64_t now_ms) const;
 
+    // Gets a new access token when the seen one is still current and has expired, or was
+    // refused as expired. One refresh runs at a time.
+    CoreResult<void> refresh_token(const std::optional<std::string> &seen_token, int64_t now_ms);
+
     // Sends one request; transport failures become Offline or Transient.
     CoreResult<RawAnswer> send(const RawRequest &request) const;
     // Opens an event stream; `on_open` runs once the service answered 2xx, `on_event` for each
@@ -81,6 +85,7 @@ private:
     std::optional<std::string> token_;
     mutable std::mutex staff_mutex_;
     std::optional<std::string> staff_device_;
+    std::mutex refresh_mutex_;
     mutable std::mutex expiry_mutex_;
     std::optional<int64_t> expiry_ms_;
 };
