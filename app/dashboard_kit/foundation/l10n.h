@@ -175,6 +175,12 @@ private:
     DashErrorText m_errorText;
 };
 
+// The kit's strings over the app's translator (the provider of the app's strings builds them).
+[[nodiscard]] inline DashKitStrings dashKitStringsFrom(Translator translator)
+{
+    return DashKitStrings::fromTranslator(std::move(translator));
+}
+
 // The language code of the widget's locale ("en" for the C locale).
 [[nodiscard]] QString dashLanguageOf(const QWidget *widget);
 [[nodiscard]] bool dashIsRtl(const QWidget *widget);

@@ -349,3 +349,24 @@ TEST(Select, ArabicPlaceholderAndEmptyText)
         saysNoResults = saysNoResults || label->text() == "لا توجد نتائج";
     EXPECT_TRUE(saysNoResults);
 }
+
+TEST(TextInput, SelectAllOnEveryFocus)
+{
+    Window w;
+    auto *input = new DashTextInput("12.50", &w.window);
+    auto *other = new QLineEdit(&w.window);
+    input->setSelectAllOnFocus(true);
+    std::vector<bool> focusChanges;
+    input->setOnFocusChange([&](bool focused) { focusChanges.push_back(focused); });
+    input->show();
+    other->show();
+    input->focusEditor(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(input->lineEdit()->selectedText(), "12.50");
+    other->setFocus(Qt::TabFocusReason);
+    input->lineEdit()->deselect();
+    input->focusEditor(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(input->lineEdit()->selectedText(), "12.50");
+    EXPECT_EQ(focusChanges, std::vector<bool>({true, false, true}));
+}
