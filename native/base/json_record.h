@@ -436,6 +436,62 @@ struct Codec<std::map<K, T>, std::enable_if_t<std::is_integral_v<K>>> {
     }
 };
 
+// Enums written as strings. Specialise EnumNames<E> with `name` and `values`, an array of
+// {E, "text"} pairs:
+//   template <> struct EnumNames<Kind> {
+//       static constexpr std::string_view name = "Kind";
+//       static constexpr std::array<std::pair<Kind, std::string_view>, 2> values{{
+//           {Kind::Minutes, "minutes"}, {Kind::Piastres, "piastres"}}};
+//   };
+// An unknown text is "unknown variant `x`, expected `a` or `b`" (serde's wording).
+template <class E>
+struct EnumNames;
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(EnumNames<E>) != 0>> {
+    static constexpr std::string_view expecting = "variant identifier";
+    template <class Src>
+    static void read(Src& src, E& out)
+    {
+        if (src.peek() != Kind::String)
+            src.invalid_type(expecting);
+        std::string scratch;
+        const std::string_view text = src.read_string(scratch);
+        for (const auto& [value, name] : EnumNames<E>::values) {
+            if (name == text) {
+                out = value;
+                return;
+            }
+        }
+        src.fail("unknown variant `" + std::string(text) + "`, expected " + variant_list());
+    }
+    static void write(Writer& w, E v)
+    {
+        for (const auto& [value, name] : EnumNames<E>::values) {
+            if (value == v) {
+                w.string(name);
+                return;
+            }
+        }
+        w.null();
+    }
+    static std::string variant_list()
+    {
+        const auto& values = EnumNames<E>::values;
+        if (values.size() == 1)
+            return "`" + std::string(values[0].second) + "`";
+        if (values.size() == 2)
+            return "`" + std::string(values[0].second) + "` or `" + std::string(values[1].second) + "`";
+        std::string out = "one of ";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            out += "`" + std::string(values[i].second) + "`";
+        }
+        return out;
+    }
+};
+
 // Any JSON value, null included.
 template <>
 struct Codec<boost::json::value> {

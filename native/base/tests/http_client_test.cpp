@@ -6,7 +6,7 @@
 #include "base/async_runtime.h"
 #include "base/async_sync.h"
 #include "base/http_client.h"
-#include "http_test_server.h"
+#include "base/testing/loopback_server.h"
 
 namespace velto::base {
 namespace {

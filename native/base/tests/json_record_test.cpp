@@ -236,3 +236,37 @@ TEST(JsonRecord, ReadingFromAParsedValueGivesTheSameRefusalsWithoutPosition)
 
 } // namespace
 } // namespace velto::base::json
+
+namespace velto::base::json {
+
+enum class PayKind { Minutes, Piastres, DayFraction };
+enum class Side { Left, Right };
+
+template <>
+struct EnumNames<PayKind> {
+    static constexpr std::string_view name = "PayKind";
+    static constexpr std::array<std::pair<PayKind, std::string_view>, 3> values{
+        {{PayKind::Minutes, "minutes"}, {PayKind::Piastres, "piastres"}, {PayKind::DayFraction, "day_fraction"}}};
+};
+
+template <>
+struct EnumNames<Side> {
+    static constexpr std::string_view name = "Side";
+    static constexpr std::array<std::pair<Side, std::string_view>, 2> values{{{Side::Left, "left"}, {Side::Right, "right"}}};
+};
+
+namespace {
+
+TEST(JsonRecord, EnumsAsStrings)
+{
+    EXPECT_EQ(read_text<std::vector<PayKind>>(R"(["day_fraction","minutes"])").value(),
+        (std::vector<PayKind>{PayKind::DayFraction, PayKind::Minutes}));
+    EXPECT_EQ(read_text<PayKind>(R"("hours")").error().message(),
+        "unknown variant `hours`, expected one of `minutes`, `piastres`, `day_fraction` at line 1 column 7");
+    EXPECT_EQ(read_text<Side>(R"("up")").error().message(), "unknown variant `up`, expected `left` or `right` at line 1 column 4");
+    EXPECT_EQ(read_text<Side>("1").error().message(), "invalid type: integer `1`, expected variant identifier at line 1 column 1");
+    EXPECT_EQ(write_text(std::vector<Side>{Side::Right}), R"(["right"])");
+}
+
+} // namespace
+} // namespace velto::base::json

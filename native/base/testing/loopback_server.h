@@ -1,6 +1,9 @@
-// Loopback servers for the HTTP glue's tests: a cpp-httplib server with routes that answer,
-// stall until released, stream in pieces and drop the connection; and a raw socket server that
-// reports when the client closes its connection.
+// Loopback servers for tests of HTTP code (tests only; link cpp-httplib, see
+// native/base/CMakeLists.txt): LoopbackServer, a cpp-httplib server on 127.0.0.1 whose routes
+// the test registers (answer with a chosen status, stall on a Gate until released, stream
+// server-sent events in pieces, drop the connection by returning false from a content
+// provider); RawServer, a one-connection socket server that reports when the client closes its
+// connection; Gate, a latch the server waits on and the test opens (no timed sleeps).
 #pragma once
 
 #include <condition_variable>
