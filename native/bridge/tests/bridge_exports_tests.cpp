@@ -543,3 +543,64 @@ TEST_F(BridgeExports, ItemPriceAndComboSlotsReadTheirJson)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BridgeExports, ApiStreamRelaysEventsToTheSinkAndClosesIt)
+{
+    httplib::Server server;
+    server.Get("/realtime/stream", [](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("text/event-stream", [](size_t, httplib::DataSink &sink) {
+            const std::string body = "event: order\ndata: {\"n\":1}\nid: 7\n\n: keep-alive\n\ndata: a\ndata: b\n\n";
+            sink.write(body.data(), body.size());
+            sink.done();
+            return true;
+        });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    const uint64_t core = new_core("http://127.0.0.1:" + std::to_string(port));
+    WireWriter w;
+    w.u64(core);
+    w.text("GET");
+    w.text("/realtime/stream");
+    w.count(0);
+    w.count(0);
+    w.none();
+    w.count(0);
+    w.count(0);
+    w.text("fdash-1-1");
+    w.text("7302");  // the sink's port
+    bridge_core_handle_retain(core);
+    call_async(3, 7301, w.buffer());
+
+    auto item = [](const std::vector<uint8_t> &env) {
+        EXPECT_EQ(env.at(0), 0);
+        WireReader r(env.data() + 1, env.size() - 1);
+        struct Item {
+            bool opened;
+            std::string event, data;
+            std::optional<std::string> id;
+            bool failure;
+        } i{r.boolean(), r.text(), r.text(), r.optional_text(), r.present()};
+        return i;
+    };
+    EXPECT_TRUE(item(inbox().next(7302)).opened);
+    auto first = item(inbox().next(7302));
+    EXPECT_FALSE(first.opened);
+    EXPECT_EQ(first.event, "order");
+    EXPECT_EQ(first.data, R"({"n":1})");
+    EXPECT_EQ(first.id, "7");
+    auto second = item(inbox().next(7302));
+    EXPECT_EQ(second.event, "message");
+    EXPECT_EQ(second.data, "a\nb");
+    EXPECT_EQ(inbox().next(7302), std::vector<uint8_t>{2});  // stream closed
+    EXPECT_EQ(inbox().next(7301), std::vector<uint8_t>{0});  // the call's own empty success
+    server.stop();
+    t.join();
+    bridge_core_handle_release(core);
+}
+
+}  // namespace
