@@ -1,0 +1,137 @@
+#include "dashboard_core/scope/scope_state.h"
+
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/i18n/i18n_providers.h"
+#include "dashboard_core/session/session_org_selection.h"
+#include "dashboard_core/testing/testing_fake_transport.h"
+#include "dashboard_core/testing/testing_gateways.h"
+#include "dashboard_core/testing/testing_run_task.h"
+#include "dashboard_core/testing/testing_session_gateway.h"
+#include "dashboard_core/testing/testing_tz_rules_port.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::core;
+using velto::api::ApiRequest;
+namespace platform = velto::platform;
+
+namespace {
+
+std::string branchJson(const char *id, const char *kind, bool active, const char *zone)
+{
+    return std::string(R"({"id":")") + id + R"(","kind":")" + kind + R"(","is_active":)" + (active ? "true" : "false")
+           + R"(,"timezone":")" + zone + R"(","name":"n","org_id":"o1","old_bill_hours":0,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})";
+}
+
+class ScopeTest : public ::testing::Test
+{
+protected:
+    fakes::ScopedTzRules rules;
+    std::string branchesAnswer = "[" + branchJson("s1", "branch", true, "Africa/Cairo") + ","
+                                 + branchJson("w1", "warehouse", true, "Asia/Dubai") + "]";
+    std::shared_ptr<fakes::FakeTransport> transport = std::make_shared<fakes::FakeTransport>(
+        [this](const ApiRequest &request) {
+            if (request.path.contains("/authz/me"))
+                return fakes::jsonAnswer(R"({"ask_manager":[],"branch_id":null,"capabilities":[],"epoch":0,
+                    "everywhere":null,"limits":{},"owner":false,"platform":false,"role_kinds":[],"spec_version":0,"user_id":"u"})");
+            return fakes::jsonAnswer(branchesAnswer);
+        });
+    std::shared_ptr<fakes::FakeSessionGateway> gateway = std::make_shared<fakes::FakeSessionGateway>();
+    std::shared_ptr<fakes::MemoryPreferences> preferences = std::make_shared<fakes::MemoryPreferences>();
+    std::unique_ptr<platform::ProviderContainer> container;
+    platform::ProviderSubscription keepScope;
+    platform::ProviderSubscription keepBranches;
+
+    void start(SessionInfo session)
+    {
+        gateway->restored = std::move(session);
+        container = std::make_unique<platform::ProviderContainer>(std::vector<platform::Override>{
+            sessionGatewayProvider.overrideWithValue(gateway),
+            preferencesProvider.overrideWithValue(preferences),
+            transportProvider.overrideWithValue(transport),
+            stringsProvider.overrideWithValue(std::make_shared<const Strings>(StringTables{})),
+        });
+        (void) fakes::runTask(platform::readFuture(*container, sessionProvider));
+        keepScope = container->listen(currentScopeProvider, [](const Scope *, const Scope &) {});
+        settle();
+    }
+    void loadBranches()
+    {
+        keepBranches = container->listen(activeBranchesProvider, [](const BranchList *, const BranchList &) {});
+        (void) fakes::runTask(platform::readFuture(*container, branchesProvider));
+        settle();
+    }
+    void settle()
+    {
+        for (int round = 0; round < 30; ++round)
+            fakes::settleOnce();
+    }
+};
+
+TEST_F(ScopeTest, TellerIsPinnedToOwnBranch)
+{
+    start(fakes::makeSession("t1", "teller", QString("o1"), QString("B")));
+    ASSERT_FALSE(gateway->scopes.empty());
+    EXPECT_EQ(gateway->scopes.back().second, QString("B"));
+    fakes::runTask(container->notifier(scopeProvider).setBranch(QString("other")));
+    settle();
+    EXPECT_EQ(gateway->scopes.back().second, QString("B"));
+}
+
+TEST_F(ScopeTest, PresetsRestoreAndPersist)
+{
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    EXPECT_EQ(container->read(scopeProvider).preset, ScopePreset::Last30Days);
+    fakes::runTask(container->notifier(scopeProvider).setPreset(ScopePreset::Last7Days));
+    EXPECT_EQ(preferences->values.at("velto.scope.preset"), "7d");
+    preferences->values["velto.scope.preset"] = "custom";
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    EXPECT_EQ(container->read(scopeProvider).preset, ScopePreset::Last30Days);
+    EXPECT_FALSE(container->read(scopeProvider).custom.has_value());
+    preferences->values["velto.scope.preset"] = "mtd";
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    EXPECT_EQ(container->read(currentScopeProvider).preset, ScopePreset::MonthToDate);
+    fakes::runTask(container->notifier(scopeProvider).setCustomRange("2024-01-01T00:00:00.000Z", "2024-01-02T00:00:00.000Z"));
+    settle();
+    EXPECT_EQ(container->read(currentScopeProvider).range.from(), "2024-01-01T00:00:00.000Z");
+    EXPECT_EQ(container->read(currentScopeProvider).granularity(), "daily");
+}
+
+TEST_F(ScopeTest, BranchRecordOfAnotherOrganisationIsReset)
+{
+    preferences->values["velto.scope.branch"] = R"({"org": "A", "branch": "b9"})";
+    start(fakes::makeSession("u1", "org_admin", QString("B")));
+    EXPECT_EQ(container->read(scopeProvider).branchId, std::nullopt);
+    EXPECT_EQ(preferences->values.at("velto.scope.branch"), R"({"org":"B","branch":null})");
+}
+
+TEST_F(ScopeTest, WarehouseIsParkedOutsideInventory)
+{
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    container->notifier(shellPathProvider).set("/inventory/stock");
+    loadBranches();
+    fakes::runTask(container->notifier(scopeProvider).setBranch(QString("w1")));
+    settle();
+    container->notifier(shellPathProvider).set("/orders");
+    settle();
+    EXPECT_EQ(container->read(scopeProvider).branchId, std::nullopt);
+    EXPECT_EQ(container->notifier(scopeProvider).parkedWarehouse(), QString("w1"));
+    container->notifier(shellPathProvider).set("/inventory/stock");
+    settle();
+    EXPECT_EQ(container->read(scopeProvider).branchId, QString("w1"));
+}
+
+TEST_F(ScopeTest, ZoneFollowsTheBranchAndFallsBack)
+{
+    preferences->values["velto.scope.tz"] = "Mars/Base";
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    EXPECT_EQ(container->read(activeTimezoneProvider), "Africa/Cairo");
+    loadBranches();
+    fakes::runTask(container->notifier(scopeProvider).setBranch(QString("s1")));
+    settle();
+    EXPECT_EQ(container->read(activeTimezoneProvider), "Africa/Cairo");
+    EXPECT_EQ(preferences->values.at("velto.scope.tz"), "Africa/Cairo");
+    EXPECT_EQ(resolveTimezone(std::nullopt, nullptr, nullptr, true), "Africa/Cairo");
+}
+
+} // namespace
