@@ -117,3 +117,103 @@ private:
 };
 
 } // namespace velto::base::testing
+
+#include <boost/asio/ssl.hpp>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+namespace velto::base::testing {
+
+// A TLS server on 127.0.0.1 with a freshly made self-signed certificate (RSA 2048, valid for the
+// IP address 127.0.0.1): accepts one connection, answers one request with 200 and "secure".
+class TlsServer {
+public:
+    TlsServer() : ssl_(boost::asio::ssl::context::tls_server),
+          acceptor_(context_, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))
+    {
+        make_certificate();
+        ssl_.use_certificate(boost::asio::buffer(certificate_pem_), boost::asio::ssl::context::pem);
+        ssl_.use_private_key(boost::asio::buffer(key_pem_), boost::asio::ssl::context::pem);
+        port_ = acceptor_.local_endpoint().port();
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TlsServer()
+    {
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+        thread_.join();
+    }
+    [[nodiscard]] std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+    [[nodiscard]] const std::string& certificate_pem() const { return certificate_pem_; }
+
+private:
+    void serve()
+    {
+        // Two connections at most: one refused by the client's verification, one served.
+        for (int i = 0; i < 2; ++i) {
+            boost::system::error_code error;
+            boost::asio::ip::tcp::socket socket(context_);
+            acceptor_.accept(socket, error);
+            if (error)
+                return;
+            boost::asio::ssl::stream<boost::asio::ip::tcp::socket> stream(std::move(socket), ssl_);
+            stream.handshake(boost::asio::ssl::stream_base::server, error);
+            if (error)
+                continue;
+            boost::asio::streambuf request;
+            boost::asio::read_until(stream, request, "\r\n\r\n", error);
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nsecure";
+            boost::asio::write(stream, boost::asio::buffer(answer), error);
+            stream.shutdown(error);
+            return;
+        }
+    }
+
+    void make_certificate()
+    {
+        EVP_PKEY* key = EVP_RSA_gen(2048);
+        X509* cert = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+            reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX v3;
+        X509V3_set_ctx_nodb(&v3);
+        X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
+        for (const char* ext : {"subjectAltName", "basicConstraints"}) {
+            const char* value = std::string_view(ext) == "subjectAltName" ? "IP:127.0.0.1" : "critical,CA:TRUE";
+            X509_EXTENSION* e = X509V3_EXT_conf(nullptr, &v3, ext, value);
+            X509_add_ext(cert, e, -1);
+            X509_EXTENSION_free(e);
+        }
+        X509_sign(cert, key, EVP_sha256());
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, cert);
+        char* data = nullptr;
+        long length = BIO_get_mem_data(bio, &data);
+        certificate_pem_.assign(data, static_cast<std::size_t>(length));
+        BIO_free(bio);
+        bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+        length = BIO_get_mem_data(bio, &data);
+        key_pem_.assign(data, static_cast<std::size_t>(length));
+        BIO_free(bio);
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+
+    boost::asio::io_context context_;
+    boost::asio::ssl::context ssl_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::string certificate_pem_;
+    std::string key_pem_;
+    unsigned short port_ = 0;
+    std::thread thread_;
+};
+
+} // namespace velto::base::testing

@@ -145,6 +145,10 @@ TEST(Decimal, TwoWaysAFloatEnters)
         EXPECT_EQ(text->to_string(), row.text);
         EXPECT_EQ(exact->to_string(), row.exact);
     }
+    // The float 1.2345 lies just below 1.2345: shortened by the exact entry it rounds to 1.235,
+    // where its full binary value would round to 1.234.
+    EXPECT_EQ(Decimal::from_double_exact(1.2345)->round(3, Rounding::HalfAwayFromZero).to_string(), "1.235");
+    EXPECT_EQ(dec("1.23449999999999993072208326339").round(3, Rounding::HalfAwayFromZero).to_string(), "1.234");
     for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e30}) {
         EXPECT_FALSE(Decimal::from_double_text(bad));
         EXPECT_FALSE(Decimal::from_double_exact(bad));

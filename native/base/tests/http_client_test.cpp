@@ -309,3 +309,29 @@ TEST_F(HttpClientTest, CancelledTransferClosesItsSocket)
 
 } // namespace
 } // namespace velto::base
+
+namespace velto::base {
+namespace {
+
+TEST(HttpTls, PeerIsAlwaysVerified)
+{
+    Runtime runtime(2);
+    testing::TlsServer server;
+    // The system's roots do not know the server's own certificate: refused.
+    CurlHttpClient system_roots({});
+    HttpRequest request{"GET", server.url(), {}, {}, {}};
+    auto refused = runtime.block_on(system_roots.send(request));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect) << refused.error().text();
+    // With that certificate as the only trust anchor the same server is reached.
+    HttpClientOptions options;
+    options.ca_pem = server.certificate_pem();
+    CurlHttpClient pinned(options);
+    auto answer = runtime.block_on(pinned.send(request));
+    ASSERT_TRUE(answer) << answer.error().text();
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, "secure");
+}
+
+} // namespace
+} // namespace velto::base
