@@ -295,10 +295,9 @@ namespace detail {
 class ReplyAwaiter
 {
 public:
-    explicit ReplyAwaiter(std::shared_ptr<std::optional<QByteArray>> slot,
-                          std::shared_ptr<std::coroutine_handle<>> waiter)
-        : m_slot(std::move(slot)), m_waiter(std::move(waiter))
-    {}
+    // Plain pointers: the awaiting coroutine owns both, and GCC 12 may destroy a co_await
+    // temporary twice, which must not touch a reference count.
+    ReplyAwaiter(std::optional<QByteArray> *slot, std::coroutine_handle<> *waiter) : m_slot(slot), m_waiter(waiter) {}
     // A caller that drops its task must not be resumed by a late reply. Every copy lives until
     // the task resumes or is destroyed, so clearing here never loses a wanted resume.
     ~ReplyAwaiter() { *m_waiter = nullptr; }
@@ -307,8 +306,8 @@ public:
     QByteArray await_resume() { return std::move(**m_slot); }
 
 private:
-    std::shared_ptr<std::optional<QByteArray>> m_slot;
-    std::shared_ptr<std::coroutine_handle<>> m_waiter;
+    std::optional<QByteArray> *m_slot;
+    std::coroutine_handle<> *m_waiter;
 };
 
 } // namespace detail
@@ -334,7 +333,7 @@ QCoro::Task<QByteArray> DashboardBridge::callAsync(int32_t id, QByteArray args)
         if (*waiter)
             std::exchange(*waiter, nullptr).resume();
     });
-    co_return co_await detail::ReplyAwaiter(slot, waiter);
+    co_return co_await detail::ReplyAwaiter(slot.get(), waiter.get());
 }
 
 void DashboardBridge::startAsync(int32_t id, const QByteArray &args, std::function<void(QByteArray)> onResult)

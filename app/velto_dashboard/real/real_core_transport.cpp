@@ -201,9 +201,11 @@ struct FrameStreamState
 };
 
 
+// Awaiters hold plain pointers: the awaiting coroutine keeps the state alive, and GCC 12 may
+// destroy a co_await temporary twice, which must not touch a reference count.
 struct FrameWait
 {
-    std::shared_ptr<FrameStreamState> s;
+    FrameStreamState *s;
     bool await_ready() const noexcept { return s->cancelled || !s->frames.empty() || !s->errors.empty() || s->done; }
     void await_suspend(std::coroutine_handle<> h) { s->waiter = h; }
     void await_resume() const noexcept {}
@@ -211,7 +213,7 @@ struct FrameWait
 
 struct OpenWait
 {
-    std::shared_ptr<FrameStreamState> s;
+    FrameStreamState *s;
     bool await_ready() const noexcept { return s->opened || s->cancelled || !s->errors.empty() || s->done; }
     void await_suspend(std::coroutine_handle<> h)
     {
@@ -290,8 +292,8 @@ public:
         start();
         auto state = m_state;
         // The opening item also wakes the reader; wait on until there is something to read.
-        while (!FrameWait{state}.await_ready())
-            co_await FrameWait{state};
+        while (!FrameWait{state.get()}.await_ready())
+            co_await FrameWait{state.get()};
         if (state->cancelled)
             co_return std::nullopt;
         if (!state->frames.empty()) {
@@ -313,7 +315,7 @@ public:
     {
         start();
         auto state = m_state;
-        co_await OpenWait{state};
+        co_await OpenWait{state.get()};
         if (state->opened)
             co_return;
         if (!state->errors.empty()) {

@@ -95,9 +95,11 @@ QCoro::Task<> fetchProfile(std::shared_ptr<api::ApiTransport> transport, std::sh
     race->settle();
 }
 
+// Holds a plain pointer: the awaiting coroutine keeps the race alive (GCC 12 may destroy a
+// co_await temporary twice).
 struct ProfileWait
 {
-    std::shared_ptr<ProfileRace> r;
+    ProfileRace *r;
     bool await_ready() const noexcept { return r->settled; }
     void await_suspend(std::coroutine_handle<> h) { r->waiter = h; }
     void await_resume() const noexcept {}
@@ -155,7 +157,7 @@ QCoro::Task<SessionInfo> CoreSessionGateway::enrich(SessionInfo info)
     QObject::connect(&timer, &QTimer::timeout, [race]() { race->settle(); });
     timer.start(m_profileTimeout);
     detail::fetchProfile(m_transport, race);
-    co_await detail::ProfileWait{race};
+    co_await detail::ProfileWait{race.get()};
     co_return race->value ? *race->value : info;
 }
 
