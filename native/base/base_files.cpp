@@ -1,5 +1,6 @@
 #include "base/base_files.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -65,7 +66,10 @@ Status DiskFiles::write_atomic(std::string_view path, std::string_view bytes)
     std::filesystem::create_directories(full->parent_path(), ec);
     if (ec)
         return fail(Error::io("cannot write \"" + shown + "\": " + ec.message()));
-    const std::filesystem::path temporary = full->string() + ".tmp";
+    // A name of its own per write, so two writers of one file never share a temporary file.
+    static std::atomic<std::uint64_t> counter{0};
+    const std::filesystem::path temporary = full->string() + ".tmp." + std::to_string(::getpid()) + "."
+        + std::to_string(counter.fetch_add(1));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(Error::io("cannot write \"" + shown + "\": cannot create the temporary file"));

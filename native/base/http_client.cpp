@@ -505,6 +505,8 @@ struct HttpStream::Shared {
 
     ~Shared()
     {
+        if (!transfer)
+            return;
         if (auto d = driver.lock())
             d->cancel(transfer);
     }
@@ -513,6 +515,13 @@ struct HttpStream::Shared {
 HttpStream::HttpStream(int status, HttpHeaders headers, std::shared_ptr<Shared> shared)
     : status_(status), headers_(std::move(headers)), shared_(std::move(shared))
 {
+}
+
+HttpStream HttpStream::from_channel(int status, HttpHeaders headers, Channel<Result<std::string>>::Receiver chunks)
+{
+    auto shared = std::make_shared<Shared>(std::weak_ptr<CurlHttpClient::Driver>(), nullptr, std::move(chunks),
+        CancelRegistration());
+    return HttpStream(status, std::move(headers), std::move(shared));
 }
 
 HttpStream::HttpStream(HttpStream&&) noexcept = default;
@@ -585,6 +594,50 @@ Task<Result<HttpStream>> CurlHttpClient::open_stream(HttpRequest request, Cancel
     guard.transfer.reset(); // the stream owns the transfer now
     HttpHead value = std::move(**head);
     co_return HttpStream(value.status, std::move(value.headers), std::move(shared));
+}
+
+void FakeHttpTransport::on_send(SendHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    send_ = std::move(handler);
+}
+
+void FakeHttpTransport::on_stream(StreamHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    stream_ = std::move(handler);
+}
+
+std::vector<HttpRequest> FakeHttpTransport::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return seen_;
+}
+
+Task<Result<HttpResponse>> FakeHttpTransport::send(HttpRequest request, CancelToken)
+{
+    SendHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(request);
+        handler = send_;
+    }
+    if (!handler)
+        co_return fail(http_error(HttpFailure::Cancelled, "no answer scripted"));
+    co_return handler(request);
+}
+
+Task<Result<HttpStream>> FakeHttpTransport::open_stream(HttpRequest request, CancelToken)
+{
+    StreamHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(request);
+        handler = stream_;
+    }
+    if (!handler)
+        co_return fail(http_error(HttpFailure::Cancelled, "no stream scripted"));
+    co_return handler(request);
 }
 
 } // namespace velto::base

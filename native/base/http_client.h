@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -81,6 +83,10 @@ class HttpStream {
 public:
     struct Shared;
     HttpStream(int status, HttpHeaders headers, std::shared_ptr<Shared> shared);
+    // A stream fed by a channel, for fakes of HttpTransport: each item is a chunk or the failure
+    // that ends the body; dropping every sender ends it cleanly.
+    [[nodiscard]] static HttpStream from_channel(int status, HttpHeaders headers,
+        Channel<Result<std::string>>::Receiver chunks);
     HttpStream(HttpStream&&) noexcept;
     HttpStream& operator=(HttpStream&&) noexcept;
     ~HttpStream();
@@ -104,6 +110,27 @@ public:
     [[nodiscard]] virtual Task<Result<HttpResponse>> send(HttpRequest request, CancelToken cancel) = 0;
     // Answers once the status and headers have arrived.
     [[nodiscard]] virtual Task<Result<HttpStream>> open_stream(HttpRequest request, CancelToken cancel) = 0;
+};
+
+// A scripted HttpTransport for tests of code that sends requests: records every request and
+// answers it with the handler's result (a Cancelled error when no handler is set).
+class FakeHttpTransport final : public HttpTransport {
+public:
+    using SendHandler = std::function<Result<HttpResponse>(const HttpRequest&)>;
+    using StreamHandler = std::function<Result<HttpStream>(const HttpRequest&)>;
+
+    void on_send(SendHandler handler);
+    void on_stream(StreamHandler handler);
+    [[nodiscard]] std::vector<HttpRequest> requests() const;
+
+    [[nodiscard]] Task<Result<HttpResponse>> send(HttpRequest request, CancelToken cancel = {}) override;
+    [[nodiscard]] Task<Result<HttpStream>> open_stream(HttpRequest request, CancelToken cancel = {}) override;
+
+private:
+    mutable std::mutex mutex_;
+    SendHandler send_;              // guarded by mutex_
+    StreamHandler stream_;          // guarded by mutex_
+    std::vector<HttpRequest> seen_; // guarded by mutex_
 };
 
 class CurlHttpClient final : public HttpTransport {

@@ -335,3 +335,51 @@ TEST(HttpTls, PeerIsAlwaysVerified)
 
 } // namespace
 } // namespace velto::base
+
+namespace velto::base {
+namespace {
+
+TEST(FakeHttp, ScriptedAnswersAndStreams)
+{
+    Runtime runtime(2);
+    FakeHttpTransport fake;
+    fake.on_send([](const HttpRequest& request) -> Result<HttpResponse> {
+        if (request.url.ends_with("/down"))
+            return fail(Error::network("cannot reach the service"));
+        return HttpResponse{201, {{"x-id", "7"}}, "{}"};
+    });
+    auto chunks = Channel<Result<std::string>>::make();
+    auto receiver = std::make_shared<Channel<Result<std::string>>::Receiver>(std::move(chunks.second));
+    fake.on_stream([receiver](const HttpRequest&) -> Result<HttpStream> {
+        return HttpStream::from_channel(200, {}, std::move(*receiver));
+    });
+    HttpTransport& transport = fake;
+    HttpRequest up{"POST", "https://service.test/up", {}, "{}", {}};
+    EXPECT_EQ(runtime.block_on(transport.send(up, CancelToken{}))->status, 201);
+    HttpRequest down{"GET", "https://service.test/down", {}, {}, {}};
+    EXPECT_TRUE(runtime.block_on(transport.send(down, CancelToken{})).error().is_network());
+    ASSERT_EQ(fake.requests().size(), 2u);
+    EXPECT_EQ(fake.requests()[0].body, "{}");
+
+    chunks.first.try_send(std::string("data: 1\n\n"));
+    chunks.first.try_send(fail(Error::timeout("no data")));
+    { auto drop = std::move(chunks.first); }
+    auto read = [](HttpTransport& t) -> Task<std::string> {
+        HttpRequest request{"GET", "https://service.test/events", {}, {}, {}};
+        auto open = t.open_stream(std::move(request), CancelToken{});
+        auto stream = co_await std::move(open);
+        std::string out;
+        while (true) {
+            auto chunk = co_await stream->next();
+            if (!chunk)
+                co_return out + "|" + chunk.error().message();
+            if (!*chunk)
+                co_return out + "|end";
+            out += **chunk;
+        }
+    };
+    EXPECT_EQ(runtime.block_on(read(fake)), "data: 1\n\n|no data");
+}
+
+} // namespace
+} // namespace velto::base
