@@ -1,0 +1,127 @@
+#include "dashboard_core/modules/modules_state.h"
+
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/testing/testing_fake_transport.h"
+#include "dashboard_core/testing/testing_gateways.h"
+#include "dashboard_core/testing/testing_run_task.h"
+#include "dashboard_core/testing/testing_session_gateway.h"
+
+#include "dashboard_api/api_exception.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::core;
+using velto::api::ApiRequest;
+namespace platform = velto::platform;
+namespace api = velto::api;
+
+namespace {
+
+api::Branch pinnedBranch(bool pinned)
+{
+    api::Branch branch;
+    branch.latitude = 30.0;
+    branch.longitude = 31.0;
+    branch.geoRadiusMeters = pinned ? 100 : 0;
+    return branch;
+}
+
+TEST(SetupProgressTest, StepsAndCompletion)
+{
+    SetupData data;
+    EXPECT_FALSE(setupProgress(data).loaded);
+    data.branches = std::make_shared<const QList<api::Branch>>();
+    data.employeeStatuses = QList<QString>{"active"};
+    data.shiftActive = QList<bool>{false, true};
+    data.rulesLoaded = true;
+    data.rulesSavedAt = std::chrono::sys_time<std::chrono::microseconds>{};
+    auto progress = setupProgress(data);
+    // No branches leaves the branch step undone.
+    EXPECT_TRUE(progress.loaded);
+    EXPECT_FALSE(progress.step(SetupStep::Branches));
+    EXPECT_EQ(progress.done, 3);
+    EXPECT_FALSE(progress.complete);
+    data.branches = std::make_shared<const QList<api::Branch>>(QList<api::Branch>{pinnedBranch(true)});
+    EXPECT_TRUE(setupProgress(data).complete);
+    data.branches = std::make_shared<const QList<api::Branch>>(QList<api::Branch>{pinnedBranch(true), pinnedBranch(false)});
+    EXPECT_FALSE(setupProgress(data).step(SetupStep::Branches));
+    EXPECT_EQ(setupStepText(SetupStep::Rules), "SetupStep.rules");
+}
+
+TEST(OnboardingTest, WhoIsSentToOnboarding)
+{
+    const QList<QString> pos = {"pos"};
+    EXPECT_TRUE(sendsToOnboarding(false, pos, true, "org_admin", false));
+    EXPECT_TRUE(sendsToOnboarding(std::nullopt, pos, true, "org_admin", false));
+    EXPECT_FALSE(sendsToOnboarding(true, pos, true, "org_admin", false));
+    EXPECT_FALSE(sendsToOnboarding(false, {"sulvane"}, true, "org_admin", false));
+    EXPECT_FALSE(sendsToOnboarding(false, pos, true, "branch_manager", false));
+    EXPECT_FALSE(sendsToOnboarding(false, pos, true, "org_admin", true));
+    EXPECT_FALSE(sendsToOnboarding(false, pos, false, "org_admin", false));
+}
+
+class ModulesProvidersTest : public ::testing::Test
+{
+protected:
+    bool completed = false;
+    std::shared_ptr<fakes::FakeTransport> transport = std::make_shared<fakes::FakeTransport>(
+        [this](const ApiRequest &request) {
+            if (request.path.endsWith("/modules"))
+                return fakes::jsonAnswer(R"({"modules": ["pos"], "org_id": "o1"})");
+            if (request.path.endsWith("/onboarding"))
+                return fakes::jsonAnswer(std::string(R"({"can_complete": false, "completed": )")
+                                         + (completed ? "true" : "false")
+                                         + R"(, "completed_at": null, "org_id": "o1", "recipe_coverage": 0, "steps": []})");
+            if (request.path.contains("/authz/me"))
+                throw velto::api::ApiException(404, std::nullopt, "none");
+            throw velto::api::ApiException(500, std::nullopt, "unexpected " + request.path);
+        });
+    std::shared_ptr<fakes::FakeSessionGateway> gateway = std::make_shared<fakes::FakeSessionGateway>();
+    std::unique_ptr<platform::ProviderContainer> container;
+
+    void start(SessionInfo session)
+    {
+        gateway->restored = std::move(session);
+        container = std::make_unique<platform::ProviderContainer>(std::vector<platform::Override>{
+            sessionGatewayProvider.overrideWithValue(gateway),
+            preferencesProvider.overrideWithValue(std::make_shared<fakes::MemoryPreferences>()),
+            transportProvider.overrideWithValue(transport),
+        });
+        (void) fakes::runTask(platform::readFuture(*container, sessionProvider));
+        keep = container->listen(authzStateProvider, [](const AuthzState *, const AuthzState &) {});
+        for (int round = 0; round < 40; ++round)
+            fakes::settleOnce();
+    }
+    platform::ProviderSubscription keep;
+};
+
+TEST_F(ModulesProvidersTest, PlatformStaffWithoutOrganisationSeeBothModules)
+{
+    start(fakes::makeSession("p", "super_admin"));
+    const auto modules = container->read(orgModulesProvider);
+    EXPECT_TRUE(modules.loaded);
+    EXPECT_TRUE(modules.has("pos") && modules.has("sulvane"));
+    EXPECT_FALSE(container->read(sendsToOnboardingProvider));
+}
+
+TEST_F(ModulesProvidersTest, OwnerIsSentToOnboardingUntilSkipped)
+{
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    EXPECT_TRUE(container->read(orgModulesProvider).loaded);
+    EXPECT_TRUE(container->read(sendsToOnboardingProvider));
+    // Without "hr.rules.edit" the set-up is not enabled and no staff request is made.
+    EXPECT_FALSE(container->read(setupEnabledProvider));
+    EXPECT_EQ(container->read(setupProgressProvider), SetupProgress{});
+    EXPECT_EQ(transport->count("GET", "/staff/work-shifts"), 0);
+    EXPECT_TRUE(container->notifier(onboardingSkippedProvider).skip());
+    EXPECT_FALSE(container->read(sendsToOnboardingProvider));
+}
+
+TEST_F(ModulesProvidersTest, CompletedOnboardingSendsNowhere)
+{
+    completed = true;
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    EXPECT_FALSE(container->read(sendsToOnboardingProvider));
+}
+
+} // namespace
