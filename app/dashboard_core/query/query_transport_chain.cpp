@@ -1,0 +1,70 @@
+#include "dashboard_core/query/query_transport_chain.h"
+
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/session/session_state.h"
+
+#include "dashboard_api/api_exception.h"
+#include "platform/platform_future.h"
+
+namespace velto::core {
+
+SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner, std::function<void()> unauthorized,
+                                             std::function<bool()> hasSession)
+    : m_inner(std::move(inner))
+    , m_unauthorized(std::move(unauthorized))
+    , m_hasSession(std::move(hasSession))
+{}
+
+void SessionGuardTransport::check(const std::exception_ptr &failure, const QString &path)
+{
+    const auto *error = api::apiExceptionOf(failure);
+    if (error && error->status() == 401 && unauthorizedEndsSession(path) && m_hasSession && m_hasSession()
+        && m_unauthorized)
+        m_unauthorized();
+}
+
+QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest request)
+{
+    const QString path = request.path;
+    std::exception_ptr failure;
+    try {
+        co_return co_await m_inner->send(std::move(request));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    check(failure, path);
+    std::rethrow_exception(failure);
+}
+
+api::ApiStream SessionGuardTransport::stream(api::ApiRequest request)
+{
+    // Streams fail on their first read; the shell's live connection reconnects on its own.
+    return m_inner->stream(std::move(request));
+}
+
+api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPtr core,
+                                   RefOfflineHost::ScopeReaders readers)
+{
+    auto &container = ref.container();
+    const auto cache = ref.read(queryCacheProvider);
+    api::ApiTransportPtr below = std::move(core);
+    if (const auto store = ref.read(offlineCacheProvider)) {
+        auto offline = std::make_shared<OfflineTransport>(
+            below, store, std::make_shared<RefOfflineHost>(container, std::move(readers)));
+        cache->forgetRecent = [offline] { offline->forgetRecent(); };
+        const auto bus = ref.read(realtimeBusProvider);
+        auto subscription = std::make_shared<BusSubscription>(
+            bus->listenInvalidations([offline](const RealtimeBus::Prefixes &) { offline->forgetRecent(); }));
+        ref.onDispose([subscription] { subscription->cancel(); });
+        below = offline;
+    }
+    auto guard = std::make_shared<SessionGuardTransport>(
+        below,
+        [&container] {
+            platform::runDetached(container.notifier(sessionProvider).handleUnauthorized(), "session guard");
+        },
+        [&container] { return container.read(currentSessionProvider).has_value(); });
+    return cache->track(guard);
+}
+
+} // namespace velto::core
