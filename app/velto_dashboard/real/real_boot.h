@@ -38,7 +38,7 @@ struct BootOptions
 struct RealPorts
 {
     std::shared_ptr<FilePreferences> preferences;
-    std::shared_ptr<SessionGateway> sessionGateway;
+    std::shared_ptr<core::SessionGateway> sessionGateway;
     std::shared_ptr<bridge_client::OfflineCache> offlineCache;
     std::shared_ptr<CoreTransport> transport;
     std::shared_ptr<CoreRealtimeGateway> realtimeGateway;

@@ -13,27 +13,6 @@ namespace bc = velto::bridge_client;
 
 namespace {
 
-QString sessionText(const boost::json::object &o, const char *key, bool required)
-{
-    const auto *v = o.if_contains(key);
-    if (!v || v->is_null()) {
-        if (required)
-            throw std::runtime_error(std::string("missing ") + key);
-        return {};
-    }
-    if (!v->is_string())
-        throw std::runtime_error(std::string(key) + " is not a text");
-    return QString::fromUtf8(v->get_string().data(), static_cast<qsizetype>(v->get_string().size()));
-}
-
-std::optional<QString> optionalSessionText(const boost::json::object &o, const char *key)
-{
-    const auto *v = o.if_contains(key);
-    if (!v || v->is_null())
-        return std::nullopt;
-    return sessionText(o, key, true);
-}
-
 class BridgeSessionCore : public SessionCore
 {
 public:
@@ -86,8 +65,12 @@ QCoro::Task<> fetchProfile(std::shared_ptr<api::ApiTransport> transport, std::sh
             boost::json::error_code ec;
             auto v = boost::json::parse(
                 boost::json::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())), ec);
-            if (!ec && v.is_object() && !race->settled)
-                race->value = sessionInfoFromJson(v.get_object());
+            if (!ec && v.is_object() && !race->settled) {
+                const auto *user = v.get_object().if_contains("user");
+                if (!user || !user->is_object())
+                    throw std::runtime_error("the profile answer has no user");
+                race->value = SessionInfo::fromJson(v);
+            }
         }
     } catch (...) {
         // Any failure leaves the snapshot's profile in place.
@@ -109,28 +92,6 @@ struct ProfileWait
 
 using detail::ProfileRace;
 
-SessionInfo sessionInfoFromJson(const boost::json::object &json)
-{
-    const auto *user = json.if_contains("user");
-    if (!user || !user->is_object())
-        throw std::runtime_error("missing user");
-    const auto &u = user->get_object();
-    SessionInfo info;
-    info.user.id = sessionText(u, "id", true);
-    info.user.name = sessionText(u, "name", false);
-    info.user.role = sessionText(u, "role", false);
-    info.user.email = optionalSessionText(u, "email");
-    info.user.phone = optionalSessionText(u, "phone");
-    info.user.orgId = optionalSessionText(u, "org_id");
-    info.user.branchId = optionalSessionText(u, "branch_id");
-    if (const auto *active = u.if_contains("is_active"); active && active->is_bool())
-        info.user.active = active->get_bool();
-    info.token = optionalSessionText(json, "token");
-    if (auto currency = optionalSessionText(json, "currency_code"))
-        info.currencyCode = *currency;
-    return info;
-}
-
 std::shared_ptr<SessionCore> sessionCoreOf(std::shared_ptr<bc::VeltoBridge> bridge)
 {
     return std::make_shared<BridgeSessionCore>(std::move(bridge));
@@ -144,7 +105,7 @@ SessionInfo sessionInfoOf(const bc::SessionSnapshot &snapshot)
     info.user.role = snapshot.role;
     info.user.orgId = snapshot.orgId;
     info.user.branchId = snapshot.branchId;
-    info.user.active = true;
+    info.user.isActive = true;
     info.currencyCode = snapshot.currencyCode;
     return info;
 }
@@ -171,9 +132,9 @@ QCoro::Task<std::optional<SessionInfo>> CoreSessionGateway::restore()
     co_return co_await enrich(sessionInfoOf(*snapshot));
 }
 
-QCoro::Task<SessionInfo> CoreSessionGateway::signIn(QString email, std::optional<QString> orgId, QString password)
+QCoro::Task<SessionInfo> CoreSessionGateway::signIn(QString email, QString password, std::optional<QString> extra)
 {
-    (void)orgId;
+    (void)extra;
     std::optional<bc::SessionSnapshot> snapshot;
     std::exception_ptr failure;
     try {
@@ -186,9 +147,9 @@ QCoro::Task<SessionInfo> CoreSessionGateway::signIn(QString email, std::optional
     co_return co_await enrich(sessionInfoOf(*snapshot));
 }
 
-QCoro::Task<void> CoreSessionGateway::signOut() { co_await m_core->logout(); }
+QCoro::Task<> CoreSessionGateway::signOut() { co_await m_core->logout(); }
 
-QCoro::Task<void> CoreSessionGateway::applyScope(std::optional<QString> branchId, std::optional<QString> orgId)
+QCoro::Task<> CoreSessionGateway::applyScope(std::optional<QString> orgId, std::optional<QString> branchId)
 {
     m_core->setActiveScope(orgId, branchId);
     co_return;

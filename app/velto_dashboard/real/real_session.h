@@ -3,6 +3,8 @@
 
 #include "bridge_client/bridge_api.h"
 #include "dashboard_api/api_exception.h"
+#include "dashboard_core/data/data_session_info.h"
+#include "dashboard_core/session/session_state.h"
 #include "velto_dashboard/real/real_core_transport.h"
 
 #include <QString>
@@ -15,42 +17,6 @@
 #include <optional>
 
 namespace velto::app {
-
-// The signed-in user and session as the app's session state reads them.
-struct SessionUser
-{
-    QString id;
-    QString name;
-    QString role;
-    std::optional<QString> email;
-    std::optional<QString> phone;
-    std::optional<QString> orgId;
-    std::optional<QString> branchId;
-    bool active = true;
-    bool operator==(const SessionUser &) const = default;
-};
-
-struct SessionInfo
-{
-    SessionUser user;
-    std::optional<QString> token;
-    QString currencyCode = QStringLiteral("EGP");
-    bool operator==(const SessionInfo &) const = default;
-};
-
-// Reads "user", "token" and "currency_code" ("EGP" when absent); throws on a malformed answer.
-SessionInfo sessionInfoFromJson(const boost::json::object &json);
-
-// The session port as the session state uses it.
-class SessionGateway
-{
-public:
-    virtual ~SessionGateway() = default;
-    virtual QCoro::Task<std::optional<SessionInfo>> restore() = 0;
-    virtual QCoro::Task<SessionInfo> signIn(QString email, std::optional<QString> orgId, QString password) = 0;
-    virtual QCoro::Task<void> signOut() = 0;
-    virtual QCoro::Task<void> applyScope(std::optional<QString> branchId, std::optional<QString> orgId) = 0;
-};
 
 // The part of the core handle the gateway uses, so tests can stand in for it.
 class SessionCore
@@ -67,7 +33,9 @@ public:
 
 std::shared_ptr<SessionCore> sessionCoreOf(std::shared_ptr<bridge_client::VeltoBridge> bridge);
 
-class CoreSessionGateway : public SessionGateway
+using core::SessionInfo;
+
+class CoreSessionGateway : public core::SessionGateway
 {
 public:
     CoreSessionGateway(std::shared_ptr<SessionCore> core, std::shared_ptr<api::ApiTransport> transport,
@@ -76,9 +44,10 @@ public:
     {}
 
     QCoro::Task<std::optional<SessionInfo>> restore() override;
-    QCoro::Task<SessionInfo> signIn(QString email, std::optional<QString> orgId, QString password) override;
-    QCoro::Task<void> signOut() override;
-    QCoro::Task<void> applyScope(std::optional<QString> branchId, std::optional<QString> orgId) override;
+    // The extra text of the port is not used: the core signs in with e-mail and password.
+    QCoro::Task<SessionInfo> signIn(QString email, QString password, std::optional<QString> extra) override;
+    QCoro::Task<> signOut() override;
+    QCoro::Task<> applyScope(std::optional<QString> orgId, std::optional<QString> branchId) override;
 
 private:
     // The profile from GET /auth/me within the time limit, else info unchanged. Never fails.

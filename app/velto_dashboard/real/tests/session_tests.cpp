@@ -113,7 +113,7 @@ TEST(CoreSessionGateway, ScopeGoesOrganisationFirst)
 {
     auto core = std::make_shared<FakeSessionCore>();
     CoreSessionGateway gateway(core, std::make_shared<MeTransport>());
-    velto::app::testing::wait(gateway.applyScope(QStringLiteral("B"), QStringLiteral("O")));
+    velto::app::testing::wait(gateway.applyScope(QStringLiteral("O"), QStringLiteral("B")));
     ASSERT_EQ(core->scopes.size(), 1u);
     EXPECT_EQ(core->scopes[0].first, QStringLiteral("O"));
     EXPECT_EQ(core->scopes[0].second, QStringLiteral("B"));
@@ -154,7 +154,7 @@ TEST(CoreSessionGateway, SignInFailureBecomesApiException)
     core->signInFailure = std::make_exception_ptr(bc::VeltoError::unauthenticated("wrong password"));
     CoreSessionGateway gateway(core, std::make_shared<MeTransport>());
     try {
-        velto::app::testing::wait(gateway.signIn("a@b", std::nullopt, "x"));
+        velto::app::testing::wait(gateway.signIn("a@b", "x", std::nullopt));
         FAIL();
     } catch (const velto::api::ApiException &e) {
         EXPECT_EQ(e.status(), 401);
