@@ -1,5 +1,6 @@
 #include "base/json_reader.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,14 @@ constexpr std::string_view kEofValue = "EOF while parsing a value";
 constexpr std::string_view kEofList = "EOF while parsing a list";
 constexpr std::string_view kEofObject = "EOF while parsing an object";
 constexpr std::string_view kEofString = "EOF while parsing a string";
+
+// Bytes that stand for themselves inside a string: printable ASCII but the quote and backslash.
+constexpr std::array<bool, 256> kJsonPlain = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c)
+        table[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return table;
+}();
 
 int json_hex_digit(char c)
 {
@@ -291,6 +300,8 @@ std::string_view TextReader::read_string(std::string& scratch)
     const char* start = p_;
     // Fast path: no escapes.
     while (true) {
+        while (p_ != end_ && kJsonPlain[static_cast<unsigned char>(*p_)])
+            ++p_;
         if (p_ == end_)
             fail(std::string(kEofString));
         const auto c = static_cast<unsigned char>(*p_);
@@ -575,7 +586,7 @@ std::string_view TextReader::raw_value()
 void TextReader::push_value(void* stack_ptr)
 {
     auto& stack = *static_cast<boost::json::value_stack*>(stack_ptr);
-    std::string scratch;
+    std::string& scratch = scratch_;
     switch (peek()) {
     case Kind::Null: read_null(); stack.push_null(); return;
     case Kind::Bool: stack.push_bool(read_bool()); return;

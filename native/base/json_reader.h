@@ -111,6 +111,7 @@ private:
     const char* p_;
     const char* end_;
     int depth_left_;
+    std::string scratch_; // decoded strings with escapes, reused by read_value
 };
 
 // Pull reader over a parsed value, with the same texts and no positions.
