@@ -119,21 +119,31 @@ public:
         using R = std::decay_t<std::invoke_result_t<Select, const S &>>;
         auto last = std::make_shared<std::optional<R>>();
         const bool fireImmediately = options.fireImmediately;
+        // The current value is always taken, to know what a change is; it reaches the caller
+        // (value or failure) only when asked to fire immediately.
+        auto initial = std::make_shared<bool>(true);
         options.fireImmediately = true;
-        bool first = true;
-        return listen(
+        if (!fireImmediately) {
+            options.onError = [initial, onError = std::move(options.onError)](
+                                  const std::exception_ptr &error) {
+                if (!*initial && onError)
+                    onError(error);
+            };
+        }
+        auto subscription = listen(
             provider,
             [last, select = std::move(select), onChange = std::move(onChange), fireImmediately,
-             first](const S *, const S &next) mutable {
+             initial](const S *, const S &next) mutable {
                 R selected = select(next);
-                const bool initial = std::exchange(first, false);
-                if (!initial && *last && **last == selected)
+                if (!*initial && *last && **last == selected)
                     return;
                 std::optional<R> previous = std::exchange(*last, std::move(selected));
-                if (!initial || fireImmediately)
+                if (!*initial || fireImmediately)
                     onChange(previous ? &*previous : static_cast<const R *>(nullptr), **last);
             },
             std::move(options));
+        *initial = false;
+        return subscription;
     }
 
     template<typename P>

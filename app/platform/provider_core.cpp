@@ -19,7 +19,23 @@ void runHookList(std::vector<std::function<void()>> callbacks, const std::string
             callback();
         } catch (const std::exception &error) {
             qWarning("A life-cycle hook of %s failed: %s", name.c_str(), error.what());
+        } catch (...) {
+            qWarning("A life-cycle hook of %s failed", name.c_str());
         }
+    }
+}
+
+// A listener's failure is logged; it is neither the provider's failure nor a reason to skip the
+// listeners and watchers after it.
+template<typename Call>
+void callListenerSafely(const std::string &name, Call call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        qWarning("A listener of %s failed: %s", name.c_str(), error.what());
+    } catch (...) {
+        qWarning("A listener of %s failed", name.c_str());
     }
 }
 
@@ -307,9 +323,10 @@ ProviderSubscription ElementBase::addListener(std::shared_ptr<ListenerBase> list
     m_listeners.push_back(listener);
     ++m_listenerCount;
     listenerAdded();
+    ProviderSubscription subscription(weak_from_this(), listener);
     if (fireImmediately)
-        fireCurrent(*listener);
-    return ProviderSubscription(weak_from_this(), std::move(listener));
+        callListenerSafely(name(), [&] { fireCurrent(*listener); });
+    return subscription;
 }
 
 void ElementBase::removeListener(ListenerBase *listener)
@@ -373,17 +390,15 @@ void ElementBase::onResume(std::function<void()> callback)
 void ElementBase::notifyListeners(const void *previous, const void *next)
 {
     ++m_notifying;
+    // Listeners added meanwhile hear only later changes; the list may also be emptied meanwhile
+    // (the provider disposed by a listener), so the bound is checked on every step.
     const auto count = m_listeners.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < m_listeners.size(); ++i) {
         // Copy: a listener may close itself (or others) while it runs.
         auto listener = m_listeners[i];
         if (!listener || listener->closed)
             continue;
-        try {
-            listener->changed(previous, next);
-        } catch (const std::exception &error) {
-            qWarning("A listener of %s failed: %s", name().c_str(), error.what());
-        }
+        callListenerSafely(name(), [&] { listener->changed(previous, next); });
     }
     if (--m_notifying == 0)
         std::erase(m_listeners, nullptr);
@@ -393,10 +408,11 @@ void ElementBase::notifyListenersOfError(const std::exception_ptr &error)
 {
     ++m_notifying;
     const auto count = m_listeners.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < m_listeners.size(); ++i) {
         auto listener = m_listeners[i];
-        if (listener && !listener->closed)
-            listener->failed(error);
+        if (!listener || listener->closed)
+            continue;
+        callListenerSafely(name(), [&] { listener->failed(error); });
     }
     if (--m_notifying == 0)
         std::erase(m_listeners, nullptr);
