@@ -11,7 +11,7 @@ seconds=${1:-180}
 mkdir -p "$out/corpus"
 srcs=$(ls "$root"/native/bridge/wire/*.cpp \
           "$root"/native/velto-core/*.cpp "$root"/native/velto-core/{store,net,session,cache}/*.cpp \
-          "$root"/native/velto-core/i18n/*.cpp "$root"/native/velto-time/*.cpp "$root"/native/velto-till/*.cpp "$root"/native/velto-catalog/*.cpp "$root"/native/velto-authz/*.cpp \
+          "$root"/native/velto-core/i18n/*.cpp "$root"/native/velto-time/*.cpp "$root"/native/velto-till/*.cpp "$root"/native/velto-catalog/*.cpp "$root"/native/velto-authz/*.cpp "$root"/native/velto-sulvane/*.cpp \
           $(ls "$root"/native/base/*.cpp | grep -v -e http_client -e async_runtime -e async_sync))
 clang++ -std=c++20 -O1 -gline-tables-only -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DUSE_OS_TZDB=1 -DHAS_STRING_VIEW=1 -I"$root/native" -include "$root/cmake/pch/velto_native_pch.h" \

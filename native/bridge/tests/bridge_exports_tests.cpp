@@ -447,15 +447,81 @@ TEST_F(BridgeExports, UnitCallsRunTheSharedUnitRules)
     EXPECT_EQ(call_sync(71, incompatible.buffer()), (std::vector<uint8_t>{0, 0}));
 }
 
-TEST_F(BridgeExports, RulesWithoutABodyInThisBuildAnswerPanic)
+TEST_F(BridgeExports, PayRuleCallsRunTheSharedPayRules)
 {
-    // Pay rules are not linked yet: a caller must not mistake that for a refusal.
-    WireWriter w;
-    w.i64(780000);
-    w.f64(26);
-    w.f64(1);
-    w.f64(1.5);
-    EXPECT_EQ(call_sync(33, w.buffer()).at(0), 3);
+    {
+        WireWriter w;  // salary_rates
+        w.text("monthly");
+        w.i64(780000);
+        w.f64(26);
+        w.i64(480);
+        WireWriter e;
+        e.u8(0);
+        e.some();
+        e.i64(780000);
+        e.i64(30000);
+        e.i64(3750);
+        EXPECT_EQ(call_sync(67, w.buffer()), e.buffer());
+        WireWriter capital;
+        capital.text("Monthly");
+        capital.i64(780000);
+        capital.f64(26);
+        capital.i64(480);
+        EXPECT_EQ(call_sync(67, capital.buffer()), (std::vector<uint8_t>{0, 0}));
+    }
+    {
+        WireWriter w;  // late_deduction_piastres
+        w.text("minutes");
+        w.f64(30);
+        w.i64(780000);
+        w.f64(26);
+        w.i64(480);
+        WireWriter e;
+        e.u8(0);
+        e.some();
+        e.i64(1875);
+        EXPECT_EQ(call_sync(49, w.buffer()), e.buffer());
+    }
+    {
+        WireWriter w;  // first_pay
+        w.i64(600000);
+        w.text("2025-03-20");
+        w.i64(1);
+        WireWriter e;
+        e.u8(0);
+        e.some();
+        e.text("2025-03-20");
+        e.text("2025-03-31");
+        e.i64(12);
+        e.i64(31);
+        e.i64(232258);
+        EXPECT_EQ(call_sync(46, w.buffer()), e.buffer());
+    }
+    {
+        WireWriter w;  // select_late_tier: 0-15, 16-30, 31 up; 20 minutes late
+        w.count(3);
+        w.u32(0);
+        w.some();
+        w.i32(15);
+        w.u32(16);
+        w.some();
+        w.i32(30);
+        w.u32(31);
+        w.none();
+        w.i64(20);
+        EXPECT_EQ(call_sync(69, w.buffer()), (std::vector<uint8_t>{0, 1, 1, 0, 0, 0}));
+    }
+    {
+        WireWriter w;  // pay_period
+        w.text("2025-03-10");
+        w.i64(25);
+        WireWriter e;
+        e.u8(0);
+        e.some();
+        e.text("2025-02-25");
+        e.text("2025-03-24");
+        EXPECT_EQ(call_sync(57, w.buffer()), e.buffer());
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "base/text_utf8.h"
 #include "velto-catalog/catalog_combo.h"
 #include "velto-catalog/catalog_costs.h"
+#include "velto-catalog/catalog_pricing.h"
 #include "velto-catalog/catalog_view.h"
 #include "velto-catalog/catalog_stock.h"
 #include "velto-catalog/catalog_units.h"
+#include "velto-sulvane/sulvane_pay.h"
 #include "velto-till/till_customer.h"
 #include "velto-till/till_reconcile.h"
 #include "velto-time/time_local.h"
@@ -18,11 +20,6 @@
 namespace velto::bridge {
 
 namespace {
-
-Prepared rule_not_in_build(const char *name)
-{
-    throw std::runtime_error(std::string("rule ") + name + " is not available in this build");
-}
 
 void write_optional_i64(WireWriter &w, const std::optional<int64_t> &v)
 {
@@ -578,16 +575,176 @@ Prepared decode_combo_quote(WireReader &r)
     };
 }
 
-// Rules whose shared body is not linked into this build answer with a panic envelope, so a
-// caller never mistakes them for a refusal.
-Prepared decode_absence_deduction_piastres(WireReader &) { return rule_not_in_build("absence_deduction_piastres"); }
-Prepared decode_first_pay(WireReader &) { return rule_not_in_build("first_pay"); }
-Prepared decode_late_deduction_piastres(WireReader &) { return rule_not_in_build("late_deduction_piastres"); }
-Prepared decode_pay_period(WireReader &) { return rule_not_in_build("pay_period"); }
-Prepared decode_percent_of_salary(WireReader &) { return rule_not_in_build("percent_of_salary"); }
-Prepared decode_price_options(WireReader &) { return rule_not_in_build("price_options"); }
-Prepared decode_prorated_base(WireReader &) { return rule_not_in_build("prorated_base"); }
-Prepared decode_salary_rates(WireReader &) { return rule_not_in_build("salary_rates"); }
-Prepared decode_select_late_tier(WireReader &) { return rule_not_in_build("select_late_tier"); }
+// Time and pay.
+
+namespace {
+
+// A pay rule whose decimal arithmetic overflowed has no answer its result type can carry.
+template <class T>
+T pay_value(velto::sulvane::PayResult<T> result, const char *name)
+{
+    if (!result)
+        throw std::overflow_error(std::string(name) + ": " + result.error().text());
+    return std::move(*result);
+}
+
+}  // namespace
+
+Prepared decode_absence_deduction_piastres(WireReader &r)
+{
+    const int64_t salary = r.i64();
+    const double days_per_month = r.f64();
+    const double days = r.f64();
+    const double multiplier = r.f64();
+    return [=](WireWriter &w) {
+        auto amount = pay_value(velto::sulvane::absence_deduction_piastres(salary, days_per_month, days, multiplier),
+                                "absence_deduction_piastres");
+        begin_success(w);
+        write_optional_i64(w, amount);
+    };
+}
+
+Prepared decode_first_pay(WireReader &r)
+{
+    const int64_t salary = r.i64();
+    std::string hire = r.text();
+    const int64_t start_day = r.i64();
+    return [salary, hire, start_day](WireWriter &w) {
+        auto pay = pay_value(velto::sulvane::first_pay(salary, hire, start_day), "first_pay");
+        begin_success(w);
+        if (!pay)
+            return w.none();
+        w.some();
+        w.text(pay->from);
+        w.text(pay->to);
+        w.i64(pay->worked_days);
+        w.i64(pay->period_days);
+        w.i64(pay->amount);
+    };
+}
+
+Prepared decode_late_deduction_piastres(WireReader &r)
+{
+    std::string kind = r.text();
+    const double value = r.f64();
+    const int64_t salary = r.i64();
+    const double days_per_month = r.f64();
+    const int64_t shift = r.i64();
+    return [=](WireWriter &w) {
+        auto amount = pay_value(velto::sulvane::late_deduction_piastres(kind, value, salary, days_per_month, shift),
+                                "late_deduction_piastres");
+        begin_success(w);
+        write_optional_i64(w, amount);
+    };
+}
+
+Prepared decode_pay_period(WireReader &r)
+{
+    std::string date = r.text();
+    const int64_t start_day = r.i64();
+    return [date, start_day](WireWriter &w) {
+        const auto period = velto::sulvane::pay_period(date, start_day);
+        begin_success(w);
+        if (!period)
+            return w.none();
+        w.some();
+        w.text(period->start);
+        w.text(period->end);
+    };
+}
+
+Prepared decode_percent_of_salary(WireReader &r)
+{
+    const int64_t salary = r.i64();
+    const double percent = r.f64();
+    return [salary, percent](WireWriter &w) {
+        auto amount = pay_value(velto::sulvane::percent_of_salary(salary, percent), "percent_of_salary");
+        begin_success(w);
+        write_optional_i64(w, amount);
+    };
+}
+
+Prepared decode_prorated_base(WireReader &r)
+{
+    auto history = r.list([](WireReader &rr) {
+        std::string from = rr.text();
+        const int64_t salary = rr.i64();
+        return std::pair<std::string, int64_t>(std::move(from), salary);
+    });
+    const int64_t base = r.i64();
+    std::string period_start = r.text();
+    std::string period_end = r.text();
+    std::string employed_from = r.text();
+    std::string employed_to = r.text();
+    return [=](WireWriter &w) {
+        auto amount = pay_value(velto::sulvane::prorated_base(history, base, period_start, period_end, employed_from,
+                                                              employed_to),
+                                "prorated_base");
+        begin_success(w);
+        write_optional_i64(w, amount);
+    };
+}
+
+Prepared decode_salary_rates(WireReader &r)
+{
+    std::string kind = r.text();
+    const int64_t amount = r.i64();
+    const double days_per_month = r.f64();
+    const int64_t shift = r.i64();
+    return [=](WireWriter &w) {
+        auto rates = pay_value(velto::sulvane::salary_rates(kind, amount, days_per_month, shift), "salary_rates");
+        begin_success(w);
+        if (!rates)
+            return w.none();
+        w.some();
+        w.i64(rates->monthly);
+        w.i64(rates->daily);
+        w.i64(rates->hourly);
+    };
+}
+
+Prepared decode_select_late_tier(WireReader &r)
+{
+    auto rungs = r.list([](WireReader &rr) {
+        velto::sulvane::LadderRung rung;
+        // The wire's unsigned count is the rule's signed one, bit for bit.
+        rung.from_minutes = static_cast<int32_t>(rr.u32());
+        if (rr.present())
+            rung.to_minutes = rr.i32();
+        return rung;
+    });
+    const int64_t minutes = r.i64();
+    return [rungs, minutes](WireWriter &w) {
+        const auto index = velto::sulvane::select_late_tier(rungs, minutes);
+        begin_success(w);
+        if (!index)
+            return w.none();
+        w.some();
+        w.u32(*index);
+    };
+}
+
+Prepared decode_price_options(WireReader &r)
+{
+    std::string catalog = r.text();
+    std::string selection = r.text();
+    return [catalog, selection](WireWriter &w) {
+        std::string answer = velto::catalog::price_line(catalog, selection);
+        // Unreadable input is answered with the reader's message as plain text.
+        boost::json::error_code ec;
+        const auto v = boost::json::parse(answer, ec);
+        if (!ec && v.is_object()) {
+            if (const auto *err = v.get_object().if_contains("Err"); err && err->is_object()) {
+                const auto &e = err->get_object();
+                const auto *kind = e.if_contains("error");
+                const auto *detail = e.if_contains("detail");
+                if (kind && kind->is_string() && kind->get_string() == "bad_input" && detail && detail->is_string())
+                    answer = std::string(detail->get_string());
+            }
+        }
+        begin_success(w);
+        w.text(answer);
+    };
+}
 
 }  // namespace velto::bridge
