@@ -614,6 +614,241 @@ std::optional<TransferStep> transferStep(const QString &status, const QString &a
     });
 }
 
+std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double workingDaysPerMonth, double days,
+                                                double multiplier)
+{
+    ArgWriter w;
+    w.i64(salaryPiastres);
+    w.f64(workingDaysPerMonth);
+    w.f64(days);
+    w.f64(multiplier);
+    return ruleCall(33, w, [](ResultReader &r) { return r.optionalI64(); });
+}
+
+std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate, int64_t periodStartDay)
+{
+    ArgWriter w;
+    w.i64(salaryPiastres);
+    w.text(hireDate);
+    w.i64(periodStartDay);
+    return ruleCall(46, w, [](ResultReader &r) -> std::optional<FirstPay> {
+        if (!r.present())
+            return std::nullopt;
+        FirstPay p;
+        p.from = r.text();
+        p.to = r.text();
+        p.daysWorked = r.i64();
+        p.daysInPeriod = r.i64();
+        p.amountPiastres = r.i64();
+        return p;
+    });
+}
+
+std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value, int64_t salaryPiastres,
+                                             double workingDaysPerMonth, int64_t shiftMinutes)
+{
+    ArgWriter w;
+    w.text(kind);
+    w.f64(value);
+    w.i64(salaryPiastres);
+    w.f64(workingDaysPerMonth);
+    w.i64(shiftMinutes);
+    return ruleCall(49, w, [](ResultReader &r) { return r.optionalI64(); });
+}
+
+std::optional<PayPeriod> payPeriod(const QString &date, int64_t periodStartDay)
+{
+    ArgWriter w;
+    w.text(date);
+    w.i64(periodStartDay);
+    return ruleCall(57, w, [](ResultReader &r) -> std::optional<PayPeriod> {
+        if (!r.present())
+            return std::nullopt;
+        PayPeriod p;
+        p.start = r.text();
+        p.end = r.text();
+        return p;
+    });
+}
+
+std::optional<int64_t> percentOfSalary(int64_t salaryPiastres, double percent)
+{
+    ArgWriter w;
+    w.i64(salaryPiastres);
+    w.f64(percent);
+    return ruleCall(58, w, [](ResultReader &r) { return r.optionalI64(); });
+}
+
+std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history, int64_t baseSalaryPiastres,
+                                    const QString &periodStart, const QString &periodEnd,
+                                    const QString &employedFrom, const QString &employedTo)
+{
+    ArgWriter w;
+    w.count(static_cast<qsizetype>(history.size()));
+    for (const auto &e : history) {
+        w.text(e.fromDate);
+        w.i64(e.salaryPiastres);
+    }
+    w.i64(baseSalaryPiastres);
+    w.text(periodStart);
+    w.text(periodEnd);
+    w.text(employedFrom);
+    w.text(employedTo);
+    return ruleCall(61, w, [](ResultReader &r) { return r.optionalI64(); });
+}
+
+std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres, double workingDaysPerMonth,
+                                       int64_t shiftMinutes)
+{
+    ArgWriter w;
+    w.text(kind);
+    w.i64(amountPiastres);
+    w.f64(workingDaysPerMonth);
+    w.i64(shiftMinutes);
+    return ruleCall(67, w, [](ResultReader &r) -> std::optional<SalaryRates> {
+        if (!r.present())
+            return std::nullopt;
+        SalaryRates s;
+        s.monthly = r.i64();
+        s.daily = r.i64();
+        s.hourly = r.i64();
+        return s;
+    });
+}
+
+std::optional<uint32_t> selectLateTier(const std::vector<LadderRung> &rungs, int64_t minutesLate)
+{
+    ArgWriter w;
+    w.count(static_cast<qsizetype>(rungs.size()));
+    for (const auto &rung : rungs) {
+        w.u32(rung.fromMinutes);
+        if (rung.toMinutes) {
+            w.some();
+            w.i32(*rung.toMinutes);
+        } else {
+            w.none();
+        }
+    }
+    w.i64(minutesLate);
+    return ruleCall(69, w, [](ResultReader &r) -> std::optional<uint32_t> {
+        if (!r.present())
+            return std::nullopt;
+        return r.u32();
+    });
+}
+
+std::optional<int64_t> unitPrice(const QString &itemJson, const std::optional<QString> &sizeLabel)
+{
+    ArgWriter w;
+    w.text(itemJson);
+    w.optionalText(sizeLabel);
+    return ruleCall(73, w, [](ResultReader &r) { return r.optionalI64(); });
+}
+
+QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId, const std::optional<QString> &categoryId)
+{
+    ArgWriter w;
+    w.text(comboJson);
+    w.text(menuItemId);
+    w.optionalText(categoryId);
+    return ruleCall(39, w, [](ResultReader &r) {
+        QStringList out;
+        for (auto &id : r.list([](ResultReader &rr) { return rr.text(); }))
+            out << id;
+        return out;
+    });
+}
+
+QString comboQuote(const QString &comboJson, const QString &picksJson, int64_t count)
+{
+    ArgWriter w;
+    w.text(comboJson);
+    w.text(picksJson);
+    w.i64(count);
+    return ruleCall(38, w, [](ResultReader &r) { return r.text(); });
+}
+
+int64_t chargedSubtotal(int64_t unitPiastres, int64_t quantity)
+{
+    ArgWriter w;
+    w.i64(unitPiastres);
+    w.i64(quantity);
+    return ruleCall(36, w, [](ResultReader &r) { return r.i64(); });
+}
+
+ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty, const std::optional<QString> &note)
+{
+    ArgWriter w;
+    w.f64(expectedQty);
+    w.f64(receivedQty);
+    w.optionalText(note);
+    return ruleCall(37, w, [](ResultReader &r) {
+        ReceiveCheck c;
+        c.status = r.optionalText();
+        c.delta = r.f64();
+        c.error = r.optionalText();
+        return c;
+    });
+}
+
+Replenish replenishSuggest(double onHand, double parMin, std::optional<double> parMax, double inTransit,
+                           double openInbound, double sourceOnHand, double sourceDrafted)
+{
+    ArgWriter w;
+    w.f64(onHand);
+    w.f64(parMin);
+    w.optionalF64(parMax);
+    w.f64(inTransit);
+    w.f64(openInbound);
+    w.f64(sourceOnHand);
+    w.f64(sourceDrafted);
+    return ruleCall(66, w, [](ResultReader &r) {
+        Replenish p;
+        p.need = r.f64();
+        p.available = r.f64();
+        p.suggested = r.f64();
+        return p;
+    });
+}
+
+std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals, uint32_t cashDeclared,
+                                                 uint32_t cashSystem, const std::optional<QString> &cashNote,
+                                                 const std::vector<ReconcileInput> &inputs)
+{
+    ArgWriter w;
+    w.count(static_cast<qsizetype>(totals.size()));
+    for (const auto &t : totals) {
+        w.text(t.method);
+        w.optionalText(t.paymentMethodId);
+        w.boolean(t.isCash);
+        w.i64(t.systemTotal);
+        w.i64(t.orderCount);
+    }
+    w.u32(cashDeclared);
+    w.u32(cashSystem);
+    w.optionalText(cashNote);
+    w.count(static_cast<qsizetype>(inputs.size()));
+    for (const auto &in : inputs) {
+        w.text(in.method);
+        w.text(in.status);
+        if (in.declaredAmount) {
+            w.some();
+            w.i32(*in.declaredAmount);
+        } else {
+            w.none();
+        }
+        w.optionalText(in.note);
+    }
+    return ruleCall(65, w, [](ResultReader &r) -> std::optional<ReconcileRefusal> {
+        if (!r.present())
+            return std::nullopt;
+        ReconcileRefusal refusal;
+        refusal.code = r.optionalText();
+        refusal.method = r.text();
+        return refusal;
+    });
+}
+
 } // namespace rules
 
 } // namespace velto::bridge_client

@@ -190,6 +190,103 @@ struct TransferStep
     friend bool operator==(const TransferStep &, const TransferStep &) = default;
 };
 std::optional<TransferStep> transferStep(const QString &status, const QString &action);
+
+// Pay.
+std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double workingDaysPerMonth, double days,
+                                                double multiplier);
+struct FirstPay
+{
+    QString from;
+    QString to;
+    int64_t daysWorked = 0;
+    int64_t daysInPeriod = 0;
+    int64_t amountPiastres = 0;
+    friend bool operator==(const FirstPay &, const FirstPay &) = default;
+};
+std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate, int64_t periodStartDay);
+std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value, int64_t salaryPiastres,
+                                             double workingDaysPerMonth, int64_t shiftMinutes);
+struct PayPeriod
+{
+    QString start;
+    QString end;
+    friend bool operator==(const PayPeriod &, const PayPeriod &) = default;
+};
+std::optional<PayPeriod> payPeriod(const QString &date, int64_t periodStartDay);
+std::optional<int64_t> percentOfSalary(int64_t salaryPiastres, double percent);
+struct SalaryEntry
+{
+    QString fromDate;
+    int64_t salaryPiastres = 0;
+};
+std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history, int64_t baseSalaryPiastres,
+                                    const QString &periodStart, const QString &periodEnd,
+                                    const QString &employedFrom, const QString &employedTo);
+struct SalaryRates
+{
+    int64_t monthly = 0;
+    int64_t daily = 0;
+    int64_t hourly = 0;
+    friend bool operator==(const SalaryRates &, const SalaryRates &) = default;
+};
+std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres, double workingDaysPerMonth,
+                                       int64_t shiftMinutes);
+struct LadderRung
+{
+    uint32_t fromMinutes = 0;
+    std::optional<int32_t> toMinutes;
+    friend bool operator==(const LadderRung &, const LadderRung &) = default;
+};
+std::optional<uint32_t> selectLateTier(const std::vector<LadderRung> &rungs, int64_t minutesLate);
+
+// Item prices and combo offers.
+std::optional<int64_t> unitPrice(const QString &itemJson, const std::optional<QString> &sizeLabel);
+QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId, const std::optional<QString> &categoryId);
+QString comboQuote(const QString &comboJson, const QString &picksJson, int64_t count);
+
+// Selling, tills and stock.
+int64_t chargedSubtotal(int64_t unitPiastres, int64_t quantity);
+struct ReceiveCheck
+{
+    std::optional<QString> status;
+    double delta = 0;
+    std::optional<QString> error;
+    friend bool operator==(const ReceiveCheck &, const ReceiveCheck &) = default;
+};
+ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty, const std::optional<QString> &note);
+struct Replenish
+{
+    double need = 0;
+    double available = 0;
+    double suggested = 0;
+    friend bool operator==(const Replenish &, const Replenish &) = default;
+};
+Replenish replenishSuggest(double onHand, double parMin, std::optional<double> parMax, double inTransit,
+                           double openInbound, double sourceOnHand, double sourceDrafted);
+struct ReconcileTotal
+{
+    QString method;
+    std::optional<QString> paymentMethodId;
+    bool isCash = false;
+    int64_t systemTotal = 0;
+    int64_t orderCount = 0;
+};
+struct ReconcileInput
+{
+    QString method;
+    QString status;
+    std::optional<int32_t> declaredAmount;
+    std::optional<QString> note;
+};
+struct ReconcileRefusal
+{
+    std::optional<QString> code;
+    QString method;
+    friend bool operator==(const ReconcileRefusal &, const ReconcileRefusal &) = default;
+};
+std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals, uint32_t cashDeclared,
+                                                 uint32_t cashSystem, const std::optional<QString> &cashNote,
+                                                 const std::vector<ReconcileInput> &inputs);
 } // namespace rules
 
 } // namespace velto::bridge_client

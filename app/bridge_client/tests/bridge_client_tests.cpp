@@ -110,6 +110,26 @@ TEST(BridgeClientCalls, CostingAndStockRuleCalls)
     EXPECT_EQ(rules::recipeCost({{2, 1.5}, {1, std::nullopt}}), (rules::RecipeCost{3, false}));
 }
 
+TEST(BridgeClientCalls, PayTillAndStockRuleCalls)
+{
+    ensureInitialised();
+    EXPECT_EQ(rules::salaryRates("daily", 30000, 26, 480), (rules::SalaryRates{780000, 30000, 3750}));
+    EXPECT_EQ(rules::absenceDeductionPiastres(780000, 26, 1.0, 1.5), 45000);
+    EXPECT_EQ(rules::percentOfSalary(5, 50), 3);
+    EXPECT_EQ(rules::selectLateTier({{0, 15}, {16, 30}, {31, std::nullopt}}, 0), std::nullopt);
+    EXPECT_EQ(rules::payPeriod("2025-03-25", 25), (rules::PayPeriod{"2025-03-25", "2025-04-24"}));
+    EXPECT_EQ(rules::proratedBase({{"2025-13-01", 100}}, 600000, "2025-03-01", "2025-03-31", "2025-03-01", "2025-03-31"),
+              std::nullopt);
+    EXPECT_EQ(rules::chargedSubtotal(250, 4), 1000);
+    EXPECT_EQ(rules::checkReceiveLine(2, 2.5, std::nullopt).error, QStringLiteral("over_needs_note"));
+    // A disagreed row without an amount is refused.
+    const auto refusal = rules::reconcileRefusal({{"card", std::nullopt, false, 0, 0}}, 0, 0, std::nullopt,
+                                                 {{"card", "disagreed", std::nullopt, std::nullopt}});
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->code, QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED"));
+    EXPECT_EQ(refusal->method, "card");
+}
+
 TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
 {
     ensureInitialised();
