@@ -26,6 +26,12 @@ protected:
             res.set_header("X-Multi", "second");
             res.set_content("hello", "text/plain");
         });
+        s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            std::string text;
+            for (int i = 0; i < 2000; ++i)
+                text += "line " + std::to_string(i) + "\n";
+            res.set_content(text, "text/plain");
+        });
         s.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             std::string out;
             for (const auto& [name, value] : req.headers)
@@ -110,6 +116,16 @@ TEST_F(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
         if (name == "x-multi")
             multi.push_back(value);
     EXPECT_EQ(multi, (std::vector<std::string>{"first", "second"}));
+
+    // Compressed answers arrive decoded.
+    auto big = runtime_.block_on(client.send(get("/big")));
+    ASSERT_TRUE(big);
+    bool compressed = false;
+    for (const auto& [name, value] : big->headers)
+        compressed = compressed || (name == "content-encoding" && value != "identity");
+    EXPECT_TRUE(compressed);
+    EXPECT_EQ(big->body.substr(0, 14), "line 0\nline 1\n");
+    EXPECT_EQ(big->body.size(), 18890u);
 
     auto teapot = runtime_.block_on(client.send(get("/teapot")));
     ASSERT_TRUE(teapot);
