@@ -102,7 +102,7 @@ struct HttpTransfer {
     HttpRequest request;
     bool streaming = false;
     bool added = false;
-    bool finished = false;
+    std::atomic<bool> finished{false}; // written by the driver thread, read by cancellers
     std::optional<std::chrono::milliseconds> idle_timeout;
     SteadyClock::time_point last_activity;
     int status = 0;
@@ -162,6 +162,8 @@ struct CurlHttpClient::Driver {
 
     void cancel(const std::shared_ptr<HttpTransfer>& transfer)
     {
+        if (transfer->finished.load())
+            return;
         std::lock_guard lock(mutex);
         if (stopping)
             return;
