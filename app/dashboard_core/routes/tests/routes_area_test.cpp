@@ -91,3 +91,19 @@ TEST(RoutesAreaTest, DefaultOpenersAreEmpty)
 }
 
 } // namespace
+
+#include "dashboard_core/routes/routes_providers.h"
+
+namespace {
+
+TEST(RoutesProvidersTest, DefaultsAreEmptyAndTheTableFollowsTheAreas)
+{
+    velto::platform::ProviderContainer bare;
+    EXPECT_TRUE(bare.read(dashAreasProvider)->empty());
+    EXPECT_FALSE(bare.read(areaOpenersProvider)->customer.has_value());
+    velto::platform::ProviderContainer booted(
+        {dashAreasProvider.overrideWithValue(std::make_shared<const std::vector<DashArea>>(allAreas(true)))});
+    EXPECT_EQ(booted.read(routePrefetchesProvider)->size(), 25u);
+}
+
+} // namespace
