@@ -203,3 +203,21 @@ const platform::Provider<AuthzState> authzStateProvider{"authzStateProvider", []
 }};
 
 } // namespace velto::core
+
+#include "dashboard_core/routes/routes_navigation.h"
+
+namespace velto::core {
+
+const platform::Provider<NavLeafVisible> navLeafVisibleProvider{"navLeafVisibleProvider", [](const platform::Ref &ref) {
+    const auto state = ref.watch(authzStateProvider);
+    const std::vector<QString> modules = state.modules.loaded
+                                             ? std::vector<QString>(state.modules.modules.begin(),
+                                                                    state.modules.modules.end())
+                                             : std::vector<QString>{};
+    const bool setupPending = state.setup.loaded && !state.setup.complete;
+    return NavLeafVisible([authz = state.authz, modules, setupPending](const NavLeaf &leaf) {
+        return leafVisible(leaf, authz, modules, setupPending);
+    });
+}};
+
+} // namespace velto::core

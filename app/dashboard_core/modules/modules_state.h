@@ -85,3 +85,13 @@ extern const platform::Provider<SetupProgress> setupProgressProvider;
 extern const platform::Provider<AuthzState> authzStateProvider;
 
 } // namespace velto::core
+
+namespace velto::core {
+
+struct NavLeaf;
+// Whether the sidebar shows a leaf: the organisation's modules once known (none before) and the
+// staff set-up counted as pending only when known and incomplete.
+using NavLeafVisible = std::function<bool(const NavLeaf &)>;
+extern const platform::Provider<NavLeafVisible> navLeafVisibleProvider;
+
+} // namespace velto::core

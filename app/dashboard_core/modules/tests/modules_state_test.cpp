@@ -1,4 +1,5 @@
 #include "dashboard_core/modules/modules_state.h"
+#include "dashboard_core/routes/routes_navigation.h"
 
 #include "dashboard_core/data/data_core_providers.h"
 #include "dashboard_core/testing/testing_fake_transport.h"
@@ -115,6 +116,17 @@ TEST_F(ModulesProvidersTest, OwnerIsSentToOnboardingUntilSkipped)
     EXPECT_EQ(transport->count("GET", "/staff/work-shifts"), 0);
     EXPECT_TRUE(container->notifier(onboardingSkippedProvider).skip());
     EXPECT_FALSE(container->read(sendsToOnboardingProvider));
+}
+
+TEST_F(ModulesProvidersTest, NavigationFollowsModules)
+{
+    start(fakes::makeSession("p", "super_admin"));
+    const auto visible = container->read(navLeafVisibleProvider);
+    const auto leaves = navLeaves();
+    const auto orgs = std::find_if(leaves.begin(), leaves.end(), [](const NavLeaf &l) { return l.path == "/orgs"; });
+    EXPECT_TRUE(visible(*orgs));
+    const auto setup = std::find_if(leaves.begin(), leaves.end(), [](const NavLeaf &l) { return l.path == "/staff/setup"; });
+    EXPECT_FALSE(visible(*setup));
 }
 
 TEST_F(ModulesProvidersTest, CompletedOnboardingSendsNowhere)
