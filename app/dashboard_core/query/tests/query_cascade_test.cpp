@@ -168,6 +168,24 @@ TEST_F(CascadeTest, StaleQueriesRefetchWhenAPageComesBack)
     }
 }
 
+TEST_F(CascadeTest, WarmingStartsTheQueryAndDropsAFailure)
+{
+    gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
+    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    DashPrefetcher(container).warm(ordersProvider);
+    settle();
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 1);
+    // A failed warm-up is not shown to the page that opens next.
+    online = false;
+    store->forgetRecent();
+    store->answers.clear();
+    container.invalidate(ordersProvider);
+    DashPrefetcher(container).warm(ordersProvider);
+    settle();
+    online = true;
+    EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+}
+
 TEST(OfflineNotifierTest, KeepsTheEarliestSaveTimeAndRaisesTheEpochOnce)
 {
     auto gateway = std::make_shared<fakes::FakeSessionGateway>();
