@@ -1,6 +1,11 @@
 #include "velto_dashboard/real/real_boot.h"
 
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/i18n/i18n_providers.h"
+#include "dashboard_core/query/query_transport_chain.h"
+#include "dashboard_core/session/session_state.h"
 #include "design_system/states.h"
+#include "platform/provider_async.h"
 #include "design_system/theme.h"
 #include "dashboard_core/ports/ports_rules.h"
 #include "velto_dashboard/real/real_rules_port.h"
@@ -44,6 +49,75 @@ QString languagePart(const QString &locale)
 
 } // namespace
 
+namespace {
+
+bc::CacheRequest bridgeRequestOf(const core::CacheRequest &r)
+{
+    bc::CacheRequest out{r.method, r.path, {}, {}};
+    for (const auto &[k, v] : r.query)
+        out.query.push_back({k, v});
+    for (const auto &[k, v] : r.headers)
+        out.headers.push_back({k, v});
+    return out;
+}
+
+bc::CacheScope bridgeScopeOf(const core::CacheScope &s) { return {s.userId, s.orgId, s.branchId}; }
+
+} // namespace
+
+void BridgeOfflineCache::claim(const QString &userId) { m_cache->claim(userId); }
+void BridgeOfflineCache::wipe() { m_cache->wipe(); }
+void BridgeOfflineCache::forgetRecent() { m_cache->forgetRecent(); }
+
+std::optional<QByteArray> BridgeOfflineCache::recent(std::int64_t nowMs, const core::CacheRequest &request,
+                                                     const core::CacheScope &scope, const std::optional<QString> &zone)
+{
+    return m_cache->recent(bridgeScopeOf(scope), bridgeRequestOf(request), nowMs, zone);
+}
+
+std::optional<core::SavedAnswer> BridgeOfflineCache::saved(const core::CacheRequest &request,
+                                                           const core::CacheScope &scope,
+                                                           const std::optional<QString> &zone)
+{
+    auto answer = m_cache->saved(bridgeScopeOf(scope), bridgeRequestOf(request), zone);
+    if (!answer)
+        return std::nullopt;
+    return core::SavedAnswer{answer->body, answer->savedAt};
+}
+
+void BridgeOfflineCache::save(std::int64_t nowMs, const QByteArray &body, const std::vector<core::ApiPair> &headers,
+                              const core::CacheRequest &request, const core::CacheScope &scope)
+{
+    std::vector<bc::ApiPair> pairs;
+    for (const auto &[k, v] : headers)
+        pairs.push_back({k, v});
+    m_cache->save(bridgeScopeOf(scope), bridgeRequestOf(request), pairs, body, nowMs);
+}
+
+std::optional<core::PathZone> BridgeOfflineCache::zoneOf(const QString &path)
+{
+    auto zone = bc::OfflineCache::zoneOf(path);
+    if (!zone)
+        return std::nullopt;
+    return core::PathZone{zone->branchId};
+}
+
+RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container)
+{
+    return [container](const QString &code, const boost::json::object &vars) -> std::optional<QString> {
+        auto c = container->lock();
+        if (!c)
+            throw std::logic_error("LateInitializationError: container has not been initialised");
+        const core::Translator t = c->read(core::tProvider);
+        const QString key = QStringLiteral("errors.codes.") + code;
+        if (!t.exists(key))
+            return std::nullopt;
+        core::TranslateOptions options;
+        options.args = vars;
+        return t(key, options);
+    };
+}
+
 QString configLanguage(const std::optional<QString> &stored, const QString &systemLocale)
 {
     if (stored)
@@ -81,6 +155,9 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
 
     auto preferences = FilePreferences::open(supportDir.filePath(QString::fromLatin1(kPreferencesFileName)));
     const std::optional<QString> storedLang = preferences->value(QStringLiteral("velto.lang"));
+    std::shared_ptr<const core::Strings> strings = options.loadStrings
+                                                       ? co_await options.loadStrings()
+                                                       : std::make_shared<const core::Strings>(core::StringTables{});
 
     bc::VeltoConfig config;
     config.baseUrl = options.baseUrl.trimmed();
@@ -104,7 +181,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     // Nothing reads or writes this folder any more; its removal never fails boot.
     QDir(supportDir.filePath(QStringLiteral("offline_cache"))).removeRecursively();
 
-    auto transport = CoreTransport::bridge(core, options.refusalWords);
+    auto containerSlot = std::make_shared<std::weak_ptr<platform::ProviderContainer>>();
+    auto transport = CoreTransport::bridge(core, refusalWordsOf(containerSlot));
 
     RealPorts &ports = booted.ports;
     ports.preferences = preferences;
@@ -122,12 +200,31 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     ports.linkOpener = [](QUrl url) { return openExternal(std::move(url)); };
     core::installRulesPort(std::make_shared<BridgeRulesPort>());
 
-    booted.language = normalisedLanguage(storedLang, options.systemLocale);
+    auto offline = std::make_shared<BridgeOfflineCache>(cache);
+    std::vector<platform::Override> overrides;
+    overrides.push_back(core::stringsProvider.overrideWithValue(strings));
+    overrides.push_back(core::preferencesProvider.overrideWithValue(std::shared_ptr<core::PreferencesGateway>(preferences)));
+    overrides.push_back(core::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
+    overrides.push_back(core::offlineCacheProvider.overrideWithValue(std::shared_ptr<core::OfflineCache>(offline)));
+    overrides.push_back(core::transportProvider.overrideWith([transport](const platform::Ref &ref) {
+        return core::dashTransport(ref, transport);
+    }));
+    overrides.push_back(
+        core::realtimeGatewayProvider.overrideWithValue(std::shared_ptr<core::RealtimeGateway>(ports.realtimeGateway)));
+    overrides.push_back(
+        core::exportGatewayProvider.overrideWithValue(std::shared_ptr<core::ExportGateway>(ports.exportGateway)));
+    overrides.push_back(core::fileGatewayProvider.overrideWithValue(std::shared_ptr<core::FileGateway>(ports.fileGateway)));
+    overrides.push_back(core::localeSinkProvider.overrideWithValue(core::LocaleSink(ports.localeSink)));
+    auto container = std::make_shared<platform::ProviderContainer>(std::move(overrides));
+    *containerSlot = container;
+    booted.container = container;
+
+    // The core speaks the app's language, which may differ from the raw stored preference.
+    booted.language = container->read(core::localeProvider);
     core->setLocale(booted.language);
 
-    booted.session = co_await ports.sessionGateway->restore();
-    if (booted.session)
-        cache->claim(booted.session->user.id);
+    // The first session value: restored, signed out when expired, the offline store claimed.
+    booted.session = co_await platform::readFuture(*container, core::sessionProvider);
 
     booted.core = core;
     co_return booted;

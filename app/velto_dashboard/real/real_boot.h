@@ -8,6 +8,10 @@
 #include "velto_dashboard/real/real_preferences.h"
 #include "velto_dashboard/real/real_session.h"
 
+#include "dashboard_core/data/data_offline_cache.h"
+#include "dashboard_core/i18n/i18n_strings.h"
+#include "platform/provider_container.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -30,8 +34,8 @@ struct BootOptions
     QString systemLocale;
     // Where the native library is looked for first.
     bridge_client::BridgeInitOptions library;
-    // The translated text of a service error code, when strings are loaded.
-    RefusalWords refusalWords;
+    // Loads the app's string tables; none given means empty tables (every key shows itself).
+    std::function<QCoro::Task<std::shared_ptr<const core::Strings>>()> loadStrings;
 };
 
 // The ports boot installs, in the order the app's provider overrides take them.
@@ -51,6 +55,8 @@ struct RealPorts
 struct BootedApp
 {
     RealPorts ports;
+    // The one provider container of the process, with the real-mode overrides.
+    std::shared_ptr<platform::ProviderContainer> container;
     std::shared_ptr<bridge_client::VeltoBridge> core;
     QString language;              // "en" or "ar"
     std::optional<SessionInfo> session;
@@ -59,6 +65,29 @@ struct BootedApp
 
 inline constexpr const char *kPreferencesFileName = "velto_dashboard_prefs.json";
 inline constexpr const char *kDatabaseFileName = "velto_dashboard.db";
+
+// The app's offline answer store over the native core's cache.
+class BridgeOfflineCache : public core::OfflineCache
+{
+public:
+    explicit BridgeOfflineCache(std::shared_ptr<bridge_client::OfflineCache> cache) : m_cache(std::move(cache)) {}
+    void claim(const QString &userId) override;
+    void wipe() override;
+    void forgetRecent() override;
+    std::optional<QByteArray> recent(std::int64_t nowMs, const core::CacheRequest &request,
+                                     const core::CacheScope &scope, const std::optional<QString> &zone) override;
+    std::optional<core::SavedAnswer> saved(const core::CacheRequest &request, const core::CacheScope &scope,
+                                           const std::optional<QString> &zone) override;
+    void save(std::int64_t nowMs, const QByteArray &body, const std::vector<core::ApiPair> &headers,
+              const core::CacheRequest &request, const core::CacheScope &scope) override;
+    std::optional<core::PathZone> zoneOf(const QString &path) override;
+
+private:
+    std::shared_ptr<bridge_client::OfflineCache> m_cache;
+};
+
+// The translated text of "errors.codes." + code with vars, from the container's translator.
+RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container);
 
 // The core's starting language: velto.lang as stored, else "ar" for an Arabic system locale.
 QString configLanguage(const std::optional<QString> &stored, const QString &systemLocale);

@@ -1,5 +1,7 @@
 #include "velto_dashboard/real/real_boot.h"
 #include "velto_dashboard/real/real_outside.h"
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/session/session_state.h"
 
 #include <QTest>
 #include <QDir>
@@ -110,6 +112,12 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     QTemporaryDir support;
     QTemporaryDir empty;
     QDir().mkpath(QDir(support.path()).filePath("offline_cache/old"));
+    {
+        // A stored language with a region: the core starts with it as stored, the app speaks "ar".
+        QFile prefs(QDir(support.path()).filePath("velto_dashboard_prefs.json"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        prefs.write(R"({"velto.lang":"ar_EG"})");
+    }
     try {
         velto::app::testing::wait(bootReal(bootOptions(support.path(), {empty.path()})));
         FAIL() << "boot should fail without the library";
@@ -121,6 +129,10 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     EXPECT_EQ(booted.language, "ar");
     EXPECT_FALSE(booted.session);
     EXPECT_TRUE(booted.ports.offlineCache);
+    ASSERT_TRUE(booted.container);
+    EXPECT_TRUE(booted.container->read(velto::core::transportProvider));
+    EXPECT_TRUE(booted.container->read(velto::core::offlineCacheProvider));
+    EXPECT_TRUE(booted.container->read(velto::core::sessionGatewayProvider));
     EXPECT_FALSE(QDir(QDir(support.path()).filePath("offline_cache")).exists());
     EXPECT_TRUE(QFile::exists(QDir(support.path()).filePath("velto_dashboard.db")));
     EXPECT_EQ(QFile(support.path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
