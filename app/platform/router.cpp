@@ -216,16 +216,17 @@ void Router::refresh()
 
 QCoro::Task<void> Router::navigate(Mode mode, QString text)
 {
-    const auto navigation = ++m_navigation;
     std::weak_ptr<bool> alive = m_alive;
     RouteMatch target;
     if (mode != Mode::Pop) {
         target = resolve(text);
-        // A refresh that lands where we are changes nothing.
+        // A refresh that lands where we are changes nothing, and so does not overtake a
+        // navigation still waiting for its exit check.
         if (mode == Mode::Refresh && target.state.location == location()
             && target.state.pageKey == current().state.pageKey)
             co_return;
     }
+    const auto navigation = ++m_navigation;
     // The pages that leave: the top one (pop, and go/refresh to another page), or every page of
     // the stack that is replaced by go.
     std::vector<RouteMatch> leaving;

@@ -36,9 +36,30 @@ void RouterView::discard(QWidget *widget)
 
 void RouterView::sync()
 {
+    // A page or frame being built may navigate: that change is shown once this pass is done.
+    if (m_syncing) {
+        m_resyncWanted = true;
+        return;
+    }
+    m_syncing = true;
+    try {
+        do {
+            m_resyncWanted = false;
+            syncOnce();
+        } while (m_resyncWanted);
+    } catch (...) {
+        m_syncing = false;
+        throw;
+    }
+    m_syncing = false;
+}
+
+void RouterView::syncOnce()
+{
     if (!m_router)
         return;
-    const auto &stack = m_router->stack();
+    // A copy: building a page may change the router's stack.
+    const auto stack = m_router->stack();
     std::vector<Entry> next;
     next.reserve(stack.size());
     for (std::size_t i = 0; i < stack.size(); ++i) {

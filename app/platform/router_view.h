@@ -33,11 +33,14 @@ private:
     };
 
     void sync();
+    void syncOnce();
     static void discard(QWidget *widget);
 
     QPointer<Router> m_router;
     QStackedLayout *m_layout;
     std::vector<Entry> m_entries;
+    bool m_syncing = false;
+    bool m_resyncWanted = false;
 };
 
 } // namespace velto::platform

@@ -229,6 +229,41 @@ TEST(Router, ExitCheckMayAnswerLaterAndFalseKeepsThePage)
     EXPECT_FALSE(router.isNavigating());
 }
 
+TEST(Router, RefreshThatChangesNothingKeepsTheNavigationWaitingForItsExitCheck)
+{
+    Completer<bool> answer;
+    auto config = shellConfig();
+    config.routes[1].children[1].onExit = [&](RouteState) { return answerLater(answer); };
+    Router router(config);
+    router.go("/orders");
+    router.go("/"); // waits for the page's answer (a leave dialog, say)
+    ASSERT_TRUE(router.isNavigating());
+    router.refresh(); // a state change whose redirects keep the page where it is
+    answer.complete(true);
+    settle();
+    EXPECT_EQ(router.location().path(), "/") << "the user's navigation went through";
+    EXPECT_FALSE(router.isNavigating());
+}
+
+TEST(RouterView, PageThatNavigatesWhileBeingBuiltEndsOnTheNewPage)
+{
+    auto config = shellConfig();
+    Router *routerPointer = nullptr;
+    config.routes.push_back(RouteNode::route("/moved", [&](const RouteState &state) {
+        routerPointer->go("/orders"); // a page that sends the user on as it is built
+        return labelPage(state);
+    }));
+    Router router(config);
+    routerPointer = &router;
+    RouterView view(&router);
+    router.push("/orders/o-1");
+    router.go("/moved");
+    settle();
+    EXPECT_EQ(router.location().path(), "/orders");
+    ASSERT_NE(view.currentPage(), nullptr);
+    EXPECT_EQ(view.currentPage()->objectName(), "/orders");
+}
+
 TEST(Router, PushAndPopKeepCoveredPages)
 {
     Router router(shellConfig());
