@@ -670,3 +670,64 @@ TEST_F(BridgeExports, ApiStreamRelaysEventsToTheSinkAndClosesIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BridgeExports, ApiStreamCancelEndsARunningRelay)
+{
+    httplib::Server server;
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    server.Get("/realtime/stream", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("text/event-stream", [&](size_t offset, httplib::DataSink &sink) {
+            if (offset == 0) {
+                const std::string hello = "data: hello\n\n";
+                sink.write(hello.data(), hello.size());
+                return true;
+            }
+            // Holds the stream open until the test ends it; a write fails once the client left.
+            std::unique_lock l(m);
+            cv.wait_for(l, std::chrono::milliseconds(50), [&] { return release; });
+            const std::string ping = ": ping\n\n";
+            return !release && sink.write(ping.data(), ping.size());
+        });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    const uint64_t core = new_core("http://127.0.0.1:" + std::to_string(port));
+    WireWriter w;
+    w.u64(core);
+    w.text("GET");
+    w.text("/realtime/stream");
+    w.count(0);
+    w.count(0);
+    w.none();
+    w.count(0);
+    w.count(0);
+    w.text("fdash-9-9");
+    w.text("7402");
+    bridge_core_handle_retain(core);
+    call_async(3, 7401, w.buffer());
+    EXPECT_EQ(inbox().next(7402).at(1), 1);  // opened
+    EXPECT_EQ(inbox().next(7402).at(0), 0);  // the hello event
+    WireWriter cancel;
+    cancel.u64(core);
+    cancel.text("fdash-9-9");
+    bridge_core_handle_retain(core);
+    EXPECT_EQ(call_sync(4, cancel.buffer()), std::vector<uint8_t>{0});
+    EXPECT_EQ(inbox().next(7402), std::vector<uint8_t>{2});  // the relay ended and closed its sink
+    EXPECT_EQ(inbox().next(7401), std::vector<uint8_t>{0});
+    {
+        std::lock_guard l(m);
+        release = true;
+    }
+    cv.notify_all();
+    server.stop();
+    t.join();
+    bridge_core_handle_release(core);
+}
+
+}  // namespace
