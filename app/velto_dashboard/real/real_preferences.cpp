@@ -7,6 +7,10 @@
 #include <boost/json.hpp>
 
 #include <filesystem>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 #include <system_error>
 
 namespace velto::app {
@@ -75,6 +79,13 @@ void FilePreferences::write(const QByteArray &json) const
         tmp.close();
         return;
     }
+#if !defined(_WIN32)
+    // On disk before the rename, so a crash leaves the old file or the new one, never a torn one.
+    if (::fsync(tmp.handle()) != 0) {
+        tmp.close();
+        return;
+    }
+#endif
     tmp.close();
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(tmpPath).toStdString(), QFile::encodeName(m_file).toStdString(), ec);
