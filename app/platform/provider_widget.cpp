@@ -1,5 +1,6 @@
 #include "platform/provider_widget.h"
 
+#include <QPointer>
 #include <QVariant>
 
 namespace velto::platform {
@@ -55,8 +56,15 @@ void ProviderWatcher::scheduleUpdate()
         this,
         [this] {
             m_updatePending = false;
-            if (m_update)
-                m_update();
+            if (!m_update)
+                return;
+            const auto pass = ++m_pass;
+            const QPointer<ProviderWatcher> alive(this);
+            m_update();
+            if (!alive)
+                return; // the update closed the widget
+            // What this update did not watch is no longer a reason to update.
+            std::erase_if(m_watched, [pass](const auto &entry) { return entry.second.pass != pass; });
         },
         Qt::QueuedConnection);
 }

@@ -29,21 +29,27 @@ public:
 
     [[nodiscard]] ProviderContainer &container() const { return *m_container; }
 
-    // The provider's current value; changes of it schedule the update.
+    // The provider's current value; changes of it schedule the update. A provider that an
+    // update no longer watches stops being listened to when that update ends (so an unused
+    // family member, say, can be released).
     template<typename P>
     [[nodiscard]] typename P::State watch(const P &provider)
     {
         const auto &key = provider.definition().key();
-        if (m_watched.find(key) == m_watched.end()) {
-            m_watched.emplace(key, m_container->listen(provider,
-                                                       [this](const typename P::State *,
-                                                              const typename P::State &) {
-                                                           scheduleUpdate();
-                                                       },
-                                                       ListenOptions{false, [this](const auto &) {
-                                                                         scheduleUpdate();
-                                                                     }}));
+        auto found = m_watched.find(key);
+        if (found == m_watched.end()) {
+            found = m_watched
+                        .emplace(key,
+                                 Watched{m_container->listen(
+                                             provider,
+                                             [this](const typename P::State *,
+                                                    const typename P::State &) { scheduleUpdate(); },
+                                             ListenOptions{false,
+                                                           [this](const auto &) { scheduleUpdate(); }}),
+                                         m_pass})
+                        .first;
         }
+        found->second.pass = m_pass;
         return m_container->read(provider);
     }
 
@@ -64,7 +70,12 @@ private:
 
     ProviderContainer *m_container;
     std::function<void()> m_update;
-    std::unordered_map<ProviderKey, ProviderSubscription, ProviderKeyHash> m_watched;
+    struct Watched {
+        ProviderSubscription subscription;
+        std::uint64_t pass = 0; // the update that watched it last
+    };
+    std::unordered_map<ProviderKey, Watched, ProviderKeyHash> m_watched;
+    std::uint64_t m_pass = 0;
     std::vector<ProviderSubscription> m_listens;
     bool m_updatePending = false;
 };

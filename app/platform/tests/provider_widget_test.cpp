@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace velto::platform {
@@ -55,6 +57,48 @@ TEST(ProviderWatcher, UpdatesOncePerTurnAndStopsWithTheWidget)
     testing_support::settle();
     // The widget's subscriptions ended with it: nothing listens, nothing recomputes.
     EXPECT_EQ(container.read(countProvider), 3);
+}
+
+TEST(ProviderWatcher, StopsListeningToWhatAnUpdateNoLongerWatches)
+{
+    class SelectedNotifier : public Notifier<int> {
+    public:
+        int build() override { return 1; }
+        void select(int id) { setState(id); }
+    };
+    NotifierProvider<SelectedNotifier> selected{"selected"};
+    std::map<int, int> detailBuilds;
+    Family<Provider<int>, int> detail{"detail",
+                                      [&](const Ref &, const int &id) {
+                                          return id * 100 + ++detailBuilds[id];
+                                      },
+                                      kAutoDispose};
+    ProviderContainer container;
+    QWidget root;
+    setProviderContainer(&root, &container);
+    auto *label = new QLabel(&root);
+    int updates = 0;
+    ProviderWatcher *watcher = nullptr;
+    const auto apply = [&] {
+        ++updates;
+        const int id = watcher->watch(selected);
+        label->setText(QString::number(watcher->watch(detail(id))));
+    };
+    watcher = new ProviderWatcher(label, apply);
+    apply();
+    EXPECT_EQ(label->text(), "101");
+
+    container.notifier(selected).select(2);
+    testing_support::settle();
+    EXPECT_EQ(label->text(), "201");
+    EXPECT_FALSE(container.exists(detail(1))) << "the member the page left is released";
+
+    const int before = updates;
+    container.invalidate(detail(2));
+    testing_support::settle();
+    EXPECT_EQ(updates, before + 1);
+    EXPECT_EQ(label->text(), "202");
+    EXPECT_EQ(detailBuilds[1], 1);
 }
 
 TEST(ProviderWatcher, ContainerIsFoundThroughAncestors)
