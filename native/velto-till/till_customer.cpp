@@ -79,9 +79,10 @@ LoyaltyCard loyalty_card(int32_t balance, int32_t reward_cost) {
         card.rewards_ready = 0;
         card.progress_to_next = balance < 0 ? 0 : balance;
     }
-    // progress_to_next is never negative, so the difference cannot overflow.
-    const int32_t missing = reward_cost - card.progress_to_next;
-    card.points_to_next_reward = missing < 0 ? 0 : missing;
+    // Taken in 64 bits: a negative cost minus a large balance leaves the 32-bit range. The
+    // result is at most reward_cost, so it fits again once clamped at 0.
+    const int64_t missing = int64_t{reward_cost} - card.progress_to_next;
+    card.points_to_next_reward = missing < 0 ? 0 : static_cast<int32_t>(missing);
     card.can_redeem = card.rewards_ready != 0;
     return card;
 }

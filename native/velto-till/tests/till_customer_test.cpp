@@ -58,6 +58,9 @@ TEST(TillLoyalty, Cards) {
         {-3, 10, {0, 0, 10, false}}, {7, 0, {0, 7, 0, false}},  {7, -5, {0, 7, 0, false}},
         {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
          {0, 0, std::numeric_limits<int32_t>::max(), false}},
+        // A negative cost minus a large balance once overflowed 32 bits.
+        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
+         {0, std::numeric_limits<int32_t>::max(), 0, false}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.balance << "/" << row.cost);
