@@ -4,6 +4,7 @@
 
 #include "design_system/icons.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 
@@ -23,6 +24,15 @@ public:
     [[nodiscard]] static QString forward(const QWidget *context);
     [[nodiscard]] static QString backward(const QWidget *context);
 };
+
+// Margins given by start and end sides. Qt layouts keep left and right margins as they are in a
+// right-to-left widget, so the kit mirrors uneven ones itself.
+[[nodiscard]] inline QMargins dashDirectionalMargins(int start, int top, int end, int bottom,
+    Qt::LayoutDirection direction)
+{
+    return direction == Qt::RightToLeft ? QMargins(end, top, start, bottom)
+                                        : QMargins(start, top, end, bottom);
+}
 
 struct DashBreakpoints
 {

@@ -322,6 +322,20 @@ void DashSurface::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void DashSurface::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyHeaderMargins();
+}
+
+void DashSurface::applyHeaderMargins()
+{
+    if (m_header)
+        m_header->setContentsMargins(
+            dashDirectionalMargins(m_headerStart, m_headerTop, 8, 8, layoutDirection()));
+}
+
 void DashSurface::ensureBuilt()
 {
     if (!m_built)
@@ -343,7 +357,10 @@ void DashSurface::build()
     column->setSpacing(0);
 
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(x, full ? 8 : x - 4, 8, 8);
+    m_header = header;
+    m_headerStart = x;
+    m_headerTop = full ? 8 : x - 4;
+    applyHeaderMargins();
     header->setSpacing(0);
     const auto closeAction = [this] {
         if (m_spec.onClose)

@@ -4,6 +4,7 @@
 // coroutine (co_await dashRouteResult(route)) or received through a callback. DashSurface is the
 // standard content: title, subtitle, scrolling body and action bar, adapted to the overlay kind.
 
+#include <QBoxLayout>
 #include <QMargins>
 #include <QPointer>
 #include <QVariant>
@@ -147,9 +148,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void build();
+    void applyHeaderMargins();
 
     DashSurfaceSpec m_spec;
     QPointer<DashOverlayRoute> m_route;
@@ -157,6 +160,9 @@ private:
     bool m_built = false;
     DashIconButton *m_close = nullptr;
     QWidget *m_actionBar = nullptr;
+    QBoxLayout *m_header = nullptr;
+    int m_headerStart = 0;
+    int m_headerTop = 0;
 };
 
 } // namespace velto::kit

@@ -2,6 +2,7 @@
 
 #include "dashboard_kit/foundation/l10n.h"
 #include "dashboard_kit/foundation/popover.h"
+#include "dashboard_kit/misc.h"
 #include "dashboard_kit/foundation/press.h"
 
 #include "design_system/icons.h"
@@ -119,7 +120,8 @@ public:
         setAccessibleDescription(QStringLiteral("live"));
         const QColor fg = m_tone ? design::DashToneColors::foreground(*m_tone, c) : c.text;
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 12, 4, 12);
+        m_row = row;
+        applyRowMargins();
         row->setSpacing(8);
         if (entry->kind == DashToastKind::Loading) {
             auto *spinner = new design::VeltoSpinner(16, c.textMuted, this);
@@ -206,6 +208,13 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            applyRowMargins();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const design::VeltoColors &c = design::VeltoColors::of(this);
@@ -226,8 +235,15 @@ protected:
 private:
     std::weak_ptr<DashToastEntry> m_entry;
     QString m_signature;
+    void applyRowMargins()
+    {
+        if (m_row)
+            m_row->setContentsMargins(dashDirectionalMargins(16, 12, 4, 12, layoutDirection()));
+    }
+
     std::optional<DashTone> m_tone;
     QWidget *m_close = nullptr;
+    QHBoxLayout *m_row = nullptr;
 };
 
 } // namespace

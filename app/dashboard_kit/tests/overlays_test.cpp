@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QVariantAnimation>
 
+#include "design_system/icons.h"
 #include "design_system/tokens/motion.h"
 
 #include <gtest/gtest.h>
@@ -278,4 +279,62 @@ TEST(Toasts, CardsKeepTheirPlaceAndFadeInUnlessReduced)
     DashToast::info(&w.window, "Third");
     EXPECT_EQ(layer->cards()[0]->graphicsEffect(), nullptr);
     velto::design::DashMotion::setReduced(false);
+}
+
+// Start and end paddings follow the reading direction: the title keeps its 24-pixel start
+// padding on the right in Arabic, and the close button its 8-pixel end padding on the left.
+TEST(Overlays, SurfaceHeaderPaddingFollowsDirection)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        QWidget host;
+        host.setLayoutDirection(direction);
+        host.resize(512, 300);
+        DashSurfaceSpec spec;
+        spec.title = "Rename";
+        auto *surface = new DashSurface(spec, nullptr, &host);
+        surface->setGeometry(0, 0, 512, 300);
+        host.show();
+        QApplication::processEvents();
+        QLabel *title = nullptr;
+        for (QLabel *label : surface->findChildren<QLabel *>())
+            if (label->text() == "Rename")
+                title = label;
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(surface->closeButton());
+        const QRect close = surface->closeButton()->geometry();
+        if (direction == Qt::LeftToRight) {
+            EXPECT_EQ(title->geometry().left(), 24);
+            EXPECT_EQ(512 - 1 - close.right(), 8);
+        } else {
+            EXPECT_EQ(512 - 1 - title->geometry().right(), 24);
+            EXPECT_EQ(close.left(), 8);
+        }
+    }
+}
+
+TEST(Toasts, CardPaddingFollowsDirection)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        OverlayWindow w;
+        w.window.setLayoutDirection(direction);
+        DashToast::success(&w.window, "Saved");
+        DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+        ASSERT_TRUE(layer);
+        QApplication::processEvents();
+        const std::vector<QWidget *> cards = layer->cards();
+        ASSERT_EQ(cards.size(), 1u);
+        QWidget *card = cards.front();
+        QWidget *mark = nullptr;
+        for (QWidget *child : card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (dynamic_cast<velto::design::VeltoIcon *>(child))
+                mark = child;
+        ASSERT_TRUE(mark);
+        // 16 pixels before the leading mark, 4 after the close control, on the reading sides.
+        if (direction == Qt::LeftToRight)
+            EXPECT_EQ(mark->geometry().left(), 16);
+        else
+            EXPECT_EQ(card->width() - 1 - mark->geometry().right(), 16);
+    }
 }

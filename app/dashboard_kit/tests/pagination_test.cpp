@@ -1,6 +1,7 @@
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/pagination.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -63,3 +64,27 @@ TEST(Pagination, FollowsDirectionOfALaterParent)
     EXPECT_EQ(pagination->nextButton()->iconName(), "chevron-left");
 }
 
+
+// The drawn chevrons, not only their names: in a right-to-left page the previous button points
+// right, exactly like the next button of a left-to-right page.
+TEST(Pagination, RightToLeftDrawsMirroredChevrons)
+{
+    const auto iconPixels = [](DashButton *button) {
+        button->resize(44, 44);
+        QImage image = button->grab().toImage();
+        return image.copy(QRect(14, 14, 16, 16)).convertToFormat(QImage::Format_ARGB32);
+    };
+    DashPagination ltr;
+    ltr.setOnPage([](int) {});
+    ltr.setPages(1, 3);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto *rtl = new DashPagination(&page);
+    rtl->setOnPage([](int) {});
+    rtl->setPages(1, 3);
+    const QImage ltrNext = iconPixels(ltr.nextButton());
+    const QImage ltrPrevious = iconPixels(ltr.previousButton());
+    ASSERT_NE(ltrNext, ltrPrevious);
+    EXPECT_EQ(iconPixels(rtl->previousButton()), ltrNext);
+    EXPECT_EQ(iconPixels(rtl->nextButton()), ltrPrevious);
+}
