@@ -252,7 +252,8 @@ bool DashOverlayLayer::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         auto *target = qobject_cast<QWidget *>(watched);
         if (key->key() == Qt::Key_Escape && target && target->window() == window()) {
-            if (DashOverlayEntry *entry = top()) {
+            // An overlay that may not be dismissed leaves Escape to the control that has focus.
+            if (DashOverlayEntry *entry = top(); entry && entry->options().barrierDismissible) {
                 entry->dismiss();
                 return true;
             }

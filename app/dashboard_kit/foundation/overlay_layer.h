@@ -19,9 +19,9 @@ struct DashOverlayOptions
 {
     // Barrier colour behind the surface; transparent for popovers.
     QColor barrier = Qt::transparent;
-    // A click on the barrier dismisses the entry.
+    // A click on the barrier or Escape dismisses the entry.
     bool barrierDismissible = true;
-    // Called to dismiss (barrier click, Escape); the owner removes the entry.
+    // Called to dismiss (barrier click, Escape when dismissible); the owner removes the entry.
     std::function<void()> onDismiss;
     // Places the surface given the host's size and the surface's preferred size.
     std::function<QRect(const QSize &host, const QSize &surface)> place;

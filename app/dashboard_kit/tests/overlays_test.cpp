@@ -1,4 +1,5 @@
 #include "dashboard_kit/buttons.h"
+#include "dashboard_kit/fields.h"
 #include "dashboard_kit/foundation/overlay_layer.h"
 #include "dashboard_kit/overlays.h"
 #include "dashboard_kit/toast.h"
@@ -336,5 +337,41 @@ TEST(Toasts, CardPaddingFollowsDirection)
             EXPECT_EQ(mark->geometry().left(), 16);
         else
             EXPECT_EQ(card->width() - 1 - mark->geometry().right(), 16);
+    }
+}
+
+// Escape is the dismiss action of an overlay: it closes a dialog only when the dialog may be
+// dismissed. A search box inside closes a dismissible dialog rather than clearing itself, and
+// clears itself inside one that may not be dismissed.
+TEST(Overlays, EscapeDismissesOnlyDismissibleDialogs)
+{
+    for (const bool dismissible : {true, false}) {
+        SCOPED_TRACE(dismissible);
+        OverlayWindow w;
+        DashSearchInput *search = nullptr;
+        DashOverlayRoute *route = showDashDialog(&w.window, [&](DashOverlayRoute *) {
+            auto *box = new QWidget;
+            search = new DashSearchInput(QString(), box);
+            box->setMinimumSize(300, 120);
+            return box;
+        }, dismissible);
+        bool finished = false;
+        route->onFinished([&](const auto &) { finished = true; });
+        ASSERT_TRUE(search);
+        QStringList reports;
+        search->setOnChanged([&](const QString &q) { reports << q; });
+        QLineEdit *edit = search->input()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, "ab");
+        reports.clear();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(edit, &escape);
+        EXPECT_EQ(finished, dismissible);
+        if (dismissible) {
+            EXPECT_TRUE(reports.isEmpty());
+        } else {
+            EXPECT_EQ(reports, QStringList({""}));
+            EXPECT_EQ(w.layer()->count(), 1);
+        }
     }
 }
