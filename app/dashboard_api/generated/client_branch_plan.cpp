@@ -56,12 +56,13 @@ VELTO_API_FIELDS(PlanCategory,
 
 VELTO_API_FIELDS(SectionCount, field<&M::count>("count"), field<&M::sectionId>("section_id"))
 
+// The view always carries its lists, empty or not.
 VELTO_API_FIELDS(BranchPlanView,
                  field<&M::branchId>("branch_id"),
-                 field<&M::categories>("categories"),
-                 field<&M::devices>("devices"),
-                 field<&M::itemOverrides>("item_overrides"),
-                 field<&M::openItems>("open_items"),
+                 field<&M::categories>("categories", kPresent),
+                 field<&M::devices>("devices", kPresent),
+                 field<&M::itemOverrides>("item_overrides", kPresent),
+                 field<&M::openItems>("open_items", kPresent),
                  field<&M::plan>("plan"),
                  field<&M::routingMode>("routing_mode"),
                  field<&M::saved>("saved"),

@@ -54,7 +54,7 @@ VELTO_API_FIELDS(ClientSeen,
                  field<&M::lastLegacyKind>("last_legacy_kind"),
                  field<&M::lastLegacyPath>("last_legacy_path"),
                  field<&M::lastSeenAt>("last_seen_at"),
-                 field<&M::legacyKinds>("legacy_kinds"))
+                 field<&M::legacyKinds>("legacy_kinds", kPresent))
 
 QCoro::Task<QList<Device>> DevicesApi::listDevices(QString branchId) const
 {

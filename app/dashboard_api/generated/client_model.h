@@ -10,7 +10,8 @@
 //
 // Member types: QString, qint64, double, bool, ApiDateTime, JsonObject ("JSON object"),
 // JsonValue ("any JSON value"), QList<T>, ApiMap<T>, another model, an open enumeration;
-// std::optional<T> marks a key that may be null. A request model with such keys also holds
+// std::optional<T> marks a key that may be null; kPresent marks a list or map key that must come
+// (absent fails rather than reading as empty). A request model with nullable keys also holds
 // `ExplicitNulls explicitNulls`: the absent keys its writer sends as JSON null (answer models
 // never carry any, so they leave the member out). Keys are read and written in table order:
 // alphabetical, unless a model says otherwise.
@@ -48,6 +49,9 @@ inline constexpr std::string_view kMaskedSecret = "***";
 enum FieldOption : unsigned {
     kPlain = 0,
     kSecret = 1, // masked in the text form
+    // A list or map key that the answer must carry: absent or null fails instead of reading as
+    // empty.
+    kPresent = 2,
 };
 
 template <class M>
@@ -290,6 +294,22 @@ struct MemberOf<Pointer>
 };
 } // namespace detail
 
+namespace detail {
+// What a kPresent key expects when it is missing.
+template <class T>
+struct PresentExpectation;
+template <class T>
+struct PresentExpectation<QList<T>>
+{
+    static constexpr std::string_view kWord = "a list";
+};
+template <class T>
+struct PresentExpectation<ApiMap<T>>
+{
+    static constexpr std::string_view kWord = "an object";
+};
+} // namespace detail
+
 // One entry of a field table: the wire key of a member, read and written by its type's codec.
 // It becomes the entry of the model being defined, which may derive from the member's class.
 template <auto Member>
@@ -304,11 +324,22 @@ struct FieldEntry
         requires std::is_base_of_v<typename detail::MemberOf<Member>::M, M>
     constexpr operator ModelField<M>() const
     {
+        using Read = void (*)(M &, JsonArg, std::string_view);
+        Read read = [](M &model, JsonArg value, std::string_view path) {
+            model.*Member = FieldCodec<T>::read(value, path);
+        };
+        if constexpr (requires { detail::PresentExpectation<T>::kWord; }) {
+            if (options & kPresent) {
+                read = [](M &model, JsonArg value, std::string_view path) {
+                    if (value.isNull())
+                        throw decodeError(path, detail::PresentExpectation<T>::kWord, value);
+                    model.*Member = FieldCodec<T>::read(value, path);
+                };
+            }
+        }
         return ModelField<M>{
             key,
-            [](M &model, JsonArg value, std::string_view path) {
-                model.*Member = FieldCodec<T>::read(value, path);
-            },
+            read,
             [](const M &model, WriteMode mode) -> std::optional<JsonValue> {
                 return FieldCodec<T>::write(model.*Member, mode);
             },
@@ -357,6 +388,7 @@ template <class M>
     {                                                                                              \
         using M = Type;                                                                            \
         using ::velto::api::field;                                                                 \
+        using ::velto::api::kPresent;                                                              \
         using ::velto::api::kSecret;                                                               \
         using ::velto::api::nullOnlyField;                                                         \
         static const ::velto::api::ModelField<M> fields[] = {__VA_ARGS__};                        \

@@ -292,6 +292,16 @@ TEST(ClientModels, WrongOrMissingKeysFailAtTheirPath)
          R"({"id":"k","is_default":true,"name":"G","screen_ids":["s1",2],"x":0,"y":0})", "PlanSection.screen_ids[]"},
         {"nested plan failure names the inner model", &failurePathOf<SavePlanRequest>,
          R"({"branch_id":"b","expected_version":0,"plan":{"sections":[{"id":"k"}]}})", "PlanSection.is_default"},
+        // Lists these answers always carry: a missing one is a failure, not an empty list.
+        {"plan view without open items", &failurePathOf<BranchPlanView>,
+         R"({"branch_id":"b","categories":[],"devices":[],"item_overrides":[],"plan":{},"routing_mode":"off",)"
+         R"("saved":false,"version":0})", "BranchPlanView.open_items"},
+        {"plan view with null categories", &failurePathOf<BranchPlanView>,
+         R"({"branch_id":"b","categories":null,"devices":[],"item_overrides":[],"open_items":[],"plan":{},)"
+         R"("routing_mode":"off","saved":false,"version":0})", "BranchPlanView.categories"},
+        {"client seen without legacy kinds", &failurePathOf<ClientSeen>,
+         R"({"first_seen_at":"2026-03-01T09:30:00Z","last_seen_at":"2026-03-01T09:30:00Z"})",
+         "ClientSeen.legacy_kinds"},
         {"device without code_conflict", &failurePathOf<Device>,
          R"({"code":"T1","first_seen_at":"2026-03-01T09:30:00Z","id":"d","kind":"pos"})", "Device.code_conflict"},
         {"QR answer without short code", &failurePathOf<QrResponse>,
