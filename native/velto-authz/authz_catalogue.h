@@ -1,0 +1,25 @@
+// The capability catalogue: every capability's code and dotted name, in ascending code order.
+// Constant data; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "velto-authz/authz_snapshot.h"
+
+namespace velto::authz {
+
+// A capability's code; 0 is never a capability.
+using Cap = std::uint16_t;
+
+// The name of a code; empty for a code without an entry.
+[[nodiscard]] std::string_view cap_name(Cap code);
+// The code of a name (exact bytes); 0 for an unknown name.
+[[nodiscard]] Cap cap_from_name(std::string_view name);
+// The names of the codes a set holds, in catalogue order; codes without an entry give none.
+[[nodiscard]] std::vector<std::string> cap_set_names(const CapSet& set);
+// How many capabilities the catalogue holds.
+[[nodiscard]] std::size_t cap_catalogue_size();
+
+} // namespace velto::authz
