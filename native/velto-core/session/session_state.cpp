@@ -69,16 +69,6 @@ const json::object &session_object(const json::value &v)
     return v.get_object();
 }
 
-void check_string_list(const json::object &o, std::string_view key)
-{
-    const json::value &v = session_required(o, key);
-    if (!v.is_array())
-        throw SessionReadError("not a list");
-    for (const auto &e : v.get_array())
-        if (!e.is_string())
-            throw SessionReadError("not a string");
-}
-
 // Counts each object's keys while parsing; a key given twice marks the text.
 struct DuplicateKeyHandler {
     constexpr static std::size_t max_object_size = std::size_t(-1);
@@ -191,8 +181,14 @@ std::string session_state_to_json(const SessionState &state)
     root["snapshot"] = std::move(snap);
     root["permissions"] = std::move(perms);
     root["token"] = optional_json(state.token);
-    root["authz"] = state.authz ? json::value(*state.authz) : json::value(nullptr);
-    return json::serialize(root);
+    // The grants are written by their own record writer (the limits in their compact form);
+    // "authz" is the last key, so it is appended to the object's text.
+    std::string text = json::serialize(root);
+    text.pop_back();
+    text += R"(,"authz":)";
+    text += state.authz ? authz::write_authz_grants(*state.authz) : std::string("null");
+    text += '}';
+    return text;
 }
 
 std::optional<SessionState> session_state_from_json(std::string_view text)
@@ -217,13 +213,10 @@ std::optional<SessionState> session_state_from_json(std::string_view text)
         }
         st.token = session_optional_text(root, "token");
         if (auto it = root.find("authz"); it != root.end() && !it->value().is_null()) {
-            const json::object &a = session_object(it->value());
-            check_string_list(a, "capabilities");
-            check_string_list(a, "ask_manager");
-            session_object(session_required(a, "limits"));
-            if (!session_required(a, "owner").is_bool())
+            auto grants = authz::authz_grants_from_json(it->value());
+            if (!grants)
                 return std::nullopt;
-            st.authz = a;
+            st.authz = std::move(*grants);
         }
         return st;
     } catch (const std::exception &) {

@@ -1,7 +1,7 @@
 // The signed-in session as the core keeps it and stores it under "session:blob".
 #pragma once
 
-#include <boost/json/object.hpp>
+#include "velto-authz/authz_snapshot.h"
 
 #include <optional>
 #include <string>
@@ -38,8 +38,8 @@ struct SessionState {
     SessionSnapshot snapshot;
     std::vector<PermissionEntry> permissions;
     std::optional<std::string> token;
-    // The user's grants, kept in their stored JSON form (capabilities, ask_manager, limits, owner).
-    std::optional<boost::json::object> authz;
+    // The user's grants; none means no grants.
+    std::optional<authz::AuthzGrants> authz;
 };
 
 std::string session_state_to_json(const SessionState &state);

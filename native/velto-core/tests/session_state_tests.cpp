@@ -121,3 +121,43 @@ TEST(Rfc3339, ParsesOffsetsFractionsAndRefusesBadDates)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SessionStateGrants, GrantsRoundTripWithLimitsInTheirCompactForm)
+{
+    const std::string tail =
+        R"(,"token":"t1","authz":{"owner":false,"limits":{"orders.void":{"own":false,"max_age_minutes":30},)"
+        R"("hr.payroll.run":{"max_amount":null}},"ask_manager":["orders.void"],"capabilities":["orders.void","x"]}})";
+    auto state = session_state_from_json(blob_with(kSnapshot, tail));
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(state->authz);
+    EXPECT_EQ(state->authz->capabilities, (std::vector<std::string>{"orders.void", "x"}));
+    EXPECT_EQ(state->authz->limits.at("orders.void").max_age_minutes, 30);
+    const std::string written = session_state_to_json(*state);
+    EXPECT_NE(written.find(R"("token":"t1","authz":{"capabilities":["orders.void","x"],"ask_manager":["orders.void"],)"
+                           R"("limits":{"hr.payroll.run":{},"orders.void":{"max_age_minutes":30}},"owner":false}})"),
+        std::string::npos)
+        << written;
+    auto again = session_state_from_json(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->authz, state->authz);
+}
+
+TEST(SessionStateGrants, ARejectedGrantsRecordMakesTheSessionUnreadable)
+{
+    const std::string bad[] = {
+        R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":{"a":{"max_amount":1.5}},"owner":true}})",
+        R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":{"a":{"own":null}},"owner":true}})",
+        R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":null,"owner":true}})",
+        R"(,"authz":{"capabilities":[1],"ask_manager":[],"limits":{},"owner":true}})",
+        R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":{}}})",
+    };
+    for (const auto &tail : bad)
+        EXPECT_FALSE(session_state_from_json(blob_with(kSnapshot, tail))) << tail;
+    auto no_grants = session_state_from_json(blob_with(kSnapshot, R"(,"authz":null})"));
+    ASSERT_TRUE(no_grants);
+    EXPECT_FALSE(no_grants->authz);
+}
+
+}  // namespace
