@@ -1,5 +1,7 @@
 #include "dashboard_api/api_answer.h"
 
+#include <QStringDecoder>
+
 #include <boost/json/parse.hpp>
 #include <boost/system/system_error.hpp>
 
@@ -54,7 +56,9 @@ std::optional<boost::json::value> responseJson(const ApiResponse &response,
 
 QString responseText(const ApiResponse &response)
 {
-    return QString::fromUtf8(response.body);
+    // QString::fromUtf8 drops a leading byte order mark; a text answer (a CSV export) keeps it.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(response.body);
 }
 
 namespace detail {

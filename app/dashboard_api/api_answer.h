@@ -21,7 +21,7 @@ namespace velto::api {
 [[nodiscard]] std::optional<boost::json::value> responseJson(const ApiResponse &response,
                                                              std::string_view operation);
 
-// The body as UTF-8 text, malformed sequences replaced by U+FFFD.
+// The body as UTF-8 text, malformed sequences replaced by U+FFFD; a byte order mark stays.
 [[nodiscard]] QString responseText(const ApiResponse &response);
 
 namespace detail {

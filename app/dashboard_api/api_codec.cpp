@@ -90,6 +90,16 @@ std::int64_t codecCheckedDouble(double number, bool &ok)
     return ok ? static_cast<std::int64_t>(number) : 0;
 }
 
+// The "N" form of a reader: none for an absent value or JSON null.
+template<auto Read>
+auto codecNullable(JsonArg value, std::string_view path)
+    -> std::optional<decltype(Read(value, path))>
+{
+    if (value.isNull())
+        return std::nullopt;
+    return Read(value, path);
+}
+
 } // namespace
 
 QString describeJsonValue(JsonArg value)
@@ -161,9 +171,7 @@ qint64 decInt(JsonArg value, std::string_view path)
 
 std::optional<qint64> decIntN(JsonArg value, std::string_view path)
 {
-    if (value.isNull())
-        return std::nullopt;
-    return decInt(value, path);
+    return codecNullable<decInt>(value, path);
 }
 
 double decDouble(JsonArg value, std::string_view path)
@@ -185,9 +193,7 @@ double decDouble(JsonArg value, std::string_view path)
 
 std::optional<double> decDoubleN(JsonArg value, std::string_view path)
 {
-    if (value.isNull())
-        return std::nullopt;
-    return decDouble(value, path);
+    return codecNullable<decDouble>(value, path);
 }
 
 bool decBool(JsonArg value, std::string_view path)
@@ -199,9 +205,7 @@ bool decBool(JsonArg value, std::string_view path)
 
 std::optional<bool> decBoolN(JsonArg value, std::string_view path)
 {
-    if (value.isNull())
-        return std::nullopt;
-    return decBool(value, path);
+    return codecNullable<decBool>(value, path);
 }
 
 QString decString(JsonArg value, std::string_view path)
@@ -215,9 +219,7 @@ QString decString(JsonArg value, std::string_view path)
 
 std::optional<QString> decStringN(JsonArg value, std::string_view path)
 {
-    if (value.isNull())
-        return std::nullopt;
-    return decString(value, path);
+    return codecNullable<decString>(value, path);
 }
 
 std::optional<ApiDateTime> parseApiDateTime(std::string_view text)
@@ -333,9 +335,7 @@ ApiDateTime decDateTime(JsonArg value, std::string_view path)
 
 std::optional<ApiDateTime> decDateTimeN(JsonArg value, std::string_view path)
 {
-    if (value.isNull())
-        return std::nullopt;
-    return decDateTime(value, path);
+    return codecNullable<decDateTime>(value, path);
 }
 
 const boost::json::object &decObjectRef(JsonArg value, std::string_view path)
@@ -352,9 +352,7 @@ boost::json::object decJsonMap(JsonArg value, std::string_view path)
 
 std::optional<boost::json::object> decJsonMapN(JsonArg value, std::string_view path)
 {
-    if (value.isNull())
-        return std::nullopt;
-    return decJsonMap(value, path);
+    return codecNullable<decJsonMap>(value, path);
 }
 
 QString encDateTime(ApiDateTime value)
