@@ -105,6 +105,12 @@ TEST(KitFormats, Money)
     EXPECT_EQ(en.money(-5), "\u2212EGP 0.05");
     EXPECT_EQ(en.money(-1, 0), "EGP 0");
     EXPECT_EQ(en.money(std::nullopt), "—");
+    // Halves round away from zero, as on a till receipt, not to the even neighbour.
+    EXPECT_EQ(en.money(250, 0), "EGP 3");
+    EXPECT_EQ(en.money(-250, 0), "\u2212EGP 3");
+    EXPECT_EQ(en.money(150, 0), "EGP 2");
+    EXPECT_EQ(en.figure(0.125), "0.13");
+    EXPECT_EQ(en.figure(2.5, 0), "3");
     const DashKitFormats ar("ar", "EGP");
     EXPECT_EQ(ar.money(123456), kLri + "1,234.56" + kPdi + " ج.م");
     EXPECT_EQ(DashKitFormats("ar", "XYZ").currencyLabel(), "XYZ");
