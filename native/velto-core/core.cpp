@@ -186,6 +186,48 @@ CoreResult<void> Core::logout(bool clear_outbox)
     return {};
 }
 
+std::optional<authz::SnapshotBody> Core::load_verified_snapshot(std::string_view branch_id,
+                                                                std::string_view device_id,
+                                                                std::int64_t now_unix_seconds) const
+{
+    const auto snapshot = store_->kv_get("authz:snapshot");
+    const auto keys = store_->kv_get("authz:keys");
+    if (!snapshot || !*snapshot || !keys || !*keys)
+        return std::nullopt;
+    return authz::verified_snapshot_body(**snapshot, **keys,
+                                         {device_id, branch_id, now_unix_seconds});
+}
+
+bool Core::refresh_authz_from_snapshot(std::string_view branch_id, std::string_view device_id,
+                                       std::int64_t now_unix_seconds,
+                                       std::optional<std::int64_t> authz_epoch)
+{
+    std::string user_id;
+    {
+        std::shared_lock g(session_lock_);
+        if (!session_)
+            return false;
+        user_id = session_->snapshot.user_id;
+    }
+    const auto body = load_verified_snapshot(branch_id, device_id, now_unix_seconds);
+    if (!body || (authz_epoch && body->org_epoch < *authz_epoch))
+        return false;
+    auto grants = authz::grants_from_snapshot_user(*body, user_id);
+    if (!grants)
+        return false;
+    std::string text;
+    {
+        std::unique_lock g(session_lock_);
+        // The session may have changed hands while the snapshot was read.
+        if (!session_ || session_->snapshot.user_id != user_id)
+            return false;
+        session_->authz = std::move(*grants);
+        text = session_state_to_json(*session_);
+    }
+    (void)store_->blob_put("session:blob", std::vector<uint8_t>(text.begin(), text.end()));
+    return true;
+}
+
 std::optional<ActiveScope> Core::active_scope() const
 {
     std::shared_lock g(scope_lock_);

@@ -47,6 +47,18 @@ public:
                                         const std::optional<std::string> &org_id);
     CoreResult<void> logout(bool clear_outbox);
 
+    // The stored signed authorisation snapshot ("authz:snapshot", keys under "authz:keys") when
+    // it verifies for this device and branch and has not expired; otherwise none, silently.
+    std::optional<authz::SnapshotBody> load_verified_snapshot(std::string_view branch_id,
+                                                              std::string_view device_id,
+                                                              std::int64_t now_unix_seconds) const;
+    // Replaces the signed-in user's grants with the snapshot's when the snapshot verifies and
+    // its epoch is not below `authz_epoch` (none is the lowest), and saves the session again.
+    // True when the grants were replaced.
+    bool refresh_authz_from_snapshot(std::string_view branch_id, std::string_view device_id,
+                                     std::int64_t now_unix_seconds,
+                                     std::optional<std::int64_t> authz_epoch);
+
     std::optional<ActiveScope> active_scope() const;
     void set_active_scope(ActiveScope scope);
 
