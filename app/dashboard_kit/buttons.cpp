@@ -268,7 +268,8 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
     const double padding = horizontalPadding();
     const double available = std::max(0.0, box.width() - 2 * padding);
     const double natural = contentWidth();
-    const double used = m_expand ? available : std::min(natural, available);
+    // The row is centred: an expanded button widens its box, not the gaps between its items.
+    const double used = std::min(natural, available);
     double x = box.left() + padding + (available - used) / 2;
     const double end = x + used;
     const double cy = box.center().y();
@@ -295,10 +296,7 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
         const QFontMetricsF metrics(font);
         const QString shown = metrics.elidedText(m_label, Qt::ElideRight, textRoom);
         const double textWidth = std::min(metrics.horizontalAdvance(shown), textRoom);
-        const QRectF slot = place(m_expand && !hasLeading() && !trailing
-                                      ? x + (textRoom - textWidth) / 2
-                                      : x,
-            textWidth);
+        const QRectF slot = place(x, textWidth);
         const QRectF textBox(slot.left(), box.top(), textWidth + 1, box.height());
         painter.setFont(font);
         painter.setPen(fg);

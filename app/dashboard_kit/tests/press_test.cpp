@@ -282,3 +282,55 @@ TEST(Pressable, AccessibilityRoleStatesAndPressAction)
     EXPECT_TRUE(inertNode->state().disabled);
     EXPECT_TRUE(inertNode->actionInterface()->actionNames().isEmpty());
 }
+
+// A full-width button keeps its icon, label and trailing icon together in the middle of the box.
+TEST(Buttons, ExpandedContentStaysCentred)
+{
+    struct Case
+    {
+        const char *icon;
+        const char *trailing;
+    };
+    const Case cases[] = {{"plus", ""}, {"", "chevron-down"}, {"plus", "chevron-down"}};
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.icon) + "|" + c.trailing + "|" + std::to_string(int(direction)));
+            QWidget host;
+            host.setLayoutDirection(direction);
+            auto *button = new DashButton("Add item", &host);
+            button->setVariant(DashButtonVariant::Primary);
+            button->setIcon(c.icon);
+            button->setTrailingIcon(c.trailing);
+            button->setAction([] {});
+            button->setExpand(true);
+            button->resize(400, 44);
+            const QImage image = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QRgb fill = image.pixel(200, 3);
+            std::vector<bool> inked(std::size_t(image.width()), false);
+            for (int x = 4; x < image.width() - 4; ++x)
+                for (int y = 8; y < 36; ++y)
+                    if (image.pixel(x, y) != fill)
+                        inked[std::size_t(x)] = true;
+            int first = -1;
+            int last = -1;
+            int widestGap = 0;
+            int gap = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                if (!inked[std::size_t(x)]) {
+                    ++gap;
+                    continue;
+                }
+                if (first >= 0)
+                    widestGap = std::max(widestGap, gap);
+                else
+                    first = x;
+                last = x;
+                gap = 0;
+            }
+            ASSERT_GE(first, 0);
+            EXPECT_LE(std::abs(first - (image.width() - 1 - last)), 3) << first << " / " << last;
+            // Items sit 8 apart; no stretch of empty fill opens between them.
+            EXPECT_LE(widestGap, 16);
+        }
+    }
+}
