@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include "velto-core/rfc3339.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 
@@ -336,6 +337,80 @@ CoreResult<void> NetClient::refresh_token(const std::optional<std::string> &seen
     store_token_expiry(expires && expires->is_string() ? std::optional<std::string>(std::string(expires->get_string()))
                                                        : std::nullopt);
     return {};
+}
+
+namespace {
+
+tl::expected<RawAnswer, SendFailure> send_checked(const NetClient &net, const RawRequest &request)
+{
+    auto answer = net.send(request);
+    if (!answer)
+        return tl::unexpected(SendFailure{answer.error(), std::nullopt, {}});
+    if (answer->status < 200 || answer->status > 299)
+        return tl::unexpected(SendFailure{net_error_from_response(answer->status, answer->body),
+                                          answer->status, std::move(answer->body)});
+    return std::move(*answer);
+}
+
+}  // namespace
+
+tl::expected<std::vector<uint8_t>, SendFailure> NetClient::send_authorized(
+    const std::string &method, const std::string &path,
+    const std::optional<boost::json::value> &body) const
+{
+    RawRequest request{method, path, {}, {}, {}};
+    if (body)
+        request.body = boost::json::serialize(*body);
+    auto answer = send_checked(*this, request);
+    if (!answer)
+        return tl::unexpected(std::move(answer.error()));
+    return std::move(answer->body);
+}
+
+tl::expected<ReplayAnswer, SendFailure> NetClient::send_replay(const std::string &path,
+                                                               const boost::json::value &body) const
+{
+    RawRequest request{"POST", path, {}, {}, boost::json::serialize(body)};
+    auto answer = send_checked(*this, request);
+    if (!answer)
+        return tl::unexpected(std::move(answer.error()));
+    ReplayAnswer replay{std::move(answer->body), std::nullopt};
+    for (const auto &[name, value] : answer->headers) {
+        if (curl_strequal(name.c_str(), "x-velto-sync-seq")) {
+            replay.sync_seq = sync_seq_from_header(value);
+            break;
+        }
+    }
+    return replay;
+}
+
+std::optional<std::string> pair_value(std::vector<TextPair> pairs, std::string_view key)
+{
+    for (auto &[name, value] : pairs)
+        if (name == key)
+            return std::move(value);
+    return std::nullopt;
+}
+
+std::optional<int64_t> sync_seq_from_header(std::string_view value)
+{
+    for (const char c : value)
+        if (c != '\t' && (c < ' ' || c > '~'))
+            return std::nullopt;
+    const auto first = value.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    value = value.substr(first, value.find_last_not_of(" \t") - first + 1);
+    if (value.front() == '+')
+        value.remove_prefix(1);
+    if (value.empty() || value.front() == '+')
+        return std::nullopt;
+    int64_t number = 0;
+    const char *end = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), end, number);
+    if (ec != std::errc() || ptr != end || number <= 0)
+        return std::nullopt;
+    return number;
 }
 
 CoreResult<RawAnswer> NetClient::send(const RawRequest &request) const

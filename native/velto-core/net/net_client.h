@@ -4,6 +4,9 @@
 
 #include "velto-core/core_error.h"
 
+#include <boost/json/value.hpp>
+#include <tl/expected.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -51,6 +54,21 @@ struct StreamEvent {
     std::optional<std::string> id;
 };
 
+// A failed request of the core's own: the error, and for an error status also the status and
+// the answer body.
+struct SendFailure {
+    CoreError error;
+    std::optional<uint16_t> status;
+    std::vector<uint8_t> body;
+};
+
+// The answer to a replay batch: the body, and the service's sync sequence when its header
+// held a positive number.
+struct ReplayAnswer {
+    std::vector<uint8_t> body;
+    std::optional<int64_t> sync_seq;
+};
+
 class NetClient {
 public:
     NetClient(std::string base_url, std::string client_version);
@@ -69,6 +87,15 @@ public:
     // Gets a new access token when the seen one is still current and has expired, or was
     // refused as expired. One refresh runs at a time.
     CoreResult<void> refresh_token(const std::optional<std::string> &seen_token, int64_t now_ms);
+
+    // Sends one of the core's own requests with the current token; the body, when given, as
+    // JSON. No refresh and no retry: callers do that.
+    tl::expected<std::vector<uint8_t>, SendFailure> send_authorized(
+        const std::string &method, const std::string &path,
+        const std::optional<boost::json::value> &body) const;
+    // POSTs a replay batch and reads the answer's "x-velto-sync-seq".
+    tl::expected<ReplayAnswer, SendFailure> send_replay(const std::string &path,
+                                                        const boost::json::value &body) const;
 
     // Sends one request; transport failures become Offline or Transient.
     CoreResult<RawAnswer> send(const RawRequest &request) const;
@@ -89,6 +116,12 @@ private:
     mutable std::mutex expiry_mutex_;
     std::optional<int64_t> expiry_ms_;
 };
+
+// The value of the first pair named exactly `key`; the list is consumed.
+std::optional<std::string> pair_value(std::vector<TextPair> pairs, std::string_view key);
+// A sync sequence header value: printable ASCII or tab only, trimmed, an optionally signed
+// decimal 64-bit integer above 0; anything else gives none.
+std::optional<int64_t> sync_seq_from_header(std::string_view value);
 
 // Maps a failed answer (status outside 2xx) to the core's error.
 CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &body);
