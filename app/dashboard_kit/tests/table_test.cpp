@@ -337,3 +337,51 @@ TEST(Table, RowsAreAccessibleItemsWithAPressAction)
     h.table->setLoading(true);
     EXPECT_EQ(grid->childCount(), 0);
 }
+
+// The Columns menu needs a toggleable column with a label, a window of at least 760 and no
+// request to hide it; the search field is 288 wide beside it and spans a phone's width.
+TEST(Table, ColumnsMenuPresenceAndPhoneBreakpoint)
+{
+    struct Case
+    {
+        const char *name;
+        int windowWidth;
+        bool nameToggleable;
+        bool totalToggleable;
+        bool hide;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"desktop", 1024, true, true, false, true},
+        {"at the breakpoint", 760, true, true, false, true},
+        {"one below the breakpoint", 759, true, true, false, false},
+        {"no toggleable labelled column", 1024, false, false, false, false},
+        {"one toggleable column", 1024, false, true, false, true},
+        {"hidden on request", 1024, true, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableHarness h(3);
+        h.window.resize(c.windowWidth, 900);
+        DashColumn name;
+        name.key = "name";
+        name.label = "Name";
+        name.toggleable = c.nameToggleable;
+        name.value = [r = h.rows](int i) { return r->names[i]; };
+        DashColumn total;
+        total.key = "total";
+        total.label = "Total";
+        total.toggleable = c.totalToggleable;
+        DashColumn note;
+        note.key = "note";
+        h.table->setColumns({name, total, note});
+        h.table->setHideColumnMenu(c.hide);
+        h.table->setSearchHint("Search");
+        h.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(h.table->columnsButton());
+        EXPECT_EQ(h.table->columnsButton()->isVisibleTo(h.table), c.menu);
+        const bool phone = c.windowWidth < 760;
+        EXPECT_EQ(h.table->searchInput()->maximumWidth() == 288, !phone);
+    }
+}
