@@ -14,8 +14,11 @@ public:
     {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
+        // The loop may fire several due timers in a row without handling posted events between
+        // them: the microtasks a timer queues run before the next one, as with any event.
         QObject::connect(&m_timer, &QTimer::timeout, [callback = std::move(callback)] {
             callback();
+            runMicrotasks();
         });
         m_timer.start(static_cast<int>(std::min<Clock::Duration::rep>(delay.count(), INT32_MAX)));
     }

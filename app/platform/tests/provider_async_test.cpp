@@ -421,6 +421,28 @@ TEST(Futures, MicrotasksRunBeforeTheNextEvent)
     EXPECT_EQ(order, (std::vector<std::string>{"micro 1", "micro 2", "micro 3", "event"}));
 }
 
+TEST(Futures, MicrotasksOfASystemTimerRunBeforeTheNextTimer)
+{
+    auto clock = systemClock();
+    std::vector<std::string> order;
+    auto first = clock->startTimer(std::chrono::milliseconds(0), [&] {
+        order.push_back("first timer");
+        scheduleMicrotask([&] { order.push_back("first's microtask"); });
+    });
+    auto second = clock->startTimer(std::chrono::milliseconds(0), [&] { order.push_back("second timer"); });
+    for (int turn = 0; turn < 100 && order.size() < 3; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    settle();
+    EXPECT_EQ(order, (std::vector<std::string>{"first timer", "first's microtask", "second timer"}));
+
+    // A delay whose waiter ends (and frees the timer) in those microtasks.
+    auto waited = capture(delay(clock, std::chrono::milliseconds(0)));
+    for (int turn = 0; turn < 100 && !waited->done(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    settle();
+    EXPECT_TRUE(waited->done());
+}
+
 TEST(Futures, YieldOnceResumesAfterQueuedEvents)
 {
     std::vector<std::string> order;
