@@ -313,11 +313,20 @@ std::optional<ApiDateTime> parseApiDateTime(std::string_view text)
         // No zone given: local time of this machine.
         if (year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max())
             return std::nullopt;
-        const QDateTime local(QDate(int(year), int(month), int(day)),
-                              QTime(int(hour), int(minute), int(second)), Qt::LocalTime);
-        if (!local.isValid())
-            return std::nullopt;
-        secondsSinceEpoch = local.toSecsSinceEpoch();
+        const QDate date{int(year), int(month), int(day)};
+        const QTime time{int(hour), int(minute), int(second)};
+        const QDateTime local(date, time, Qt::LocalTime);
+        if (local.isValid()) {
+            secondsSinceEpoch = local.toSecsSinceEpoch();
+        } else {
+            // A wall time skipped when the clocks went forward: read it with the offset in force
+            // a day earlier (before the change), as the service's own clients do.
+            const qint64 wallAsUtc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+            const QDateTime before = QDateTime::fromSecsSinceEpoch(wallAsUtc - 86400, Qt::LocalTime);
+            if (!before.isValid())
+                return std::nullopt;
+            secondsSinceEpoch = wallAsUtc - before.offsetFromUtc();
+        }
     }
     return ApiDateTime(std::chrono::microseconds(secondsSinceEpoch * 1'000'000 + micros));
 }

@@ -345,6 +345,16 @@ TEST(ApiCodecTest, DateTimeWithoutZoneFollowsTheMachineZoneNotUtc)
               codecUtc(2026, 1, 15, 10, 20, 30));
 }
 
+TEST(ApiCodecTest, LocalTimeInTheSpringForwardGapStillReads)
+{
+    // Berlin skips 02:00-03:00 on 29 March 2026; a wall time in the gap is read with the offset
+    // in force before it (+1 h) rather than failing the whole answer.
+    const CodecMachineZone berlin("Europe/Berlin");
+    EXPECT_EQ(decDateTime(json::value("2026-03-29T02:30:00"), "p"), codecUtc(2026, 3, 29, 1, 30));
+    EXPECT_EQ(decDateTime(json::value("2026-03-29T01:59:00"), "p"), codecUtc(2026, 3, 29, 0, 59));
+    EXPECT_EQ(decDateTime(json::value("2026-03-29T03:00:00"), "p"), codecUtc(2026, 3, 29, 1, 0));
+}
+
 TEST(ApiCodecTest, EncDateTimeWritesUtcWithThreeOrSixFractionDigits)
 {
     struct Row
