@@ -3,6 +3,7 @@
 #include "dashboard_core/data/data_core_providers.h"
 #include "dashboard_core/i18n/i18n_providers.h"
 #include "dashboard_core/query/query_transport_chain.h"
+#include "dashboard_core/routes/routes_providers.h"
 #include "dashboard_core/session/session_state.h"
 #include "design_system/states.h"
 #include "platform/provider_async.h"
@@ -201,7 +202,11 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     core::installRulesPort(std::make_shared<BridgeRulesPort>());
 
     auto offline = std::make_shared<BridgeOfflineCache>(cache);
+    auto areas = options.areas ? options.areas : std::make_shared<const std::vector<core::DashArea>>();
+    auto openers = options.areaOpeners ? options.areaOpeners : std::make_shared<const core::AreaOpeners>();
     std::vector<platform::Override> overrides;
+    overrides.push_back(core::dashAreasProvider.overrideWithValue(areas));
+    overrides.push_back(core::areaOpenersProvider.overrideWithValue(openers));
     overrides.push_back(core::stringsProvider.overrideWithValue(strings));
     overrides.push_back(core::preferencesProvider.overrideWithValue(std::shared_ptr<core::PreferencesGateway>(preferences)));
     overrides.push_back(core::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));

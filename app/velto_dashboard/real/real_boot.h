@@ -10,6 +10,7 @@
 
 #include "dashboard_core/data/data_offline_cache.h"
 #include "dashboard_core/i18n/i18n_strings.h"
+#include "dashboard_core/routes/routes_area.h"
 #include "platform/provider_container.h"
 
 #include <QMainWindow>
@@ -36,6 +37,10 @@ struct BootOptions
     bridge_client::BridgeInitOptions library;
     // Loads the app's string tables; none given means empty tables (every key shows itself).
     std::function<QCoro::Task<std::shared_ptr<const core::Strings>>()> loadStrings;
+    // The registry of the feature areas in boot order, and the openers by which one area shows
+    // another's sheets; installed as given (none means an empty registry and no openers).
+    std::shared_ptr<const std::vector<core::DashArea>> areas;
+    std::shared_ptr<const core::AreaOpeners> areaOpeners;
 };
 
 // The ports boot installs, in the order the app's provider overrides take them.

@@ -1,6 +1,7 @@
 #include "velto_dashboard/real/real_boot.h"
 #include "velto_dashboard/real/real_outside.h"
 #include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/routes/routes_providers.h"
 #include "dashboard_core/session/session_state.h"
 
 #include <QTest>
@@ -124,8 +125,21 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     } catch (const bc::BridgeStateError &e) {
         EXPECT_NE(std::string(e.what()).find("could not load the native library"), std::string::npos);
     }
-    BootedApp booted = velto::app::testing::wait(bootReal(bootOptions(support.path(), {VELTO_TEST_LIBRARY_DIR})));
+    BootOptions withAreas = bootOptions(support.path(), {VELTO_TEST_LIBRARY_DIR});
+    auto areas = std::make_shared<std::vector<velto::core::DashArea>>();
+    areas->push_back(velto::core::DashArea{"overview", {}, {}, {}});
+    withAreas.areas = areas;
+    auto openers = std::make_shared<velto::core::AreaOpeners>();
+    int warmed = 0;
+    openers->addEmployee = velto::core::AddEmployeeOpener{{}, [&warmed] { ++warmed; }};
+    withAreas.areaOpeners = openers;
+    BootedApp booted = velto::app::testing::wait(bootReal(withAreas));
     EXPECT_TRUE(booted.demo);
+    ASSERT_EQ(booted.container->read(velto::core::dashAreasProvider)->size(), 1U);
+    EXPECT_EQ(booted.container->read(velto::core::dashAreasProvider)->front().id, "overview");
+    booted.container->read(velto::core::areaOpenersProvider)->addEmployee->warm();
+    EXPECT_EQ(warmed, 1);
+    EXPECT_FALSE(booted.container->read(velto::core::areaOpenersProvider)->customer);
     EXPECT_EQ(booted.language, "ar");
     EXPECT_FALSE(booted.session);
     EXPECT_TRUE(booted.ports.offlineCache);
@@ -139,6 +153,9 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     // A second boot on the same folder reuses the open core.
     BootedApp again = velto::app::testing::wait(bootReal(bootOptions(support.path(), {VELTO_TEST_LIBRARY_DIR})));
     EXPECT_EQ(again.core->handleId(), booted.core->handleId());
+    // Without areas given, the registry is empty and no opener is set.
+    EXPECT_TRUE(again.container->read(velto::core::dashAreasProvider)->empty());
+    EXPECT_FALSE(again.container->read(velto::core::areaOpenersProvider)->addEmployee);
 }
 
 } // namespace
