@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace velto::kit {
 
 namespace {
@@ -289,6 +291,42 @@ void DashPageHeader::showEvent(QShowEvent *event)
         build();
 }
 
+void DashPageHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_built && DashBreakpoints::isPhone(this) != m_phone)
+        rebuild();
+}
+
+void DashPageHeader::rebuild()
+{
+    // The caller's widgets stay; everything the header made for itself goes.
+    std::vector<QWidget *> kept = m_spec.actions;
+    for (QWidget *widget : {m_spec.subtitleWidget, m_spec.tabs, m_spec.filters})
+        if (widget)
+            kept.push_back(widget);
+    std::vector<QWidget *> hidden;
+    for (QWidget *widget : kept) {
+        if (widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden())
+            hidden.push_back(widget);
+        widget->setParent(this);
+    }
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (std::find(kept.begin(), kept.end(), child) != kept.end())
+            continue;
+        child->hide();
+        child->deleteLater();
+    }
+    delete layout();
+    m_back = nullptr;
+    m_refresh = nullptr;
+    m_title = nullptr;
+    build();
+    for (QWidget *widget : kept)
+        if (std::find(hidden.begin(), hidden.end(), widget) == hidden.end())
+            widget->show();
+}
+
 void DashPageHeader::build()
 {
     m_built = true;
@@ -296,6 +334,7 @@ void DashPageHeader::build()
     const DashKitStrings strings = dashStrings(this);
     const bool embedded = DashEmbeddedPages::of(this);
     const bool phone = DashBreakpoints::isPhone(this);
+    m_phone = phone;
     DashPageRefresh *refresh = DashPageRefresh::maybeOf(this);
 
     std::vector<QWidget *> actions = m_spec.actions;

@@ -124,13 +124,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void build();
+    // Lays the header out again after the window crossed the phone breakpoint.
+    void rebuild();
 
     DashPageHeaderSpec m_spec;
     bool m_showRefresh;
     bool m_built = false;
+    bool m_phone = false;
     DashIconButton *m_back = nullptr;
     DashIconButton *m_refresh = nullptr;
     QLabel *m_title = nullptr;

@@ -352,11 +352,12 @@ TEST(Select, ArabicPlaceholderAndEmptyText)
 
 TEST(TextInput, SelectAllOnEveryFocus)
 {
+    // Declared before the window: closing the window moves focus and reports once more.
+    std::vector<bool> focusChanges;
     Window w;
     auto *input = new DashTextInput("12.50", &w.window);
     auto *other = new QLineEdit(&w.window);
     input->setSelectAllOnFocus(true);
-    std::vector<bool> focusChanges;
     input->setOnFocusChange([&](bool focused) { focusChanges.push_back(focused); });
     input->show();
     other->show();

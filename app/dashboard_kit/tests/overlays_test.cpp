@@ -347,6 +347,9 @@ TEST(Overlays, EscapeDismissesOnlyDismissibleDialogs)
 {
     for (const bool dismissible : {true, false}) {
         SCOPED_TRACE(dismissible);
+        // Declared before the window, which may still report while it closes.
+        bool finished = false;
+        QStringList reports;
         OverlayWindow w;
         DashSearchInput *search = nullptr;
         DashOverlayRoute *route = showDashDialog(&w.window, [&](DashOverlayRoute *) {
@@ -355,10 +358,8 @@ TEST(Overlays, EscapeDismissesOnlyDismissibleDialogs)
             box->setMinimumSize(300, 120);
             return box;
         }, dismissible);
-        bool finished = false;
         route->onFinished([&](const auto &) { finished = true; });
         ASSERT_TRUE(search);
-        QStringList reports;
         search->setOnChanged([&](const QString &q) { reports << q; });
         QLineEdit *edit = search->input()->lineEdit();
         edit->setFocus();

@@ -182,3 +182,40 @@ TEST(PageScaffold, SystemBackRunsBackUnlessAnOverlayIsOpen)
     QApplication::sendEvent(&window, &back);
     EXPECT_EQ(backs, 2);
 }
+
+// Crossing the phone breakpoint while the page is open switches the header to the phone title
+// and back, keeping the back button and the caller's actions.
+TEST(PageScaffold, HeaderFollowsThePhoneBreakpointOnResize)
+{
+    QWidget window;
+    window.resize(1024, 700);
+    auto *layout = new QVBoxLayout(&window);
+    DashPageHeaderSpec spec;
+    spec.title = "Menu items";
+    int backs = 0;
+    spec.onBack = [&] { ++backs; };
+    auto *action = new DashButton("New item");
+    auto *hiddenAction = new DashButton("Import");
+    hiddenAction->hide();
+    spec.actions = {action, hiddenAction};
+    auto *page = new DashPageScaffold(spec, new QLabel("body"));
+    layout->addWidget(page);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(page->header()->titleLabel());
+    EXPECT_EQ(page->header()->titleLabel()->font().pixelSize(), 28);
+    window.resize(700, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(page->header()->titleLabel());
+    EXPECT_EQ(page->header()->titleLabel()->font().pixelSize(), 24);
+    EXPECT_TRUE(action->isVisibleTo(&window));
+    EXPECT_FALSE(hiddenAction->isVisibleTo(&window));
+    EXPECT_TRUE(page->header()->isAncestorOf(action));
+    ASSERT_TRUE(page->header()->backButton());
+    page->header()->backButton()->activate();
+    EXPECT_EQ(backs, 1);
+    window.resize(1024, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(page->header()->titleLabel()->font().pixelSize(), 28);
+    EXPECT_TRUE(action->isVisibleTo(&window));
+}
