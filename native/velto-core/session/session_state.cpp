@@ -69,29 +69,75 @@ const json::object &session_object(const json::value &v)
     return v.get_object();
 }
 
-// Counts each object's keys while parsing; a key given twice marks the text.
+// The exact text of the stored grants, so that they are read by their own strict reader.
+struct SessionAuthzMember {
+    velto::base::json::Presence<velto::base::json::RawJson> authz;
+};
+
+}  // namespace
+}  // namespace velto::native
+
+template <>
+struct velto::base::json::Record<velto::native::SessionAuthzMember> {
+    static constexpr std::string_view name = "SessionState";
+    static constexpr bool positional = false;
+    static constexpr auto fields =
+        std::make_tuple(field("authz", &velto::native::SessionAuthzMember::authz));
+};
+
+namespace velto::native {
+namespace {
+
+// Counts each object's keys while parsing; a key given twice marks the text. The grants'
+// limits map is left to its own reader, where a repeated name keeps the later entry.
 struct DuplicateKeyHandler {
     constexpr static std::size_t max_object_size = std::size_t(-1);
     constexpr static std::size_t max_array_size = std::size_t(-1);
     constexpr static std::size_t max_key_size = std::size_t(-1);
     constexpr static std::size_t max_string_size = std::size_t(-1);
-    std::vector<std::set<std::string>> keys;
+    struct Frame {
+        bool object = false;
+        std::string name;      // the key this container is the value of ("" in an array)
+        std::string last_key;  // the latest key of this object
+        std::set<std::string> keys;
+    };
+    std::vector<Frame> frames;
     std::string key;
     bool duplicate = false;
     bool on_document_begin(json::error_code &) { return true; }
     bool on_document_end(json::error_code &) { return true; }
+    void enter(bool object)
+    {
+        std::string name;
+        if (!frames.empty() && frames.back().object)
+            name = frames.back().last_key;
+        frames.push_back({object, std::move(name), {}, {}});
+    }
+    bool grants_limits() const
+    {
+        return frames.size() == 3 && frames[1].object && frames[1].name == "authz" &&
+               frames[2].name == "limits";
+    }
     bool on_object_begin(json::error_code &)
     {
-        keys.emplace_back();
+        enter(true);
         return true;
     }
     bool on_object_end(std::size_t, json::error_code &)
     {
-        keys.pop_back();
+        frames.pop_back();
         return true;
     }
-    bool on_array_begin(json::error_code &) { return true; }
-    bool on_array_end(std::size_t, json::error_code &) { return true; }
+    bool on_array_begin(json::error_code &)
+    {
+        enter(false);
+        return true;
+    }
+    bool on_array_end(std::size_t, json::error_code &)
+    {
+        frames.pop_back();
+        return true;
+    }
     bool on_key_part(json::string_view s, std::size_t, json::error_code &)
     {
         key.append(s.data(), s.size());
@@ -100,8 +146,10 @@ struct DuplicateKeyHandler {
     bool on_key(json::string_view s, std::size_t, json::error_code &)
     {
         key.append(s.data(), s.size());
-        if (!keys.back().insert(key).second)
+        Frame &frame = frames.back();
+        if (!frame.keys.insert(key).second && !grants_limits())
             duplicate = true;
+        frame.last_key = std::move(key);
         key.clear();
         return true;
     }
@@ -212,8 +260,11 @@ std::optional<SessionState> session_state_from_json(std::string_view text)
                 {session_text(o, "resource"), session_text(o, "action"), session_flag(o, "granted")});
         }
         st.token = session_optional_text(root, "token");
-        if (auto it = root.find("authz"); it != root.end() && !it->value().is_null()) {
-            auto grants = authz::authz_grants_from_json(it->value());
+        auto member = base::json::read_text<SessionAuthzMember>(text);
+        if (!member)
+            return std::nullopt;
+        if (member->authz.has_value()) {
+            auto grants = authz::read_authz_grants(member->authz.value().text);
             if (!grants)
                 return std::nullopt;
             st.authz = std::move(*grants);

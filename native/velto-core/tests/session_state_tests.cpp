@@ -155,6 +155,15 @@ TEST(SessionStateGrants, ARejectedGrantsRecordMakesTheSessionUnreadable)
     };
     for (const auto &tail : bad)
         EXPECT_FALSE(session_state_from_json(blob_with(kSnapshot, tail))) << tail;
+    // A repeated capability name keeps the later limits; a repeated key anywhere else refuses.
+    auto repeated = session_state_from_json(blob_with(
+        kSnapshot, R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":{"a":{"own":true},"a":{"max_value":2}},"owner":true}})"));
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->authz->limits.at("a"), (velto::authz::Limits{{}, {}, 2, {}, false}));
+    EXPECT_FALSE(session_state_from_json(blob_with(
+        kSnapshot, R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":{"a":{"own":true,"own":true}},"owner":true}})")));
+    EXPECT_FALSE(session_state_from_json(blob_with(
+        kSnapshot, R"(,"authz":{"capabilities":[],"capabilities":[],"ask_manager":[],"limits":{},"owner":true}})")));
     auto no_grants = session_state_from_json(blob_with(kSnapshot, R"(,"authz":null})"));
     ASSERT_TRUE(no_grants);
     EXPECT_FALSE(no_grants->authz);
