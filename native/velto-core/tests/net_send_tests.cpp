@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "base/testing/loopback_server.h"
 
@@ -124,6 +126,82 @@ TEST(CorePairValue, FirstExactMatch)
     EXPECT_EQ(pair_value(pairs, "A"), "2");
     EXPECT_EQ(pair_value(pairs, "b"), std::nullopt);
     EXPECT_EQ(pair_value({}, "a"), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+class CoreTokenRefresh : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.server().Post("/auth/staff/refresh", [this](const httplib::Request &, httplib::Response &res) {
+            ++refreshes;
+            res.status = status;
+            res.set_content(answer, "application/json");
+        });
+        net.replace_token(std::string("old"));
+        ASSERT_TRUE(net.replace_staff_device(std::string("device-1")));
+        net.store_token_expiry(std::string("2000-01-01T00:00:00Z"));
+    }
+    static constexpr int64_t kNow = 1700000000000;
+
+    velto::base::testing::LoopbackServer server;
+    NetClient net{server.url(""), "1.2.3"};
+    std::atomic<int> refreshes{0};
+    int status = 200;
+    std::string answer = R"({"token":"new","expires_at":"2999-01-01T00:00:00Z"})";
+};
+
+TEST_F(CoreTokenRefresh, TwoRefusalsOfOneTokenMakeOneRefresh)
+{
+    std::vector<std::thread> callers;
+    std::atomic<int> succeeded{0};
+    for (int i = 0; i < 2; ++i)
+        callers.emplace_back([&] {
+            if (net.refresh_token(std::string("old"), kNow))
+                ++succeeded;
+        });
+    for (auto &t : callers)
+        t.join();
+    EXPECT_EQ(succeeded.load(), 2);
+    EXPECT_EQ(refreshes.load(), 1);
+    EXPECT_EQ(net.token(), "new");
+}
+
+TEST_F(CoreTokenRefresh, AStaleSeenTokenStillRefreshesWhenTheCurrentOneExpires)
+{
+    EXPECT_TRUE(net.refresh_token(std::string("older"), kNow));
+    EXPECT_EQ(refreshes.load(), 1);
+}
+
+TEST_F(CoreTokenRefresh, ATokenWithoutExpiryLeavesTheExpiryUnknown)
+{
+    answer = R"({"token":"new"})";
+    ASSERT_TRUE(net.refresh_token(std::string("old"), kNow));
+    EXPECT_EQ(net.token(), "new");
+    EXPECT_FALSE(net.token_expiry());
+}
+
+TEST_F(CoreTokenRefresh, AnswersWithoutATokenOrRefusedChangeNothing)
+{
+    for (const std::string body : {R"({"token":null})", "not json", R"(["token"])"}) {
+        answer = body;
+        auto refreshed = net.refresh_token(std::string("old"), kNow);
+        ASSERT_FALSE(refreshed) << body;
+        EXPECT_EQ(refreshed.error().kind, CoreError::Kind::transient);
+        EXPECT_EQ(refreshed.error().first, "refresh: no token");
+        EXPECT_EQ(net.token(), "old");
+        EXPECT_TRUE(net.token_expiry());
+    }
+    status = 401;
+    answer = R"({"code":"TOKEN_EXPIRED","message":"expired"})";
+    auto refused = net.refresh_token(std::string("old"), kNow);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, CoreError::Kind::auth);
+    EXPECT_EQ(refused.error().first, "TOKEN_EXPIRED");
+    EXPECT_EQ(net.token(), "old");
 }
 
 }  // namespace
