@@ -318,7 +318,7 @@ QString DashFormat::fmtDuration(const DateValue &start, const DateValue &end) co
 
 QString DashFormat::fmtWireTime(const QString &text) const
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^(\d{1,2}):(\d{2}))"));
+    static const QRegularExpression pattern(QStringLiteral(R"(^([0-9]{1,2}):([0-9]{2}))"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return text;

@@ -39,8 +39,8 @@ date::sys_days normalisedDays(int year, int month0, int day)
 std::optional<Instant> parseIsoText(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^([+-]?\d{4,6})-?(\d{2})-?(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?)"
-        R"(\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
+        R"(^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})(?:[T ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?)?)"
+        R"(\s*(Z|z|[+-][0-9]{2}(?::?[0-9]{2})?)?$)"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -187,7 +187,7 @@ std::optional<Instant> parseJsDate(const DateValue &value)
     }
     if (const auto *text = std::get_if<std::string>(&value)) {
         const QString trimmed = QString::fromStdString(*text).trimmed();
-        static const QRegularExpression dateOnly(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})$)"));
+        static const QRegularExpression dateOnly(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})$)"));
         if (const auto match = dateOnly.match(trimmed); match.hasMatch()) {
             return utcDate(match.captured(1).toInt(), match.captured(2).toInt() - 1,
                            match.captured(3).toInt());

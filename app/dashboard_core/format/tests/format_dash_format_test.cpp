@@ -85,6 +85,8 @@ TEST_F(DashFormatTest, TwelveHourClock)
     EXPECT_EQ(english.fmtWireTime("7:30:00"), "07:30 AM");
     EXPECT_EQ(english.fmtWireTime("25:00"), "25:00");
     EXPECT_EQ(english.fmtWireTime("noon"), "noon");
+    EXPECT_EQ(english.fmtWireTime(QStringLiteral(u"\u0660\u0667:\u0663\u0660")),
+              QStringLiteral(u"\u0660\u0667:\u0663\u0660"));
 }
 
 TEST_F(DashFormatTest, DatesInTheBusinessZone)

@@ -113,6 +113,15 @@ TEST(JsStringTest, NumbersPrintLikeAWebRuntime)
     EXPECT_EQ(jsNumberString(-0.0), "0");
     EXPECT_EQ(jsNumberString(2.5), "2.5");
     EXPECT_EQ(jsNumberString(1e20), "100000000000000000000");
+    // Plain notation from 1e-6 up to below 1e21, exponent form outside, as a web runtime does.
+    EXPECT_EQ(jsNumberString(0.000001), "0.000001");
+    EXPECT_EQ(jsNumberString(-0.0000015), "-0.0000015");
+    EXPECT_EQ(jsNumberString(1e-7), "1e-7");
+    EXPECT_EQ(jsNumberString(1.5e-7), "1.5e-7");
+    EXPECT_EQ(jsNumberString(1e21), "1e+21");
+    EXPECT_EQ(jsNumberString(-1.25e22), "-1.25e+22");
+    EXPECT_EQ(jsNumberString(123456.789), "123456.789");
+    EXPECT_EQ(jsNumberString(0.1), "0.1");
     EXPECT_EQ(jsNumberString(std::nan("")), "NaN");
     EXPECT_EQ(jsNumberString(-INFINITY), "-Infinity");
     EXPECT_EQ(jsString(boost::json::value(nullptr)), "");
