@@ -326,14 +326,20 @@ void DashSurface::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
-        applyHeaderMargins();
+        applyDirectionalMargins();
 }
 
-void DashSurface::applyHeaderMargins()
+void DashSurface::applyDirectionalMargins()
 {
     if (m_header)
         m_header->setContentsMargins(
-            dashDirectionalMargins(m_headerStart, m_headerTop, 8, 8, layoutDirection()));
+            dashDirectionalMargins(m_sidePadding, m_headerTop, 8, 8, layoutDirection()));
+    if (m_bodyLayout) {
+        const QMargins body = m_spec.bodyPadding.value_or(
+            QMargins(m_sidePadding, 8, m_sidePadding, m_sidePadding));
+        m_bodyLayout->setContentsMargins(dashDirectionalMargins(
+            body.left(), body.top(), body.right(), body.bottom(), layoutDirection()));
+    }
 }
 
 void DashSurface::ensureBuilt()
@@ -358,9 +364,9 @@ void DashSurface::build()
 
     auto *header = new QHBoxLayout;
     m_header = header;
-    m_headerStart = x;
+    m_sidePadding = x;
     m_headerTop = full ? 8 : x - 4;
-    applyHeaderMargins();
+    applyDirectionalMargins();
     header->setSpacing(0);
     const auto closeAction = [this] {
         if (m_spec.onClose)
@@ -411,7 +417,8 @@ void DashSurface::build()
     auto *bodyHost = new QWidget;
     bodyHost->setAutoFillBackground(false);
     auto *bodyLayout = new QVBoxLayout(bodyHost);
-    bodyLayout->setContentsMargins(m_spec.bodyPadding.value_or(QMargins(x, 8, x, x)));
+    m_bodyLayout = bodyLayout;
+    applyDirectionalMargins();
     if (m_spec.body)
         bodyLayout->addWidget(m_spec.body);
     scroll->setWidget(bodyHost);

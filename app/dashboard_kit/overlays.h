@@ -130,6 +130,7 @@ struct DashSurfaceSpec
     std::vector<QWidget *> actions;
     QWidget *headerTrailing = nullptr;
     std::function<void()> onClose;
+    // Replaces the default body padding; left is the start side and right the end side.
     std::optional<QMargins> bodyPadding;
     bool showClose = true;
 };
@@ -152,7 +153,7 @@ protected:
 
 private:
     void build();
-    void applyHeaderMargins();
+    void applyDirectionalMargins();
 
     DashSurfaceSpec m_spec;
     QPointer<DashOverlayRoute> m_route;
@@ -161,7 +162,8 @@ private:
     DashIconButton *m_close = nullptr;
     QWidget *m_actionBar = nullptr;
     QBoxLayout *m_header = nullptr;
-    int m_headerStart = 0;
+    QBoxLayout *m_bodyLayout = nullptr;
+    int m_sidePadding = 0;
     int m_headerTop = 0;
 };
 

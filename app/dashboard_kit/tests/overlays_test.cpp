@@ -376,3 +376,28 @@ TEST(Overlays, EscapeDismissesOnlyDismissibleDialogs)
         }
     }
 }
+
+// A body padding is given by start and end: its left value is the start side in both directions.
+TEST(Overlays, SurfaceBodyPaddingIsDirectional)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        QWidget host;
+        host.setLayoutDirection(direction);
+        DashSurfaceSpec spec;
+        spec.title = "Notes";
+        spec.showClose = false;
+        spec.body = new QLabel("body");
+        spec.bodyPadding = QMargins(40, 8, 4, 8);
+        auto *surface = new DashSurface(spec, nullptr, &host);
+        surface->setGeometry(0, 0, 400, 300);
+        host.resize(400, 300);
+        host.show();
+        QApplication::processEvents();
+        QWidget *body = spec.body;
+        const QRect inSurface(body->mapTo(surface, QPoint(0, 0)), body->size());
+        const int startGap = direction == Qt::LeftToRight ? inSurface.left()
+                                                          : 399 - inSurface.right();
+        EXPECT_EQ(startGap, 40);
+    }
+}
