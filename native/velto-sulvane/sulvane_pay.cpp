@@ -1,5 +1,7 @@
 #include "velto-sulvane/sulvane_pay.h"
 
+#include "base/base_checked.h"
+
 #include "base/text_utf8.h"
 
 #include <algorithm>
@@ -64,31 +66,6 @@ int hex_value(char c) {
         return c - 'A' + 10;
     }
     return -1;
-}
-
-std::optional<int64_t> parse_signed(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-    uint64_t magnitude = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const auto digit = static_cast<uint64_t>(c - '0');
-        if (magnitude > (limit - digit) / 10) {
-            return std::nullopt;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    return negative ? static_cast<int64_t>(uint64_t{0} - magnitude)
-                    : static_cast<int64_t>(magnitude);
 }
 
 std::optional<time::CivilDate> read_date(std::string_view text) { return time::parse_date(text); }
@@ -355,7 +332,7 @@ std::optional<AnchorToken> sulvane_parse_anchor(std::string_view text) {
     if (trimmed.substr(0, first_dot) != "v1") {
         return std::nullopt;
     }
-    const auto value = parse_signed(trimmed.substr(first_dot + 1, second_dot - first_dot - 1));
+    const auto value = base::parse_int64(trimmed.substr(first_dot + 1, second_dot - first_dot - 1));
     if (!value) {
         return std::nullopt;
     }

@@ -57,5 +57,33 @@ TEST(Checked, FloorDivision)
     EXPECT_EQ(floor_mod<std::int64_t>(kMin, -1), 0);
 }
 
+TEST(Checked, ParseInt64)
+{
+    struct Row
+    {
+        const char *text;
+        std::optional<std::int64_t> expected;
+    };
+    const Row rows[] = {
+        {"0", 0},
+        {"+7", 7},
+        {"-42", -42},
+        {"9223372036854775807", kMax},
+        {"-9223372036854775808", kMin},
+        // One past either end is out of range, not wrapped.
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {" 1", std::nullopt},
+        {"1.0", std::nullopt},
+        {"\xd9\xa3", std::nullopt}, // an Arabic-Indic digit is not read here
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(parse_int64(row.text), row.expected);
+    }
+}
+
 } // namespace
 } // namespace velto::base

@@ -1,5 +1,7 @@
 #include "velto-core/i18n/i18n_translate.h"
 
+#include "base/base_checked.h"
+
 #include "velto-core/i18n/i18n_tables.h"
 #include "base/text_utf8.h"
 
@@ -24,34 +26,6 @@ constexpr CountedKey kCountedKeys[] = {
 
 uint64_t count_magnitude(int64_t count) {
     return count < 0 ? uint64_t{0} - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
-}
-
-// An optional sign and one or more ASCII digits, within the signed 64-bit range.
-std::optional<int64_t> read_count(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-    uint64_t magnitude = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const auto digit = static_cast<uint64_t>(c - '0');
-        if (magnitude > (limit - digit) / 10) {
-            return std::nullopt;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    if (negative) {
-        return static_cast<int64_t>(uint64_t{0} - magnitude);
-    }
-    return static_cast<int64_t>(magnitude);
 }
 
 } // namespace
@@ -132,7 +106,7 @@ std::string i18n_tr_fmt(std::string_view locale, std::string_view key,
         if (name != counted->count_variable) {
             continue;
         }
-        if (const auto count = read_count(base::trim_white_space(value))) {
+        if (const auto count = base::parse_int64(base::trim_white_space(value))) {
             return i18n_tr_plural(locale, key, *count);
         }
         break;
