@@ -168,6 +168,33 @@ TEST_F(CascadeTest, StaleQueriesRefetchWhenAPageComesBack)
     }
 }
 
+TEST_F(CascadeTest, OnlyTheStaleTimeDecidesARefetchOnReturn)
+{
+    gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
+    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    {
+        auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
+        EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+    }
+    settle();
+    // The store's recent answers are gone, so only the stale rule can spare the service.
+    store->forgetRecent();
+    clock->advance(seconds(29));
+    {
+        auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
+        settle();
+        EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 1);
+    }
+    settle();
+    clock->advance(seconds(1));
+    {
+        auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
+        settle();
+        EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 2);
+        EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+    }
+}
+
 TEST_F(CascadeTest, WarmingStartsTheQueryAndDropsAFailure)
 {
     gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
