@@ -117,6 +117,41 @@ TEST_F(DashFormatTest, StampsRelativeToNow)
     EXPECT_EQ(english.fmtStamp(DateValue{9e18}), QStringLiteral(u"—"));
 }
 
+TEST_F(DashFormatTest, StampsCompareLocalDaysAndYears)
+{
+    // 23:30Z on 4 March is 01:30 on 5 March in Cairo: the same business day as now.
+    EXPECT_EQ(english.fmtStamp(DateValue{std::string("2024-03-04T23:30:00Z")}), "01:30 AM");
+    // Just after midnight of New Year in Cairo, 23:00 local on 31 December is last year,
+    // although both instants fall in 2023 in UTC.
+    const Instant newYear = instantAt("2023-12-31T22:30:00Z");
+    EXPECT_EQ(english.fmtStamp(DateValue{std::string("2023-12-31T21:00:00Z")}, newYear),
+              QStringLiteral(u"31 Dec 2023 · 11:00 PM"));
+    EXPECT_EQ(arabic.fmtStamp(DateValue{std::string("2024-03-03T07:05:00Z")}),
+              QStringLiteral(u"3 مارس · 09:05 ص"));
+}
+
+TEST_F(DashFormatTest, ArabicShapesKeepNumbersLeftToRight)
+{
+    const QString lrm(QChar(0x200E));
+    const std::pair<QString, QString> cases[] = {
+        {arabic.fmtMoneyCompact(123456), kLtrOpen + "1.2K" + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoneyCompact(-40), kLtrOpen + QStringLiteral(u"−0.4") + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoneySigned(500), kLtrOpen + "+5.00" + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoney(std::nullopt), QStringLiteral(u"—")},
+        {arabic.fmtPercent(-0.5), lrm + QStringLiteral(u"−50") + lrm + "%" + lrm},
+        {arabic.fmtShare(1, 4), "25" + lrm + "%" + lrm},
+        {arabic.fmtNumber(1234.5), "1,234.5"},
+        {arabic.fmtDateTimeFull(DateValue{std::string("2024-03-05T19:05:00Z")}),
+         QStringLiteral(u"05 مارس 2024، 09:05 م")},
+        {arabic.fmtPeriod(DateValue{std::string("2024-03-05T19:05:00Z")}, PeriodGranularity::Hourly),
+         QStringLiteral(u"5 مارس، 09:05 م")},
+        {arabic.fmtElapsedMs(90'000'000), kRtlOpen + QStringLiteral(u"1 ي 01 س") + kClose},
+        {arabic.fmtElapsedMs(11'220'000), kRtlOpen + QStringLiteral(u"3 س 07 د") + kClose},
+    };
+    for (const auto &[actual, expected] : cases)
+        EXPECT_EQ(actual, expected);
+}
+
 TEST_F(DashFormatTest, PeriodLabels)
 {
     const DateValue value{std::string("2024-03-05T19:05:00Z")};
