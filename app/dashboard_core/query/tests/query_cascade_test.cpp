@@ -195,6 +195,28 @@ TEST_F(CascadeTest, OnlyTheStaleTimeDecidesARefetchOnReturn)
     }
 }
 
+TEST_F(CascadeTest, AListenerSwappedInOneTurnCausesNoRefetch)
+{
+    gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
+    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    const auto quiet = [](const auto *, const auto &) {};
+    auto header = container.listen(ordersProvider, quiet);
+    std::optional<platform::ProviderSubscription> body{container.listen(ordersProvider, quiet)};
+    EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+    settle();
+    store->forgetRecent();
+    clock->advance(seconds(40));
+    // One listener replaces another within the turn while the query stays watched.
+    body.reset();
+    body.emplace(container.listen(ordersProvider, quiet));
+    settle();
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 1);
+    // A listener added in a later turn finds the answer stale and fetches again.
+    auto another = container.listen(ordersProvider, quiet);
+    settle();
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 2);
+}
+
 TEST_F(CascadeTest, WarmingStartsTheQueryAndDropsAFailure)
 {
     gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
