@@ -134,4 +134,59 @@ TEST_F(ScopeTest, ZoneFollowsTheBranchAndFallsBack)
     EXPECT_EQ(resolveTimezone(std::nullopt, nullptr, nullptr, true), "Africa/Cairo");
 }
 
+TEST_F(ScopeTest, PickingABranchForgetsTheParkedWarehouse)
+{
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    container->notifier(shellPathProvider).set("/inventory");
+    loadBranches();
+    fakes::runTask(container->notifier(scopeProvider).setBranch(QString("w1")));
+    container->notifier(shellPathProvider).set("/orders");
+    settle();
+    EXPECT_EQ(container->notifier(scopeProvider).parkedWarehouse(), QString("w1"));
+    fakes::runTask(container->notifier(scopeProvider).setBranch(QString("s1")));
+    EXPECT_EQ(container->notifier(scopeProvider).parkedWarehouse(), std::nullopt);
+    container->notifier(shellPathProvider).set("/inventory");
+    settle();
+    EXPECT_EQ(container->read(scopeProvider).branchId, QString("s1"));
+}
+
+TEST_F(ScopeTest, ABranchThatTurnsInactiveIsDroppedOnRefresh)
+{
+    start(fakes::makeSession("u1", "org_admin", QString("o1")));
+    loadBranches();
+    fakes::runTask(container->notifier(scopeProvider).setBranch(QString("s1")));
+    settle();
+    EXPECT_EQ(container->read(scopeProvider).branchId, QString("s1"));
+    branchesAnswer = "[" + branchJson("s1", "branch", false, "Africa/Cairo") + "]";
+    container->read(realtimeBusProvider)->invalidate({"/branches"});
+    settle();
+    EXPECT_EQ(container->read(scopeProvider).branchId, std::nullopt);
+    EXPECT_EQ(preferences->values.at("velto.scope.branch"), R"({"org":"o1","branch":null})");
+}
+
+TEST(ResolveTimezoneTest, BranchThenOrganisationThenBranchesWithoutTheOrgRight)
+{
+    const auto branch = [](const char *id, const char *zone) {
+        velto::api::Branch record;
+        record.id = id;
+        record.timezone = zone;
+        return record;
+    };
+    const BranchList branches = std::make_shared<const QList<velto::api::Branch>>(
+        QList<velto::api::Branch>{branch("b0", ""), branch("b1", "Asia/Dubai"), branch("b2", "Europe/London")});
+    auto orgRecord = std::make_shared<velto::api::Org>();
+    orgRecord->timezone = "Asia/Riyadh";
+    const OrgValue org = orgRecord;
+    const QString b2 = "b2";
+    const QString b0 = "b0";
+    EXPECT_EQ(resolveTimezone(b2, branches, org, true), "Europe/London");
+    // A selected branch without a zone falls to the organisation's.
+    EXPECT_EQ(resolveTimezone(b0, branches, org, true), "Asia/Riyadh");
+    EXPECT_EQ(resolveTimezone(std::nullopt, branches, org, true), "Asia/Riyadh");
+    // Without the right to read the organisation: the first branch that names a zone.
+    EXPECT_EQ(resolveTimezone(std::nullopt, branches, nullptr, false), "Asia/Dubai");
+    // With that right the branch list is not consulted.
+    EXPECT_EQ(resolveTimezone(std::nullopt, branches, nullptr, true), "Africa/Cairo");
+}
+
 } // namespace
