@@ -1,6 +1,7 @@
 #include "velto_dashboard/real/real_boot.h"
 
 #include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/data/data_query_cache.h"
 #include "dashboard_core/i18n/i18n_providers.h"
 #include "dashboard_core/query/query_transport_chain.h"
 #include "dashboard_core/routes/routes_providers.h"
@@ -220,7 +221,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         core::exportGatewayProvider.overrideWithValue(std::shared_ptr<core::ExportGateway>(ports.exportGateway)));
     overrides.push_back(core::fileGatewayProvider.overrideWithValue(std::shared_ptr<core::FileGateway>(ports.fileGateway)));
     overrides.push_back(core::localeSinkProvider.overrideWithValue(core::LocaleSink(ports.localeSink)));
-    auto container = std::make_shared<platform::ProviderContainer>(std::move(overrides));
+    // Failed queries follow the app's retry rule (429 backs off, 401/403/404/422 never retry).
+    auto container = std::make_shared<platform::ProviderContainer>(std::move(overrides), core::webRetry);
     *containerSlot = container;
     booted.container = container;
 

@@ -1,6 +1,7 @@
 #include "velto_dashboard/real/real_boot.h"
 #include "velto_dashboard/real/real_outside.h"
 #include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/data/data_query_cache.h"
 #include "dashboard_core/routes/routes_providers.h"
 #include "dashboard_core/session/session_state.h"
 
@@ -144,6 +145,11 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     EXPECT_FALSE(booted.session);
     EXPECT_TRUE(booted.ports.offlineCache);
     ASSERT_TRUE(booted.container);
+    // The container carries the app's retry rule: without it no failed query was ever retried.
+    ASSERT_TRUE(booted.container->retryRule());
+    const auto throttled = std::make_exception_ptr(velto::api::ApiException(429, std::nullopt, QStringLiteral("throttled")));
+    EXPECT_EQ(booted.container->retryRule()(0, throttled), velto::core::webRetry(0, throttled));
+    EXPECT_TRUE(booted.container->retryRule()(0, throttled).has_value());
     EXPECT_TRUE(booted.container->read(velto::core::transportProvider));
     EXPECT_TRUE(booted.container->read(velto::core::offlineCacheProvider));
     EXPECT_TRUE(booted.container->read(velto::core::sessionGatewayProvider));
