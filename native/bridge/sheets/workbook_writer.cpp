@@ -1,0 +1,585 @@
+#include "bridge/sheets/workbook_writer.h"
+
+#include <stdlib.h> // mkdtemp
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include <xlsxwriter.h>
+
+#include "base/json_writer.h"
+#include "base/text_utf8.h"
+#include "bridge/sheets/workbook_logo.h"
+
+namespace velto::bridge {
+
+namespace {
+
+constexpr std::uint64_t kLastRow = 1048575;
+constexpr std::uint64_t kLastCol = 16383;
+
+base::Error writer_refusal(std::string_view what, lxw_error e)
+{
+    return base::Error::internal(std::string(what) + ": " + lxw_strerror(e));
+}
+
+base::Status check_lxw(lxw_error e, std::string_view what)
+{
+    if (e != LXW_NO_ERROR)
+        return base::fail(writer_refusal(what, e));
+    return {};
+}
+
+base::Status check_cell(std::uint64_t row, std::uint64_t col)
+{
+    if (row > kLastRow)
+        return base::fail(base::Error::internal("row " + std::to_string(row + 1)
+            + " is beyond the worksheet's last row"));
+    if (col > kLastCol)
+        return base::fail(base::Error::internal("column " + std::to_string(col + 1)
+            + " is beyond the worksheet's last column"));
+    return {};
+}
+
+// A private directory for the XLSX writer's file, removed with everything in it.
+class ScratchDir {
+public:
+    static base::Result<ScratchDir> create()
+    {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec)
+            base = "/tmp";
+        std::string pattern = (base / "velto-xlsx-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return base::fail(base::Error::internal("cannot create a temporary directory"));
+        return ScratchDir(pattern);
+    }
+    ScratchDir(ScratchDir &&other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    ScratchDir &operator=(ScratchDir &&) = delete;
+    ~ScratchDir()
+    {
+        if (!path_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    [[nodiscard]] const std::string &path() const { return path_; }
+
+private:
+    explicit ScratchDir(std::string path) : path_(std::move(path)) {}
+    std::string path_;
+};
+
+struct WorkbookCloser {
+    void operator()(lxw_workbook *wb) const
+    {
+        if (wb != nullptr)
+            workbook_close(wb); // discards an unfinished workbook's output inside the scratch dir
+    }
+};
+
+struct Colours {
+    std::uint32_t brand, accent, white, zebra, text, muted;
+};
+
+class Formats {
+public:
+    Formats(lxw_workbook *wb, const Colours &c) : wb_(wb), c_(c)
+    {
+        title = make(16, true, c.brand, std::nullopt, LXW_ALIGN_RIGHT, LXW_ALIGN_VERTICAL_CENTER, {});
+        format_set_indent(title, 2);
+        subtitle = make(9, false, c.muted, std::nullopt, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER, {});
+        caption = make(8, false, c.muted, std::nullopt, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_BOTTOM, {});
+        header = make(10, true, c.white, c.brand, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER, {});
+    }
+
+    lxw_format *title, *subtitle, *caption, *header;
+
+    lxw_format *figure(const std::optional<std::string> &fmt)
+    {
+        return cached(figures_, fmt, [&] {
+            return make(12, true, c_.accent, std::nullopt, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_BOTTOM, fmt);
+        });
+    }
+    lxw_format *data(std::size_t row, const std::optional<std::string> &fmt)
+    {
+        auto &cache = row % 2 == 0 ? even_data_ : odd_data_;
+        const std::uint32_t fill = row % 2 == 0 ? c_.zebra : c_.white;
+        return cached(cache, fmt, [&] {
+            return make(10, false, c_.text, fill, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER, fmt);
+        });
+    }
+    lxw_format *totals(const std::optional<std::string> &fmt)
+    {
+        return cached(totals_, fmt, [&] {
+            return make(10, true, c_.white, c_.brand, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER, fmt);
+        });
+    }
+
+private:
+    template <class Make>
+    lxw_format *cached(std::map<std::string, lxw_format *> &cache, const std::optional<std::string> &fmt,
+        Make make_format)
+    {
+        const std::string key = fmt.value_or("");
+        if (auto it = cache.find(key); it != cache.end())
+            return it->second;
+        lxw_format *f = make_format();
+        cache.emplace(key, f);
+        return f;
+    }
+
+    lxw_format *make(double size, bool bold, std::uint32_t colour, std::optional<std::uint32_t> fill,
+        std::uint8_t align, std::uint8_t valign, const std::optional<std::string> &num_fmt)
+    {
+        lxw_format *f = workbook_add_format(wb_);
+        format_set_font_name(f, "Calibri");
+        format_set_font_size(f, size);
+        if (bold)
+            format_set_bold(f);
+        format_set_font_color(f, static_cast<lxw_color_t>(colour));
+        if (fill) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, static_cast<lxw_color_t>(*fill));
+        }
+        format_set_align(f, align);
+        format_set_align(f, valign);
+        if (num_fmt && !num_fmt->empty())
+            format_set_num_format(f, num_fmt->c_str());
+        return f;
+    }
+
+    lxw_workbook *wb_;
+    Colours c_;
+    std::map<std::string, lxw_format *> figures_, even_data_, odd_data_, totals_;
+};
+
+base::Status write_cell(lxw_worksheet *ws, std::uint64_t row, std::uint64_t col,
+    const boost::json::value &v, lxw_format *f)
+{
+    if (auto ok = check_cell(row, col); !ok)
+        return ok;
+    const auto r = static_cast<lxw_row_t>(row);
+    const auto c = static_cast<lxw_col_t>(col);
+    switch (v.kind()) {
+    case boost::json::kind::null: return check_lxw(worksheet_write_blank(ws, r, c, f), "blank cell");
+    case boost::json::kind::int64:
+        return check_lxw(worksheet_write_number(ws, r, c, static_cast<double>(v.get_int64()), f), "number cell");
+    case boost::json::kind::uint64:
+        return check_lxw(worksheet_write_number(ws, r, c, static_cast<double>(v.get_uint64()), f), "number cell");
+    case boost::json::kind::double_:
+        return check_lxw(worksheet_write_number(ws, r, c, v.get_double(), f), "number cell");
+    case boost::json::kind::bool_:
+        return check_lxw(worksheet_write_string(ws, r, c, v.get_bool() ? "true" : "false", f), "text cell");
+    case boost::json::kind::string: {
+        const std::string text(v.get_string());
+        return check_lxw(worksheet_write_string(ws, r, c, text.c_str(), f), "text cell");
+    }
+    case boost::json::kind::array:
+    case boost::json::kind::object: {
+        base::json::Writer w;
+        w.value(v);
+        const std::string text = std::move(w).text();
+        return check_lxw(worksheet_write_string(ws, r, c, text.c_str(), f), "text cell");
+    }
+    }
+    return {};
+}
+
+base::Status merge(lxw_worksheet *ws, std::uint64_t row, std::uint64_t first, std::uint64_t last,
+    const std::string &text, lxw_format *f)
+{
+    if (auto ok = check_cell(row, last); !ok)
+        return ok;
+    return check_lxw(worksheet_merge_range(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(first),
+                         static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(last), text.c_str(), f),
+        "merged range");
+}
+
+base::Status set_row_height(lxw_worksheet *ws, std::uint64_t row, double pixels)
+{
+    if (auto ok = check_cell(row, 0); !ok)
+        return ok;
+    return check_lxw(worksheet_set_row(ws, static_cast<lxw_row_t>(row), pixels * 0.75, nullptr), "row height");
+}
+
+// Drops what Excel forbids in tab names and keeps 31 characters (code points).
+std::string clean_tab_name(std::string_view name)
+{
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        len = std::min(len, name.size() - i);
+        const char c = name[i];
+        if (len == 1 && (c == '*' || c == '/' || c == ':' || c == '?' || c == '[' || c == '\\' || c == ']')) {
+            ++i;
+            continue;
+        }
+        if (chars == 31)
+            break;
+        out.append(name.substr(i, len));
+        ++chars;
+        i += len;
+    }
+    return out;
+}
+
+std::string first_chars(std::string_view text, std::size_t count)
+{
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size() && n < count; ++n) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        i = std::min(text.size(), i + len);
+    }
+    return std::string(text.substr(0, i));
+}
+
+bool same_ascii_case_blind(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Column letters then a decimal row number: "C8" → (3, 8).
+std::optional<std::pair<std::uint64_t, std::uint64_t>> cell_reference(std::string_view ref)
+{
+    std::size_t digits = ref.size();
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        if (ref[i] == '+' || (ref[i] >= '0' && ref[i] <= '9')) {
+            digits = i;
+            break;
+        }
+    }
+    const auto col = parse_column_letters(ref.substr(0, digits));
+    if (!col)
+        return std::nullopt;
+    std::string_view number = ref.substr(digits);
+    if (!number.empty() && number.front() == '+')
+        number.remove_prefix(1);
+    if (number.empty())
+        return std::nullopt;
+    std::uint64_t row = 0;
+    for (const char c : number) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        row = row * 10 + static_cast<std::uint64_t>(c - '0');
+        if (row > 4294967295u)
+            return std::nullopt;
+    }
+    return std::make_pair(*col, row);
+}
+
+std::string number_text(double total)
+{
+    char buf[64];
+    if (std::trunc(total) == total && std::fabs(total) < 1e15) {
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(total));
+        return std::string(buf, end);
+    }
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, total);
+    return std::string(buf, end);
+}
+
+double json_number(const boost::json::value &v)
+{
+    if (v.is_int64())
+        return static_cast<double>(v.get_int64());
+    if (v.is_uint64())
+        return static_cast<double>(v.get_uint64());
+    return v.get_double();
+}
+
+base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec &spec, std::size_t index,
+    std::vector<std::string> &used, const std::optional<LogoImage> &logo, std::optional<double> scale)
+{
+    const SheetSpec &sheet = spec.sheets[index];
+    const std::string name = sheet_tab_name(sheet.name, index + 1, used);
+    if (auto e = workbook_validate_sheet_name(wb, name.c_str()); e != LXW_NO_ERROR)
+        return base::fail(writer_refusal("worksheet name '" + name + "'", e));
+    lxw_worksheet *ws = workbook_add_worksheet(wb, name.c_str());
+    if (ws == nullptr)
+        return base::fail(base::Error::internal("worksheet name '" + name + "' was refused"));
+
+    if (sheet.header_row == 0 || sheet.first_data_row <= sheet.header_row)
+        return base::fail(base::Error::invalid_input("header row " + std::to_string(sheet.header_row)
+            + " / first data row " + std::to_string(sheet.first_data_row)));
+
+    worksheet_set_landscape(ws);
+    worksheet_fit_to_pages(ws, 1, 0);
+    const std::uint64_t first_data = std::uint64_t{sheet.first_data_row} - 1;
+    if (auto ok = check_cell(first_data, 0); !ok)
+        return ok;
+    worksheet_freeze_panes(ws, static_cast<lxw_row_t>(first_data), 0);
+    if (spec.rtl)
+        worksheet_right_to_left(ws);
+
+    std::vector<double> widths;
+    for (const auto &col : sheet.columns)
+        widths.push_back(col.width.value_or(20.0));
+    widths.insert(widths.end(), sheet.padding_widths.begin(), sheet.padding_widths.end());
+    while (widths.size() < 6)
+        widths.push_back(18.0);
+    for (std::size_t j = 0; j < widths.size(); ++j) {
+        if (auto ok = check_cell(0, j); !ok)
+            return ok;
+        const auto c = static_cast<lxw_col_t>(j);
+        // A zero width hides the column, as Excel shows it.
+        lxw_row_col_options hidden{};
+        hidden.hidden = 1;
+        const lxw_error e = widths[j] == 0 ? worksheet_set_column_opt(ws, c, c, 0, nullptr, &hidden)
+                                           : worksheet_set_column(ws, c, c, widths[j], nullptr);
+        if (auto ok = check_lxw(e, "column width"); !ok)
+            return ok;
+    }
+    const std::uint64_t last_col = widths.size() - 1;
+
+    if (auto ok = set_row_height(ws, 0, 80); !ok)
+        return ok;
+    if (auto ok = merge(ws, 0, 0, last_col, sheet.title, formats.title); !ok)
+        return ok;
+    if (logo) {
+        const double x = std::clamp(std::round((widths[0] * 7 + 5) * 0.2), 0.0, 4294967295.0);
+        lxw_image_options options{};
+        options.x_offset = static_cast<std::int32_t>(std::min(x, 2147483647.0));
+        options.y_offset = 24;
+        if (scale) {
+            options.x_scale = *scale;
+            options.y_scale = *scale;
+        }
+        if (auto ok = check_lxw(worksheet_insert_image_buffer_opt(ws, 0, 0, logo->png.data(), logo->png.size(), &options),
+                "logo image");
+            !ok)
+            return ok;
+    }
+    if (auto ok = merge(ws, 1, 0, last_col, sheet.subtitle, formats.subtitle); !ok)
+        return ok;
+    if (auto ok = set_row_height(ws, 2, 8); !ok)
+        return ok;
+
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> blocks;
+    for (const auto &stat : sheet.stats) {
+        const auto from = parse_column_letters(stat.from_col);
+        const auto to = parse_column_letters(stat.to_col);
+        if (!from || !to)
+            return base::fail(base::Error::invalid_input("stat columns " + stat.from_col + ".." + stat.to_col));
+        const std::uint64_t lo = std::min(*from, *to) - 1, hi = std::max(*from, *to) - 1;
+        if (auto ok = check_cell(3, hi); !ok)
+            return ok;
+        lxw_format *figure = formats.figure(stat.num_fmt);
+        if (lo < hi) {
+            for (const auto &[a, b] : blocks)
+                if (lo <= b && a <= hi)
+                    return base::fail(base::Error::internal("merged range overlaps an earlier merged range"));
+            blocks.emplace_back(lo, hi);
+            if (auto ok = merge(ws, 3, lo, hi, stat.label, formats.caption); !ok)
+                return ok;
+            if (auto ok = merge(ws, 4, lo, hi, "", figure); !ok)
+                return ok;
+        } else if (auto ok = write_cell(ws, 3, lo, boost::json::value(stat.label), formats.caption); !ok) {
+            return ok;
+        }
+        if (auto ok = write_cell(ws, 4, lo, stat.value, figure); !ok)
+            return ok;
+    }
+    if (auto ok = set_row_height(ws, 5, 8); !ok)
+        return ok;
+
+    const std::uint64_t header = std::uint64_t{sheet.header_row} - 1;
+    if (auto ok = set_row_height(ws, header, 35); !ok)
+        return ok;
+    for (std::size_t k = 0; k < sheet.columns.size(); ++k)
+        if (auto ok = write_cell(ws, header, k, boost::json::value(sheet.columns[k].header), formats.header); !ok)
+            return ok;
+
+    static const boost::json::value kNull;
+    for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+        const std::uint64_t row = first_data + i;
+        if (auto ok = set_row_height(ws, row, 27); !ok)
+            return ok;
+        for (std::size_t k = 0; k < sheet.columns.size(); ++k) {
+            const auto &v = k < sheet.rows[i].size() ? sheet.rows[i][k] : kNull;
+            if (auto ok = write_cell(ws, row, k, v, formats.data(i, sheet.columns[k].num_fmt)); !ok)
+                return ok;
+        }
+    }
+
+    if (sheet.totals_row && !sheet.rows.empty()) {
+        const std::uint64_t row = first_data + sheet.rows.size();
+        if (auto ok = set_row_height(ws, row, 32); !ok)
+            return ok;
+        for (std::size_t k = 0; k < sheet.columns.size(); ++k) {
+            const auto &v = k < sheet.totals_row->size() ? (*sheet.totals_row)[k] : kNull;
+            lxw_format *f = formats.totals(sheet.columns[k].num_fmt);
+            const boost::json::value *formula = v.is_object() ? v.get_object().if_contains("formula") : nullptr;
+            if (formula != nullptr && formula->is_string()) {
+                if (auto ok = check_cell(row, k); !ok)
+                    return ok;
+                const std::string text(formula->get_string());
+                // The total is cached as a number, so viewers and readers see a numeric cell.
+                const auto result = sum_total(text, sheet.rows, sheet.first_data_row, k + 1);
+                const auto r = static_cast<lxw_row_t>(row);
+                const auto c = static_cast<lxw_col_t>(k);
+                const lxw_error e = result ? worksheet_write_formula_num(ws, r, c, text.c_str(), f, *result)
+                                           : worksheet_write_formula(ws, r, c, text.c_str(), f);
+                if (auto ok = check_lxw(e, "formula cell"); !ok)
+                    return ok;
+            } else if (auto ok = write_cell(ws, row, k, v, f); !ok) {
+                return ok;
+            }
+        }
+    }
+    return {};
+}
+
+base::Result<std::vector<std::uint8_t>> read_file_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return base::fail(base::Error::internal("the written workbook cannot be read back"));
+    std::vector<std::uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return out;
+}
+
+} // namespace
+
+std::string sheet_tab_name(std::string_view name, std::size_t position, std::vector<std::string> &used)
+{
+    std::string base_name = clean_tab_name(name);
+    if (base::trim_white_space(base_name).empty())
+        base_name = "Sheet" + std::to_string(position);
+    std::string candidate = base_name;
+    auto taken = [&](const std::string &n) {
+        return std::any_of(used.begin(), used.end(), [&](const std::string &u) { return same_ascii_case_blind(u, n); });
+    };
+    for (std::size_t counter = 2; taken(candidate); ++counter) {
+        const std::string suffix = " " + std::to_string(counter);
+        candidate = first_chars(base_name, 31 - suffix.size()) + suffix;
+    }
+    used.push_back(candidate);
+    return candidate;
+}
+
+std::optional<double> sum_total(std::string_view formula,
+    const std::vector<std::vector<boost::json::value>> &rows, std::uint32_t first_data_row, std::uint64_t column)
+{
+    std::string_view f = base::trim_ascii_white_space(formula);
+    while (!f.empty() && f.front() == '=')
+        f.remove_prefix(1);
+    if (f.size() <= 4 || f.substr(0, 4) != "SUM(" || f.back() != ')')
+        return std::nullopt;
+    const std::string_view range = f.substr(4, f.size() - 5);
+    const auto colon = range.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto a = cell_reference(range.substr(0, colon));
+    const auto b = cell_reference(range.substr(colon + 1));
+    if (!a || !b || a->first != b->first || a->first != column)
+        return std::nullopt;
+    double total = 0;
+    for (std::uint64_t m = a->second; m <= b->second; ++m) {
+        if (m < first_data_row)
+            continue;
+        const std::uint64_t i = m - first_data_row;
+        if (i >= rows.size())
+            break;
+        if (column - 1 < rows[i].size() && rows[i][column - 1].is_number())
+            total += json_number(rows[i][column - 1]);
+    }
+    return total;
+}
+
+std::optional<std::string> sum_result(std::string_view formula,
+    const std::vector<std::vector<boost::json::value>> &rows, std::uint32_t first_data_row, std::uint64_t column)
+{
+    const auto total = sum_total(formula, rows, first_data_row, column);
+    if (!total)
+        return std::nullopt;
+    return number_text(*total);
+}
+
+base::Result<std::vector<std::uint8_t>> write_workbook(std::string_view description,
+    std::optional<std::span<const std::uint8_t>> logo)
+{
+    auto spec = read_workbook_spec(description);
+    if (!spec)
+        return base::fail(spec.error());
+    return write_workbook(*spec, logo);
+}
+
+base::Result<std::vector<std::uint8_t>> write_workbook(const WorkbookSpec &spec,
+    std::optional<std::span<const std::uint8_t>> logo)
+{
+    const Palette &p = spec.palette;
+    std::uint32_t rgb[6] = {};
+    const std::string *texts[6] = {&p.brand, &p.accent, &p.white, &p.zebra, &p.text, &p.muted};
+    for (int i = 0; i < 6; ++i) {
+        const auto c = parse_colour(*texts[i]);
+        if (!c)
+            return base::fail(base::Error::invalid_input("not a colour: " + *texts[i]));
+        rgb[i] = *c;
+    }
+    const Colours colours{rgb[0], rgb[1], rgb[2], rgb[3], rgb[4], rgb[5]};
+
+    std::optional<LogoImage> image;
+    std::optional<double> scale;
+    if (logo && !logo->empty()) {
+        image = prepare_logo_image(*logo);
+        if (image)
+            scale = logo_scale(*image);
+    }
+
+    auto scratch = ScratchDir::create();
+    if (!scratch)
+        return base::fail(scratch.error());
+    const std::string file = scratch->path() + "/workbook.xlsx";
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = const_cast<char *>(scratch->path().c_str());
+    std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new_opt(file.c_str(), &options));
+    if (!wb)
+        return base::fail(base::Error::internal("cannot create the workbook"));
+
+    const std::string author = spec.creator.value_or("Velto");
+    lxw_doc_properties props{};
+    props.author = const_cast<char *>(author.c_str());
+    props.created = std::time(nullptr);
+    if (auto ok = check_lxw(workbook_set_properties(wb.get(), &props), "document properties"); !ok)
+        return base::fail(ok.error());
+
+    Formats formats(wb.get(), colours);
+    std::vector<std::string> used;
+    for (std::size_t i = 0; i < spec.sheets.size(); ++i)
+        if (auto ok = write_sheet(wb.get(), formats, spec, i, used, image, scale); !ok)
+            return base::fail(ok.error());
+    if (spec.sheets.empty() && workbook_add_worksheet(wb.get(), nullptr) == nullptr)
+        return base::fail(base::Error::internal("cannot add a worksheet"));
+
+    const lxw_error saved = workbook_close(wb.release());
+    if (saved != LXW_NO_ERROR)
+        return base::fail(writer_refusal("saving the workbook", saved));
+    return read_file_bytes(file);
+}
+
+} // namespace velto::bridge
