@@ -731,3 +731,69 @@ TEST_F(BridgeExports, ApiStreamCancelEndsARunningRelay)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> xlsx_write_args(const std::string &description)
+{
+    WireWriter w;
+    w.text(description);
+    w.none();
+    return w.take();
+}
+
+std::vector<uint8_t> xlsx_read_args(const std::vector<uint8_t> &file)
+{
+    WireWriter w;
+    w.bytes(file);
+    return w.take();
+}
+
+TEST_F(BridgeExports, WorkbookWrittenThenReadBackThroughTheFunctionTable)
+{
+    call_async(79, 7501, xlsx_write_args(R"({"sheets":[{"name":"Staff","columns":[{"header":"Name"},{"header":"Age"}],)"
+                                         R"("rows":[["Mona",31]]}]})"));
+    auto written = inbox().next(7501);
+    ASSERT_FALSE(written.empty());
+    ASSERT_EQ(written[0], 0);
+    WireReader w(written.data() + 1, written.size() - 1);
+    const std::vector<uint8_t> file = w.bytes();
+    ASSERT_GT(file.size(), 4u);
+    EXPECT_EQ(file[0], 'P');
+
+    call_async(78, 7502, xlsx_read_args(file));
+    auto read = inbox().next(7502);
+    ASSERT_FALSE(read.empty());
+    ASSERT_EQ(read[0], 0);
+    WireReader r(read.data() + 1, read.size() - 1);
+    EXPECT_EQ(r.text(), R"([{"name":"Staff","rows":[["Name","Age"],["Mona",31]]}])");
+}
+
+TEST_F(BridgeExports, WorkbookCallsAnswerValidationOnTheirArgument)
+{
+    struct Case {
+        int32_t id;
+        std::vector<uint8_t> args;
+        const char *field;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {79, xlsx_write_args("{"), "spec", "EOF while parsing an object at line 1 column 1"},
+        {79, xlsx_write_args(R"({"palette":{"brand":"0D627"}})"), "spec", "not a colour: 0D627"},
+        {78, xlsx_read_args({'a', ',', 'b'}), "file", "Cannot detect file format"},
+        {78, xlsx_read_args({}), "file", "Cannot detect file format"},
+    };
+    int64_t port = 7510;
+    for (const auto &c : cases) {
+        call_async(c.id, ++port, c.args);
+        auto env = inbox().next(port);
+        ASSERT_FALSE(env.empty());
+        EXPECT_EQ(env[0], 1) << c.detail;
+        WireReader r(env.data() + 1, env.size() - 1);
+        EXPECT_EQ(r.i32(), 3);  // validation
+        EXPECT_EQ(r.text(), c.field);
+        EXPECT_EQ(r.text(), c.detail);
+    }
+}
+
+}  // namespace

@@ -2,6 +2,10 @@
 #include "bridge/wire/calls.h"
 
 #include <shared_mutex>
+#include <span>
+
+#include "bridge/sheets/workbook_reader.h"
+#include "bridge/sheets/workbook_writer.h"
 
 namespace velto::bridge {
 
@@ -46,6 +50,14 @@ Prepared on_cache(std::shared_ptr<Borrowed<native::OfflineCache>> handle, F body
 std::shared_ptr<Borrowed<native::OfflineCache>> borrow_cache(WireReader &r)
 {
     return std::make_shared<Borrowed<native::OfflineCache>>(cache_handles(), r.u64());
+}
+
+// Input at fault is Validation on the call's argument; anything else is Internal.
+VeltoError sheets_error(const base::Error &e, const char *field)
+{
+    if (e.is_invalid_input())
+        return {VeltoError::Kind::validation, field, e.message(), 0, {}};
+    return {VeltoError::Kind::internal, e.text(), {}, 0, {}};
 }
 
 void write_cache_failure(WireWriter &w, const native::CoreError &e)
@@ -163,20 +175,33 @@ Prepared decode_zone_of(WireReader &r)
 
 Prepared decode_xlsx_read(WireReader &r)
 {
-    r.bytes();
-    return [](WireWriter &w) {
-        begin_error(w);
-        write_velto_error(w, {VeltoError::Kind::internal, "xlsx_read is not available in this build", {}, 0, {}});
+    auto file = r.bytes();
+    return [file = std::move(file)](WireWriter &w) {
+        auto answer = read_workbook(file);
+        if (!answer) {
+            begin_error(w);
+            return write_velto_error(w, sheets_error(answer.error(), "file"));
+        }
+        begin_success(w);
+        w.text(*answer);
     };
 }
 
 Prepared decode_xlsx_write(WireReader &r)
 {
-    r.text();
-    r.optional_bytes();
-    return [](WireWriter &w) {
-        begin_error(w);
-        write_velto_error(w, {VeltoError::Kind::internal, "xlsx_write is not available in this build", {}, 0, {}});
+    auto description = r.text();
+    auto logo = r.optional_bytes();
+    return [description = std::move(description), logo = std::move(logo)](WireWriter &w) {
+        std::optional<std::span<const uint8_t>> logo_bytes;
+        if (logo)
+            logo_bytes = std::span<const uint8_t>(*logo);
+        auto workbook = write_workbook(description, logo_bytes);
+        if (!workbook) {
+            begin_error(w);
+            return write_velto_error(w, sheets_error(workbook.error(), "spec"));
+        }
+        begin_success(w);
+        w.bytes(*workbook);
     };
 }
 
