@@ -200,6 +200,58 @@ bool is_builtin_date_format(std::uint32_t id)
         || (id >= 50 && id <= 58);
 }
 
+// Excel writes characters XML cannot hold as _xHHHH_ (UTF-16 units); "_x005F_" escapes a literal.
+std::string unescape_ooxml(std::string_view text)
+{
+    std::string out;
+    std::uint32_t high = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t unit = 0;
+        bool escaped = i + 7 <= text.size() && text.substr(i, 2) == "_x" && text[i + 6] == '_';
+        for (std::size_t k = 2; escaped && k < 6; ++k) {
+            const char c = text[i + k];
+            const int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            if (d < 0)
+                escaped = false;
+            unit = unit * 16 + static_cast<std::uint32_t>(d < 0 ? 0 : d);
+        }
+        if (!escaped) {
+            out += text[i++];
+            high = 0;
+            continue;
+        }
+        i += 7;
+        std::uint32_t cp = unit;
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            high = unit;
+            continue;
+        }
+        if (unit >= 0xDC00 && unit < 0xE000) {
+            if (high == 0)
+                continue;
+            cp = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+        }
+        high = 0;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string collect_text(const pugi::xml_node &node, bool skip_phonetic)
 {
     std::string out;
@@ -208,7 +260,7 @@ std::string collect_text(const pugi::xml_node &node, bool skip_phonetic)
             continue;
         const std::string_view n = local_name(c);
         if (n == "t")
-            out += c.text().get();
+            out += unescape_ooxml(c.text().get());
         else if (n == "r")
             out += collect_text(c, skip_phonetic);
         else if (n == "rPh" && !skip_phonetic)

@@ -163,6 +163,29 @@ private:
     std::map<std::string, lxw_format *> figures_, even_data_, odd_data_, totals_;
 };
 
+bool is_hex_digit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Excel reads _xHHHH_ in a cell text as an escaped character; a text that holds one literally
+// gets its "_" escaped as _x005F_ so that it reads back unchanged.
+std::string cell_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && i + 7 <= text.size() && text[i + 1] == 'x' && text[i + 6] == '_'
+            && is_hex_digit(text[i + 2]) && is_hex_digit(text[i + 3]) && is_hex_digit(text[i + 4])
+            && is_hex_digit(text[i + 5])) {
+            out += "_x005F_";
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 base::Status write_cell(lxw_worksheet *ws, std::uint64_t row, std::uint64_t col,
     const boost::json::value &v, lxw_format *f)
 {
@@ -181,14 +204,14 @@ base::Status write_cell(lxw_worksheet *ws, std::uint64_t row, std::uint64_t col,
     case boost::json::kind::bool_:
         return check_lxw(worksheet_write_string(ws, r, c, v.get_bool() ? "true" : "false", f), "text cell");
     case boost::json::kind::string: {
-        const std::string text(v.get_string());
+        const std::string text = cell_text(v.get_string());
         return check_lxw(worksheet_write_string(ws, r, c, text.c_str(), f), "text cell");
     }
     case boost::json::kind::array:
     case boost::json::kind::object: {
         base::json::Writer w;
         w.value(v);
-        const std::string text = std::move(w).text();
+        const std::string text = cell_text(std::move(w).text());
         return check_lxw(worksheet_write_string(ws, r, c, text.c_str(), f), "text cell");
     }
     }
@@ -200,8 +223,9 @@ base::Status merge(lxw_worksheet *ws, std::uint64_t row, std::uint64_t first, st
 {
     if (auto ok = check_cell(row, last); !ok)
         return ok;
+    const std::string escaped = cell_text(text);
     return check_lxw(worksheet_merge_range(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(first),
-                         static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(last), text.c_str(), f),
+                         static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(last), escaped.c_str(), f),
         "merged range");
 }
 
