@@ -169,7 +169,7 @@ bool is_hex_digit(char c)
 }
 
 // Excel reads _xHHHH_ in a cell text as an escaped character; a text that holds one literally
-// gets its "_" escaped as _x005F_ so that it reads back unchanged.
+// gets its "_" escaped as _x005F_ so that it reads back unchanged, and NUL is written escaped.
 std::string cell_text(std::string_view text)
 {
     std::string out;
@@ -179,6 +179,10 @@ std::string cell_text(std::string_view text)
             && is_hex_digit(text[i + 2]) && is_hex_digit(text[i + 3]) && is_hex_digit(text[i + 4])
             && is_hex_digit(text[i + 5])) {
             out += "_x005F_";
+            continue;
+        }
+        if (text[i] == '\0') { // the XLSX writer takes C strings
+            out += "_x0000_";
             continue;
         }
         out += text[i];

@@ -170,11 +170,11 @@ TEST(WorkbookWriter, ReadsBackWithTheReader)
 TEST(WorkbookWriter, CellValuesByJsonKind)
 {
     const auto file = written(R"j({"sheets":[{"name":"V","columns":[{},{},{},{},{},{}],
-        "rows":[[1,"a",true,null,{"formula":"SUM(A8:A8)"},"=1+1"],["tab\there\u0001 _x0041_ \u0645"]]}]})j");
+        "rows":[[1,"a",true,null,{"formula":"SUM(A8:A8)"},"=1+1"],["tab\there\u0001 _x0041_ \u0645\u0000end"]]}]})j");
     auto rows = read_sheets(file);
     ASSERT_TRUE(rows);
     const auto &data = rows->at(0).rows.at(rows->at(0).rows.size() - 2);
-    EXPECT_EQ(rows->at(0).rows.back().at(0), boost::json::value("tab\there\u0001 _x0041_ \u0645"))
+    EXPECT_EQ(rows->at(0).rows.back().at(0), boost::json::value(std::string("tab\there\u0001 _x0041_ \u0645\0end", 24)))
         << "control characters and look-alike escapes survive the round trip";
     ASSERT_EQ(data.size(), 6u);
     EXPECT_EQ(data[0], boost::json::value(1));
