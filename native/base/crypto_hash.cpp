@@ -1,4 +1,5 @@
 #include "base/crypto_hash.h"
+#include "base/text_utf8.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -33,17 +34,6 @@ public:
 private:
     std::unique_ptr<EVP_MD_CTX, CryptoDigestFree> context_;
 };
-
-int crypto_hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -113,8 +103,8 @@ std::optional<std::vector<std::uint8_t>> from_hex(std::string_view text)
         return std::nullopt;
     std::vector<std::uint8_t> out(text.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const int high = crypto_hex_digit(text[2 * i]);
-        const int low = crypto_hex_digit(text[2 * i + 1]);
+        const int high = hex_digit_value(text[2 * i]);
+        const int low = hex_digit_value(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out[i] = static_cast<std::uint8_t>(high * 16 + low);

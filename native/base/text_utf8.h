@@ -33,4 +33,16 @@ namespace velto::base {
 // UTF-8 with every invalid sequence replaced by U+FFFD.
 [[nodiscard]] std::string to_valid_utf8(std::string_view bytes);
 
+// The value of one hexadecimal digit (either case), or -1 when the character is none.
+[[nodiscard]] constexpr int hex_digit_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace velto::base

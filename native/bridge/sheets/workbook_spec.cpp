@@ -1,4 +1,5 @@
 #include "bridge/sheets/workbook_spec.h"
+#include "base/text_utf8.h"
 
 namespace velto::bridge {
 
@@ -16,17 +17,6 @@ std::string_view spec_trim(std::string_view s)
     while (!s.empty() && spec_is_space(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -50,7 +40,7 @@ std::optional<std::uint32_t> parse_colour(std::string_view text)
         return std::nullopt;
     std::uint32_t rgb = 0;
     for (const char c : s) {
-        const int d = hex_digit(c);
+        const int d = base::hex_digit_value(c);
         if (d < 0)
             return std::nullopt;
         rgb = (rgb << 4) | static_cast<std::uint32_t>(d);
