@@ -2,60 +2,23 @@
 #include "bridge/velto_bridge.h"
 
 #include "bridge/wire/codec.h"
+#include "bridge/wire/testing/post_inbox.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 using velto::bridge::WireReader;
 using velto::bridge::WireWriter;
+using velto::bridge::test_support::post_inbox;
+using velto::bridge::test_support::post_to_inbox;
 
 namespace {
-
-struct Inbox {
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<std::pair<int64_t, std::vector<uint8_t>>> messages;
-
-    std::vector<uint8_t> next(int64_t port)
-    {
-        std::unique_lock l(m);
-        std::vector<uint8_t> out;
-        const bool ok = cv.wait_for(l, std::chrono::seconds(30), [&] {
-            for (auto it = messages.begin(); it != messages.end(); ++it)
-                if (it->first == port) {
-                    out = std::move(it->second);
-                    messages.erase(it);
-                    return true;
-                }
-            return false;
-        });
-        EXPECT_TRUE(ok) << "nothing posted to port " << port;
-        return out;
-    }
-};
-
-Inbox &inbox()
-{
-    static Inbox i;
-    return i;
-}
-
-bool host_post(int64_t port, const uint8_t *data, int32_t len)
-{
-    {
-        std::lock_guard l(inbox().m);
-        inbox().messages.emplace_back(port, std::vector<uint8_t>(data, data + len));
-    }
-    inbox().cv.notify_all();
-    return true;
-}
 
 // A request buffer allocated by the library, as the app makes it.
 struct Request {
@@ -87,12 +50,35 @@ void call_async(int32_t id, int64_t port, const std::vector<uint8_t> &args)
     bridge_dispatch_async(id, port, r.buf, r.len, static_cast<int32_t>(args.size()));
 }
 
+// Runs the server on a free loopback port in its own thread; answers the port once it listens.
+int serve_on_loopback(httplib::Server &server, std::thread &thread)
+{
+    const int port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    return port;
+}
+
+// The arguments of a GET on the core's service with every list empty and no body.
+void write_plain_get(WireWriter &w, uint64_t core, const std::string &path)
+{
+    w.u64(core);
+    w.text("GET");
+    w.text(path);
+    w.count(0);
+    w.count(0);
+    w.none();
+    w.count(0);
+    w.count(0);
+}
+
 class BridgeExports : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        bridge_store_post_object(host_post);
-        static const VeltoHostFunction fns[] = {{"post_object", reinterpret_cast<void *>(&host_post)}};
+        bridge_store_post_object(post_to_inbox);
+        static const VeltoHostFunction fns[] = {{"post_object", reinterpret_cast<void *>(&post_to_inbox)}};
         static const VeltoHostApi api{VELTO_HOST_API_MAJOR, 0, 1, fns};
         ASSERT_EQ(bridge_init_host_api(&api), 0);
     }
@@ -109,7 +95,7 @@ protected:
         static int64_t port = 5000;
         const int64_t p = ++port;
         call_async(16, p, w.buffer());
-        auto env = inbox().next(p);
+        auto env = post_inbox().next(p);
         EXPECT_EQ(env.size(), 1u + 8u + 4u);
         EXPECT_EQ(env.at(0), 0);
         WireReader r(env.data() + 1, env.size() - 1);
@@ -208,7 +194,7 @@ TEST_F(BridgeExports, MalformedAsyncRequestPostsOnePanic)
     w.u32(50);  // path length past the end
     bridge_core_handle_retain(core);
     call_async(2, 7001, w.buffer());
-    auto env = inbox().next(7001);
+    auto env = post_inbox().next(7001);
     ASSERT_FALSE(env.empty());
     EXPECT_EQ(env[0], 3);
     // The holder taken for the call was given back.
@@ -277,10 +263,8 @@ TEST_F(BridgeExports, ApiRequestRelaysToTheServiceWithScopeHeaders)
         res.status = 422;
         res.set_content(R"({"code":"BAD","message":"nope"})", "application/json");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread t([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::yield();
+    std::thread t;
+    const int port = serve_on_loopback(server, t);
     const uint64_t core = new_core("http://127.0.0.1:" + std::to_string(port));
     {
         WireWriter scope;
@@ -292,17 +276,10 @@ TEST_F(BridgeExports, ApiRequestRelaysToTheServiceWithScopeHeaders)
     }
     auto request = [core](const std::string &path, int64_t reply) {
         WireWriter w;
-        w.u64(core);
-        w.text("GET");
-        w.text(path);
-        w.count(0);
-        w.count(0);
-        w.none();
-        w.count(0);
-        w.count(0);
+        write_plain_get(w, core, path);
         bridge_core_handle_retain(core);
         call_async(2, reply, w.buffer());
-        return inbox().next(reply);
+        return post_inbox().next(reply);
     };
     auto ok = request("/ping", 7101);
     ASSERT_FALSE(ok.empty());
@@ -344,7 +321,7 @@ TEST_F(BridgeExports, NewFailsWithVeltoErrorForAnUnopenableStore)
     w.text("en");
     w.none();
     call_async(16, 7201, w.buffer());
-    auto env = inbox().next(7201);
+    auto env = post_inbox().next(7201);
     ASSERT_FALSE(env.empty());
     EXPECT_EQ(env[0], 1);
     WireReader r(env.data() + 1, env.size() - 1);
@@ -623,20 +600,11 @@ TEST_F(BridgeExports, ApiStreamRelaysEventsToTheSinkAndClosesIt)
             return true;
         });
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread t([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::yield();
+    std::thread t;
+    const int port = serve_on_loopback(server, t);
     const uint64_t core = new_core("http://127.0.0.1:" + std::to_string(port));
     WireWriter w;
-    w.u64(core);
-    w.text("GET");
-    w.text("/realtime/stream");
-    w.count(0);
-    w.count(0);
-    w.none();
-    w.count(0);
-    w.count(0);
+    write_plain_get(w, core, "/realtime/stream");
     w.text("fdash-1-1");
     w.text("7302");  // the sink's port
     bridge_core_handle_retain(core);
@@ -653,17 +621,17 @@ TEST_F(BridgeExports, ApiStreamRelaysEventsToTheSinkAndClosesIt)
         } i{r.boolean(), r.text(), r.text(), r.optional_text(), r.present()};
         return i;
     };
-    EXPECT_TRUE(item(inbox().next(7302)).opened);
-    auto first = item(inbox().next(7302));
+    EXPECT_TRUE(item(post_inbox().next(7302)).opened);
+    auto first = item(post_inbox().next(7302));
     EXPECT_FALSE(first.opened);
     EXPECT_EQ(first.event, "order");
     EXPECT_EQ(first.data, R"({"n":1})");
     EXPECT_EQ(first.id, "7");
-    auto second = item(inbox().next(7302));
+    auto second = item(post_inbox().next(7302));
     EXPECT_EQ(second.event, "message");
     EXPECT_EQ(second.data, "a\nb");
-    EXPECT_EQ(inbox().next(7302), std::vector<uint8_t>{2});  // stream closed
-    EXPECT_EQ(inbox().next(7301), std::vector<uint8_t>{0});  // the call's own empty success
+    EXPECT_EQ(post_inbox().next(7302), std::vector<uint8_t>{2});  // stream closed
+    EXPECT_EQ(post_inbox().next(7301), std::vector<uint8_t>{0});  // the call's own empty success
     server.stop();
     t.join();
     bridge_core_handle_release(core);
@@ -693,33 +661,24 @@ TEST_F(BridgeExports, ApiStreamCancelEndsARunningRelay)
             return !release && sink.write(ping.data(), ping.size());
         });
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread t([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::yield();
+    std::thread t;
+    const int port = serve_on_loopback(server, t);
     const uint64_t core = new_core("http://127.0.0.1:" + std::to_string(port));
     WireWriter w;
-    w.u64(core);
-    w.text("GET");
-    w.text("/realtime/stream");
-    w.count(0);
-    w.count(0);
-    w.none();
-    w.count(0);
-    w.count(0);
+    write_plain_get(w, core, "/realtime/stream");
     w.text("fdash-9-9");
     w.text("7402");
     bridge_core_handle_retain(core);
     call_async(3, 7401, w.buffer());
-    EXPECT_EQ(inbox().next(7402).at(1), 1);  // opened
-    EXPECT_EQ(inbox().next(7402).at(0), 0);  // the hello event
+    EXPECT_EQ(post_inbox().next(7402).at(1), 1);  // opened
+    EXPECT_EQ(post_inbox().next(7402).at(0), 0);  // the hello event
     WireWriter cancel;
     cancel.u64(core);
     cancel.text("fdash-9-9");
     bridge_core_handle_retain(core);
     EXPECT_EQ(call_sync(4, cancel.buffer()), std::vector<uint8_t>{0});
-    EXPECT_EQ(inbox().next(7402), std::vector<uint8_t>{2});  // the relay ended and closed its sink
-    EXPECT_EQ(inbox().next(7401), std::vector<uint8_t>{0});
+    EXPECT_EQ(post_inbox().next(7402), std::vector<uint8_t>{2});  // the relay ended and closed its sink
+    EXPECT_EQ(post_inbox().next(7401), std::vector<uint8_t>{0});
     {
         std::lock_guard l(m);
         release = true;
@@ -753,7 +712,7 @@ TEST_F(BridgeExports, WorkbookWrittenThenReadBackThroughTheFunctionTable)
 {
     call_async(79, 7501, xlsx_write_args(R"({"sheets":[{"name":"Staff","columns":[{"header":"Name"},{"header":"Age"}],)"
                                          R"("rows":[["Mona",31]]}]})"));
-    auto written = inbox().next(7501);
+    auto written = post_inbox().next(7501);
     ASSERT_FALSE(written.empty());
     ASSERT_EQ(written[0], 0);
     WireReader w(written.data() + 1, written.size() - 1);
@@ -762,7 +721,7 @@ TEST_F(BridgeExports, WorkbookWrittenThenReadBackThroughTheFunctionTable)
     EXPECT_EQ(file[0], 'P');
 
     call_async(78, 7502, xlsx_read_args(file));
-    auto read = inbox().next(7502);
+    auto read = post_inbox().next(7502);
     ASSERT_FALSE(read.empty());
     ASSERT_EQ(read[0], 0);
     WireReader r(read.data() + 1, read.size() - 1);
@@ -786,7 +745,7 @@ TEST_F(BridgeExports, WorkbookCallsAnswerValidationOnTheirArgument)
     int64_t port = 7510;
     for (const auto &c : cases) {
         call_async(c.id, ++port, c.args);
-        auto env = inbox().next(port);
+        auto env = post_inbox().next(port);
         ASSERT_FALSE(env.empty());
         EXPECT_EQ(env[0], 1) << c.detail;
         WireReader r(env.data() + 1, env.size() - 1);

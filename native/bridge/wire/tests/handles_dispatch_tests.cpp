@@ -2,15 +2,16 @@
 #include "bridge/wire/dispatch.h"
 #include "bridge/wire/handles.h"
 #include "bridge/wire/runtime.h"
+#include "bridge/wire/testing/post_inbox.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 
 using namespace velto::bridge;
+using velto::bridge::test_support::post_inbox;
+using velto::bridge::test_support::post_to_inbox;
 
 namespace {
 
@@ -50,45 +51,8 @@ TEST(HandleRegistry, BorrowKeepsTheObjectAliveAfterTheAppReleases)
     EXPECT_THROW(Borrowed<Thing>(reg, id), MalformedRequest);
 }
 
-// Collects posted messages for the test's waits.
-struct PostBox {
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<std::pair<int64_t, std::vector<uint8_t>>> messages;
-
-    std::vector<uint8_t> wait_for(int64_t port)
-    {
-        std::unique_lock l(m);
-        std::vector<uint8_t> out;
-        const bool ok = cv.wait_for(l, std::chrono::seconds(20), [&] {
-            for (auto it = messages.begin(); it != messages.end(); ++it)
-                if (it->first == port) {
-                    out = std::move(it->second);
-                    messages.erase(it);
-                    return true;
-                }
-            return false;
-        });
-        EXPECT_TRUE(ok) << "no message on port " << port;
-        return out;
-    }
-};
-
-PostBox &box()
-{
-    static PostBox b;
-    return b;
-}
-
-bool record_post(int64_t port, const uint8_t *data, int32_t len)
-{
-    {
-        std::lock_guard l(box().m);
-        box().messages.emplace_back(port, std::vector<uint8_t>(data, data + len));
-    }
-    box().cv.notify_all();
-    return true;
-}
+// How long a test waits for a posted message.
+constexpr std::chrono::seconds kPostWait{20};
 
 uint8_t *copy_request(const std::vector<uint8_t> &bytes)
 {
@@ -116,15 +80,15 @@ const FunctionSpec kPanickingJob{900, "panicking", Mode::job, decode_panicking};
 
 TEST(Dispatch, PanicInsideAJobIsPostedAndThePoolKeepsWorking)
 {
-    store_post_function(record_post);
+    store_post_function(post_to_inbox);
     dispatch_async_with(kPanickingJob, 41, copy_request({1}), 1, 1);
-    auto env = box().wait_for(41);
+    auto env = post_inbox().next(41, kPostWait);
     ASSERT_FALSE(env.empty());
     EXPECT_EQ(env[0], 3);
     WireReader r(env.data() + 1, env.size() - 1);
     EXPECT_EQ(r.text(), "body failed");
     dispatch_async_with(kPanickingJob, 42, copy_request({0}), 1, 1);
-    EXPECT_EQ(box().wait_for(42), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(post_inbox().next(42, kPostWait), (std::vector<uint8_t>{0, 1}));
 }
 
 TEST(Dispatch, OneExtraByteAnswersPanicWithoutRunningTheBody)
@@ -144,12 +108,12 @@ TEST(Dispatch, FirstCallCreatesTheExecutor)
 
 TEST(Dispatch, ModesAreNotInterchangeable)
 {
-    store_post_function(record_post);
+    store_post_function(post_to_inbox);
     auto env = dispatch_sync(16, nullptr, 0, 0);  // `new` is a job
     ASSERT_FALSE(env.empty());
     EXPECT_EQ(env[0], 3);
     dispatch_async(40, 43, nullptr, 0, 0);  // `core_version` is synchronous
-    EXPECT_EQ(box().wait_for(43)[0], 3);
+    EXPECT_EQ(post_inbox().next(43, kPostWait)[0], 3);
     EXPECT_EQ(dispatch_sync(9, nullptr, 0, 0)[0], 3);  // not in the table
 }
 
@@ -183,16 +147,16 @@ TEST(Runtime, BuffersResizeKeepingContentAndZeroingGrowth)
 // Runs last in this program: after the shutdown count returns to 0 nothing is posted.
 TEST(RuntimeZShutdown, MessagesAreDroppedOnceEveryCallbackRan)
 {
-    store_post_function(record_post);
+    store_post_function(post_to_inbox);
     VeltoShutdownFn first = create_shutdown_callback();
     VeltoShutdownFn second = create_shutdown_callback();
     first();
     EXPECT_TRUE(post_message(77, {9}));
-    EXPECT_EQ(box().wait_for(77), std::vector<uint8_t>{9});
+    EXPECT_EQ(post_inbox().next(77, kPostWait), std::vector<uint8_t>{9});
     second();
     EXPECT_TRUE(post_message(78, {9}));
-    std::lock_guard l(box().m);
-    for (const auto &m : box().messages)
+    std::lock_guard l(post_inbox().m);
+    for (const auto &m : post_inbox().messages)
         EXPECT_NE(m.first, 78);
 }
 
