@@ -1,4 +1,5 @@
 #include "base/json_reader.h"
+#include "base/text_utf8.h"
 
 #include <array>
 #include <charconv>
@@ -25,17 +26,6 @@ constexpr std::array<bool, 256> kJsonPlain = [] {
         table[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
     return table;
 }();
-
-int json_hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void append_utf8(std::string& out, std::uint32_t cp)
 {
@@ -334,7 +324,7 @@ std::string_view TextReader::read_string(std::string& scratch)
         for (int i = 0; i < 4; ++i) {
             if (p_ == end_)
                 fail(std::string(kEofString));
-            const int digit = json_hex_digit(*p_++);
+            const int digit = hex_digit_value(*p_++);
             if (digit < 0)
                 fail("invalid escape");
             value = (value << 4) | static_cast<std::uint32_t>(digit);
@@ -473,7 +463,8 @@ void TextReader::begin_object()
     ++p_;
 }
 
-bool TextReader::next_key(bool& first, std::string_view& key, std::string& scratch)
+// Past the comma before the next member: false at the closing brace, else true at its key's quote.
+bool TextReader::member_start(bool& first)
 {
     skip_ws();
     if (p_ == end_)
@@ -496,39 +487,33 @@ bool TextReader::next_key(bool& first, std::string_view& key, std::string& scrat
     first = false;
     if (*p_ != '"')
         fail_here("key must be a string");
-    key = read_string(scratch);
+    return true;
+}
+
+// Past the colon after a member's key.
+void TextReader::member_colon()
+{
     skip_ws();
     if (p_ == end_)
         fail(std::string(kEofObject));
     if (*p_ != ':')
         fail_here("expected `:`");
     ++p_;
+}
+
+bool TextReader::next_key(bool& first, std::string_view& key, std::string& scratch)
+{
+    if (!member_start(first))
+        return false;
+    key = read_string(scratch);
+    member_colon();
     return true;
 }
 
 bool TextReader::next_number_key(bool& first, Number& key)
 {
-    skip_ws();
-    if (p_ == end_)
-        fail(std::string(kEofObject));
-    if (*p_ == '}') {
-        ++p_;
-        leave();
+    if (!member_start(first))
         return false;
-    }
-    if (!first) {
-        if (*p_ != ',')
-            fail_here("expected `,` or `}`");
-        ++p_;
-        skip_ws();
-        if (p_ == end_)
-            fail(std::string(kEofValue));
-        if (*p_ == '}')
-            fail_here("trailing comma");
-    }
-    first = false;
-    if (*p_ != '"')
-        fail_here("key must be a string");
     ++p_;
     if (p_ == end_)
         fail(std::string(kEofString));
@@ -540,12 +525,7 @@ bool TextReader::next_number_key(bool& first, Number& key)
     if (*p_ != '"')
         fail_here("invalid value: expected key to be a number in quotes");
     ++p_;
-    skip_ws();
-    if (p_ == end_)
-        fail(std::string(kEofObject));
-    if (*p_ != ':')
-        fail_here("expected `:`");
-    ++p_;
+    member_colon();
     return true;
 }
 

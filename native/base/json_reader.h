@@ -104,6 +104,8 @@ private:
     }
     void enter();
     void leave() { ++depth_left_; }
+    [[nodiscard]] bool member_start(bool& first);
+    void member_colon();
     void parse_ident(std::string_view rest);
     void push_value(void* stack);
 
