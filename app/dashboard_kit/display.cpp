@@ -2,6 +2,7 @@
 
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/foundation/l10n.h"
+#include "dashboard_kit/foundation/styled_label.h"
 #include "dashboard_kit/misc.h"
 
 #include "design_system/clipped_text.h"
@@ -26,17 +27,6 @@ using design::lerpColor;
 using design::withAlpha;
 
 namespace {
-
-QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-    QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 design::VeltoClippedText *clipped(const QString &text, const design::VeltoTextStyle &style,
     const QColor &color, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/foundation/l10n.h"
+#include "dashboard_kit/foundation/styled_label.h"
 #include "dashboard_kit/foundation/overlay_layer.h"
 #include "dashboard_kit/foundation/page_storage.h"
 #include "dashboard_kit/misc.h"
@@ -43,17 +44,6 @@ RefreshHolder *refreshOn(const QWidget *widget)
         if (auto *holder = dynamic_cast<RefreshHolder *>(child))
             return holder;
     return nullptr;
-}
-
-QLabel *textLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-    QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 // The system back action (the Back key, the mouse back button, Alt+Left) runs the page's back
@@ -367,7 +357,7 @@ void DashPageHeader::build()
     const design::VeltoTextStyle titleStyle = embedded ? design::DashType::paneTitle()
         : phone                                        ? design::DashType::pageTitlePhone()
                                                        : design::DashType::pageTitle();
-    m_title = textLabel(m_spec.title, titleStyle, c.text, titleBlock);
+    m_title = styledLabel(m_spec.title, titleStyle, c.text, titleBlock);
     m_title->setAccessibleDescription(QStringLiteral("heading"));
     if (!embedded)
         m_title->setMinimumHeight(48);
@@ -376,7 +366,7 @@ void DashPageHeader::build()
         m_spec.subtitleWidget->setParent(titleBlock);
         titleColumn->addWidget(m_spec.subtitleWidget);
     } else if (!m_spec.subtitle.isEmpty()) {
-        QLabel *subtitle = textLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, titleBlock);
+        QLabel *subtitle = styledLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, titleBlock);
         subtitle->setWordWrap(true);
         subtitle->setMaximumWidth(640);
         titleColumn->addWidget(subtitle);
