@@ -55,19 +55,6 @@ std::optional<PayPeriodDates> period_dates(const time::CivilDate& date, int64_t 
     return PayPeriodDates{start, time::civil_from_days(time::days_from_civil(next) - 1)};
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::optional<time::CivilDate> read_date(std::string_view text) { return time::parse_date(text); }
 
 } // namespace
@@ -343,8 +330,8 @@ std::optional<AnchorToken> sulvane_parse_anchor(std::string_view text) {
     AnchorToken token;
     token.value = *value;
     for (size_t i = 0; i < 32; ++i) {
-        const int high = hex_value(hex[2 * i]);
-        const int low = hex_value(hex[2 * i + 1]);
+        const int high = base::hex_digit_value(hex[2 * i]);
+        const int low = base::hex_digit_value(hex[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
