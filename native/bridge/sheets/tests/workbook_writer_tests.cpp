@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h> // mkdtemp, setenv
+
 #include "bridge/sheets/workbook_reader.h"
 #include "sheets_test_support.h"
 
@@ -383,17 +385,23 @@ TEST(WorkbookWriter, LogoFitsTheBoxOnEverySheet)
 
 TEST(WorkbookWriter, LeavesNoTemporaryFiles)
 {
-    auto listing = [] {
-        std::vector<std::string> out;
-        for (const auto &e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-            if (e.path().filename().string().rfind("velto-xlsx-", 0) == 0)
-                out.push_back(e.path().string());
-        return out;
-    };
-    const auto before = listing();
+    // A private temporary folder, so workbooks written by tests running in parallel do not count.
+    std::string pattern = (std::filesystem::temp_directory_path() / "velto-writer-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    const char *previous = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("TMPDIR", folder.c_str(), 1);
+
     (void)written(kSalesSheet);
     EXPECT_FALSE(write_workbook(R"({"sheets":[{"header_row":0}]})", std::nullopt));
-    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    if (saved)
+        setenv("TMPDIR", saved->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
