@@ -15,12 +15,15 @@ add_library(velto_pch_qt STATIC ${VELTO_PCH_DIR}/velto_pch_anchor.cpp)
 target_link_libraries(velto_pch_qt PUBLIC Qt6::Widgets Qt6::Svg Qt6::Network Qt6::Concurrent
     Qt6::PrintSupport QCoro6::Core QCoro6::Network Boost::json tl::expected)
 target_compile_options(velto_pch_qt PRIVATE ${VELTO_WARNINGS})
-target_precompile_headers(velto_pch_qt PRIVATE ${VELTO_PCH_DIR}/velto_qt_pch.h)
+# Named in angle brackets so CMake's generated wrapper holds no absolute path (ccache across clones).
+target_include_directories(velto_pch_qt PUBLIC ${VELTO_PCH_DIR})
+target_precompile_headers(velto_pch_qt PRIVATE <velto_qt_pch.h>)
 
 add_library(velto_pch_native STATIC ${VELTO_PCH_DIR}/velto_pch_anchor.cpp)
 target_link_libraries(velto_pch_native PUBLIC Boost::json tl::expected Threads::Threads)
 target_compile_options(velto_pch_native PRIVATE ${VELTO_WARNINGS})
-target_precompile_headers(velto_pch_native PRIVATE ${VELTO_PCH_DIR}/velto_native_pch.h)
+target_include_directories(velto_pch_native PUBLIC ${VELTO_PCH_DIR})
+target_precompile_headers(velto_pch_native PRIVATE <velto_native_pch.h>)
 
 function(_velto_collect_sources out_var)
     set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -41,11 +44,70 @@ function(_velto_common target kind root)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
     endif()
     if(VELTO_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        _velto_unity(${target})
     endif()
 endfunction()
 
+# Unity batches of our own: CMake 3.25's batches include sources by absolute path, which makes
+# every batch a ccache miss in a clone in another folder. Ours include them by a path relative to
+# the batch file. A batch holds at most 8 sources and about 40 KB of source text, so no single
+# unit dominates a cold build; batches only ever split CMake's groups of 8 (file-local names
+# that were unique within a group of 8 stay unique).
+set(VELTO_UNITY_MAX_FILES 8)
+set(VELTO_UNITY_MAX_BYTES 40000)
+function(_velto_unity target)
+    get_target_property(sources ${target} SOURCES)
+    set(cpp_sources "")
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$" AND IS_ABSOLUTE "${source}")
+            get_source_file_property(skip "${source}" SKIP_UNITY_BUILD_INCLUSION)
+            if(NOT skip)
+                list(APPEND cpp_sources "${source}")
+            endif()
+        endif()
+    endforeach()
+    list(LENGTH cpp_sources count)
+    if(count LESS 2)
+        return()
+    endif()
+    set(unity_dir ${CMAKE_CURRENT_BINARY_DIR}/velto_unity/${target})
+    set(batch 0)
+    set(batch_files 0)
+    set(batch_bytes 0)
+    set(group_index 0)
+    set(content "")
+    set(batches "")
+    foreach(source IN LISTS cpp_sources)
+        file(SIZE "${source}" bytes)
+        math(EXPR group_slot "${group_index} % ${VELTO_UNITY_MAX_FILES}")
+        if(batch_files GREATER 0 AND (group_slot EQUAL 0
+                OR batch_bytes GREATER_EQUAL VELTO_UNITY_MAX_BYTES))
+            list(APPEND batches ${batch})
+            file(CONFIGURE OUTPUT ${unity_dir}/unity_${batch}.cpp CONTENT "${content}")
+            math(EXPR batch "${batch} + 1")
+            set(batch_files 0)
+            set(batch_bytes 0)
+            set(content "")
+        endif()
+        file(RELATIVE_PATH relative ${unity_dir} "${source}")
+        string(APPEND content "#include \"${relative}\"\n")
+        math(EXPR batch_files "${batch_files} + 1")
+        math(EXPR batch_bytes "${batch_bytes} + ${bytes}")
+        math(EXPR group_index "${group_index} + 1")
+        set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+            PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+    list(APPEND batches ${batch})
+    file(CONFIGURE OUTPUT ${unity_dir}/unity_${batch}.cpp CONTENT "${content}")
+    foreach(index IN LISTS batches)
+        target_sources(${target} PRIVATE ${unity_dir}/unity_${index}.cpp)
+    endforeach()
+endfunction()
+
 function(_velto_tests target kind root)
+    if(DEFINED BUILD_TESTING AND NOT BUILD_TESTING)
+        return()
+    endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
     if(NOT test_sources)
@@ -62,9 +124,10 @@ function(_velto_tests target kind root)
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
         ${CMAKE_SOURCE_DIR}/tests_support)
     target_link_libraries(${target}_tests PRIVATE velto_test_main_${kind})
-    gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0"
-        DISCOVERY_TIMEOUT 60)
+    # One CTest test per program: a process per case costs more than the cases themselves.
+    add_test(NAME ${target}_tests COMMAND ${target}_tests)
+    set_tests_properties(${target}_tests PROPERTIES TIMEOUT 900
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0")
 endfunction()
 
 function(_velto_library kind root target)

@@ -1,8 +1,20 @@
 # Compiler launcher, linker and warnings shared by every target.
+# ccache is configured here, not by a script, so every way of building shares one cache and a
+# clone in another folder hits what an earlier clone compiled: paths under the source folder are
+# rewritten relative to the build folder, the working folder is not hashed, and the precompiled
+# header and unity batches carry no absolute paths (see VeltoTargets.cmake).
 find_program(VELTO_CCACHE ccache)
 if(VELTO_CCACHE)
-    set(CMAKE_C_COMPILER_LAUNCHER ${VELTO_CCACHE})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${VELTO_CCACHE})
+    set(VELTO_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env
+        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+        CCACHE_NOHASHDIR=true
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_COMPILERCHECK=content
+        CCACHE_MAXSIZE=20G
+        CCACHE_STATSLOG=${CMAKE_BINARY_DIR}/ccache-stats.log
+        ${VELTO_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${VELTO_CCACHE_LAUNCHER})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${VELTO_CCACHE_LAUNCHER})
 endif()
 
 find_program(VELTO_MOLD mold)
