@@ -1,7 +1,10 @@
 // Decodes a list answer of 10,000 order-like records (about 2 MB) through decodeResponse and the
-// readers, and parses the same bytes with Boost.JSON alone; prints both times and their ratio.
+// readers, and the orders export of 1,000 full orders (lines with add-ons and options, payment
+// legs and payments) through the generated client's decoder; parses the same bytes with
+// Boost.JSON alone for each; prints the times and their ratios.
 #include "dashboard_api/api_answer.h"
 #include "dashboard_api/api_codec.h"
+#include "dashboard_api/generated/client_orders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +150,115 @@ const QByteArray &benchAnswerBody()
     return body;
 }
 
+// 1,000 orders of a period as the export answers them: two or three lines each with an add-on
+// and an option, one or two payment legs and payments, every key of the order written.
+const QByteArray &exportAnswerBody()
+{
+    static const QByteArray body = [] {
+        static const char *kMethods[] = {"cash", "card", "digital_wallet", "talabat_online"};
+        static const char *kItems[] = {"Latte", "Flat white", "Croissant", "كنافة", "Iced mocha"};
+        json::array orders;
+        for (int i = 0; i < 1000; ++i) {
+            char createdAt[40];
+            std::snprintf(createdAt, sizeof createdAt, "2026-03-%02dT%02d:%02d:%02d.%03dZ", 1 + i % 28, i % 24,
+                          i % 60, (i * 7) % 60, i % 1000);
+            const std::string id = benchId('o', 100000 + i);
+            json::array lines;
+            std::int64_t subtotal = 0;
+            for (int l = 0; l < 2 + i % 2; ++l) {
+                const std::string lineId = id + "-l" + std::to_string(l);
+                const std::int64_t unit = 4500 + 250 * ((i + l) % 12);
+                const std::int64_t quantity = 1 + (i + l) % 3;
+                subtotal += unit * quantity + 1500;
+                json::array addons;
+                addons.push_back(json::object{
+                    {"addon_item_id", benchId('a', (i + l) % 40)}, {"addon_name", "Oat milk"}, {"id", lineId + "-a"},
+                    {"line_total", 1500}, {"name_translations", json::object{{"ar", "حليب شوفان"}, {"en", "Oat milk"}}},
+                    {"order_item_id", lineId}, {"quantity", 1}, {"unit_price", 1500}});
+                json::array optionals;
+                optionals.push_back(json::object{
+                    {"cost", 120}, {"field_name", "Sugar"}, {"id", lineId + "-o"}, {"ingredient_name", "Sugar"},
+                    {"ingredient_unit", "g"}, {"name_translations", json::object{}},
+                    {"optional_field_id", benchId('f', l)}, {"order_item_id", lineId},
+                    {"org_ingredient_id", benchId('i', l)}, {"price", 0}, {"quantity_deducted", 5.5}});
+                json::array snapshot;
+                snapshot.push_back(json::object{{"ingredient_name", "Milk"}, {"quantity", 200.0}, {"unit", "ml"},
+                                                {"source", "recipe"}, {"category", "dairy"},
+                                                {"org_ingredient_id", benchId('i', 9)}, {"cost", 310}});
+                lines.push_back(json::object{
+                    {"cost_missing", false}, {"deductions_snapshot", std::move(snapshot)}, {"id", lineId},
+                    {"item_name", kItems[(i + l) % 5]}, {"line_cost", 1900}, {"line_total", unit * quantity},
+                    {"menu_item_id", benchId('m', (i * 3 + l) % 120)},
+                    {"name_translations", json::object{{"ar", "لاتيه"}, {"en", kItems[(i + l) % 5]}}},
+                    {"order_id", id}, {"quantity", quantity}, {"size_label", "Large"}, {"unit_cost", 950},
+                    {"unit_price", unit}, {"addons", std::move(addons)}, {"optionals", std::move(optionals)}});
+            }
+            const std::int64_t tax = subtotal * 14 / 114;
+            const bool split = i % 3 == 0;
+            const char *method = split ? "mixed" : kMethods[i % 4];
+            json::array legs;
+            json::array payments;
+            const std::int64_t first = split ? subtotal / 2 : subtotal;
+            legs.push_back(json::object{{"amount", first}, {"is_cash", true}, {"method", split ? "cash" : method}});
+            payments.push_back(json::object{{"amount", first}, {"id", id + "-p0"}, {"method", split ? "cash" : method},
+                                            {"order_id", id}, {"reference", json::value()}});
+            if (split) {
+                legs.push_back(json::object{{"amount", subtotal - first}, {"is_cash", false}, {"method", "card"}});
+                payments.push_back(json::object{{"amount", subtotal - first}, {"id", id + "-p1"}, {"method", "card"},
+                                                {"order_id", id}, {"reference", "AUTH-" + std::to_string(i)}});
+            }
+            json::object order;
+            order["amount_tendered"] = subtotal + 500;
+            order["branch_id"] = benchId('b', i % 6);
+            order["change_given"] = 500;
+            order["created_at"] = createdAt;
+            order["customer_id"] = i % 4 == 0 ? json::value(benchId('c', i % 700)) : json::value();
+            order["customer_name"] = i % 4 == 0 ? json::value("Mona Adel") : json::value();
+            order["delivery_fee"] = 0;
+            order["device_code"] = "T" + std::to_string(1 + i % 3);
+            order["device_id"] = benchId('d', i % 3);
+            order["discount_amount"] = 0;
+            order["discount_value"] = 0;
+            order["display_number"] = "T1-" + std::to_string(i % 400);
+            order["id"] = id;
+            order["order_number"] = 1 + i % 400;
+            order["order_ref"] = "ZM-0301-T1-" + std::to_string(1000 + i);
+            order["order_type"] = i % 5 == 0 ? "delivery" : "dine_in";
+            order["payment_legs"] = std::move(legs);
+            order["payment_method"] = method;
+            order["service_charge_amount"] = 0;
+            order["shift_id"] = benchId('t', i % 20);
+            order["status"] = i % 17 == 0 ? "voided" : "completed";
+            order["subtotal"] = subtotal;
+            order["tax_amount"] = tax;
+            order["tax_inclusive"] = true;
+            order["tax_rate_applied"] = 0.14;
+            order["teller_id"] = benchId('u', i % 12);
+            order["teller_name"] = "Ali Hassan";
+            order["till_id"] = benchId('t', i % 20);
+            order["timezone"] = "Africa/Cairo";
+            order["tip_amount"] = (i % 7) * 100;
+            order["total_amount"] = subtotal;
+            order["verification"] = "server";
+            order["items"] = std::move(lines);
+            order["payments"] = std::move(payments);
+            orders.push_back(std::move(order));
+        }
+        json::object costs;
+        for (int n = 0; n < 40; ++n)
+            costs[benchId('i', n)] = 100 + n;
+        json::object answer{{"data", std::move(orders)},
+                            {"generated_at", "2026-03-31T22:00:00.000Z"},
+                            {"ingredient_costs", std::move(costs)},
+                            {"summary", json::object{{"completed", 941}, {"discounts", 0}, {"revenue", 12345600},
+                                                     {"tips", 300000}, {"voided", 59}}},
+                            {"total", 1000}};
+        const std::string text = json::serialize(answer);
+        return QByteArray(text.data(), qsizetype(text.size()));
+    }();
+    return body;
+}
+
 void BM_BareParse(benchmark::State &state)
 {
     const QByteArray &body = benchAnswerBody();
@@ -167,8 +279,31 @@ void BM_DecodeResponse(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * response.body.size());
 }
 
+void BM_BareParseExport(benchmark::State &state)
+{
+    const QByteArray &body = exportAnswerBody();
+    for (auto _ : state) {
+        json::value parsed = json::parse(json::string_view(body.constData(), size_t(body.size())));
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * body.size());
+}
+
+// The path of OrdersApi::exportOrders once the answer has come.
+void BM_DecodeExport(benchmark::State &state)
+{
+    const ApiResponse response{.status = 200, .headers = {}, .body = exportAnswerBody()};
+    for (auto _ : state) {
+        ExportResponse answer = AnswerDecoder<ExportResponse>::decode(response, "export_orders");
+        benchmark::DoNotOptimize(answer);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * response.body.size());
+}
+
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeResponse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParseExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeExport)->Unit(benchmark::kMillisecond);
 
 // Remembers the time per iteration of each benchmark (the mean when repeated) so the ratio can
 // be printed.
@@ -203,6 +338,7 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     std::printf("answer body: %.2f MB, %d records\n", benchAnswerBody().size() / 1e6, 10000);
+    std::printf("export body: %.2f MB, %d full orders\n", exportAnswerBody().size() / 1e6, 1000);
     BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto &times = reporter.times();
@@ -212,6 +348,13 @@ int main(int argc, char **argv)
         std::printf("bare Boost.JSON parse: %.2f ms\ndecodeResponse into records: %.2f ms\n"
                     "ratio decode / bare parse: %.2f (target <= 2)\n",
                     bare->second, decode->second, decode->second / bare->second);
+    }
+    const auto bareExport = times.find("BM_BareParseExport");
+    const auto decodeExport = times.find("BM_DecodeExport");
+    if (bareExport != times.end() && decodeExport != times.end() && bareExport->second > 0) {
+        std::printf("bare parse of the export: %.2f ms\nexport decoded into orders: %.2f ms\n"
+                    "ratio export decode / bare parse: %.2f (target <= 1.5)\n",
+                    bareExport->second, decodeExport->second, decodeExport->second / bareExport->second);
     }
     benchmark::Shutdown();
     return 0;
