@@ -45,6 +45,18 @@ bool ZipArchive::contains(std::string_view name) const
 
 base::Result<std::string> ZipArchive::read(std::string_view name)
 {
+    std::string out;
+    auto ok = stream(name, [&out](std::string_view chunk) -> base::Status {
+        out.append(chunk);
+        return {};
+    });
+    if (!ok)
+        return base::fail(ok.error());
+    return out;
+}
+
+base::Status ZipArchive::stream(std::string_view name, void *context, ChunkSink sink)
+{
     const std::string n(name);
     const zip_int64_t index = zip_name_locate(archive_.get(), n.c_str(), 0);
     if (index < 0)
@@ -60,28 +72,27 @@ base::Result<std::string> ZipArchive::read(std::string_view name)
     if (file == nullptr)
         return base::fail(base::Error::invalid_input("damaged part " + n + ": "
             + zip_error_strerror(zip_get_error(archive_.get()))));
-    std::string out;
-    char chunk[65536];
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> guard(file, zip_fclose);
+    std::size_t seen = 0;
+    std::vector<char> chunk(65536);
     for (;;) {
-        const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
-        if (got < 0) {
-            std::string message = zip_error_strerror(zip_file_get_error(file));
-            zip_fclose(file);
-            return base::fail(base::Error::invalid_input("damaged part " + n + ": " + message));
-        }
+        const zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
+        if (got < 0)
+            return base::fail(base::Error::invalid_input("damaged part " + n + ": "
+                + zip_error_strerror(zip_file_get_error(file))));
         if (got == 0)
             break;
         // The declared size may lie; count what actually comes out.
-        if (out.size() + static_cast<std::size_t>(got) > budget) {
-            zip_fclose(file);
+        seen += static_cast<std::size_t>(got);
+        unpacked_ += static_cast<std::size_t>(got);
+        if (seen > budget)
             return base::fail(base::Error::invalid_input("part " + n + " unpacks beyond the size limit"));
-        }
-        out.append(chunk, static_cast<std::size_t>(got));
+        if (auto ok = sink(context, std::string_view(chunk.data(), static_cast<std::size_t>(got))); !ok)
+            return ok;
     }
-    if (zip_fclose(file) != 0)
+    if (zip_fclose(guard.release()) != 0)
         return base::fail(base::Error::invalid_input("damaged part " + n));
-    unpacked_ += out.size();
-    return out;
+    return {};
 }
 
 } // namespace velto::bridge

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/base_error.h"
@@ -30,6 +31,17 @@ public:
     // An entry's unpacked bytes; not found when absent, invalid input when damaged or beyond
     // the caps (per entry, and over all reads of this archive).
     [[nodiscard]] base::Result<std::string> read(std::string_view name);
+    // Streams an entry's unpacked bytes to `sink` in chunks, under the same caps; the sink's
+    // failure ends the read and is returned.
+    using ChunkSink = base::Status (*)(void *context, std::string_view chunk);
+    [[nodiscard]] base::Status stream(std::string_view name, void *context, ChunkSink sink);
+    template <class F>
+    [[nodiscard]] base::Status stream(std::string_view name, F &&sink)
+    {
+        return stream(name, &sink, [](void *context, std::string_view chunk) {
+            return (*static_cast<std::remove_reference_t<F> *>(context))(chunk);
+        });
+    }
 
 private:
     struct Closer {

@@ -19,11 +19,33 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include <webp/decode.h>
+
 namespace velto::bridge {
 
 namespace {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+bool is_webp(std::span<const std::uint8_t> b)
+{
+    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0;
+}
+
+// The size an image declares in its header, read without decoding it.
+std::optional<std::pair<int, int>> declared_size(std::span<const std::uint8_t> bytes)
+{
+    int w = 0, h = 0, comp = 0;
+    if (is_webp(bytes)) {
+        if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h))
+            return std::nullopt;
+    } else if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) {
+        return std::nullopt;
+    }
+    if (w <= 0 || h <= 0)
+        return std::nullopt;
+    return std::make_pair(w, h);
+}
 
 std::uint32_t logo_be32(const std::uint8_t *p)
 {
@@ -66,22 +88,36 @@ std::optional<LogoImage> prepare_logo_image(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
         return std::nullopt;
-    const int size = static_cast<int>(bytes.size());
+    // The header's size decides before any pixel is decoded: a few bytes can declare a huge image.
+    const auto size = declared_size(bytes);
+    if (!size || std::int64_t{size->first} * size->second > kLogoMaxPixels)
+        return std::nullopt;
     LogoImage logo;
-    int w = 0, h = 0, comp = 0;
-    if (bytes.size() > 8 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())
-        && stbi_info_from_memory(bytes.data(), size, &w, &h, &comp) && w > 0 && h > 0) {
+    int w = size->first, h = size->second;
+    if (bytes.size() > 8 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
         logo.png.assign(bytes.begin(), bytes.end());
         logo.width = w;
         logo.height = h;
         png_resolution(bytes, logo.dpi_x, logo.dpi_y);
         return logo;
     }
-    stbi_uc *pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &comp, 4);
+    std::uint8_t *pixels = nullptr;
+    bool from_webp = false;
+    if (is_webp(bytes)) {
+        pixels = WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h);
+        from_webp = true;
+    } else {
+        int comp = 0;
+        pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
+    }
     if (pixels == nullptr)
         return std::nullopt;
-    const int ok = stbi_write_png_to_func(append_png_bytes, &logo.png, w, h, 4, pixels, w * 4);
-    stbi_image_free(pixels);
+    const int ok = w == size->first && h == size->second
+        && stbi_write_png_to_func(append_png_bytes, &logo.png, w, h, 4, pixels, w * 4);
+    if (from_webp)
+        WebPFree(pixels);
+    else
+        stbi_image_free(pixels);
     if (!ok || logo.png.empty())
         return std::nullopt;
     logo.width = w;

@@ -16,8 +16,11 @@ struct LogoImage {
     double dpi_y = 96;
 };
 
-// PNG bytes pass through; other decodable images (JPEG, GIF, BMP) are re-encoded as PNG.
-// None when the bytes are no image this build reads.
+// A logo declaring more pixels than this is refused before it is decoded.
+inline constexpr std::int64_t kLogoMaxPixels = 4'000'000;
+
+// PNG bytes pass through; other decodable images (WebP, JPEG, GIF, BMP) are re-encoded as PNG.
+// None when the bytes are no image this build reads, or one larger than kLogoMaxPixels.
 [[nodiscard]] std::optional<LogoImage> prepare_logo_image(std::span<const std::uint8_t> bytes);
 
 // The uniform scale that fits the logo into a box 150 px wide and 52 px high; none keeps the

@@ -1,13 +1,14 @@
 #include "bridge/sheets/workbook_writer.h"
 
 #include <stdlib.h> // mkdtemp
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -406,7 +407,13 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
     if (auto ok = set_row_height(ws, 2, 8); !ok)
         return ok;
 
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> blocks;
+    // Every figure is checked in list order first, then captions (row 3) are written before
+    // figures (row 4): a workbook streamed row by row cannot go back to an earlier row.
+    struct Figure {
+        const StatSpec *stat;
+        std::uint64_t lo, hi;
+    };
+    std::vector<Figure> figures;
     for (const auto &stat : sheet.stats) {
         const auto from = parse_column_letters(stat.from_col);
         const auto to = parse_column_letters(stat.to_col);
@@ -415,20 +422,26 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
         const std::uint64_t lo = std::min(*from, *to) - 1, hi = std::max(*from, *to) - 1;
         if (auto ok = check_cell(3, hi); !ok)
             return ok;
-        lxw_format *figure = formats.figure(stat.num_fmt);
-        if (lo < hi) {
-            for (const auto &[a, b] : blocks)
-                if (lo <= b && a <= hi)
+        if (lo < hi)
+            for (const auto &f : figures)
+                if (f.lo < f.hi && lo <= f.hi && f.lo <= hi)
                     return base::fail(base::Error::internal("merged range overlaps an earlier merged range"));
-            blocks.emplace_back(lo, hi);
-            if (auto ok = merge(ws, 3, lo, hi, stat.label, formats.caption); !ok)
+        figures.push_back({&stat, lo, hi});
+    }
+    for (const auto &f : figures) {
+        if (f.lo < f.hi) {
+            if (auto ok = merge(ws, 3, f.lo, f.hi, f.stat->label, formats.caption); !ok)
                 return ok;
-            if (auto ok = merge(ws, 4, lo, hi, "", figure); !ok)
-                return ok;
-        } else if (auto ok = write_cell(ws, 3, lo, boost::json::value(stat.label), formats.caption); !ok) {
+        } else if (auto ok = write_cell(ws, 3, f.lo, boost::json::value(f.stat->label), formats.caption); !ok) {
             return ok;
         }
-        if (auto ok = write_cell(ws, 4, lo, stat.value, figure); !ok)
+    }
+    for (const auto &f : figures) {
+        lxw_format *figure = formats.figure(f.stat->num_fmt);
+        if (f.lo < f.hi)
+            if (auto ok = merge(ws, 4, f.lo, f.hi, "", figure); !ok)
+                return ok;
+        if (auto ok = write_cell(ws, 4, f.lo, f.stat->value, figure); !ok)
             return ok;
     }
     if (auto ok = set_row_height(ws, 5, 8); !ok)
@@ -442,13 +455,19 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
             return ok;
 
     static const boost::json::value kNull;
+    std::vector<lxw_format *> even_formats, odd_formats;
+    for (const auto &column : sheet.columns) {
+        even_formats.push_back(formats.data(0, column.num_fmt));
+        odd_formats.push_back(formats.data(1, column.num_fmt));
+    }
     for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
         const std::uint64_t row = first_data + i;
         if (auto ok = set_row_height(ws, row, 27); !ok)
             return ok;
+        const auto &row_formats = i % 2 == 0 ? even_formats : odd_formats;
         for (std::size_t k = 0; k < sheet.columns.size(); ++k) {
             const auto &v = k < sheet.rows[i].size() ? sheet.rows[i][k] : kNull;
-            if (auto ok = write_cell(ws, row, k, v, formats.data(i, sheet.columns[k].num_fmt)); !ok)
+            if (auto ok = write_cell(ws, row, k, v, row_formats[k]); !ok)
                 return ok;
         }
     }
@@ -481,14 +500,41 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
     return {};
 }
 
-base::Result<std::vector<std::uint8_t>> read_file_bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return base::fail(base::Error::internal("the written workbook cannot be read back"));
-    std::vector<std::uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return out;
-}
+// The finished file lands in an anonymous in-memory file, named to the XLSX writer by its
+// /proc/self/fd path.
+class MemoryOutput {
+public:
+    MemoryOutput() : fd_(memfd_create("velto-xlsx", MFD_CLOEXEC)) {}
+    ~MemoryOutput()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    MemoryOutput(const MemoryOutput &) = delete;
+    MemoryOutput &operator=(const MemoryOutput &) = delete;
+
+    [[nodiscard]] bool ready() const { return fd_ >= 0; }
+    [[nodiscard]] std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+    [[nodiscard]] base::Result<std::vector<std::uint8_t>> bytes() const
+    {
+        struct stat st {};
+        if (fstat(fd_, &st) != 0 || st.st_size < 0)
+            return base::fail(base::Error::internal("the written workbook cannot be read back"));
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(st.st_size));
+        std::size_t at = 0;
+        while (at < out.size()) {
+            const ssize_t n = pread(fd_, out.data() + at, out.size() - at, static_cast<off_t>(at));
+            if (n <= 0)
+                return base::fail(base::Error::internal("the written workbook cannot be read back"));
+            at += static_cast<std::size_t>(n);
+        }
+        return out;
+    }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
@@ -581,9 +627,18 @@ base::Result<std::vector<std::uint8_t>> write_workbook(const WorkbookSpec &spec,
     auto scratch = ScratchDir::create();
     if (!scratch)
         return base::fail(scratch.error());
-    const std::string file = scratch->path() + "/workbook.xlsx";
+    MemoryOutput output;
+    if (!output.ready())
+        return base::fail(base::Error::internal("cannot create the workbook in memory"));
+    const std::string file = output.path();
+    // Rows are streamed out one by one (flat memory whatever the row count) when every sheet's
+    // header lies below the fixed top rows. Otherwise, and with a logo, the writer keeps the
+    // cells until the end: streamed, it places pictures by default row heights and the logo
+    // would leave the 80 px title row.
+    const bool streamed = !image && std::all_of(spec.sheets.begin(), spec.sheets.end(),
+        [](const SheetSpec &sheet) { return sheet.header_row >= 7; });
     lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
+    options.constant_memory = streamed ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = const_cast<char *>(scratch->path().c_str());
     std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new_opt(file.c_str(), &options));
     if (!wb)
@@ -607,7 +662,7 @@ base::Result<std::vector<std::uint8_t>> write_workbook(const WorkbookSpec &spec,
     const lxw_error saved = workbook_close(wb.release());
     if (saved != LXW_NO_ERROR)
         return base::fail(writer_refusal("saving the workbook", saved));
-    return read_file_bytes(file);
+    return output.bytes();
 }
 
 } // namespace velto::bridge

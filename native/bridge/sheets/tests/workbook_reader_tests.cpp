@@ -155,9 +155,9 @@ TEST(WorkbookReader, RefusesWhatItCannotRead)
         {"empty", {}, "Cannot detect file format"},
         {"csv", bytes_of("a,b\n1,2\n"), "Cannot detect file format"},
         {"png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, "Cannot detect file format"},
-        {"xls", {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}, "not supported"},
+        {"ole container that is no workbook", {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}, "Excel 97-2003"},
         {"zip of other parts", make_zip({{"readme.txt", "hi"}}), "Cannot detect file format"},
-        {"xlsb", make_zip({{"xl/workbook.bin", "x"}}), "not supported"},
+        {"xlsb with a truncated record", make_zip({{"xl/workbook.bin", "\x9c"}}), "truncated record"},
         {"truncated", truncated, "damaged"},
         {"flipped bytes", flipped, "damaged"},
         {"missing sheet part", make_zip({{"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"}}), "has no part"},
@@ -171,10 +171,11 @@ TEST(WorkbookReader, RefusesWhatItCannotRead)
         EXPECT_TRUE(out.error().is_invalid_input()) << c.name;
         EXPECT_NE(out.error().message().find(c.message), std::string::npos) << c.name << " gave " << out.error().message();
     }
-    // Declared entities are never expanded: the reference stays as it was written.
+    // A document type declaration could declare entities that expand: refused outright.
     auto entity = read_workbook(with_entity);
-    ASSERT_TRUE(entity) << entity.error().text();
-    EXPECT_EQ(entity->find("lollol"), std::string::npos) << *entity;
+    ASSERT_FALSE(entity);
+    EXPECT_TRUE(entity.error().is_invalid_input());
+    EXPECT_NE(entity.error().message().find("document type"), std::string::npos) << entity.error().message();
 }
 
 TEST(WorkbookReader, ZipPartsAreCappedByWhatTheyUnpackTo)

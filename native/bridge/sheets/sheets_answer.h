@@ -1,0 +1,39 @@
+// The answer of a workbook read: a JSON array of {"name","rows"} objects written sheet by
+// sheet as each is read, under the read's budget. Each kind's reader lives in its own unit and
+// feeds one of these. One thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/base_error.h"
+#include "bridge/sheets/sheets_grid.h"
+#include "bridge/sheets/sheets_limits.h"
+#include "bridge/sheets/sheets_zip.h"
+
+namespace velto::bridge {
+
+class WorkbookAnswer {
+public:
+    explicit WorkbookAnswer(ReadBudget &budget) : budget_(&budget) { text_ = "["; }
+    [[nodiscard]] ReadBudget &budget() { return *budget_; }
+
+    // Writes the sheet and releases its cells.
+    [[nodiscard]] base::Status add_sheet(std::string_view name, SheetGrid &grid);
+    [[nodiscard]] std::string take() &&;
+
+private:
+    ReadBudget *budget_;
+    std::string text_;
+    bool first_ = true;
+};
+
+// The readers of each kind; every failure is invalid input ("file").
+[[nodiscard]] base::Status read_xlsx(ZipArchive &zip, WorkbookAnswer &answer);
+[[nodiscard]] base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer);
+[[nodiscard]] base::Status read_ods(ZipArchive &zip, WorkbookAnswer &answer);
+[[nodiscard]] base::Status read_xls(std::span<const std::uint8_t> bytes, WorkbookAnswer &answer);
+
+} // namespace velto::bridge

@@ -1,0 +1,407 @@
+// XLSB: the BIFF12 records of the workbook, shared strings, styles and worksheets inside the
+// package, read as they unpack; a record is held whole only up to a fixed size.
+#include <cstring>
+#include <vector>
+
+#include "bridge/sheets/sheets_answer.h"
+#include "bridge/sheets/sheets_ooxml.h"
+
+namespace velto::bridge {
+
+namespace xlsb_detail {
+
+constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
+
+enum Record : std::uint32_t {
+    kRowHeader = 0x0000,
+    kCellBlank = 0x0001,
+    kCellRk = 0x0002,
+    kCellError = 0x0003,
+    kCellBool = 0x0004,
+    kCellReal = 0x0005,
+    kCellText = 0x0006,
+    kCellShared = 0x0007,
+    kFormulaText = 0x0008,
+    kFormulaNumber = 0x0009,
+    kFormulaBool = 0x000A,
+    kFormulaError = 0x000B,
+    // The short forms carry no column: each follows the previous cell of its row.
+    kShortBlank = 0x000C,
+    kShortRk = 0x000D,
+    kShortError = 0x000E,
+    kShortBool = 0x000F,
+    kShortReal = 0x0010,
+    kShortText = 0x0011,
+    kShortShared = 0x0012,
+    kSharedItem = 0x0013,
+    kFormat = 0x002C,
+    kCellFormat = 0x002F,
+    kWorkbookProperties = 0x0099,
+    kSheet = 0x009C,
+    kBeginCellFormats = 0x0269,
+    kEndCellFormats = 0x026A,
+};
+
+base::Error damaged(const std::string &part, std::string what)
+{
+    return base::Error::invalid_input("damaged file: " + part + ": " + std::move(what));
+}
+
+// Reads fields of one record's payload; a short payload sets the failure flag.
+class Fields {
+public:
+    explicit Fields(std::string_view payload) : data_(payload) {}
+    [[nodiscard]] bool ok() const { return ok_; }
+
+    std::uint32_t u32()
+    {
+        std::uint8_t b[4] = {};
+        take(b, 4);
+        return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16)
+            | (std::uint32_t{b[3]} << 24);
+    }
+    std::uint16_t u16()
+    {
+        std::uint8_t b[2] = {};
+        take(b, 2);
+        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    }
+    std::uint8_t u8()
+    {
+        std::uint8_t b = 0;
+        take(&b, 1);
+        return b;
+    }
+    double f64()
+    {
+        std::uint8_t b[8] = {};
+        take(b, 8);
+        std::uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i)
+            bits = (bits << 8) | b[i];
+        double v = 0;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+    // A count of UTF-16 units then the units; none for the null count of a nullable string.
+    std::optional<std::string> wide_string(bool nullable = false)
+    {
+        const std::uint32_t units = u32();
+        if (nullable && units == 0xFFFFFFFF)
+            return std::nullopt;
+        if (!ok_ || units > (data_.size() - at_) / 2) {
+            ok_ = false;
+            return std::string();
+        }
+        std::string out;
+        out.reserve(units);
+        for (std::uint32_t i = 0; i < units; ++i) {
+            std::uint32_t cp = u16();
+            if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units) {
+                const std::uint16_t low = peek16();
+                if (low >= 0xDC00 && low < 0xE000) {
+                    (void)u16();
+                    ++i;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00u);
+                }
+            }
+            if (cp >= 0xD800 && cp < 0xE000)
+                cp = 0xFFFD; // a lone surrogate
+            append(out, cp);
+        }
+        return out;
+    }
+
+private:
+    void take(std::uint8_t *out, std::size_t n)
+    {
+        if (!ok_ || data_.size() - at_ < n) {
+            ok_ = false;
+            return;
+        }
+        std::memcpy(out, data_.data() + at_, n);
+        at_ += n;
+    }
+    std::uint16_t peek16() const
+    {
+        if (data_.size() - at_ < 2)
+            return 0;
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(data_[at_])
+            | (static_cast<std::uint8_t>(data_[at_ + 1]) << 8));
+    }
+    static void append(std::string &out, std::uint32_t cp)
+    {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    std::string_view data_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+// Streams a part's records to `on_record(type, payload)`.
+template <class OnRecord>
+base::Status read_records(ZipArchive &zip, const std::string &part, ReadBudget &budget, OnRecord on_record)
+{
+    std::string pending;
+    auto parse = [&](bool last) -> base::Status {
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t p = at;
+            auto byte = [&](std::uint8_t &b) {
+                if (p >= pending.size())
+                    return false;
+                b = static_cast<std::uint8_t>(pending[p++]);
+                return true;
+            };
+            std::uint8_t b = 0;
+            if (!byte(b))
+                break;
+            std::uint32_t type = b & 0x7F;
+            if (b & 0x80) {
+                if (!byte(b))
+                    break;
+                type |= std::uint32_t{b & 0x7Fu} << 7;
+            }
+            std::uint32_t size = 0;
+            bool complete = false;
+            bool have = true;
+            for (int i = 0; i < 4; ++i) {
+                if (!(have = byte(b)))
+                    break;
+                size |= std::uint32_t{b & 0x7Fu} << (7 * i);
+                if (!(b & 0x80)) {
+                    complete = true;
+                    break;
+                }
+            }
+            if (!have)
+                break;
+            if (!complete)
+                return base::fail(damaged(part, "record size"));
+            if (size > kMaxRecord)
+                return base::fail(damaged(part, "record larger than 1 MiB"));
+            if (pending.size() - p < size)
+                break;
+            if (auto ok = budget.spend_elements(1); !ok)
+                return ok;
+            if (auto ok = on_record(type, std::string_view(pending).substr(p, size)); !ok)
+                return ok;
+            at = p + size;
+        }
+        pending.erase(0, at);
+        if (last && !pending.empty())
+            return base::fail(damaged(part, "truncated record"));
+        return {};
+    };
+    auto streamed = zip.stream(part, [&](std::string_view chunk) -> base::Status {
+        pending.append(chunk);
+        return parse(false);
+    });
+    if (!streamed) {
+        if (streamed.error().is_not_found())
+            return base::fail(base::Error::invalid_input("damaged file: missing part " + part));
+        return streamed;
+    }
+    return parse(true);
+}
+
+double rk_number(std::uint32_t rk)
+{
+    double v = 0;
+    if (rk & 2) {
+        v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = std::uint64_t{rk & 0xFFFFFFFCu} << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
+struct SheetEntry {
+    std::string name;
+    std::string relationship;
+};
+
+} // namespace xlsb_detail
+
+base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer)
+{
+    using namespace xlsb_detail;
+    ReadBudget &budget = answer.budget();
+    auto workbook_part = workbook_part_of(zip, budget, "xl/workbook.bin");
+    if (!workbook_part)
+        return base::fail(workbook_part.error());
+
+    std::vector<SheetEntry> sheets;
+    bool date1904 = false;
+    auto read_workbook = read_records(zip, *workbook_part, budget,
+        [&](std::uint32_t type, std::string_view payload) -> base::Status {
+            Fields f(payload);
+            if (type == kWorkbookProperties) {
+                date1904 = (f.u32() & 1) != 0;
+            } else if (type == kSheet) {
+                (void)f.u32(); // visibility: hidden sheets are read like the others
+                (void)f.u32();
+                auto relationship = f.wide_string(true);
+                auto name = f.wide_string();
+                if (!f.ok())
+                    return base::fail(damaged(*workbook_part, "sheet entry"));
+                sheets.push_back({std::move(*name), relationship.value_or("")});
+            }
+            return {};
+        });
+    if (!read_workbook)
+        return read_workbook;
+    auto rels = read_relationships(zip, *workbook_part, budget);
+    if (!rels)
+        return base::fail(rels.error());
+
+    std::string shared_arena;
+    std::vector<std::uint64_t> shared_ends;
+    std::map<std::uint32_t, bool> custom_formats;
+    std::vector<bool> xf_is_date;
+    for (const auto &[id, rel] : *rels) {
+        if (!zip.contains(rel.target))
+            continue;
+        if (rel.type == "sharedStrings") {
+            auto ok = read_records(zip, rel.target, budget, [&](std::uint32_t type, std::string_view payload) {
+                if (type != kSharedItem)
+                    return base::Status{};
+                Fields f(payload);
+                (void)f.u8(); // rich text and phonetic flags: only the plain text is read
+                auto text = f.wide_string();
+                if (!f.ok())
+                    return base::Status(base::fail(damaged(rel.target, "shared string")));
+                if (auto spent = budget.spend_text(text->size() + sizeof(std::uint64_t)); !spent)
+                    return spent;
+                shared_arena += *text;
+                shared_ends.push_back(shared_arena.size());
+                return base::Status{};
+            });
+            if (!ok)
+                return ok;
+        } else if (rel.type == "styles") {
+            bool in_cell_formats = false;
+            auto ok = read_records(zip, rel.target, budget, [&](std::uint32_t type, std::string_view payload) {
+                Fields f(payload);
+                if (type == kFormat) {
+                    const std::uint16_t id = f.u16();
+                    auto code = f.wide_string();
+                    if (!f.ok())
+                        return base::Status(base::fail(damaged(rel.target, "number format")));
+                    custom_formats[id] = is_date_format_code(*code);
+                } else if (type == kBeginCellFormats) {
+                    in_cell_formats = true;
+                } else if (type == kEndCellFormats) {
+                    in_cell_formats = false;
+                } else if (type == kCellFormat && in_cell_formats) {
+                    (void)f.u16();
+                    const std::uint16_t format = f.u16();
+                    if (!f.ok())
+                        return base::Status(base::fail(damaged(rel.target, "cell format")));
+                    const auto it = custom_formats.find(format);
+                    xf_is_date.push_back(it != custom_formats.end() ? it->second : is_builtin_date_format(format));
+                }
+                return base::Status{};
+            });
+            if (!ok)
+                return ok;
+        }
+    }
+
+    for (const auto &entry : sheets) {
+        const auto rel = rels->find(entry.relationship);
+        if (rel == rels->end())
+            return base::fail(base::Error::invalid_input("damaged file: sheet '" + entry.name + "' has no part"));
+        const std::string &part = rel->second.target;
+        SheetGrid grid(budget);
+        std::uint32_t row = 0;
+        std::uint64_t next_column = 0;
+        auto ok = read_records(zip, part, budget, [&](std::uint32_t type, std::string_view payload) -> base::Status {
+            Fields f(payload);
+            if (type == kRowHeader) {
+                row = f.u32();
+                if (!f.ok() || row >= kSheetRows)
+                    return base::fail(damaged(part, "row number"));
+                next_column = 0;
+                return {};
+            }
+            if (type < kCellBlank || type > kShortShared)
+                return {};
+            const bool short_form = type >= kShortBlank;
+            const std::uint64_t column = short_form ? next_column : f.u32();
+            const std::uint32_t style = f.u32() & 0xFFFFFF;
+            next_column = column + 1;
+            std::string json;
+            switch (type) {
+            case kCellBlank:
+            case kShortBlank: return f.ok() ? base::Status{} : base::fail(damaged(part, "cell"));
+            case kCellRk:
+            case kShortRk:
+            case kCellReal:
+            case kShortReal:
+            case kFormulaNumber: {
+                const double v = (type == kCellRk || type == kShortRk) ? rk_number(f.u32()) : f.f64();
+                json = number_cell_json(v, style < xf_is_date.size() && xf_is_date[style], date1904);
+                break;
+            }
+            case kCellError:
+            case kShortError:
+            case kFormulaError: {
+                const std::string_view text = biff_error_text(f.u8());
+                if (text.empty())
+                    return base::fail(damaged(part, "error code"));
+                json = text_json(text);
+                break;
+            }
+            case kCellBool:
+            case kShortBool:
+            case kFormulaBool: json = f.u8() != 0 ? "true" : "false"; break;
+            case kCellText:
+            case kShortText:
+            case kFormulaText: {
+                auto text = f.wide_string();
+                json = text_json(*text);
+                break;
+            }
+            case kCellShared:
+            case kShortShared: {
+                const std::uint32_t index = f.u32();
+                if (f.ok() && index >= shared_ends.size())
+                    return base::fail(damaged(part, "shared string " + std::to_string(index)));
+                if (f.ok()) {
+                    const std::uint64_t from = index == 0 ? 0 : shared_ends[index - 1];
+                    json = text_json(std::string_view(shared_arena).substr(from, shared_ends[index] - from));
+                }
+                break;
+            }
+            default: break;
+            }
+            if (!f.ok())
+                return base::fail(damaged(part, "cell"));
+            return grid.put(row, column, json);
+        });
+        if (!ok)
+            return ok;
+        if (auto added = answer.add_sheet(entry.name, grid); !added)
+            return added;
+    }
+    return {};
+}
+
+} // namespace velto::bridge
