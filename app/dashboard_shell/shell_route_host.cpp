@@ -1,0 +1,133 @@
+#include "dashboard_shell/shell_route_host.h"
+
+#include "dashboard_shell/shell_frame.h"
+#include "dashboard_shell/shell_services.h"
+
+#include "dashboard_core/authz/authz_state.h"
+#include "dashboard_core/i18n/i18n_providers.h"
+#include "dashboard_core/kit/kit_access_panels.h"
+#include "dashboard_core/memory/memory_list_memory.h"
+#include "dashboard_core/session/session_org_selection.h"
+
+#include "dashboard_kit/foundation/page_storage.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto::shell {
+
+PageGateView pageGateView(const core::DashRoute &route, const core::Authz &authz)
+{
+    if (!route.platformOnly && route.needs.empty())
+        return PageGateView::Content;
+    if (!authz.loaded())
+        return authz.error() ? PageGateView::LoadError : PageGateView::Nothing;
+    const bool allowed = route.platformOnly ? authz.platform() : authz.canAny(route.needs);
+    return allowed ? PageGateView::Content : PageGateView::Restricted;
+}
+
+DashRouteHost::DashRouteHost(platform::ProviderContainer &container, const core::DashRoute &route,
+                             const platform::RouteState &state, QWidget *parent)
+    : QWidget(parent), m_watcher(this, container, [this] { apply(); }), m_route(&route), m_state(state)
+{
+    setObjectName(QStringLiteral("DashRouteHost"));
+    setProperty(kPageKeyProperty, state.pageKey);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto memory = container.read(core::dashListMemoryProvider);
+    const auto bucket = memory->bucketFor(platform::normalizeRoutePath(state.location.path()));
+    auto pageBucket = std::make_shared<kit::DashPageBucket>();
+    // The memory's bucket is a map shared with the list memory; the kit reads its own bucket type.
+    for (auto it = bucket->cbegin(); it != bucket->cend(); ++it)
+        pageBucket->write(it.key(), it.value());
+    kit::DashPageStorage::install(this, pageBucket);
+    apply();
+}
+
+void DashRouteHost::apply()
+{
+    const auto t = m_watcher.watch(core::tProvider);
+    const auto orgId = m_watcher.watch(core::orgIdProvider);
+    m_title = routeTitle(*m_route, t);
+    PageGateView view = PageGateView::Content;
+    core::Authz authz;
+    if (m_route->gated()) {
+        authz = m_watcher.watch(core::authzProvider);
+        view = pageGateView(*m_route, authz);
+    }
+    // A change of organisation builds the page again.
+    if (m_builtView && view == m_view && m_builtForOrg == orgId)
+        return;
+    m_view = view;
+    m_builtView = true;
+    m_builtForOrg = orgId;
+    if (m_content != nullptr) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    auto &container = m_watcher.container();
+    switch (view) {
+    case PageGateView::Nothing:
+        m_content = new QWidget(this);
+        break;
+    case PageGateView::LoadError:
+        m_content = core::createAuthzLoadError(authz, t, [&container] {
+            (void) container.notifier(core::authzProvider).refresh();
+        }, this);
+        break;
+    case PageGateView::Restricted:
+        m_content = core::createRestricted(m_title, std::nullopt, t, this);
+        break;
+    case PageGateView::Content:
+        build();
+        return;
+    }
+    layout()->addWidget(m_content);
+}
+
+void DashRouteHost::build()
+{
+    auto &container = m_watcher.container();
+    core::DashRouteContext context;
+    context.parent = this;
+    context.location = m_state.location.toString();
+    for (const auto &[key, value] : m_state.parameters)
+        context.pathParameters.insert(key, value);
+    for (const auto &[key, value] : m_state.location.query())
+        context.query.insert(key, value);
+    QWidget *page = nullptr;
+    QString failure;
+    try {
+        page = m_route->builder ? m_route->builder(context) : nullptr;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown failure");
+    }
+    if (page == nullptr && failure.isEmpty())
+        page = new QWidget(this);
+    if (page == nullptr) {
+        QPointer<DashRouteHost> self(this);
+        page = new DashCrashPanel(container, failure, [self] {
+            if (!self)
+                return;
+            self->m_builtView = false;
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->apply();
+            });
+        }, this);
+    }
+    page->setParent(this);
+    m_content = page;
+    layout()->addWidget(page);
+}
+
+QWidget *createRouteHost(platform::ProviderContainer &container, const core::DashRoute &route,
+                         const platform::RouteState &state)
+{
+    return new DashRouteHost(container, route, state);
+}
+
+} // namespace velto::shell
