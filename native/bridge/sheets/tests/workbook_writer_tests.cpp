@@ -14,6 +14,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
+#include <webp/encode.h>
+
+#include "bridge/sheets/workbook_logo.h"
 
 namespace velto::bridge {
 namespace {
@@ -336,6 +339,16 @@ std::vector<std::uint8_t> bmp_of(int w, int h)
     return out;
 }
 
+std::vector<std::uint8_t> webp_of(int w, int h)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h * 3), 0x20);
+    std::uint8_t *encoded = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGB(pixels.data(), w, h, w * 3, &encoded);
+    std::vector<std::uint8_t> out(encoded, encoded + size);
+    WebPFree(encoded);
+    return out;
+}
+
 // The logo's anchor in the drawing part: its offset in the first cell and its extent in EMU.
 struct Anchor {
     long long col_off = -1, row_off = -1, cx = -1, cy = -1;
@@ -368,6 +381,7 @@ TEST(WorkbookWriter, LogoFitsTheBoxOnEverySheet)
         {png_of(300, 100), 150, 50},
         {png_of(100, 100), 52, 52},
         {bmp_of(300, 100), 150, 50}, // converted to PNG first
+        {webp_of(300, 100), 150, 50},
     };
     for (const auto &c : cases) {
         const auto file = written(R"({"sheets":[{"name":"a","columns":[{}]},{"name":"b"}]})", c.bytes);
@@ -381,6 +395,33 @@ TEST(WorkbookWriter, LogoFitsTheBoxOnEverySheet)
     }
     const auto without = written(R"({"sheets":[{}]})", std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i'});
     EXPECT_EQ(logo_anchor(without).cx, -1);
+}
+
+TEST(WorkbookWriter, LogoDeclaringTooManyPixelsIsNeverDecoded)
+{
+    // A 34-byte GIF whose header declares 8192 x 8192 pixels once cost half a gigabyte to decode.
+    const std::vector<std::uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 0x00, 0x20, 0x00, 0x20, 0x00, 0x00, 0x00,
+        ',', 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, ';', 0, 0, 0, 0, 0};
+    ASSERT_EQ(gif.size(), 34u);
+    EXPECT_FALSE(prepare_logo_image(gif));
+    EXPECT_EQ(logo_anchor(written(R"({"sheets":[{}]})", gif)).cx, -1) << "written without a logo";
+
+    // The limit is on the declared pixels, whatever the format.
+    EXPECT_TRUE(prepare_logo_image(png_of(2000, 2000)));
+    EXPECT_FALSE(prepare_logo_image(png_of(2001, 2000)));
+    const auto small_webp = webp_of(40, 30);
+    const auto webp = prepare_logo_image(small_webp);
+    ASSERT_TRUE(webp);
+    EXPECT_EQ(webp->width, 40);
+    const std::uint8_t png_start[4] = {0x89, 'P', 'N', 'G'};
+    EXPECT_TRUE(std::equal(png_start, png_start + 4, webp->png.begin())) << "converted to PNG";
+    // The same lossless WebP with its header saying 2001 x 2000 (14-bit sizes less one).
+    auto large_webp = small_webp;
+    ASSERT_EQ(large_webp.at(20), 0x2F);
+    const std::uint32_t bits = 2000u | (1999u << 14) | (std::uint32_t{large_webp[24]} & 0xF0u) << 24;
+    for (int i = 0; i < 4; ++i)
+        large_webp[static_cast<std::size_t>(21 + i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+    EXPECT_FALSE(prepare_logo_image(large_webp));
 }
 
 TEST(WorkbookWriter, LeavesNoTemporaryFiles)
