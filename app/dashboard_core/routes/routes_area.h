@@ -13,10 +13,10 @@
 
 class QWidget;
 
-namespace velto::api {
+namespace velto::mock {
 class MockServer;
 class MockDb;
-} // namespace velto::api
+} // namespace velto::mock
 
 namespace velto::core {
 
@@ -66,7 +66,7 @@ struct DashArea
 {
     QString id;
     std::vector<DashRoute> routes;
-    std::function<void(api::MockServer &, api::MockDb &)> registerMocks;
+    std::function<void(mock::MockServer &, mock::MockDb &)> registerMocks;
     std::vector<QString> stringAssets;
 
     // The string files, English first in each pair; the area's own pair when none are listed.

@@ -1,0 +1,100 @@
+// Builds a fresh demo seed and reads every part of it (what demo mode pays the first time the
+// home page and the lists ask), and parses the same data set from its JSON text with Boost.JSON
+// as the baseline: what loading a prepared seed file instead would cost. Prints both medians.
+#include "dashboard_mock/mock_seed.h"
+
+#include <benchmark/benchmark.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace json = boost::json;
+using velto::mock::MockSeed;
+
+std::size_t readWholeSeed(MockSeed &seed)
+{
+    std::size_t count = seed.org().size() + seed.allBranches().size() + seed.categories().size()
+                        + seed.menuItems().size() + seed.employees().size() + seed.tills().size()
+                        + seed.customers().size() + seed.sittings().size();
+    count += seed.orders().size();
+    return count;
+}
+
+// The seed's data as one JSON text, lines included.
+const std::string &seedText()
+{
+    static const std::string text = [] {
+        MockSeed seed;
+        json::object all;
+        all["org"] = seed.org();
+        all["branches"] = seed.allBranches();
+        all["categories"] = seed.categories();
+        all["menu_items"] = seed.menuItems();
+        all["employees"] = seed.employees();
+        all["orders"] = seed.orders();
+        all["tills"] = seed.tills();
+        all["customers"] = seed.customers();
+        return json::serialize(all);
+    }();
+    return text;
+}
+
+void BM_BuildSeed(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MockSeed seed;
+        benchmark::DoNotOptimize(readWholeSeed(seed));
+    }
+}
+
+void BM_ParseSeedText(benchmark::State &state)
+{
+    const std::string &text = seedText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK(BM_BuildSeed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseSeedText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> m_medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    MockSeed probe;
+    std::printf("seed: %zu orders, %zu tills, %zu customers; JSON text %.2f MB\n", probe.orders().size(),
+                probe.tills().size(), probe.customers().size(), static_cast<double>(seedText().size()) / 1e6);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto build = reporter.m_medians.find("BM_BuildSeed");
+    const auto parse = reporter.m_medians.find("BM_ParseSeedText");
+    if (build != reporter.m_medians.end() && parse != reporter.m_medians.end() && parse->second > 0) {
+        std::printf("seed build (median): %.2f ms\nbaseline, parse of the same data (median): %.2f ms\n"
+                    "ratio build / parse: %.2f\n",
+                    build->second, parse->second, build->second / parse->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
