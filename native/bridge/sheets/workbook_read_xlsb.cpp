@@ -275,7 +275,8 @@ base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer)
     std::vector<std::uint64_t> shared_ends;
     std::map<std::uint32_t, bool> custom_formats;
     std::vector<bool> xf_is_date;
-    for (const auto &[id, rel] : *rels) {
+    for (const auto &entry : *rels) {
+        const PackageRelationship &rel = entry.second; // a named reference: lambdas capture it
         if (!zip.contains(rel.target))
             continue;
         if (rel.type == "sharedStrings") {
