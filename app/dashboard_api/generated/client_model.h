@@ -52,6 +52,8 @@ enum FieldOption : unsigned {
     // A list or map key that the answer must carry: absent or null fails instead of reading as
     // empty.
     kPresent = 2,
+    // A key that may be null and is always sent: an absent value is written as null.
+    kNullWritten = 4,
 };
 
 template <class M>
@@ -127,6 +129,10 @@ void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
         if (std::optional<JsonValue> value = field.write(model, mode)) {
             const bool mask = mode == WriteMode::Masked && (field.options & kSecret) != 0;
             out[key] = mask ? detail::maskedSecret(*value) : std::move(*value);
+            continue;
+        }
+        if ((field.options & kNullWritten) != 0) {
+            out[key] = nullptr;
             continue;
         }
         if constexpr (requires { model.explicitNulls; }) {
@@ -388,6 +394,7 @@ template <class M>
     {                                                                                              \
         using M = Type;                                                                            \
         using ::velto::api::field;                                                                 \
+        using ::velto::api::kNullWritten;                                                          \
         using ::velto::api::kPresent;                                                              \
         using ::velto::api::kSecret;                                                               \
         using ::velto::api::nullOnlyField;                                                         \

@@ -1,120 +1,104 @@
-// Staff: employees, attendance, payroll, roster, schedules and requests. So far the calls the
-// staff set-up progress makes: work shifts, employees, linkable users and attendance settings.
+// The staff client: people, shifts, roster, attendance, rules, requests, payroll and reports.
 #pragma once
 
 #include "dashboard_api/generated/client_call.h"
+#include "dashboard_api/generated/client_staff_attendance.h"
+#include "dashboard_api/generated/client_staff_payroll.h"
+#include "dashboard_api/generated/client_staff_people.h"
+#include "dashboard_api/generated/client_staff_reports.h"
+#include "dashboard_api/generated/client_staff_requests.h"
+#include "dashboard_api/generated/client_staff_roster.h"
+#include "dashboard_api/generated/client_staff_rules.h"
+#include "dashboard_api/generated/client_staff_shifts.h"
 
 namespace velto::api {
-
-struct Employee
-{
-    std::optional<qint64> advanceCapPiastres;
-    bool advanceWithinCap = false;
-    bool appAccess = false;
-    std::optional<qint64> baseSalaryPiastres; // absent when unset or withheld from the reader
-    QList<QString> branchIds;
-    QList<qint64> cantWorkDays; // 0 (Sunday) to 6
-    ApiDateTime createdAt;
-    std::optional<QString> departmentId;
-    std::optional<QString> departmentName;
-    std::optional<ApiDateTime> deviceLastSeen;
-    std::optional<QString> deviceModel;
-    std::optional<ApiDateTime> deviceSince;
-    std::optional<QString> email;
-    std::optional<QString> emergencyContactName;
-    std::optional<QString> emergencyContactPhone;
-    std::optional<QString> employeeCode;
-    QString employmentStatus; // "active", "suspended" or "terminated"
-    std::optional<QString> gender;
-    std::optional<QString> hireDate; // "YYYY-MM-DD"
-    QString id;
-    std::optional<QString> jobTitle;
-    QString kind; // "linked", "app" or "manual"
-    QString name;
-    std::optional<QString> nationalId;
-    std::optional<QString> notes;
-    bool onPayroll = false;
-    QString orgId;
-    std::optional<QString> payAccount;
-    QString payMethod; // "cash", "bank" or "wallet"
-    std::optional<QString> phone;
-    std::optional<QString> photoUrl;
-    std::optional<QString> prefTime;
-    std::optional<QString> role;
-    bool salarySet = false;
-    std::optional<QString> terminationDate;
-    ApiDateTime updatedAt;
-    std::optional<QString> userId;
-    VELTO_API_MODEL(Employee)
-};
-
-// A user account that can be linked to a new employee.
-struct LinkableUser
-{
-    std::optional<QString> email;
-    QString name;
-    std::optional<QString> phone;
-    QString role;
-    QString userId;
-    VELTO_API_MODEL(LinkableUser)
-};
-
-// The times of a shift on one weekday.
-struct DayTime
-{
-    qint64 dayOfWeek = 0;
-    QString endTime;
-    QString startTime;
-    VELTO_API_MODEL(DayTime)
-};
-
-struct WorkShift
-{
-    std::optional<QString> branchId;
-    qint64 breakMinutes = 0;
-    qint64 checkinWindowMinutes = 0;
-    ApiDateTime createdAt;
-    bool crossesMidnight = false;
-    std::optional<QList<DayTime>> dayTimes;
-    QString endTime;
-    qint64 graceMinutes = 0;
-    std::optional<qint64> halfDayThresholdMinutes;
-    QString id;
-    bool isActive = false;
-    QString name;
-    QString orgId;
-    std::optional<double> otDayMultiplier;
-    std::optional<double> otNightMultiplier;
-    std::optional<bool> overPresenceCap;
-    double overtimeMultiplier = 0;
-    qint64 overtimeThresholdMinutes = 0;
-    bool paidBreak = false;
-    QString startTime;
-    ApiDateTime updatedAt;
-    QList<qint64> validDays;
-    VELTO_API_MODEL(WorkShift)
-};
-
-// The effective attendance rules; so far the keys the set-up progress reads (the others are
-// ignored when read).
-struct AttendanceSettings
-{
-    std::optional<QString> branchId;
-    std::optional<ApiDateTime> rulesSavedAt; // when the rules were last saved
-    VELTO_API_MODEL(AttendanceSettings)
-};
 
 class StaffApi : public ClientApi
 {
 public:
     using ClientApi::ClientApi;
 
-    [[nodiscard]] QCoro::Task<QList<WorkShift>> listWorkShifts() const;
-    [[nodiscard]] QCoro::Task<QList<Employee>> listEmployees(std::optional<QString> employmentStatus,
-                                                             std::optional<QString> departmentId = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<AttendanceSettings> getAttendanceSettings(
-        std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<QList<Employee>> listEmployees(std::optional<QString> employmentStatus = std::nullopt, std::optional<QString> departmentId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<Employee> createEmployee(CreateEmployeeRequest request) const;
+    [[nodiscard]] QCoro::Task<Employee> putEmployee(PutEmployeeRequest request, QString employeeId) const;
+    [[nodiscard]] QCoro::Task<void> deleteEmployee(QString employeeId) const;
+    [[nodiscard]] QCoro::Task<void> revokeDevice(QString employeeId) const;
     [[nodiscard]] QCoro::Task<QList<LinkableUser>> linkableUsers() const;
+    [[nodiscard]] QCoro::Task<void> putEmployeePreferences(Preferences request, QString id) const;
+    [[nodiscard]] QCoro::Task<QList<PreferenceChange>> preferenceLog(QString id) const;
+    [[nodiscard]] QCoro::Task<QList<Department>> listDepartments() const;
+    [[nodiscard]] QCoro::Task<Department> createDepartment(UpsertDepartmentRequest request) const;
+    [[nodiscard]] QCoro::Task<void> deleteDepartment(QString id) const;
+    [[nodiscard]] QCoro::Task<QList<WorkShift>> listWorkShifts() const;
+    [[nodiscard]] QCoro::Task<WorkShift> createWorkShift(UpsertWorkShiftRequest request) const;
+    [[nodiscard]] QCoro::Task<WorkShift> updateWorkShift(UpsertWorkShiftRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<void> deleteWorkShift(QString id) const;
+    [[nodiscard]] QCoro::Task<QList<ScheduleAssignment>> listAssignments() const;
+    [[nodiscard]] QCoro::Task<ScheduleAssignment> createAssignment(CreateAssignmentRequest request) const;
+    [[nodiscard]] QCoro::Task<void> deleteAssignment(QString id) const;
+    [[nodiscard]] QCoro::Task<DayView> putDay(PutDayRequest request) const;
+    [[nodiscard]] QCoro::Task<DayView> resetDay(std::optional<QString> branchId, QString employeeId, QString onDate) const;
+    [[nodiscard]] QCoro::Task<MoveView> moveShift(MoveShiftRequest request) const;
+    [[nodiscard]] QCoro::Task<DayView> putTimes(PutTimesRequest request) const;
+    [[nodiscard]] QCoro::Task<RosterView> roster(QString branchId, QString from, QString to) const;
+    [[nodiscard]] QCoro::Task<void> publish(PublishWeek request) const;
+    [[nodiscard]] QCoro::Task<HolidayView> decideHoliday(HolidayDecision request, QString date) const;
+    [[nodiscard]] QCoro::Task<QList<OpenShift>> listOpenShifts(QString from, QString to) const;
+    [[nodiscard]] QCoro::Task<OpenShift> postOpenShift(PostOpenShift request) const;
+    [[nodiscard]] QCoro::Task<void> cancelOpenShift(QString id) const;
+    [[nodiscard]] QCoro::Task<ClaimDecision> decideClaim(DecideRoster request, QString id) const;
+    [[nodiscard]] QCoro::Task<QList<Swap>> listSwaps() const;
+    [[nodiscard]] QCoro::Task<void> decideSwap(DecideRoster request, QString id) const;
+    [[nodiscard]] QCoro::Task<QList<AttendanceRecord>> listAttendance(std::optional<QString> from = std::nullopt, std::optional<QString> to = std::nullopt, std::optional<QString> branchId = std::nullopt, std::optional<QString> employeeId = std::nullopt, std::optional<QString> status = std::nullopt, std::optional<QString> coverStatus = std::nullopt, std::optional<QString> overtimeStatus = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<AttendanceRecord> createManualRecord(ManualRecordRequest request) const;
+    [[nodiscard]] QCoro::Task<AttendanceRecord> punchFor(PunchFor request) const;
+    [[nodiscard]] QCoro::Task<AttendanceRecord> correctRecord(CorrectRecordRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<AttendanceRecord> decideCover(Decide request, QString id) const;
+    [[nodiscard]] QCoro::Task<AttendanceRecord> decideOvertime(Decide request, QString id) const;
+    [[nodiscard]] QCoro::Task<QList<AttendanceSummary>> attendanceSummary(QString from, QString to, std::optional<QString> branchId = std::nullopt, std::optional<QString> employeeId = std::nullopt, std::optional<QString> status = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<QList<AttendanceFlag>> listAttendanceFlags(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<AttendanceFlag> resolveFlag(ResolveFlag request, QString id) const;
+    [[nodiscard]] QCoro::Task<TeamPresence> teamPresence(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<AttendanceSettings> getAttendanceSettings(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<AttendanceSettings> putAttendanceSettings(PutAttendanceSettingsRequest request) const;
+    [[nodiscard]] QCoro::Task<QList<BranchRules>> listBranchRules() const;
+    [[nodiscard]] QCoro::Task<void> deleteBranchRules(QString branchId) const;
+    [[nodiscard]] QCoro::Task<QList<StaffRequest>> listRequests(std::optional<QString> kind = std::nullopt, std::optional<QString> status = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<StaffRequest> createRequestAdmin(CreateStaffRequest request) const;
+    [[nodiscard]] QCoro::Task<StaffRequest> decideRequest(RequestDecision request, QString id) const;
+    [[nodiscard]] QCoro::Task<CurrentPayroll> current() const;
+    [[nodiscard]] QCoro::Task<QList<ComputedPayslip>> previewPeriod(QString id) const;
+    [[nodiscard]] QCoro::Task<QList<Payslip>> listPayslips(QString id) const;
+    [[nodiscard]] QCoro::Task<QList<Payslip>> generatePeriod(QString id) const;
+    [[nodiscard]] QCoro::Task<PayrollPeriod> setPeriodStatus(PeriodStatusRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<Payslip> markPaid(MarkPaid request, QString employeeId, QString id) const;
+    [[nodiscard]] QCoro::Task<QString> exportPeriodCsv(QString id) const;
+    [[nodiscard]] QCoro::Task<PayrollAdjustment> overrideDeduction(OverrideDeductionRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<PayrollAdjustment> waiveDeduction(WaiveDeductionRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<PayrollAdjustment> unwaiveDeduction(WaiveDeductionRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<void> deleteDeduction(QString id) const;
+    [[nodiscard]] QCoro::Task<void> deleteBonus(QString id) const;
+    [[nodiscard]] QCoro::Task<QList<Adjustment>> listAdjustments(std::optional<QString> status = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<Adjustment> createAdjustment(NewAdjustment request) const;
+    [[nodiscard]] QCoro::Task<Adjustment> decideAdjustment(DecidePay request, QString id, QString kind) const;
+    [[nodiscard]] QCoro::Task<Adjustment> stopAdjustment(StopAdjustment request, QString id, QString kind) const;
+    [[nodiscard]] QCoro::Task<QList<SalaryAdvance>> listAdvances() const;
+    [[nodiscard]] QCoro::Task<SalaryAdvance> recordAdvance(RecordAdvance request) const;
+    [[nodiscard]] QCoro::Task<SalaryAdvance> reviewAdvance(ReviewAdvance request, QString id) const;
+    [[nodiscard]] QCoro::Task<QList<ExpenseAdvance>> listExpenseAdvances(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<ExpenseAdvance> logExpenseAdvance(NewExpenseAdvance request) const;
+    [[nodiscard]] QCoro::Task<ExpenseAdvance> reassignExpenseAdvance(ReassignExpenseAdvance request, QString id) const;
+    [[nodiscard]] QCoro::Task<void> clearExpenseAdvance(QString id, QString reason) const;
+    [[nodiscard]] QCoro::Task<AdvancesReport> advances(std::optional<QString> branchId, QString from, QString to) const;
+    [[nodiscard]] QCoro::Task<QList<LabourDay>> labourVsSales(std::optional<QString> branchId, QString from, QString to) const;
+    [[nodiscard]] QCoro::Task<QList<PayrollHistoryRow>> payrollHistory(std::optional<QString> branchId, QString from, QString to) const;
+    [[nodiscard]] QCoro::Task<DisciplineReport> disciplineReport(std::optional<QString> branchId, QString from, QString to) const;
+    [[nodiscard]] QCoro::Task<CoverageView> getCoverage(QString branchId) const;
+    [[nodiscard]] QCoro::Task<void> putCoverage(PutCoverage request) const;
+    [[nodiscard]] QCoro::Task<QList<Suggestion>> suggestions(QString branchId, QString weekStart) const;
+    [[nodiscard]] QCoro::Task<void> decideSuggestion(DecideSuggestion request) const;
+    [[nodiscard]] QCoro::Task<FairnessView> fairness(QString month) const;
+    [[nodiscard]] QCoro::Task<QList<FairnessAudit>> fairnessAudits() const;
 };
 
 } // namespace velto::api
