@@ -29,10 +29,10 @@ using testing::parseJson;
 using testing::RecordingTransport;
 using testing::run;
 
-using Failure = std::optional<ApiException>;
+using SellingFailure = std::optional<ApiException>;
 
 template <class T>
-Failure failureOf(QCoro::Task<T> task)
+SellingFailure sellingFailureOf(QCoro::Task<T> task)
 {
     Outcome<T> outcome = run(std::move(task));
     if (auto *failure = std::get_if<ApiException>(&outcome))
@@ -41,7 +41,7 @@ Failure failureOf(QCoro::Task<T> task)
 }
 
 template <class T>
-T valueOf(QCoro::Task<T> task)
+T sellingValueOf(QCoro::Task<T> task)
 {
     Outcome<T> outcome = run(std::move(task));
     if (auto *failure = std::get_if<ApiException>(&outcome)) {
@@ -70,11 +70,11 @@ protected:
     DashboardApi api{transport};
 };
 
-struct MalformedCase
+struct SellingMalformedCase
 {
     const char *api;
     const char *answer;
-    std::function<Failure(const DashboardApi &)> send;
+    std::function<SellingFailure(const DashboardApi &)> send;
     const char *operation;
     const char *path;
     const char *expected;
@@ -83,7 +83,7 @@ struct MalformedCase
 TEST_F(ClientSellingAnswers, MalformedAnswersNameOperationAndPlace)
 {
     using A = const DashboardApi &;
-    const MalformedCase cases[] = {
+    const SellingMalformedCase cases[] = {
         // A leg inside an order inside the page: the leg's own path.
         {"orders",
          R"({"data":[{"branch_id":"b1","created_at":")" SELLING_TIME R"(","delivery_fee":0,"discount_amount":0,)"
@@ -91,45 +91,45 @@ TEST_F(ClientSellingAnswers, MalformedAnswersNameOperationAndPlace)
          R"("method":"cash"}]}],"page":1,"per_page":20,"summary":)" SELLING_SUMMARY R"(,"total":1,"total_pages":1})",
          [](A a) {
              OrderListFilters filters;
-             return failureOf(a.orders().listOrders(1, filters));
+             return sellingFailureOf(a.orders().listOrders(1, filters));
          },
          "list_orders", "PaymentLeg.amount", "an integer"},
         {"orders (summary required)", R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
-         [](A a) { return failureOf(a.orders().listOrders(1, {})); }, "list_orders", "PaginatedOrders.summary",
+         [](A a) { return sellingFailureOf(a.orders().listOrders(1, {})); }, "list_orders", "PaginatedOrders.summary",
          "an object"},
-        {"open tickets", R"({"tickets":[]})", [](A a) { return failureOf(a.openTickets().listOpenTickets("b1")); },
+        {"open tickets", R"({"tickets":[]})", [](A a) { return sellingFailureOf(a.openTickets().listOpenTickets("b1")); },
          "list_open_tickets", "list_open_tickets", "a list"},
-        {"tills", "[" SELLING_TILL ",3]", [](A a) { return failureOf(a.tills().listOpenTills("b1")); },
+        {"tills", "[" SELLING_TILL ",3]", [](A a) { return sellingFailureOf(a.tills().listOpenTills("b1")); },
          "list_open_tills", "list_open_tills[]", "an object"},
-        {"floor plan", R"([{"branch_id":"b1"},"t2"])", [](A a) { return failureOf(a.reservations().saveLayout({})); },
+        {"floor plan", R"([{"branch_id":"b1"},"t2"])", [](A a) { return sellingFailureOf(a.reservations().saveLayout({})); },
          "save_layout", "FloorTable.created_at", "a date-time"},
-        {"floor", R"({"average_bill_minor":1.5})", [](A a) { return failureOf(a.floor().tableHistory("t1")); },
+        {"floor", R"({"average_bill_minor":1.5})", [](A a) { return sellingFailureOf(a.floor().tableHistory("t1")); },
          "table_history", "TableHistory.average_bill_minor", "an integer"},
         {"transfers", R"({"transfers":[]})",
-         [](A a) { return failureOf(a.floorTransfers().listFloorTransfers("b1")); }, "list_floor_transfers",
+         [](A a) { return sellingFailureOf(a.floorTransfers().listFloorTransfers("b1")); }, "list_floor_transfers",
          "TransfersSyncResponse.server_time", "a date-time"},
-        {"bookings", R"([{"branch_id":"b1"},4])", [](A a) { return failureOf(a.bookings().listBookings("b1", "2026-03-01")); },
+        {"bookings", R"([{"branch_id":"b1"},4])", [](A a) { return sellingFailureOf(a.bookings().listBookings("b1", "2026-03-01")); },
          "list_bookings", "BookingView.created_at", "a date-time"},
         {"customers", R"({"customer":{"created_at":")" SELLING_TIME R"(","id":"c1","name":"Mona","orders_count":1,)"
                       R"("total_spent":0,"updated_at":")" SELLING_TIME R"("},"merged_from":["c2",3]})",
-         [](A a) { return failureOf(a.customers().getCustomer("c1")); }, "get_customer", "CustomerDetail.merged_from[]",
+         [](A a) { return sellingFailureOf(a.customers().getCustomer("c1")); }, "get_customer", "CustomerDetail.merged_from[]",
          "a string"},
         {"loyalty", R"({"error":null,"expected_locations":2,"object":[],"stored_locations":1})",
-         [](A a) { return failureOf(a.loyalty().getLoyaltyGoogleObject("c1")); }, "get_loyalty_google_object",
+         [](A a) { return sellingFailureOf(a.loyalty().getLoyaltyGoogleObject("c1")); }, "get_loyalty_google_object",
          "GoogleObjectDump.object", "an object"},
         {"delivery", R"([{"addon_item_id":"a1","branch_id":"b1","channel":"pickup","price_override":"free"}])",
-         [](A a) { return failureOf(a.delivery().listChannelAddonOverrides("b1", "pickup")); },
+         [](A a) { return sellingFailureOf(a.delivery().listChannelAddonOverrides("b1", "pickup")); },
          "list_channel_addon_overrides", "ChannelAddonOverride.price_override", "an integer"},
-        {"kitchen", R"({"categories":[],"items":{}})", [](A a) { return failureOf(a.kitchen().listRoutes("b1")); },
+        {"kitchen", R"({"categories":[],"items":{}})", [](A a) { return sellingFailureOf(a.kitchen().listRoutes("b1")); },
          "list_routes", "StationRoutes.items", "a list"},
         // An object answer with an empty body fails at the operation itself.
-        {"kitchen (empty body)", "", [](A a) { return failureOf(a.kitchen().getRoutingMode("b1")); },
+        {"kitchen (empty body)", "", [](A a) { return sellingFailureOf(a.kitchen().getRoutingMode("b1")); },
          "get_routing_mode", "get_routing_mode", "an object"},
     };
-    for (const MalformedCase &row : cases) {
+    for (const SellingMalformedCase &row : cases) {
         SCOPED_TRACE(row.api);
         transport->answer(row.answer, 201);
-        const Failure failure = row.send(api);
+        const SellingFailure failure = row.send(api);
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->status(), 201);
         EXPECT_EQ(failure->code(), QStringLiteral("decode"));
@@ -143,7 +143,7 @@ TEST_F(ClientSellingAnswers, MalformedAnswersNameOperationAndPlace)
 TEST_F(ClientSellingAnswers, AnswerThatIsNotJsonNamesTheOperation)
 {
     transport->answer("<html>502</html>", 200);
-    const Failure failure = failureOf(api.tills().getTillReport("t1"));
+    const SellingFailure failure = sellingFailureOf(api.tills().getTillReport("t1"));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code(), QStringLiteral("decode"));
     EXPECT_EQ(failure->message(), "The server answered get_till_report with something that is not JSON.");
@@ -159,50 +159,50 @@ TEST_F(ClientSellingAnswers, RefusalsAndConflictsReachTheCallerUnchanged)
         const char *name;
         int status;
         std::optional<QString> code;
-        std::function<Failure(A)> send;
+        std::function<SellingFailure(A)> send;
     };
     const Row rows[] = {
-        {"order already voided", 409, std::nullopt, [](A a) { return failureOf(a.orders().voidOrder("o1", {})); }},
+        {"order already voided", 409, std::nullopt, [](A a) { return sellingFailureOf(a.orders().voidOrder("o1", {})); }},
         {"open tickets of a branch not granted", 403, std::nullopt,
-         [](A a) { return failureOf(a.openTickets().listOpenTickets("b1")); }},
-        {"till closed meanwhile", 409, std::nullopt, [](A a) { return failureOf(a.tills().closeTill("t1", {})); }},
-        {"till report of an unknown till", 404, std::nullopt, [](A a) { return failureOf(a.tills().getTillReport("t9")); }},
+         [](A a) { return sellingFailureOf(a.openTickets().listOpenTickets("b1")); }},
+        {"till closed meanwhile", 409, std::nullopt, [](A a) { return sellingFailureOf(a.tills().closeTill("t1", {})); }},
+        {"till report of an unknown till", 404, std::nullopt, [](A a) { return sellingFailureOf(a.tills().getTillReport("t9")); }},
         {"layout changed by another editor", 409, std::nullopt,
-         [](A a) { return failureOf(a.reservations().saveLayout({})); }},
+         [](A a) { return sellingFailureOf(a.reservations().saveLayout({})); }},
         {"table with a live ticket", 409, std::nullopt,
-         [](A a) { return failureOf(a.reservations().deleteFloorTable("t1")); }},
+         [](A a) { return sellingFailureOf(a.reservations().deleteFloorTable("t1")); }},
         {"blank section name", 400, std::nullopt,
-         [](A a) { return failureOf(a.reservations().createSection({})); }},
+         [](A a) { return sellingFailureOf(a.reservations().createSection({})); }},
         {"history window turned round", 400, std::nullopt,
-         [](A a) { return failureOf(a.floor().tableHistory("t1")); }},
+         [](A a) { return sellingFailureOf(a.floor().tableHistory("t1")); }},
         {"transfer cancelled", 409, "TRANSFER_CANCELLED",
-         [](A a) { return failureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
+         [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"ticket no longer live", 409, "TICKET_NOT_LIVE",
-         [](A a) { return failureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
+         [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"table occupied", 409, "TABLE_OCCUPIED",
-         [](A a) { return failureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
+         [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"table outside the asked section", 400, std::nullopt,
-         [](A a) { return failureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
+         [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"transfer already fulfilled", 409, "TRANSFER_FULFILLED",
-         [](A a) { return failureOf(a.floorTransfers().cancelTransfer("x1")); }},
-        {"no-show of a seated party", 409, std::nullopt, [](A a) { return failureOf(a.bookings().noShowBooking("bk1")); }},
-        {"no table seats the party", 409, std::nullopt, [](A a) { return failureOf(a.bookings().createBooking({})); }},
+         [](A a) { return sellingFailureOf(a.floorTransfers().cancelTransfer("x1")); }},
+        {"no-show of a seated party", 409, std::nullopt, [](A a) { return sellingFailureOf(a.bookings().noShowBooking("bk1")); }},
+        {"no table seats the party", 409, std::nullopt, [](A a) { return sellingFailureOf(a.bookings().createBooking({})); }},
         {"booking rules out of range", 400, std::nullopt,
-         [](A a) { return failureOf(a.bookings().putBookingSettings({})); }},
-        {"customer erased meanwhile", 404, std::nullopt, [](A a) { return failureOf(a.customers().getCustomer("c1")); }},
+         [](A a) { return sellingFailureOf(a.bookings().putBookingSettings({})); }},
+        {"customer erased meanwhile", 404, std::nullopt, [](A a) { return sellingFailureOf(a.customers().getCustomer("c1")); }},
         {"merge into itself", 400, std::nullopt,
-         [](A a) { return failureOf(a.customers().mergeCustomer("c1", {"c1"})); }},
-        {"adjustment below zero", 400, std::nullopt, [](A a) { return failureOf(a.loyalty().loyaltyAdjust({})); }},
-        {"zone distance taken", 409, std::nullopt, [](A a) { return failureOf(a.delivery().createZone({})); }},
+         [](A a) { return sellingFailureOf(a.customers().mergeCustomer("c1", {"c1"})); }},
+        {"adjustment below zero", 400, std::nullopt, [](A a) { return sellingFailureOf(a.loyalty().loyaltyAdjust({})); }},
+        {"zone distance taken", 409, std::nullopt, [](A a) { return sellingFailureOf(a.delivery().createZone({})); }},
         {"zone distance taken on edit", 409, std::nullopt,
-         [](A a) { return failureOf(a.delivery().updateZone("z1", {})); }},
-        {"station gone", 404, std::nullopt, [](A a) { return failureOf(a.kitchen().deleteStation("k1")); }},
+         [](A a) { return sellingFailureOf(a.delivery().updateZone("z1", {})); }},
+        {"station gone", 404, std::nullopt, [](A a) { return sellingFailureOf(a.kitchen().deleteStation("k1")); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         transport->refusal = ApiException(row.status, row.code, "Refused",
                                           boost::json::object{{"error", "Refused"}});
-        const Failure failure = row.send(api);
+        const SellingFailure failure = row.send(api);
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->status(), row.status);
         EXPECT_EQ(failure->code(), row.code);
@@ -242,30 +242,30 @@ TEST_F(ClientSellingAnswers, ListAnswers)
 {
     // An empty body and an empty list both read as no elements.
     transport->answer("");
-    EXPECT_TRUE(valueOf(api.openTickets().listOpenTickets("b1")).isEmpty());
+    EXPECT_TRUE(sellingValueOf(api.openTickets().listOpenTickets("b1")).isEmpty());
     transport->answer("[]");
-    EXPECT_TRUE(valueOf(api.reservations().listFloorTables("b1")).isEmpty());
+    EXPECT_TRUE(sellingValueOf(api.reservations().listFloorTables("b1")).isEmpty());
     transport->answer("[]");
-    EXPECT_TRUE(valueOf(api.kitchen().listStations("b1")).isEmpty());
+    EXPECT_TRUE(sellingValueOf(api.kitchen().listStations("b1")).isEmpty());
     transport->answer("[]");
-    EXPECT_TRUE(valueOf(api.delivery().listChannelAddonOverrides("b1", "in_mall")).isEmpty());
+    EXPECT_TRUE(sellingValueOf(api.delivery().listChannelAddonOverrides("b1", "in_mall")).isEmpty());
 
     // A list answer's elements are each read in full.
     transport->answer("[" SELLING_TILL "," SELLING_TILL "]");
-    const QList<Till> tills = valueOf(api.tills().listOpenTills("b1"));
+    const QList<Till> tills = sellingValueOf(api.tills().listOpenTills("b1"));
     ASSERT_EQ(tills.size(), 2);
     EXPECT_EQ(tills[1].openingCash, 100000);
     EXPECT_EQ(tills[1].status, TillStatus("open"));
 
     // Spot views: the element path inside a report and in the spot-view list.
     transport->answer(R"([3])");
-    const Failure list = failureOf(api.tills().listSpotViews("t1"));
+    const SellingFailure list = sellingFailureOf(api.tills().listSpotViews("t1"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->details()->at("path").as_string(), "list_spot_views[]");
     transport->answer(R"({"cash_adjustments":0,"cash_movements_in":0,"cash_movements_net":0,"cash_movements_out":0,)"
                       R"("cash_tips":0,"expected_cash":0,"net_payments":0,"non_cash_tips":0,"printed_at":")" SELLING_TIME
                       R"(","safe_drops":0,"spot_views":[3]})");
-    const Failure report = failureOf(api.tills().getTillReport("t1"));
+    const SellingFailure report = sellingFailureOf(api.tills().getTillReport("t1"));
     ASSERT_TRUE(report);
     EXPECT_EQ(report->details()->at("path").as_string(), "TillReportResponse.spot_views[]");
 }
@@ -276,7 +276,7 @@ TEST_F(ClientSellingAnswers, OrdersPageWithItsSummary)
     transport->answer(R"({"data":[)" SELLING_ORDER R"(],"page":2,"per_page":20,"summary":)"
                       R"({"completed":30,"discounts":1750,"in_mall_orders":4,"revenue":450000,"tips":1500,"voided":2},)"
                       R"("total":32,"total_pages":2})");
-    const PaginatedOrders page = valueOf(api.orders().listOrders(2, {}));
+    const PaginatedOrders page = sellingValueOf(api.orders().listOrders(2, {}));
     ASSERT_EQ(page.data.size(), 1);
     EXPECT_EQ(page.data[0].totalAmount, 15000);
     EXPECT_TRUE(page.data[0].paymentLegs.isEmpty());

@@ -31,7 +31,7 @@ using testing::jsonString;
 using testing::RecordingTransport;
 using testing::run;
 
-using Pairs = std::vector<std::pair<QString, QString>>;
+using SellingPairs = std::vector<std::pair<QString, QString>>;
 
 struct SellingRequest
 {
@@ -39,24 +39,24 @@ struct SellingRequest
     std::function<void(const DashboardApi &)> send;
     const char *method;
     const char *path;
-    Pairs query;
+    SellingPairs query;
     const char *body; // compact JSON, or nullptr for no body at all
 };
 
 template <class T>
-void drop(QCoro::Task<T> task)
+void sellingDrop(QCoro::Task<T> task)
 {
     (void) run(std::move(task));
 }
 
 // 2026-03-01 09:30 in Cairo (UTC+2) is 07:30 UTC.
-ApiDateTime march1(int hour = 7, int minute = 30)
+ApiDateTime sellingMarch1(int hour = 7, int minute = 30)
 {
     return ApiDateTime(std::chrono::sys_days(std::chrono::year(2026) / 3 / 1)) + std::chrono::hours(hour)
            + std::chrono::minutes(minute);
 }
-const char *const kMarch1 = "2026-03-01T07:30:00.000Z";
-const char *const kMarch2 = "2026-03-02T07:30:00.000Z";
+const char *const kSellingMarch1 = "2026-03-01T07:30:00.000Z";
+const char *const kSellingMarch2 = "2026-03-02T07:30:00.000Z";
 
 OrderListFilters everyOrderFilter()
 {
@@ -67,8 +67,8 @@ OrderListFilters everyOrderFilter()
     filters.waiterName = "Omar";
     filters.paymentMethod = "talabat_cash";
     filters.status = "voided";
-    filters.from = march1();
-    filters.to = march1() + std::chrono::hours(24);
+    filters.from = sellingMarch1();
+    filters.to = sellingMarch1() + std::chrono::hours(24);
     filters.orderType = "delivery";
     filters.channel = "outside";
     filters.excludeItems = "m1,m2";
@@ -78,8 +78,8 @@ OrderListFilters everyOrderFilter()
 OrderListFilters periodOnly()
 {
     OrderListFilters filters;
-    filters.from = march1();
-    filters.to = march1() + std::chrono::hours(24);
+    filters.from = sellingMarch1();
+    filters.to = sellingMarch1() + std::chrono::hours(24);
     return filters;
 }
 
@@ -88,19 +88,19 @@ std::vector<SellingRequest> orderRequests()
     using A = const DashboardApi &;
     return {
         // Only the required keys: page, the fixed page size and the period.
-        {"list_orders", [](A api) { drop(api.orders().listOrders(1, periodOnly())); }, "GET", "/orders",
-         {{"page", "1"}, {"per_page", "20"}, {"from", kMarch1}, {"to", kMarch2}}, nullptr},
-        {"list_orders", [](A api) { drop(api.orders().listOrders(3, everyOrderFilter())); }, "GET", "/orders",
+        {"list_orders", [](A api) { sellingDrop(api.orders().listOrders(1, periodOnly())); }, "GET", "/orders",
+         {{"page", "1"}, {"per_page", "20"}, {"from", kSellingMarch1}, {"to", kSellingMarch2}}, nullptr},
+        {"list_orders", [](A api) { sellingDrop(api.orders().listOrders(3, everyOrderFilter())); }, "GET", "/orders",
          {{"branch_id", "b1"}, {"till_id", "t1"}, {"page", "3"}, {"per_page", "20"}, {"teller_name", "Ali"},
-          {"waiter_name", "Omar"}, {"payment_method", "talabat_cash"}, {"status", "voided"}, {"from", kMarch1},
-          {"to", kMarch2}, {"order_type", "delivery"}, {"channel", "outside"}, {"exclude_items", "m1,m2"}},
+          {"waiter_name", "Omar"}, {"payment_method", "talabat_cash"}, {"status", "voided"}, {"from", kSellingMarch1},
+          {"to", kSellingMarch2}, {"order_type", "delivery"}, {"channel", "outside"}, {"exclude_items", "m1,m2"}},
          nullptr},
-        {"get_order", [](A api) { drop(api.orders().getOrder("o/1 x")); }, "GET", "/orders/o%2F1%20x", {}, nullptr},
+        {"get_order", [](A api) { sellingDrop(api.orders().getOrder("o/1 x")); }, "GET", "/orders/o%2F1%20x", {}, nullptr},
         {"void_order",
          [](A api) {
              VoidOrderRequest request;
              request.reason = "wrong_order";
-             drop(api.orders().voidOrder("o1", request));
+             sellingDrop(api.orders().voidOrder("o1", request));
          },
          "POST", "/orders/o1/void", {}, R"({"reason":"wrong_order"})"},
         {"void_order",
@@ -109,16 +109,16 @@ std::vector<SellingRequest> orderRequests()
              request.note = "Customer left";
              request.reason = "customer_request";
              request.restoreInventory = false;
-             drop(api.orders().voidOrder("o1", request));
+             sellingDrop(api.orders().voidOrder("o1", request));
          },
          "POST", "/orders/o1/void", {}, R"({"note":"Customer left","reason":"customer_request","restore_inventory":false})"},
         // The export has no paging, type, channel or exclusion keys even when they are set.
-        {"export_orders", [](A api) { drop(api.orders().exportOrders(everyOrderFilter())); }, "GET",
+        {"export_orders", [](A api) { sellingDrop(api.orders().exportOrders(everyOrderFilter())); }, "GET",
          "/orders/export",
          {{"branch_id", "b1"}, {"till_id", "t1"}, {"teller_name", "Ali"}, {"waiter_name", "Omar"},
-          {"payment_method", "talabat_cash"}, {"status", "voided"}, {"from", kMarch1}, {"to", kMarch2}},
+          {"payment_method", "talabat_cash"}, {"status", "voided"}, {"from", kSellingMarch1}, {"to", kSellingMarch2}},
          nullptr},
-        {"list_open_tickets", [](A api) { drop(api.openTickets().listOpenTickets("b1")); }, "GET", "/open-tickets",
+        {"list_open_tickets", [](A api) { sellingDrop(api.openTickets().listOpenTickets("b1")); }, "GET", "/open-tickets",
          {{"branch_id", "b1"}}, nullptr},
     };
 }
@@ -132,10 +132,10 @@ std::vector<SellingRequest> tillRequests()
              CashMovementRequest request;
              request.amount = -1250; // 12.50 pounds out
              request.note = "Change run";
-             drop(api.tills().addCashMovement("t1", request));
+             sellingDrop(api.tills().addCashMovement("t1", request));
          },
          "POST", "/tills/t1/cash-movements", {}, R"({"amount":-1250,"note":"Change run"})"},
-        {"close_preview", [](A api) { drop(api.tills().closePreview("t/1")); }, "GET", "/tills/t%2F1/close-preview",
+        {"close_preview", [](A api) { sellingDrop(api.tills().closePreview("t/1")); }, "GET", "/tills/t%2F1/close-preview",
          {}, nullptr},
         {"close_till",
          [](A api) {
@@ -151,25 +151,25 @@ std::vector<SellingRequest> tillRequests()
              request.closingCashDeclared = 149300;
              request.reconciliation = QList<ReconciliationInput>{checked, disputed};
              request.explicitNulls = {"cash_note"};
-             drop(api.tills().closeTill("t1", request));
+             sellingDrop(api.tills().closeTill("t1", request));
          },
          "POST", "/tills/t1/close", {},
          R"({"cash_note":null,"closing_cash_declared":149300,"reconciliation":[{"method":"card","status":"checked"},)"
          R"({"declared_amount":null,"method":"talabat_online","note":"","status":"disagreed"}]})"},
-        {"delete_till", [](A api) { drop(api.tills().deleteTill("t1")); }, "DELETE", "/tills/t1", {}, nullptr},
-        {"force_close_till", [](A api) { drop(api.tills().forceCloseTill("t1")); }, "POST", "/tills/t1/force-close",
+        {"delete_till", [](A api) { sellingDrop(api.tills().deleteTill("t1")); }, "DELETE", "/tills/t1", {}, nullptr},
+        {"force_close_till", [](A api) { sellingDrop(api.tills().forceCloseTill("t1")); }, "POST", "/tills/t1/force-close",
          {}, R"({"reason":null})"},
-        {"get_current_till", [](A api) { drop(api.tills().getCurrentTill("b1")); }, "GET",
+        {"get_current_till", [](A api) { sellingDrop(api.tills().getCurrentTill("b1")); }, "GET",
          "/tills/branches/b1/current", {}, nullptr},
-        {"get_open_bills_notice", [](A api) { drop(api.tills().getOpenBillsNotice("b1")); }, "GET",
+        {"get_open_bills_notice", [](A api) { sellingDrop(api.tills().getOpenBillsNotice("b1")); }, "GET",
          "/tills/branches/b1/open-bills-notice", {}, nullptr},
-        {"get_till_report", [](A api) { drop(api.tills().getTillReport("t1")); }, "GET", "/tills/t1/report", {},
+        {"get_till_report", [](A api) { sellingDrop(api.tills().getTillReport("t1")); }, "GET", "/tills/t1/report", {},
          nullptr},
-        {"list_open_tills", [](A api) { drop(api.tills().listOpenTills("b 1")); }, "GET",
+        {"list_open_tills", [](A api) { sellingDrop(api.tills().listOpenTills("b 1")); }, "GET",
          "/tills/branches/b%201/open", {}, nullptr},
-        {"list_spot_views", [](A api) { drop(api.tills().listSpotViews("t1")); }, "GET", "/tills/t1/spot-views", {},
+        {"list_spot_views", [](A api) { sellingDrop(api.tills().listSpotViews("t1")); }, "GET", "/tills/t1/spot-views", {},
          nullptr},
-        {"list_tills", [](A api) { drop(api.tills().listTills("b1")); }, "GET", "/tills/branches/b1", {}, nullptr},
+        {"list_tills", [](A api) { sellingDrop(api.tills().listTills("b1")); }, "GET", "/tills/branches/b1", {}, nullptr},
         {"list_tills",
          [](A api) {
              TillFilters filters;
@@ -177,17 +177,17 @@ std::vector<SellingRequest> tillRequests()
              filters.tellerId = "u1";
              filters.deviceId = "d1";
              filters.flagged = true;
-             filters.from = march1();
-             drop(api.tills().listTills("b1", filters));
+             filters.from = sellingMarch1();
+             sellingDrop(api.tills().listTills("b1", filters));
          },
          "GET", "/tills/branches/b1",
-         {{"status", "force_closed"}, {"teller_id", "u1"}, {"device_id", "d1"}, {"flagged", "true"}, {"from", kMarch1}},
+         {{"status", "force_closed"}, {"teller_id", "u1"}, {"device_id", "d1"}, {"flagged", "true"}, {"from", kSellingMarch1}},
          nullptr},
         {"open_till",
          [](A api) {
              OpenTillRequest request;
              request.openingCash = 100000;
-             drop(api.tills().openTill("b1", request));
+             sellingDrop(api.tills().openTill("b1", request));
          },
          "POST", "/tills/branches/b1/open", {}, R"({"opening_cash":100000})"},
     };
@@ -210,7 +210,7 @@ std::vector<SellingRequest> floorRequests()
              request.shape = "circle";
              request.width = 80;
              request.explicitNulls = {"section_id"};
-             drop(api.reservations().createFloorTable(request));
+             sellingDrop(api.reservations().createFloorTable(request));
          },
          "POST", "/floor/tables", {},
          R"({"branch_id":"b1","height":8E1,"label":"T1","pos_x":1.05E1,"pos_y":2E1,"rotation":4.5E1,"seats":4,)"
@@ -221,21 +221,21 @@ std::vector<SellingRequest> floorRequests()
              request.branchId = "b1";
              request.name = "Terrace";
              request.ordering = 2;
-             drop(api.reservations().createSection(request));
+             sellingDrop(api.reservations().createSection(request));
          },
          "POST", "/floor/sections", {}, R"({"branch_id":"b1","name":"Terrace","ordering":2})"},
-        {"delete_floor_table", [](A api) { drop(api.reservations().deleteFloorTable("t/1 a")); }, "DELETE",
+        {"delete_floor_table", [](A api) { sellingDrop(api.reservations().deleteFloorTable("t/1 a")); }, "DELETE",
          "/floor/tables/t%2F1%20a", {}, nullptr},
-        {"delete_section", [](A api) { drop(api.reservations().deleteSection("s1")); }, "DELETE",
+        {"delete_section", [](A api) { sellingDrop(api.reservations().deleteSection("s1")); }, "DELETE",
          "/floor/sections/s1", {}, nullptr},
-        {"list_floor_tables", [](A api) { drop(api.reservations().listFloorTables("b1")); }, "GET", "/floor/tables",
+        {"list_floor_tables", [](A api) { sellingDrop(api.reservations().listFloorTables("b1")); }, "GET", "/floor/tables",
          {{"branch_id", "b1"}}, nullptr},
-        {"list_sections", [](A api) { drop(api.reservations().listSections("b1")); }, "GET", "/floor/sections",
+        {"list_sections", [](A api) { sellingDrop(api.reservations().listSections("b1")); }, "GET", "/floor/sections",
          {{"branch_id", "b1"}}, nullptr},
         {"save_layout",
          [](A api) {
              TablePosition loose;
-             loose.expectedUpdatedAt = march1();
+             loose.expectedUpdatedAt = sellingMarch1();
              loose.height = 80;
              loose.id = "t1";
              loose.width = 120;
@@ -246,7 +246,7 @@ std::vector<SellingRequest> floorRequests()
              SaveLayoutRequest request;
              request.branchId = "b1";
              request.tables = {loose, seated};
-             drop(api.reservations().saveLayout(request));
+             sellingDrop(api.reservations().saveLayout(request));
          },
          "PUT", "/floor/layout", {},
          R"({"branch_id":"b1","tables":[)"
@@ -258,26 +258,26 @@ std::vector<SellingRequest> floorRequests()
          [](A api) {
              UpdateFloorTableRequest request;
              request.seats = 6;
-             drop(api.reservations().updateFloorTable("t/1", request));
+             sellingDrop(api.reservations().updateFloorTable("t/1", request));
          },
          "PATCH", "/floor/tables/t%2F1", {}, R"({"seats":6})"},
         {"update_section",
          [](A api) {
              UpdateSectionRequest request;
              request.name = "Garden";
-             drop(api.reservations().updateSection("s1", request));
+             sellingDrop(api.reservations().updateSection("s1", request));
          },
          "PATCH", "/floor/sections/s1", {}, R"({"name":"Garden"})"},
-        {"table_history", [](A api) { drop(api.floor().tableHistory("t 1")); }, "GET", "/floor/tables/t%201/history",
+        {"table_history", [](A api) { sellingDrop(api.floor().tableHistory("t 1")); }, "GET", "/floor/tables/t%201/history",
          {}, nullptr},
         {"table_history",
-         [](A api) { drop(api.floor().tableHistory("t1", march1(), march1() + std::chrono::hours(24))); }, "GET",
-         "/floor/tables/t1/history", {{"from", kMarch1}, {"to", kMarch2}}, nullptr},
-        {"cancel_transfer", [](A api) { drop(api.floorTransfers().cancelTransfer("x/1")); }, "POST",
+         [](A api) { sellingDrop(api.floor().tableHistory("t1", sellingMarch1(), sellingMarch1() + std::chrono::hours(24))); }, "GET",
+         "/floor/tables/t1/history", {{"from", kSellingMarch1}, {"to", kSellingMarch2}}, nullptr},
+        {"cancel_transfer", [](A api) { sellingDrop(api.floorTransfers().cancelTransfer("x/1")); }, "POST",
          "/floor/transfers/x%2F1/cancel", {}, nullptr},
-        {"fulfill_transfer", [](A api) { drop(api.floorTransfers().fulfillTransfer("x1", {"t9"})); }, "POST",
+        {"fulfill_transfer", [](A api) { sellingDrop(api.floorTransfers().fulfillTransfer("x1", {"t9"})); }, "POST",
          "/floor/transfers/x1/fulfill", {}, R"({"table_id":"t9"})"},
-        {"list_floor_transfers", [](A api) { drop(api.floorTransfers().listFloorTransfers("b1")); }, "GET",
+        {"list_floor_transfers", [](A api) { sellingDrop(api.floorTransfers().listFloorTransfers("b1")); }, "GET",
          "/floor/transfers", {{"branch_id", "b1"}}, nullptr},
     };
 }
@@ -306,18 +306,18 @@ std::vector<SellingRequest> bookingRequests()
 {
     using A = const DashboardApi &;
     return {
-        {"booking_availability", [](A api) { drop(api.bookings().bookingAvailability("b1", "2026-03-01", 4)); },
+        {"booking_availability", [](A api) { sellingDrop(api.bookings().bookingAvailability("b1", "2026-03-01", 4)); },
          "GET", "/bookings/availability", {{"branch_id", "b1"}, {"date", "2026-03-01"}, {"party_size", "4"}}, nullptr},
         {"booking_availability",
-         [](A api) { drop(api.bookings().bookingAvailability("b1", "2026-03-01", 4, "s1", "bk1")); }, "GET",
+         [](A api) { sellingDrop(api.bookings().bookingAvailability("b1", "2026-03-01", 4, "s1", "bk1")); }, "GET",
          "/bookings/availability",
          {{"branch_id", "b1"}, {"date", "2026-03-01"}, {"party_size", "4"}, {"section_id", "s1"},
           {"exclude_booking_id", "bk1"}},
          nullptr},
-        {"cancel_booking", [](A api) { drop(api.bookings().cancelBooking("bk1")); }, "POST", "/bookings/bk1/cancel",
+        {"cancel_booking", [](A api) { sellingDrop(api.bookings().cancelBooking("bk1")); }, "POST", "/bookings/bk1/cancel",
          {}, R"({"notify_guest":true,"reason":null})"},
         // Completing and no-shows send no body at all, not an empty object.
-        {"complete_booking", [](A api) { drop(api.bookings().completeBooking("bk1")); }, "POST",
+        {"complete_booking", [](A api) { sellingDrop(api.bookings().completeBooking("bk1")); }, "POST",
          "/bookings/bk1/complete", {}, nullptr},
         {"create_booking",
          [](A api) {
@@ -328,27 +328,27 @@ std::vector<SellingRequest> bookingRequests()
              request.guestPhone = "+201001234567";
              request.partySize = 4;
              request.sendConfirmation = true;
-             request.startsAt = march1();
+             request.startsAt = sellingMarch1();
              request.explicitNulls = {"duration_minutes", "notes", "section_id", "table_ids"};
-             drop(api.bookings().createBooking(request));
+             sellingDrop(api.bookings().createBooking(request));
          },
          "POST", "/bookings", {},
          R"({"branch_id":"b1","duration_minutes":null,"force":false,"guest_name":"Mona","guest_phone":"+201001234567",)"
          R"("notes":null,"party_size":4,"section_id":null,"send_confirmation":true,)"
          R"("starts_at":"2026-03-01T07:30:00.000Z","table_ids":null})"},
-        {"get_booking_settings", [](A api) { drop(api.bookings().getBookingSettings("b1")); }, "GET",
+        {"get_booking_settings", [](A api) { sellingDrop(api.bookings().getBookingSettings("b1")); }, "GET",
          "/bookings/settings", {{"branch_id", "b1"}}, nullptr},
-        {"list_bookings", [](A api) { drop(api.bookings().listBookings("b1", "2026-03-01")); }, "GET", "/bookings",
+        {"list_bookings", [](A api) { sellingDrop(api.bookings().listBookings("b1", "2026-03-01")); }, "GET", "/bookings",
          {{"branch_id", "b1"}, {"date", "2026-03-01"}}, nullptr},
-        {"no_show_booking", [](A api) { drop(api.bookings().noShowBooking("bk/1")); }, "POST",
+        {"no_show_booking", [](A api) { sellingDrop(api.bookings().noShowBooking("bk/1")); }, "POST",
          "/bookings/bk%2F1/no-show", {}, nullptr},
-        {"put_booking_settings", [](A api) { drop(api.bookings().putBookingSettings(clearedLimits())); }, "PUT",
+        {"put_booking_settings", [](A api) { sellingDrop(api.bookings().putBookingSettings(clearedLimits())); }, "PUT",
          "/bookings/settings", {},
          R"({"auto_no_show_minutes":null,"blackout_dates":["2026-04-10"],"branch_id":"b1","default_duration_minutes":90,)"
          R"("enabled":true,"hold_minutes":15,"horizon_days":30,"hours":[{"close":"01:00","dow":5,"open":"13:00"}],)"
          R"("lead_time_minutes":60,"max_covers_per_slot":null,"max_party":12,"min_party":1,"reminder_lead_minutes":120,)"
          R"("require_otp":false,"slot_minutes":30})"},
-        {"seat_booking", [](A api) { drop(api.bookings().seatBooking("bk1")); }, "POST", "/bookings/bk1/seat", {}, "{}"},
+        {"seat_booking", [](A api) { sellingDrop(api.bookings().seatBooking("bk1")); }, "POST", "/bookings/bk1/seat", {}, "{}"},
         {"update_booking",
          [](A api) {
              UpdateBookingRequest request;
@@ -358,10 +358,10 @@ std::vector<SellingRequest> bookingRequests()
              request.guestPhone = "+201001234567";
              request.notes = "";
              request.partySize = 6;
-             request.startsAt = march1();
+             request.startsAt = sellingMarch1();
              request.tableIds = QList<QString>{"t1", "t2"};
              request.explicitNulls = {"section_id"};
-             drop(api.bookings().updateBooking("bk1", request));
+             sellingDrop(api.bookings().updateBooking("bk1", request));
          },
          "PATCH", "/bookings/bk1", {},
          R"({"duration_minutes":120,"force":true,"guest_name":"Mona","guest_phone":"+201001234567","notes":"",)"
@@ -373,10 +373,10 @@ std::vector<SellingRequest> customerRequests()
 {
     using A = const DashboardApi &;
     return {
-        {"list_customers", [](A api) { drop(api.customers().listCustomers(std::nullopt, 50)); }, "GET", "/customers",
+        {"list_customers", [](A api) { sellingDrop(api.customers().listCustomers(std::nullopt, 50)); }, "GET", "/customers",
          {{"limit", "50"}}, nullptr},
         {"list_customers",
-         [](A api) { drop(api.customers().listCustomers("010", 50, {.member = true, .source = "pos", .offset = 100})); },
+         [](A api) { sellingDrop(api.customers().listCustomers("010", 50, {.member = true, .source = "pos", .offset = 100})); },
          "GET", "/customers",
          {{"q", "010"}, {"member", "true"}, {"source", "pos"}, {"limit", "50"}, {"offset", "100"}}, nullptr},
         {"create_customer",
@@ -384,25 +384,25 @@ std::vector<SellingRequest> customerRequests()
              CreateCustomerRequest request;
              request.name = "Mona";
              request.explicitNulls = {"phone", "notes"};
-             drop(api.customers().createCustomer(request));
+             sellingDrop(api.customers().createCustomer(request));
          },
          "POST", "/customers", {}, R"({"name":"Mona","notes":null,"phone":null})"},
-        {"get_customer", [](A api) { drop(api.customers().getCustomer("c/1")); }, "GET", "/customers/c%2F1", {},
+        {"get_customer", [](A api) { sellingDrop(api.customers().getCustomer("c/1")); }, "GET", "/customers/c%2F1", {},
          nullptr},
         {"update_customer",
          [](A api) {
              UpdateCustomerRequest request;
              request.name = "Mona";
-             drop(api.customers().updateCustomer("c1", request));
+             sellingDrop(api.customers().updateCustomer("c1", request));
          },
          "PATCH", "/customers/c1", {}, R"({"name":"Mona","notes":"","phone":""})"},
-        {"merge_customer", [](A api) { drop(api.customers().mergeCustomer("c2", {"c1"})); }, "POST",
+        {"merge_customer", [](A api) { sellingDrop(api.customers().mergeCustomer("c2", {"c1"})); }, "POST",
          "/customers/c2/merge", {}, R"({"into":"c1"})"},
-        {"erase_customer", [](A api) { drop(api.customers().eraseCustomer("c1")); }, "POST", "/customers/c1/erase", {},
+        {"erase_customer", [](A api) { sellingDrop(api.customers().eraseCustomer("c1")); }, "POST", "/customers/c1/erase", {},
          nullptr},
-        {"list_customer_addresses", [](A api) { drop(api.customers().listCustomerAddresses("c1")); }, "GET",
+        {"list_customer_addresses", [](A api) { sellingDrop(api.customers().listCustomerAddresses("c1")); }, "GET",
          "/customers/c1/addresses", {}, nullptr},
-        {"list_customer_bookings", [](A api) { drop(api.customers().listCustomerBookings("c1", 5)); }, "GET",
+        {"list_customer_bookings", [](A api) { sellingDrop(api.customers().listCustomerBookings("c1", 5)); }, "GET",
          "/customers/c1/bookings", {{"limit", "5"}, {"offset", "0"}}, nullptr},
     };
 }
@@ -444,38 +444,38 @@ std::vector<SellingRequest> loyaltyRequests()
     using A = const DashboardApi &;
     // From 09:30 Cairo time, given as UTC+2, goes out as 07:30 Z.
     const auto period = [](const char *id, auto send) {
-        return SellingRequest{id, send, "GET", nullptr, {{"branch_id", "b1"}, {"from", kMarch1}, {"to", kMarch2}}, nullptr};
+        return SellingRequest{id, send, "GET", nullptr, {{"branch_id", "b1"}, {"from", kSellingMarch1}, {"to", kSellingMarch2}}, nullptr};
     };
     std::vector<SellingRequest> requests = {
-        {"get_loyalty_settings", [](A api) { drop(api.loyalty().getLoyaltySettings()); }, "GET", "/loyalty/settings",
+        {"get_loyalty_settings", [](A api) { sellingDrop(api.loyalty().getLoyaltySettings()); }, "GET", "/loyalty/settings",
          {}, nullptr},
-        {"get_loyalty_settings", [](A api) { drop(api.loyalty().getLoyaltySettings("b1")); }, "GET",
+        {"get_loyalty_settings", [](A api) { sellingDrop(api.loyalty().getLoyaltySettings("b1")); }, "GET",
          "/loyalty/settings", {{"branch_id", "b1"}}, nullptr},
-        {"put_loyalty_settings", [](A api) { drop(api.loyalty().putLoyaltySettings(savedSettings())); }, "PUT",
+        {"put_loyalty_settings", [](A api) { sellingDrop(api.loyalty().putLoyaltySettings(savedSettings())); }, "PUT",
          "/loyalty/settings", {}, kSavedSettings},
-        {"delete_loyalty_settings", [](A api) { drop(api.loyalty().deleteLoyaltySettings("b1")); }, "DELETE",
+        {"delete_loyalty_settings", [](A api) { sellingDrop(api.loyalty().deleteLoyaltySettings("b1")); }, "DELETE",
          "/loyalty/settings", {{"branch_id", "b1"}}, nullptr},
         {"preview_loyalty_birthday_message",
          [](A api) {
              LoyaltySettings settings = savedSettings();
              settings.explicitNulls.clear();
              settings.birthdayMessage = "Happy birthday {name}";
-             drop(api.loyalty().previewLoyaltyBirthdayMessage(settings));
+             sellingDrop(api.loyalty().previewLoyaltyBirthdayMessage(settings));
          },
          "POST", "/loyalty/birthday-preview", {},
          R"({"birthday_message":"Happy birthday {name}","default_reward_cost":100,"earn_include_tax":true,)"
          R"("earn_on_discounted":false,"earn_piastres_per_point":1000,"enabled":true,"mode":"points","org_id":"o1",)"
          R"("program_name":"Beans","require_otp":false,"winback_enabled":true})"},
-        {"get_loyalty_earning_items", [](A api) { drop(api.loyalty().getLoyaltyEarningItems("b1")); }, "GET",
+        {"get_loyalty_earning_items", [](A api) { sellingDrop(api.loyalty().getLoyaltyEarningItems("b1")); }, "GET",
          "/loyalty/earning-items", {{"branch_id", "b1"}}, nullptr},
         {"put_loyalty_earning_items",
          [](A api) {
              PutEarningItems request;
              request.menuItemIds = {"m1", "m2"};
-             drop(api.loyalty().putLoyaltyEarningItems(request));
+             sellingDrop(api.loyalty().putLoyaltyEarningItems(request));
          },
          "PUT", "/loyalty/earning-items", {}, R"({"branch_id":null,"menu_item_ids":["m1","m2"]})"},
-        {"get_loyalty_reward_items", [](A api) { drop(api.loyalty().getLoyaltyRewardItems()); }, "GET",
+        {"get_loyalty_reward_items", [](A api) { sellingDrop(api.loyalty().getLoyaltyRewardItems()); }, "GET",
          "/loyalty/reward-items", {}, nullptr},
         {"put_loyalty_reward_items",
          [](A api) {
@@ -488,43 +488,43 @@ std::vector<SellingRequest> loyaltyRequests()
              PutRewardItems request;
              request.branchId = "b1";
              request.items = {defaultCost, ownCost};
-             drop(api.loyalty().putLoyaltyRewardItems(request));
+             sellingDrop(api.loyalty().putLoyaltyRewardItems(request));
          },
          "PUT", "/loyalty/reward-items", {},
          R"({"branch_id":"b1","items":[{"cost_currency":"points","menu_item_id":"m1"},)"
          R"({"cost_amount":250,"cost_currency":"points","menu_item_id":"m2"}]})"},
-        {"get_loyalty_wallet_status", [](A api) { drop(api.loyalty().getLoyaltyWalletStatus()); }, "GET",
+        {"get_loyalty_wallet_status", [](A api) { sellingDrop(api.loyalty().getLoyaltyWalletStatus()); }, "GET",
          "/loyalty/wallet-status", {}, nullptr},
-        {"list_loyalty_members", [](A api) { drop(api.loyalty().listLoyaltyMembers(std::nullopt, 50)); }, "GET",
+        {"list_loyalty_members", [](A api) { sellingDrop(api.loyalty().listLoyaltyMembers(std::nullopt, 50)); }, "GET",
          "/loyalty/members", {{"limit", "50"}}, nullptr},
-        {"list_loyalty_members", [](A api) { drop(api.loyalty().listLoyaltyMembers("b1", 50, "Mona", 100)); }, "GET",
+        {"list_loyalty_members", [](A api) { sellingDrop(api.loyalty().listLoyaltyMembers("b1", 50, "Mona", 100)); }, "GET",
          "/loyalty/members", {{"branch_id", "b1"}, {"q", "Mona"}, {"limit", "50"}, {"offset", "100"}}, nullptr},
-        {"get_loyalty_member", [](A api) { drop(api.loyalty().getLoyaltyMember("c/1", "b1")); }, "GET",
+        {"get_loyalty_member", [](A api) { sellingDrop(api.loyalty().getLoyaltyMember("c/1", "b1")); }, "GET",
          "/loyalty/members/c%2F1", {{"branch_id", "b1"}}, nullptr},
-        {"delete_loyalty_member", [](A api) { drop(api.loyalty().deleteLoyaltyMember("c1")); }, "DELETE",
+        {"delete_loyalty_member", [](A api) { sellingDrop(api.loyalty().deleteLoyaltyMember("c1")); }, "DELETE",
          "/loyalty/members/c1", {}, nullptr},
-        {"loyalty_adjust", [](A api) { drop(api.loyalty().loyaltyAdjust({"b1", "c1", "Spilled drink", -30})); },
+        {"loyalty_adjust", [](A api) { sellingDrop(api.loyalty().loyaltyAdjust({"b1", "c1", "Spilled drink", -30})); },
          "POST", "/loyalty/adjust", {}, R"({"branch_id":"b1","customer_id":"c1","note":"Spilled drink","points":-30})"},
-        {"get_loyalty_google_object", [](A api) { drop(api.loyalty().getLoyaltyGoogleObject("c1")); }, "GET",
+        {"get_loyalty_google_object", [](A api) { sellingDrop(api.loyalty().getLoyaltyGoogleObject("c1")); }, "GET",
          "/loyalty/members/c1/google-object", {}, nullptr},
-        {"refresh_loyalty_google_pass", [](A api) { drop(api.loyalty().refreshLoyaltyGooglePass("c1")); }, "POST",
+        {"refresh_loyalty_google_pass", [](A api) { sellingDrop(api.loyalty().refreshLoyaltyGooglePass("c1")); }, "POST",
          "/loyalty/members/c1/google-refresh", {}, nullptr},
-        {"get_loyalty_analytics", [](A api) { drop(api.loyalty().getLoyaltyAnalytics("b1")); }, "GET",
+        {"get_loyalty_analytics", [](A api) { sellingDrop(api.loyalty().getLoyaltyAnalytics("b1")); }, "GET",
          "/loyalty/analytics", {{"branch_id", "b1"}}, nullptr},
     };
     // Cairo is two hours ahead of UTC on 1 March.
-    const ApiDateTime from = march1();
+    const ApiDateTime from = sellingMarch1();
     const ApiDateTime to = from + std::chrono::hours(24);
     SellingRequest behaviour = period("get_loyalty_behavior", [from, to](A api) {
-        drop(api.loyalty().getLoyaltyBehavior("b1", from, to));
+        sellingDrop(api.loyalty().getLoyaltyBehavior("b1", from, to));
     });
     behaviour.path = "/loyalty/behavior";
     SellingRequest trend = period("get_loyalty_liability_trend", [from, to](A api) {
-        drop(api.loyalty().getLoyaltyLiabilityTrend("b1", from, to));
+        sellingDrop(api.loyalty().getLoyaltyLiabilityTrend("b1", from, to));
     });
     trend.path = "/loyalty/liability-trend";
     SellingRequest campaigns = period("get_loyalty_campaign_effectiveness", [from, to](A api) {
-        drop(api.loyalty().getLoyaltyCampaignEffectiveness("b1", from, to));
+        sellingDrop(api.loyalty().getLoyaltyCampaignEffectiveness("b1", from, to));
     });
     campaigns.path = "/loyalty/campaign-effectiveness";
     requests.push_back(behaviour);
@@ -544,18 +544,18 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
              zone.fee = 2500;
              zone.maxRoadDistanceMeters = 3000;
              zone.name = "Zone 1";
-             drop(api.delivery().createZone(zone));
+             sellingDrop(api.delivery().createZone(zone));
          },
          "POST", "/delivery/zones", {}, R"({"branch_id":"b1","fee":2500,"max_road_distance_meters":3000,"name":"Zone 1"})"},
-        {"delete_zone", [](A api) { drop(api.delivery().deleteZone("z/1", "b1")); }, "DELETE", "/delivery/zones/z%2F1",
+        {"delete_zone", [](A api) { sellingDrop(api.delivery().deleteZone("z/1", "b1")); }, "DELETE", "/delivery/zones/z%2F1",
          {{"branch_id", "b1"}}, nullptr},
-        {"get_branch_settings", [](A api) { drop(api.delivery().getBranchSettings("b1")); }, "GET",
+        {"get_branch_settings", [](A api) { sellingDrop(api.delivery().getBranchSettings("b1")); }, "GET",
          "/delivery/settings", {{"branch_id", "b1"}}, nullptr},
-        {"get_delivery_order", [](A api) { drop(api.delivery().getDeliveryOrder("do1")); }, "GET",
+        {"get_delivery_order", [](A api) { sellingDrop(api.delivery().getDeliveryOrder("do1")); }, "GET",
          "/delivery-orders/do1", {}, nullptr},
-        {"list_channel_addon_overrides", [](A api) { drop(api.delivery().listChannelAddonOverrides("b1", "umbrella")); },
+        {"list_channel_addon_overrides", [](A api) { sellingDrop(api.delivery().listChannelAddonOverrides("b1", "umbrella")); },
          "GET", "/delivery/channel-addon-overrides", {{"branch_id", "b1"}, {"channel", "umbrella"}}, nullptr},
-        {"list_zones", [](A api) { drop(api.delivery().listZones("b1")); }, "GET", "/delivery/zones",
+        {"list_zones", [](A api) { sellingDrop(api.delivery().listZones("b1")); }, "GET", "/delivery/zones",
          {{"branch_id", "b1"}}, nullptr},
         {"put_branch_settings",
          [](A api) {
@@ -577,7 +577,7 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
                                        "outside_discount_id", "pickup_open_time", "pickup_close_time",
                                        "pickup_discount_id", "umbrella_open_time", "umbrella_close_time",
                                        "umbrella_discount_id", "max_road_distance_meters"};
-             drop(api.delivery().putBranchSettings(settings));
+             sellingDrop(api.delivery().putBranchSettings(settings));
          },
          "PUT", "/delivery/settings", {},
          R"({"branch_id":"b1","in_mall_close_time":"23:00:00","in_mall_discount_id":null,"in_mall_enabled":true,)"
@@ -596,7 +596,7 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
              zone.maxRoadDistanceMeters = 5000;
              zone.name = "Zone 2";
              zone.nameTranslations = JsonObject{{"ar", "المنطقة 2"}};
-             drop(api.delivery().updateZone("z1", zone));
+             sellingDrop(api.delivery().updateZone("z1", zone));
          },
          "PATCH", "/delivery/zones/z1", {},
          R"({"branch_id":"b1","fee":3000,"is_active":false,"max_road_distance_meters":5000,"name":"Zone 2",)"
@@ -610,26 +610,26 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
              request.isDefault = false;
              request.name = "Bar";
              request.explicitNulls = {"printer_brand", "printer_ip", "printer_port"};
-             drop(api.kitchen().createStation(request));
+             sellingDrop(api.kitchen().createStation(request));
          },
          "POST", "/kitchen/stations", {},
          R"({"branch_id":"b1","is_active":true,"is_default":false,"name":"Bar","printer_brand":null,"printer_ip":null,)"
          R"("printer_port":null})"},
-        {"delete_category_route", [](A api) { drop(api.kitchen().deleteCategoryRoute("b1", "c1")); }, "DELETE",
+        {"delete_category_route", [](A api) { sellingDrop(api.kitchen().deleteCategoryRoute("b1", "c1")); }, "DELETE",
          "/kitchen/routes/category", {{"branch_id", "b1"}, {"category_id", "c1"}}, nullptr},
-        {"delete_item_route", [](A api) { drop(api.kitchen().deleteItemRoute("b1", "m1")); }, "DELETE",
+        {"delete_item_route", [](A api) { sellingDrop(api.kitchen().deleteItemRoute("b1", "m1")); }, "DELETE",
          "/kitchen/routes/item", {{"branch_id", "b1"}, {"menu_item_id", "m1"}}, nullptr},
-        {"delete_station", [](A api) { drop(api.kitchen().deleteStation("k/1")); }, "DELETE", "/kitchen/stations/k%2F1",
+        {"delete_station", [](A api) { sellingDrop(api.kitchen().deleteStation("k/1")); }, "DELETE", "/kitchen/stations/k%2F1",
          {}, nullptr},
-        {"get_routing_mode", [](A api) { drop(api.kitchen().getRoutingMode("b1")); }, "GET", "/kitchen/routing-mode",
+        {"get_routing_mode", [](A api) { sellingDrop(api.kitchen().getRoutingMode("b1")); }, "GET", "/kitchen/routing-mode",
          {{"branch_id", "b1"}}, nullptr},
-        {"list_routes", [](A api) { drop(api.kitchen().listRoutes("b1")); }, "GET", "/kitchen/routes",
+        {"list_routes", [](A api) { sellingDrop(api.kitchen().listRoutes("b1")); }, "GET", "/kitchen/routes",
          {{"branch_id", "b1"}}, nullptr},
-        {"list_stations", [](A api) { drop(api.kitchen().listStations("b1")); }, "GET", "/kitchen/stations",
+        {"list_stations", [](A api) { sellingDrop(api.kitchen().listStations("b1")); }, "GET", "/kitchen/stations",
          {{"branch_id", "b1"}}, nullptr},
-        {"put_category_route", [](A api) { drop(api.kitchen().putCategoryRoute({"b1", "c1", "k1"})); }, "PUT",
+        {"put_category_route", [](A api) { sellingDrop(api.kitchen().putCategoryRoute({"b1", "c1", "k1"})); }, "PUT",
          "/kitchen/routes/category", {}, R"({"branch_id":"b1","category_id":"c1","station_id":"k1"})"},
-        {"put_item_route", [](A api) { drop(api.kitchen().putItemRoute({"b1", "m1", "k1"})); }, "PUT",
+        {"put_item_route", [](A api) { sellingDrop(api.kitchen().putItemRoute({"b1", "m1", "k1"})); }, "PUT",
          "/kitchen/routes/item", {}, R"({"branch_id":"b1","menu_item_id":"m1","station_id":"k1"})"},
         // "auto": the branch goes back to the service's choice.
         {"set_routing_mode",
@@ -637,7 +637,7 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
              SetRoutingModeRequest request;
              request.branchId = "b1";
              request.explicitNulls = {"mode"};
-             drop(api.kitchen().setRoutingMode(request));
+             sellingDrop(api.kitchen().setRoutingMode(request));
          },
          "PUT", "/kitchen/routing-mode", {}, R"({"branch_id":"b1","mode":null})"},
         {"set_routing_mode",
@@ -645,7 +645,7 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
              SetRoutingModeRequest request;
              request.branchId = "b1";
              request.mode = "kds";
-             drop(api.kitchen().setRoutingMode(request));
+             sellingDrop(api.kitchen().setRoutingMode(request));
          },
          "PUT", "/kitchen/routing-mode", {}, R"({"branch_id":"b1","mode":"kds"})"},
         {"update_station",
@@ -655,7 +655,7 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
              request.printerBrand = PrinterBrand("epson");
              request.printerPort = 9100;
              request.explicitNulls = {"printer_brand", "printer_ip", "printer_port"};
-             drop(api.kitchen().updateStation("k1", request));
+             sellingDrop(api.kitchen().updateStation("k1", request));
          },
          "PATCH", "/kitchen/stations/k1", {}, R"({"name":"Grill","printer_brand":"epson","printer_ip":null,"printer_port":9100})"},
     };
@@ -712,10 +712,10 @@ TEST(ClientSellingRequests, InstantsGoOutInUtc)
     const auto transport = std::make_shared<RecordingTransport>();
     const DashboardApi api(transport);
     const ApiDateTime cairoMorning = *parseApiDateTime("2026-03-01T09:30:00+02:00");
-    drop(api.loyalty().getLoyaltyBehavior(std::nullopt, cairoMorning, cairoMorning + std::chrono::hours(24)));
+    sellingDrop(api.loyalty().getLoyaltyBehavior(std::nullopt, cairoMorning, cairoMorning + std::chrono::hours(24)));
     ASSERT_EQ(transport->requests.size(), 1u);
     EXPECT_EQ(transport->requests.front().query.pairs(),
-              (QList<std::pair<QString, QString>>{{"from", kMarch1}, {"to", kMarch2}}));
+              (QList<std::pair<QString, QString>>{{"from", kSellingMarch1}, {"to", kSellingMarch2}}));
 }
 
 } // namespace
