@@ -226,7 +226,7 @@ const ModelCase kModelCases[] = {
      R"("updated_at":")" SAMPLE_TIME R"(","valid_days":[0,1,2,3,4]})"},
     {"LinkableUser", &roundTrip<LinkableUser>,
      R"({"email":"a@x.eg","name":"Ali","phone":"010","role":"teller","user_id":"u1"})"},
-    {"AttendanceSettings", &roundTrip<AttendanceSettings>, R"({"branch_id":"b1","rules_saved_at":")" SAMPLE_TIME R"("})"},
+    {"AttendanceSettings", &roundTrip<AttendanceSettings>, R"json({"absence_deduction_days":1.5,"advance_cap_percent":1.5,"auto_checkout_buffer_minutes":7,"branch_id":"v_branch_id","cover_pay_mode":"v_cover_pay_mode","created_at":"2024-05-01T09:30:00.000Z","default_overtime_multiplier":1.5,"excused_time_paid_default":true,"gender_mode":"v_gender_mode","half_day_leave_counts":"v_half_day_leave_counts","holiday_multiplier":1.5,"id":"v_id","late_deduction_tiers":[1,"a"],"limit_day_hours":1.5,"limit_overtime_day_hours":1.5,"limit_presence_hours":1.5,"limit_rest_hours":1.5,"limit_week_hours":1.5,"night_end":"v_night_end","night_start":"v_night_start","orders_per_staff":7,"org_id":"v_org_id","overridden":["v_overridden"],"overtime_day_multiplier":1.5,"overtime_mode":"v_overtime_mode","overtime_night_multiplier":1.5,"period_start_day":7,"require_geofence":true,"rules_saved_at":"2024-05-01T09:30:00.000Z","suggested_tiers":[{"from_minutes":7,"kind":"minutes","to_minutes":7,"value":1.5}],"updated_at":"2024-05-01T09:30:00.000Z","working_days_per_month":1.5})json"},
     {"DeliverySalesReport", &roundTrip<DeliverySalesReport>,
      R"({"avg_order_value":15000,"cancelled_orders":1,"channels":[{"avg_order_value":15000,"cancelled_orders":1,)"
      R"("channel":"in_mall","delivery_fees":2000,"goods_revenue":28000,"orders":2,"revenue":30000}],"from":")" SAMPLE_TIME

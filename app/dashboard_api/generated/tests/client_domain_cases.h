@@ -1,0 +1,83 @@
+// Shared shapes of the generated fixture tables of the catalogue, stock, staff and analytics
+// clients: model round trips and one request per operation with a well-formed answer.
+#pragma once
+
+#include "client_test_support.h"
+
+#include "dashboard_api/api_codec.h"
+
+#include "dashboard_api/generated/client_facade.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto::api::testing {
+
+struct DomainModelCase
+{
+    const char *name;
+    std::string (*roundTrip)(std::string_view);
+    const char *json;
+};
+
+template <class M>
+std::string domainRoundTrip(std::string_view json)
+{
+    return jsonString(M::fromJson(parseJson(json).as_object()).toJson());
+}
+
+// A request model as the mock service reads it; its explicit nulls are empty.
+template <class M>
+M requestOf(std::string_view json)
+{
+    return M::fromJson(parseJson(json).as_object());
+}
+
+template <class M>
+QList<M> requestListOf(std::string_view json)
+{
+    QList<M> out;
+    for (const boost::json::value &item : parseJson(json).as_array())
+        out.append(M::fromJson(item.as_object()));
+    return out;
+}
+
+// Runs the call to its end: the failure it ended with, if any.
+template <class T>
+std::optional<ApiException> settle(QCoro::Task<T> task)
+{
+    Outcome<T> outcome = run(std::move(task));
+    if (const ApiException *failure = std::get_if<ApiException>(&outcome))
+        return *failure;
+    return std::nullopt;
+}
+
+inline ApiDateTime sampleTime()
+{
+    return decDateTime(boost::json::value("2024-05-01T09:30:00.000Z"), "sample");
+}
+
+struct DomainRequestCase
+{
+    const char *operationId;
+    std::function<std::optional<ApiException>(const DashboardApi &)> send;
+    const char *method;
+    const char *path;
+    std::vector<std::pair<QString, QString>> query;
+    const char *body;   // compact JSON, or nullptr for no body
+    const char *answer; // the body answered, or nullptr for an empty one
+};
+
+std::vector<DomainModelCase> catalogueModelCases();
+std::vector<DomainModelCase> stockModelCases();
+std::vector<DomainModelCase> staffModelCases();
+std::vector<DomainModelCase> analyticsModelCases();
+std::vector<DomainRequestCase> catalogueRequestCases();
+std::vector<DomainRequestCase> stockRequestCases();
+std::vector<DomainRequestCase> staffRequestCases();
+std::vector<DomainRequestCase> analyticsRequestCases();
+
+} // namespace velto::api::testing
