@@ -170,6 +170,25 @@ Task<AsyncSharedMutex::Guard> AsyncSharedMutex::lock_shared()
     co_return Guard(this, true);
 }
 
+std::optional<AsyncSharedMutex::Guard> AsyncSharedMutex::try_lock_shared()
+{
+    std::lock_guard lock(mutex_);
+    if (!TakeShared{this}())
+        return std::nullopt;
+    return Guard(this, true);
+}
+
+AsyncSharedMutex::Guard AsyncSharedMutex::lock_shared_blocking()
+{
+    if (auto guard = try_lock_shared())
+        return std::move(*guard);
+    // A private context whose only work is this wait: the parked waiter is resumed on it.
+    boost::asio::io_context context;
+    auto waited = boost::asio::co_spawn(context, lock_shared(), boost::asio::use_future);
+    context.run();
+    return waited.get();
+}
+
 Task<AsyncSharedMutex::Guard> AsyncSharedMutex::lock()
 {
     try {

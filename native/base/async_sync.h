@@ -277,6 +277,11 @@ public:
 
     [[nodiscard]] Task<Guard> lock_shared();
     [[nodiscard]] Task<Guard> lock();
+    // Shares the lock when no writer holds it or waits for it.
+    [[nodiscard]] std::optional<Guard> try_lock_shared();
+    // Shares the lock, blocking the calling thread while a writer is ahead. For threads outside
+    // any runtime (the UI thread's calls, pool jobs); never call it from a runtime worker.
+    [[nodiscard]] Guard lock_shared_blocking();
 
 private:
     struct TakeShared {

@@ -31,6 +31,7 @@ Error http_error(HttpFailure failure, std::string message)
     case HttpFailure::Timeout:
     case HttpFailure::Idle: kind = ErrorKind::Timeout; break;
     case HttpFailure::Cancelled: kind = ErrorKind::Cancelled; break;
+    case HttpFailure::TooLarge: kind = ErrorKind::InvalidInput; break;
     default: break;
     }
     return Error(kind, std::move(message)).with_code(static_cast<std::int64_t>(failure));
@@ -88,7 +89,7 @@ struct HttpHead {
 std::optional<HttpFailure> http_failure(const Error& error)
 {
     const std::int64_t code = error.code();
-    if (code >= static_cast<std::int64_t>(HttpFailure::Build) && code <= static_cast<std::int64_t>(HttpFailure::Cancelled))
+    if (code >= static_cast<std::int64_t>(HttpFailure::Build) && code <= static_cast<std::int64_t>(HttpFailure::TooLarge))
         return static_cast<HttpFailure>(code);
     return std::nullopt;
 }
@@ -104,6 +105,8 @@ struct HttpTransfer {
     bool added = false;
     std::atomic<bool> finished{false}; // written by the driver thread, read by cancellers
     std::optional<std::chrono::milliseconds> idle_timeout;
+    std::optional<std::size_t> max_body_bytes;
+    bool too_large = false; // the body passed max_body_bytes
     SteadyClock::time_point last_activity;
     int status = 0;
     HttpHeaders headers;
@@ -243,6 +246,9 @@ struct CurlHttpClient::Driver {
     {
         std::string detail = transfer.error_buffer[0] != '\0' ? transfer.error_buffer : curl_easy_strerror(code);
         const std::string prefix = "cannot reach " + transfer.request.url + ": ";
+        if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED)
+            return http_error(HttpFailure::TooLarge, "cannot read the answer of " + transfer.request.url
+                + ": it is larger than " + std::to_string(transfer.max_body_bytes.value_or(0)) + " bytes");
         switch (code) {
         case CURLE_OPERATION_TIMEDOUT: {
             curl_off_t connected = 0;
@@ -349,6 +355,10 @@ std::size_t http_write_body(char* data, std::size_t size, std::size_t count, voi
     const std::size_t length = size * count;
     transfer.last_activity = SteadyClock::now();
     if (!transfer.streaming) {
+        if (transfer.max_body_bytes && transfer.body.size() + length > *transfer.max_body_bytes) {
+            transfer.too_large = true;
+            return 0; // abort: the answer is larger than the cap
+        }
         transfer.body.append(data, length);
         return length;
     }
@@ -397,6 +407,7 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
     auto transfer = std::make_shared<HttpTransfer>();
     transfer->streaming = streaming;
     transfer->idle_timeout = options.idle_timeout;
+    transfer->max_body_bytes = streaming ? std::nullopt : options.max_body_bytes;
     transfer->request = std::move(request);
     const HttpRequest& r = transfer->request;
     auto refuse = [&](const std::string& message) {
@@ -410,7 +421,11 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
     transfer->easy = easy;
 
     curl_slist* list = nullptr;
-    auto add_line = [&list](const std::string& line) { list = curl_slist_append(list, line.c_str()); };
+    // The transfer owns the list at once, so a refusal below frees it.
+    auto add_line = [&list, &transfer](const std::string& line) {
+        list = curl_slist_append(list, line.c_str());
+        transfer->header_list = list;
+    };
     for (const auto& [name, value] : r.headers) {
         if (!http_is_token(name))
             return refuse("not a header name: " + name);
@@ -423,8 +438,11 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
             add_line(value.empty() ? name + ";" : name + ": " + value);
     }
     if (!options.user_agent.empty() && !http_has_header(r.headers, "user-agent")
-        && !http_has_header(options.default_headers, "user-agent"))
+        && !http_has_header(options.default_headers, "user-agent")) {
+        if (!http_is_header_value(options.user_agent))
+            return refuse("not a header value for user-agent");
         add_line("User-Agent: " + options.user_agent);
+    }
     // curl's own defaults that the request did not ask for.
     if (!http_has_header(r.headers, "accept") && !http_has_header(options.default_headers, "accept"))
         add_line("Accept:");
@@ -447,6 +465,8 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
     if (options.total_timeout)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout->count()));
+    if (transfer->max_body_bytes)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*transfer->max_body_bytes));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error_buffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &http_write_body);

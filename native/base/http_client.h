@@ -62,6 +62,7 @@ enum class HttpFailure : std::int64_t {
     Timeout = 5,    // connect or whole-request time-out
     Idle = 6,       // no data for longer than the idle time-out
     Cancelled = 7,
+    TooLarge = 8,   // the answer passed the client's size cap
 };
 
 [[nodiscard]] std::optional<HttpFailure> http_failure(const Error& error);
@@ -70,7 +71,10 @@ struct HttpClientOptions {
     std::chrono::milliseconds connect_timeout{4000};
     std::optional<std::chrono::milliseconds> total_timeout; // none: no whole-request limit
     std::optional<std::chrono::milliseconds> idle_timeout;  // longest wait for the next bytes
-    std::string user_agent;
+    // Largest answer body `send` accepts (after decoding); a larger one fails as TooLarge.
+    // Streams are not capped here: their reader bounds what it keeps.
+    std::optional<std::size_t> max_body_bytes;
+    std::string user_agent; // a request carrying a control character in it is refused
     // Added to every request under each name the request does not already carry.
     HttpHeaders default_headers;
     // PEM trust anchors; none means the system's store.

@@ -74,16 +74,11 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config)
         if (!parent.empty())
             std::filesystem::create_directories(parent, ec);
     }
+    // The store makes its files owner-only: the session and the offline answers are the
+    // user's alone.
     auto store = Store::open(config.db_path);
     if (!store)
         return tl::unexpected(store.error());
-    if (!config.db_path.empty()) {
-        // The session and the offline answers are the user's alone.
-        std::error_code ec;
-        std::filesystem::permissions(config.db_path,
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
-    }
     return std::make_shared<Core>(std::move(*store), config);
 }
 
@@ -183,6 +178,8 @@ CoreResult<void> Core::logout(bool clear_outbox)
     (void)store_->kv_delete("till:active_user");
     // This core keeps no command outbox of its own, so there is nothing to clear.
     (void)clear_outbox;
+    // The deleted token must not outlive the sign-out in the write-ahead log.
+    (void)store_->checkpoint();
     return {};
 }
 
@@ -285,49 +282,71 @@ void Core::add_scope_headers(RawRequest &request) const
     }
 }
 
-CoreResult<RawAnswer> Core::api_raw_execute(RawRequest request)
+base::Task<CoreResult<RawAnswer>> Core::api_raw_execute(RawRequest request)
 {
     add_scope_headers(request);
     using namespace std::chrono;
     auto now = [] { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); };
-    if (net_.token_expired(now()))
-        (void)net_.refresh_token(net_.token(), now());
+    if (net_.token_expired(now())) {
+        auto refreshing = net_.refresh_token(net_.token(), now());
+        (void)co_await std::move(refreshing);
+    }
     const std::optional<std::string> sent_token = net_.token();
-    auto answer = net_.send(request);
+    auto sending = net_.send(request);
+    auto answer = co_await std::move(sending);
     // A token refused as expired is refreshed once and the request sent again; when the
     // refresh fails the first answer stands.
-    if (answer && answer->status == 401 && net_.staff_device()) {
-        const auto [code, message] = service_error_of(answer->body);
-        if (code && *code == "TOKEN_EXPIRED" && net_.refresh_token(sent_token, now()))
-            return net_.send(request);
+    if (answer && answer->status == 401 && net_.staff_device()
+        && error_body_code(answer->body) == "TOKEN_EXPIRED") {
+        auto refreshing = net_.refresh_token(sent_token, now());
+        if (co_await std::move(refreshing)) {
+            auto resending = net_.send(std::move(request));
+            co_return co_await std::move(resending);
+        }
     }
-    return answer;
+    co_return answer;
 }
 
-CoreResult<SessionSnapshot> Core::sign_in(const std::string &email, const std::string &password,
-                                          const std::optional<std::string> &org_id)
+base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::string password,
+                                                      std::optional<std::string> org_id)
 {
     const std::string e = core_trim(email);
     if (e.empty())
-        return tl::unexpected(CoreError::invalid("email", "is required"));
+        co_return tl::unexpected(CoreError::invalid("email", "is required"));
     const std::string p = core_trim(password);
     if (p.empty())
-        return tl::unexpected(CoreError::invalid("password", "is required"));
+        co_return tl::unexpected(CoreError::invalid("password", "is required"));
     json::object body;
     body["email"] = e;
     if (org_id && !core_trim(*org_id).empty())
         body["org_id"] = core_trim(*org_id);
     body["password"] = p;
     RawRequest request{"POST", "/auth/login", {}, {}, json::serialize(body)};
-    auto answer = net_.send(request);
+    auto sending = net_.send(std::move(request));
+    auto answer = co_await std::move(sending);
     if (!answer)
-        return tl::unexpected(answer.error());
+        co_return tl::unexpected(answer.error());
     if (answer->status < 200 || answer->status > 299)
-        return tl::unexpected(net_error_from_response(answer->status, answer->body));
+        co_return tl::unexpected(net_error_from_response(answer->status, answer->body));
+    auto state = session_state_of_login(answer->body);
+    if (!state)
+        co_return tl::unexpected(state.error());
+    net_.replace_token(state->token);
+    // The permission list is best effort: a failure leaves the built-in set in force.
+    RawRequest perms{"GET", "/auth/permissions", {}, {}, {}};
+    auto asking = net_.send(std::move(perms));
+    auto permissions = co_await std::move(asking);
+    if (permissions && permissions->status >= 200 && permissions->status <= 299)
+        add_permission_items(*state, permissions->body);
+    SessionSnapshot copy = state->snapshot;
+    apply_login(std::move(*state));
+    co_return copy;
+}
+
+CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body)
+{
     json::error_code ec;
-    auto v = json::parse(json::string_view(reinterpret_cast<const char *>(answer->body.data()),
-                                           answer->body.size()),
-                         ec);
+    auto v = json::parse(json::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
     if (ec || !v.is_object())
         return tl::unexpected(CoreError::internal("decode: " + (ec ? ec.message() : std::string("not an object"))));
     try {
@@ -341,6 +360,9 @@ CoreResult<SessionSnapshot> Core::sign_in(const std::string &email, const std::s
         s.role = std::string(user.at("role").as_string());
         if (auto it = user.find("org_id"); it != user.end() && it->value().is_string())
             s.org_id = std::string(it->value().get_string());
+        // A pinned teller or branch manager keeps the branch even when the later "me" fails.
+        if (auto it = user.find("branch_id"); it != user.end() && it->value().is_string())
+            s.branch_id = std::string(it->value().get_string());
         s.currency_code = std::string(o.at("currency_code").as_string());
         if (auto it = o.find("tax_policy"); it != o.end() && it->value().is_object()) {
             const auto &tp = it->value().get_object();
@@ -352,41 +374,36 @@ CoreResult<SessionSnapshot> Core::sign_in(const std::string &email, const std::s
         if (auto it = o.find("require_table_for_orders"); it != o.end() && it->value().is_bool())
             s.require_table_for_orders = it->value().get_bool();
         s.online = true;
-        net_.replace_token(state.token);
-        // The permission list is best effort: a failure leaves the built-in set in force.
-        RawRequest perms{"GET", "/auth/permissions", {}, {}, {}};
-        if (auto pa = net_.send(perms); pa && pa->status >= 200 && pa->status <= 299) {
-            json::error_code pec;
-            auto pv = json::parse(json::string_view(reinterpret_cast<const char *>(pa->body.data()),
-                                                    pa->body.size()),
-                                  pec);
-            const json::array *items = nullptr;
-            if (!pec && pv.is_array())
-                items = &pv.get_array();
-            else if (!pec && pv.is_object() && pv.get_object().contains("permissions") &&
-                     pv.get_object().at("permissions").is_array())
-                items = &pv.get_object().at("permissions").get_array();
-            if (items) {
-                for (const auto &item : *items) {
-                    if (!item.is_object())
-                        continue;
-                    const auto &io = item.get_object();
-                    auto r = io.find("resource"), a = io.find("action"), g = io.find("granted");
-                    if (r == io.end() || a == io.end() || !r->value().is_string() || !a->value().is_string())
-                        continue;
-                    const bool granted = g == io.end() || (g->value().is_bool() && g->value().get_bool());
-                    state.permissions.push_back({std::string(r->value().get_string()),
-                                                 std::string(a->value().get_string()), granted});
-                }
-                s.permissions_loaded = true;
-            }
-        }
-        SessionSnapshot copy = s;
-        apply_login(std::move(state));
-        return copy;
+        return state;
     } catch (const std::exception &ex) {
         return tl::unexpected(CoreError::internal(std::string("decode: ") + ex.what()));
     }
+}
+
+void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
+{
+    json::error_code ec;
+    auto v = json::parse(json::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
+    const json::array *items = nullptr;
+    if (!ec && v.is_array())
+        items = &v.get_array();
+    else if (!ec && v.is_object() && v.get_object().contains("permissions")
+             && v.get_object().at("permissions").is_array())
+        items = &v.get_object().at("permissions").get_array();
+    if (!items)
+        return;
+    for (const auto &item : *items) {
+        if (!item.is_object())
+            continue;
+        const auto &io = item.get_object();
+        auto r = io.find("resource"), a = io.find("action"), g = io.find("granted");
+        if (r == io.end() || a == io.end() || !r->value().is_string() || !a->value().is_string())
+            continue;
+        const bool granted = g == io.end() || (g->value().is_bool() && g->value().get_bool());
+        state.permissions.push_back({std::string(r->value().get_string()), std::string(a->value().get_string()),
+                                     granted});
+    }
+    state.snapshot.permissions_loaded = true;
 }
 
 }  // namespace velto::native

@@ -43,8 +43,10 @@ public:
     // Reads "session:blob" and installs it; none when nothing readable is stored.
     std::optional<SessionSnapshot> restore_session_cached();
     void apply_login(SessionState state);
-    CoreResult<SessionSnapshot> sign_in(const std::string &email, const std::string &password,
-                                        const std::optional<std::string> &org_id);
+    // Signs in at "/auth/login" (email and password trimmed), reads the permission list and
+    // installs the session. Awaited on a runtime; the core must outlive it.
+    [[nodiscard]] base::Task<CoreResult<SessionSnapshot>> sign_in(std::string email, std::string password,
+                                                                  std::optional<std::string> org_id);
     CoreResult<void> logout(bool clear_outbox);
 
     // The stored signed authorisation snapshot ("authz:snapshot", keys under "authz:keys") when
@@ -67,11 +69,15 @@ public:
     bool is_rtl() const;
     std::string tr(const std::string &key) const;
 
-    // Runs one relayed request: scope headers, token refresh on expiry.
-    CoreResult<RawAnswer> api_raw_execute(RawRequest request);
+    // Runs one relayed request: scope headers, token refresh on expiry. Awaited on a runtime;
+    // the core must outlive it.
+    [[nodiscard]] base::Task<CoreResult<RawAnswer>> api_raw_execute(RawRequest request);
+
+    // Adds X-Org-Id and X-Branch-Id from the active scope (trimmed, when not blank and not
+    // already carried in any letter case).
+    void add_scope_headers(RawRequest &request) const;
 
 private:
-    void add_scope_headers(RawRequest &request) const;
     void migrate_and_mark_active_user(const std::string &user_id);
 
     std::shared_ptr<Store> store_;
@@ -85,6 +91,13 @@ private:
     mutable std::shared_mutex scope_lock_;
     std::optional<ActiveScope> scope_;
 };
+
+// The session a login answer describes (token, user with organisation and branch, money
+// settings); Internal "decode: …" when the answer lacks a required member.
+CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body);
+// Adds the service's permission items (an array, or an object's "permissions" array) and marks
+// the list loaded; any other body leaves the state as it was.
+void add_permission_items(SessionState &state, const std::vector<uint8_t> &body);
 
 // The stored form of the active scope: {"org_id":…,"branch_id":…}, compact.
 std::string active_scope_json(const ActiveScope &scope);

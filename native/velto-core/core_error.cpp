@@ -14,7 +14,7 @@ std::string CoreError::display() const
     case Kind::invalid:
         return "invalid: " + first + ": " + second;
     case Kind::server:
-        return "server " + std::to_string(status) + ": " + first;
+        return "server " + std::to_string(status) + ": " + code;
     case Kind::transient:
         return "transient: " + first;
     case Kind::internal:

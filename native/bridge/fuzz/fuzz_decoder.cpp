@@ -1,7 +1,11 @@
-// libFuzzer target for the bridge's request decoding: the first byte picks a function of the
-// table, the rest is its request buffer. Every function's arguments are decoded and the end
-// check made; the pure rule calls are also run. Any crash, leak or sanitizer report is a fault.
-#include "bridge/wire/dispatch.h"
+// libFuzzer target for the bridge's calls: the first byte picks a function of the table, the
+// rest is its request buffer. Every function's arguments are decoded, the end check made and
+// the call run: the handle functions on a core and an offline cache made once (their handle id
+// is put in front of the fuzzed arguments), the tasks on a one-thread runtime. The core's
+// service address refuses connections, so the relays fail fast. Any crash, leak or sanitizer
+// report is a fault.
+#include "bridge/wire/calls.h"
+#include "bridge/wire/runtime.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,25 +38,101 @@ const std::set<int32_t> &skipped_runs()
     return ids;
 }
 
+bool post_nowhere(int64_t, const uint8_t *, int32_t) { return true; }
+
+struct Fixture {
+    Fixture() : runtime(1)
+    {
+        store_post_function(post_nowhere);
+        auto store = velto::native::Store::open("");
+        auto opened = std::make_shared<velto::native::Core>(
+            *store, velto::native::CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
+        core = core_handles().add(std::make_shared<BridgeObject>(opened));
+        cache = cache_handles().add(*velto::native::OfflineCache::in_memory(30000));
+    }
+    velto::base::Runtime runtime;
+    uint64_t core = 0;
+    uint64_t cache = 0;
+};
+
+Fixture &fixture()
+{
+    static Fixture *made = new Fixture();
+    return *made;
+}
+
+bool on_core_handle(int32_t id)
+{
+    return (id >= 1 && id <= 24 && id != 16);
+}
+
+bool on_cache_handle(int32_t id)
+{
+    return id == 25 || id == 26 || (id >= 28 && id <= 31);
+}
+
+// A call that made a handle gives it back, so the registries do not grow run after run.
+void release_made_handle(int32_t id, const std::vector<uint8_t> &envelope)
+{
+    if ((id != 16 && id != 17 && id != 27) || envelope.size() < 9 || envelope[0] != 0)
+        return;
+    WireReader r(envelope.data() + 1, envelope.size() - 1);
+    const uint64_t made = r.u64();
+    if (id == 16)
+        core_handles().release(made);
+    else
+        cache_handles().release(made);
+}
+
+velto::base::Task<void> run_task(PreparedTask prepared, WireWriter &w)
+{
+    auto body = prepared(w);
+    co_await std::move(body);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
+    Fixture &f = fixture();
     const auto table = function_table();
     const FunctionSpec &spec = table[data[0] % table.size()];
-    const uint8_t *args = data + 1;
-    const std::size_t len = size - 1;
+    WireWriter args;
+    if (on_core_handle(spec.id)) {
+        args.u64(f.core);
+        core_handles().retain(f.core);
+    } else if (on_cache_handle(spec.id)) {
+        args.u64(f.cache);
+        cache_handles().retain(f.cache);
+    }
+    std::vector<uint8_t> bytes = args.take();
+    bytes.insert(bytes.end(), data + 1, data + size);
+    const bool run = !skipped_runs().count(spec.id);
     try {
-        WireReader reader(args, len);
-        Prepared prepared = spec.decode(reader);
+        WireReader reader(bytes.data(), bytes.size());
+        if (spec.decode.task) {
+            PreparedTask prepared = spec.decode.task(reader);
+            reader.expect_end();
+            if (run) {
+                WireWriter w;
+                f.runtime.block_on(run_task(std::move(prepared), w));
+            }
+            return 0;
+        }
+        Prepared prepared = spec.decode.sync(reader);
         reader.expect_end();
-        const bool pure_rule =
-            (spec.id == 32 || (spec.id >= 33 && spec.id <= 77)) && !skipped_runs().count(spec.id);
-        if (pure_rule) {
+        if (spec.id == 16) {
+            // `new` opens a store at the given path: only the private in-memory one here.
+            WireReader config(bytes.data(), bytes.size());
+            if (!read_config(config).db_path.empty())
+                return 0;
+        }
+        if (run) {
             WireWriter w;
             prepared(w);
+            release_made_handle(spec.id, w.buffer());
         }
     } catch (const std::exception &) {
         // A refused request: the dispatcher answers it with a panic envelope.

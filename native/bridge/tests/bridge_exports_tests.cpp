@@ -297,7 +297,7 @@ TEST_F(BridgeExports, ApiRequestRelaysToTheServiceWithScopeHeaders)
     EXPECT_EQ(f.u16(), 422);
     EXPECT_EQ(f.optional_text(), "BAD");
     EXPECT_EQ(f.text(), "nope");
-    EXPECT_EQ(f.i32(), 4);  // validation
+    EXPECT_EQ(f.i32(), 5);  // server: a service code without a rule of its own keeps the body
     EXPECT_EQ(f.optional_text(), R"({"code":"BAD","message":"nope"})");
     server.stop();
     t.join();

@@ -42,7 +42,7 @@ template <class F>
 Prepared on_cache(std::shared_ptr<Borrowed<native::OfflineCache>> handle, F body)
 {
     return [handle, body = std::move(body)](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         body(handle->object(), w);
     };
 }

@@ -19,7 +19,8 @@ struct BridgeObject {
     explicit BridgeObject(std::shared_ptr<native::Core> c) : core(std::move(c)) {}
     std::shared_ptr<native::Core> core;
     std::mutex streams_lock;
-    std::map<std::string, std::shared_ptr<std::atomic<bool>>> streams;
+    // Running stream relays by the app's stream id; guarded by streams_lock.
+    std::map<std::string, std::shared_ptr<base::CancelSource>> streams;
 };
 
 HandleRegistry<BridgeObject> &core_handles();
@@ -35,22 +36,22 @@ void write_handle(WireWriter &w, uint64_t id, int32_t size_hint);
 
 // Decoders, grouped by module.
 Prepared decode_active_scope(WireReader &r);
-Prepared decode_api_request(WireReader &r);
-Prepared decode_api_stream(WireReader &r);
+PreparedTask decode_api_request(WireReader &r);
+PreparedTask decode_api_stream(WireReader &r);
 Prepared decode_api_stream_cancel(WireReader &r);
 Prepared decode_current_session(WireReader &r);
-Prepared decode_dashboard_sign_in(WireReader &r);
-Prepared decode_sales_report(WireReader &r);
-Prepared decode_sales_series(WireReader &r);
+PreparedTask decode_dashboard_sign_in(WireReader &r);
+PreparedTask decode_sales_report(WireReader &r);
+PreparedTask decode_sales_series(WireReader &r);
 Prepared decode_has_permission(WireReader &r);
 Prepared decode_is_authenticated(WireReader &r);
 Prepared decode_is_rtl(WireReader &r);
-Prepared decode_list_branches(WireReader &r);
+PreparedTask decode_list_branches(WireReader &r);
 Prepared decode_locale(WireReader &r);
 Prepared decode_logout(WireReader &r);
 Prepared decode_new(WireReader &r);
 Prepared decode_offline_cache(WireReader &r);
-Prepared decode_pull_now(WireReader &r);
+PreparedTask decode_pull_now(WireReader &r);
 Prepared decode_restore_session_cached(WireReader &r);
 Prepared decode_set_active_scope(WireReader &r);
 Prepared decode_set_locale(WireReader &r);

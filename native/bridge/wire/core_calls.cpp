@@ -50,6 +50,7 @@ VeltoError velto_error_of(const native::CoreError &e)
     case K::server:
         v.kind = VeltoError::Kind::server;
         v.status = e.status;
+        v.code = e.code;
         break;
     case K::transient:
         v.kind = VeltoError::Kind::transient;
@@ -82,7 +83,7 @@ Prepared on_core(WireReader &r, F body)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     return [handle, body = std::move(body)](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         body(handle->object(), w);
     };
 }
@@ -141,10 +142,9 @@ ApiFailure api_failure_of_answer(const native::RawAnswer &answer, const native::
     const native::CoreError e = native::net_error_from_response(answer.status, answer.body);
     ApiFailure f = api_failure_of(e, core);
     f.status = answer.status;
-    auto [code, message] = native::service_error_of(answer.body);
-    f.code = code;
-    if (!message.empty())
-        f.message = message;
+    f.code = native::error_body_code(answer.body);
+    if (auto message = native::error_body_message(answer.body); message && !message->empty())
+        f.message = std::move(*message);
     if (!answer.body.empty()) {
         std::string text(answer.body.begin(), answer.body.end());
         if (valid_utf8(text))
@@ -265,66 +265,93 @@ Prepared decode_active_scope(WireReader &r)
     });
 }
 
-Prepared decode_api_request(WireReader &r)
+namespace {
+
+// The task bodies below write into the dispatcher's writer, which outlives them.
+base::Task<void> api_request_body(std::shared_ptr<Borrowed<BridgeObject>> handle,
+                                  std::shared_ptr<ApiCall> call, WireWriter &w)
+{
+    auto holding = handle->slot().hold_async();
+    auto guard = co_await std::move(holding);
+    native::Core &core = *handle->object().core;
+    auto executing = core.api_raw_execute(raw_request_of(*call));
+    auto answer = co_await std::move(executing);
+    if (!answer) {
+        begin_error(w);
+        write_failure(w, api_failure_of(answer.error(), core));
+        co_return;
+    }
+    if (answer->status < 200 || answer->status > 299) {
+        begin_error(w);
+        write_failure(w, api_failure_of_answer(*answer, core));
+        co_return;
+    }
+    begin_success(w);
+    write_reply(w, ApiReply{answer->status, pairs_of(answer->headers), std::move(answer->body)});
+}
+
+base::Task<void> api_stream_body(std::shared_ptr<Borrowed<BridgeObject>> handle,
+                                 std::shared_ptr<ApiCall> call, std::string stream_id, int64_t port,
+                                 WireWriter &w)
+{
+    auto holding = handle->slot().hold_async();
+    auto guard = co_await std::move(holding);
+    BridgeObject &bridge = handle->object();
+    native::Core &core = *bridge.core;
+    auto sink = std::make_shared<StreamSink>(port);
+    auto cancel = std::make_shared<base::CancelSource>();
+    std::shared_ptr<base::CancelSource> replaced;
+    {
+        std::lock_guard g(bridge.streams_lock);
+        auto &entry = bridge.streams[stream_id];
+        replaced = std::exchange(entry, cancel);
+    }
+    // A newer stream under the same id ends the older one.
+    if (replaced)
+        replaced->cancel();
+    native::RawRequest raw = raw_request_of(*call);
+    core.add_scope_headers(raw);
+    native::StreamHandlers handlers{
+        [sink] { return sink->add(ApiStreamItem{true, {}, {}, {}, {}}); },
+        [sink](const native::StreamEvent &e) {
+            return sink->add(ApiStreamItem{false, utf8_or_replaced(e.event), utf8_or_replaced(e.data),
+                                           e.id ? std::optional(utf8_or_replaced(*e.id)) : std::nullopt, {}});
+        }};
+    auto relaying = core.net().stream(std::move(raw), std::move(handlers), cancel->token());
+    auto outcome = co_await std::move(relaying);
+    if (!cancel->is_cancelled()) {
+        if (!outcome)
+            sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of(outcome.error(), core)});
+        else if (outcome->status < 200 || outcome->status > 299)
+            sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of_answer(*outcome, core)});
+    }
+    {
+        std::lock_guard g(bridge.streams_lock);
+        auto it = bridge.streams.find(stream_id);
+        if (it != bridge.streams.end() && it->second == cancel)
+            bridge.streams.erase(it);
+    }
+    sink.reset();  // posts the stream's end
+    begin_success(w);
+}
+
+}  // namespace
+
+PreparedTask decode_api_request(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     auto call = std::make_shared<ApiCall>(read_call(r));
-    return [handle, call](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
-        native::Core &core = *handle->object().core;
-        auto answer = core.api_raw_execute(raw_request_of(*call));
-        if (!answer) {
-            begin_error(w);
-            write_failure(w, api_failure_of(answer.error(), core));
-            return;
-        }
-        if (answer->status < 200 || answer->status > 299) {
-            begin_error(w);
-            write_failure(w, api_failure_of_answer(*answer, core));
-            return;
-        }
-        begin_success(w);
-        write_reply(w, ApiReply{answer->status, pairs_of(answer->headers), std::move(answer->body)});
-    };
+    return [handle, call](WireWriter &w) { return api_request_body(handle, call, w); };
 }
 
-Prepared decode_api_stream(WireReader &r)
+PreparedTask decode_api_stream(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     auto call = std::make_shared<ApiCall>(read_call(r));
     std::string stream_id = r.text();
     const int64_t port = parse_sink_port(r.text());
     return [handle, call, stream_id, port](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
-        BridgeObject &bridge = handle->object();
-        native::Core &core = *bridge.core;
-        auto sink = std::make_shared<StreamSink>(port);
-        auto cancelled = std::make_shared<std::atomic<bool>>(false);
-        {
-            std::lock_guard g(bridge.streams_lock);
-            bridge.streams[stream_id] = cancelled;
-        }
-        native::RawRequest raw = raw_request_of(*call);
-        auto on_open = [&sink]() { return sink->add(ApiStreamItem{true, {}, {}, {}, {}}); };
-        auto on_event = [&sink](const native::StreamEvent &e) {
-            return sink->add(ApiStreamItem{false, utf8_or_replaced(e.event), utf8_or_replaced(e.data),
-                                           e.id ? std::optional(utf8_or_replaced(*e.id)) : std::nullopt, {}});
-        };
-        auto outcome = core.net().stream(raw, on_open, on_event, *cancelled);
-        if (!cancelled->load()) {
-            if (!outcome)
-                sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of(outcome.error(), core)});
-            else if (outcome->status < 200 || outcome->status > 299)
-                sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of_answer(*outcome, core)});
-        }
-        {
-            std::lock_guard g(bridge.streams_lock);
-            auto it = bridge.streams.find(stream_id);
-            if (it != bridge.streams.end() && it->second == cancelled)
-                bridge.streams.erase(it);
-        }
-        sink.reset();  // posts the stream's end
-        begin_success(w);
+        return api_stream_body(handle, call, stream_id, port, w);
     };
 }
 
@@ -333,9 +360,9 @@ Prepared decode_api_stream_cancel(WireReader &r)
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     std::string id = r.text();
     return [handle, id](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         BridgeObject &bridge = handle->object();
-        std::shared_ptr<std::atomic<bool>> signal;
+        std::shared_ptr<base::CancelSource> signal;
         {
             std::lock_guard g(bridge.streams_lock);
             if (auto it = bridge.streams.find(id); it != bridge.streams.end()) {
@@ -344,7 +371,7 @@ Prepared decode_api_stream_cancel(WireReader &r)
             }
         }
         if (signal)
-            signal->store(true);
+            signal->cancel();
         begin_success(w);
     };
 }
@@ -357,35 +384,57 @@ Prepared decode_current_session(WireReader &r)
     });
 }
 
-Prepared decode_dashboard_sign_in(WireReader &r)
+namespace {
+
+base::Task<void> sign_in_body(std::shared_ptr<Borrowed<BridgeObject>> handle, std::string email,
+                              std::string password, std::optional<std::string> org, WireWriter &w)
+{
+    auto holding = handle->slot().hold_async();
+    auto guard = co_await std::move(holding);
+    auto signing = handle->object().core->sign_in(std::move(email), std::move(password), std::move(org));
+    auto result = co_await std::move(signing);
+    if (!result) {
+        write_velto_failure(w, result.error());
+        co_return;
+    }
+    begin_success(w);
+    write_snapshot(w, *result);
+}
+
+base::Task<void> not_in_this_build_body(std::shared_ptr<Borrowed<BridgeObject>> handle, std::string what,
+                                        WireWriter &w)
+{
+    auto holding = handle->slot().hold_async();
+    auto guard = co_await std::move(holding);
+    write_velto_failure(w, native::CoreError::internal(what + " is not available in this build"));
+}
+
+PreparedTask not_in_this_build(std::shared_ptr<Borrowed<BridgeObject>> handle, std::string what)
+{
+    return [handle, what](WireWriter &w) { return not_in_this_build_body(handle, what, w); };
+}
+
+base::Task<void> pull_now_body(std::shared_ptr<Borrowed<BridgeObject>> handle, WireWriter &w)
+{
+    // This core runs no synchronisation cycle, so a cycle never succeeds.
+    auto holding = handle->slot().hold_async();
+    auto guard = co_await std::move(holding);
+    begin_success(w);
+    w.boolean(false);
+}
+
+}  // namespace
+
+PreparedTask decode_dashboard_sign_in(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     std::string email = r.text();
     std::string password = r.text();
     std::optional<std::string> org = r.optional_text();
-    return [handle, email, password, org](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
-        auto result = handle->object().core->sign_in(email, password, org);
-        if (!result) {
-            write_velto_failure(w, result.error());
-            return;
-        }
-        begin_success(w);
-        write_snapshot(w, *result);
-    };
+    return [handle, email, password, org](WireWriter &w) { return sign_in_body(handle, email, password, org, w); };
 }
 
-namespace {
-Prepared not_in_this_build(std::shared_ptr<Borrowed<BridgeObject>> handle, std::string what)
-{
-    return [handle, what](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
-        write_velto_failure(w, native::CoreError::internal(what + " is not available in this build"));
-    };
-}
-}  // namespace
-
-Prepared decode_sales_report(WireReader &r)
+PreparedTask decode_sales_report(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     r.optional_text();
@@ -393,7 +442,7 @@ Prepared decode_sales_report(WireReader &r)
     return not_in_this_build(handle, "sales_report");
 }
 
-Prepared decode_sales_series(WireReader &r)
+PreparedTask decode_sales_series(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     r.optional_text();
@@ -402,7 +451,7 @@ Prepared decode_sales_series(WireReader &r)
     return not_in_this_build(handle, "sales_series");
 }
 
-Prepared decode_list_branches(WireReader &r)
+PreparedTask decode_list_branches(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     return not_in_this_build(handle, "list_branches");
@@ -414,7 +463,7 @@ Prepared decode_has_permission(WireReader &r)
     std::string resource = r.text();
     std::string action = r.text();
     return [handle, resource, action](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         begin_success(w);
         w.boolean(handle->object().core->has_permission(resource, action));
     };
@@ -449,7 +498,7 @@ Prepared decode_logout(WireReader &r)
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     const bool clear_outbox = r.boolean();
     return [handle, clear_outbox](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         auto result = handle->object().core->logout(clear_outbox);
         if (!result) {
             write_velto_failure(w, result.error());
@@ -481,7 +530,7 @@ Prepared decode_offline_cache(WireReader &r)
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     const int64_t window = r.i64();
     return [handle, window](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         auto cache = native::OfflineCache::create(handle->object().core->shared_store(), window);
         if (!cache) {
             write_velto_failure(w, cache.error());
@@ -493,13 +542,10 @@ Prepared decode_offline_cache(WireReader &r)
     };
 }
 
-Prepared decode_pull_now(WireReader &r)
+PreparedTask decode_pull_now(WireReader &r)
 {
-    // This core runs no synchronisation cycle, so a cycle never succeeds.
-    return on_core(r, [](BridgeObject &, WireWriter &w) {
-        begin_success(w);
-        w.boolean(false);
-    });
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    return [handle](WireWriter &w) { return pull_now_body(handle, w); };
 }
 
 Prepared decode_restore_session_cached(WireReader &r)
@@ -515,7 +561,7 @@ Prepared decode_set_active_scope(WireReader &r)
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     native::ActiveScope scope{r.optional_text(), r.optional_text()};
     return [handle, scope](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         handle->object().core->set_active_scope(scope);
         begin_success(w);
     };
@@ -526,7 +572,7 @@ Prepared decode_set_locale(WireReader &r)
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     std::string locale = r.text();
     return [handle, locale](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         handle->object().core->set_locale(locale);
         begin_success(w);
     };
@@ -537,7 +583,7 @@ Prepared decode_tr(WireReader &r)
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     std::string key = r.text();
     return [handle, key](WireWriter &w) {
-        std::shared_lock guard(handle->slot().lock);
+        auto guard = handle->slot().hold();
         begin_success(w);
         w.text(handle->object().core->tr(key));
     };

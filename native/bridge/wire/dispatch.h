@@ -4,6 +4,8 @@
 
 #include "bridge/wire/codec.h"
 
+#include "base/async_runtime.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -14,9 +16,22 @@ namespace velto::bridge {
 
 enum class Mode { sync, task, job };
 
-// A decoded call: writes its whole result envelope (tag and value). Runs once.
+// A decoded sync or job call: writes its whole result envelope (tag and value). Runs once.
 using Prepared = std::function<void(WireWriter &)>;
-using Decoder = Prepared (*)(WireReader &);
+// A decoded task call: a coroutine on the call runtime that writes its whole result envelope
+// into the writer, which outlives it. Runs once. Build it from a named coroutine taking its
+// arguments by value, never from a capturing coroutine lambda.
+using PreparedTask = std::function<base::Task<void>(WireWriter &)>;
+
+// The argument decoder of a function: one of the two kinds, by its mode.
+struct Decoder {
+    using Sync = Prepared (*)(WireReader &);
+    using Async = PreparedTask (*)(WireReader &);
+    constexpr Decoder(Sync d) : sync(d) {}
+    constexpr Decoder(Async d) : task(d) {}
+    Sync sync = nullptr;
+    Async task = nullptr;
+};
 
 struct FunctionSpec {
     int32_t id;
@@ -39,6 +54,11 @@ std::vector<uint8_t> dispatch_sync_with(const FunctionSpec &spec, uint8_t *buf, 
                                         int32_t data_len) noexcept;
 void dispatch_async_with(const FunctionSpec &spec, int64_t reply_port, uint8_t *buf,
                          int32_t buf_len, int32_t data_len) noexcept;
+
+class Executor;
+// The asynchronous path on a given executor (tests give one with fewer threads).
+void dispatch_async_on(Executor &executor, const FunctionSpec &spec, int64_t reply_port, uint8_t *buf,
+                       int32_t buf_len, int32_t data_len) noexcept;
 
 // Envelope helpers for the call bodies.
 inline void begin_success(WireWriter &w) { w.u8(static_cast<uint8_t>(ResultTag::success)); }

@@ -3,6 +3,8 @@
 
 #include "bridge/wire/codec.h"
 
+#include "base/async_sync.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,11 +13,15 @@
 
 namespace velto::bridge {
 
-// The object behind a handle sits behind a reader-writer lock that calls take for reading.
+// The object behind a handle sits behind a reader-writer lock that calls take for reading:
+// sync calls and jobs block on it, tasks await it without holding a thread. The lock is not
+// tied to a thread, so a task may release it on another worker than the one that took it.
 template <class T>
 struct HandleSlot {
     explicit HandleSlot(std::shared_ptr<T> obj) : object(std::move(obj)) {}
-    std::shared_mutex lock;
+    [[nodiscard]] base::AsyncSharedMutex::Guard hold() { return lock.lock_shared_blocking(); }
+    [[nodiscard]] base::Task<base::AsyncSharedMutex::Guard> hold_async() { return lock.lock_shared(); }
+    base::AsyncSharedMutex lock;
     std::shared_ptr<T> object;
 };
 

@@ -1,7 +1,5 @@
 #include "bridge/wire/runtime.h"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <cstdio>
@@ -124,40 +122,44 @@ void *host_function(std::string_view name) noexcept
 
 namespace {
 std::atomic<bool> g_executor_created{false};
-
-unsigned logical_processors()
-{
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
-}
 }  // namespace
 
 struct Executor::Pools {
-    boost::asio::thread_pool jobs{logical_processors()};
-    boost::asio::thread_pool tasks{logical_processors()};
+    Pools(std::size_t task_threads, std::size_t job_threads) : tasks(task_threads), jobs(job_threads) {}
+    base::Runtime tasks;
+    base::BlockingPool jobs;
 };
 
-Executor::Executor() : pools_(std::make_unique<Pools>()) { g_executor_created.store(true); }
+Executor::Executor(std::size_t task_threads, std::size_t job_threads)
+    : pools_(std::make_unique<Pools>(task_threads, job_threads))
+{
+}
 
 Executor::~Executor() = default;
 
 Executor &Executor::get()
 {
     // Never destroyed: tasks may still run while the process exits.
-    static Executor *instance = new Executor();
+    static Executor *instance = [] {
+        auto *made = new Executor(base::logical_processors(), base::logical_processors());
+        g_executor_created.store(true);
+        return made;
+    }();
     return *instance;
 }
 
 bool Executor::created() noexcept { return g_executor_created.load(); }
 
-void Executor::spawn_task(std::function<void()> task)
+void Executor::spawn_task(base::Task<void> task)
 {
-    boost::asio::post(pools_->tasks, std::move(task));
+    pools_->tasks.spawn(std::move(task));
 }
 
 void Executor::queue_job(std::function<void()> job)
 {
-    boost::asio::post(pools_->jobs, std::move(job));
+    pools_->jobs.post(std::move(job));
 }
+
+base::Runtime &Executor::runtime() { return pools_->tasks; }
 
 }  // namespace velto::bridge

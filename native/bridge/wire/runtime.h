@@ -4,6 +4,8 @@
 
 #include "bridge/velto_bridge.h"
 
+#include "base/async_runtime.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,20 +28,25 @@ int64_t init_host_api(const VeltoHostApi *api) noexcept;
 // A function of the host API table looked up at initialisation, or null.
 void *host_function(std::string_view name) noexcept;
 
-// Job pool (blocking work) and call runtime (tasks), made on the first dispatched call.
+// Job pool (blocking work: one thread per logical processor) and call runtime (coroutine tasks
+// on native/base's Asio runtime, one worker per logical processor by default). The process's
+// executor is made on the first dispatched call and never destroyed. Thread-safe.
 class Executor {
 public:
     static Executor &get();
     static bool created() noexcept;
-    void spawn_task(std::function<void()> task);
+    // Starts a task nobody joins; it must report its own failures (it posts its envelope).
+    void spawn_task(base::Task<void> task);
     void queue_job(std::function<void()> job);
+    [[nodiscard]] base::Runtime &runtime();
 
+    // An executor of its own (tests); destroying it stops its threads.
+    Executor(std::size_t task_threads, std::size_t job_threads);
     Executor(const Executor &) = delete;
     Executor &operator=(const Executor &) = delete;
     ~Executor();
 
 private:
-    Executor();
     struct Pools;
     std::unique_ptr<Pools> pools_;
 };

@@ -1,5 +1,7 @@
 #include "velto-core/cache/offline_cache.h"
 
+#include "base/json_reader.h"
+
 #include "velto-core/rfc3339.h"
 #include "velto-time/time_local.h"
 
@@ -195,15 +197,17 @@ int64_t sat_add(int64_t a, int64_t b)
 }
 
 // Cuts the elements within the range out of a source array; none when any element is unfit.
-std::optional<std::vector<const json::value *>> kept_elements(const json::array &arr, const DerivationRule &rule,
-                                                              const Range &r)
+using SourceElements = std::vector<velto::base::json::RawElement>;
+using KeptElements = std::vector<const velto::base::json::RawElement *>;
+
+std::optional<KeptElements> kept_elements(const SourceElements &arr, const DerivationRule &rule, const Range &r)
 {
-    std::vector<const json::value *> kept;
+    KeptElements kept;
     for (const auto &e : arr) {
-        if (!e.is_object())
+        if (!e.value.is_object())
             return std::nullopt;
-        auto it = e.get_object().find(rule.field);
-        if (it == e.get_object().end() || !it->value().is_string())
+        auto it = e.value.get_object().find(rule.field);
+        if (it == e.value.get_object().end() || !it->value().is_string())
             return std::nullopt;
         const std::string value(it->value().get_string());
         if (rule.range == RangeIn::dates) {
@@ -222,13 +226,14 @@ std::optional<std::vector<const json::value *>> kept_elements(const json::array 
     return kept;
 }
 
-std::string join_elements(const std::vector<const json::value *> &kept)
+// Each element exactly as the service wrote it (numbers keep their spelling).
+std::string join_elements(const KeptElements &kept)
 {
     std::string out = "[";
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (i)
             out += ",";
-        out += json::serialize(*kept[i]);
+        out += kept[i]->text;
     }
     return out + "]";
 }
@@ -240,11 +245,11 @@ std::optional<std::vector<uint8_t>> derive(const DerivationRule &rule, const std
     auto r = valid_range(request_query, rule.range);
     if (!r)
         return std::nullopt;
-    json::error_code ec;
-    auto v = json::parse(json::string_view(reinterpret_cast<const char *>(source.data()), source.size()), ec);
-    if (ec || !v.is_array())
+    auto parsed = velto::base::json::parse_array_keeping_text(
+        std::string_view(reinterpret_cast<const char *>(source.data()), source.size()));
+    if (!parsed)
         return std::nullopt;
-    const json::array &arr = v.get_array();
+    const SourceElements &arr = *parsed;
     std::string out;
     if (rule.kind == RuleKind::filter) {
         auto kept = kept_elements(arr, rule, *r);
@@ -256,8 +261,8 @@ std::optional<std::vector<uint8_t>> derive(const DerivationRule &rule, const std
         if (!kept)
             return std::nullopt;
         int64_t quantity = 0, comp = 0, extras = 0, cost = 0, overspent = 0, mismatches = 0, unpriced = 0;
-        for (const json::value *e : *kept) {
-            const auto &o = e->get_object();
+        for (const auto *e : *kept) {
+            const auto &o = e->value.get_object();
             auto num = [&o](std::string_view k) -> int64_t {
                 auto it = o.find(k);
                 return it == o.end() || !it->value().is_number() ? 0 : saturating_i64(it->value());
@@ -319,12 +324,12 @@ std::optional<std::vector<uint8_t>> derive(const DerivationRule &rule, const std
             velto::time::civil_from_days(velto::time::days_from_civil(*end_day) - 1));
         if (last_day < from_day)
             return std::nullopt;
-        std::vector<const json::value *> kept;
+        KeptElements kept;
         for (const auto &e : arr) {
-            if (!e.is_object())
+            if (!e.value.is_object())
                 return std::nullopt;
-            auto it = e.get_object().find("period");
-            if (it == e.get_object().end() || !it->value().is_string())
+            auto it = e.value.get_object().find("period");
+            if (it == e.value.get_object().end() || !it->value().is_string())
                 return std::nullopt;
             const std::string period(it->value().get_string());
             if (period.size() < 10 || !is_ymd(std::string_view(period).substr(0, 10)))

@@ -2,7 +2,13 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velto::native {
 
@@ -16,8 +22,35 @@ int64_t store_now_ms()
 
 }  // namespace
 
+namespace {
+
+// The store holds the session token and the user's saved answers: the database and its side
+// files are the user's alone. SQLite creates -wal, -shm and -journal with the database file's
+// own mode, so the file is made owner-only before SQLite first opens it, and side files left by
+// an older build are narrowed too.
+CoreResult<void> store_make_private(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return tl::unexpected(CoreError::db("cannot create \"" + path + "\": " + std::strerror(errno)));
+    const int changed = ::fchmod(fd, 0600);
+    const int error = errno;
+    ::close(fd);
+    if (changed != 0)
+        return tl::unexpected(CoreError::db("cannot make \"" + path + "\" private: " + std::strerror(error)));
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        (void)::chmod((path + suffix).c_str(), 0600);
+    return {};
+}
+
+}  // namespace
+
 CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path)
 {
+    if (!path.empty()) {
+        if (auto made = store_make_private(path); !made)
+            return tl::unexpected(made.error());
+    }
     try {
         auto db = std::make_unique<SQLite::Database>(
             path.empty() ? std::string(":memory:") : path,
@@ -29,6 +62,8 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path)
                 ", this build knows " + std::to_string(kSchemaVersion) + ")"));
         if (!path.empty())
             db->exec("PRAGMA journal_mode=WAL");
+        // Deleted rows (a signed-out token) are overwritten where that costs no extra writes.
+        db->exec("PRAGMA secure_delete=FAST");
         db->exec("CREATE TABLE IF NOT EXISTS blob (k TEXT PRIMARY KEY, v BLOB NOT NULL, "
                  "updated_at INTEGER NOT NULL)");
         db->exec("CREATE TABLE IF NOT EXISTS kv (k TEXT PRIMARY KEY, v TEXT NOT NULL, "
@@ -120,6 +155,17 @@ CoreResult<void> Store::kv_delete(const std::string &key)
         SQLite::Statement st(l.db(), "DELETE FROM kv WHERE k = ?1");
         st.bind(1, key);
         st.exec();
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(CoreError::db(e.what()));
+    }
+}
+
+CoreResult<void> Store::checkpoint()
+{
+    try {
+        auto l = lock();
+        l.db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
         return {};
     } catch (const std::exception &e) {
         return tl::unexpected(CoreError::db(e.what()));

@@ -16,7 +16,8 @@ namespace velto::native {
 
 class Store {
 public:
-    // An empty path opens a private database in memory.
+    // An empty path opens a private database in memory. A file is created owner-only (0600),
+    // and so are its -wal and -shm files.
     static CoreResult<std::shared_ptr<Store>> open(const std::string &path);
 
     // Exclusive use of the connection until the guard goes.
@@ -37,6 +38,9 @@ public:
     CoreResult<std::optional<std::string>> kv_get(const std::string &key);
     CoreResult<void> kv_put(const std::string &key, const std::string &value);
     CoreResult<void> kv_delete(const std::string &key);
+    // Moves the write-ahead log into the database and empties it, so rows deleted before (a
+    // signed-out token) leave no copy in the log file.
+    CoreResult<void> checkpoint();
 
     static constexpr int kSchemaVersion = 1;
 

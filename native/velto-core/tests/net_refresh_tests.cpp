@@ -6,7 +6,10 @@
 #include <atomic>
 #include <thread>
 
+#include "run_task.h"
+
 using namespace velto::native;
+using velto::native::testing::run;
 
 namespace {
 
@@ -56,7 +59,7 @@ TEST_F(LoopbackService, ExpiredTokenIsRefreshedBeforeTheRequest)
     core->net().replace_token(std::string("stale"));
     ASSERT_TRUE(core->net().replace_staff_device(std::string("device-1")));
     core->net().store_token_expiry(std::string("2000-01-01T00:00:00Z"));
-    auto answer = core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}});
+    auto answer = run(core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(refreshes.load(), 1);
@@ -68,7 +71,7 @@ TEST_F(LoopbackService, RefusedAsExpiredIsRefreshedAndSentOnce)
 {
     core->net().replace_token(std::string("stale"));
     ASSERT_TRUE(core->net().replace_staff_device(std::string("device-1")));
-    auto answer = core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}});
+    auto answer = run(core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(refreshes.load(), 1);
@@ -78,7 +81,7 @@ TEST_F(LoopbackService, RefusedAsExpiredIsRefreshedAndSentOnce)
 TEST_F(LoopbackService, WithoutStaffCredentialTheRefusalStands)
 {
     core->net().replace_token(std::string("stale"));
-    auto answer = core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}});
+    auto answer = run(core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 401);
     EXPECT_EQ(refreshes.load(), 0);

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "base/testing/loopback_server.h"
+#include "run_task.h"
 
 using namespace velto::native;
+using velto::native::testing::run;
 
 namespace {
 
@@ -58,11 +60,11 @@ protected:
 TEST_F(CoreOwnRequests, AuthorizedSendCarriesTheTokenAndTheJsonBody)
 {
     net.replace_token(std::string("tok"));
-    auto body = net.send_authorized("POST", "/things", boost::json::value{{"a", 1}});
+    auto body = run(net.send_authorized("POST", "/things", boost::json::value{{"a", 1}}));
     ASSERT_TRUE(body);
     EXPECT_EQ(text(*body), R"({"ok":true})");
     net.replace_token(std::nullopt);
-    auto root = net.send_authorized("GET", "", std::nullopt);
+    auto root = run(net.send_authorized("GET", "", std::nullopt));
     ASSERT_TRUE(root);
     EXPECT_EQ(text(*root), "root");
     EXPECT_EQ(seen_auth, (std::vector<std::string>{"Bearer tok", "<none>"}));
@@ -72,15 +74,17 @@ TEST_F(CoreOwnRequests, AuthorizedSendCarriesTheTokenAndTheJsonBody)
 
 TEST_F(CoreOwnRequests, ErrorStatusKeepsStatusBodyAndMappedError)
 {
-    auto failed = net.send_authorized("DELETE", "/gone", std::nullopt);
+    auto failed = run(net.send_authorized("DELETE", "/gone", std::nullopt));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().status, 403);
     EXPECT_EQ(text(failed.error().body), R"({"code":"PIN_WRONG_BRANCH","message":"no"})");
-    EXPECT_EQ(failed.error().error.kind, CoreError::Kind::forbidden);
-    EXPECT_EQ(failed.error().error.first, "PIN_WRONG_BRANCH");
+    // A code without a rule of its own keeps the whole body for the caller.
+    EXPECT_EQ(failed.error().error.kind, CoreError::Kind::server);
+    EXPECT_EQ(failed.error().error.code, "PIN_WRONG_BRANCH");
+    EXPECT_EQ(failed.error().error.first, R"({"code":"PIN_WRONG_BRANCH","message":"no"})");
 
     NetClient nowhere{"http://127.0.0.1:9", "1.2.3"};
-    auto offline = nowhere.send_authorized("GET", "/x", std::nullopt);
+    auto offline = run(nowhere.send_authorized("GET", "/x", std::nullopt));
     ASSERT_FALSE(offline);
     EXPECT_FALSE(offline.error().status);
     EXPECT_EQ(offline.error().error.kind, CoreError::Kind::offline);
@@ -89,20 +93,20 @@ TEST_F(CoreOwnRequests, ErrorStatusKeepsStatusBodyAndMappedError)
 TEST_F(CoreOwnRequests, ReplayReadsTheSyncSequenceOnlyOnSuccess)
 {
     sync_seq = " 42 ";
-    auto replay = net.send_replay("/sync/replay", boost::json::array{});
+    auto replay = run(net.send_replay("/sync/replay", boost::json::array{}));
     ASSERT_TRUE(replay);
     EXPECT_EQ(replay->sync_seq, 42);
     EXPECT_EQ(text(replay->body), R"({"applied":1})");
     EXPECT_EQ(seen_body.at(0), "[]");
 
     sync_seq.clear();
-    replay = net.send_replay("/sync/replay", boost::json::object{});
+    replay = run(net.send_replay("/sync/replay", boost::json::object{}));
     ASSERT_TRUE(replay);
     EXPECT_FALSE(replay->sync_seq);
 
     sync_seq = "9";
     replay_status = 500;
-    auto failed = net.send_replay("/sync/replay", boost::json::object{});
+    auto failed = run(net.send_replay("/sync/replay", boost::json::object{}));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().status, 500);
 }
@@ -160,7 +164,7 @@ TEST_F(CoreTokenRefresh, TwoRefusalsOfOneTokenMakeOneRefresh)
     std::atomic<int> succeeded{0};
     for (int i = 0; i < 2; ++i)
         callers.emplace_back([&] {
-            if (net.refresh_token(std::string("old"), kNow))
+            if (run(net.refresh_token(std::string("old"), kNow)))
                 ++succeeded;
         });
     for (auto &t : callers)
@@ -172,14 +176,14 @@ TEST_F(CoreTokenRefresh, TwoRefusalsOfOneTokenMakeOneRefresh)
 
 TEST_F(CoreTokenRefresh, AStaleSeenTokenStillRefreshesWhenTheCurrentOneExpires)
 {
-    EXPECT_TRUE(net.refresh_token(std::string("older"), kNow));
+    EXPECT_TRUE(run(net.refresh_token(std::string("older"), kNow)));
     EXPECT_EQ(refreshes.load(), 1);
 }
 
 TEST_F(CoreTokenRefresh, ATokenWithoutExpiryLeavesTheExpiryUnknown)
 {
     answer = R"({"token":"new"})";
-    ASSERT_TRUE(net.refresh_token(std::string("old"), kNow));
+    ASSERT_TRUE(run(net.refresh_token(std::string("old"), kNow)));
     EXPECT_EQ(net.token(), "new");
     EXPECT_FALSE(net.token_expiry());
 }
@@ -188,7 +192,7 @@ TEST_F(CoreTokenRefresh, AnswersWithoutATokenOrRefusedChangeNothing)
 {
     for (const std::string body : {R"({"token":null})", "not json", R"(["token"])"}) {
         answer = body;
-        auto refreshed = net.refresh_token(std::string("old"), kNow);
+        auto refreshed = run(net.refresh_token(std::string("old"), kNow));
         ASSERT_FALSE(refreshed) << body;
         EXPECT_EQ(refreshed.error().kind, CoreError::Kind::transient);
         EXPECT_EQ(refreshed.error().first, "refresh: no token");
@@ -197,11 +201,63 @@ TEST_F(CoreTokenRefresh, AnswersWithoutATokenOrRefusedChangeNothing)
     }
     status = 401;
     answer = R"({"code":"TOKEN_EXPIRED","message":"expired"})";
-    auto refused = net.refresh_token(std::string("old"), kNow);
+    auto refused = run(net.refresh_token(std::string("old"), kNow));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, CoreError::Kind::auth);
     EXPECT_EQ(refused.error().first, "TOKEN_EXPIRED");
     EXPECT_EQ(net.token(), "old");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoreErrorMapping, ServiceAnswersMapByCodeThenStatus)
+{
+    using K = CoreError::Kind;
+    const struct {
+        const char *name;
+        uint16_t status;
+        std::string body;
+        K kind;
+        std::string first;   // text, code (forbidden), field (invalid), message (server)
+        std::string second;  // message (forbidden), detail (invalid)
+        std::string code;    // server
+    } rows[] = {
+        {"throttled PIN, short wait", 429, R"({"code":"PIN_THROTTLED","retry_after_seconds":0})", K::server, "1", "", "PIN_THROTTLED"},
+        {"throttled PIN", 429, R"({"code":"PIN_THROTTLED","retry_after_seconds":120})", K::server, "120", "", "PIN_THROTTLED"},
+        {"throttled PIN, fraction", 429, R"({"code":"PIN_THROTTLED","retry_after_seconds":2.5})", K::server, "1", "", "PIN_THROTTLED"},
+        {"429 without code", 429, "", K::server, "Too Many Requests", "", "Too Many Requests"},
+        {"expired token", 401, R"({"code":"TOKEN_EXPIRED","message":"expired"})", K::auth, "TOKEN_EXPIRED", "", ""},
+        {"expired token refused", 403, R"({"code":"TOKEN_EXPIRED"})", K::forbidden, "TOKEN_EXPIRED", "", ""},
+        {"401 without body", 401, "", K::offline,
+         "captive portal or proxy returned 401 without a backend error body: Unauthorized", "", ""},
+        {"403 from a proxy", 403, "<html>blocked</html>", K::offline,
+         "blocked before reaching the Velto server (403 without a Velto answer)", "", ""},
+        // The service's refusal without a code is a refusal, not a proxy.
+        {"403 with error", 403, R"({"error":"not yours"})", K::forbidden, "api", "not yours", ""},
+        // The code is not a field name.
+        {"422 with code", 422, R"({"code":"BAD","message":"nope"})", K::server,
+         R"({"code":"BAD","message":"nope"})", "", "BAD"},
+        {"422 with detail", 422, R"({"detail":"too long"})", K::invalid, "", "too long", ""},
+        {"400 without body", 400, "", K::invalid, "", "Bad Request", ""},
+        {"roster rule", 409, R"({"code":"SWAP_STALE","message":"stale"})", K::server, "stale", "", "SWAP_STALE"},
+        {"place rule keeps the body", 409, R"({"code":"OUTSIDE_FENCE","d":1})", K::server,
+         R"({"code":"OUTSIDE_FENCE","d":1})", "", "OUTSIDE_FENCE"},
+        {"payment method", 500, R"({"code":"PAYMENT_METHOD_UNAVAILABLE"})", K::invalid, "payment_method",
+         "payment method not available here", ""},
+        {"numeric code", 404, R"({"code":7,"message":"gone"})", K::server, "gone", "", "Not Found"},
+        {"unavailable", 503, "", K::transient, "Service Unavailable", "", ""},
+        {"odd status", 42, "", K::server, "error", "", "error"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const CoreError e = net_error_from_response(row.status, std::vector<uint8_t>(row.body.begin(), row.body.end()));
+        EXPECT_EQ(e.kind, row.kind);
+        EXPECT_EQ(e.first, row.first);
+        EXPECT_EQ(e.second, row.second);
+        EXPECT_EQ(e.code, row.code);
+    }
 }
 
 }  // namespace

@@ -94,6 +94,18 @@ TEST_F(OfflineCacheTest, CutsOneDayOutOfAWeekOncePerWindow)
     EXPECT_FALSE(cache->recent(scope, day, 1000 + 30000, {}));
 }
 
+TEST_F(OfflineCacheTest, CutElementsKeepTheirExactSourceText)
+{
+    // Written again from parsed values these came back as 1.25E1, 1E2 and without the spaces.
+    const std::string kept = R"({ "business_date": "2024-05-02", "rate": 12.5, "big": 1e2, "s": "\u00e9" })";
+    const std::string week = "[" + std::string(R"({"business_date":"2024-05-01"})") + " ,\n " + kept + "]";
+    ASSERT_TRUE(cache->save(scope, get("/staff/attendance", {{"from", "2024-05-01"}, {"to", "2024-05-07"}}), kJson,
+                            bytes(week), 1000));
+    auto cut = cache->recent(scope, get("/staff/attendance", {{"from", "2024-05-02"}, {"to", "2024-05-02"}}), 2000, {});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(text(*cut), "[" + kept + "]");
+}
+
 TEST_F(OfflineCacheTest, SummaryOverNothingIsAllZero)
 {
     ASSERT_TRUE(cache->save(scope, get("/staff-pool/drinks", {{"from", "2024-05-01"}, {"to", "2024-05-07"}}), kJson,

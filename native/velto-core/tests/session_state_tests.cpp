@@ -170,3 +170,37 @@ TEST(SessionStateGrants, ARejectedGrantsRecordMakesTheSessionUnreadable)
 }
 
 }  // namespace
+
+#include "base/testing/loopback_server.h"
+#include "run_task.h"
+
+namespace {
+
+// Without the branch a pinned teller had none whenever the later "me" call failed.
+TEST(CoreSignIn, TheLoginAnswersBranchReachesTheSnapshotAndThePasswordIsTrimmed)
+{
+    velto::base::testing::LoopbackServer server;
+    std::string seen_body;
+    server.server().Post("/auth/login", [&seen_body](const httplib::Request &req, httplib::Response &res) {
+        seen_body = req.body;
+        res.set_content(R"({"token":"t9","currency_code":"EGP","user":{"id":"u7","name":"Teller","role":"teller",)"
+                        R"("org_id":"o1","branch_id":"b7"}})",
+                        "application/json");
+    });
+    server.server().Get("/auth/permissions", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 500;
+    });
+    auto store = Store::open("");
+    ASSERT_TRUE(store);
+    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
+    auto snapshot = velto::native::testing::run(core.sign_in(" t@velto.test ", "  pass word \t", std::nullopt));
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->branch_id, "b7");
+    EXPECT_EQ(snapshot->org_id, "o1");
+    EXPECT_FALSE(snapshot->permissions_loaded);
+    EXPECT_EQ(core.current_session()->branch_id, "b7");
+    EXPECT_EQ(core.net().token(), "t9");
+    EXPECT_EQ(seen_body, R"({"email":"t@velto.test","password":"pass word"})");
+}
+
+}  // namespace

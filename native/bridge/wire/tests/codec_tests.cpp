@@ -1,4 +1,5 @@
 #include "bridge/wire/codec.h"
+#include "bridge/wire/calls.h"
 #include "bridge/wire/records.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,19 @@ TEST(BridgeRecords, ClientVersionDefaultsWhenAbsentOrBlank)
     EXPECT_EQ(client_version_of(c), "0.7.0");
     c.app_version = " 1.2.3\n";
     EXPECT_EQ(client_version_of(c), "1.2.3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VeltoErrorOf, ServerErrorsCarryTheServiceCode)
+{
+    const auto e = velto::bridge::velto_error_of(velto::native::CoreError::server(409, "SWAP_STALE", "stale"));
+    EXPECT_EQ(e.kind, velto::bridge::VeltoError::Kind::server);
+    EXPECT_EQ(e.status, 409);
+    EXPECT_EQ(e.code, "SWAP_STALE");
+    EXPECT_EQ(e.first, "stale");
 }
 
 }  // namespace

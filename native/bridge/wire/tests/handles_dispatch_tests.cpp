@@ -121,7 +121,9 @@ TEST(Dispatch, TableIdsAreUniqueAndFoundByIndex)
 {
     for (const FunctionSpec &f : function_table()) {
         ASSERT_EQ(find_function(f.id), &f) << f.name;
-        ASSERT_NE(f.decode, nullptr) << f.name;
+        // Task functions decode into coroutines; sync and job functions into plain bodies.
+        EXPECT_EQ(f.decode.task != nullptr, f.mode == Mode::task) << f.name;
+        EXPECT_EQ(f.decode.sync != nullptr, f.mode != Mode::task) << f.name;
     }
     EXPECT_EQ(function_table().size(), 76u);
     EXPECT_EQ(find_function(18), nullptr);
