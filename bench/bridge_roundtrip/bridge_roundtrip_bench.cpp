@@ -1,19 +1,27 @@
 // Overhead of the bridge: a synchronous rule call and an asynchronous call to the UI thread,
-// against a bare call of the same rule. Prints the overheads after the runs.
+// against a bare call of the same rule; and requests relayed to a loopback service with no
+// event stream open and with 64 open. Prints the figures after the runs.
 #include "bridge_client/bridge_api.h"
 #include "velto-till/till_customer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <httplib.h>
 
 #include <QCoroTask>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace bc = velto::bridge_client;
 
@@ -69,6 +77,106 @@ void BM_AsyncCallToUiThread(benchmark::State &state)
 }
 BENCHMARK(BM_AsyncCallToUiThread);
 
+// A loopback service: /ping answers at once, /realtime/stream stays open with a comment now
+// and then, until the service stops.
+class LoopbackService {
+public:
+    LoopbackService()
+    {
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(96); };
+        m_server.Get("/ping", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(R"({"ok":true})", "application/json");
+        });
+        m_server.Get("/realtime/stream", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_chunked_content_provider("text/event-stream", [this](size_t, httplib::DataSink &sink) {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stopping; });
+                const std::string ping = ": ping\n\n";
+                return !m_stopping && sink.write(ping.data(), ping.size());
+            });
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~LoopbackService()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_server.stop();
+        m_thread.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private:
+    httplib::Server m_server;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopping = false;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+std::shared_ptr<bc::VeltoBridge> g_served;
+
+// Median of the repetitions of the relayed-request cases, in nanoseconds per request.
+std::map<std::string, std::vector<double>> g_repetitions;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void relayRequests(benchmark::State &state, const char *name)
+{
+    const bc::ApiCall ping{QStringLiteral("GET"), QStringLiteral("/ping"), {}, {}, std::nullopt, {}, {}};
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bc::ApiReply reply = QCoro::waitFor(g_served->apiRequest(ping));
+        benchmark::DoNotOptimize(reply);
+    }
+    const std::chrono::nanoseconds took = std::chrono::steady_clock::now() - start;
+    if (state.iterations() > 0)
+        g_repetitions[name].push_back(static_cast<double>(took.count()) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RequestsWithNoStreamOpen(benchmark::State &state) { relayRequests(state, "requests"); }
+BENCHMARK(BM_RequestsWithNoStreamOpen)->Iterations(2000)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_RequestsWith64StreamsOpen(benchmark::State &state)
+{
+    const bc::ApiCall stream{QStringLiteral("GET"), QStringLiteral("/realtime/stream"), {}, {}, std::nullopt, {}, {}};
+    int opened = 0;
+    std::vector<std::unique_ptr<bc::BridgeStreamListener>> listeners;
+    for (int i = 0; i < 64; ++i) {
+        bc::StreamSinkCallbacks callbacks;
+        callbacks.onItem = [&opened](const bc::ApiStreamItem &item) {
+            if (item.opened)
+                ++opened;
+        };
+        listeners.push_back(g_served->apiStream(stream, QStringLiteral("bench-%1").arg(i), std::move(callbacks)));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (opened < 64 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (opened < 64)
+        state.SkipWithError("the streams did not open");
+    relayRequests(state, "requests with 64 streams");
+    for (int i = 0; i < 64; ++i)
+        g_served->apiStreamCancel(QStringLiteral("bench-%1").arg(i));
+    listeners.clear();
+}
+BENCHMARK(BM_RequestsWith64StreamsOpen)->Iterations(2000)->Repetitions(7)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,6 +189,10 @@ int main(int argc, char **argv)
     bc::VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
                            dir.filePath(QStringLiteral("bench.db")), QStringLiteral("en"), std::nullopt};
     g_core = QCoro::waitFor(bc::VeltoBridge::newInstance(config));
+    LoopbackService service;
+    bc::VeltoConfig served{service.url(), QStringLiteral("prod"), dir.filePath(QStringLiteral("served.db")),
+                           QStringLiteral("en"), std::nullopt};
+    g_served = QCoro::waitFor(bc::VeltoBridge::newInstance(served));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -92,6 +204,13 @@ int main(int argc, char **argv)
                 g_nsPerCall["sync"], g_nsPerCall["sync"] - bare);
     std::printf("async call to the UI thread:    %9.1f ns  (overhead %.1f ns, target < 50000 ns)\n",
                 g_nsPerCall["async"], g_nsPerCall["async"] - bare);
+    const double quiet = median(g_repetitions["requests"]);
+    const double busy = median(g_repetitions["requests with 64 streams"]);
+    if (quiet > 0 && busy > 0)
+        std::printf("requests through the bridge (median of 7): %.0f /s with no stream open, %.0f /s with 64"
+                    " open  (%.2fx, target within 1.2x)\n",
+                    1e9 / quiet, 1e9 / busy, busy / quiet);
+    g_served.reset();
     g_core.reset();
     return 0;
 }
