@@ -18,6 +18,17 @@ base::Status WorkbookAnswer::add_sheet(std::string_view name, SheetGrid &grid)
     return {};
 }
 
+base::Status WorkbookAnswer::adopt(std::string_view answer_text)
+{
+    if (!first_ || answer_text.size() < 2 || answer_text.front() != '[' || answer_text.back() != ']')
+        return base::fail(base::Error::internal("a malformed workbook answer"));
+    if (auto ok = budget_->spend_answer(answer_text.size()); !ok)
+        return ok;
+    text_.append(answer_text.substr(1, answer_text.size() - 2));
+    first_ = answer_text.size() == 2;
+    return {};
+}
+
 std::string WorkbookAnswer::take() &&
 {
     text_ += ']';

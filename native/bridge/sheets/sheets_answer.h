@@ -23,6 +23,9 @@ public:
     // Writes the sheet and releases its cells.
     [[nodiscard]] base::Status add_sheet(std::string_view name, SheetGrid &grid);
     [[nodiscard]] std::string take() &&;
+    // Takes over a whole answer text made elsewhere under the same limits (by a child process),
+    // charged to this budget; it must be the only content of this answer.
+    [[nodiscard]] base::Status adopt(std::string_view answer_text);
 
 private:
     ReadBudget *budget_;

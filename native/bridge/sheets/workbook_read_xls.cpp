@@ -1,14 +1,31 @@
 // XLS (Excel 97-2003) through FreeXL. FreeXL opens a path, so the bytes go into an anonymous
 // in-memory file and FreeXL is given its /proc/self/fd name; nothing touches the disk.
+// FreeXL has faulted on crafted files, and it sizes its cell table from the file's declared
+// dimensions, so it runs in a child process with a memory and time limit; the child writes the
+// answer's sheets into a second in-memory file.
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <freexl.h>
 
 #include "bridge/sheets/sheets_answer.h"
 #include "bridge/sheets/sheets_ooxml.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTO_XLS_ASAN 1
+#endif
+#endif
+#ifndef VELTO_XLS_ASAN
+#define VELTO_XLS_ASAN 0
+#endif
 
 namespace velto::bridge {
 
@@ -16,7 +33,7 @@ namespace xls_detail {
 
 class MemoryFile {
 public:
-    MemoryFile() : fd_(memfd_create("velto-xls", MFD_CLOEXEC)) {}
+    explicit MemoryFile(const char *name) : fd_(memfd_create(name, MFD_CLOEXEC)) {}
     ~MemoryFile()
     {
         if (fd_ >= 0)
@@ -39,6 +56,23 @@ public:
         return true;
     }
     [[nodiscard]] std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    [[nodiscard]] int fd() const { return fd_; }
+
+    [[nodiscard]] std::optional<std::string> read_all() const
+    {
+        const off_t size = lseek(fd_, 0, SEEK_END);
+        if (size < 0)
+            return std::nullopt;
+        std::string out(static_cast<std::size_t>(size), '\0');
+        std::size_t at = 0;
+        while (at < out.size()) {
+            const ssize_t n = pread(fd_, out.data() + at, out.size() - at, static_cast<off_t>(at));
+            if (n <= 0)
+                return std::nullopt;
+            at += static_cast<std::size_t>(n);
+        }
+        return out;
+    }
 
 private:
     int fd_;
@@ -85,12 +119,11 @@ double time_serial(std::string_view text)
 
 } // namespace xls_detail
 
-base::Status read_xls(std::span<const std::uint8_t> bytes, WorkbookAnswer &answer)
+namespace xls_detail {
+
+// The whole read, in the child: FreeXL over the file, the sheets into `answer`.
+base::Status read_with_freexl(const MemoryFile &file, WorkbookAnswer &answer)
 {
-    using namespace xls_detail;
-    MemoryFile file;
-    if (!file.write_all(bytes))
-        return base::fail(base::Error::internal("cannot hold the workbook in memory"));
     Workbook workbook;
     if (const int rc = freexl_open(file.path().c_str(), &workbook.handle_); rc != FREEXL_OK)
         return base::fail(xls_error(rc));
@@ -151,6 +184,79 @@ base::Status read_xls(std::span<const std::uint8_t> bytes, WorkbookAnswer &answe
             return ok;
     }
     return {};
+}
+
+constexpr rlim_t kChildMemory = rlim_t{1536} << 20;
+constexpr auto kChildTime = std::chrono::seconds(30);
+
+// What the child reports through its exit status.
+enum ChildExit : int { kRead = 0, kRefused = 3, kInternal = 4 };
+
+} // namespace xls_detail
+
+base::Status read_xls(std::span<const std::uint8_t> bytes, WorkbookAnswer &answer)
+{
+    using namespace xls_detail;
+    MemoryFile file("velto-xls");
+    MemoryFile result("velto-xls-answer");
+    if (!file.write_all(bytes) || result.fd() < 0)
+        return base::fail(base::Error::internal("cannot hold the workbook in memory"));
+
+    const pid_t child = fork();
+    if (child < 0)
+        return base::fail(base::Error::internal("cannot start the Excel 97-2003 reader"));
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !VELTO_XLS_ASAN
+        // (An address-sanitized build reserves terabytes of address space and cannot be capped.)
+        const rlimit memory{kChildMemory, kChildMemory};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+        int status = kRead;
+        std::string out;
+        {
+            ReadBudget budget(answer.budget().limits());
+            WorkbookAnswer sheets(budget);
+            auto read = read_with_freexl(file, sheets);
+            if (read) {
+                out = std::move(sheets).take();
+            } else {
+                status = read.error().is_invalid_input() ? kRefused : kInternal;
+                out = read.error().message();
+            }
+        }
+        const std::span<const std::uint8_t> text(reinterpret_cast<const std::uint8_t *>(out.data()), out.size());
+        _exit(result.write_all(text) ? status : kInternal);
+    }
+
+    // Waits without blocking signals or other threads; a child past its time is killed.
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kChildTime;
+    for (auto pause = std::chrono::microseconds(200);;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+            break;
+        if (done < 0)
+            return base::fail(base::Error::internal("lost the Excel 97-2003 reader"));
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return base::fail(base::Error::invalid_input(
+                "Cannot read the Excel 97-2003 workbook: reading it takes too long"));
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+    if (!WIFEXITED(status))
+        return base::fail(base::Error::invalid_input(
+            "Cannot read the Excel 97-2003 workbook: a damaged or crafted file (the reader stopped)"));
+    auto text = result.read_all();
+    if (!text)
+        return base::fail(base::Error::internal("cannot read the Excel 97-2003 reader's answer"));
+    switch (WEXITSTATUS(status)) {
+    case kRead: return answer.adopt(*text);
+    case kRefused: return base::fail(base::Error::invalid_input(*text));
+    default: return base::fail(base::Error::internal(text->empty() ? "the Excel 97-2003 reader failed" : *text));
+    }
 }
 
 } // namespace velto::bridge

@@ -56,6 +56,18 @@ TEST(WorkbookReaderKinds, RealFileOfEachKind)
     EXPECT_TRUE(xls->ends_with(",[600],[601]]}]")) << xls->substr(xls->size() - 40);
 }
 
+TEST(WorkbookReaderKinds, CraftedXlsIsRefusedAndTheProcessLives)
+{
+    // FreeXL reads before a stack buffer while opening this file (found by fuzzing); it runs in a
+    // child process, so whatever it does there, the call answers a refusal.
+    auto out = read_workbook(fixture("crafted_freexl_fault.xls"));
+    ASSERT_FALSE(out);
+    EXPECT_TRUE(out.error().is_invalid_input());
+    EXPECT_NE(out.error().message().find("Cannot read the Excel 97-2003 workbook"), std::string::npos)
+        << out.error().message();
+    EXPECT_TRUE(read_workbook(fixture("staff.xls"))) << "the next read works as before";
+}
+
 // ---- XLSB records built by hand ----
 
 std::string record(std::uint32_t type, const std::string &payload)
