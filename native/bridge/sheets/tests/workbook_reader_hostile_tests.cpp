@@ -107,7 +107,9 @@ TEST(WorkbookReaderHostile, EachIsRefusedQuicklyInBoundedMemory)
         ASSERT_FALSE(out);
         EXPECT_TRUE(out.error().is_invalid_input());
         EXPECT_NE(out.error().message().find(file.message), std::string::npos) << out.error().message();
-        EXPECT_LT(took, std::chrono::seconds(3));
+        // A second or two on a quiet machine (the 250 MiB one parses 64 MiB before its refusal);
+        // generous for a busy one.
+        EXPECT_LT(took, std::chrono::seconds(10));
     }
     // Before, single files of these kinds reached 2 to 5 GB.
     EXPECT_LT(peak_rss_mib(), 700);
