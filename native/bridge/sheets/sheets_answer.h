@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -38,5 +40,11 @@ private:
 [[nodiscard]] base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer);
 [[nodiscard]] base::Status read_ods(ZipArchive &zip, WorkbookAnswer &answer);
 [[nodiscard]] base::Status read_xls(std::span<const std::uint8_t> bytes, WorkbookAnswer &answer);
+
+// Per worksheet of an XLS file (in workbook order), the JSON of its boolean and error cells by
+// row << 16 | column, read from the workbook stream's records (FreeXL reports them as numbers).
+// Empty when the file does not read; any thread.
+[[nodiscard]] std::vector<std::map<std::uint32_t, std::string>> xls_boolean_and_error_cells(
+    std::span<const std::uint8_t> bytes);
 
 } // namespace velto::bridge

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include <freexl.h>
@@ -121,9 +122,182 @@ double time_serial(std::string_view text)
 
 namespace xls_detail {
 
-// The whole read, in the child: FreeXL over the file, the sheets into `answer`.
-base::Status read_with_freexl(const MemoryFile &file, WorkbookAnswer &answer)
+// FreeXL reports booleans and error cells as numbers. Their true kind is read here straight
+// from the workbook stream: the compound file's chains are followed with every index and length
+// checked, and any doubt leaves FreeXL's values as they are.
+class CompoundFile {
+public:
+    explicit CompoundFile(std::span<const std::uint8_t> bytes) : b_(bytes) {}
+
+    // The bytes of the workbook stream ("Workbook", or "Book" in older files); empty if none.
+    std::vector<std::uint8_t> workbook_stream()
+    {
+        if (b_.size() < 512 || u16(0x1E) < 7 || u16(0x1E) > 16)
+            return {};
+        shift_ = u16(0x1E);
+        const std::uint64_t sector_size = std::uint64_t{1} << shift_;
+        sectors_ = b_.size() / sector_size; // an upper bound for every chain
+        // The allocation table: its sectors are listed first in the header, then in a chain.
+        std::vector<std::uint32_t> fat_sectors;
+        for (std::uint64_t i = 0; i < 109; ++i)
+            fat_sectors.push_back(u32(0x4C + 4 * i));
+        std::uint32_t difat = u32(0x44);
+        for (std::uint64_t hops = 0; difat < sectors_ && hops < sectors_; ++hops) {
+            const std::uint64_t at = (std::uint64_t{difat} + 1) << shift_;
+            for (std::uint64_t i = 0; i + 1 < sector_size / 4; ++i)
+                fat_sectors.push_back(u32(at + 4 * i));
+            difat = u32(at + sector_size - 4);
+        }
+        const std::uint64_t fat_count = std::min<std::uint64_t>(u32(0x2C), fat_sectors.size());
+        for (std::uint64_t i = 0; i < fat_count; ++i) {
+            if (fat_sectors[i] >= sectors_)
+                return {};
+            const std::uint64_t at = (std::uint64_t{fat_sectors[i]} + 1) << shift_;
+            for (std::uint64_t k = 0; k < sector_size / 4; ++k)
+                fat_.push_back(u32(at + 4 * k));
+        }
+        const auto directory = chain(u32(0x30), fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
+        std::uint32_t start = 0, size = 0;
+        bool found = false;
+        std::uint32_t root_start = 0, root_size = 0;
+        for (std::size_t at = 0; at + 128 <= directory.size(); at += 128) {
+            const std::uint8_t type = directory[at + 0x42];
+            const std::uint32_t entry_start = le32(&directory[at + 0x74]);
+            const std::uint32_t entry_size = le32(&directory[at + 0x78]);
+            if (type == 5 && at == 0) {
+                root_start = entry_start;
+                root_size = entry_size;
+            }
+            const std::uint16_t name_bytes = static_cast<std::uint16_t>(directory[at + 0x40] | (directory[at + 0x41] << 8));
+            std::string name;
+            for (std::size_t i = 0; i + 2 < std::min<std::size_t>(name_bytes, 64); i += 2)
+                name += static_cast<char>(directory[at + i]);
+            if (type == 2 && (name == "Workbook" || name == "Book")) {
+                start = entry_start;
+                size = entry_size;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return {};
+        std::vector<std::uint8_t> stream;
+        if (size < u32(0x38)) {
+            // A small stream lives in 64-byte pieces inside the root entry's stream.
+            const auto mini_fat_bytes = chain(u32(0x3C), fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
+            std::vector<std::uint32_t> mini_fat;
+            for (std::size_t i = 0; i + 4 <= mini_fat_bytes.size(); i += 4)
+                mini_fat.push_back(le32(&mini_fat_bytes[i]));
+            auto mini_stream = chain(root_start, fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
+            mini_stream.resize(std::min<std::size_t>(mini_stream.size(), root_size));
+            const std::uint64_t mini_size = std::uint64_t{1} << std::min<std::uint16_t>(u16(0x20), 12);
+            stream = chain(start, mini_fat, mini_size, [&](std::uint32_t s) -> std::span<const std::uint8_t> {
+                const std::uint64_t at = std::uint64_t{s} * mini_size;
+                if (at + mini_size > mini_stream.size())
+                    return {};
+                return std::span<const std::uint8_t>(mini_stream).subspan(at, mini_size);
+            });
+        } else {
+            stream = chain(start, fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
+        }
+        if (stream.size() > size)
+            stream.resize(size);
+        return stream;
+    }
+
+private:
+    static std::uint32_t le32(const std::uint8_t *p)
+    {
+        return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+    }
+    std::uint32_t u32(std::uint64_t at) const { return at + 4 <= b_.size() ? le32(&b_[at]) : 0xFFFFFFFF; }
+    std::uint16_t u16(std::uint64_t at) const
+    {
+        return at + 2 <= b_.size() ? static_cast<std::uint16_t>(b_[at] | (b_[at + 1] << 8)) : 0;
+    }
+    std::span<const std::uint8_t> sector(std::uint32_t s) const
+    {
+        const std::uint64_t at = (std::uint64_t{s} + 1) << shift_;
+        const std::uint64_t size = std::uint64_t{1} << shift_;
+        if (at + size > b_.size())
+            return {};
+        return b_.subspan(at, size);
+    }
+    // The bytes of a chain of sectors; a chain that loops or leaves the table ends there.
+    template <class Sector>
+    std::vector<std::uint8_t> chain(std::uint32_t first, const std::vector<std::uint32_t> &table, std::uint64_t unit,
+        Sector sector_of) const
+    {
+        std::vector<std::uint8_t> out;
+        std::uint32_t s = first;
+        for (std::uint64_t hops = 0; s < table.size() && hops <= table.size(); ++hops) {
+            const auto piece = sector_of(s);
+            if (piece.size() != unit)
+                break;
+            out.insert(out.end(), piece.begin(), piece.end());
+            s = table[s];
+        }
+        return out;
+    }
+
+    std::span<const std::uint8_t> b_;
+    std::uint16_t shift_ = 9;
+    std::uint64_t sectors_ = 0;
+    std::vector<std::uint32_t> fat_;
+};
+
+} // namespace xls_detail
+
+std::vector<std::map<std::uint32_t, std::string>> xls_boolean_and_error_cells(std::span<const std::uint8_t> bytes)
 {
+    using namespace xls_detail;
+    std::vector<std::map<std::uint32_t, std::string>> out;
+    CompoundFile file(bytes);
+    const std::vector<std::uint8_t> s = file.workbook_stream();
+    auto u16_at = [&](std::size_t at) { return static_cast<std::uint32_t>(s[at] | (s[at + 1] << 8)); };
+    std::vector<std::uint32_t> sheet_offsets;
+    // The globals: each worksheet's offset, from its sheet record, until the first end record.
+    for (std::size_t at = 0; at + 4 <= s.size();) {
+        const std::uint32_t type = u16_at(at), length = u16_at(at + 2);
+        if (at + 4 + length > s.size() || type == 0x000A)
+            break;
+        if (type == 0x0085 && length >= 6 && s[at + 4 + 5] == 0x00)
+            sheet_offsets.push_back(static_cast<std::uint32_t>(s[at + 4] | (s[at + 5] << 8) | (s[at + 6] << 16)
+                | (std::uint32_t{s[at + 7]} << 24)));
+        at += 4 + length;
+    }
+    for (const std::uint32_t offset : sheet_offsets) {
+        std::map<std::uint32_t, std::string> cells;
+        for (std::size_t at = offset; at + 4 <= s.size();) {
+            const std::uint32_t type = u16_at(at), length = u16_at(at + 2);
+            const std::size_t p = at + 4;
+            if (p + length > s.size() || type == 0x000A)
+                break;
+            if (type == 0x0205 && length >= 8) { // a boolean or error cell
+                const std::uint32_t key = (u16_at(p) << 16) | u16_at(p + 2);
+                const std::string_view error = biff_error_text(s[p + 6]);
+                cells[key] = s[p + 7] != 0 ? (error.empty() ? std::string() : text_json(error))
+                                           : std::string(s[p + 6] != 0 ? "true" : "false");
+            } else if (type == 0x0006 && length >= 14 && s[p + 12] == 0xFF && s[p + 13] == 0xFF
+                       && (s[p + 6] == 1 || s[p + 6] == 2)) { // a formula whose result is one
+                const std::uint32_t key = (u16_at(p) << 16) | u16_at(p + 2);
+                const std::string_view error = biff_error_text(s[p + 8]);
+                cells[key] = s[p + 6] == 2 ? (error.empty() ? std::string() : text_json(error))
+                                           : std::string(s[p + 8] != 0 ? "true" : "false");
+            }
+            at = p + length;
+        }
+        out.push_back(std::move(cells));
+    }
+    return out;
+}
+
+namespace xls_detail {
+
+// The whole read, in the child: FreeXL over the file, the sheets into `answer`.
+base::Status read_with_freexl(const MemoryFile &file, std::span<const std::uint8_t> bytes, WorkbookAnswer &answer)
+{
+    const auto kinds = xls_boolean_and_error_cells(bytes);
     Workbook workbook;
     if (const int rc = freexl_open(file.path().c_str(), &workbook.handle_); rc != FREEXL_OK)
         return base::fail(xls_error(rc));
@@ -176,6 +350,11 @@ base::Status read_with_freexl(const MemoryFile &file, WorkbookAnswer &answer)
                     break;
                 default: break;
                 }
+                if (index < kinds.size()) {
+                    const auto kind = kinds[index].find((r << 16) | c);
+                    if (kind != kinds[index].end() && !kind->second.empty())
+                        json = kind->second;
+                }
                 if (auto ok = grid.put(r, c, json); !ok)
                     return ok;
             }
@@ -216,7 +395,7 @@ base::Status read_xls(std::span<const std::uint8_t> bytes, WorkbookAnswer &answe
         {
             ReadBudget budget(answer.budget().limits());
             WorkbookAnswer sheets(budget);
-            auto read = read_with_freexl(file, sheets);
+            auto read = read_with_freexl(file, bytes, sheets);
             if (read) {
                 out = std::move(sheets).take();
             } else {

@@ -40,11 +40,9 @@ TEST(WorkbookReaderKinds, RealFileOfEachKind)
         {"staff.ods", R"([{"name":"Staff","rows":[[null,"Name","Joined","Salary","Active","Check"],)"
                       R"([null,"Mona",45358.604166,1500.25,true],[null,"عمر",45000,3]]},)"
                       R"({"name":"Notes","rows":[["only"]]}])"},
-        // FreeXL gives booleans and error cells alike as the number 1 (true) or 0. The second
-        // sheet is longer there so that the workbook stream leaves the container's small-stream area.
-        {"staff.xls", R"([{"name":"Staff","rows":[[null,"Name","Joined","Salary","Active","Check"],)"
-                      R"([null,"Mona","2024-03-07",1500.25,1,1],[null,"عمر","2023-03-15",3,null,1]]},)"
-                      R"({"name":"Notes","rows":[["only"],)"},
+        // The second sheet is longer there so that the workbook stream leaves the container's
+        // small-stream area.
+        {"staff.xls", "[" + staff + R"(,{"name":"Notes","rows":[["only"],)"},
     };
     for (const auto &c : cases) {
         auto out = read_workbook(fixture(c.file));
