@@ -1,0 +1,632 @@
+#include "platform/charts/charts_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velto::platform::charts {
+
+QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothness,
+    bool preventOvershoot, double threshold)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    if (points.size() == 1)
+        return path;
+    // Tangent at each point: half the chord between its neighbours, scaled by the smoothness.
+    std::vector<QPointF> tangents(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF previous = points[i == 0 ? 0 : i - 1];
+        const QPointF next = points[std::min(i + 1, points.size() - 1)];
+        const QPointF current = points[i];
+        QPointF tangent = (next - previous) / 2.0 * smoothness;
+        if (preventOvershoot) {
+            const double dyBefore = current.y() - previous.y();
+            const double dyAfter = next.y() - current.y();
+            const bool extremum = dyBefore * dyAfter < 0;
+            if (extremum || std::abs(dyBefore) <= threshold || std::abs(dyAfter) <= threshold)
+                tangent.setY(0);
+            if (std::abs(current.x() - previous.x()) <= threshold
+                || std::abs(next.x() - current.x()) <= threshold)
+                tangent.setX(0);
+        }
+        tangents[i] = tangent;
+    }
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.cubicTo(points[i - 1] + tangents[i - 1], points[i] - tangents[i], points[i]);
+    return path;
+}
+
+std::vector<std::vector<ChartSpot>> lineRuns(const std::vector<ChartSpot> &spots)
+{
+    std::vector<std::vector<ChartSpot>> runs;
+    std::vector<ChartSpot> run;
+    for (const ChartSpot &spot : spots) {
+        if (spot.isGap()) {
+            if (!run.empty())
+                runs.push_back(std::move(run));
+            run.clear();
+        } else {
+            run.push_back(spot);
+        }
+    }
+    if (!run.empty())
+        runs.push_back(std::move(run));
+    return runs;
+}
+
+namespace {
+
+QRectF plotInside(const QRectF &bounds, const ChartAxisTitles &left, const ChartAxisTitles &right,
+    const ChartAxisTitles &bottom)
+{
+    const double l = left.show ? left.reserved : 0;
+    const double r = right.show ? right.reserved : 0;
+    const double b = bottom.show ? bottom.reserved : 0;
+    return QRectF(bounds.left() + l, bounds.top(), std::max(0.0, bounds.width() - l - r),
+        std::max(0.0, bounds.height() - b));
+}
+
+double mapY(double minY, double maxY, const QRectF &plot, double y)
+{
+    const double span = maxY - minY;
+    return span == 0 ? plot.bottom() : plot.bottom() - (y - minY) / span * plot.height();
+}
+
+void paintGrid(QPainter &painter, const QRectF &plot, const ChartGrid &grid, double minY, double maxY)
+{
+    if (!grid.horizontal || grid.horizontalInterval <= 0 || maxY <= minY)
+        return;
+    QPen pen(grid.color, grid.width);
+    pen.setCosmetic(true);
+    if (!grid.dash.isEmpty())
+        pen.setDashPattern(grid.dash);
+    painter.setPen(pen);
+    const int count = int(std::floor((maxY - minY) / grid.horizontalInterval + 1e-9));
+    for (int i = 0; i <= count && i < 1000; ++i) {
+        const double y = std::round(mapY(minY, maxY, plot, minY + i * grid.horizontalInterval)) + 0.5;
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+}
+
+void paintValueTitles(QPainter &painter, const QRectF &bounds, const QRectF &plot,
+    const ChartAxisTitles &titles, bool left, double minY, double maxY)
+{
+    if (!titles.show || !titles.text || titles.interval <= 0 || maxY <= minY)
+        return;
+    painter.setFont(titles.font);
+    painter.setPen(titles.color);
+    const QFontMetricsF metrics(titles.font);
+    const int count = int(std::floor((maxY - minY) / titles.interval + 1e-9));
+    for (int i = 0; i <= count && i < 1000; ++i) {
+        const double value = minY + i * titles.interval;
+        const QString text = titles.text(value);
+        if (text.isEmpty())
+            continue;
+        const double y = mapY(minY, maxY, plot, value);
+        const double height = metrics.height();
+        const QRectF box = left
+            ? QRectF(bounds.left(), y - height / 2, plot.left() - bounds.left() - titles.space, height)
+            : QRectF(plot.right() + titles.space, y - height / 2,
+                  bounds.right() - plot.right() - titles.space, height);
+        painter.drawText(box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+    }
+}
+
+void paintBottomTitle(QPainter &painter, const QRectF &bounds, const QRectF &plot,
+    const ChartAxisTitles &titles, double x, double value)
+{
+    const QString text = titles.text(value);
+    if (text.isEmpty())
+        return;
+    const QFontMetricsF metrics(titles.font);
+    const double width = metrics.horizontalAdvance(text);
+    const double left = std::clamp(x - width / 2, bounds.left(), std::max(bounds.left(), bounds.right() - width));
+    painter.drawText(QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);
+}
+
+// Lines of spans: each item's spans, split on "\n".
+std::vector<std::vector<ChartTextSpan>> tooltipLines(const std::vector<ChartTooltipItem> &items)
+{
+    std::vector<std::vector<ChartTextSpan>> lines;
+    for (const ChartTooltipItem &item : items) {
+        lines.emplace_back();
+        for (const ChartTextSpan &span : item.spans) {
+            const QStringList parts = span.text.split('\n');
+            for (int p = 0; p < parts.size(); ++p) {
+                if (p > 0)
+                    lines.emplace_back();
+                if (!parts[p].isEmpty())
+                    lines.back().push_back({parts[p], span.font, span.color});
+            }
+        }
+    }
+    return lines;
+}
+
+double lineHeight(const std::vector<ChartTextSpan> &line)
+{
+    double height = 0;
+    for (const ChartTextSpan &span : line)
+        height = std::max(height, QFontMetricsF(span.font).height());
+    return height > 0 ? height : 14;
+}
+
+void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
+    const std::vector<ChartTooltipItem> &items, const QPointF &anchor, const QRectF &bounds)
+{
+    if (items.empty())
+        return;
+    const QSizeF content = tooltipContentSize(style, items);
+    const QRectF box = tooltipRect(style, content, anchor, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(style.border, style.borderWidth));
+    painter.setBrush(style.background);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), style.radius, style.radius);
+    double y = box.top() + style.paddingY;
+    const double maxWidth = content.width();
+    for (const auto &line : tooltipLines(items)) {
+        const double height = lineHeight(line);
+        double ascent = 0;
+        for (const ChartTextSpan &span : line)
+            ascent = std::max(ascent, QFontMetricsF(span.font).ascent());
+        double x = style.rightToLeft ? box.right() - style.paddingX : box.left() + style.paddingX;
+        double used = 0;
+        for (const ChartTextSpan &span : line) {
+            const QFontMetricsF metrics(span.font);
+            QString text = span.text;
+            double width = metrics.horizontalAdvance(text);
+            if (used + width > maxWidth) {
+                text = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, maxWidth - used));
+                width = metrics.horizontalAdvance(text);
+            }
+            painter.setFont(span.font);
+            painter.setPen(span.color);
+            const double left = style.rightToLeft ? x - width : x;
+            painter.drawText(QPointF(left, y + ascent), text);
+            x += style.rightToLeft ? -width : width;
+            used += width;
+        }
+        y += height;
+    }
+    painter.restore();
+}
+
+double spanX(double minX, double maxX, const QRectF &plot, double x)
+{
+    const double span = maxX - minX;
+    return span == 0 ? plot.left() : plot.left() + (x - minX) / span * plot.width();
+}
+
+} // namespace
+
+QRectF linePlotRect(const LineChartData &data, const QRectF &bounds)
+{
+    return plotInside(bounds, data.leftTitles, data.rightTitles, data.bottomTitles);
+}
+
+QRectF barPlotRect(const BarChartData &data, const QRectF &bounds)
+{
+    return plotInside(bounds, data.leftTitles, data.rightTitles, data.bottomTitles);
+}
+
+QPointF linePixel(const LineChartData &data, const QRectF &plot, double x, double y)
+{
+    return QPointF(spanX(data.minX, data.maxX, plot, x), mapY(data.minY, data.maxY, plot, y));
+}
+
+QSizeF tooltipContentSize(const ChartTooltipStyle &style, const std::vector<ChartTooltipItem> &items)
+{
+    double width = 0;
+    double height = 0;
+    for (const auto &line : tooltipLines(items)) {
+        double lineWidth = 0;
+        for (const ChartTextSpan &span : line)
+            lineWidth += QFontMetricsF(span.font).horizontalAdvance(span.text);
+        width = std::max(width, lineWidth);
+        height += lineHeight(line);
+    }
+    return QSizeF(std::min(width, style.maxContentWidth), height);
+}
+
+QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content, const QPointF &anchor,
+    const QRectF &bounds)
+{
+    const double width = content.width() + 2 * style.paddingX;
+    const double height = content.height() + 2 * style.paddingY;
+    double left = anchor.x() - width / 2;
+    double top = anchor.y() - style.margin - height;
+    if (style.fitInsideHorizontally)
+        left = std::clamp(left, bounds.left(), std::max(bounds.left(), bounds.right() - width));
+    if (style.fitInsideVertically)
+        top = std::clamp(top, bounds.top(), std::max(bounds.top(), bounds.bottom() - height));
+    // Never above the chart area.
+    top = std::max(top, bounds.top());
+    return QRectF(left, top, width, height);
+}
+
+void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+{
+    const QRectF plot = linePlotRect(data, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paintGrid(painter, plot, data.grid, data.minY, data.maxY);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (data.border) {
+        painter.setPen(QPen(data.borderColor, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(plot);
+    }
+    for (const LineBarData &line : data.lines) {
+        for (const auto &run : lineRuns(line.spots)) {
+            std::vector<QPointF> points;
+            points.reserve(run.size());
+            for (const ChartSpot &spot : run)
+                points.push_back(linePixel(data, plot, spot.x, spot.y));
+            const QPainterPath path = line.curved
+                ? smoothLinePath(points, line.smoothness, line.preventOvershoot, line.overshootThreshold)
+                : smoothLinePath(points, 0, false, 0);
+            if (line.areaColor && points.size() > 1) {
+                QPainterPath area = path;
+                area.lineTo(points.back().x(), plot.bottom());
+                area.lineTo(points.front().x(), plot.bottom());
+                area.closeSubpath();
+                painter.fillPath(area, *line.areaColor);
+            }
+            painter.setBrush(Qt::NoBrush);
+            QPen pen(line.color, line.width);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            painter.drawPath(path);
+            if (line.showDots) {
+                painter.setBrush(line.color);
+                painter.setPen(Qt::NoPen);
+                for (const QPointF &point : points)
+                    painter.drawEllipse(point, line.width + 1, line.width + 1);
+            }
+        }
+    }
+    // Selection indicators: a rule down to the axis and a ringed dot.
+    for (const LineBarData &line : data.lines) {
+        for (const int index : line.indicators) {
+            if (index < 0 || index >= int(line.spots.size()) || line.spots[std::size_t(index)].isGap())
+                continue;
+            const ChartSpot &spot = line.spots[std::size_t(index)];
+            const QPointF point = linePixel(data, plot, spot.x, spot.y);
+            painter.setPen(QPen(data.indicatorLine, data.indicatorLineWidth));
+            painter.drawLine(QPointF(point.x(), plot.bottom()), point);
+        }
+    }
+    for (const LineBarData &line : data.lines) {
+        for (const int index : line.indicators) {
+            if (index < 0 || index >= int(line.spots.size()) || line.spots[std::size_t(index)].isGap())
+                continue;
+            const ChartSpot &spot = line.spots[std::size_t(index)];
+            painter.setPen(QPen(data.indicatorDotStroke, data.indicatorDotStrokeWidth));
+            painter.setBrush(line.color);
+            painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), data.indicatorDotRadius,
+                data.indicatorDotRadius);
+        }
+    }
+    paintValueTitles(painter, bounds, plot, data.leftTitles, true, data.minY, data.maxY);
+    paintValueTitles(painter, bounds, plot, data.rightTitles, false, data.minY, data.maxY);
+    if (data.bottomTitles.show && data.bottomTitles.text) {
+        painter.setFont(data.bottomTitles.font);
+        painter.setPen(data.bottomTitles.color);
+        const double step = data.bottomTitles.interval > 0 ? data.bottomTitles.interval : 1;
+        const int count = int(std::floor((data.maxX - data.minX) / step + 1e-9));
+        for (int i = 0; i <= count && i < 100000; ++i) {
+            const double value = data.minX + i * step;
+            paintBottomTitle(painter, bounds, plot, data.bottomTitles,
+                spanX(data.minX, data.maxX, plot, value), value);
+        }
+    }
+    if (!data.showingTooltip.empty() && data.tooltip.items) {
+        double top = plot.bottom();
+        for (const ChartTouchedSpot &spot : data.showingTooltip)
+            top = std::min(top, linePixel(data, plot, spot.x, spot.y).y());
+        const double x = linePixel(data, plot, data.showingTooltip.front().x, 0).x();
+        paintTooltip(painter, data.tooltip, data.tooltip.items(data.showingTooltip), QPointF(x, top), bounds);
+    }
+    painter.restore();
+}
+
+namespace {
+
+struct RodPlace
+{
+    int group;
+    int rod;
+    QRectF rect;
+};
+
+std::vector<RodPlace> rodPlaces(const BarChartData &data, const QRectF &plot)
+{
+    std::vector<RodPlace> places;
+    const int groups = int(data.groups.size());
+    if (groups == 0)
+        return places;
+    // Groups spread evenly: the space around each group is equal.
+    const double slot = plot.width() / groups;
+    for (int g = 0; g < groups; ++g) {
+        const BarGroupData &group = data.groups[std::size_t(g)];
+        double total = 0;
+        for (const BarRodData &rod : group.rods)
+            total += rod.width;
+        total += group.barsSpace * std::max(0, int(group.rods.size()) - 1);
+        double x = plot.left() + slot * (g + 0.5) - total / 2;
+        for (int r = 0; r < int(group.rods.size()); ++r) {
+            const BarRodData &rod = group.rods[std::size_t(r)];
+            const double y1 = mapY(data.minY, data.maxY, plot, rod.fromY);
+            const double y2 = mapY(data.minY, data.maxY, plot, rod.toY);
+            places.push_back({g, r, QRectF(x, std::min(y1, y2), rod.width, std::abs(y2 - y1))});
+            x += rod.width + group.barsSpace;
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+void paintBarChart(QPainter &painter, const QRectF &bounds, const BarChartData &data)
+{
+    const QRectF plot = barPlotRect(data, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paintGrid(painter, plot, data.grid, data.minY, data.maxY);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto places = rodPlaces(data, plot);
+    for (const RodPlace &place : places) {
+        const BarRodData &rod = data.groups[std::size_t(place.group)].rods[std::size_t(place.rod)];
+        QPainterPath path;
+        const double radius = std::min(rod.radius, std::min(place.rect.width(), place.rect.height()) / 2);
+        path.addRoundedRect(place.rect, radius, radius);
+        painter.fillPath(path, rod.color);
+    }
+    paintValueTitles(painter, bounds, plot, data.leftTitles, true, data.minY, data.maxY);
+    paintValueTitles(painter, bounds, plot, data.rightTitles, false, data.minY, data.maxY);
+    if (data.bottomTitles.show && data.bottomTitles.text) {
+        painter.setFont(data.bottomTitles.font);
+        painter.setPen(data.bottomTitles.color);
+        const double slot = data.groups.empty() ? 0 : plot.width() / double(data.groups.size());
+        for (std::size_t g = 0; g < data.groups.size(); ++g)
+            paintBottomTitle(painter, bounds, plot, data.bottomTitles, plot.left() + slot * (g + 0.5), double(g));
+    }
+    if (data.tooltip.items) {
+        for (const RodPlace &place : places) {
+            const auto &showing = data.groups[std::size_t(place.group)].showingTooltip;
+            if (std::find(showing.begin(), showing.end(), place.rod) == showing.end())
+                continue;
+            const BarRodData &rod = data.groups[std::size_t(place.group)].rods[std::size_t(place.rod)];
+            paintTooltip(painter, data.tooltip,
+                data.tooltip.items({{place.group, place.rod, data.groups[std::size_t(place.group)].x, rod.toY}}),
+                QPointF(place.rect.center().x(), place.rect.top()), bounds);
+        }
+    }
+    painter.restore();
+}
+
+namespace {
+
+struct PieGeometry
+{
+    QPointF center;
+    double outer = 0;
+};
+
+PieGeometry pieGeometry(const PieChartData &data, const QRectF &bounds)
+{
+    double thickest = 0;
+    for (const PieSectionData &section : data.sections)
+        thickest = std::max(thickest, section.radius);
+    PieGeometry geometry;
+    geometry.center = bounds.center();
+    geometry.outer = data.centerSpaceRadius + thickest;
+    return geometry;
+}
+
+double sectionsTotal(const PieChartData &data)
+{
+    double total = 0;
+    for (const PieSectionData &section : data.sections)
+        total += std::max(0.0, section.value);
+    return total;
+}
+
+} // namespace
+
+void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &data)
+{
+    const double total = sectionsTotal(data);
+    if (total <= 0)
+        return;
+    const PieGeometry geometry = pieGeometry(data, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    double angle = data.startDegreeOffset;
+    const bool gaps = data.sectionsSpace > 0 && data.sections.size() > 1;
+    for (const PieSectionData &section : data.sections) {
+        const double sweep = std::max(0.0, section.value) / total * 360.0;
+        if (sweep <= 0) {
+            continue;
+        }
+        const double inner = data.centerSpaceRadius;
+        const double outer = inner + section.radius;
+        const QRectF outerRect(geometry.center.x() - outer, geometry.center.y() - outer, 2 * outer, 2 * outer);
+        QPainterPath path;
+        // Qt counts angles counter-clockwise; ours run clockwise from three o'clock.
+        if (sweep >= 359.999) {
+            path.addEllipse(outerRect);
+            if (inner > 0)
+                path.addEllipse(geometry.center, inner, inner);
+            path.setFillRule(Qt::OddEvenFill);
+        } else {
+            path.arcMoveTo(outerRect, -angle);
+            path.arcTo(outerRect, -angle, -sweep);
+            if (inner > 0) {
+                const QRectF innerRect(geometry.center.x() - inner, geometry.center.y() - inner, 2 * inner, 2 * inner);
+                path.arcTo(innerRect, -(angle + sweep), sweep);
+            } else {
+                path.lineTo(geometry.center);
+            }
+            path.closeSubpath();
+        }
+        if (gaps && sweep < 359.999) {
+            // The gap: a strip of the gap's width along each edge ray, half taken from each side.
+            for (const double edge : {angle, angle + sweep}) {
+                const double radians = edge * std::numbers::pi / 180.0;
+                const QPointF along(std::cos(radians), std::sin(radians));
+                const QPointF across(-along.y(), along.x());
+                const QPointF half = across * (data.sectionsSpace / 2);
+                const QPointF far = geometry.center + along * (outer + 2);
+                QPainterPath strip;
+                strip.moveTo(geometry.center - along + half);
+                strip.lineTo(far + half);
+                strip.lineTo(far - half);
+                strip.lineTo(geometry.center - along - half);
+                strip.closeSubpath();
+                path = path.subtracted(strip);
+            }
+        }
+        painter.fillPath(path, section.color);
+        angle += sweep;
+    }
+    painter.restore();
+}
+
+std::vector<ChartTouchedSpot> lineTouchedSpots(const LineChartData &data, const QRectF &bounds,
+    const QPointF &position)
+{
+    std::vector<ChartTouchedSpot> touched;
+    const QRectF plot = linePlotRect(data, bounds);
+    for (int l = 0; l < int(data.lines.size()); ++l) {
+        const LineBarData &line = data.lines[std::size_t(l)];
+        int best = -1;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (int s = 0; s < int(line.spots.size()); ++s) {
+            const ChartSpot &spot = line.spots[std::size_t(s)];
+            if (spot.isGap())
+                continue;
+            const double distance = std::abs(linePixel(data, plot, spot.x, spot.y).x() - position.x());
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = s;
+            }
+        }
+        if (best >= 0 && bestDistance <= data.touchDistance) {
+            const ChartSpot &spot = line.spots[std::size_t(best)];
+            touched.push_back({l, best, spot.x, spot.y});
+        }
+    }
+    return touched;
+}
+
+std::optional<std::pair<int, int>> barTouched(const BarChartData &data, const QRectF &bounds,
+    const QPointF &position)
+{
+    const QRectF plot = barPlotRect(data, bounds);
+    for (const RodPlace &place : rodPlaces(data, plot)) {
+        QRectF area = place.rect.adjusted(-data.touchExtraWidth, 0, data.touchExtraWidth, 0);
+        if (data.touchUnboundedVertically) {
+            area.setTop(-1e9);
+            area.setBottom(1e9);
+        }
+        if (area.contains(position))
+            return std::make_pair(place.group, place.rod);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> pieTouched(const PieChartData &data, const QRectF &bounds, const QPointF &position)
+{
+    const double total = sectionsTotal(data);
+    if (total <= 0)
+        return std::nullopt;
+    const PieGeometry geometry = pieGeometry(data, bounds);
+    const QPointF delta = position - geometry.center;
+    const double distance = std::hypot(delta.x(), delta.y());
+    if (distance < data.centerSpaceRadius)
+        return std::nullopt;
+    double degrees = std::atan2(delta.y(), delta.x()) * 180.0 / std::numbers::pi;
+    double offset = std::fmod(degrees - data.startDegreeOffset, 360.0);
+    if (offset < 0)
+        offset += 360.0;
+    double angle = 0;
+    for (int i = 0; i < int(data.sections.size()); ++i) {
+        const PieSectionData &section = data.sections[std::size_t(i)];
+        const double sweep = std::max(0.0, section.value) / total * 360.0;
+        if (offset >= angle && offset < angle + sweep)
+            return distance <= data.centerSpaceRadius + section.radius ? std::optional<int>(i) : std::nullopt;
+        angle += sweep;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+double mix(double a, double b, double t)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return b;
+    return a + (b - a) * t;
+}
+
+} // namespace
+
+LineChartData lerpLineChart(const LineChartData &from, const LineChartData &to, double t)
+{
+    LineChartData result = to;
+    if (t >= 1)
+        return result;
+    result.minY = mix(from.minY, to.minY, t);
+    result.maxY = mix(from.maxY, to.maxY, t);
+    for (std::size_t l = 0; l < result.lines.size() && l < from.lines.size(); ++l) {
+        auto &spots = result.lines[l].spots;
+        const auto &old = from.lines[l].spots;
+        if (spots.size() != old.size())
+            continue;
+        for (std::size_t s = 0; s < spots.size(); ++s)
+            spots[s].y = mix(old[s].y, spots[s].y, t);
+    }
+    return result;
+}
+
+BarChartData lerpBarChart(const BarChartData &from, const BarChartData &to, double t)
+{
+    BarChartData result = to;
+    if (t >= 1)
+        return result;
+    result.minY = mix(from.minY, to.minY, t);
+    result.maxY = mix(from.maxY, to.maxY, t);
+    for (std::size_t g = 0; g < result.groups.size() && g < from.groups.size(); ++g) {
+        auto &rods = result.groups[g].rods;
+        const auto &old = from.groups[g].rods;
+        for (std::size_t r = 0; r < rods.size() && r < old.size(); ++r) {
+            rods[r].toY = mix(old[r].toY, rods[r].toY, t);
+            rods[r].fromY = mix(old[r].fromY, rods[r].fromY, t);
+        }
+    }
+    return result;
+}
+
+PieChartData lerpPieChart(const PieChartData &from, const PieChartData &to, double t)
+{
+    PieChartData result = to;
+    if (t >= 1 || from.sections.size() != to.sections.size())
+        return result;
+    for (std::size_t i = 0; i < result.sections.size(); ++i) {
+        result.sections[i].value = mix(from.sections[i].value, to.sections[i].value, t);
+        result.sections[i].radius = mix(from.sections[i].radius, to.sections[i].radius, t);
+    }
+    result.centerSpaceRadius = mix(from.centerSpaceRadius, to.centerSpaceRadius, t);
+    return result;
+}
+
+} // namespace velto::platform::charts

@@ -1,0 +1,179 @@
+#include "platform/charts/charts_painter.h"
+#include "platform/charts/charts_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velto::platform::charts;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+LineChartData lineData(std::vector<double> values)
+{
+    LineChartData data;
+    data.minX = 0;
+    data.maxX = std::max<double>(1, double(values.size()) - 1);
+    data.minY = 0;
+    data.maxY = 100;
+    LineBarData line;
+    line.color = Qt::blue;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        line.spots.push_back({double(i), values[i]});
+    data.lines.push_back(line);
+    return data;
+}
+
+} // namespace
+
+TEST(ChartsCurve, PassesThroughItsPointsAndOvershootPreventionKeepsItInside)
+{
+    // A sharp peak between two low points: a loose curve swings above the peak and below the
+    // valleys; with overshoot prevention it stays within the points' own range.
+    const std::vector<QPointF> points{{0, 100}, {40, 10}, {80, 100}, {120, 95}};
+    const QPainterPath loose = smoothLinePath(points, 1.0, false, 10);
+    const QPainterPath kept = smoothLinePath(points, 1.0, true, 10);
+    for (const QPointF &point : points) {
+        bool onLoose = false;
+        for (int i = 0; i < loose.elementCount(); ++i)
+            onLoose |= QPointF(loose.elementAt(i)) == point;
+        EXPECT_TRUE(onLoose);
+    }
+    // The sampled curve, not the control polygon.
+    auto yRange = [](const QPainterPath &path) {
+        double lo = 1e9;
+        double hi = -1e9;
+        for (int i = 0; i <= 400; ++i) {
+            const double y = path.pointAtPercent(i / 400.0).y();
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        return std::pair(lo, hi);
+    };
+    const auto [keptLo, keptHi] = yRange(kept);
+    EXPECT_GE(keptLo, 10 - 0.01);
+    EXPECT_LE(keptHi, 100 + 0.01);
+    const auto [looseLo, looseHi] = yRange(loose);
+    EXPECT_TRUE(looseLo < 10 - 0.5 || looseHi > 100 + 0.5);
+    // Smoothness 0 is the polyline.
+    const QPainterPath straight = smoothLinePath(points, 0, false, 0);
+    EXPECT_EQ(straight.elementCount(), 1 + 3 * 3);
+}
+
+TEST(ChartsLine, GapsSplitRunsAndCannotBeTouched)
+{
+    LineChartData data = lineData({10, 20, kNaN, 40, 50});
+    const auto runs = lineRuns(data.lines[0].spots);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].size(), 2u);
+    EXPECT_EQ(runs[1].size(), 2u);
+    data.touchDistance = std::numeric_limits<double>::infinity();
+    const QRectF bounds(0, 0, 400, 200);
+    const QRectF plot = linePlotRect(data, bounds);
+    // Right on the gap's x: the nearest real spot wins (index 1 or 3), never the gap.
+    const double gapX = linePixel(data, plot, 2, 0).x();
+    const auto touched = lineTouchedSpots(data, bounds, QPointF(gapX, 50));
+    ASSERT_EQ(touched.size(), 1u);
+    EXPECT_NE(touched[0].spot, 2);
+    // A limited distance picks nothing far away.
+    data.touchDistance = 5;
+    EXPECT_TRUE(lineTouchedSpots(data, bounds, QPointF(gapX, 50)).empty());
+}
+
+TEST(ChartsPie, TouchFindsTheSectionClockwiseFromTwelve)
+{
+    PieChartData data;
+    data.centerSpaceRadius = 20;
+    data.sections = {{1, Qt::red, 30}, {1, Qt::green, 30}, {2, Qt::blue, 30}};
+    const QRectF bounds(0, 0, 200, 200);
+    const QPointF c = bounds.center();
+    // Twelve to three o'clock is the first quarter, then the second, then the blue half.
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(25, -25)), 0);
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(25, 25)), 1);
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(-30, 10)), 2);
+    // The hole and outside the ring touch nothing.
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(5, 5)), std::nullopt);
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(60, 0)), std::nullopt);
+    data.sections = {{0, Qt::red, 30}};
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(25, -25)), std::nullopt);
+}
+
+TEST(ChartsTooltip, StaysInsideAndNeverAboveTheChart)
+{
+    ChartTooltipStyle style;
+    const QRectF bounds(0, 0, 300, 200);
+    const QSizeF content(100, 40);
+    // Near the left edge and the top: pushed right and down into the chart.
+    const QRectF box = tooltipRect(style, content, QPointF(10, 20), bounds);
+    EXPECT_DOUBLE_EQ(box.left(), 0);
+    EXPECT_DOUBLE_EQ(box.top(), 0);
+    EXPECT_DOUBLE_EQ(box.width(), 124);
+    EXPECT_DOUBLE_EQ(box.height(), 56);
+    // Room above: centred on x, margin 16 above the spot.
+    const QRectF centred = tooltipRect(style, content, QPointF(150, 150), bounds);
+    EXPECT_DOUBLE_EQ(centred.center().x(), 150);
+    EXPECT_DOUBLE_EQ(centred.bottom(), 150 - 16);
+    // Right edge.
+    EXPECT_DOUBLE_EQ(tooltipRect(style, content, QPointF(295, 150), bounds).right(), 300);
+}
+
+TEST(ChartsView, AnimatesLinearlyAndReportsHoverAndExit)
+{
+    LineChartView view;
+    view.resize(400, 200);
+    view.setAnimationMs(320);
+    std::vector<ChartTouchKind> kinds;
+    LineChartData data = lineData({0, 0});
+    data.touchDistance = std::numeric_limits<double>::infinity();
+    data.onTouch = [&kinds](const ChartTouchEvent &event, const std::vector<ChartTouchedSpot> &) {
+        kinds.push_back(event.kind);
+    };
+    view.setData(data);
+    EXPECT_DOUBLE_EQ(view.progress(), 1);
+    LineChartData next = data;
+    next.lines[0].spots[1].y = 80;
+    view.setData(next);
+    EXPECT_DOUBLE_EQ(view.progress(), 0);
+    EXPECT_DOUBLE_EQ(view.current().lines[0].spots[1].y, 0);
+    view.finishAnimation();
+    EXPECT_DOUBLE_EQ(view.current().lines[0].spots[1].y, 80);
+    view.show();
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds.front(), ChartTouchKind::Hover);
+    EXPECT_EQ(kinds.back(), ChartTouchKind::Exit);
+}
+
+TEST(ChartsPaint, AreaFillAndGridLandWhereTheDataSays)
+{
+    LineChartData data = lineData({50, 50, 50});
+    data.lines[0].areaColor = QColor(255, 0, 0);
+    data.lines[0].color = QColor(0, 0, 255);
+    data.grid.horizontalInterval = 25;
+    data.grid.color = QColor(0, 255, 0);
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintLineChart(painter, QRectF(0, 0, 200, 100), data);
+    }
+    // Below the line (y 50) the area is red; above it stays white; the line itself is blue.
+    EXPECT_EQ(image.pixelColor(100, 80), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(100, 30), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(100, 50).blue(), 255);
+    // A grid line at value 25 (pixel row 75) shows through above-area-free spots only at edges;
+    // value 100 is the top row.
+    EXPECT_EQ(image.pixelColor(100, 0), QColor(0, 255, 0));
+}
