@@ -1,5 +1,7 @@
 #include "design_system/clipped_text.h"
 
+#include "design_system/hold_hint.h"
+
 #include "design_system/theme.h"
 
 #include <QFontMetricsF>
@@ -123,7 +125,7 @@ void VeltoClippedText::measure()
     if (cut == m_cut)
         return;
     m_cut = cut;
-    setToolTip(cut && !m_text.trimmed().isEmpty() ? m_text : QString());
+    VeltoHoldHint::attach(this, cut ? m_text : QString());
 }
 
 void VeltoClippedText::paintEvent(QPaintEvent *)

@@ -1,4 +1,5 @@
 #include "design_system/clipped_text.h"
+#include "design_system/hold_hint.h"
 #include "design_system/page.h"
 #include "design_system/theme.h"
 #include "design_system/states.h"
@@ -63,16 +64,16 @@ TEST(ClippedText, HintOnlyWhenCut)
     const double natural = QFontMetricsF(DashType::body().font()).horizontalAdvance(label->text());
     label->resize(int(natural) + 4, 24);
     EXPECT_FALSE(label->isCut());
-    EXPECT_TRUE(label->toolTip().isEmpty());
+    EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
     label->resize(60, 24);
     EXPECT_TRUE(label->isCut());
-    EXPECT_EQ(label->toolTip(), label->text());
+    EXPECT_EQ(VeltoHoldHint::textOf(label), label->text());
     label->resize(int(natural) + 4, 24);
-    EXPECT_TRUE(label->toolTip().isEmpty());
+    EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
     // A whitespace-only text never offers a hint.
     label->setText("                                                       ");
     label->resize(10, 24);
-    EXPECT_TRUE(label->toolTip().isEmpty());
+    EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
 }
 
 TEST(States, BarePageScaffoldFillsWithCanvas)
