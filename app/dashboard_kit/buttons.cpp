@@ -176,8 +176,12 @@ void DashButton::refresh()
     const bool active = bool(m_action) && !m_loading;
     setOnTap(active ? m_action : std::function<void()>());
     setPressEnabled(active);
-    if (accessibleName().isEmpty() || accessibleName() == m_label)
+    // The name follows the label unless the caller gave its own; compare with the label last
+    // applied, since m_label already holds the new one.
+    if (accessibleName().isEmpty() || accessibleName() == m_appliedName) {
         setSemanticLabel(m_label);
+        m_appliedName = m_label;
+    }
     updateGeometry();
     update();
 }
@@ -243,7 +247,7 @@ void DashButton::resizeEvent(QResizeEvent *event)
 {
     DashPressable::resizeEvent(event);
     const QString hint = labelCut() ? m_label : QString();
-    if (toolTip().isEmpty() || toolTip() == m_hint)
+    if (DashPressable::hint().isEmpty() || DashPressable::hint() == m_hint)
         setHint(hint);
     m_hint = hint;
 }

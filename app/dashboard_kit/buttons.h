@@ -59,6 +59,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QString m_appliedName;
     void refresh();
     [[nodiscard]] bool hasLeading() const;
     [[nodiscard]] double horizontalPadding() const;

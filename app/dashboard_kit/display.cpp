@@ -726,4 +726,32 @@ void DashErrorState::paintEvent(QPaintEvent *)
         paintFrame(this, 16);
 }
 
+DashListLoadingRow::DashListLoadingRow(QWidget *parent)
+    : QWidget(parent)
+    , m_avatar(new DashSkeleton(36, 36, 10))
+    , m_title(new DashSkeleton(0, 14, 8))
+    , m_subtitle(new DashSkeleton(0, 12, 8))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->setSpacing(12);
+    row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(m_title, 0, Qt::AlignLeading);
+    column->addWidget(m_subtitle, 0, Qt::AlignLeading);
+    row->addLayout(column, 1);
+    setMinimumHeight(56);
+    setAccessibleName(QString());
+}
+
+void DashListLoadingRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The text column is what is left after the paddings, the block and the gap.
+    const double available = std::max(0, width() - 40 - 36 - 12);
+    m_title->setFixedWidth(int(available / 4));
+    m_subtitle->setFixedWidth(int(available / 3));
+}
+
 } // namespace velto::kit

@@ -5,6 +5,7 @@
 
 #include "dashboard_kit/foundation/press.h"
 
+#include "design_system/states.h"
 #include "design_system/tokens/colors.h"
 
 #include <QWidget>
@@ -32,6 +33,37 @@ struct DashLoadMore
 struct DashListCount
 {
     QString countText;
+};
+
+// The kit's placeholder: a pulsing block of the given height and corner radius; without a width
+// it takes the width it is given.
+class DashSkeleton : public design::SkeletonBlock
+{
+public:
+    explicit DashSkeleton(std::optional<double> width, double height, double radius = 8,
+        QWidget *parent = nullptr)
+        : design::SkeletonBlock(width, height, radius, parent)
+    {}
+};
+
+// A list row while its data loads: a 36 × 36 block and two text bars a quarter and a third of the
+// row's width wide.
+class DashListLoadingRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashListLoadingRow(QWidget *parent = nullptr);
+    [[nodiscard]] DashSkeleton *avatar() const { return m_avatar; }
+    [[nodiscard]] DashSkeleton *titleBar() const { return m_title; }
+    [[nodiscard]] DashSkeleton *subtitleBar() const { return m_subtitle; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    DashSkeleton *m_avatar;
+    DashSkeleton *m_title;
+    DashSkeleton *m_subtitle;
 };
 
 class DashCard : public DashPressable

@@ -48,7 +48,9 @@ void styleEditor(QWidget *editor, const design::VeltoTextStyle &style, const des
     palette.setColor(QPalette::PlaceholderText, c.textFaint);
     palette.setColor(QPalette::Highlight, c.inkSoft);
     palette.setColor(QPalette::HighlightedText, c.text);
-    palette.setColor(QPalette::Disabled, QPalette::Text, c.text);
+    // The shell paints itself at half opacity when disabled; the editor's text follows it.
+    palette.setColor(QPalette::Disabled, QPalette::Text, withAlpha(c.text, 0.5));
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, withAlpha(c.textFaint, 0.5));
     editor->setPalette(palette);
 }
 

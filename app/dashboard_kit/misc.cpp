@@ -2,7 +2,8 @@
 
 #include "design_system/tokens/motion.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
+#include <QPainter>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -41,11 +42,60 @@ bool DashBreakpoints::isPhone(const QWidget *context)
     return isPhoneWidth(context->window()->width());
 }
 
-DashEntrance *DashEntrance::play(QWidget *child, std::chrono::milliseconds delay)
+namespace {
+
+// Draws the widget at the entrance's opacity, moved down by the rest of its offset. The layout
+// keeps the widget's place; only the drawing moves.
+class EntranceEffect : public QGraphicsEffect
+{
+public:
+    EntranceEffect(QObject *parent, double offset)
+        : QGraphicsEffect(parent)
+        , m_offset(offset)
+    {}
+    void setValue(double value)
+    {
+        m_value = value;
+        update();
+    }
+    [[nodiscard]] QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        return rect.adjusted(0, 0, 0, m_offset);
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        painter->save();
+        painter->setOpacity(painter->opacity() * m_value);
+        painter->drawPixmap(offset + QPointF(0, m_offset * (1.0 - m_value)), pixmap);
+        painter->restore();
+    }
+
+private:
+    double m_offset;
+    double m_value = 0;
+};
+
+} // namespace
+
+DashEntrance *DashEntrance::play(QWidget *child, std::chrono::milliseconds delay, double offset)
 {
     if (design::DashMotion::reduced())
         return nullptr;
-    return new DashEntrance(child, delay);
+    return new DashEntrance(child, delay, offset);
+}
+
+double DashEntrance::currentOffset() const
+{
+    return m_offset * (1.0 - m_value);
+}
+
+double DashEntrance::currentOpacity() const
+{
+    return m_value;
 }
 
 double DashEntrance::valueAt(std::chrono::milliseconds elapsed, std::chrono::milliseconds delay)
@@ -56,13 +106,14 @@ double DashEntrance::valueAt(std::chrono::milliseconds elapsed, std::chrono::mil
     return design::DashMotion::standardCurve().valueForProgress(t);
 }
 
-DashEntrance::DashEntrance(QWidget *child, std::chrono::milliseconds delay)
+DashEntrance::DashEntrance(QWidget *child, std::chrono::milliseconds delay, double offset)
     : QObject(child)
     , m_child(child)
     , m_delay(delay)
+    , m_offset(offset)
 {
-    auto *effect = new QGraphicsOpacityEffect(child);
-    effect->setOpacity(0);
+    auto *effect = new EntranceEffect(child, offset);
+    effect->setValue(0);
     child->setGraphicsEffect(effect);
     m_animation = new QVariantAnimation(this);
     m_animation->setStartValue(0);
@@ -81,10 +132,11 @@ DashEntrance::DashEntrance(QWidget *child, std::chrono::milliseconds delay)
 
 void DashEntrance::apply(double value)
 {
+    m_value = value;
     if (!m_child)
         return;
-    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_child->graphicsEffect()))
-        effect->setOpacity(value);
+    if (auto *effect = dynamic_cast<EntranceEffect *>(m_child->graphicsEffect()))
+        effect->setValue(value);
 }
 
 } // namespace velto::kit

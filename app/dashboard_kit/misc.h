@@ -42,12 +42,16 @@ struct DashBreakpoints
     [[nodiscard]] static bool isPhoneWidth(double width) { return width < kPhoneWidth; }
 };
 
-// Fades a widget in after a delay: nothing for `delay`, then 160 ms on the kit's curve. Under
-// reduced motion the widget shows at once. Deletes itself when done or when the widget goes.
+// Fades a widget in after a delay: nothing for `delay`, then 160 ms on the kit's curve, rising
+// from `offset` pixels below its place. Under reduced motion the widget shows at once. Deletes
+// itself when done or when the widget goes.
 class DashEntrance : public QObject
 {
 public:
-    static DashEntrance *play(QWidget *child, std::chrono::milliseconds delay = {});
+    static DashEntrance *play(QWidget *child, std::chrono::milliseconds delay = {}, double offset = 0);
+    // How far below its place the child is drawn now.
+    [[nodiscard]] double currentOffset() const;
+    [[nodiscard]] double currentOpacity() const;
 
     // The animation value at `elapsed` into an entrance with the given delay (0 → 1).
     [[nodiscard]] static double valueAt(std::chrono::milliseconds elapsed,
@@ -56,11 +60,13 @@ public:
     [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
 
 private:
-    DashEntrance(QWidget *child, std::chrono::milliseconds delay);
+    DashEntrance(QWidget *child, std::chrono::milliseconds delay, double offset);
     void apply(double value);
 
     QPointer<QWidget> m_child;
     std::chrono::milliseconds m_delay;
+    double m_offset = 0;
+    double m_value = 0;
     QVariantAnimation *m_animation = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "dashboard_kit/overlays.h"
 
+#include "dashboard_kit/foundation/wrap_layout.h"
+
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/foundation/l10n.h"
 #include "dashboard_kit/foundation/overlay_layer.h"
@@ -440,12 +442,16 @@ void DashSurface::build()
                 bar->addWidget(*it);
             }
         } else {
-            auto *row = new QHBoxLayout;
-            row->setSpacing(8);
-            row->addStretch(1);
+            // The actions wrap, end-aligned, when the bar is too narrow for one row.
+            auto *wrapHost = new QWidget(m_actionBar);
+            auto *wrap = new DashWrapLayout(wrapHost, 8, 8);
+            wrap->setEndAligned(true);
             for (QWidget *action : m_spec.actions)
-                row->addWidget(action);
-            bar->addLayout(row);
+                wrap->addWidget(action);
+            QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            policy.setHeightForWidth(true);
+            wrapHost->setSizePolicy(policy);
+            bar->addWidget(wrapHost);
         }
         column->addWidget(m_actionBar);
     }

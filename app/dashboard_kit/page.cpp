@@ -1,5 +1,7 @@
 #include "dashboard_kit/page.h"
 
+#include "dashboard_kit/foundation/wrap_layout.h"
+
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/foundation/l10n.h"
 #include "dashboard_kit/foundation/styled_label.h"
@@ -284,8 +286,12 @@ void DashPageHeader::showEvent(QShowEvent *event)
 void DashPageHeader::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_built && DashBreakpoints::isPhone(this) != m_phone)
+    if (m_built && DashBreakpoints::isPhone(this) != m_phone) {
         rebuild();
+        return;
+    }
+    if (m_actionBox && m_actionBox->maximumWidth() != QWIDGETSIZE_MAX)
+        m_actionBox->setMaximumWidth(std::max(48, int(width() * 0.6)));
 }
 
 void DashPageHeader::rebuild()
@@ -311,6 +317,7 @@ void DashPageHeader::rebuild()
     m_back = nullptr;
     m_refresh = nullptr;
     m_title = nullptr;
+    m_actionBox = nullptr;
     build();
     for (QWidget *widget : kept)
         if (std::find(hidden.begin(), hidden.end(), widget) == hidden.end())
@@ -375,13 +382,17 @@ void DashPageHeader::build()
     QWidget *actionBox = nullptr;
     if (!actions.empty()) {
         actionBox = new QWidget(this);
-        auto *row = new QHBoxLayout(actionBox);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        actionBox->setObjectName("dashPageActions");
+        auto *row = new DashWrapLayout(actionBox, 8, 8);
+        row->setEndAligned(!phone || embedded);
         for (QWidget *action : actions) {
             action->setParent(actionBox);
             row->addWidget(action);
         }
+        QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        actionBox->setSizePolicy(policy);
+        m_actionBox = actionBox;
     }
 
     if (!embedded && m_spec.onBack) {
@@ -414,6 +425,9 @@ void DashPageHeader::build()
         if (actionBox) {
             actionBox->setMinimumHeight(48);
             row->addWidget(actionBox, 0, Qt::AlignTop);
+            // The actions take at most 60 % of the header and wrap inside that.
+            if (!embedded)
+                actionBox->setMaximumWidth(std::max(48, int(width() * 0.6)));
         }
         column->addLayout(row);
     }

@@ -137,6 +137,7 @@ private:
     bool m_phone = false;
     DashIconButton *m_back = nullptr;
     DashIconButton *m_refresh = nullptr;
+    QPointer<QWidget> m_actionBox;
     QLabel *m_title = nullptr;
 };
 

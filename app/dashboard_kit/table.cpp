@@ -8,6 +8,8 @@
 #include "dashboard_kit/misc.h"
 #include "dashboard_kit/pagination.h"
 
+#include "design_system/clipped_text.h"
+
 #include "design_system/icons.h"
 #include "design_system/theme.h"
 #include "design_system/tokens/motion.h"
@@ -16,13 +18,17 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::kit {
@@ -299,12 +305,26 @@ void DashDataTable::setOnRowIntent(std::function<void(int)> onRowIntent)
 void DashDataTable::setActiveKey(const QVariant &key)
 {
     m_activeKey = key;
-    m_grid->viewport()->update();
+    m_grid->sync();
+    if (m_bodyKind == 3)
+        fillPhoneList();
 }
 
 void DashDataTable::setActions(std::vector<DashTableAction> actions, double width)
 {
     m_actions = std::move(actions);
+    m_actionsCreate = {};
+    m_actionsBind = {};
+    m_actionsWidth = width;
+    refresh();
+}
+
+void DashDataTable::setActionsCell(std::function<QWidget *(QWidget *)> create,
+    std::function<void(QWidget *, int, const DashCellContext &)> bind, double width)
+{
+    m_actions.clear();
+    m_actionsCreate = std::move(create);
+    m_actionsBind = std::move(bind);
     m_actionsWidth = width;
     refresh();
 }
@@ -357,6 +377,12 @@ void DashDataTable::setFramed(bool framed)
 {
     m_framed = framed;
     m_bodyKind = -1;
+    refresh();
+}
+
+void DashDataTable::setPhoneCard(std::function<QWidget *(int)> phoneCard)
+{
+    m_phoneCard = std::move(phoneCard);
     refresh();
 }
 
@@ -478,6 +504,10 @@ void DashDataTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     rebuildToolbar();
+    // Crossing the phone breakpoint swaps the grid and the card list.
+    const bool phone = DashBreakpoints::isPhone(this);
+    if ((m_bodyKind == 3) != phone && (m_bodyKind == 0 || m_bodyKind == 3))
+        refresh();
 }
 
 void DashDataTable::changeEvent(QEvent *event)
@@ -597,18 +627,33 @@ void DashDataTable::rebuildBody()
         kind = (m_loading || !m_shown.empty()) ? 0 : 1;
     else
         kind = 2;
-    if (kind == m_bodyKind)
+    if (kind == 0 && DashBreakpoints::isPhone(this))
+        kind = 3;
+    if (kind == m_bodyKind) {
+        if (kind == 3)
+            fillPhoneList();
         return;
+    }
     m_bodyKind = kind;
     if (m_body)
         m_body->hide();
-    if (m_body && m_body != m_grid && m_body != m_empty)
+    if (m_body && m_body != m_grid && m_body != m_empty) {
+        m_body->setParent(nullptr);
         m_body->deleteLater();
+    }
     while (m_bodyLayout->count() > 0)
         delete m_bodyLayout->takeAt(0);
     const DashKitStrings strings = dashStrings(this);
     if (kind == 0) {
         m_body = m_grid;
+    } else if (kind == 3) {
+        m_body = new QWidget(m_bodyHost);
+        m_body->setObjectName("dashTablePhoneList");
+        auto *list = new QVBoxLayout(m_body);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(8);
+        m_bodyLayout->addWidget(m_body);
+        fillPhoneList();
     } else if (kind == 1) {
         m_body = m_empty ? m_empty.data()
                          : new DashEmptyState(strings.noResults(), QString(), "search", nullptr,
@@ -641,6 +686,197 @@ void DashDataTable::refresh()
     m_grid->sync();
 }
 
+std::vector<QWidget *> DashDataTable::phoneCards() const
+{
+    std::vector<QWidget *> cards;
+    if (m_bodyKind != 3 || !m_body)
+        return cards;
+    QLayout *list = m_body->layout();
+    for (int i = 0; i < list->count(); ++i)
+        if (QWidget *w = list->itemAt(i)->widget())
+            cards.push_back(w);
+    return cards;
+}
+
+std::pair<const DashColumn *, std::vector<const DashColumn *>> DashDataTable::phoneLayout() const
+{
+    std::vector<const DashColumn *> candidates;
+    for (const DashColumn *column : visibleColumns())
+        if (column->phoneRole != DashPhoneRole::Hidden)
+            candidates.push_back(column);
+    const DashColumn *title = nullptr;
+    for (const DashColumn *column : candidates)
+        if (column->phoneRole == DashPhoneRole::Title) {
+            title = column;
+            break;
+        }
+    if (!title && !candidates.empty())
+        title = candidates.front();
+    std::vector<const DashColumn *> fields;
+    for (const DashColumn *column : candidates)
+        if (column != title)
+            fields.push_back(column);
+    return {title, fields};
+}
+
+namespace {
+
+// A card cell drawn by the column's painter.
+class PaintedCardCell : public QWidget
+{
+public:
+    PaintedCardCell(const DashColumn &column, int row, QWidget *parent)
+        : QWidget(parent)
+        , m_paint(column.paint)
+        , m_row(row)
+    {
+        setMinimumHeight(24);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        painter.setPen(c.text);
+        DashCellContext context{layoutDirection() == Qt::RightToLeft, false, false, &c};
+        m_paint(painter, QRectF(rect()), m_row, context);
+    }
+
+private:
+    std::function<void(QPainter &, const QRectF &, int, const DashCellContext &)> m_paint;
+    int m_row;
+};
+
+} // namespace
+
+QWidget *DashDataTable::buildCardCell(const DashColumn &column, int row, bool title)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (column.createCell && column.bindCell) {
+        QWidget *cell = column.createCell(nullptr);
+        if (cell)
+            column.bindCell(cell, row, DashCellContext{rtl, false, false, &c});
+        return cell;
+    }
+    if (column.paint)
+        return new PaintedCardCell(column, row, nullptr);
+    const QString text = column.value ? column.value(row) : QString();
+    auto *label = new design::VeltoClippedText(column.numeric ? dashFigure(text) : text);
+    label->setTextStyle(title ? design::DashType::sectionTitle()
+                              : (column.numeric ? design::DashType::mono() : design::DashType::body()));
+    label->setColor(c.text);
+    // Start-aligned on cards whatever the column's alignment.
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    if (!column.numeric)
+        label->setTextDirection(dashTextDirectionOf(text));
+    return label;
+}
+
+QWidget *DashDataTable::buildPhoneCard(int row)
+{
+    const bool active = m_activeKey.isValid() && m_keys[std::size_t(row)] == m_activeKey;
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    if (m_phoneCard) {
+        QWidget *custom = m_phoneCard(row);
+        if (!m_onRowTap || !custom)
+            return custom;
+        auto *card = new DashCard(custom, nullptr, 0);
+        card->setOnTap([this, row] { m_onRowTap(row); });
+        if (m_onRowIntent)
+            card->setOnIntent([this, row] { m_onRowIntent(row); });
+        card->setCardSelected(active);
+        card->setSemanticLabel(rowLabelOf(row));
+        return card;
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const auto [title, fields] = phoneLayout();
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(title ? buildCardCell(*title, row, true) : new QWidget, 1);
+    if (!m_actions.empty()) {
+        for (const DashTableAction &action : m_actions) {
+            auto *button = new DashIconButton(action.icon, action.label);
+            button->setVariant(DashButtonVariant::Ghost);
+            const auto tap = action.onTap;
+            button->setAction([tap, row] {
+                if (tap)
+                    tap(row);
+            });
+            heading->addWidget(button);
+        }
+    } else if (m_actionsCreate && m_actionsBind) {
+        if (QWidget *cell = m_actionsCreate(nullptr)) {
+            m_actionsBind(cell, row, DashCellContext{layoutDirection() == Qt::RightToLeft, active, false, &c});
+            heading->addWidget(cell);
+        }
+    }
+    column->addLayout(heading);
+    if (!fields.empty()) {
+        auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(16);
+        grid->setVerticalSpacing(8);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            auto *field = new QWidget;
+            auto *fieldColumn = new QVBoxLayout(field);
+            fieldColumn->setContentsMargins(0, 0, 0, 0);
+            fieldColumn->setSpacing(2);
+            auto *label = new QLabel(fields[i]->label);
+            label->setFont(design::DashType::small().font());
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, c.textMuted);
+            label->setPalette(palette);
+            fieldColumn->addWidget(label);
+            if (QWidget *cell = buildCardCell(*fields[i], row, false))
+                fieldColumn->addWidget(cell, 0, Qt::AlignLeading);
+            field->setObjectName(QStringLiteral("dashPhoneField:") + fields[i]->key);
+            grid->addWidget(field, int(i / 2), int(i % 2));
+        }
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        column->addLayout(grid);
+    }
+    auto *card = new DashCard(content, nullptr, 16);
+    if (m_onRowTap) {
+        card->setOnTap([this, row] { m_onRowTap(row); });
+        if (m_onRowIntent)
+            card->setOnIntent([this, row] { m_onRowIntent(row); });
+    } else {
+        card->setPressEnabled(false);
+    }
+    card->setCardSelected(active);
+    card->setSemanticLabel(rowLabelOf(row));
+    return card;
+}
+
+void DashDataTable::fillPhoneList()
+{
+    if (!m_body)
+        return;
+    QLayout *list = m_body->layout();
+    while (QLayoutItem *item = list->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (m_loading) {
+        for (int i = 0; i < 4; ++i)
+            list->addWidget(new DashSkeleton(std::nullopt, 96, 16));
+        return;
+    }
+    for (const int row : m_shown)
+        if (QWidget *card = buildPhoneCard(row))
+            list->addWidget(card);
+}
+
 DashTableGrid::DashTableGrid(DashDataTable *table)
     : QAbstractScrollArea(table)
     , m_table(table)
@@ -660,6 +896,164 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     m_intent.setSingleShot(true);
     m_intent.setInterval(90);
     connect(&m_intent, &QTimer::timeout, this, [this] { fireIntent(m_intentRow); });
+    // Cell widgets live in a layer under the sticky header, so rows scrolling up are cut at its
+    // bottom edge; the layer's mask leaves the space between widgets to the painted rows.
+    m_cellLayer = new QWidget(viewport());
+    m_cellLayer->setObjectName("dashTableCells");
+    m_cellLayer->setAttribute(Qt::WA_NoSystemBackground);
+    m_cellLayer->hide();
+}
+
+bool DashTableGrid::hasActions() const
+{
+    return !m_table->m_actions.empty() || bool(m_table->m_actionsCreate);
+}
+
+QWidget *DashTableGrid::cellWidget(int position, const QString &key) const
+{
+    const auto it = m_cellWidgets.find(key);
+    if (it == m_cellWidgets.end())
+        return nullptr;
+    for (const CellSlot &slot : it->second.inUse)
+        if (slot.position == position)
+            return slot.widget;
+    return nullptr;
+}
+
+int DashTableGrid::cellWidgetCount() const
+{
+    int count = 0;
+    for (const auto &[key, column] : m_cellWidgets)
+        count += int(column.inUse.size() + column.pool.size());
+    return count;
+}
+
+void DashTableGrid::placeCellWidgets(bool rebind)
+{
+    struct Source
+    {
+        QString key;
+        const std::function<QWidget *(QWidget *)> *create;
+        const std::function<void(QWidget *, int, const DashCellContext &)> *bind;
+        QRectF logical;
+        bool actions;
+    };
+    std::vector<Source> sources;
+    for (std::size_t i = 0; i < m_visible.size(); ++i)
+        if (m_visible[i]->createCell && m_visible[i]->bindCell)
+            sources.push_back({m_visible[i]->key, &m_visible[i]->createCell, &m_visible[i]->bindCell,
+                columnRect(int(i)), false});
+    if (m_table->m_actionsCreate && m_table->m_actionsBind) {
+        const double width = m_table->m_actionsWidth;
+        sources.push_back({QString(), &m_table->m_actionsCreate, &m_table->m_actionsBind,
+            QRectF(m_widths.total - 8 - width, 0, width, 0), true});
+    }
+    // Columns that no longer hold widgets give theirs back.
+    for (auto it = m_cellWidgets.begin(); it != m_cellWidgets.end();) {
+        const bool live = std::any_of(sources.begin(), sources.end(),
+            [&](const Source &source) { return source.key == it->first; });
+        if (live) {
+            ++it;
+            continue;
+        }
+        for (const CellSlot &slot : it->second.inUse)
+            delete slot.widget;
+        for (QWidget *widget : it->second.pool)
+            delete widget;
+        it = m_cellWidgets.erase(it);
+    }
+    const bool rows = !m_table->m_loading && !m_table->m_shown.empty() && !sources.empty();
+    m_cellLayer->setVisible(rows);
+    if (!rows) {
+        for (auto &[key, column] : m_cellWidgets) {
+            for (const CellSlot &slot : column.inUse) {
+                slot.widget->hide();
+                column.pool.push_back(slot.widget);
+            }
+            column.inUse.clear();
+        }
+        return;
+    }
+    const int viewWidth = viewport()->width();
+    const int layerHeight = std::max(0, viewport()->height() - kHeaderHeight);
+    m_cellLayer->setGeometry(0, kHeaderHeight, viewWidth, layerHeight);
+    const int scrollY = verticalScrollBar()->value();
+    const int count = int(m_table->m_shown.size());
+    const int first = std::clamp(scrollY / kRowPitch, 0, count - 1);
+    const int last = std::clamp((scrollY + layerHeight) / kRowPitch, 0, count - 1);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const double width = std::max(double(viewWidth), m_widths.total);
+    const double scrollX = horizontalScrollBar()->value();
+    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
+    QRegion mask;
+    for (const Source &source : sources) {
+        WidgetColumn &column = m_cellWidgets[source.key];
+        // Rows that left the view give their widgets to the pool.
+        std::vector<CellSlot> kept;
+        for (const CellSlot &slot : column.inUse) {
+            if (slot.position >= first && slot.position <= last && !rebind) {
+                kept.push_back(slot);
+            } else {
+                slot.widget->hide();
+                column.pool.push_back(slot.widget);
+            }
+        }
+        column.inUse = std::move(kept);
+        for (int position = first; position <= last; ++position) {
+            const auto found = std::find_if(column.inUse.begin(), column.inUse.end(),
+                [position](const CellSlot &slot) { return slot.position == position; });
+            QWidget *widget = nullptr;
+            const int row = m_table->m_shown[std::size_t(position)];
+            if (found != column.inUse.end()) {
+                widget = found->widget;
+            } else {
+                if (!column.pool.empty()) {
+                    widget = column.pool.back();
+                    column.pool.pop_back();
+                } else {
+                    widget = (*source.create)(m_cellLayer);
+                    if (!widget)
+                        continue;
+                    widget->setParent(m_cellLayer);
+                }
+                column.inUse.push_back({position, widget});
+                const bool active = m_table->m_activeKey.isValid()
+                    && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+                (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
+            }
+            // Padding 12 across and 8 down, as the painted cells; the actions cell takes its slot.
+            const double pad = source.actions ? 0 : 12;
+            const double cellWidth = std::max(0.0, source.logical.width() - 2 * pad);
+            const double start = source.logical.left() + pad;
+            const double left = rtl ? x0 + width - start - cellWidth : x0 + start;
+            const double top = position * kRowPitch - scrollY + 8;
+            const int hint = std::clamp(widget->sizeHint().height(), 0, kRowHeight - 16);
+            const int height = hint > 0 ? hint : kRowHeight - 16;
+            const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
+            const DashAlign align = source.actions ? DashAlign::End
+                : m_visible[std::size_t(std::find_if(m_visible.begin(), m_visible.end(),
+                      [&](const DashColumn *col) { return col->key == source.key; })
+                      - m_visible.begin())]->effectiveAlign();
+            // Widgets keep their own width and take the column's alignment; an expanding one fills.
+            const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+            const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
+            double x = left;
+            const bool toRight = (align == DashAlign::End) != rtl;
+            if (align == DashAlign::Center)
+                x = left + (cellWidth - w) / 2.0;
+            else if (toRight)
+                x = left + cellWidth - w;
+            const QRect geometry(int(std::round(x)),
+                int(std::round(top + (kRowHeight - 16 - height) / 2.0)), w, height);
+            if (widget->geometry() != geometry)
+                widget->setGeometry(geometry);
+            if (!widget->isVisible())
+                widget->show();
+            mask += geometry;
+        }
+    }
+    m_cellLayer->setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
 }
 
 int DashTableGrid::accessibleRowCount() const
@@ -745,6 +1139,7 @@ void DashTableGrid::sync()
     viewport()->setCursor(m_table->m_onRowTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     updateGeometry();
     relayout();
+    placeCellWidgets(true);
     viewport()->update();
 }
 
@@ -752,7 +1147,7 @@ void DashTableGrid::relayout()
 {
     const double available = viewport()->width() > 0 ? viewport()->width() : width();
     m_widths = dashTableWidths(m_visible, available,
-        m_table->m_actions.empty() ? std::nullopt : std::optional<double>(m_table->m_actionsWidth));
+        hasActions() ? std::optional<double>(m_table->m_actionsWidth) : std::nullopt);
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_widths.total - available))));
     horizontalScrollBar()->setPageStep(int(available));
     verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));
@@ -764,10 +1159,12 @@ void DashTableGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+    placeCellWidgets(false);
 }
 
 void DashTableGrid::scrollContentsBy(int, int)
 {
+    placeCellWidgets(false);
     viewport()->update();
 }
 
@@ -918,6 +1315,8 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
         const QRectF logical = columnRect(int(i));
         const double left = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
         if (left > viewWidth || left + logical.width() < 0)
+            continue;
+        if (m_visible[i]->createCell && m_visible[i]->bindCell)
             continue;
         const QRectF cell(left + 12, y + 8, logical.width() - 24, kRowHeight - 16);
         paintCell(painter, *m_visible[i], cell, row, context, rtl);

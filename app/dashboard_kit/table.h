@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -50,6 +51,11 @@ struct DashColumn
     std::function<QString(int row)> value;
     // Custom cell painting; replaces the default text cell.
     std::function<void(QPainter &, const QRectF &, int row, const DashCellContext &)> paint;
+    // Widget cell (switches, inline editors, row menus): `createCell` makes an empty cell widget
+    // and `bindCell` fills it for a row. Widgets exist only for rows in view and are recycled as
+    // rows scroll, so `bindCell` must set everything it shows. Takes precedence over `paint`.
+    std::function<QWidget *(QWidget *parent)> createCell;
+    std::function<void(QWidget *cell, int row, const DashCellContext &)> bindCell;
     bool numeric = false;
     std::optional<DashAlign> align;
     std::optional<double> width;
@@ -104,6 +110,9 @@ public:
     void setOnRowIntent(std::function<void(int row)> onRowIntent);
     void setActiveKey(const QVariant &key);
     void setActions(std::vector<DashTableAction> actions, double width = 60);
+    // A widget actions cell (an anchored row menu, several controls), recycled like widget cells.
+    void setActionsCell(std::function<QWidget *(QWidget *parent)> create,
+        std::function<void(QWidget *cell, int row, const DashCellContext &)> bind, double width = 60);
     void setToolbar(QWidget *toolbar);
     void setSearchHint(const QString &hint);
     void setPageSize(int pageSize);
@@ -114,6 +123,8 @@ public:
     void setHideColumnMenu(bool hide);
     void setFramed(bool framed);
     void setRowLabel(std::function<QString(int row)> rowLabel);
+    // The page's own phone card for a row (the table wraps it in a pressable when rows are tappable).
+    void setPhoneCard(std::function<QWidget *(int row)> phoneCard);
 
     // State and derived views, for tests and pages.
     [[nodiscard]] const QString &query() const { return m_query; }
@@ -137,6 +148,12 @@ public:
     [[nodiscard]] DashButton *loadMoreButton() const { return m_loadMore; }
     [[nodiscard]] DashTableGrid *grid() const { return m_grid; }
     [[nodiscard]] QWidget *body() const { return m_body; }
+    // The card list shown instead of the grid on a phone, or null.
+    [[nodiscard]] QWidget *phoneList() const { return m_bodyKind == 3 ? m_body : nullptr; }
+    // The cards (or loading placeholders) of the phone list, in order.
+    [[nodiscard]] std::vector<QWidget *> phoneCards() const;
+    // The title column and field columns a default phone card shows.
+    [[nodiscard]] std::pair<const DashColumn *, std::vector<const DashColumn *>> phoneLayout() const;
 
     void setQuery(const QString &query);
     void setPage(int page);
@@ -155,6 +172,9 @@ private:
     void rebuildBody();
     void remember();
     void restore();
+    void fillPhoneList();
+    QWidget *buildPhoneCard(int row);
+    QWidget *buildCardCell(const DashColumn &column, int row, bool title);
 
     std::vector<DashColumn> m_columns;
     int m_rowCount = 0;
@@ -169,6 +189,8 @@ private:
     std::function<void(int)> m_onRowIntent;
     QVariant m_activeKey;
     std::vector<DashTableAction> m_actions;
+    std::function<QWidget *(QWidget *)> m_actionsCreate;
+    std::function<void(QWidget *, int, const DashCellContext &)> m_actionsBind;
     double m_actionsWidth = 60;
     QPointer<QWidget> m_toolbar;
     QString m_searchHint;
@@ -181,6 +203,7 @@ private:
     bool m_hideColumnMenu = false;
     bool m_framed = true;
     std::function<QString(int)> m_rowLabel;
+    std::function<QWidget *(int)> m_phoneCard;
 
     QString m_query;
     int m_page = 0;
@@ -230,6 +253,12 @@ public:
     [[nodiscard]] QTimer &intentTimer() { return m_intent; }
     // The x of a visible column's start edge and its width, in content coordinates.
     [[nodiscard]] QRectF columnRect(int visibleIndex) const;
+    // The cell widget in view at a shown-row position for a column key ("" for the actions
+    // cell), or null; and how many cell widgets exist (in view and pooled).
+    [[nodiscard]] QWidget *cellWidget(int position, const QString &key) const;
+    [[nodiscard]] int cellWidgetCount() const;
+    // The layer that holds the cell widgets, under the sticky header.
+    [[nodiscard]] QWidget *cellLayer() const { return m_cellLayer; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
@@ -263,6 +292,20 @@ private:
     [[nodiscard]] int actionAt(const QPoint &point, int position) const;
     void setHovered(int position);
     void fireIntent(int position);
+    [[nodiscard]] bool hasActions() const;
+    // Places, binds and recycles the cell widgets of the rows in view.
+    void placeCellWidgets(bool rebind);
+
+    struct CellSlot
+    {
+        int position = -1;
+        QWidget *widget = nullptr;
+    };
+    struct WidgetColumn
+    {
+        std::vector<CellSlot> inUse;
+        std::vector<QWidget *> pool;
+    };
 
     DashDataTable *m_table;
     DashTableWidths m_widths;
@@ -273,6 +316,9 @@ private:
     bool m_keyboardFocus = false;
     QTimer m_intent;
     int m_intentRow = -1;
+    QWidget *m_cellLayer = nullptr;
+    // Cell widgets by column key ("" is the actions cell).
+    std::map<QString, WidgetColumn> m_cellWidgets;
     // The placeholder pulse while loading: 1.0 → 0.5 → 1.0 every 1.8 s.
     class QVariantAnimation *m_pulse = nullptr;
     double m_pulseOpacity = 1.0;

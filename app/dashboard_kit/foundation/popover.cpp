@@ -291,16 +291,7 @@ void DashPopover::sync()
         return;
     if (m_controller->isOpen() && !m_entry) {
         DashOverlayLayer *layer = DashOverlayLayer::of(m_anchor);
-        const QRectF anchorRect(m_anchor->mapTo(m_anchor->window(), QPoint(0, 0)), m_anchor->size());
-        DashPopoverGeometry geometry;
-        geometry.anchor = anchorRect;
-        geometry.screen = m_anchor->window()->size();
-        geometry.overlay = QRectF(QPointF(0, 0), geometry.screen);
-        geometry.width = m_width;
-        geometry.matchAnchorWidth = m_matchAnchorWidth;
-        geometry.align = m_align;
-        geometry.maxHeight = m_maxHeight;
-        geometry.rightToLeft = m_anchor->layoutDirection() == Qt::RightToLeft;
+        const DashPopoverGeometry geometry = currentGeometry();
         const double cap = dashPlacePopover(geometry, 0).heightCap;
         QWidget *content = m_builder(m_controller);
         auto *surface = new PopoverSurface(content, cap);
@@ -324,18 +315,63 @@ void DashPopover::sync()
         options.shadows = DashShadows::popover(dark);
         options.shadowRadius = 12;
         options.autofocus = m_autofocus;
-        options.place = [geometry](const QSize &, const QSize &preferred) {
-            const DashPopoverPlacement placement = dashPlacePopover(geometry, preferred.height());
+        // Placed from the anchor's position at every layout, so it follows the anchor.
+        options.place = [self = QPointer<DashPopover>(this), geometry](const QSize &, const QSize &preferred) {
+            const DashPopoverGeometry now = self ? self->currentGeometry() : geometry;
+            const DashPopoverPlacement placement = dashPlacePopover(now, preferred.height());
             return placement.surface.toAlignedRect();
         };
         m_entry = layer->push(surface, std::move(options));
+        watchAnchor(true);
     } else if (!m_controller->isOpen() && m_entry) {
         auto *layer = qobject_cast<DashOverlayLayer *>(m_entry->parentWidget());
         DashOverlayEntry *entry = m_entry;
         m_entry = nullptr;
+        watchAnchor(false);
         if (layer)
             layer->remove(entry);
     }
+}
+
+DashPopoverGeometry DashPopover::currentGeometry() const
+{
+    DashPopoverGeometry geometry;
+    geometry.anchor = QRectF(m_anchor->mapTo(m_anchor->window(), QPoint(0, 0)), m_anchor->size());
+    geometry.screen = m_anchor->window()->size();
+    geometry.overlay = QRectF(QPointF(0, 0), geometry.screen);
+    geometry.width = m_width;
+    geometry.matchAnchorWidth = m_matchAnchorWidth;
+    geometry.align = m_align;
+    geometry.maxHeight = m_maxHeight;
+    geometry.rightToLeft = m_anchor->layoutDirection() == Qt::RightToLeft;
+    return geometry;
+}
+
+void DashPopover::watchAnchor(bool watch)
+{
+    // The anchor moves when it or any ancestor moves or resizes (a scroll moves the scrolled
+    // content, a window resize reflows the layouts).
+    for (const QPointer<QWidget> &watched : m_watched)
+        if (watched)
+            watched->removeEventFilter(this);
+    m_watched.clear();
+    if (!watch || !m_anchor)
+        return;
+    for (QWidget *w = m_anchor; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.emplace_back(w);
+    }
+}
+
+bool DashPopover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_entry && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                       || event->type() == QEvent::LayoutDirectionChange)) {
+        m_entry->relayout();
+    }
+    if (m_entry && event->type() == QEvent::Hide && !event->spontaneous() && watched == m_anchor.data())
+        m_controller->close();
+    return QObject::eventFilter(watched, event);
 }
 
 DashMenu::DashMenu(QWidget *anchor, std::vector<DashMenuItem> items, DashPopoverController *controller)

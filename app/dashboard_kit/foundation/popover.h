@@ -87,9 +87,15 @@ public:
     [[nodiscard]] QWidget *surface() const;
     [[nodiscard]] bool isShown() const { return bool(m_entry); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void sync();
+    [[nodiscard]] DashPopoverGeometry currentGeometry() const;
+    void watchAnchor(bool watch);
 
+    std::vector<QPointer<QWidget>> m_watched;
     QPointer<QWidget> m_anchor;
     ContentBuilder m_builder;
     DashPopoverController *m_controller;

@@ -1,5 +1,6 @@
 #include "dashboard_kit/foundation/press.h"
 
+#include "design_system/hold_hint.h"
 #include "design_system/theme.h"
 #include "design_system/tokens/motion.h"
 
@@ -109,6 +110,12 @@ void dashFocusRing(QPainter &painter, const QRectF &rect, const DashPressState &
 DashPressable::DashPressable(QWidget *parent)
     : QWidget(parent)
 {
+    // A hold hint raised by a long press gives the selection haptic.
+    static const bool hapticWired = [] {
+        design::VeltoHoldHint::setHapticHook([] { VeltoHaptics::selection(); });
+        return true;
+    }();
+    Q_UNUSED(hapticWired);
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(pressableAccessibleFactory);
         return true;
@@ -152,7 +159,12 @@ void DashPressable::setSemanticLabel(const QString &label)
 
 void DashPressable::setHint(const QString &hint)
 {
-    setToolTip(hint.trimmed().isEmpty() ? QString() : hint);
+    design::VeltoHoldHint::attach(this, hint);
+}
+
+QString DashPressable::hint() const
+{
+    return design::VeltoHoldHint::textOf(this);
 }
 
 void DashPressable::setSelected(std::optional<bool> selected)

@@ -65,6 +65,8 @@ public:
     [[nodiscard]] std::optional<bool> checked() const { return m_checked; }
     [[nodiscard]] std::optional<bool> expanded() const { return m_expanded; }
     [[nodiscard]] bool buttonRole() const { return m_button; }
+    // The hold-hint text; empty when there is none.
+    [[nodiscard]] QString hint() const;
 
     // Runs the action when active (a tap, Enter, Space or the accessibility action).
     void activate();

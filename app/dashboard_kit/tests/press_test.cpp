@@ -201,7 +201,7 @@ TEST(Buttons, SizesAndPadding)
     EXPECT_EQ(icon.size(), QSize(44, 44));
     EXPECT_EQ(icon.accessibleName(), "Close");
     icon.setShowTooltip(true);
-    EXPECT_EQ(icon.toolTip(), "Close");
+    EXPECT_EQ(icon.hint(), "Close");
 
     DashButton link("Details");
     link.setVariant(DashButtonVariant::Link);
@@ -223,10 +223,10 @@ TEST(Buttons, CutLabelOffersHint)
     holder.show();
     button->resize(120, 44);
     EXPECT_TRUE(button->labelCut());
-    EXPECT_EQ(button->toolTip(), "A very long caption that does not fit");
+    EXPECT_EQ(button->hint(), "A very long caption that does not fit");
     button->resize(button->sizeHint());
     EXPECT_FALSE(button->labelCut());
-    EXPECT_TRUE(button->toolTip().isEmpty());
+    EXPECT_TRUE(button->hint().isEmpty());
 }
 
 TEST(Buttons, RightToLeftPutsIconAtTheRight)

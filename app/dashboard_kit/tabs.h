@@ -1,0 +1,74 @@
+#pragma once
+// The kit's tab strip: one underlined, horizontally scrolling row of tabs. DashPageTabs switches
+// views of one page by value; DashSectionTabs switches sibling routes by path. The strip only
+// shows and reports choices: the page keeps the active value.
+
+#include <QScrollArea>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto::kit {
+
+class DashPressable;
+
+struct DashTab
+{
+    QVariant value;
+    QString label;
+};
+
+struct DashSectionTab
+{
+    QString path;
+    QString label;
+};
+
+struct DashRouteTab
+{
+    QString id;
+    QString labelKey;
+    // The capabilities a user needs to see the tab (`requires` is a C++ keyword).
+    QStringList requiredCapabilities;
+};
+
+class DashTabStrip : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit DashTabStrip(QWidget *parent = nullptr);
+    void setTabs(std::vector<DashTab> tabs, const QVariant &active);
+    void setActive(const QVariant &active);
+    void setOnSelect(std::function<void(const QVariant &)> onSelect);
+    void setOnIntent(std::function<void(const QVariant &)> onIntent);
+
+    [[nodiscard]] const std::vector<DashPressable *> &buttons() const { return m_buttons; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+private:
+    void rebuild();
+
+    std::vector<DashTab> m_tabs;
+    QVariant m_active;
+    std::function<void(const QVariant &)> m_onSelect;
+    std::function<void(const QVariant &)> m_onIntent;
+    std::vector<DashPressable *> m_buttons;
+};
+
+using DashPageTabs = DashTabStrip;
+
+class DashSectionTabs : public DashTabStrip
+{
+    Q_OBJECT
+public:
+    explicit DashSectionTabs(QWidget *parent = nullptr);
+    void setSections(std::vector<DashSectionTab> sections, const QString &path);
+    // The path of the section the current path is in: an exact match, else the longest section
+    // whose path and a "/" begin it.
+    [[nodiscard]] static std::optional<QString> activeFor(const std::vector<DashSectionTab> &sections,
+        const QString &path);
+};
+
+} // namespace velto::kit

@@ -1,0 +1,109 @@
+#pragma once
+// The image control: the current image or an empty dashed box; choosing a file checks that it is
+// an image of at most 5 MiB, hands it to the caller's upload routine and previews the result;
+// replace and remove on hover. The caller supplies pick, upload and remove; each reports through
+// a completion callback (a failure as an exception, turned into text by the kit's error hook).
+
+#include <QByteArray>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QNetworkReply;
+
+namespace velto::kit {
+
+class DashIconButton;
+class DashPressable;
+
+struct DashPickedFile
+{
+    QByteArray bytes;
+    QString name;
+    QString mimeType;
+};
+
+using DashPickRoutine = std::function<void(std::function<void(std::optional<DashPickedFile>)> done)>;
+// Answers the new image address, or none to keep showing the picked bytes.
+using DashUploadRoutine = std::function<void(DashPickedFile file,
+    std::function<void(std::optional<QString> url, std::exception_ptr error)> done)>;
+using DashRemoveRoutine = std::function<void(std::function<void(std::exception_ptr error)> done)>;
+
+class DashImageUploader : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxBytes = 5242880;
+
+    explicit DashImageUploader(QWidget *parent = nullptr);
+    void setImageUrl(const QString &imageUrl);
+    void setOnPick(DashPickRoutine onPick);
+    void setOnUpload(DashUploadRoutine onUpload);
+    void setOnRemove(DashRemoveRoutine onRemove);
+    void setHint(const QString &hint);
+    void setSquare(bool square);
+    void setUploaderEnabled(bool enabled);
+    void setImageBuilder(std::function<QWidget *(const QString &address)> imageBuilder);
+    void setChooseLabel(const QString &label);
+    // For tests and devices without a mouse: the overlay always shows.
+    void setAlwaysShowOverlay(bool always);
+
+    void choose();
+    void remove();
+
+    [[nodiscard]] bool uploading() const { return m_uploading; }
+    [[nodiscard]] bool removing() const { return m_removing; }
+    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
+    [[nodiscard]] QString address() const;
+    [[nodiscard]] bool hasImage() const;
+    [[nodiscard]] bool showsLocalBytes() const { return m_localBytes.has_value(); }
+    [[nodiscard]] DashPressable *emptyBox() const { return m_empty; }
+    [[nodiscard]] DashIconButton *replaceButton() const { return m_replace; }
+    [[nodiscard]] DashIconButton *removeButton() const { return m_remove; }
+    [[nodiscard]] QLabel *messageLabel() const { return m_message; }
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void loadImage();
+    [[nodiscard]] QString errorText(std::exception_ptr error) const;
+
+    QString m_imageUrl;
+    DashPickRoutine m_onPick;
+    DashUploadRoutine m_onUpload;
+    DashRemoveRoutine m_onRemove;
+    QString m_hint;
+    bool m_square = true;
+    bool m_enabled = true;
+    std::function<QWidget *(const QString &)> m_imageBuilder;
+    QString m_chooseLabel;
+    bool m_alwaysOverlay = false;
+
+    bool m_uploading = false;
+    bool m_removing = false;
+    std::optional<QString> m_error;
+    std::optional<QString> m_uploadedUrl;
+    std::optional<QByteArray> m_localBytes;
+    bool m_hovered = false;
+
+    QWidget *m_box;
+    DashPressable *m_empty;
+    QWidget *m_image;
+    QPointer<QWidget> m_built;
+    QWidget *m_overlay;
+    DashIconButton *m_replace;
+    DashIconButton *m_remove;
+    QLabel *m_message;
+    QNetworkReply *m_reply = nullptr;
+    QString m_loadedAddress;
+};
+
+} // namespace velto::kit
