@@ -8,6 +8,11 @@
 #include <filesystem>
 #include <system_error>
 
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace velto::native {
 
 namespace json = boost::json;
@@ -23,6 +28,12 @@ std::string core_trim(const std::string &s)
         return {};
     const auto b = s.find_last_not_of(" \t\r\n\f\v");
     return s.substr(a, b - a + 1);
+}
+
+int64_t core_now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -285,10 +296,8 @@ void Core::add_scope_headers(RawRequest &request) const
 base::Task<CoreResult<RawAnswer>> Core::api_raw_execute(RawRequest request)
 {
     add_scope_headers(request);
-    using namespace std::chrono;
-    auto now = [] { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); };
-    if (net_.token_expired(now())) {
-        auto refreshing = net_.refresh_token(net_.token(), now());
+    if (net_.token_expired(core_now_ms())) {
+        auto refreshing = net_.refresh_token(net_.token(), core_now_ms());
         (void)co_await std::move(refreshing);
     }
     const std::optional<std::string> sent_token = net_.token();
@@ -298,7 +307,7 @@ base::Task<CoreResult<RawAnswer>> Core::api_raw_execute(RawRequest request)
     // refresh fails the first answer stands.
     if (answer && answer->status == 401 && net_.staff_device()
         && error_body_code(answer->body) == "TOKEN_EXPIRED") {
-        auto refreshing = net_.refresh_token(sent_token, now());
+        auto refreshing = net_.refresh_token(sent_token, core_now_ms());
         if (co_await std::move(refreshing)) {
             auto resending = net_.send(std::move(request));
             co_return co_await std::move(resending);
@@ -407,3 +416,5 @@ void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
 }
 
 }  // namespace velto::native
+
+#pragma GCC diagnostic pop

@@ -44,6 +44,9 @@ public:
     {
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop() before the server listens is lost, and the destructor's join would hang.
+        while (!server_.is_running())
+            std::this_thread::yield();
     }
     ~LoopbackServer()
     {

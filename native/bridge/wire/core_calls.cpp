@@ -7,6 +7,11 @@
 #include <charconv>
 #include <shared_mutex>
 
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace velto::bridge {
 
 HandleRegistry<BridgeObject> &core_handles()
@@ -590,3 +595,5 @@ Prepared decode_tr(WireReader &r)
 }
 
 }  // namespace velto::bridge
+
+#pragma GCC diagnostic pop

@@ -9,6 +9,11 @@
 #include <chrono>
 #include <cstdlib>
 
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace velto::native {
 
 namespace {
@@ -678,3 +683,5 @@ CoreError net_error_from_transport(const base::Error &error)
 }
 
 }  // namespace velto::native
+
+#pragma GCC diagnostic pop

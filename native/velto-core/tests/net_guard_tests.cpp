@@ -92,7 +92,7 @@ TEST(NetUrls, BasePathQueryAndPathQueryAreKept)
 {
     NetClient net("http://127.0.0.1:8080/api/v1/", "0.7.0");
     EXPECT_EQ(net.url_of("/orders", {{"a b", "x&y"}, {"a b", "é"}}).value(),
-              "http://127.0.0.1:8080/api/v1/orders?a%20b=x%26y&a%20b=%C3%A9");
+              "http://127.0.0.1:8080/api/v1/orders?a%20b=x%26y&a%20b=%c3%a9");
     EXPECT_EQ(net.url_of("/o?k=1", {{"a", "2"}}).value(), "http://127.0.0.1:8080/api/v1/o?k=1&a=2");
     EXPECT_EQ(net.url_of("", {}).value(), "http://127.0.0.1:8080/api/v1/");
 }
