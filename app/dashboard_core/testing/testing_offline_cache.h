@@ -1,23 +1,22 @@
-// An offline answer store in memory: answers saved within the recent window are recent until
-// forgetRecent(); every answer stays saved until wipe().
+// An offline answer store in memory that answers as the native core's cache does: answers are
+// saved per user once that user claimed the store; `recent` never gives an exact repeat, only an
+// answer cut from a recent wider answer of a list with a date range ("/staff/attendance",
+// "/staff-pool/drinks"), at most once per window; `saved` gives the exact answer, or one cut from
+// a newer wider answer. The native cache also cuts summaries and instant ranges; this stand-in
+// gives none for those, and writes cut answers from parsed elements rather than their source text.
 #pragma once
 
 #include "dashboard_core/data/data_offline_cache.h"
 
 #include <map>
-#include <tuple>
 
 namespace velto::core::fakes {
 
 class MemoryOfflineCache : public OfflineCache
 {
 public:
-    void claim(const QString &userId) override { claimedBy = userId; }
-    void wipe() override
-    {
-        answers.clear();
-        ++wipes;
-    }
+    void claim(const QString &userId) override;
+    void wipe() override;
     void forgetRecent() override;
     [[nodiscard]] std::optional<QByteArray> recent(std::int64_t nowMs, const CacheRequest &request,
                                                    const CacheScope &scope,
@@ -31,14 +30,26 @@ public:
     struct Entry
     {
         SavedAnswer answer;
-        bool recent = true;
+        QString userId;
+        QString prefix;
+        std::vector<ApiPair> query;
     };
+    // Stored answers by key (prefix and sorted query).
     std::map<QString, Entry> answers;
-    std::int64_t recentWindowMs = 60'000;
+    std::int64_t recentWindowMs = 30'000;
     std::optional<QString> claimedBy;
     int wipes = 0;
     int forgets = 0;
     bool failSave = false;
+    // The zones passed to recent and saved, in call order.
+    std::vector<std::optional<QString>> zonesSeen;
+
+private:
+    void prune(std::int64_t nowMs);
+
+    // Recent answers of the cut-able lists, and when a key was last answered by a cut.
+    std::map<QString, Entry> m_recent;
+    std::map<QString, std::int64_t> m_derived;
 };
 
 } // namespace velto::core::fakes

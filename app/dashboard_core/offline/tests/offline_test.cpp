@@ -61,20 +61,39 @@ protected:
     std::shared_ptr<TestHost> host = std::make_shared<TestHost>();
     OfflineTransport transport{inner, store, host};
 
+    void SetUp() override { store->claim("u1"); }
+
     velto::api::ApiResponse get(const char *path = "/orders")
     {
         return fakes::runTask(transport.send(ApiRequest{"GET", path}));
     }
 };
 
-TEST_F(OfflineTransportTest, RecentAnswersSpareTheServiceUntilAWrite)
+ApiRequest attendance(const char *from, const char *to)
 {
+    return ApiRequest{"GET", "/staff/attendance", {{"from", {from}}, {"to", {to}}}};
+}
+
+TEST_F(OfflineTransportTest, ExactRepeatsGoToTheServiceAndNarrowerRangesAreCutUntilAWrite)
+{
+    inner->handler = [](const ApiRequest &) {
+        return fakes::jsonAnswer(R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
+    };
+    // The store never answers an exact repeat: both go to the service.
     (void) get();
-    (void) get();
-    EXPECT_EQ(inner->count("GET", "/orders"), 1);
-    (void) fakes::runTask(transport.send(ApiRequest{"POST", "/orders"}));
     (void) get();
     EXPECT_EQ(inner->count("GET", "/orders"), 2);
+    (void) fakes::runTask(transport.send(attendance("2024-05-01", "2024-05-07")));
+    const auto day = fakes::runTask(transport.send(attendance("2024-05-02", "2024-05-02")));
+    EXPECT_EQ(day.body, R"([{"business_date":"2024-05-02"}])");
+    EXPECT_EQ(inner->count("GET", "/staff/attendance"), 1);
+    // A key is cut at most once per window: the same day again goes to the service.
+    (void) fakes::runTask(transport.send(attendance("2024-05-02", "2024-05-02")));
+    EXPECT_EQ(inner->count("GET", "/staff/attendance"), 2);
+    // After a write the recent answers are gone, so another narrower range goes out.
+    (void) fakes::runTask(transport.send(ApiRequest{"POST", "/orders"}));
+    (void) fakes::runTask(transport.send(attendance("2024-05-03", "2024-05-03")));
+    EXPECT_EQ(inner->count("GET", "/staff/attendance"), 3);
 }
 
 TEST_F(OfflineTransportTest, RefusedAnswersAreNotSaved)

@@ -158,13 +158,10 @@ TEST_F(CascadeTest, StaleQueriesRefetchWhenAPageComesBack)
     {
         auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
         settle();
-        EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
-        // Within the offline store's recent window the refetch is answered by the store.
-        store->forgetRecent();
-        container.invalidate(ordersProvider);
-        settle();
-        EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+        // Stale now: the page's return fetches again, and the store never answers an exact
+        // repeat, so the request reaches the service.
         EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 2);
+        EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
     }
 }
 
@@ -177,8 +174,6 @@ TEST_F(CascadeTest, OnlyTheStaleTimeDecidesARefetchOnReturn)
         EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
     }
     settle();
-    // The store's recent answers are gone, so only the stale rule can spare the service.
-    store->forgetRecent();
     clock->advance(seconds(29));
     {
         auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
@@ -204,7 +199,6 @@ TEST_F(CascadeTest, AListenerSwappedInOneTurnCausesNoRefetch)
     std::optional<platform::ProviderSubscription> body{container.listen(ordersProvider, quiet)};
     EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
     settle();
-    store->forgetRecent();
     clock->advance(seconds(40));
     // One listener replaces another within the turn while the query stays watched.
     body.reset();
