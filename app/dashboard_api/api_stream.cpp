@@ -42,6 +42,18 @@ std::optional<QString> ApiStream::NextAwaiter::await_resume()
     return std::nullopt;
 }
 
+ApiStream::NextAwaiter ApiStream::next()
+{
+    if (m_state && !m_state->read) {
+        m_state->read = true;
+        // Keep the state alive: the action may end the stream.
+        std::shared_ptr<detail::ApiStreamState> state = m_state;
+        if (std::function<void()> action = std::exchange(state->onFirstRead, nullptr))
+            action();
+    }
+    return NextAwaiter(m_state);
+}
+
 ApiStream::~ApiStream()
 {
     cancel();
@@ -82,6 +94,7 @@ void ApiStream::cancel()
     state->ended = true;
     state->pending.clear();
     state->failure = nullptr;
+    state->onFirstRead = nullptr;
     std::function<void()> onCancel = std::exchange(state->onCancel, nullptr);
     if (producerRunning && onCancel)
         onCancel();
@@ -121,6 +134,7 @@ void ApiStreamWriter::end(std::exception_ptr failure)
     state->ended = true;
     state->failure = std::move(failure);
     state->onCancel = nullptr;
+    state->onFirstRead = nullptr;
     resumeStreamWaiter(*state);
 }
 
@@ -135,6 +149,18 @@ void ApiStreamWriter::setOnCancel(std::function<void()> action)
     }
     if (!m_state->ended)
         m_state->onCancel = std::move(action);
+}
+
+void ApiStreamWriter::setOnFirstRead(std::function<void()> action)
+{
+    if (!m_state || m_state->ended)
+        return;
+    if (m_state->read) {
+        if (action)
+            action();
+        return;
+    }
+    m_state->onFirstRead = std::move(action);
 }
 
 bool ApiStreamWriter::isCancelled() const
@@ -173,8 +199,11 @@ ApiStream relayStream(ApiStream inner, std::function<void(const std::exception_p
     auto shared = std::make_shared<ApiStream>(std::move(inner));
     writer.setOnCancel([shared] { shared->cancel(); });
     // The task owns the inner stream until it ends; it runs without being awaited and never
-    // throws.
-    relayStreamTexts(std::move(shared), std::move(writer), std::move(onFailure));
+    // throws. It starts with the first read, so nothing below is opened before a reader asks.
+    ApiStreamWriter relay = writer;
+    writer.setOnFirstRead([shared, relay, onFailure = std::move(onFailure)]() mutable {
+        relayStreamTexts(shared, std::move(relay), std::move(onFailure));
+    });
     return std::move(outer);
 }
 

@@ -34,6 +34,8 @@ struct ApiStreamState
     std::exception_ptr failure;
     std::coroutine_handle<> waiter;
     std::function<void()> onCancel;
+    std::function<void()> onFirstRead;
+    bool read = false;      // the reader has asked for a text
     bool ended = false;     // no more texts will come (finished, failed or cancelled)
     bool cancelled = false; // the reader ended it
 };
@@ -73,7 +75,8 @@ public:
 
     // co_await gives the next text, nullopt at the end, or throws the stream's failure (once;
     // reads after that give nullopt). Only one next() may be pending at a time.
-    [[nodiscard]] NextAwaiter next() { return NextAwaiter(m_state); }
+    // The first call runs the producer's first-read action, if it set one.
+    [[nodiscard]] NextAwaiter next();
 
     // Ends the stream from the reading side: pending texts are dropped, a pending next() gives
     // nullopt, and the producer's cancel action runs once (unless it had already ended).
@@ -100,6 +103,9 @@ public:
     void fail(std::exception_ptr failure);
     // The action run when the reader cancels; runs at once when that already happened.
     void setOnCancel(std::function<void()> action);
+    // The action run when the reader first asks for a text, so a producer can wait for a reader
+    // before it opens anything; runs at once when that already happened, never once it ended.
+    void setOnFirstRead(std::function<void()> action);
 
     [[nodiscard]] bool isCancelled() const;
     [[nodiscard]] bool isEnded() const;
@@ -115,7 +121,7 @@ private:
 };
 
 // A stream that passes on every text, the end and the failure of inner, and cancels inner when
-// it is cancelled itself. onFailure (when set) sees the failure before it is passed on; a
+// it is cancelled itself. Inner is first read when the returned stream is. onFailure (when set) sees the failure before it is passed on; a
 // decorator uses this to watch the streams it forwards.
 [[nodiscard]] ApiStream relayStream(ApiStream inner,
                                     std::function<void(const std::exception_ptr &)> onFailure);

@@ -248,6 +248,24 @@ TEST(ApiStreamTest, RelayPassesTextsEndAndFailureAndSeesTheFailureFirst)
     EXPECT_EQ(seen, std::vector<QString>{"ApiException(401): Signed out"});
 }
 
+// A relay read its inner stream at once, so a decorated stream opened its connection before
+// anyone read it.
+TEST(ApiStreamTest, ARelayReadsItsInnerStreamOnlyOnceItIsRead)
+{
+    auto [inner, writer] = ApiStream::create();
+    bool innerRead = false;
+    writer.setOnFirstRead([&innerRead] { innerRead = true; });
+    ApiStream outer = relayStream(std::move(inner), {});
+    EXPECT_FALSE(innerRead);
+    TransportTestReadResult result;
+    auto task = transportTestReadInto(&outer, &result);
+    EXPECT_TRUE(innerRead);
+    writer.push("a");
+    writer.finish();
+    EXPECT_EQ(result.texts, std::vector<QString>{"a"});
+    EXPECT_TRUE(result.done);
+}
+
 TEST(ApiStreamTest, CancellingARelayCancelsTheInnerStream)
 {
     auto [inner, writer] = ApiStream::create();

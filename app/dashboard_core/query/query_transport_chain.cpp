@@ -15,12 +15,21 @@ SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner, std::fu
     , m_hasSession(std::move(hasSession))
 {}
 
-void SessionGuardTransport::check(const std::exception_ptr &failure, const QString &path)
+namespace {
+
+void endSessionOn401(const std::exception_ptr &failure, const QString &path, const std::function<void()> &unauthorized,
+                     const std::function<bool()> &hasSession)
 {
     const auto *error = api::apiExceptionOf(failure);
-    if (error && error->status() == 401 && unauthorizedEndsSession(path) && m_hasSession && m_hasSession()
-        && m_unauthorized)
-        m_unauthorized();
+    if (error && error->status() == 401 && unauthorizedEndsSession(path) && hasSession && hasSession() && unauthorized)
+        unauthorized();
+}
+
+} // namespace
+
+void SessionGuardTransport::check(const std::exception_ptr &failure, const QString &path)
+{
+    endSessionOn401(failure, path, m_unauthorized, m_hasSession);
 }
 
 QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest request)
@@ -38,8 +47,14 @@ QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest reques
 
 api::ApiStream SessionGuardTransport::stream(api::ApiRequest request)
 {
-    // Streams fail on their first read; the shell's live connection reconnects on its own.
-    return m_inner->stream(std::move(request));
+    // A stream refused with 401 ends the session just as a call does.
+    const QString path = request.path;
+    // The stream may outlive this transport: it keeps its own copies of the actions.
+    return api::relayStream(m_inner->stream(std::move(request)),
+                            [path, unauthorized = m_unauthorized, hasSession = m_hasSession](
+                                const std::exception_ptr &failure) {
+                                endSessionOn401(failure, path, unauthorized, hasSession);
+                            });
 }
 
 api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPtr core,

@@ -35,14 +35,47 @@ TEST(SessionGuardTest, UnauthorizedEndsTheSessionOnceOutsidePublicPaths)
     EXPECT_EQ(calls, 1);
 }
 
+// A transport whose streams fail at once with the given status.
+class RefusingStreams : public fakes::FakeTransport
+{
+public:
+    int status = 401;
+    velto::api::ApiStream stream(ApiRequest request) override
+    {
+        requests.push_back(std::move(request));
+        return velto::api::ApiStream::failed(std::make_exception_ptr(ApiException(status, std::nullopt, "refused")));
+    }
+};
+
+// The guard let a stream refused with 401 pass without ending the session, so the live
+// connection kept retrying with a dead session.
+TEST(SessionGuardTest, AStreamRefusedWith401EndsTheSessionLikeACall)
+{
+    int calls = 0;
+    auto inner = std::make_shared<RefusingStreams>();
+    SessionGuardTransport guard(inner, [&] { ++calls; }, [] { return true; });
+    const auto read = [](velto::api::ApiStream stream) -> QCoro::Task<void> { (void) co_await stream.next(); };
+    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))), ApiException);
+    EXPECT_EQ(calls, 1);
+    // Other refusals, and 401 on a public path, pass on without ending it.
+    inner->status = 403;
+    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))), ApiException);
+    inner->status = 401;
+    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/links/public/x"}))), ApiException);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnouncements)
 {
     int status = 200;
     auto core = std::make_shared<fakes::FakeTransport>([&](const ApiRequest &) {
         if (status != 200)
             throw ApiException(status, std::nullopt, "refused");
-        return fakes::jsonAnswer("{}");
+        return fakes::jsonAnswer(R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
     });
+    const auto attendance = [](const char *from, const char *to) {
+        return ApiRequest{"GET", "/staff/attendance", {{"from", {from}}, {"to", {to}}}};
+    };
     auto gateway = std::make_shared<fakes::FakeSessionGateway>();
     gateway->restored = fakes::makeSession("u1", "teller", QString("o1"));
     auto store = std::make_shared<fakes::MemoryOfflineCache>();
@@ -54,12 +87,14 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
     });
     (void) fakes::runTask(platform::readFuture(container, sessionProvider));
     const auto transport = container.read(transportProvider);
-    (void) fakes::runTask(transport->send(ApiRequest{"GET", "/orders"}));
-    (void) fakes::runTask(transport->send(ApiRequest{"GET", "/orders"}));
-    EXPECT_EQ(core->count("GET", "/orders"), 1);
+    // A day of a week fetched a moment ago is cut from the week's answer.
+    (void) fakes::runTask(transport->send(attendance("2024-05-01", "2024-05-07")));
+    (void) fakes::runTask(transport->send(attendance("2024-05-01", "2024-05-01")));
+    EXPECT_EQ(core->count("GET", "/staff/attendance"), 1);
+    // Any announcement makes the store forget its recent answers.
     container.read(realtimeBusProvider)->invalidate({"/orders"});
-    (void) fakes::runTask(transport->send(ApiRequest{"GET", "/orders"}));
-    EXPECT_EQ(core->count("GET", "/orders"), 2);
+    (void) fakes::runTask(transport->send(attendance("2024-05-02", "2024-05-02")));
+    EXPECT_EQ(core->count("GET", "/staff/attendance"), 2);
 
     status = 401;
     store->forgetRecent();
