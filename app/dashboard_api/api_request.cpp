@@ -1,5 +1,7 @@
 #include "dashboard_api/api_request.h"
 
+#include <algorithm>
+
 namespace velto::api {
 
 ApiQuery::ApiQuery(std::initializer_list<Entry> entries)
@@ -28,6 +30,43 @@ void ApiQuery::add(const QString &key, const QString &value)
         }
     }
     m_entries.append({key, QStringList{value}});
+}
+
+ApiResponseHeaders::ApiResponseHeaders(std::initializer_list<Entry> entries)
+{
+    for (const Entry &entry : entries)
+        insert(entry.first, entry.second);
+}
+
+ApiResponseHeaders::ApiResponseHeaders(const QMap<QString, QString> &map)
+{
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        m_entries.append({it.key(), it.value()});
+}
+
+void ApiResponseHeaders::insert(const QString &name, const QString &value)
+{
+    for (Entry &entry : m_entries) {
+        if (entry.first == name) {
+            entry.second = value;
+            return;
+        }
+    }
+    m_entries.append({name, value});
+}
+
+bool ApiResponseHeaders::contains(const QString &name) const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(), [&name](const Entry &entry) { return entry.first == name; });
+}
+
+QString ApiResponseHeaders::value(const QString &name, const QString &fallback) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.first == name)
+            return entry.second;
+    }
+    return fallback;
 }
 
 const QStringList *ApiQuery::find(QStringView key) const

@@ -51,6 +51,34 @@ private:
 
 using ApiHeaders = QMap<QString, QString>;
 
+// An answer's headers: one entry per name, in the order the service sent them.
+class ApiResponseHeaders
+{
+public:
+    using Entry = std::pair<QString, QString>;
+    using const_iterator = QList<Entry>::const_iterator;
+
+    ApiResponseHeaders() = default;
+    ApiResponseHeaders(std::initializer_list<Entry> entries);
+    // The map's entries in its key order.
+    ApiResponseHeaders(const QMap<QString, QString> &map); // NOLINT: implicit on purpose
+
+    // Replaces the value of name, keeping its place; a new name goes last.
+    void insert(const QString &name, const QString &value);
+    [[nodiscard]] bool contains(const QString &name) const;
+    [[nodiscard]] QString value(const QString &name, const QString &fallback = {}) const;
+
+    [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
+    [[nodiscard]] qsizetype size() const { return m_entries.size(); }
+    [[nodiscard]] const_iterator begin() const { return m_entries.cbegin(); }
+    [[nodiscard]] const_iterator end() const { return m_entries.cend(); }
+
+    friend bool operator==(const ApiResponseHeaders &, const ApiResponseHeaders &) = default;
+
+private:
+    QList<Entry> m_entries;
+};
+
 // One file of a multipart request.
 struct ApiFilePart
 {
@@ -88,8 +116,8 @@ struct ApiRequest
 struct ApiResponse
 {
     int status = 0;
-    ApiHeaders headers{}; // one entry per header name
-    QByteArray body{};    // empty when the service sent none
+    ApiResponseHeaders headers{}; // one entry per header name, in the service's order
+    QByteArray body{};            // empty when the service sent none
 };
 
 } // namespace velto::api

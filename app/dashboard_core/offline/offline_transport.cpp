@@ -136,8 +136,8 @@ QCoro::Task<api::ApiResponse> OfflineTransport::send(api::ApiRequest request)
         m_host->reachedServer();
         if (response->status >= 200 && response->status <= 299) {
             std::vector<ApiPair> headers;
-            for (auto it = response->headers.cbegin(); it != response->headers.cend(); ++it)
-                headers.emplace_back(it.key(), it.value());
+            for (const auto &[name, value] : response->headers)
+                headers.emplace_back(name, value);
             try {
                 m_store->save(now, response->body, headers, cacheRequest, *scope);
             } catch (const std::exception &) {

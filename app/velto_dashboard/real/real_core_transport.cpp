@@ -1,5 +1,7 @@
 #include "velto_dashboard/real/real_core_transport.h"
 
+#include "dashboard_core/i18n/i18n_strings.h"
+
 #include <QDateTime>
 
 #include <boost/json.hpp>
@@ -8,6 +10,7 @@
 #include <coroutine>
 #include <deque>
 #include <stdexcept>
+#include <variant>
 
 namespace velto::app {
 
@@ -21,11 +24,10 @@ QString jsonText(const boost::json::value &v) { return QString::fromStdString(bo
 
 QString formText(const boost::json::value &v)
 {
-    if (v.is_string())
-        return qstr(v.get_string());
     if (v.is_object() || v.is_array())
         return jsonText(v);
-    return jsonText(v); // numbers and booleans in their ordinary text form
+    // Texts as they are; numbers and booleans in their plain text form ("2.5", not "2.5E0").
+    return core::jsString(v);
 }
 
 } // namespace
@@ -129,9 +131,15 @@ std::optional<boost::json::object> envelopeOf(const std::optional<QString> &deta
 
 api::ApiException apiExceptionOf(const bc::ApiFailure &failure, const RefusalWords &words)
 {
-    const bool refusal = failure.kind != bc::ApiFailureKind::offline &&
-                         failure.kind != bc::ApiFailureKind::blockedUpstream && failure.status != 0;
     auto details = envelopeOf(failure.detail);
+    // A 403 that carries the service's error body came from the service: a refusal, even when it
+    // has no code, never a portal or proxy standing in the way.
+    const auto *error = details ? details->if_contains("error") : nullptr;
+    const bool serviceBody = error && error->is_string();
+    const bool refusal = failure.status != 0
+                         && (failure.kind == bc::ApiFailureKind::blockedUpstream
+                                 ? serviceBody
+                                 : failure.kind != bc::ApiFailureKind::offline);
     QString message = failure.message;
     if (refusal && failure.code && words) {
         boost::json::object vars;
@@ -184,8 +192,8 @@ namespace detail {
 
 struct FrameStreamState
 {
-    std::deque<core::RealtimeFrame> frames;
-    std::deque<std::exception_ptr> errors;
+    // Frames and failures in arrival order: a failure never overtakes the frames before it.
+    std::deque<std::variant<core::RealtimeFrame, std::exception_ptr>> items;
     bool done = false;
     bool cancelled = false;
     bool opened = false;
@@ -206,7 +214,7 @@ struct FrameStreamState
 struct FrameWait
 {
     FrameStreamState *s;
-    bool await_ready() const noexcept { return s->cancelled || !s->frames.empty() || !s->errors.empty() || s->done; }
+    bool await_ready() const noexcept { return s->cancelled || !s->items.empty() || s->done; }
     void await_suspend(std::coroutine_handle<> h) { s->waiter = h; }
     void await_resume() const noexcept {}
 };
@@ -214,7 +222,7 @@ struct FrameWait
 struct OpenWait
 {
     FrameStreamState *s;
-    bool await_ready() const noexcept { return s->opened || s->cancelled || !s->errors.empty() || s->done; }
+    bool await_ready() const noexcept { return s->opened || s->cancelled || !s->items.empty() || s->done; }
     void await_suspend(std::coroutine_handle<> h)
     {
         s->waiter = h;
@@ -267,14 +275,14 @@ public:
                 return;
             }
             if (item.failure)
-                s->errors.push_back(std::make_exception_ptr(apiExceptionOf(*item.failure, words)));
+                s->items.emplace_back(std::make_exception_ptr(apiExceptionOf(*item.failure, words)));
             else
-                s->frames.push_back(frameOf(item));
+                s->items.emplace_back(frameOf(item));
             s->wake();
         };
         cb.onError = [weak](const QString &text) {
             if (auto s = weak.lock()) {
-                s->errors.push_back(std::make_exception_ptr(std::runtime_error(text.toStdString())));
+                s->items.emplace_back(std::make_exception_ptr(std::runtime_error(text.toStdString())));
                 s->wake();
             }
         };
@@ -296,15 +304,12 @@ public:
             co_await FrameWait{state.get()};
         if (state->cancelled)
             co_return std::nullopt;
-        if (!state->frames.empty()) {
-            core::RealtimeFrame f = std::move(state->frames.front());
-            state->frames.pop_front();
-            co_return f;
-        }
-        if (!state->errors.empty()) {
-            auto e = state->errors.front();
-            state->errors.pop_front();
-            std::rethrow_exception(e);
+        if (!state->items.empty()) {
+            auto item = std::move(state->items.front());
+            state->items.pop_front();
+            if (auto *failure = std::get_if<std::exception_ptr>(&item))
+                std::rethrow_exception(*failure);
+            co_return std::get<core::RealtimeFrame>(std::move(item));
         }
         finish();
         co_return std::nullopt;
@@ -316,13 +321,14 @@ public:
         start();
         auto state = m_state;
         co_await OpenWait{state.get()};
-        if (state->opened)
+        // A frame without the opening item still means the service accepted the stream.
+        if (state->opened || (!state->items.empty() && state->items.front().index() == 0))
             co_return;
-        if (!state->errors.empty()) {
-            auto e = state->errors.front();
-            state->errors.pop_front();
+        if (!state->items.empty()) {
+            auto failure = std::get<std::exception_ptr>(state->items.front());
+            state->items.pop_front();
             cancel();
-            std::rethrow_exception(e);
+            std::rethrow_exception(failure);
         }
         cancel();
         throw std::logic_error("the stream ended before it opened");
@@ -403,7 +409,8 @@ api::ApiStream CoreTransport::stream(api::ApiRequest request)
         }
     };
     writer.setOnCancel([frames]() { frames->cancel(); });
-    pump(frames, writer);
+    // Nothing reaches the bridge before someone reads the stream.
+    writer.setOnFirstRead([frames, writer, pump]() { pump(frames, writer); });
     return std::move(out);
 }
 

@@ -1,5 +1,7 @@
 #include "velto_dashboard/real/real_core_transport.h"
 
+#include "dashboard_core/offline/offline_state.h"
+
 #include <QCoroTask>
 
 #include "test_wait.h"
@@ -51,6 +53,28 @@ TEST(CoreCallOf, MultipartBodyBecomesFormFields)
     }
 }
 
+// Form fields printed numbers through the JSON writer, so 2.5 went out as "2.5E0".
+TEST(CoreCallOf, FormFieldNumbersAreWrittenPlainly)
+{
+    velto::api::ApiRequest r;
+    r.method = "POST";
+    r.path = "/upload";
+    r.files = {{"image", "a.png", QByteArray("png"), "image/png"}};
+    r.body = boost::json::parse(R"({"price":2.5,"count":3,"big":1e21,"on":true,"parts":[0.1,-4]})");
+    const std::vector<bc::ApiPair> expected{{"price", "2.5"}, {"count", "3"}, {"big", "1e+21"}, {"on", "true"},
+                                            {"parts", "0.1"}, {"parts", "-4"}};
+    EXPECT_EQ(coreCallOf(r).form, expected);
+}
+
+// Answer headers went into a sorted map and lost the order the service sent them in.
+TEST(ApiResponseOf, KeepsTheHeadersInTheServicesOrder)
+{
+    const auto response = apiResponseOf(bc::ApiReply{200, {{"X-B", "1"}, {"A", "2"}, {"x-b", "3"}}, QByteArray()});
+    const std::vector<std::pair<QString, QString>> expected{{"x-b", "1, 3"}, {"a", "2"}};
+    const std::vector<std::pair<QString, QString>> got(response.headers.begin(), response.headers.end());
+    EXPECT_EQ(got, expected);
+}
+
 TEST(FoldHeaders, JoinsRepeatedNamesCaseInsensitively)
 {
     const auto folded = foldHeaders({{"Set-Cookie", "a"}, {"set-cookie", "b"}, {"ETag", "x"}});
@@ -88,6 +112,22 @@ TEST(ApiExceptionOf, TranslatesRefusalsAndKeepsOfflineUntranslated)
     EXPECT_EQ(offline.message(), "service text");
     EXPECT_FALSE(envelopeOf(QStringLiteral("[1]")));
     EXPECT_FALSE(envelopeOf(QStringLiteral("not json")));
+}
+
+// A 403 carrying the service's error body but no code was taken as a portal in the way, so the
+// page showed saved data instead of the refusal.
+TEST(ApiExceptionOf, A403WithTheServicesErrorBodyIsARefusal)
+{
+    const auto refused = apiExceptionOf(
+        failure(403, bc::ApiFailureKind::blockedUpstream, std::nullopt, R"({"error":"not your branch"})"), {});
+    EXPECT_EQ(refused.status(), 403);
+    EXPECT_FALSE(velto::core::isOfflineError(std::make_exception_ptr(refused)));
+    // Without the service's body it is still a portal or proxy: offline.
+    for (const char *detail : {"<html>portal</html>", R"({"error":5})"}) {
+        const auto blocked = apiExceptionOf(failure(403, bc::ApiFailureKind::blockedUpstream, std::nullopt, detail), {});
+        EXPECT_EQ(blocked.status(), 0) << detail;
+        EXPECT_TRUE(velto::core::isOfflineError(std::make_exception_ptr(blocked))) << detail;
+    }
 }
 
 TEST(RealtimeRequest, FixedTopicsAndOptionalLastEventId)
@@ -189,6 +229,46 @@ TEST(CoreTransportOpen, FailureBeforeOpeningFailsTheOpen)
     core->sink.onItem(bc::ApiStreamItem{false, {}, {}, {}, failure(401, bc::ApiFailureKind::unauthenticated, {}, {})});
     EXPECT_THROW(velto::app::testing::wait(std::move(task)), velto::api::ApiException);
     EXPECT_EQ(core->cancelled, core->started);
+}
+
+// The text stream opened the bridge stream as soon as it was made, before anyone read it.
+TEST(CoreTransportStream, OpensTheBridgeStreamOnlyWhenRead)
+{
+    auto core = std::make_shared<FakeCore>();
+    CoreTransport transport(core, {});
+    auto texts = transport.stream(realtimeRequest("b1", std::nullopt));
+    EXPECT_TRUE(core->started.isEmpty());
+    auto read = [](velto::api::ApiStream *stream) -> QCoro::Task<std::optional<QString>> {
+        co_return co_await stream->next();
+    };
+    auto pending = read(&texts);
+    ASSERT_EQ(core->started.size(), 1);
+    core->sink.onItem(bc::ApiStreamItem{true, {}, {}, {}, {}});
+    core->sink.onItem(bc::ApiStreamItem{false, "answer", "hello", std::nullopt, {}});
+    EXPECT_EQ(velto::app::testing::wait(std::move(pending)), QStringLiteral("hello"));
+    // A stream dropped unread never reaches the bridge.
+    { auto unread = transport.stream(realtimeRequest("b2", std::nullopt)); }
+    EXPECT_EQ(core->started.size(), 1);
+}
+
+// Frames and failures sat in two queues and frames were read first, so a frame that came after
+// a failure overtook it.
+TEST(CoreTransportEvents, FailuresAndFramesArriveInTheirOrder)
+{
+    auto core = std::make_shared<FakeCore>();
+    CoreTransport transport(core, {});
+    auto frames = transport.events(realtimeRequest("b1", std::nullopt));
+    auto read = [](velto::core::RealtimeFrameStream *stream) -> QCoro::Task<std::optional<velto::core::RealtimeFrame>> {
+        co_return co_await stream->next();
+    };
+    auto first = read(frames.get());
+    core->sink.onItem(bc::ApiStreamItem{true, {}, {}, {}, {}});
+    core->sink.onItem(bc::ApiStreamItem{false, {}, {}, {}, failure(500, bc::ApiFailureKind::server, {}, {})});
+    core->sink.onItem(bc::ApiStreamItem{false, "order", "{}", QStringLiteral("8"), {}});
+    EXPECT_THROW(velto::app::testing::wait(std::move(first)), velto::api::ApiException);
+    const auto frame = velto::app::testing::wait(read(frames.get()));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->id, QStringLiteral("8"));
 }
 
 } // namespace
