@@ -105,10 +105,18 @@ void BranchRealtime::release()
     }
 }
 
+namespace {
+
+// The selected branch alone: a change of period leaves the live connection as it is.
+const platform::Provider<std::optional<QString>> liveBranchProvider{
+    "liveBranchProvider", [](const platform::Ref &ref) { return ref.watch(scopeProvider).branchId; }};
+
+} // namespace
+
 const platform::Provider<std::shared_ptr<BranchRealtime>> branchRealtimeProvider{
     "branchRealtimeProvider", [](const platform::Ref &ref) -> std::shared_ptr<BranchRealtime> {
         const auto session = ref.watch(currentSessionProvider);
-        const auto branch = ref.watch(scopeProvider).branchId;
+        const auto branch = ref.watch(liveBranchProvider);
         if (!session || !branch)
             return nullptr;
         auto live = std::make_shared<BranchRealtime>(ref.read(realtimeGatewayProvider), *branch,

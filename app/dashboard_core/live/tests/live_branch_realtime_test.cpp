@@ -1,9 +1,15 @@
 #include "dashboard_core/live/live_branch_realtime.h"
 
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/scope/scope_state.h"
+#include "dashboard_core/session/session_state.h"
+#include "dashboard_core/testing/testing_gateways.h"
 #include "dashboard_core/testing/testing_run_task.h"
+#include "dashboard_core/testing/testing_session_gateway.h"
 
 #include "dashboard_api/api_exception.h"
 #include "platform/platform_future.h"
+#include "platform/provider_async.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +131,49 @@ TEST(BranchRealtimeTest, StopCancelsThePendingTimerAndHoldRestarts)
     settleLive();
     EXPECT_EQ(gateway->calls.size(), 1u);
     EXPECT_EQ(clock->pendingTimers(), 0u);
+}
+
+// The connection watched the whole scope, so picking another period dropped it and the next
+// connection started without the last event id.
+TEST(BranchRealtimeProviderTest, APeriodChangeKeepsTheConnectionAndItResumesFromTheLastEvent)
+{
+    auto gateway = std::make_shared<ScriptedGateway>();
+    auto clock = std::make_shared<platform::FakeClock>();
+    auto sessions = std::make_shared<fakes::FakeSessionGateway>();
+    sessions->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
+    velto::api::Branch maadi;
+    maadi.id = "b1";
+    maadi.isActive = true;
+    platform::ProviderContainer container({
+        sessionGatewayProvider.overrideWithValue(sessions),
+        preferencesProvider.overrideWithValue(std::make_shared<fakes::MemoryPreferences>()),
+        realtimeGatewayProvider.overrideWithValue(std::shared_ptr<RealtimeGateway>(gateway)),
+        platform::clockProvider.overrideWithValue(clock),
+        branchesProvider.overrideWithValue(
+            std::make_shared<const QList<velto::api::Branch>>(QList<velto::api::Branch>{maadi})),
+    });
+    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    auto branches = container.listen(branchesProvider, [](const auto *, const auto &) {});
+    (void) fakes::runTask(platform::readFuture(container, branchesProvider));
+    auto live = container.listen(branchRealtimeProvider, [](const auto *, const auto &) {});
+    gateway->nextFrames = {{"till.closed", "{}", QString("7")}};
+    fakes::runTask(container.notifier(scopeProvider).setBranch(QString("b1")));
+    settleLive();
+    const auto connection = container.read(branchRealtimeProvider);
+    ASSERT_TRUE(connection);
+    ASSERT_EQ(gateway->calls.size(), 1u);
+    EXPECT_EQ(connection->lastEventId(), QString("7"));
+
+    fakes::runTask(container.notifier(scopeProvider).setPreset(ScopePreset::Last7Days));
+    settleLive();
+    EXPECT_EQ(container.read(branchRealtimeProvider), connection);
+    EXPECT_EQ(gateway->calls.size(), 1u);
+    // The stream had ended: the reconnection a second later resumes from event 7.
+    clock->advance(seconds(1));
+    settleLive();
+    ASSERT_EQ(gateway->calls.size(), 2u);
+    EXPECT_EQ(gateway->calls[1].branchId, "b1");
+    EXPECT_EQ(gateway->calls[1].lastEventId, QString("7"));
 }
 
 } // namespace
