@@ -1,9 +1,9 @@
 #include "velto_dashboard/real/real_session.h"
 
+#include "dashboard_core/data/data_core_api.h"
+
 #include <QPointer>
 #include <QTimer>
-
-#include <boost/json.hpp>
 
 #include <coroutine>
 
@@ -57,21 +57,12 @@ struct ProfileRace
 QCoro::Task<> fetchProfile(std::shared_ptr<api::ApiTransport> transport, std::shared_ptr<ProfileRace> race)
 {
     try {
-        api::ApiRequest request;
-        request.method = QStringLiteral("GET");
-        request.path = QStringLiteral("/auth/me");
-        api::ApiResponse response = co_await transport->send(std::move(request));
-        if (response.status >= 200 && response.status <= 299) {
-            boost::json::error_code ec;
-            auto v = boost::json::parse(
-                boost::json::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())), ec);
-            if (!ec && v.is_object() && !race->settled) {
-                const auto *user = v.get_object().if_contains("user");
-                if (!user || !user->is_object())
-                    throw std::runtime_error("the profile answer has no user");
-                race->value = SessionInfo::fromJson(v);
-            }
-        }
+        // The service client's model decides what a profile is: an answer it refuses (a user
+        // without an id, say) leaves the snapshot's profile in place.
+        const core::CoreApi api(std::move(transport));
+        SessionInfo profile = co_await api.me();
+        if (!race->settled)
+            race->value = std::move(profile);
     } catch (...) {
         // Any failure leaves the snapshot's profile in place.
     }

@@ -52,7 +52,7 @@ public:
 class MeTransport : public velto::api::ApiTransport
 {
 public:
-    enum class Mode { answer, refuse, never } mode = Mode::answer;
+    enum class Mode { answer, withoutId, refuse, never } mode = Mode::answer;
     int sends = 0;
     QCoro::Task<velto::api::ApiResponse> send(velto::api::ApiRequest) override
     {
@@ -70,7 +70,11 @@ public:
         }
         velto::api::ApiResponse r;
         r.status = 200;
-        r.body = R"({"user":{"id":"u1","name":"Mona Ali","role":"org_admin","email":"m@x"},"token":"t"})";
+        r.headers.insert("content-type", "application/json");
+        const QByteArray id = mode == Mode::withoutId ? "" : R"("id":"u1",)";
+        r.body = R"({"currency_code":"USD","tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)"
+                 R"("tax_inclusive":false,"tax_rate":0.14},"tax_rate":0.14,"user":{)"
+                 + id + R"("name":"Mona Ali","role":"org_admin","email":"m@x","is_active":true,"org_id":"o1"}})";
         co_return r;
     }
     velto::api::ApiStream stream(velto::api::ApiRequest) override { return {}; }
@@ -89,11 +93,28 @@ TEST(CoreSessionGateway, PrefersTheStoredSessionAndEnrichesIt)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->user.name, "Mona Ali");
     EXPECT_EQ(info->user.email, QStringLiteral("m@x"));
-    EXPECT_EQ(info->token, QStringLiteral("t"));
+    EXPECT_EQ(info->currencyCode, "USD");
+    // The token stays in the core.
+    EXPECT_FALSE(info->token);
     transport->mode = MeTransport::Mode::refuse;
     info = velto::app::testing::wait(gateway.restore());
     EXPECT_EQ(info->user.name, "Mona");
     EXPECT_FALSE(info->token);
+}
+
+// The profile was read by hand, so a user without an id became the user "null" and the session
+// was dropped; the service client's model refuses such an answer and the snapshot stays.
+TEST(CoreSessionGateway, AProfileTheModelRefusesKeepsTheSnapshot)
+{
+    auto core = std::make_shared<FakeSessionCore>();
+    core->stored = snapshot("u1");
+    auto transport = std::make_shared<MeTransport>();
+    transport->mode = MeTransport::Mode::withoutId;
+    CoreSessionGateway gateway(core, transport);
+    const auto info = velto::app::testing::wait(gateway.restore());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->user.id, "u1");
+    EXPECT_EQ(info->user.name, "Mona");
 }
 
 TEST(CoreSessionGateway, ProfileTimeoutKeepsTheSnapshot)
