@@ -3,8 +3,10 @@
 #include "dashboard_core/data/data_core_providers.h"
 #include "dashboard_core/data/data_query_cache.h"
 #include "dashboard_core/i18n/i18n_providers.h"
+#include "dashboard_core/modules/modules_reconnect.h"
 #include "dashboard_core/query/query_transport_chain.h"
 #include "dashboard_core/routes/routes_providers.h"
+#include "dashboard_core/scope/scope_offline_readers.h"
 #include "dashboard_core/session/session_state.h"
 #include "design_system/states.h"
 #include "platform/provider_async.h"
@@ -102,6 +104,15 @@ std::optional<core::PathZone> BridgeOfflineCache::zoneOf(const QString &path)
     if (!zone)
         return std::nullopt;
     return core::PathZone{zone->branchId};
+}
+
+platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport)
+{
+    return core::transportProvider.overrideWith([bridgeTransport](const platform::Ref &ref) {
+        // Coming back online reloads the shell's state and announces "/" while the chain lives.
+        core::listenForReconnect(ref);
+        return core::dashTransport(ref, bridgeTransport, core::offlineScopeReaders(ref.container()));
+    });
 }
 
 RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container)
@@ -212,9 +223,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     overrides.push_back(core::preferencesProvider.overrideWithValue(std::shared_ptr<core::PreferencesGateway>(preferences)));
     overrides.push_back(core::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
     overrides.push_back(core::offlineCacheProvider.overrideWithValue(std::shared_ptr<core::OfflineCache>(offline)));
-    overrides.push_back(core::transportProvider.overrideWith([transport](const platform::Ref &ref) {
-        return core::dashTransport(ref, transport);
-    }));
+    overrides.push_back(realTransportOverride(transport));
     overrides.push_back(
         core::realtimeGatewayProvider.overrideWithValue(std::shared_ptr<core::RealtimeGateway>(ports.realtimeGateway)));
     overrides.push_back(

@@ -91,6 +91,11 @@ private:
     std::shared_ptr<bridge_client::OfflineCache> m_cache;
 };
 
+// The transport provider's override: the app's chain over the bridge transport, whose offline
+// store reads the selected branch and the zones from the scope, and which reloads the shell's
+// state when the service is reached again after saved answers were shown.
+platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport);
+
 // The translated text of "errors.codes." + code with vars, from the container's translator.
 RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container);
 
