@@ -1,6 +1,9 @@
 #include "dashboard_core/kit/kit_access_panels.h"
 
 #include "dashboard_kit/display.h"
+#include "dashboard_kit/foundation/styled_label.h"
+#include "design_system/tokens/colors.h"
+#include "design_system/tokens/typography.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -17,13 +20,12 @@ QWidget *createRestricted(const QString &title, const std::optional<QString> &me
     panel->setAccessibleName(texts.heading);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *heading = new QLabel(texts.heading, panel);
+    // The kit's section heading, as the page's level-2 heading.
+    auto *heading = kit::styledLabel(texts.heading, design::DashType::sectionTitle(),
+                                     design::VeltoColors::of(panel).text, panel);
     heading->setObjectName(QStringLiteral("RestrictedHeading"));
     heading->setAccessibleName(texts.heading);
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
+    heading->setAccessibleDescription(QStringLiteral("heading"));
     layout->addWidget(heading);
     auto *empty = new kit::DashEmptyState(texts.title, texts.body, QStringLiteral("lock"), nullptr, false, panel);
     empty->setObjectName(QStringLiteral("RestrictedPanel"));

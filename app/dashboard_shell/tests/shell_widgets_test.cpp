@@ -18,6 +18,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ namespace platform = velto::platform;
 namespace kit = velto::kit;
 
 namespace {
+
+// Types into a field as a user would, replacing what it holds.
+void type(QLineEdit *field, const QString &text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
 
 QKeyEvent keyDown(int key, Qt::KeyboardModifiers modifiers, const QString &text = {}, bool repeat = false,
                   quint32 nativeKey = 0)
@@ -310,11 +318,11 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     EXPECT_FALSE(page->busy());
     EXPECT_EQ(page->emailError()->text(), QStringLiteral("This field is required"));
     EXPECT_FALSE(page->emailError()->isHidden());
-    page->emailField()->lineEdit()->setText(QStringLiteral("owner@cafe"));
+    type(page->emailField()->lineEdit(), QStringLiteral("owner@cafe"));
     page->submit();
     EXPECT_EQ(page->emailError()->text(), QStringLiteral("Enter a valid email"));
-    page->emailField()->lineEdit()->setText(QStringLiteral("owner@cafe.eg"));
-    page->passwordField()->lineEdit()->setText(QStringLiteral("secret"));
+    type(page->emailField()->lineEdit(), QStringLiteral("owner@cafe.eg"));
+    type(page->passwordField()->lineEdit(), QStringLiteral("secret"));
     // A refused sign-in: the busy state ends, the texts stay.
     fixture.gateway->nextSignIn.reset();
     page->submit();
