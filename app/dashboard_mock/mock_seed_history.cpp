@@ -16,8 +16,8 @@ using namespace seed;
 
 namespace {
 
-json::string js(Text text) { return json::string(text); }
-json::string iso(qint64 ms) { return jsonString(isoMillis(ms)); }
+json::string historyText(Text text) { return json::string(text); }
+json::string historyIso(qint64 ms) { return jsonString(isoMillis(ms)); }
 qint64 roundHalfAway(double value) { return static_cast<qint64>(std::llround(value)); }
 qint64 floorOf(double value) { return static_cast<qint64>(std::floor(value)); }
 
@@ -218,7 +218,7 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                     legs.push_back(json::object{{"amount", total - cash}, {"is_cash", false}, {"method", "card"}});
                     cashTaken = cash;
                 } else {
-                    legs.push_back(json::object{{"amount", total}, {"is_cash", method.isCash}, {"method", js(method.key)}});
+                    legs.push_back(json::object{{"amount", total}, {"is_cash", method.isCash}, {"method", historyText(method.key)}});
                     cashTaken = method.isCash ? total : 0;
                 }
                 std::optional<qint64> tendered;
@@ -256,14 +256,14 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 o["display_number"] = jsonString(QStringLiteral("T1-") + QString::number(number));
                 o["order_ref"] = jsonString(seedText(branch.code) + QLatin1Char('-') + shortDay + QStringLiteral("-T1-")
                                             + QString::number(s).rightJustified(4, QLatin1Char('0')));
-                o["created_at"] = iso(t);
+                o["created_at"] = historyIso(t);
                 o["branch_id"] = jsonString(branchId);
                 o["device_id"] = jsonString(deviceId);
                 o["device_code"] = "T1";
                 o["till_id"] = jsonString(till.id);
                 o["shift_id"] = jsonString(till.id);
                 o["teller_id"] = jsonString(userOf(till.teller->key));
-                o["teller_name"] = js(till.teller->fullName);
+                o["teller_name"] = historyText(till.teller->fullName);
                 o["order_type"] = orderType;
                 if (talabat)
                     o["delivery_channel"] = "outside";
@@ -287,7 +287,7 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 } else {
                     o["discount_value"] = 0;
                 }
-                o["payment_method"] = mixed ? json::string("mixed") : js(method.key);
+                o["payment_method"] = mixed ? json::string("mixed") : historyText(method.key);
                 o["payment_legs"] = std::move(legs);
                 if (tendered) {
                     o["amount_tendered"] = *tendered;
@@ -303,8 +303,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 }
                 o["status"] = voided ? "voided" : "completed";
                 if (voidFacts) {
-                    o["void_reason"] = js(voidFacts->first);
-                    o["voided_at"] = iso(voidFacts->second);
+                    o["void_reason"] = historyText(voidFacts->first);
+                    o["voided_at"] = historyIso(voidFacts->second);
                     o["voided_by"] = jsonString(managerId);
                 }
                 history->lines.insert(orderId, std::move(lines));
@@ -332,27 +332,27 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 json::object t;
                 t["id"] = jsonString(till.id);
                 t["branch_id"] = jsonString(branchId);
-                t["branch_name"] = js(branch.name);
+                t["branch_name"] = historyText(branch.name);
                 t["device_id"] = jsonString(deviceId);
                 t["device_code"] = "T1";
                 t["device_label"] = "Counter 1";
-                t["opened_at"] = iso(till.openedAt);
+                t["opened_at"] = historyIso(till.openedAt);
                 t["opening_cash"] = 100000;
                 t["opening_cash_was_edited"] = false;
                 t["opened_while_another_open"] = false;
                 t["disagreement_count"] = 0;
                 t["teller_id"] = jsonString(userOf(till.teller->key));
-                t["teller_name"] = js(till.teller->fullName);
+                t["teller_name"] = historyText(till.teller->fullName);
                 t["timezone"] = "Africa/Cairo";
                 t["verification"] = "server";
                 t["status"] = open ? "open" : (forced ? "force_closed" : "closed");
                 if (!open) {
-                    t["closed_at"] = iso(close);
+                    t["closed_at"] = historyIso(close);
                     t["open_bills_at_close"] = 0;
                     t["old_bills_at_close"] = 0;
                     t["closed_by"] = jsonString(forced ? managerId : userOf(till.teller->key));
                     if (forced) {
-                        t["force_closed_at"] = iso(close);
+                        t["force_closed_at"] = historyIso(close);
                         t["force_closed_by"] = jsonString(managerId);
                         t["force_close_reason"] = "Teller left without closing the drawer.";
                     } else {
@@ -422,7 +422,7 @@ json::array MockSeed::orderItems(const QString &orderId)
             json::object a;
             a["id"] = jsonString(mockUuid(QStringLiteral("order-item-addon:") + lineId + QLatin1Char(':') + groupKey));
             a["addon_item_id"] = jsonString(addonItemId(groupKey, seedText(option.key)));
-            a["addon_name"] = js(option.name);
+            a["addon_name"] = historyText(option.name);
             a["name_translations"] = tr(seedText(option.name), seedText(option.nameAr));
             a["order_item_id"] = jsonString(lineId);
             a["quantity"] = line.quantity;
@@ -438,13 +438,13 @@ json::array MockSeed::orderItems(const QString &orderId)
         l["id"] = jsonString(lineId);
         l["order_id"] = jsonString(orderId);
         l["menu_item_id"] = jsonString(menuItemId(seedText(item.key)));
-        l["item_name"] = js(item.name);
+        l["item_name"] = historyText(item.name);
         l["name_translations"] = tr(seedText(item.name), seedText(item.nameAr));
         l["quantity"] = line.quantity;
         l["unit_price"] = static_cast<qint64>(size.price) * 100;
         l["line_total"] = (static_cast<qint64>(size.price) * 100 + addonUnits) * line.quantity;
         if (item.sizes.size() >= 2)
-            l["size_label"] = js(size.label);
+            l["size_label"] = historyText(size.label);
         l["cost_missing"] = false;
         l["deductions_snapshot"] = json::array();
         l["addons"] = std::move(addons);
@@ -504,13 +504,13 @@ const json::array &MockSeed::customers()
             c["id"] = jsonString(customerId(i));
             c["name"] = jsonString(person.first);
             c["phone"] = jsonString(person.second);
-            c["created_at"] = iso(createdAt);
+            c["created_at"] = historyIso(createdAt);
             c["is_member"] = member;
             if (member)
                 c["loyalty_customer_id"] = jsonString(mockUuid(QStringLiteral("loyalty-member:") + QString::number(i)));
             if (visits)
                 c["visits_balance"] = *visits;
-            c["source"] = js(source);
+            c["source"] = historyText(source);
             c["locale"] = locale;
             c["marketing_opt_out"] = optOut;
             if (birth) {
@@ -518,12 +518,12 @@ const json::array &MockSeed::customers()
                 c["birth_month"] = birth->second;
             }
             if (i % 37 == 5)
-                c["notes"] = js(customerNotes()[static_cast<std::size_t>((i / 37) % 4)]);
+                c["notes"] = historyText(customerNotes()[static_cast<std::size_t>((i / 37) % 4)]);
             c["orders_count"] = agg ? agg->orders : 0;
             c["total_spent"] = agg ? agg->spent : 0;
             if (agg)
-                c["last_order_at"] = iso(agg->lastMs);
-            c["updated_at"] = iso(agg ? agg->lastMs : createdAt);
+                c["last_order_at"] = historyIso(agg->lastMs);
+            c["updated_at"] = historyIso(agg ? agg->lastMs : createdAt);
             out.push_back(std::move(c));
         }
         m_customers = std::move(out);
