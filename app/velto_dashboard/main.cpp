@@ -2,15 +2,20 @@
 // window, whose Retry runs the entry again.
 #include "velto_dashboard/real/real_boot.h"
 
+#include "dashboard_shell/shell_app.h"
+#include "dashboard_shell/shell_strings.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -25,31 +30,30 @@ bool systemIsArabic() { return QLocale::system().language() == QLocale::Arabic; 
 
 QMainWindow *appWindow(const BootedApp &booted)
 {
-    auto *window = new QMainWindow();
-    window->setWindowTitle(QStringLiteral("Velto"));
-    auto *body = new QWidget(window);
-    auto *layout = new QVBoxLayout(body);
-    QString status = booted.demo
-        ? QStringLiteral("Demo mode: no service is configured. Set VELTO_API_BASE_URL to the service's address "
-                         "to work with live data.")
-        : QStringLiteral("Connected to the service.");
-    status += booted.session ? QStringLiteral("\nSigned in as %1.").arg(booted.session->user.name)
-                             : QStringLiteral("\nSigned out.");
-    auto *label = new QLabel(status, body);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window->setCentralWidget(body);
-    window->setLayoutDirection(booted.language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
-    window->resize(1280, 800);
-    return window;
+    // The shell shows the sign-in page, or with a restored session the page the user was on.
+    return new velto::shell::DashApp(*booted.container);
+}
+
+// The service to run on: --api-base-url=URL (or --api-base-url URL), else VELTO_API_BASE_URL;
+// none means the built-in demo service.
+QString serviceBaseUrl()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(QLatin1String("--api-base-url=")))
+            return arguments[i].section(QLatin1Char('='), 1);
+        if (arguments[i] == QLatin1String("--api-base-url") && i + 1 < arguments.size())
+            return arguments[i + 1];
+    }
+    return qEnvironmentVariable("VELTO_API_BASE_URL");
 }
 
 QCoro::Task<> runEntry()
 {
     BootOptions options;
-    options.baseUrl = qEnvironmentVariable("VELTO_API_BASE_URL");
+    options.baseUrl = serviceBaseUrl();
     options.systemLocale = QLocale::system().name();
+    options.loadStrings = [areas = options.areas] { return velto::shell::loadDashStrings(areas); };
     QMainWindow *next = nullptr;
     try {
         BootedApp booted = co_await bootReal(options);
@@ -67,6 +71,23 @@ QCoro::Task<> runEntry()
     next->show();
 }
 
+// For the start-up benchmark: says "painted" once the sign-in page has drawn its first frame.
+class FirstPaintProbe : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("DashSignInPage")) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, [] {
+                std::puts("painted");
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +95,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));
+    if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
+        app.installEventFilter(new FirstPaintProbe);
     runEntry();
     return app.exec();
 }

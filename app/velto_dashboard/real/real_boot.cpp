@@ -13,6 +13,11 @@
 #include "design_system/theme.h"
 #include "dashboard_core/ports/ports_rules.h"
 #include "velto_dashboard/real/real_rules_port.h"
+#include "velto_dashboard/demo/demo_session.h"
+#include "dashboard_mock/mock_demo.h"
+#include "dashboard_mock/mock_server.h"
+
+#include "dashboard_shell/shell_services.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -196,13 +201,37 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
 
     auto containerSlot = std::make_shared<std::weak_ptr<platform::ProviderContainer>>();
     auto transport = CoreTransport::bridge(core, refusalWordsOf(containerSlot));
+    // Demo mode: the in-process mock service is the transport under the same chain, and sign-in
+    // picks a demo persona; the native core still serves the rules, translations and offline store.
+    std::shared_ptr<api::ApiTransport> serviceTransport = transport;
+    std::shared_ptr<core::RealtimeGateway> realtimeGateway;
+    if (booted.demo) {
+        booted.demoServer = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+        booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
+        if (options.areas) {
+            for (const core::DashArea &area : *options.areas) {
+                if (area.registerMocks)
+                    area.registerMocks(*booted.demoServer, booted.demoServer->context().db());
+            }
+        }
+        serviceTransport = booted.demoServer;
+        realtimeGateway = std::make_shared<DemoRealtimeGateway>(serviceTransport);
+        qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service configured)");
+    } else {
+        qInfo("velto_dashboard: running on the service at %s", qPrintable(config.baseUrl));
+    }
 
     RealPorts &ports = booted.ports;
     ports.preferences = preferences;
-    ports.sessionGateway = std::make_shared<CoreSessionGateway>(sessionCoreOf(core), transport);
+    if (booted.demo)
+        ports.sessionGateway = std::make_shared<DemoSessionGateway>(booted.demoServer, preferences);
+    else
+        ports.sessionGateway = std::make_shared<CoreSessionGateway>(sessionCoreOf(core), transport);
     ports.offlineCache = cache;
     ports.transport = transport;
     ports.realtimeGateway = std::make_shared<CoreRealtimeGateway>(transport);
+    if (!realtimeGateway)
+        realtimeGateway = ports.realtimeGateway;
     ports.exportGateway = std::make_shared<CoreExportGateway>();
     ports.fileGateway = std::make_shared<PlatformFileGateway>();
     std::weak_ptr<bc::VeltoBridge> weakCore = core;
@@ -223,13 +252,15 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     overrides.push_back(core::preferencesProvider.overrideWithValue(std::shared_ptr<core::PreferencesGateway>(preferences)));
     overrides.push_back(core::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
     overrides.push_back(core::offlineCacheProvider.overrideWithValue(std::shared_ptr<core::OfflineCache>(offline)));
-    overrides.push_back(realTransportOverride(transport));
-    overrides.push_back(
-        core::realtimeGatewayProvider.overrideWithValue(std::shared_ptr<core::RealtimeGateway>(ports.realtimeGateway)));
+    overrides.push_back(realTransportOverride(serviceTransport));
+    overrides.push_back(core::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
+    if (booted.demo)
+        overrides.push_back(mock::demoModeProvider.overrideWithValue(mock::makeDemoMode()));
     overrides.push_back(
         core::exportGatewayProvider.overrideWithValue(std::shared_ptr<core::ExportGateway>(ports.exportGateway)));
     overrides.push_back(core::fileGatewayProvider.overrideWithValue(std::shared_ptr<core::FileGateway>(ports.fileGateway)));
     overrides.push_back(core::localeSinkProvider.overrideWithValue(core::LocaleSink(ports.localeSink)));
+    overrides.push_back(shell::linkOpenerProvider.overrideWithValue(shell::LinkOpener(ports.linkOpener)));
     // Failed queries follow the app's retry rule (429 backs off, 401/403/404/422 never retry).
     auto container = std::make_shared<platform::ProviderContainer>(std::move(overrides), core::webRetry);
     *containerSlot = container;
