@@ -6,6 +6,7 @@
 #include "dashboard_kit/foundation/press.h"
 
 #include <QVariant>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>

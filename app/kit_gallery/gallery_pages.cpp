@@ -384,7 +384,7 @@ QWidget *scaffoldPage(bool ar, QWidget *)
 
 QStringList galleryPageNames()
 {
-    return {"controls", "display", "table", "page", "overlays"};
+    return QStringList{"controls", "display", "table", "page", "overlays"} + galleryPageNamesTwo();
 }
 
 QWidget *buildGalleryPage(const QString &name, bool arabic, QWidget *window)
@@ -397,11 +397,14 @@ QWidget *buildGalleryPage(const QString &name, bool arabic, QWidget *window)
         return tablePage(arabic, window);
     if (name == "page" || name == "overlays")
         return scaffoldPage(arabic, window);
+    if (QWidget *page = buildGalleryPageTwo(name, arabic))
+        return page;
     return new QLabel(name);
 }
 
 void openGalleryOverlays(const QString &name, bool ar, QWidget *window)
 {
+    openGalleryOverlaysTwo(name, ar, window);
     if (name == "overlays") {
         showDashDialog(window, [ar](DashOverlayRoute *route) {
             DashSurfaceSpec spec;

@@ -14,4 +14,10 @@ namespace velto::gallery {
 // Opens the page's floating pieces (a popover, a dialog, toasts) so a screenshot shows them.
 void openGalleryOverlays(const QString &name, bool arabic, QWidget *window);
 
+// The pages of charts, stats, inputs, table cells and editable cards.
+[[nodiscard]] QStringList galleryPageNamesTwo();
+// Null for a name that is not one of them.
+[[nodiscard]] QWidget *buildGalleryPageTwo(const QString &name, bool arabic);
+void openGalleryOverlaysTwo(const QString &name, bool arabic, QWidget *window);
+
 } // namespace velto::gallery

@@ -1,6 +1,8 @@
 // Builds a data table of 10,000 rows offscreen, paints it and scrolls it from top to bottom,
-// reporting the time per painted frame and the memory the table added.
+// reporting the time per painted frame and the memory the table added. One column holds a widget
+// per row in view (a switch), recycled as the rows scroll.
 
+#include "dashboard_kit/controls.h"
 #include "dashboard_kit/table.h"
 
 #include "design_system/fonts.h"
@@ -41,6 +43,7 @@ struct OrderRow
     QString customer;
     QString status;
     QString total;
+    bool available = false;
 };
 
 struct Fixture
@@ -56,14 +59,15 @@ struct Fixture
         for (int i = 0; i < kRows; ++i)
             rows->push_back({QStringLiteral("#%1").arg(100000 + i),
                 QStringLiteral("Customer %1").arg(i % 977), i % 3 ? "paid" : "open",
-                QStringLiteral("EGP %1.%2").arg(i * 7 % 9000).arg(i % 100, 2, 10, QLatin1Char('0'))});
+                QStringLiteral("EGP %1.%2").arg(i * 7 % 9000).arg(i % 100, 2, 10, QLatin1Char('0')),
+                i % 4 == 0});
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
         table = new DashDataTable(window.get());
         table->setGeometry(0, 0, 1280, 800);
-        std::vector<DashColumn> columns(4);
-        const char *keys[] = {"number", "customer", "status", "total"};
-        for (int c = 0; c < 4; ++c) {
+        std::vector<DashColumn> columns(5);
+        const char *keys[] = {"number", "customer", "status", "total", "available"};
+        for (int c = 0; c < 5; ++c) {
             columns[c].key = keys[c];
             columns[c].label = keys[c];
         }
@@ -74,6 +78,13 @@ struct Fixture
         columns[2].value = [r](int i) { return (*r)[i].status; };
         columns[3].value = [r](int i) { return (*r)[i].total; };
         columns[3].numeric = true;
+        columns[4].width = 96;
+        columns[4].createCell = [](QWidget *parent) { return new DashSwitch(parent); };
+        columns[4].bindCell = [r](QWidget *cell, int i, const DashCellContext &) {
+            auto *toggle = static_cast<DashSwitch *>(cell);
+            toggle->setValue((*r)[i].available);
+            toggle->setOnChanged([r, i](bool on) { (*r)[i].available = on; });
+        };
         table->setColumns(std::move(columns));
         table->setLoadMore(DashLoadMore{false, false, {}, {}});
         table->setOnRowTap([](int) {});
@@ -114,8 +125,10 @@ void BM_TableScrollFrames(benchmark::State &state)
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = p95;
     state.counters["table_MiB"] = double(built - before) / 1024.0;
-    std::printf("kit_table: %d rows, %zu frames, median %.2f ms, p95 %.2f ms, table memory %.1f MiB\n",
-        kRows, frameMs.size(), median, p95, double(built - before) / 1024.0);
+    state.counters["cell_widgets"] = double(grid->cellWidgetCount());
+    std::printf("kit_table: %d rows, %zu frames, median %.2f ms (target < 8), p95 %.2f ms, "
+                "table memory %.1f MiB (target < 50), %d cell widgets\n",
+        kRows, frameMs.size(), median, p95, double(built - before) / 1024.0, grid->cellWidgetCount());
 }
 BENCHMARK(BM_TableScrollFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 

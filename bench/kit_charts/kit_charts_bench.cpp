@@ -1,0 +1,126 @@
+// Paints the kit's charts offscreen, one frame at a time: a line chart of 8 series × 365 days
+// (smooth curves, filled areas, dashed grid, thinned labels, a selected day with its tooltip) and
+// a donut of 12 slices with its legend. Target: under 4 ms per frame each.
+
+#include "dashboard_kit/charts.h"
+
+#include "design_system/fonts.h"
+#include "platform/charts/charts_painter.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace velto::kit;
+
+namespace {
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A year of daily sales per branch: a weekly rhythm, a slow trend and some noise.
+std::vector<DashSeries> yearOfSeries(QWidget *context)
+{
+    std::vector<DashSeries> series;
+    for (int s = 0; s < 8; ++s) {
+        DashSeries one;
+        one.name = QStringLiteral("Branch %1").arg(s + 1);
+        one.color = dashSeriesColor(context, s);
+        for (int d = 0; d < 365; ++d) {
+            const double weekly = 1.0 + 0.25 * std::sin(d * 2 * M_PI / 7 + s);
+            const double trend = 1.0 + d / 730.0;
+            const double noise = 0.1 * std::sin(d * 12.9898 + s * 78.233);
+            one.values.push_back(std::round(20000 * (1 + s * 0.15) * weekly * trend * (1 + noise)));
+        }
+        series.push_back(std::move(one));
+    }
+    return series;
+}
+
+void BM_LineChartFrame(benchmark::State &state)
+{
+    DashLineChart chart;
+    chart.resize(1200, 256);
+    QStringList labels;
+    const QDate start(2025, 1, 1);
+    for (int d = 0; d < 365; ++d)
+        labels << start.addDays(d).toString("d MMM");
+    chart.setData(labels, yearOfSeries(&chart));
+    // A selected day, so the indicators and the tooltip are painted too.
+    const auto description = chart.description();
+    description.onTouch({velto::platform::charts::ChartTouchKind::Hover,
+                            velto::platform::charts::ChartPointer::Mouse, QPointF()},
+        {{0, 200, 200, 0}});
+    const auto data = chart.description();
+    QImage frame(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        velto::platform::charts::paintLineChart(painter, QRectF(frame.rect()), data);
+        painter.end();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    const double median = medianOf(frames);
+    state.counters["median_ms"] = median;
+    std::printf("kit_charts line 8x365: %zu frames, median %.2f ms (target < 4)\n", frames.size(), median);
+}
+BENCHMARK(BM_LineChartFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_DonutFrame(benchmark::State &state)
+{
+    DashDonutChart donut;
+    donut.setDiameter(200);
+    donut.resize(560, 220);
+    std::vector<DashSlice> slices;
+    for (int i = 0; i < 12; ++i)
+        slices.push_back({QStringLiteral("Category %1").arg(i + 1), 1000.0 + 370 * i, std::nullopt});
+    donut.setSlices(slices);
+    donut.setCenter(QStringLiteral("EGP 48,240"), QStringLiteral("Sales"));
+    donut.show();
+    QApplication::processEvents();
+    QImage frame(donut.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        donut.render(&frame);
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    const double median = medianOf(frames);
+    state.counters["median_ms"] = median;
+    std::printf("kit_charts donut 12 slices with legend: %zu frames, median %.2f ms (target < 4)\n",
+        frames.size(), median);
+}
+BENCHMARK(BM_DonutFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    velto::design::ensureVeltoFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
