@@ -228,8 +228,10 @@ void DashChartCard::setSubtitle(const QString &subtitle)
 
 void DashChartCard::setChart(QWidget *chart)
 {
-    if (m_chart)
+    if (m_chart) {
+        m_chart->hide();
         m_chart->deleteLater();
+    }
     m_chart = chart;
     if (chart)
         m_chartBox->addWidget(chart);

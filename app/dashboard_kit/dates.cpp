@@ -609,8 +609,11 @@ void DashDateRangeField::rebuild()
 {
     QLayout *column = layout();
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (item->widget())
+        // Hidden at once: the deferred delete may come only after the next paint.
+        if (item->widget()) {
+            item->widget()->hide();
             item->widget()->deleteLater();
+        }
         delete item;
     }
     m_chips.clear();

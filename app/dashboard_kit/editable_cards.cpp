@@ -193,8 +193,11 @@ void DashInlineCell::rebuild()
 {
     QLayout *column = layout();
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (item->widget())
+        // Hidden at once: the deferred delete may come only after the next paint.
+        if (item->widget()) {
+            item->widget()->hide();
             item->widget()->deleteLater();
+        }
         delete item;
     }
     const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
@@ -426,8 +429,11 @@ void DashPasteDialog::rebuild()
     const design::VeltoColors &c = design::VeltoColors::of(this);
     QLayout *column = layout();
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (item->widget())
+        // Hidden at once: the deferred delete may come only after the next paint.
+        if (item->widget()) {
+            item->widget()->hide();
             item->widget()->deleteLater();
+        }
         delete item;
     }
     auto *content = new QWidget;
@@ -742,8 +748,12 @@ QWidget *DashEditableCardGrid::buildCard(int index)
 
 void DashEditableCardGrid::rebuildBody()
 {
-    for (QWidget *card : m_cards)
+    for (QWidget *card : m_cards) {
+        if (card == m_empty.data())
+            continue;
+        card->hide();
         card->deleteLater();
+    }
     m_cards.clear();
     if (m_empty)
         m_empty->hide();

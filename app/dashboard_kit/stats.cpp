@@ -536,8 +536,10 @@ bool DashLedgerStrip::compact() const
 
 void DashLedgerStrip::rebuild()
 {
-    for (DashStatCard *card : m_cards)
+    for (DashStatCard *card : m_cards) {
+        card->hide();
         card->deleteLater();
+    }
     m_cards.clear();
     m_columns = std::max(1, columns(window()->width(), int(m_items.size())));
     for (std::size_t i = 0; i < m_items.size(); ++i) {

@@ -319,8 +319,10 @@ void DashImageUploader::remove()
 void DashImageUploader::loadImage()
 {
     auto *view = static_cast<ImageView *>(m_image);
-    if (m_built)
+    if (m_built) {
+        m_built->hide();
         m_built->deleteLater();
+    }
     if (m_localBytes) {
         m_loadedAddress.clear();
         view->setImage(QImage::fromData(*m_localBytes), false);

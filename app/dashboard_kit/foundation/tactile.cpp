@@ -129,8 +129,10 @@ TactileScale::TactileScale(QWidget *child, QWidget *parent)
 
 void TactileScale::setChild(QWidget *child)
 {
-    if (m_child)
+    if (m_child) {
+        m_child->hide();
         m_child->deleteLater();
+    }
     m_child = child;
     if (child) {
         child->setParent(this);

@@ -68,8 +68,13 @@ QRectF plotInside(const QRectF &bounds, const ChartAxisTitles &left, const Chart
     const double l = left.show ? left.reserved : 0;
     const double r = right.show ? right.reserved : 0;
     const double b = bottom.show ? bottom.reserved : 0;
-    return QRectF(bounds.left() + l, bounds.top(), std::max(0.0, bounds.width() - l - r),
-        std::max(0.0, bounds.height() - b));
+    // Value titles are centred on their ticks: half a line of room keeps the top one inside.
+    double t = 0;
+    for (const ChartAxisTitles *titles : {&left, &right})
+        if (titles->show)
+            t = std::max(t, QFontMetricsF(titles->font).height() / 2);
+    return QRectF(bounds.left() + l, bounds.top() + t, std::max(0.0, bounds.width() - l - r),
+        std::max(0.0, bounds.height() - b - t));
 }
 
 double mapY(double minY, double maxY, const QRectF &plot, double y)
