@@ -76,6 +76,9 @@ DashFormField::DashFormField(QWidget *parent)
     column->addLayout(labelLine);
     column->addWidget(m_message);
     m_label->setTextFormat(Qt::RichText);
+    // One line each: wrapping labels make grid rows squeeze the input under them.
+    m_label->setWordWrap(false);
+    m_noteLabel->setWordWrap(false);
     refresh();
 }
 
@@ -350,6 +353,7 @@ public:
         texts->setContentsMargins(0, 10, 0, 0);
         texts->setSpacing(2);
         m_title = formLabel(design::DashType::bodyMedium());
+        m_title->setWordWrap(false);
         m_title->setText(label);
         texts->addWidget(m_title);
         if (!description.isEmpty()) {

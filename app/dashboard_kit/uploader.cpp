@@ -446,6 +446,14 @@ void DashImageUploader::enterEvent(QEnterEvent *event)
     refresh();
 }
 
+void DashImageUploader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Texts follow the language of the page the uploader lands in.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange)
+        refresh();
+}
+
 void DashImageUploader::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);

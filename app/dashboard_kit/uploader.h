@@ -68,6 +68,7 @@ public:
 
 protected:
     void enterEvent(QEnterEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
