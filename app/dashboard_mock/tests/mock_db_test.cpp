@@ -71,7 +71,10 @@ TEST(MockTableTest, IdsTimestampsAndStoring)
     // The index follows the rows that moved up.
     const QString secondId = mockUuid(u"branches#2");
     EXPECT_EQ(branches.get(secondId).at("name"), "B");
-    branches.removeWhere([](const json::object &row) { return row.at("name") == "B"; });
+    branches.removeWhere([](const json::object &row) {
+        const json::value *name = row.if_contains("name");
+        return name && *name == "B";
+    });
     EXPECT_FALSE(branches.find(secondId));
 }
 

@@ -63,7 +63,7 @@ QByteArray seedDigest(MockSeed &seed, const std::vector<std::function<void()>> &
 
 // The seed as it is today. A change here means every demo screen and every saved
 // screenshot changes: update it only on purpose.
-constexpr const char *kSeedDigest = "to-be-computed";
+constexpr const char *kSeedDigest = "a98688b15be3e33da84c89a26dd735c12a07cbded5a945d26b8c6831259a55c8";
 
 TEST(MockSeedTest, DigestIsFixedAndOrderIndependent)
 {
