@@ -23,6 +23,10 @@
 #include <memory>
 #include <optional>
 
+namespace velto::mock {
+class MockServer;
+} // namespace velto::mock
+
 namespace velto::app {
 
 struct BootOptions
@@ -66,6 +70,8 @@ struct BootedApp
     QString language;              // "en" or "ar"
     std::optional<SessionInfo> session;
     bool demo = false;             // no service configured
+    // Demo mode's in-process service (its persona follows sign-in); none on a real service.
+    std::shared_ptr<mock::MockServer> demoServer;
 };
 
 inline constexpr const char *kPreferencesFileName = "velto_dashboard_prefs.json";
