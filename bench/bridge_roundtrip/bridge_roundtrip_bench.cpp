@@ -84,6 +84,8 @@ public:
     LoopbackService()
     {
         m_server.new_task_queue = [] { return new httplib::ThreadPool(96); };
+        // Without it the answer's head and body wait on delayed acknowledgements (40 ms each).
+        m_server.set_tcp_nodelay(true);
         m_server.Get("/ping", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(R"({"ok":true})", "application/json");
         });
@@ -149,7 +151,7 @@ void relayRequests(benchmark::State &state, const char *name)
 }
 
 void BM_RequestsWithNoStreamOpen(benchmark::State &state) { relayRequests(state, "requests"); }
-BENCHMARK(BM_RequestsWithNoStreamOpen)->Iterations(2000)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RequestsWithNoStreamOpen)->Iterations(500)->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_RequestsWith64StreamsOpen(benchmark::State &state)
 {
@@ -175,7 +177,7 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
         g_served->apiStreamCancel(QStringLiteral("bench-%1").arg(i));
     listeners.clear();
 }
-BENCHMARK(BM_RequestsWith64StreamsOpen)->Iterations(2000)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RequestsWith64StreamsOpen)->Iterations(500)->Repetitions(7)->ReportAggregatesOnly(true);
 
 } // namespace
 
