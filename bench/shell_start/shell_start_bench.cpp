@@ -98,13 +98,13 @@ int main(int argc, char **argv)
         minimalPeak = std::max(minimalPeak, minimal.peakKiB);
         appPeak = std::max(appPeak, shell.peakKiB);
     }
-    const double app = median(appTimes);
-    const double minimal = median(minimalTimes);
+    const double appMs = median(appTimes);
+    const double minimalMs = median(minimalTimes);
     std::printf("process start to first paint, median of %d runs\n", runs);
-    std::printf("  sign-in page (velto_dashboard): %8.1f ms  peak %6.1f MiB  (%zu runs painted)\n", app,
+    std::printf("  sign-in page (velto_dashboard): %8.1f ms  peak %6.1f MiB  (%zu runs painted)\n", appMs,
                 appPeak / 1024.0, appTimes.size());
-    std::printf("  minimal Qt window (baseline):   %8.1f ms  peak %6.1f MiB\n", minimal, minimalPeak / 1024.0);
-    if (app > 0 && minimal > 0)
-        std::printf("  ratio: %.2fx\n", app / minimal);
+    std::printf("  minimal Qt window (baseline):   %8.1f ms  peak %6.1f MiB\n", minimalMs, minimalPeak / 1024.0);
+    if (appMs > 0 && minimalMs > 0)
+        std::printf("  ratio: %.2fx\n", appMs / minimalMs);
     return appTimes.empty() ? 1 : 0;
 }

@@ -173,9 +173,15 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
 
     auto preferences = FilePreferences::open(supportDir.filePath(QString::fromLatin1(kPreferencesFileName)));
     const std::optional<QString> storedLang = preferences->value(QStringLiteral("velto.lang"));
-    std::shared_ptr<const core::Strings> strings = options.loadStrings
-                                                       ? co_await options.loadStrings()
-                                                       : std::make_shared<const core::Strings>(core::StringTables{});
+    // The task is built in its own statement: GCC 12 destroys a temporary awaited inside a
+    // conditional expression twice, which freed the loaded tables.
+    std::shared_ptr<const core::Strings> strings;
+    if (options.loadStrings) {
+        auto loading = options.loadStrings();
+        strings = co_await std::move(loading);
+    } else {
+        strings = std::make_shared<const core::Strings>(core::StringTables{});
+    }
 
     bc::VeltoConfig config;
     config.baseUrl = options.baseUrl.trimmed();
