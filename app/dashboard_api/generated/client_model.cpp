@@ -81,7 +81,38 @@ QString jsonText(const JsonValue &value)
     return out;
 }
 
+std::vector<std::string> fieldPaths(std::string_view model, std::span<const std::string_view> keys)
+{
+    std::vector<std::string> paths;
+    paths.reserve(keys.size());
+    for (const std::string_view key : keys) {
+        std::string path;
+        path.reserve(model.size() + 1 + key.size());
+        path.append(model).append(1, '.').append(key);
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 namespace detail {
+
+const boost::json::array *listArray(JsonArg value, std::string_view path)
+{
+    if (value.isNull())
+        return nullptr;
+    const boost::json::array *array = value.get()->if_array();
+    if (!array)
+        throw decodeError(path, "a list", value);
+    return array;
+}
+
+std::string itemPath(std::string_view path, std::string_view suffix)
+{
+    std::string out;
+    out.reserve(path.size() + suffix.size());
+    out.append(path).append(suffix);
+    return out;
+}
 
 JsonValue jsonString(const QString &text)
 {

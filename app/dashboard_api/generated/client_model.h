@@ -22,9 +22,11 @@
 #include <QList>
 #include <QString>
 
+#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -56,16 +58,24 @@ enum FieldOption : unsigned {
     kNullWritten = 4,
 };
 
+// One entry of a field table. The reader and writer belong to the member's type and are shared
+// by every member of that type, so a field costs one address function, not a codec of its own.
 template <class M>
 struct ModelField
 {
     std::string_view key;
+    // The member's address in the model (nullptr for a key without a member).
+    void *(*member)(M &model);
     // Reads the member from the object's value (nullptr when the key is absent).
-    void (*read)(M &model, JsonArg value, std::string_view path);
+    void (*read)(void *member, JsonArg value, std::string_view path, unsigned options);
     // The member's written value, or nullopt for an absent value of a key that may be null.
-    std::optional<JsonValue> (*write)(const M &model, WriteMode mode);
+    std::optional<JsonValue> (*write)(const void *member, WriteMode mode);
     unsigned options = kPlain;
 };
+
+// The failure path of each key, "Model.key", in the keys' order.
+[[nodiscard]] std::vector<std::string> fieldPaths(std::string_view model,
+                                                  std::span<const std::string_view> keys);
 
 // A model's name and field table; the failure path of each field ("Model.key") is made once.
 template <class M>
@@ -75,9 +85,11 @@ public:
     ModelSpec(std::string_view name, std::span<const ModelField<M>> fields)
         : m_name(name), m_fields(fields)
     {
-        m_paths.reserve(fields.size());
+        std::vector<std::string_view> keys;
+        keys.reserve(fields.size());
         for (const ModelField<M> &field : fields)
-            m_paths.push_back(std::string(name) + '.' + std::string(field.key));
+            keys.push_back(field.key);
+        m_paths = fieldPaths(name, keys);
     }
 
     [[nodiscard]] std::string_view name() const { return m_name; }
@@ -97,6 +109,8 @@ template <class T>
 struct FieldCodec; // read(const JsonValue*, const QString& path) -> T; write(const T&, WriteMode)
 
 // --- generic reader, writer and text form ---------------------------------------------------
+// Instantiated once per model, by VELTO_API_FIELDS in the model's own source file; everything
+// else goes through the model's fromJson, writeJsonInto, toJson and toString.
 
 namespace detail {
 [[nodiscard]] JsonValue jsonString(const QString &text);
@@ -113,9 +127,10 @@ template <ApiModel M>
     const std::span<const ModelField<M>> fields = spec.fields();
     M model{};
     for (std::size_t index = 0; index < fields.size(); ++index) {
-        const std::string_view key = fields[index].key;
-        fields[index].read(model, object.if_contains(boost::json::string_view(key.data(), key.size())),
-                           spec.path(index));
+        const ModelField<M> &field = fields[index];
+        field.read(field.member(model),
+                   object.if_contains(boost::json::string_view(field.key.data(), field.key.size())),
+                   spec.path(index), field.options);
     }
     return model;
 }
@@ -126,7 +141,9 @@ void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
 {
     for (const ModelField<M> &field : M::spec().fields()) {
         const boost::json::string_view key(field.key.data(), field.key.size());
-        if (std::optional<JsonValue> value = field.write(model, mode)) {
+        // Only read through: the address function serves the reader as well.
+        const void *member = field.member(const_cast<M &>(model));
+        if (std::optional<JsonValue> value = field.write(member, mode)) {
             const bool mask = mode == WriteMode::Masked && (field.options & kSecret) != 0;
             out[key] = mask ? detail::maskedSecret(*value) : std::move(*value);
             continue;
@@ -145,9 +162,7 @@ void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
 template <ApiModel M>
 [[nodiscard]] JsonObject writeModel(const M &model, WriteMode mode = WriteMode::Json)
 {
-    JsonObject out;
-    writeModelInto(model, out, mode);
-    return out;
+    return model.toJson(mode);
 }
 
 // The text of a written value: objects as {key: value, ...}, lists as [a, b], texts unquoted.
@@ -157,7 +172,7 @@ template <ApiModel M>
 template <ApiModel M>
 [[nodiscard]] QString modelText(const M &model)
 {
-    return detail::namedText(M::spec().name(), writeModel(model, WriteMode::Masked));
+    return model.toString();
 }
 
 // --- field codecs ---------------------------------------------------------------------------
@@ -219,15 +234,61 @@ struct FieldCodec<JsonValue>
     static JsonValue write(const JsonValue &value, WriteMode) { return value; }
 };
 
+namespace detail {
+// The array of a list key: nullptr when absent or null; anything else fails at path.
+[[nodiscard]] const boost::json::array *listArray(JsonArg value, std::string_view path);
+[[nodiscard]] std::string itemPath(std::string_view path, std::string_view suffix);
+
+// Reads each element of an array as it is visited, so a list is made at its final size in one
+// pass, without the growth paths of append: every list type of every file that decodes one
+// would otherwise compile them again.
+template <class T>
+class DecodingIterator
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = T;
+
+    DecodingIterator() = default;
+    DecodingIterator(const JsonValue *at, const std::string *path) : m_at(at), m_path(path) {}
+
+    T operator*() const { return FieldCodec<T>::read(*m_at, *m_path); }
+    DecodingIterator &operator++()
+    {
+        ++m_at;
+        return *this;
+    }
+    DecodingIterator operator++(int)
+    {
+        DecodingIterator before = *this;
+        ++m_at;
+        return before;
+    }
+    friend bool operator==(const DecodingIterator &left, const DecodingIterator &right)
+    {
+        return left.m_at == right.m_at;
+    }
+
+private:
+    const JsonValue *m_at = nullptr;
+    const std::string *m_path = nullptr;
+};
+} // namespace detail
+
 template <class T>
 struct FieldCodec<QList<T>>
 {
     static QList<T> read(JsonArg value, std::string_view path)
     {
-        const std::string itemPath = std::string(path) + "[]";
-        return decList(value, path, [&itemPath](const JsonValue &item) {
-            return FieldCodec<T>::read(item, itemPath);
-        });
+        const boost::json::array *array = detail::listArray(value, path);
+        if (!array || array->empty())
+            return {};
+        const std::string itemPath = detail::itemPath(path, "[]");
+        return QList<T>(detail::DecodingIterator<T>(array->data(), &itemPath),
+                        detail::DecodingIterator<T>(array->data() + array->size(), &itemPath));
     }
     static JsonValue write(const QList<T> &value, WriteMode mode)
     {
@@ -244,7 +305,7 @@ struct FieldCodec<ApiMap<T>>
 {
     static ApiMap<T> read(JsonArg value, std::string_view path)
     {
-        const std::string itemPath = std::string(path) + "{}";
+        const std::string itemPath = detail::itemPath(path, "{}");
         return decMap(value, path, [&itemPath](const JsonValue &item) {
             return FieldCodec<T>::read(item, itemPath);
         });
@@ -263,9 +324,9 @@ struct FieldCodec<M>
 {
     static M read(JsonArg value, std::string_view path)
     {
-        return decObject(value, path, [](const JsonObject &object) { return readModel<M>(object); });
+        return M::fromJson(decObjectRef(value, path));
     }
-    static JsonValue write(const M &value, WriteMode mode) { return writeModel(value, mode); }
+    static JsonValue write(const M &value, WriteMode mode) { return value.toJson(mode); }
 };
 
 // A key that may be null: null or absent reads as nullopt; nullopt is left out when written
@@ -316,6 +377,24 @@ struct PresentExpectation<ApiMap<T>>
 };
 } // namespace detail
 
+// The reader and writer of every member of type T.
+template <class T>
+struct FieldOps
+{
+    static void read(void *member, JsonArg value, std::string_view path, unsigned options)
+    {
+        if constexpr (requires { detail::PresentExpectation<T>::kWord; }) {
+            if ((options & kPresent) != 0 && value.isNull())
+                throw decodeError(path, detail::PresentExpectation<T>::kWord, value);
+        }
+        *static_cast<T *>(member) = FieldCodec<T>::read(value, path);
+    }
+    static std::optional<JsonValue> write(const void *member, WriteMode mode)
+    {
+        return FieldCodec<T>::write(*static_cast<const T *>(member), mode);
+    }
+};
+
 // One entry of a field table: the wire key of a member, read and written by its type's codec.
 // It becomes the entry of the model being defined, which may derive from the member's class.
 template <auto Member>
@@ -330,25 +409,11 @@ struct FieldEntry
         requires std::is_base_of_v<typename detail::MemberOf<Member>::M, M>
     constexpr operator ModelField<M>() const
     {
-        using Read = void (*)(M &, JsonArg, std::string_view);
-        Read read = [](M &model, JsonArg value, std::string_view path) {
-            model.*Member = FieldCodec<T>::read(value, path);
-        };
-        if constexpr (requires { detail::PresentExpectation<T>::kWord; }) {
-            if (options & kPresent) {
-                read = [](M &model, JsonArg value, std::string_view path) {
-                    if (value.isNull())
-                        throw decodeError(path, detail::PresentExpectation<T>::kWord, value);
-                    model.*Member = FieldCodec<T>::read(value, path);
-                };
-            }
-        }
         return ModelField<M>{
             key,
-            read,
-            [](const M &model, WriteMode mode) -> std::optional<JsonValue> {
-                return FieldCodec<T>::write(model.*Member, mode);
-            },
+            [](M &model) -> void * { return &(model.*Member); },
+            &FieldOps<T>::read,
+            &FieldOps<T>::write,
             options,
         };
     }
@@ -367,28 +432,30 @@ template <class M>
 {
     return ModelField<M>{
         key,
-        [](M &, JsonArg, std::string_view) {},
-        [](const M &, WriteMode) -> std::optional<JsonValue> { return std::nullopt; },
+        [](M &) -> void * { return nullptr; },
+        [](void *, JsonArg, std::string_view, unsigned) {},
+        [](const void *, WriteMode) -> std::optional<JsonValue> { return std::nullopt; },
         kPlain,
     };
 }
 
 } // namespace velto::api
 
-// Declares a model's table and its reader, writer and text form; goes inside the struct.
+// Declares a model's table and its reader, writer and text form; goes inside the struct. They
+// are defined once, by VELTO_API_FIELDS in the model's source file, so a file that only reads or
+// sends the model compiles none of its codecs. (Models local to one file may leave some unused.)
 #define VELTO_API_MODEL(Type)                                                                      \
-    static const ::velto::api::ModelSpec<Type> &spec();                                          \
-    [[nodiscard]] static Type fromJson(const ::velto::api::JsonObject &object)                     \
-    {                                                                                              \
-        return ::velto::api::readModel<Type>(object);                                              \
-    }                                                                                              \
-    [[nodiscard]] ::velto::api::JsonObject toJson() const                                          \
-    {                                                                                              \
-        return ::velto::api::writeModel(*this);                                                    \
-    }                                                                                              \
-    [[nodiscard]] QString toString() const { return ::velto::api::modelText(*this); }
+    [[maybe_unused]] static const ::velto::api::ModelSpec<Type> &spec();                         \
+    [[nodiscard, maybe_unused]] static Type fromJson(const ::velto::api::JsonObject &object);      \
+    [[nodiscard, maybe_unused]] ::velto::api::JsonObject toJson(                                   \
+        ::velto::api::WriteMode mode = ::velto::api::WriteMode::Json) const;                       \
+    /* Appends the keys in table order (a tagged union writes its tag first). */                   \
+    [[maybe_unused]] void writeJsonInto(::velto::api::JsonObject &out,                             \
+                                        ::velto::api::WriteMode mode) const;                       \
+    [[nodiscard, maybe_unused]] QString toString() const;
 
-// Defines a model's table, in the order its keys are read and written; `M` names the model.
+// Defines a model's table, in the order its keys are read and written (`M` names the model),
+// and the reader, writer and text form VELTO_API_MODEL declares.
 #define VELTO_API_FIELDS(Type, ...)                                                                \
     const ::velto::api::ModelSpec<Type> &Type::spec()                                            \
     {                                                                                              \
@@ -401,4 +468,23 @@ template <class M>
         static const ::velto::api::ModelField<M> fields[] = {__VA_ARGS__};                        \
         static const ::velto::api::ModelSpec<M> modelSpec{#Type, fields};                          \
         return modelSpec;                                                                          \
+    }                                                                                              \
+    Type Type::fromJson(const ::velto::api::JsonObject &object)                                    \
+    {                                                                                              \
+        return ::velto::api::readModel<Type>(object);                                              \
+    }                                                                                              \
+    ::velto::api::JsonObject Type::toJson(::velto::api::WriteMode mode) const                      \
+    {                                                                                              \
+        ::velto::api::JsonObject out;                                                              \
+        ::velto::api::writeModelInto(*this, out, mode);                                            \
+        return out;                                                                                \
+    }                                                                                              \
+    void Type::writeJsonInto(::velto::api::JsonObject &out, ::velto::api::WriteMode mode) const    \
+    {                                                                                              \
+        ::velto::api::writeModelInto(*this, out, mode);                                            \
+    }                                                                                              \
+    QString Type::toString() const                                                                 \
+    {                                                                                              \
+        return ::velto::api::detail::namedText(spec().name(),                                      \
+                                               toJson(::velto::api::WriteMode::Masked));           \
     }

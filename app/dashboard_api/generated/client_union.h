@@ -94,7 +94,7 @@ public:
         std::optional<Self> result;
         if (tag && tag->is_string())
             ((!result && tag->get_string() == boost::json::string_view(Cases::kTag.data(), Cases::kTag.size())
-                  ? void(result.emplace(readModel<Cases>(object)))
+                  ? void(result.emplace(Cases::fromJson(object)))
                   : void()),
              ...);
         return result ? std::move(*result) : Self(typename Self::Unknown{object});
@@ -111,7 +111,7 @@ public:
                 JsonObject out;
                 out[boost::json::string_view(Self::kDiscriminator.data(), Self::kDiscriminator.size())]
                     = boost::json::string_view(Case::kTag.data(), Case::kTag.size());
-                writeModelInto(value, out, mode);
+                value.writeJsonInto(out, mode);
                 return out;
             }
         }, this->m_value);
@@ -137,7 +137,7 @@ public:
     {
         std::optional<Self> result;
         ((!result && hasAll<Cases>(object)
-              ? void(result.emplace(Cases{{readModel<decltype(Cases::value)>(object)}}))
+              ? void(result.emplace(Cases{{decltype(Cases::value)::fromJson(object)}}))
               : void()),
          ...);
         return result ? std::move(*result) : Self(typename Self::Unknown{object});
@@ -150,7 +150,7 @@ public:
             if constexpr (std::is_same_v<Case, typename Self::Unknown>)
                 return value.raw;
             else
-                return writeModel(value.value, mode);
+                return value.value.toJson(mode);
         }, this->m_value);
     }
 
