@@ -84,11 +84,11 @@ AiChatResponse AiChatResponse::fromJson(const JsonObject &object)
 
 JsonObject AiChatResponse::toJson() const
 {
+    // The kind's object (an unknown kind's whole held object) with the response's own keys set
+    // over it; a held "conversation_id" stays when the response has none.
     JsonObject out = kind.toJson();
     if (conversationId)
         out["conversation_id"] = FieldCodec<QString>::write(*conversationId, WriteMode::Json);
-    else
-        out.erase("conversation_id");
     out["provider"] = FieldCodec<QString>::write(provider, WriteMode::Json);
     out["timezone"] = FieldCodec<QString>::write(timezone, WriteMode::Json);
     return out;

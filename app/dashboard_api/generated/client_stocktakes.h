@@ -94,7 +94,7 @@ struct CreateStocktakeRequest
 
 struct ItemCountInput
 {
-    double countedQty = 0;
+    std::optional<double> countedQty; // null clears the line's count; always sent
     std::optional<QString> note;
     QString orgIngredientId;
     std::optional<QString> varianceReason;

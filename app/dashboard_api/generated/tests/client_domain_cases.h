@@ -40,7 +40,8 @@ template <class M>
 QList<M> requestListOf(std::string_view json)
 {
     QList<M> out;
-    for (const boost::json::value &item : parseJson(json).as_array())
+    const boost::json::value parsed = parseJson(json);
+    for (const boost::json::value &item : parsed.as_array())
         out.append(M::fromJson(item.as_object()));
     return out;
 }

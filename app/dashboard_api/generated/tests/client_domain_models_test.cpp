@@ -60,14 +60,14 @@ std::string domainFailurePath(std::string_view json)
 #define DOMAIN_STATION                                                                                          \
     R"("branch_id":"b1","created_at":")" DOMAIN_TIME R"(","id":"k1","is_active":true,"is_default":true,"name":"Bar",)"
 
-struct DomainModelCase
+struct SeedModelCase
 {
     const char *name;
     std::string (*roundTrip)(std::string_view);
     const char *json;
 };
 
-const DomainModelCase kDomainModelCases[] = {
+const SeedModelCase kDomainModelCases[] = {
     {"PaymentLeg", &domainRoundTrip<PaymentLeg>, R"({"amount":15750,"is_cash":false,"method":"talabat_online"})"},
     {"Order", &domainRoundTrip<Order>, "{" DOMAIN_ORDER_KEYS "}"},
     {"Order with only its required keys", &domainRoundTrip<Order>,
@@ -115,7 +115,7 @@ const DomainModelCase kDomainModelCases[] = {
 
 TEST(ClientDomainModels, EveryRecordReadsAndWritesItsKeys)
 {
-    for (const DomainModelCase &model : kDomainModelCases) {
+    for (const SeedModelCase &model : kDomainModelCases) {
         SCOPED_TRACE(model.name);
         try {
             EXPECT_EQ(model.roundTrip(model.json), testing::jsonString(testing::parseJson(model.json)));

@@ -238,19 +238,18 @@ TEST(ChatStream, CutMidFrame)
     transport->writer.fail(std::make_exception_ptr(ApiException(0, QStringLiteral("network"), QStringLiteral("connection lost"))));
 
     ASSERT_TRUE(QCoro::waitFor(frames.next()));
-    try {
-        (void) QCoro::waitFor(frames.next());
-        ADD_FAILURE() << "a cut frame decoded";
-    } catch (const ApiException &failure) {
-        EXPECT_EQ(failure.code(), QStringLiteral("decode"));
-        EXPECT_EQ(failure.status(), 0);
-    }
-    try {
-        (void) QCoro::waitFor(frames.next());
-        ADD_FAILURE() << "the transport's failure was lost";
-    } catch (const ApiException &failure) {
-        EXPECT_EQ(failure.code(), QStringLiteral("network"));
-    }
+    // A failing read is run to its end through run(): waitFor never returns from a task that
+    // throws.
+    const auto cut = run(frames.next());
+    const ApiException *decodeFailure = std::get_if<ApiException>(&cut);
+    ASSERT_TRUE(decodeFailure) << "a cut frame decoded";
+    EXPECT_EQ(decodeFailure->code(), QStringLiteral("decode"));
+    EXPECT_EQ(decodeFailure->status(), 0);
+
+    const auto lost = run(frames.next());
+    const ApiException *transportFailure = std::get_if<ApiException>(&lost);
+    ASSERT_TRUE(transportFailure) << "the transport's failure was lost";
+    EXPECT_EQ(transportFailure->code(), QStringLiteral("network"));
     EXPECT_FALSE(QCoro::waitFor(frames.next()));
 }
 

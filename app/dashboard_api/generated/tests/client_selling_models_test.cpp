@@ -321,7 +321,7 @@ TEST(ClientSellingModels, EachKeyKeepsItsPresenceAndKind)
             else if (sellingListed(fixture.nulls, key))
                 expected[key] = nullptr;
             else
-                expected.erase(key);
+                expected.stable_erase(key); // keeps the other keys in their order
             for (const bool asNull : {false, true}) {
                 JsonObject changed = object;
                 if (asNull)
