@@ -487,6 +487,14 @@ void DashDateField::refresh()
     m_warning->setVisible(pastWarningShown());
 }
 
+void DashDateField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Texts follow the language of the page the field lands in.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange)
+        refresh();
+}
+
 void DashDateField::open()
 {
     m_month = m_value.value_or(today());
@@ -598,6 +606,14 @@ void DashDateRangeField::setLabels(const QString &fromLabel, const QString &toLa
     m_fromLabel = fromLabel;
     m_toLabel = toLabel;
     rebuild();
+}
+
+void DashDateRangeField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange
+        || event->type() == QEvent::LayoutDirectionChange)
+        rebuild();
 }
 
 bool DashDateRangeField::outOfOrder() const

@@ -137,6 +137,9 @@ public:
     void open();
     void pick(const QDate &day);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
     [[nodiscard]] QDate today() const;
@@ -184,6 +187,9 @@ public:
     };
     [[nodiscard]] const std::vector<Chip> &chips() const { return m_chips; }
     [[nodiscard]] QLabel *orderError() const { return m_error; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void rebuild();
