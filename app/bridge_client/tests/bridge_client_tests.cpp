@@ -167,8 +167,11 @@ TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
             co_await core->dashboardSignIn(QStringLiteral("a@b.c"), QStringLiteral("x"), std::nullopt);
             ADD_FAILURE() << "sign-in should fail";
         } catch (const VeltoError &e) {
-            EXPECT_EQ(e.variant, VeltoError::Variant::unauthenticated);
-            EXPECT_EQ(e.detail, QStringLiteral("wrong password"));
+            // A refusal code outside the access refusals keeps its status, code and whole body.
+            EXPECT_EQ(e.variant, VeltoError::Variant::server);
+            EXPECT_EQ(e.status, 401);
+            EXPECT_EQ(e.code, QStringLiteral("BAD_CREDENTIALS"));
+            EXPECT_EQ(e.detail, QStringLiteral(R"({"code":"BAD_CREDENTIALS","message":"wrong password"})"));
         }
         auto cache = core->offlineCache(30000);
         cache->claim(QStringLiteral("u1"));
