@@ -46,14 +46,23 @@ QList<M> requestListOf(std::string_view json)
     return out;
 }
 
-// Runs the call to its end: the failure it ended with, if any.
+template <class T>
+QCoro::Task<std::optional<ApiException>> failureOf(QCoro::Task<T> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const ApiException &failure) {
+        co_return failure;
+    }
+    co_return std::nullopt;
+}
+
+// Runs the call to its end: the failure it ended with, if any. One coroutine per answer type
+// (the blocking wait is the same for all), as these tables call hundreds of operations.
 template <class T>
 std::optional<ApiException> settle(QCoro::Task<T> task)
 {
-    Outcome<T> outcome = run(std::move(task));
-    if (const ApiException *failure = std::get_if<ApiException>(&outcome))
-        return *failure;
-    return std::nullopt;
+    return QCoro::waitFor(failureOf(std::move(task)));
 }
 
 inline ApiDateTime sampleTime()

@@ -173,6 +173,38 @@ TEST(DomainModels, OpenEnumerationsAndUnionsKeepUnknownValues)
     EXPECT_TRUE(image.image->isUnknown());
 }
 
+// The assistant's own rules: the response reads its keys before its kind's, a turn always
+// writes its queries, and frames and queries write only what they hold.
+TEST(DomainModels, AssistantAnswersKeepTheirOrderAndNulls)
+{
+    const auto failurePath = [](std::string_view json) -> std::string {
+        try {
+            (void) AiChatResponse::fromJson(parseJson(json).as_object());
+        } catch (const ApiException &failure) {
+            return std::string(failure.details()->at("path").as_string());
+        }
+        return "no failure";
+    };
+    // Both the kind's text and the provider are wrong: the response's own key fails first.
+    EXPECT_EQ(failurePath(R"({"kind":"answer","text":5,"provider":3,"timezone":"Africa/Cairo"})"), "AiChatResponse.provider");
+    EXPECT_EQ(failurePath(R"({"kind":"answer","text":5,"provider":"p","timezone":"Africa/Cairo"})"), "AiChatKindAnswer.text");
+
+    const auto turn = StoredTurn::fromJson(parseJson(
+        R"({"created_at":"2024-05-01T09:30:00.000Z","id":"t","kind":"answer","question":"q","seq":1})").as_object());
+    EXPECT_TRUE(turn.specs.is_null());
+    EXPECT_EQ(jsonString(turn.toJson()),
+              R"({"created_at":"2024-05-01T09:30:00.000Z","id":"t","kind":"answer","question":"q","seq":1,"specs":null})");
+
+    EXPECT_EQ(jsonString(decodeChatFrame(R"({"event":"started"})").toJson()), R"({"event":"started"})");
+    QuerySpec onlyDataset;
+    onlyDataset.dataset = "sales";
+    EXPECT_EQ(jsonString(onlyDataset.toJson()), R"({"dataset":"sales"})");
+    AiChatRequest fresh;
+    fresh.locale = "en";
+    fresh.question = "q";
+    EXPECT_EQ(jsonString(fresh.toJson()), R"({"locale":"en","question":"q"})");
+}
+
 class StreamTransport : public RecordingTransport
 {
 public:
@@ -226,6 +258,17 @@ TEST(ChatStream, CancelledMidAnswer)
     EXPECT_FALSE(QCoro::waitFor(std::move(pending)));
     EXPECT_EQ(transport->cancels, 1);
     EXPECT_FALSE(transport->writer.push(R"({"event":"thinking","step":2})"));
+}
+
+TEST(ChatStream, CancelledBeforeTheFirstText)
+{
+    auto transport = std::make_shared<StreamTransport>();
+    DashboardApi api(transport);
+    ChatFrameStream frames(api.ai().chatStream(AiChatRequest{}));
+    frames.cancel();
+    EXPECT_EQ(transport->cancels, 1);
+    EXPECT_FALSE(QCoro::waitFor(frames.next()));
+    EXPECT_FALSE(transport->writer.push(R"({"event":"started"})"));
 }
 
 TEST(ChatStream, CutMidFrame)
