@@ -1,0 +1,98 @@
+// The orders workbook (a sheet per grain: orders, lines, payments, stock deductions and their
+// totals) and the export panel that fetches the period's orders in one request and writes it.
+#pragma once
+
+#include "dashboard_orders/orders_providers.h"
+
+#include "dashboard_core/exports/exports_excel.h"
+#include "dashboard_core/format/format_dash_format.h"
+#include "dashboard_core/i18n/i18n_strings.h"
+#include "platform/provider_container.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <set>
+
+namespace velto::kit {
+class DashButton;
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::orders {
+
+enum class ExportGrain { Order, LineItem, Payment, Deduction };
+
+struct OrdersExportFilters
+{
+    std::optional<QString> branchId;
+    QString from;
+    QString to;
+    std::optional<QString> status;
+    std::optional<QString> paymentMethod;
+    std::optional<QString> tellerName;
+    std::optional<QString> waiterName;
+    std::optional<QString> tillId;
+};
+
+struct ExportPreset
+{
+    QString id;
+    QString labelKey;
+    QString icon;
+    std::vector<ExportGrain> grains;
+    std::optional<QString> status;
+    std::optional<QString> paymentMethod;
+};
+
+[[nodiscard]] const std::vector<ExportPreset> &exportPresets();
+[[nodiscard]] OrdersExportFilters mergedFilters(const OrdersExportFilters &filters, const ExportPreset &preset);
+[[nodiscard]] QString exportFilename(const QString &branchSlug, const QString &from, const QString &presetId,
+                                     const QString &to);
+[[nodiscard]] QString slugify(const QString &text);
+[[nodiscard]] QString branchSlug(const QString &branchName);
+
+// The sheets of the chosen grains, always in the order orders, lineItems, payments,
+// deductionsRaw, deductionsAgg.
+[[nodiscard]] QList<core::ExcelSheet> buildExportSheets(const core::DashFormat &format, const std::set<ExportGrain> &grains,
+                                                        const QString &language, const QList<api::OrderExport> &orders,
+                                                        const core::Translator &t);
+[[nodiscard]] QString exportMeta(const QString &branchName, const OrdersExportFilters &filters,
+                                 const core::DashFormat &format, const core::Translator &t);
+
+class OrdersExportSheet : public QWidget
+{
+public:
+    OrdersExportSheet(platform::ProviderContainer &container, OrdersExportFilters filters, OrdersListKey listKey,
+                      kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+    void pick(const QString &presetId);
+    void setGrains(std::set<ExportGrain> grains);
+    void setFileName(const QString &name);
+    void runExport();
+    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] kit::DashButton *runButton() const { return m_run; }
+    [[nodiscard]] QString defaultFileName() const;
+    [[nodiscard]] qint64 rowEstimate() const;
+    [[nodiscard]] kit::DashOverlayRoute *route() const { return m_route; }
+    // Cleared by the export task.
+    void finish();
+
+private:
+    void refresh();
+
+    platform::ProviderContainer &m_container;
+    OrdersExportFilters m_filters;
+    OrdersListKey m_listKey;
+    QPointer<kit::DashOverlayRoute> m_route;
+    QString m_preset = QStringLiteral("accountant_daily");
+    std::set<ExportGrain> m_grains{ExportGrain::Order};
+    QString m_fileName;
+    bool m_busy = false;
+    kit::DashButton *m_run = nullptr;
+    class QLabel *m_estimate = nullptr;
+};
+
+kit::DashOverlayRoute *showOrdersExport(QWidget *context, platform::ProviderContainer &container,
+                                        const OrdersExportFilters &filters, const OrdersListKey &listKey);
+
+} // namespace velto::orders

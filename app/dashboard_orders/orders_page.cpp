@@ -1,0 +1,570 @@
+#include "dashboard_orders/orders_page.h"
+
+#include "dashboard_orders/orders_export.h"
+#include "dashboard_orders/orders_lines.h"
+#include "dashboard_orders/orders_sell.h"
+#include "dashboard_orders/orders_sheet.h"
+
+#include "dashboard_core/authz/authz_gates.h"
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/data/data_excluded_items.h"
+#include "dashboard_core/i18n/i18n_providers.h"
+#include "dashboard_core/scope/scope_state.h"
+#include "dashboard_core/session/session_org_selection.h"
+#include "dashboard_kit/buttons.h"
+#include "dashboard_kit/display.h"
+#include "dashboard_kit/fields.h"
+#include "dashboard_kit/filters.h"
+#include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/overlays.h"
+#include "dashboard_kit/select.h"
+#include "dashboard_kit/stats.h"
+#include "dashboard_kit/table.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto::orders {
+
+namespace {
+
+std::optional<QString> nonEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QString sigPart(const std::optional<QString> &value)
+{
+    return value ? *value : QStringLiteral("null");
+}
+
+std::vector<kit::DashOption> optionsOf(const core::Translator &t, const QStringList &values, const QString &prefix)
+{
+    std::vector<kit::DashOption> options;
+    for (const QString &value : values)
+        options.push_back(dashOption(value, orTranslated(t, prefix + value, value)));
+    return options;
+}
+
+std::optional<QString> choice(const std::optional<QVariant> &value)
+{
+    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+} // namespace
+
+OrdersAddress ordersAddressOf(const std::vector<std::pair<QString, QString>> &query)
+{
+    const auto value = [&](const char *key) -> std::optional<QString> {
+        for (const auto &[name, text] : query) {
+            if (name == QLatin1String(key))
+                return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+        }
+        return std::nullopt;
+    };
+    OrdersAddress address;
+    address.order = value("order");
+    address.till = value("till");
+    if (!address.till)
+        address.till = value("till_id");
+    if (!address.till)
+        address.till = value("shift_id");
+    return address;
+}
+
+OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("orders-page"));
+    const core::Translator t = container.read(core::tProvider);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(24, 24, 24, 24);
+    m_layout->setSpacing(24);
+
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    auto *title = new QLabel(t(QStringLiteral("nav.orders")));
+    title->setObjectName(QStringLiteral("orders-title"));
+    titles->addWidget(title);
+    titles->addWidget(new QLabel(t(QStringLiteral("orders.subtitle"))));
+    header->addLayout(titles, 1);
+    m_export = new kit::DashButton(t(QStringLiteral("common.export")));
+    m_export->setObjectName(QStringLiteral("orders-export"));
+    m_export->setIcon(QStringLiteral("download"));
+    m_export->setVariant(kit::DashButtonVariant::Outline);
+    m_export->setAction([this] { openExport(); });
+    header->addWidget(m_export, 0, Qt::AlignTop);
+    m_layout->addLayout(header);
+
+    m_teller = new kit::DashSearchInput;
+    m_teller->setObjectName(QStringLiteral("orders-teller"));
+    m_teller->setPlaceholder(t(QStringLiteral("orders.searchTeller")));
+    m_teller->setDebounce(350);
+    m_teller->setFixedBoxWidth(192);
+    m_teller->setOnChanged([this](const QString &text) { setTeller(text); });
+    m_waiter = new kit::DashSearchInput;
+    m_waiter->setObjectName(QStringLiteral("orders-waiter"));
+    m_waiter->setPlaceholder(t(QStringLiteral("orders.searchWaiter")));
+    m_waiter->setDebounce(350);
+    m_waiter->setFixedBoxWidth(192);
+    m_waiter->setOnChanged([this](const QString &text) { setWaiter(text); });
+    m_statusSelect = new kit::DashFilterSelect(t(QStringLiteral("common.status")), t(QStringLiteral("orders.allStatuses")),
+                                               optionsOf(t, kOrderStatuses, QStringLiteral("orderStatus.")));
+    m_statusSelect->setObjectName(QStringLiteral("orders-status"));
+    m_statusSelect->setMinWidth(112);
+    m_statusSelect->setOnChanged([this](const std::optional<QVariant> &value) { setStatus(choice(value)); });
+    m_paymentSelect = new kit::DashFilterSelect(t(QStringLiteral("orders.payment")), t(QStringLiteral("orders.allPayments")),
+                                                optionsOf(t, kOrderPayments, QStringLiteral("payments.")));
+    m_paymentSelect->setObjectName(QStringLiteral("orders-payment"));
+    m_paymentSelect->setMinWidth(128);
+    m_paymentSelect->setOnChanged([this](const std::optional<QVariant> &value) { setPayment(choice(value)); });
+    m_typeSelect = new kit::DashFilterSelect(t(QStringLiteral("orders.type")), t(QStringLiteral("orders.allTypes")),
+                                             {dashOption(QStringLiteral("dine_in"), t(QStringLiteral("orders.dineIn"))),
+                                              dashOption(QStringLiteral("delivery"), t(QStringLiteral("orders.delivery")))});
+    m_typeSelect->setObjectName(QStringLiteral("orders-type"));
+    m_typeSelect->setMinWidth(112);
+    m_typeSelect->setOnChanged([this](const std::optional<QVariant> &value) { setType(choice(value)); });
+    m_channelSelect = new kit::DashFilterSelect(
+        t(QStringLiteral("orders.channel")), t(QStringLiteral("orders.allChannels")),
+        {dashOption(QStringLiteral("in_mall"), t(QStringLiteral("delivery.channelInMall"))),
+         dashOption(QStringLiteral("outside"), t(QStringLiteral("orders.deliveryOutside")))});
+    m_channelSelect->setObjectName(QStringLiteral("orders-channel"));
+    m_channelSelect->setMinWidth(112);
+    m_channelSelect->setOnChanged([this](const std::optional<QVariant> &value) { setChannel(choice(value)); });
+    // Intent on an option warms the first page as it would be after choosing it.
+    const auto warmWith = [this](std::function<void(OrdersPageState &)> apply) {
+        if (!OrdersKeys::ordersEnabled(m_container.read(core::currentScopeProvider)))
+            return;
+        const OrdersPageState saved = m_state;
+        apply(m_state);
+        if (m_state.type != std::optional<QString>(QStringLiteral("delivery")))
+            m_state.channel.reset();
+        const OrdersListKey key = keyAt(1);
+        m_state = saved;
+        core::DashPrefetcher(m_container).warm(ordersListProvider(key));
+    };
+    m_statusSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
+        warmWith([value](OrdersPageState &state) { state.status = choice(value); });
+    });
+    m_paymentSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
+        warmWith([value](OrdersPageState &state) { state.payment = choice(value); });
+    });
+    m_typeSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
+        warmWith([value](OrdersPageState &state) { state.type = choice(value); });
+    });
+    m_channelSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
+        warmWith([value](OrdersPageState &state) { state.channel = choice(value); });
+    });
+    auto *filters = new kit::DashFilterBar({m_teller, m_waiter, m_statusSelect, m_paymentSelect, m_typeSelect, m_channelSelect});
+    filters->setObjectName(QStringLiteral("orders-filters"));
+    m_layout->addWidget(filters);
+
+    auto *stripHost = new QWidget;
+    m_stripHost = new QVBoxLayout(stripHost);
+    m_stripHost->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(stripHost);
+
+    m_table = new kit::DashDataTable;
+    m_table->setObjectName(QStringLiteral("orders-table"));
+    m_table->setPageSize(20);
+    m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("orders.emptyTitle")), t(QStringLiteral("orders.emptyBody")),
+                                              QStringLiteral("receipt")));
+    const core::DashFormat format = container.read(core::formatProvider);
+    const auto column = [this](const QString &key, const QString &label, std::function<QString(const api::Order &)> text) {
+        kit::DashColumn c;
+        c.key = key;
+        c.label = label;
+        c.value = [this, text](int row) { return text(m_rows[std::size_t(row)]); };
+        return c;
+    };
+    std::vector<kit::DashColumn> columns;
+    auto ref = column(QStringLiteral("ref"), QStringLiteral("#"), [](const api::Order &order) {
+        return orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef);
+    });
+    ref.numeric = true;
+    ref.align = kit::DashAlign::Start;
+    ref.minWidth = 164;
+    ref.phoneRole = kit::DashPhoneRole::Title;
+    columns.push_back(ref);
+    auto date = column(QStringLiteral("date"), t(QStringLiteral("common.date")), [this](const api::Order &order) {
+        return m_container.read(core::formatProvider).fmtDateTime(core::Instant(order.createdAt));
+    });
+    date.numeric = true;
+    date.align = kit::DashAlign::Start;
+    date.minWidth = 156;
+    columns.push_back(date);
+    auto customer = column(QStringLiteral("customer"), t(QStringLiteral("orders.customer")), [](const api::Order &order) {
+        return order.customerName && !order.customerName->isEmpty() ? *order.customerName : core::kMissingText;
+    });
+    customer.flex = 2;
+    customer.minWidth = 96;
+    columns.push_back(customer);
+    auto teller = column(QStringLiteral("teller"), t(QStringLiteral("tills.teller")),
+                         [](const api::Order &order) { return order.tellerName; });
+    teller.flex = 2;
+    teller.minWidth = 96;
+    columns.push_back(teller);
+    auto waiter = column(QStringLiteral("waiter"), t(QStringLiteral("tills.waiter")), [](const api::Order &order) {
+        return order.waiterName && !order.waiterName->isEmpty() ? *order.waiterName : core::kMissingText;
+    });
+    waiter.minWidth = 72;
+    columns.push_back(waiter);
+    auto status = column(QStringLiteral("status"), t(QStringLiteral("common.status")), [this](const api::Order &order) {
+        return orderStatusLabel(m_container.read(core::tProvider), order.status);
+    });
+    status.minWidth = 124;
+    columns.push_back(status);
+    auto payment = column(QStringLiteral("payment"), t(QStringLiteral("orders.payment")), [this](const api::Order &order) {
+        return paymentText(m_container.read(core::tProvider), m_container.read(core::formatProvider), order.paymentMethod,
+                           order.paymentLegs, QStringLiteral(" "));
+    });
+    payment.minWidth = 112;
+    columns.push_back(payment);
+    auto tax = column(QStringLiteral("tax"), t(QStringLiteral("orders.tax")), [this](const api::Order &order) {
+        return m_container.read(core::formatProvider).fmtMoney(double(order.taxAmount));
+    });
+    tax.numeric = true;
+    tax.minWidth = 96;
+    columns.push_back(tax);
+    auto total = column(QStringLiteral("total"), t(QStringLiteral("common.total")), [this](const api::Order &order) {
+        return m_container.read(core::formatProvider).fmtMoney(double(order.totalAmount));
+    });
+    total.numeric = true;
+    total.minWidth = 116;
+    columns.push_back(total);
+    m_table->setColumns(std::move(columns));
+    m_table->setRowLabel([this](int row) {
+        const auto &order = m_rows[std::size_t(row)];
+        return orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef);
+    });
+    m_table->setOnRowTap([this](int row) { setOrder(m_rows[std::size_t(row)].id); });
+    m_table->setOnRowIntent([this](int row) {
+        const auto &order = m_rows[std::size_t(row)];
+        core::DashPrefetcher prefetcher(m_container);
+        prefetcher.warm(orderDetailProvider(order.id));
+        if (const auto orgId = m_container.read(core::orgIdProvider))
+            prefetcher.warm(orderCatalogProvider(*orgId));
+        if (order.orderType == QStringLiteral("delivery") && order.deliveryOrderId)
+            prefetcher.warm(orderDeliveryProvider(*order.deliveryOrderId));
+    });
+    m_table->setActionsCell(
+        [](QWidget *parent) {
+            auto *cell = new QWidget(parent);
+            auto *layout = new QHBoxLayout(cell);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *details = new kit::DashIconButton(QStringLiteral("eye"), QString(), cell);
+            details->setObjectName(QStringLiteral("order-details"));
+            auto *voidButton = new kit::DashIconButton(QStringLiteral("ban"), QString(), cell);
+            voidButton->setObjectName(QStringLiteral("order-void-action"));
+            layout->addWidget(details);
+            layout->addWidget(voidButton);
+            return cell;
+        },
+        [this](QWidget *cell, int row, const kit::DashCellContext &) {
+            const api::Order order = m_rows[std::size_t(row)];
+            const core::Translator t = m_container.read(core::tProvider);
+            cell->setObjectName(QStringLiteral("order-actions-") + order.id);
+            auto *details = cell->findChild<kit::DashIconButton *>(QStringLiteral("order-details"));
+            details->setAccessibleName(t(QStringLiteral("common.details")));
+            details->setAction([this, id = order.id] { setOrder(id); });
+            auto *voidButton = cell->findChild<kit::DashIconButton *>(QStringLiteral("order-void-action"));
+            voidButton->setAccessibleName(t(QStringLiteral("orders.void")));
+            // A void the user may not perform is refused by the service; the dialog shows it.
+            voidButton->setVisible(order.status == QStringLiteral("completed"));
+            voidButton->setAction([this, id = order.id, label = orderPlainRef(order.orderNumber, order.orderRef)] {
+                openVoid(id, label);
+            });
+        },
+        72);
+    m_layout->addWidget(m_table, 1);
+
+    readAddress();
+    m_navigator->onChanged(this, [this] { readAddress(); });
+    apply();
+}
+
+const api::Order *OrdersPage::shownOrder(int row) const
+{
+    return row >= 0 && std::size_t(row) < m_rows.size() ? &m_rows[std::size_t(row)] : nullptr;
+}
+
+OrdersListKey OrdersPage::keyAt(int page) const
+{
+    const core::Scope scope = m_container.read(core::currentScopeProvider);
+    const auto orgId = scope.orgId;
+    OrdersListKey key;
+    key.branchId = scope.branchId;
+    key.from = scope.range.from();
+    key.to = scope.range.to();
+    key.status = m_state.status;
+    key.payment = m_state.payment;
+    key.type = m_state.type;
+    key.channel = m_state.type == std::optional<QString>(QStringLiteral("delivery")) ? m_state.channel : std::nullopt;
+    key.teller = nonEmpty(m_state.teller);
+    key.waiter = nonEmpty(m_state.waiter);
+    key.till = m_address.till;
+    key.exclude = core::excludeItemsParam(m_container.read(core::excludedItemsProvider(orgId)));
+    key.page = page;
+    return key;
+}
+
+void OrdersPage::setTeller(const QString &text)
+{
+    m_state.teller = text;
+    apply();
+}
+
+void OrdersPage::setWaiter(const QString &text)
+{
+    m_state.waiter = text;
+    apply();
+}
+
+void OrdersPage::setStatus(std::optional<QString> status)
+{
+    m_state.status = std::move(status);
+    apply();
+}
+
+void OrdersPage::setPayment(std::optional<QString> payment)
+{
+    m_state.payment = std::move(payment);
+    apply();
+}
+
+void OrdersPage::setType(std::optional<QString> type)
+{
+    m_state.type = std::move(type);
+    if (m_state.type != std::optional<QString>(QStringLiteral("delivery")))
+        m_state.channel.reset();
+    apply();
+}
+
+void OrdersPage::setChannel(std::optional<QString> channel)
+{
+    m_state.channel = std::move(channel);
+    apply();
+}
+
+void OrdersPage::setPage(int page)
+{
+    m_state.page = page;
+    apply();
+}
+
+void OrdersPage::apply()
+{
+    const core::Translator t = m_watcher.watch(core::tProvider);
+    const core::Scope scope = m_watcher.watch(core::currentScopeProvider);
+    (void) m_watcher.watch(core::formatProvider);
+    const auto excluded = m_watcher.watch(core::excludedItemsProvider(scope.orgId));
+    const QString signature = QStringList{sigPart(scope.branchId), scope.range.from(), scope.range.to(),
+                                          sigPart(m_state.status), sigPart(m_state.payment), m_state.teller,
+                                          m_state.waiter, sigPart(m_state.type), sigPart(m_state.channel)}
+                                  .join(QLatin1Char('|'));
+    if (m_state.pageSig != signature) {
+        m_state.pageSig = signature;
+        m_state.page = 0;
+    }
+    const bool enabled = OrdersKeys::ordersEnabled(scope);
+    std::optional<api::PaginatedOrders> shown;
+    bool awaiting = false;
+    bool showError = false;
+    bool loading = false;
+    std::exception_ptr error;
+    const OrdersListKey key = keyAt(m_state.page + 1);
+    if (enabled) {
+        const auto answer = m_watcher.watch(ordersListProvider(key));
+        if (answer.hasValue()) {
+            m_state.lastPage = *answer.value();
+            shown = *answer.value();
+        } else if (answer.isLoading()) {
+            shown = m_state.lastPage;
+        }
+        awaiting = !shown && core::awaitingFirst(answer);
+        showError = answer.hasError() && !answer.isRetrying();
+        loading = answer.isLoading();
+        if (answer.hasError())
+            error = answer.error();
+        if (!answer.hasValue() && answer.hasError() && m_state.lastPage && !showError)
+            shown = m_state.lastPage;
+    }
+    m_channelSelect->setVisible(m_state.type == std::optional<QString>(QStringLiteral("delivery")));
+    m_statusSelect->setValue(m_state.status ? std::optional<QVariant>(*m_state.status) : std::nullopt);
+    m_paymentSelect->setValue(m_state.payment ? std::optional<QVariant>(*m_state.payment) : std::nullopt);
+    m_typeSelect->setValue(m_state.type ? std::optional<QVariant>(*m_state.type) : std::nullopt);
+    m_channelSelect->setValue(m_state.channel ? std::optional<QVariant>(*m_state.channel) : std::nullopt);
+    m_export->setEnabled(enabled);
+
+    rebuildStrip(shown, awaiting, int(excluded.size()));
+
+    m_rows.clear();
+    if (shown) {
+        for (const auto &order : shown->data)
+            m_rows.push_back(order);
+    }
+    m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[std::size_t(row)].id); });
+    m_table->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
+    m_table->setLoading(awaiting);
+    if (showError) {
+        m_table->setError(core::errorMessage(error, t), [this, key] { m_container.invalidate(ordersListProvider(key)); },
+                          loading);
+    } else {
+        m_table->setError(std::nullopt);
+    }
+    const int pageCount = showError || !shown ? 0 : int(shown->totalPages);
+    m_table->setCallerPaging(m_state.page, pageCount, [this](int page) { setPage(page); });
+    m_table->setOnPageIntent([this](int page) { core::DashPrefetcher(m_container).warm(ordersListProvider(keyAt(page + 1))); });
+}
+
+void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded)
+{
+    const core::Translator t = m_container.read(core::tProvider);
+    const api::OrderSummary summary = shown ? shown->summary : api::OrderSummary();
+    const QString signature = QStringList{QString::number(summary.revenue), QString::number(summary.completed),
+                                          QString::number(summary.lineItems.value_or(0)), QString::number(summary.voided),
+                                          QString::number(summary.discounts), QString::number(awaiting),
+                                          QString::number(excluded), t.language()}
+                                  .join(QLatin1Char('|'));
+    if (signature == m_stripSignature && m_strip)
+        return;
+    m_stripSignature = signature;
+    std::vector<kit::DashLedgerItem> items;
+    const auto item = [&](const char *id, const char *label, double value, kit::DashStatFormat format, const char *icon,
+                          design::DashTone tone) {
+        kit::DashLedgerItem entry;
+        entry.id = QString::fromLatin1(id);
+        entry.label = t(QString::fromLatin1(label));
+        entry.value = value;
+        entry.format = format;
+        entry.icon = QString::fromLatin1(icon);
+        entry.tone = tone;
+        entry.loading = awaiting;
+        return entry;
+    };
+    items.push_back(item("revenue", "dashboard.revenue", double(summary.revenue) / 100.0, kit::DashStatFormat::Money,
+                         "coins", design::DashTone::Neutral));
+    items.push_back(item("completed", "orders.completed", double(summary.completed), kit::DashStatFormat::Number, "receipt",
+                         design::DashTone::Neutral));
+    auto lineItems = item("line_items", "orders.itemsSold", double(summary.lineItems.value_or(0)),
+                          kit::DashStatFormat::Number, "shopping-basket", design::DashTone::Neutral);
+    if (excluded > 0) {
+        core::TranslateOptions options;
+        options.count = excluded;
+        options.args["count"] = excluded;
+        lineItems.caption = t(QStringLiteral("analytics.nExcluded"), options);
+    }
+    items.push_back(lineItems);
+    items.push_back(item("voided", "dashboard.voided", double(summary.voided), kit::DashStatFormat::Number, "ban",
+                         summary.voided >= 1 ? design::DashTone::Danger : design::DashTone::Neutral));
+    items.push_back(item("discounts", "orders.discounts", double(summary.discounts) / 100.0, kit::DashStatFormat::Money,
+                         "percent", design::DashTone::Neutral));
+    if (m_strip)
+        m_strip->deleteLater();
+    m_strip = new kit::DashLedgerStrip(std::move(items));
+    m_strip->setObjectName(QStringLiteral("orders-strip"));
+    m_stripHost->addWidget(m_strip);
+}
+
+void OrdersPage::readAddress()
+{
+    const OrdersAddress next = ordersAddressOf(m_navigator->location().query());
+    const bool tillChanged = next.till != m_address.till;
+    m_address = next;
+    syncSheet(m_address.order);
+    if (tillChanged)
+        apply();
+    else
+        m_table->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
+}
+
+void OrdersPage::setOrder(const std::optional<QString> &orderId)
+{
+    platform::Location location = m_navigator->location();
+    location = orderId ? location.withQueryValue(QStringLiteral("order"), *orderId)
+                       : location.withoutQueryKey(QStringLiteral("order"));
+    m_navigator->go(location.toString());
+}
+
+void OrdersPage::syncSheet(const std::optional<QString> &orderId)
+{
+    if (orderId == m_state.openOrder)
+        return;
+    const bool hadPrevious = m_state.openOrder.has_value();
+    m_state.openOrder = orderId;
+    QPointer<OrdersPage> self(this);
+    QTimer::singleShot(0, this, [self, hadPrevious, orderId] {
+        if (!self)
+            return;
+        if (hadPrevious && self->m_sheet) {
+            auto *previous = self->m_sheet.data();
+            previous->onFinished([self, orderId](const std::optional<QVariant> &) {
+                if (self && orderId && self->m_state.openOrder == orderId)
+                    QTimer::singleShot(0, self, [self, id = *orderId] {
+                        if (self && self->m_state.openOrder == std::optional<QString>(id))
+                            self->showSheet(id);
+                    });
+            });
+            previous->pop();
+            return;
+        }
+        if (orderId && self->m_state.openOrder == orderId)
+            self->showSheet(*orderId);
+    });
+}
+
+void OrdersPage::showSheet(const QString &orderId)
+{
+    QPointer<OrdersPage> self(this);
+    auto *route = showOrderSheet(
+        this, m_container, [self](const QString &id) {
+            if (self)
+                self->setOrder(id);
+        },
+        orderId,
+        [self](const api::OrderFull &order) {
+            if (self)
+                self->openVoid(order.id, orderPlainRef(order.orderNumber, order.orderRef));
+        });
+    m_sheet = route;
+    route->onFinished([self, orderId](const std::optional<QVariant> &) {
+        if (!self || self->m_state.openOrder != std::optional<QString>(orderId))
+            return;
+        self->m_state.openOrder.reset();
+        if (self->m_address.order == std::optional<QString>(orderId))
+            self->setOrder(std::nullopt);
+    });
+}
+
+void OrdersPage::openVoid(const QString &orderId, const QString &label)
+{
+    QPointer<OrdersPage> self(this);
+    QTimer::singleShot(0, this, [self, orderId, label] {
+        if (self)
+            showVoidDialog(self, self->m_container, self->m_state.voidDraft, orderId, label);
+    });
+}
+
+void OrdersPage::openExport()
+{
+    const core::Scope scope = m_container.read(core::currentScopeProvider);
+    if (!OrdersKeys::ordersEnabled(scope))
+        return;
+    OrdersExportFilters filters;
+    filters.branchId = scope.branchId;
+    filters.from = scope.range.from();
+    filters.to = scope.range.to();
+    filters.status = m_state.status;
+    filters.paymentMethod = m_state.payment;
+    filters.tellerName = nonEmpty(m_state.teller);
+    filters.waiterName = nonEmpty(m_state.waiter);
+    filters.tillId = m_address.till;
+    showOrdersExport(this, m_container, filters, keyAt(m_state.page + 1));
+}
+
+} // namespace velto::orders

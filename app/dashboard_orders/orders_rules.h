@@ -1,0 +1,37 @@
+// The native core's selling arithmetic the orders area asks while it shapes an order: boot (and
+// the default) reaches it through the bridge; tests install a port that computes the same rules.
+#pragma once
+
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace velto::orders {
+
+struct RuleAddon
+{
+    std::int64_t unitPrice = 0;
+    std::int64_t quantity = 0;
+};
+
+class OrdersRulesPort
+{
+public:
+    virtual ~OrdersRulesPort() = default;
+    [[nodiscard]] virtual std::int64_t chargedSubtotal(std::int64_t amount, std::int64_t quantity) = 0;
+    [[nodiscard]] virtual std::int64_t extrasPerUnit(const QList<RuleAddon> &addons,
+                                                     const QList<std::int64_t> &optionalPrices) = 0;
+    // Whole minor units, halves away from zero; 0 when not finite or out of range.
+    [[nodiscard]] virtual std::int64_t lineCost(double costPerUnit, double quantity) = 0;
+    // (revenue − cost) ÷ revenue when revenue is above 0.
+    [[nodiscard]] virtual std::optional<double> margin(std::int64_t cost, std::int64_t revenue) = 0;
+};
+
+// The installed port; the bridge's when none was installed.
+[[nodiscard]] OrdersRulesPort &ordersRules();
+// Installs a port (tests); null restores the bridge's.
+void setOrdersRulesPort(std::shared_ptr<OrdersRulesPort> port);
+
+} // namespace velto::orders

@@ -1,0 +1,615 @@
+#include "dashboard_orders/orders_sheet.h"
+
+#include "dashboard_orders/orders_providers.h"
+#include "dashboard_orders/orders_rules.h"
+
+#include "dashboard_core/authz/authz_state.h"
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/i18n/i18n_providers.h"
+#include "dashboard_core/scope/scope_state.h"
+#include "dashboard_core/session/session_org_selection.h"
+#include "dashboard_kit/buttons.h"
+#include "dashboard_kit/display.h"
+#include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/overlays.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velto::orders {
+
+namespace {
+
+QLabel *textLabel(const QString &text, const QString &name = {}, bool muted = false)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    if (muted)
+        label->setEnabled(false);
+    return label;
+}
+
+QWidget *row(const QString &label, QWidget *value, const QString &name = {})
+{
+    auto *widget = new QWidget;
+    if (!name.isEmpty())
+        widget->setObjectName(name);
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = textLabel(label, {}, true);
+    layout->addWidget(caption, 1);
+    layout->addWidget(value, 0, Qt::AlignTrailing);
+    return widget;
+}
+
+QWidget *textRow(const QString &label, const QString &value, const QString &name = {})
+{
+    auto *end = textLabel(value);
+    end->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    if (auto direction = textDirectionOf(value))
+        end->setLayoutDirection(*direction);
+    return row(label, end, name);
+}
+
+QString noBreak(QString text)
+{
+    return text.replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
+QString args(const core::Translator &t, const QString &key, std::initializer_list<std::pair<const char *, QString>> values)
+{
+    core::TranslateOptions options;
+    for (const auto &[name, value] : values)
+        options.args[name] = value.toStdString();
+    return t(key, options);
+}
+
+} // namespace
+
+design::DashTone orderStatusTone(const QString &status)
+{
+    static const QStringList danger = {QStringLiteral("voided"), QStringLiteral("cancelled"),
+                                       QStringLiteral("rejected"), QStringLiteral("refunded")};
+    if (danger.contains(status))
+        return design::DashTone::Danger;
+    if (status == QStringLiteral("pending"))
+        return design::DashTone::Warning;
+    return design::DashTone::Success;
+}
+
+QString orderStatusLabel(const core::Translator &t, const QString &status)
+{
+    return orTranslated(t, QStringLiteral("orderStatus.") + status, status);
+}
+
+QString channelLabel(const core::Translator &t, const QString &channel)
+{
+    return channel == QStringLiteral("in_mall") ? t(QStringLiteral("delivery.channelInMall"))
+                                                : t(QStringLiteral("orders.deliveryOutside"));
+}
+
+std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text)
+{
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if ((code >= 0x0590 && code <= 0x08FF) || (code >= 0xFB1D && code <= 0xFEFF))
+            return Qt::RightToLeft;
+        if ((code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z'))
+            return Qt::LeftToRight;
+    }
+    return std::nullopt;
+}
+
+QString paymentText(const core::Translator &t, const core::DashFormat &format, const QString &paymentMethod,
+                    const QList<api::PaymentLeg> &legs, const QString &separator)
+{
+    if (legs.size() < 2)
+        return orTranslated(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
+    QStringList parts;
+    for (const auto &leg : legs)
+        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method) + QLatin1Char(' ')
+                     + format.fmtMoney(double(leg.amount)));
+    return parts.join(separator);
+}
+
+std::vector<SummaryLine> orderSummaryLines(const core::Translator &t, const core::DashFormat &format,
+                                           const api::OrderFull &order)
+{
+    std::vector<SummaryLine> lines;
+    const auto add = [&](QString key, QString label, std::optional<double> amount) {
+        lines.push_back({std::move(key), std::move(label), format.fmtMoney(amount)});
+    };
+    const std::int64_t staffComp = orderStaffComp(order.items);
+    const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
+    const std::int64_t dealsTotal = orderDealsTotal(deals);
+    if (staffComp > 0 || dealsTotal > 0) {
+        add(QStringLiteral("before-staff"), t(QStringLiteral("orders.beforeStaffDrinks")),
+            double(staffComp + order.subtotal + dealsTotal));
+        if (staffComp > 0)
+            add(QStringLiteral("staff-given"), t(QStringLiteral("orders.staffDrinksGiven")), -double(staffComp));
+        for (const auto &deal : deals)
+            add(QStringLiteral("deal-") + deal.id, translatedName(deal.name, deal.nameTranslations, t.language()),
+                -double(deal.discount));
+    }
+    add(QStringLiteral("subtotal"), t(QStringLiteral("common.subtotal")), double(order.subtotal));
+    const OrderRewards rewards = orderRewards(order);
+    if (rewards.covered > 0 || rewards.memberId) {
+        const QString label = rewards.memberName
+                                  ? args(t, QStringLiteral("orders.loyaltyRewardsFor"), {{"name", *rewards.memberName}})
+                                  : t(QStringLiteral("orders.loyaltyRewards"));
+        lines.push_back({QStringLiteral("rewards"), label,
+                         rewards.covered == 0 ? core::kMissingText : format.fmtMoney(-double(rewards.covered))});
+    }
+    if (order.discountAmount > 0) {
+        add(QStringLiteral("discount"), t(QStringLiteral("orders.discount")), -double(order.discountAmount));
+        if (auto attribution = discountAttribution(t, order))
+            lines.push_back({QStringLiteral("discount-attribution"), *attribution, QString()});
+    }
+    if (order.taxAmount > 0)
+        add(QStringLiteral("tax"), t(QStringLiteral("orders.tax")), double(order.taxAmount));
+    if (order.tipAmount && *order.tipAmount != 0)
+        add(QStringLiteral("tip"), t(QStringLiteral("orders.tip")), double(*order.tipAmount));
+    if (order.deliveryFee > 0)
+        add(QStringLiteral("delivery-fee"), t(QStringLiteral("orders.deliveryFee")), double(order.deliveryFee));
+    lines.push_back({QStringLiteral("total"), t(QStringLiteral("common.total")), format.fmtMoney(double(order.totalAmount)),
+                     true, order.status == QStringLiteral("voided")});
+    if (!order.items.isEmpty()) {
+        const OrderCogs cogs = orderCogs(order);
+        QString profit = t(QStringLiteral("orders.grossProfit")) + QStringLiteral(": ")
+                         + (cogs.partial ? QStringLiteral("≤ ") : QString()) + format.fmtMoney(double(cogs.grossProfit));
+        if (cogs.marginRatio)
+            profit += QStringLiteral(" (") + format.fmtPercent(*cogs.marginRatio) + QStringLiteral(")");
+        lines.push_back({QStringLiteral("cogs"),
+                         t(QStringLiteral("orders.cogs")) + QStringLiteral(": ")
+                             + (cogs.partial ? QStringLiteral("≥ ") : QString()) + format.fmtMoney(double(cogs.cogs)),
+                         profit});
+    }
+    return lines;
+}
+
+OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
+                       std::function<void(const QString &)> onOpenOrder, kit::DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_orderId(std::move(orderId))
+    , m_onVoid(std::move(onVoid))
+    , m_onOpenOrder(std::move(onOpenOrder))
+    , m_route(route)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("order-sheet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("order-sheet-header"));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *titleBlock = new QVBoxLayout;
+    m_title = textLabel(QString(), QStringLiteral("order-sheet-title"));
+    m_title->setAccessibleName(QStringLiteral("heading"));
+    m_pills = new QWidget;
+    auto *pills = new QHBoxLayout(m_pills);
+    pills->setContentsMargins(0, 0, 0, 0);
+    m_subtitle = textLabel(QString(), QStringLiteral("order-sheet-date"), true);
+    titleBlock->addWidget(m_title);
+    titleBlock->addWidget(m_pills);
+    titleBlock->addWidget(m_subtitle);
+    headerLayout->addLayout(titleBlock, 1);
+    const core::Translator t = container.read(core::tProvider);
+    m_void = new kit::DashButton(t(QStringLiteral("orders.void")));
+    m_void->setObjectName(QStringLiteral("order-void"));
+    m_void->setIcon(QStringLiteral("ban"));
+    m_void->setVariant(kit::DashButtonVariant::OutlineDanger);
+    m_void->setButtonSize(kit::DashButtonSize::Compact);
+    m_void->setAction([this] {
+        if (!m_order || !m_onVoid)
+            return;
+        const api::OrderFull order = *m_order;
+        VoidAction onVoid = m_onVoid;
+        if (m_route)
+            m_route->pop();
+        onVoid(order);
+    });
+    headerLayout->addWidget(m_void, 0, Qt::AlignTop);
+    auto *close = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.close")));
+    close->setObjectName(QStringLiteral("order-sheet-close"));
+    close->setAction([this] {
+        if (m_route)
+            m_route->pop();
+    });
+    headerLayout->addWidget(close, 0, Qt::AlignTop);
+    layout->addWidget(header);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *holder = new QWidget;
+    m_bodyLayout = new QVBoxLayout(holder);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(holder);
+    layout->addWidget(scroll, 1);
+    apply();
+}
+
+void OrderSheet::toggleIngredients(const QString &lineId)
+{
+    if (!m_expanded.erase(lineId))
+        m_expanded.insert(lineId);
+    apply();
+}
+
+void OrderSheet::apply()
+{
+    const core::Translator t = m_watcher.watch(core::tProvider);
+    const core::DashFormat format = m_watcher.watch(core::formatProvider);
+    const auto detail = m_watcher.watch(orderDetailProvider(m_orderId));
+    const auto orgId = m_watcher.watch(core::orgIdProvider);
+    std::optional<QList<api::OrgIngredient>> catalog;
+    if (orgId) {
+        const auto answer = m_watcher.watch(orderCatalogProvider(*orgId));
+        if (answer.hasValue())
+            catalog = *answer.value();
+    }
+    m_hasOrder = detail.hasValue();
+    m_order = m_hasOrder ? std::optional<api::OrderFull>(*detail.value()) : std::nullopt;
+
+    qDeleteAll(m_pills->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
+    if (!m_order) {
+        m_title->setText(t(QStringLiteral("orders.order")));
+        m_subtitle->setText(t(QStringLiteral("common.loading")));
+        m_void->setVisible(false);
+        m_body = new QWidget;
+        m_body->setObjectName(QStringLiteral("order-sheet-loading"));
+        auto *column = new QVBoxLayout(m_body);
+        column->setSpacing(12);
+        for (int i = 0; i < 4; ++i)
+            column->addWidget(kit::dashSkeleton(std::nullopt, 80, 8));
+        m_bodyLayout->addWidget(m_body);
+        return;
+    }
+    const api::OrderFull &order = *m_order;
+    m_title->setText(orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef));
+    auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status), orderStatusTone(order.status), m_pills);
+    pill->setObjectName(QStringLiteral("order-status"));
+    m_pills->layout()->addWidget(pill);
+    if (order.orderType == QStringLiteral("delivery")) {
+        const QString label = order.delivery ? channelLabel(t, order.delivery->channel) : t(QStringLiteral("orders.delivery"));
+        auto *badge = new kit::DashBadge(label, design::DashTone::Neutral, m_pills);
+        badge->setObjectName(QStringLiteral("order-channel"));
+        m_pills->layout()->addWidget(badge);
+    }
+    m_subtitle->setText(format.fmtDateTimeFull(core::Instant(order.createdAt)));
+    m_void->setVisible(order.status == QStringLiteral("completed") && bool(m_onVoid));
+    m_body = buildBody(order, catalog);
+    m_bodyLayout->addWidget(m_body);
+}
+
+QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<QList<api::OrgIngredient>> &catalog)
+{
+    const core::Translator t = m_container.read(core::tProvider);
+    const core::DashFormat format = m_container.read(core::formatProvider);
+    const core::Authz authz = m_container.read(core::authzProvider);
+    const OrderRewards rewards = orderRewards(order);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("order-sheet-body"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    const auto card = [&](QWidget *content, const QString &name) {
+        auto *frame = new kit::DashCard(content);
+        frame->setObjectName(name);
+        column->addWidget(frame);
+    };
+
+    if (order.status == QStringLiteral("voided") && order.voidReason) {
+        auto *notice = new QWidget;
+        auto *layout = new QVBoxLayout(notice);
+        layout->addWidget(textLabel(t(QStringLiteral("orderStatus.voided"))));
+        layout->addWidget(textLabel(
+            orTranslated(t, QStringLiteral("orders.voidReasons.") + *order.voidReason, *order.voidReason),
+            QStringLiteral("void-reason-text"), true));
+        card(notice, QStringLiteral("voided-notice"));
+    }
+    if (rewards.refused) {
+        auto *notice = new QWidget;
+        auto *layout = new QVBoxLayout(notice);
+        layout->addWidget(textLabel(t(QStringLiteral("orders.rewardRefusedTitle"))));
+        layout->addWidget(textLabel(t(QStringLiteral("orders.rewardRefusedBody")), {}, true));
+        auto *quote = textLabel(QStringLiteral("“") + *rewards.refused + QStringLiteral("”"));
+        if (auto direction = textDirectionOf(*rewards.refused))
+            quote->setLayoutDirection(*direction);
+        layout->addWidget(quote);
+        card(notice, QStringLiteral("reward-refused"));
+    }
+
+    auto *info = new QWidget;
+    auto *infoLayout = new QVBoxLayout(info);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    if (rewards.memberId) {
+        const bool canViewMembers = authz.canAny({QStringLiteral("customers.view"), QStringLiteral("loyalty.members.list"),
+                                                  QStringLiteral("loyalty.read")});
+        Q_UNUSED(canViewMembers); // the member's name links to the customer sheet once that area exists
+        infoLayout->addWidget(textRow(t(QStringLiteral("orders.loyaltyMember")),
+                                      rewards.memberName.value_or(t(QStringLiteral("orders.loyaltyMemberForgotten"))),
+                                      QStringLiteral("info-member")));
+    }
+    infoLayout->addWidget(textRow(t(QStringLiteral("common.date")), format.fmtDateTimeFull(core::Instant(order.createdAt))));
+    infoLayout->addWidget(textRow(t(QStringLiteral("tills.teller")), order.tellerName, QStringLiteral("info-teller")));
+    if (order.startedByName && order.startedBy != std::optional<QString>(order.tellerId))
+        infoLayout->addWidget(textRow(t(QStringLiteral("orders.startedBy")), *order.startedByName, QStringLiteral("info-started-by")));
+    if (order.waiterName && !order.waiterName->isEmpty())
+        infoLayout->addWidget(textRow(t(QStringLiteral("tills.waiter")), *order.waiterName, QStringLiteral("info-waiter")));
+    if (order.customerName && !order.customerName->isEmpty())
+        infoLayout->addWidget(textRow(t(QStringLiteral("orders.customer")), *order.customerName, QStringLiteral("info-customer")));
+    infoLayout->addWidget(textRow(t(QStringLiteral("orders.payment")),
+                                  paymentText(t, format, order.paymentMethod, order.paymentLegs, QStringLiteral("  ")),
+                                  QStringLiteral("info-payment")));
+    card(info, QStringLiteral("order-info"));
+
+    if (order.delivery) {
+        const auto &delivery = *order.delivery;
+        auto *box = new QWidget;
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(textRow(t(QStringLiteral("orders.deliveryInfo")), channelLabel(t, delivery.channel)));
+        layout->addWidget(textRow(t(QStringLiteral("orders.phone")), delivery.customerPhone));
+        QStringList address;
+        for (const auto &part : {delivery.placeName, delivery.addressLine, delivery.landmark}) {
+            if (part && !part->trimmed().isEmpty())
+                address.append(*part);
+        }
+        if (delivery.floor && !delivery.floor->trimmed().isEmpty())
+            address.append(t(QStringLiteral("orders.floor")) + QLatin1Char(' ') + *delivery.floor);
+        if (delivery.unitNumber && !delivery.unitNumber->trimmed().isEmpty())
+            address.append(t(QStringLiteral("orders.unit")) + QLatin1Char(' ') + *delivery.unitNumber);
+        if (!address.isEmpty())
+            layout->addWidget(textRow(t(QStringLiteral("orders.address")), address.join(QStringLiteral(" · ")),
+                                      QStringLiteral("delivery-address")));
+        if (delivery.deliveryNotes && !delivery.deliveryNotes->isEmpty())
+            layout->addWidget(textRow(t(QStringLiteral("orders.deliveryNotes")), *delivery.deliveryNotes));
+        if (delivery.zoneName && !delivery.zoneName->isEmpty())
+            layout->addWidget(textRow(t(QStringLiteral("orders.zone")), *delivery.zoneName));
+        if (delivery.roadDistanceMeters) {
+            core::NumberOptions one;
+            one.minDp = 1;
+            one.maxDp = 1;
+            layout->addWidget(textRow(t(QStringLiteral("orders.distance")),
+                                      format.fmtNumber(double(*delivery.roadDistanceMeters) / 1000.0, one)
+                                          + QLatin1Char(' ') + t(QStringLiteral("delivery.kmUnit"))));
+        }
+        if (delivery.deliveryRef && !delivery.deliveryRef->isEmpty())
+            layout->addWidget(textRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
+        card(box, QStringLiteral("delivery-info"));
+    }
+
+    if (!order.items.isEmpty()) {
+        std::map<QString, double> costs;
+        if (catalog) {
+            for (const auto &ingredient : *catalog) {
+                if (ingredient.costPerUnit)
+                    costs[ingredient.id] = *ingredient.costPerUnit;
+            }
+        }
+        auto *items = new QWidget;
+        auto *layout = new QVBoxLayout(items);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(textLabel(t(QStringLiteral("menu.items"))));
+        const std::vector<OrderRow> rows = orderRows(order.items);
+        const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool last = i + 1 == rows.size();
+            if (const auto *combo = std::get_if<ComboRow>(&rows[i])) {
+                auto *header = new QWidget;
+                header->setObjectName(QStringLiteral("combo-header-") + combo->line.id);
+                auto *headerLayout = new QHBoxLayout(header);
+                headerLayout->setContentsMargins(0, 0, 0, 0);
+                headerLayout->addWidget(textLabel(QStringLiteral("\u2066") + format.fmtNumber(double(combo->line.quantity))
+                                                  + QStringLiteral(" ×\u2069 ")
+                                                  + translatedName(combo->line.itemName, combo->line.nameTranslations, t.language())),
+                                        1);
+                headerLayout->addWidget(new kit::DashStatusPill(t(QStringLiteral("combos.order.combo")), design::DashTone::Info));
+                headerLayout->addWidget(textLabel(format.fmtMoney(double(combo->total)), QStringLiteral("combo-total")));
+                layout->addWidget(header);
+            } else {
+                const auto &lineRow = std::get<LineRow>(rows[i]);
+                layout->addWidget(buildLine(lineRow.line, lineRow.inCombo, last, rewards, deals, costs));
+            }
+        }
+        card(items, QStringLiteral("order-items"));
+    }
+
+    auto *summary = new QWidget;
+    summary->setObjectName(QStringLiteral("order-summary"));
+    auto *summaryLayout = new QVBoxLayout(summary);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    for (const SummaryLine &line : orderSummaryLines(t, format, order)) {
+        auto *value = textLabel(line.value, QStringLiteral("summary-value-") + line.key);
+        value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        QFont font = value->font();
+        font.setStrikeOut(line.struck);
+        font.setBold(line.strong);
+        value->setFont(font);
+        summaryLayout->addWidget(row(line.label, value, QStringLiteral("summary-") + line.key));
+    }
+    card(summary, QStringLiteral("order-summary-card"));
+    column->addStretch(1);
+    return body;
+}
+
+QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast, const OrderRewards &rewards,
+                               const QList<api::OrderDeal> &deals, const std::map<QString, double> &costs)
+{
+    const core::Translator t = m_container.read(core::tProvider);
+    const core::DashFormat format = m_container.read(core::formatProvider);
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("order-line-") + line.id);
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(inCombo ? 16 : 0, 0, 0, isLast ? 0 : 8);
+    column->setSpacing(2);
+
+    auto *main = new QHBoxLayout;
+    auto *start = new QVBoxLayout;
+    QString title = translatedName(line.itemName, line.nameTranslations, t.language());
+    if (line.sizeLabel && *line.sizeLabel != QStringLiteral("one_size"))
+        title += QStringLiteral(" (") + *line.sizeLabel + QStringLiteral(")");
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(textLabel(title, QStringLiteral("line-title")));
+    const RewardLine *reward = rewards.forLine(line.id);
+    if (reward)
+        titleRow->addWidget(new kit::DashStatusPill(t(QStringLiteral("orders.reward")), design::DashTone::Success));
+    const auto staff = staffDrinkLine(line);
+    if (staff) {
+        auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")), design::DashTone::Info);
+        pill->setObjectName(QStringLiteral("staff-pill"));
+        titleRow->addWidget(pill);
+    }
+    titleRow->addStretch(1);
+    start->addLayout(titleRow);
+    if (reward)
+        start->addWidget(textLabel(args(t, QStringLiteral("orders.rewardCovers"),
+                                        {{"units", reward->units ? QString::number(*reward->units) : core::kMissingText},
+                                         {"amount", format.fmtMoney(double(reward->covered))}}),
+                                   {}, true));
+    start->addWidget(textLabel(QStringLiteral("× ") + format.fmtNumber(double(line.quantity)) + QStringLiteral(" · ")
+                                   + format.fmtMoney(double(line.unitPrice)),
+                               {}, true));
+    if (inCombo) {
+        QStringList parts;
+        if (line.comboSlotName && !line.comboSlotName->isEmpty())
+            parts.append(translatedName(*line.comboSlotName, line.comboSlotNameTranslations, t.language()));
+        if (line.comboSurcharge.value_or(0) > 0)
+            parts.append(args(t, QStringLiteral("combos.order.upgrade"), {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));
+        if (!parts.isEmpty())
+            start->addWidget(textLabel(parts.join(QStringLiteral(" · ")), QStringLiteral("line-note"), true));
+    } else if (line.dealMinor.value_or(0) >= 1) {
+        const api::OrderDeal *deal = dealOfLine(deals, line.id);
+        const QString name = deal ? translatedName(deal->name, deal->nameTranslations, t.language())
+                                  : t(QStringLiteral("combos.order.aDeal"));
+        start->addWidget(textLabel(args(t, QStringLiteral("combos.order.dealCut"),
+                                        {{"deal", name}, {"amount", format.fmtMoney(-double(*line.dealMinor))}}),
+                                   QStringLiteral("line-note"), true));
+    }
+    for (const auto &addon : line.addons) {
+        QString text = QStringLiteral("+ ") + translatedName(addon.addonName, addon.nameTranslations, t.language());
+        if (addon.quantity >= 2)
+            text += QStringLiteral(" ×") + QString::number(addon.quantity);
+        const std::int64_t comp = addon.staffCompMinor.value_or(0);
+        if (comp < 1) {
+            if (addon.lineTotal > 0)
+                text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addon.lineTotal))) + QStringLiteral(")");
+        } else {
+            text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addonNormalTotal(addon)))) + QStringLiteral(") ")
+                    + args(t, QStringLiteral("orders.staffCompAddon"), {{"amount", noBreak(format.fmtMoney(-double(comp)))}});
+        }
+        start->addWidget(textLabel(text, QStringLiteral("line-addon")));
+    }
+    QStringList optionals;
+    for (const auto &optional : line.optionals) {
+        const QString name = translatedName(optional.fieldName, optional.nameTranslations, t.language());
+        if (name.isEmpty())
+            continue;
+        optionals.append(optional.price >= 1 ? name + QStringLiteral(" +") + format.fmtMoney(double(optional.price)) : name);
+    }
+    if (!optionals.isEmpty())
+        start->addWidget(textLabel(optionals.join(QStringLiteral(" · ")), QStringLiteral("line-optionals"), true));
+    if (line.notes && !line.notes->isEmpty())
+        start->addWidget(textLabel(*line.notes, QStringLiteral("line-notes"), true));
+    main->addLayout(start, 1);
+    auto *end = new QVBoxLayout;
+    auto *amount = textLabel(format.fmtMoney(double(line.lineTotal)), QStringLiteral("line-amount"), inCombo);
+    amount->setAlignment(Qt::AlignTrailing);
+    end->addWidget(amount);
+    QString cost = t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
+                   + format.fmtMoney(line.lineCost ? std::optional<double>(double(*line.lineCost)) : std::nullopt);
+    if (line.costMissing)
+        cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
+    auto *costLabel = textLabel(cost, QStringLiteral("line-cost"), true);
+    costLabel->setAlignment(Qt::AlignTrailing);
+    end->addWidget(costLabel);
+    main->addLayout(end);
+    column->addLayout(main);
+
+    if (staff && staff->comp > 0) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("staff-line-") + line.id);
+        auto *layout = new QVBoxLayout(box);
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineNormal")), format.fmtMoney(double(staff->normal))));
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineComp")), format.fmtMoney(-double(staff->comp))));
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineCharged")), format.fmtMoney(double(staff->charged))));
+        column->addWidget(box);
+    }
+
+    const std::vector<Deduction> deductions = deductionsOf(line);
+    if (!deductions.empty()) {
+        auto *section = new QWidget;
+        section->setObjectName(QStringLiteral("ingredients-") + line.id);
+        auto *layout = new QVBoxLayout(section);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const bool expanded = m_expanded.count(line.id) > 0;
+        const QString label = t(QStringLiteral("orders.ingredientsUsed")) + QStringLiteral(" (")
+                              + QString::number(deductions.size()) + QStringLiteral(")");
+        auto *toggle = new kit::DashButton(label);
+        toggle->setObjectName(QStringLiteral("ingredients-toggle-") + line.id);
+        toggle->setVariant(kit::DashButtonVariant::Ghost);
+        toggle->setIcon(expanded ? QStringLiteral("chevron-down")
+                                 : (layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron-left")
+                                                                         : QStringLiteral("chevron-right")));
+        toggle->setAccessibleName(label);
+        toggle->setAction([this, id = line.id] { toggleIngredients(id); });
+        layout->addWidget(toggle);
+        if (expanded) {
+            core::NumberOptions three;
+            three.maxDp = 3;
+            for (const Deduction &deduction : deductions) {
+                const QString quantity = format.fmtNumber(deduction.quantity, three).replace(QLatin1Char('-'), core::kMinusSign);
+                const QString text = deduction.ingredientName + QStringLiteral(": \u2066") + quantity + QLatin1Char(' ')
+                                     + core::fmtUnit(deduction.unit) + QStringLiteral("\u2069");
+                std::optional<double> cost = deduction.cost;
+                if (!cost && deduction.orgIngredientId) {
+                    if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
+                        cost = double(ordersRules().lineCost(found->second, deduction.quantity));
+                }
+                auto *deductionRow = new QWidget;
+                deductionRow->setObjectName(QStringLiteral("deduction-row"));
+                auto *rowLayout = new QHBoxLayout(deductionRow);
+                rowLayout->setContentsMargins(12, 0, 0, 0);
+                rowLayout->addWidget(textLabel(text, QStringLiteral("deduction-text")), 1);
+                if (cost)
+                    rowLayout->addWidget(textLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
+                layout->addWidget(deductionRow);
+            }
+        }
+        column->addWidget(section);
+    }
+    return view;
+}
+
+kit::DashOverlayRoute *showOrderSheet(QWidget *context, platform::ProviderContainer &container,
+                                      std::function<void(const QString &)> onOpenOrder, const QString &orderId,
+                                      OrderSheet::VoidAction onVoid)
+{
+    return kit::showDashSidePanel(
+        context,
+        [&container, onOpenOrder, orderId, onVoid](kit::DashOverlayRoute *route) {
+            return new OrderSheet(container, orderId, onVoid, onOpenOrder, route);
+        },
+        448);
+}
+
+} // namespace velto::orders

@@ -1,0 +1,97 @@
+// The order sheet: one order in a side panel — reference, status and time, who took it, how it
+// was paid, the void and refused-reward notices, the lines with combos, add-ons, deals, staff
+// drinks, rewards and ingredients, and the money summary with cost of goods.
+#pragma once
+
+#include "dashboard_orders/orders_lines.h"
+
+#include "dashboard_core/format/format_dash_format.h"
+#include "design_system/tokens/colors.h"
+#include "platform/provider_container.h"
+#include "platform/provider_widget.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <set>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::orders {
+
+struct SummaryLine
+{
+    QString key; // stable element key
+    QString label;
+    QString value;
+    bool strong = false;
+    bool struck = false;
+};
+
+// The money summary of an order, in display order.
+[[nodiscard]] std::vector<SummaryLine> orderSummaryLines(const core::Translator &t, const core::DashFormat &format,
+                                                         const api::OrderFull &order);
+
+// "voided", "cancelled", "rejected", "refunded" → danger, "pending" → warning, else success.
+[[nodiscard]] design::DashTone orderStatusTone(const QString &status);
+[[nodiscard]] QString orderStatusLabel(const core::Translator &t, const QString &status);
+[[nodiscard]] QString channelLabel(const core::Translator &t, const QString &channel);
+// The direction of the first strong character; none for a text without one.
+[[nodiscard]] std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text);
+// The payment text of an order: the method's label, or every leg's label and amount.
+[[nodiscard]] QString paymentText(const core::Translator &t, const core::DashFormat &format,
+                                  const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
+                                  const QString &separator);
+
+class OrderSheet : public QWidget
+{
+public:
+    using VoidAction = std::function<void(const api::OrderFull &)>;
+
+    OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
+               std::function<void(const QString &)> onOpenOrder, kit::DashOverlayRoute *route,
+               QWidget *parent = nullptr);
+
+    [[nodiscard]] const QString &orderId() const { return m_orderId; }
+    [[nodiscard]] QLabel *titleLabel() const { return m_title; }
+    [[nodiscard]] kit::DashButton *voidButton() const { return m_void; }
+    [[nodiscard]] bool hasOrder() const { return m_hasOrder; }
+    // Opens or closes a line's ingredients.
+    void toggleIngredients(const QString &lineId);
+
+private:
+    void apply();
+    QWidget *buildBody(const api::OrderFull &order, const std::optional<QList<api::OrgIngredient>> &catalog);
+    QWidget *buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast, const OrderRewards &rewards,
+                       const QList<api::OrderDeal> &deals, const std::map<QString, double> &costs);
+
+    platform::ProviderContainer &m_container;
+    QString m_orderId;
+    VoidAction m_onVoid;
+    std::function<void(const QString &)> m_onOpenOrder;
+    QPointer<kit::DashOverlayRoute> m_route;
+    platform::ProviderWatcher m_watcher;
+    std::set<QString> m_expanded;
+    bool m_hasOrder = false;
+    std::optional<api::OrderFull> m_order;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QWidget *m_pills = nullptr;
+    kit::DashButton *m_void = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QWidget *m_body = nullptr;
+};
+
+// Opens the sheet in a side panel 448 wide.
+kit::DashOverlayRoute *showOrderSheet(QWidget *context, platform::ProviderContainer &container,
+                                      std::function<void(const QString &)> onOpenOrder, const QString &orderId,
+                                      OrderSheet::VoidAction onVoid = {});
+
+} // namespace velto::orders

@@ -1,0 +1,259 @@
+#include "orders_test_support.h"
+
+#include "dashboard_orders/orders_page.h"
+#include "dashboard_orders/orders_sell.h"
+#include "dashboard_orders/orders_sheet.h"
+#include "dashboard_orders/orders_void_dialog.h"
+
+#include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_kit/buttons.h"
+#include "dashboard_kit/controls.h"
+#include "dashboard_kit/fields.h"
+#include "dashboard_kit/form_fields.h"
+#include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/overlays.h"
+#include "dashboard_kit/select.h"
+#include "dashboard_kit/table.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velto::orders {
+namespace {
+
+using test::orderJson;
+using test::pageJson;
+using test::queryValue;
+
+class FakeNavigator : public PageNavigator
+{
+public:
+    platform::Location current{QStringLiteral("/orders")};
+    std::vector<QString> visited;
+    std::vector<std::function<void()>> listeners;
+    platform::Location location() const override { return current; }
+    void go(const QString &location) override
+    {
+        visited.push_back(location);
+        current = platform::Location::parse(location);
+        for (auto &listener : listeners)
+            listener();
+    }
+    void onChanged(QObject *, std::function<void()> callback) override { listeners.push_back(std::move(callback)); }
+};
+
+struct PageHarness : test::OrdersFixture
+{
+    std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
+    QMainWindow window;
+    OrdersPage *page = nullptr;
+    std::vector<QString> voided;
+    int voidFailures = 0;
+
+    PageHarness(const QString &language = QStringLiteral("en"))
+    {
+        transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
+            if (request.path == QStringLiteral("/orders"))
+                return core::fakes::jsonAnswer(pageJson({orderJson("o1"), orderJson("o2", "voided")}));
+            if (request.path.startsWith(QStringLiteral("/orders/")) && request.path.endsWith(QStringLiteral("/void"))) {
+                if (voidFailures > 0) {
+                    --voidFailures;
+                    throw api::ApiException(0, std::nullopt, QString());
+                }
+                voided.push_back(request.path);
+                return core::fakes::jsonAnswer(orderJson("o1", "voided"));
+            }
+            if (request.path.startsWith(QStringLiteral("/orders/")))
+                return core::fakes::jsonAnswer(orderJson(request.path.mid(8).toStdString(), "completed",
+                                                         R"(,"items":[])"));
+            throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: nothing here"));
+        };
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        platform::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    void open()
+    {
+        page = new OrdersPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        test::settle();
+    }
+    std::vector<api::ApiRequest> lists() const
+    {
+        std::vector<api::ApiRequest> out;
+        for (const auto &request : transport->requests) {
+            if (request.path == QStringLiteral("/orders"))
+                out.push_back(request);
+        }
+        return out;
+    }
+    template<typename W>
+    W *overlay(const QString &name = {}) const
+    {
+        // The area's widgets have no meta-object of their own, so cast by C++ type.
+        for (auto *widget : window.findChildren<QWidget *>(name)) {
+            if (auto *typed = dynamic_cast<W *>(widget); typed && typed->isVisible())
+                return typed;
+        }
+        return nullptr;
+    }
+};
+
+class OrdersPageTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(OrdersPageTest, ListsFiltersPagesAndOpensTheSheet)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.navigator->current = platform::Location::parse(QStringLiteral("/orders?till=&till_id=T9"));
+    harness.open();
+    ASSERT_FALSE(harness.lists().empty());
+    const api::ApiRequest first = harness.lists().back();
+    EXPECT_EQ(queryValue(first, QStringLiteral("branch_id")), QStringLiteral("b1"));
+    EXPECT_EQ(queryValue(first, QStringLiteral("till_id")), QStringLiteral("T9"));
+    EXPECT_EQ(queryValue(first, QStringLiteral("page")), QStringLiteral("1"));
+    EXPECT_EQ(queryValue(first, QStringLiteral("per_page")), QStringLiteral("20"));
+    EXPECT_FALSE(first.query.contains(QStringLiteral("exclude_items")));
+    EXPECT_EQ(harness.page->table()->shown().size(), 2u);
+
+    harness.page->setPage(1);
+    test::settle();
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("page")), QStringLiteral("2"));
+
+    // A filter change returns to the first page; choosing dine-in drops the channel.
+    harness.page->setType(QStringLiteral("delivery"));
+    harness.page->setChannel(QStringLiteral("in_mall"));
+    test::settle();
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("channel")), QStringLiteral("in_mall"));
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("page")), QStringLiteral("1"));
+    harness.page->setType(QStringLiteral("dine_in"));
+    test::settle();
+    EXPECT_FALSE(harness.lists().back().query.contains(QStringLiteral("channel")));
+
+    // A row tap names the order in the address, which opens its sheet; closing it removes it.
+    harness.page->table()->grid()->activateRow(0);
+    test::settle();
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")), std::optional<QString>(QStringLiteral("o1")));
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("till_id")), std::optional<QString>(QStringLiteral("T9")));
+    auto *sheet = harness.overlay<OrderSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("#57"));
+    EXPECT_TRUE(sheet->voidButton()->isVisible());
+    harness.page->sheetRoute()->pop();
+    test::settle();
+    EXPECT_FALSE(harness.navigator->current.queryValue(QStringLiteral("order")));
+    EXPECT_EQ(harness.navigator->current.toString(), QStringLiteral("/orders?till=&till_id=T9"));
+}
+
+TEST_P(OrdersPageTest, NoScopeMeansNoQueryAndNoExport)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.scope.orgId.reset();
+    harness.scope.branchId.reset();
+    harness.start(QString::fromLatin1(GetParam()));
+    harness.open();
+    EXPECT_TRUE(harness.lists().empty());
+    EXPECT_FALSE(harness.page->exportButton()->isEnabled());
+}
+
+TEST_P(OrdersPageTest, AFailedListShowsTheServiceMessage)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.transport->handler = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("list broke"));
+    };
+    harness.open();
+    EXPECT_EQ(harness.page->table()->pageCount(), 0); // no pages while the error shows
+    EXPECT_TRUE(harness.page->table()->shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, OrdersPageTest, ::testing::Values("en", "ar"));
+
+class VoidDialogTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto draft = std::make_shared<VoidDraft>();
+    draft->reason = QStringLiteral("other");
+    draft->note = QStringLiteral("   ");
+    std::vector<std::vector<QString>> announced;
+    auto subscription = harness.container->read(core::realtimeBusProvider)
+                            ->listenInvalidations([&](const std::vector<QString> &paths) { announced.push_back(paths); });
+    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"), QStringLiteral("#57"));
+    test::settle();
+    auto *dialog = harness.overlay<VoidOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // "other" with a blank note: the note is required and the void cannot be pressed.
+    EXPECT_TRUE(dialog->noteMissing());
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    dialog->reasonField()->select()->setValue(QStringLiteral("wrong_order"));
+    draft->reason = QStringLiteral("wrong_order");
+    dialog->submit();
+    test::settle();
+    ASSERT_EQ(harness.voided.size(), 1u);
+    // The invalidation reloads the list after the void, so find the void itself.
+    api::ApiRequest request;
+    for (const auto &sent : harness.transport->requests) {
+        if (sent.path.endsWith(QStringLiteral("/void")))
+            request = sent;
+    }
+    ASSERT_TRUE(request.body);
+    EXPECT_EQ(boost::json::serialize(*request.body), R"({"reason":"wrong_order","restore_inventory":true})");
+    EXPECT_FALSE(request.headers.value(kIdempotencyHeader).isEmpty());
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back(), (std::vector<QString>{QStringLiteral("/orders"), QStringLiteral("/orders/o1")}));
+    EXPECT_EQ(draft->reason, QStringLiteral("customer_request"));
+    EXPECT_TRUE(draft->note.isEmpty());
+    EXPECT_EQ(harness.overlay<VoidOrderDialog>(), nullptr);
+}
+
+TEST_P(VoidDialogTest, ARetryAfterALostAnswerReusesTheKey)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.voidFailures = 1;
+    harness.open();
+    auto draft = std::make_shared<VoidDraft>();
+    draft->note = QStringLiteral("  spilled  ");
+    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"), QStringLiteral("#57"));
+    test::settle();
+    auto *dialog = harness.overlay<VoidOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->submit();
+    test::settle();
+    EXPECT_FALSE(dialog->busy());
+    EXPECT_EQ(draft->note, QStringLiteral("  spilled  ")); // the user's entry survives the failure
+    dialog->submit();
+    test::settle();
+    std::vector<QString> keys;
+    for (const auto &request : harness.transport->requests) {
+        if (request.path.endsWith(QStringLiteral("/void"))) {
+            keys.push_back(request.headers.value(kIdempotencyHeader));
+            EXPECT_EQ(boost::json::serialize(*request.body),
+                      R"({"note":"spilled","reason":"customer_request","restore_inventory":true})");
+        }
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_EQ(harness.voided.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, VoidDialogTest, ::testing::Values("en", "ar"));
+
+TEST(OrdersAddress, ReadsOrderAndTillWithFallbacks)
+{
+    using Q = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(ordersAddressOf(Q{{"order", ""}}).order, std::nullopt);
+    EXPECT_EQ(ordersAddressOf(Q{{"till", ""}, {"till_id", "T"}}).till, std::optional<QString>(QStringLiteral("T")));
+    EXPECT_EQ(ordersAddressOf(Q{{"shift_id", "S"}}).till, std::optional<QString>(QStringLiteral("S")));
+}
+
+} // namespace
+} // namespace velto::orders
