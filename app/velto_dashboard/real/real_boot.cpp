@@ -247,6 +247,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     };
     ports.linkOpener = [](QUrl url) { return openExternal(std::move(url)); };
     core::installRulesPort(std::make_shared<BridgeRulesPort>());
+    kit::setDashRulesPort(std::make_shared<BridgeKitRulesPort>());
 
     auto offline = std::make_shared<BridgeOfflineCache>(cache);
     auto areas = options.areas ? options.areas : std::make_shared<const std::vector<core::DashArea>>();

@@ -40,4 +40,22 @@ std::optional<std::int64_t> BridgeRulesPort::localInstant(const std::string &dat
                                static_cast<uint32_t>(hour), static_cast<uint32_t>(minute));
 }
 
+std::optional<QString> BridgeKitRulesPort::weekStart(const QString &day)
+{
+    return rules::weekStart(day);
+}
+
+std::optional<kit::DashPayPeriod> BridgeKitRulesPort::payPeriod(const QString &day, qint64 anchorDay)
+{
+    const auto period = rules::payPeriod(day, anchorDay);
+    if (!period)
+        return std::nullopt;
+    return kit::DashPayPeriod{period->start, period->end};
+}
+
+std::optional<QString> BridgeKitRulesPort::foodCostBand(qint64 cost, qint64 price)
+{
+    return rules::foodCostBand(cost, price);
+}
+
 } // namespace velto::app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dashboard_core/ports/ports_rules.h"
+#include "dashboard_kit/foundation/rules_port.h"
 
 namespace velto::app {
 
@@ -13,6 +14,15 @@ public:
     std::optional<std::string> businessDate(std::int64_t epochMs, const std::string &zone) override;
     std::optional<std::int64_t> localInstant(const std::string &date, int hour, int minute,
                                              const std::string &zone) override;
+};
+
+// The calendar and cost rules the kit's date and cost widgets ask while they build.
+class BridgeKitRulesPort : public kit::DashRulesPort
+{
+public:
+    std::optional<QString> weekStart(const QString &day) override;
+    std::optional<kit::DashPayPeriod> payPeriod(const QString &day, qint64 anchorDay) override;
+    std::optional<QString> foodCostBand(qint64 cost, qint64 price) override;
 };
 
 } // namespace velto::app
