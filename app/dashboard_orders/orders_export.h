@@ -9,6 +9,9 @@
 #include "dashboard_core/i18n/i18n_strings.h"
 #include "platform/provider_container.h"
 
+#include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/overlays.h"
+
 #include <QPointer>
 #include <QWidget>
 

@@ -9,6 +9,9 @@
 #include "platform/router_location.h"
 
 #include <QMultiMap>
+#include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/overlays.h"
+
 #include <QPointer>
 #include <QWidget>
 

@@ -10,6 +10,9 @@
 #include "platform/provider_container.h"
 #include "platform/provider_widget.h"
 
+#include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/overlays.h"
+
 #include <QPointer>
 #include <QWidget>
 

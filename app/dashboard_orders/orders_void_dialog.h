@@ -4,6 +4,9 @@
 
 #include "platform/provider_container.h"
 
+#include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/overlays.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
