@@ -51,6 +51,9 @@ private:
     std::map<std::string, PackageRelationship> &out_;
 };
 
+
+} // namespace ooxml_detail
+
 void append_utf8(std::string &out, std::uint32_t cp)
 {
     if (cp < 0x80) {
@@ -69,8 +72,6 @@ void append_utf8(std::string &out, std::uint32_t cp)
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-} // namespace ooxml_detail
 
 base::Result<std::map<std::string, PackageRelationship>> read_relationships(ZipArchive &zip,
     std::string_view part, ReadBudget &budget)
@@ -177,7 +178,7 @@ std::string unescape_ooxml(std::string_view text)
             cp = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
         }
         high = 0;
-        ooxml_detail::append_utf8(out, cp);
+        append_utf8(out, cp);
     }
     return out;
 }

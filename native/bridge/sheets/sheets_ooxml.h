@@ -37,6 +37,9 @@ struct PackageRelationship {
 // Excel writes characters XML cannot hold as _xHHHH_ (UTF-16 units); "_x005F_" escapes "_".
 [[nodiscard]] std::string unescape_ooxml(std::string_view text);
 
+// Appends the UTF-8 form of one code point (UTF-16 units and BIFF text both decode through it).
+void append_utf8(std::string &out, std::uint32_t cp);
+
 // The spreadsheet spelling of a BIFF error code (0x07 is "#DIV/0!"); empty when unknown.
 [[nodiscard]] std::string_view biff_error_text(std::uint8_t code);
 

@@ -107,7 +107,7 @@ public:
             }
             if (cp >= 0xD800 && cp < 0xE000)
                 cp = 0xFFFD; // a lone surrogate
-            append(out, cp);
+            append_utf8(out, cp);
         }
         return out;
     }
@@ -128,24 +128,6 @@ private:
             return 0;
         return static_cast<std::uint16_t>(static_cast<std::uint8_t>(data_[at_])
             | (static_cast<std::uint8_t>(data_[at_ + 1]) << 8));
-    }
-    static void append(std::string &out, std::uint32_t cp)
-    {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
     }
 
     std::string_view data_;
