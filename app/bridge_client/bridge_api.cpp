@@ -1,6 +1,10 @@
 #include "bridge_client/bridge_api.h"
 
+#include "bridge/bridge_function_ids.h"
+
 namespace velto::bridge_client {
+
+namespace fn = bridge_table::fn;
 
 namespace {
 
@@ -75,7 +79,7 @@ QCoro::Task<std::shared_ptr<VeltoBridge>> VeltoBridge::newInstance(VeltoConfig c
 {
     ArgWriter w;
     writeConfig(w, config);
-    const QByteArray envelope = co_await bridge().callAsync(16, w.buffer());
+    const QByteArray envelope = co_await bridge().callAsync(fn::new_, w.buffer());
     co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) {
         const uint64_t id = r.u64();
         const int32_t size = r.i32();
@@ -87,7 +91,7 @@ QCoro::Task<ApiReply> VeltoBridge::apiRequest(ApiCall call)
 {
     ArgWriter w = withHandle();
     writeApiCall(w, call);
-    const QByteArray envelope = co_await bridge().callAsync(2, w.buffer());
+    const QByteArray envelope = co_await bridge().callAsync(fn::api_request, w.buffer());
     co_return decodeResult(envelope, throwApiFailure, readApiReply);
 }
 
@@ -122,7 +126,7 @@ std::unique_ptr<BridgeStreamListener> VeltoBridge::apiStream(const ApiCall &call
     writeApiCall(w, call);
     w.text(streamId);
     w.text(QString::number(*port));
-    bridge().startAsync(3, w.buffer(), [cb, port](QByteArray envelope) {
+    bridge().startAsync(fn::api_stream, w.buffer(), [cb, port](QByteArray envelope) {
         // The call's own result: only a panic (the stream never started) matters here.
         if (!envelope.isEmpty() && static_cast<uint8_t>(envelope.at(0)) == 3) {
             ResultReader r(envelope.constData() + 1, envelope.size() - 1);
@@ -145,13 +149,13 @@ void VeltoBridge::apiStreamCancel(const QString &streamId)
 {
     ArgWriter w = withHandle();
     w.text(streamId);
-    decodeResult(bridge().callSync(4, w.buffer()), nullptr, readNothing);
+    decodeResult(bridge().callSync(fn::api_stream_cancel, w.buffer()), nullptr, readNothing);
 }
 
 std::optional<SessionSnapshot> VeltoBridge::currentSession()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(5, w.buffer()), nullptr, readOptionalSnapshot);
+    return decodeResult(bridge().callSync(fn::current_session, w.buffer()), nullptr, readOptionalSnapshot);
 }
 
 QCoro::Task<SessionSnapshot> VeltoBridge::dashboardSignIn(QString email, QString password,
@@ -161,21 +165,21 @@ QCoro::Task<SessionSnapshot> VeltoBridge::dashboardSignIn(QString email, QString
     w.text(email);
     w.text(password);
     w.optionalText(orgId);
-    const QByteArray envelope = co_await bridge().callAsync(6, w.buffer());
+    const QByteArray envelope = co_await bridge().callAsync(fn::dashboard_sign_in, w.buffer());
     co_return decodeResult(envelope, throwVeltoError, readSnapshot);
 }
 
 bool VeltoBridge::isAuthenticated()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(11, w.buffer()), nullptr, [](ResultReader &r) { return r.boolean(); });
+    return decodeResult(bridge().callSync(fn::is_authenticated, w.buffer()), nullptr, [](ResultReader &r) { return r.boolean(); });
 }
 
 QCoro::Task<void> VeltoBridge::logout(bool clearOutbox)
 {
     ArgWriter w = withHandle();
     w.boolean(clearOutbox);
-    const QByteArray envelope = co_await bridge().callAsync(15, w.buffer());
+    const QByteArray envelope = co_await bridge().callAsync(fn::logout, w.buffer());
     decodeResult(envelope, throwVeltoError, readNothing);
 }
 
@@ -183,7 +187,7 @@ std::shared_ptr<OfflineCache> VeltoBridge::offlineCache(int64_t windowMs)
 {
     ArgWriter w = withHandle();
     w.i64(windowMs);
-    return decodeResult(bridge().callSync(17, w.buffer()), throwVeltoError, [](ResultReader &r) {
+    return decodeResult(bridge().callSync(fn::offline_cache, w.buffer()), throwVeltoError, [](ResultReader &r) {
         const uint64_t id = r.u64();
         const int32_t size = r.i32();
         return std::make_shared<OfflineCache>(id, size);
@@ -193,7 +197,7 @@ std::shared_ptr<OfflineCache> VeltoBridge::offlineCache(int64_t windowMs)
 std::optional<SessionSnapshot> VeltoBridge::restoreSessionCached()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(21, w.buffer()), nullptr, readOptionalSnapshot);
+    return decodeResult(bridge().callSync(fn::restore_session_cached, w.buffer()), nullptr, readOptionalSnapshot);
 }
 
 void VeltoBridge::setActiveScope(const std::optional<QString> &orgId, const std::optional<QString> &branchId)
@@ -201,28 +205,28 @@ void VeltoBridge::setActiveScope(const std::optional<QString> &orgId, const std:
     ArgWriter w = withHandle();
     w.optionalText(orgId);
     w.optionalText(branchId);
-    decodeResult(bridge().callSync(22, w.buffer()), nullptr, readNothing);
+    decodeResult(bridge().callSync(fn::set_active_scope, w.buffer()), nullptr, readNothing);
 }
 
 void VeltoBridge::setLocale(const QString &locale)
 {
     ArgWriter w = withHandle();
     w.text(locale);
-    decodeResult(bridge().callSync(23, w.buffer()), nullptr, readNothing);
+    decodeResult(bridge().callSync(fn::set_locale, w.buffer()), nullptr, readNothing);
 }
 
 QString VeltoBridge::tr(const QString &key)
 {
     ArgWriter w = withHandle();
     w.text(key);
-    return decodeResult(bridge().callSync(24, w.buffer()), nullptr, [](ResultReader &r) { return r.text(); });
+    return decodeResult(bridge().callSync(fn::tr, w.buffer()), nullptr, [](ResultReader &r) { return r.text(); });
 }
 
 std::shared_ptr<OfflineCache> OfflineCache::inMemory(int64_t windowMs)
 {
     ArgWriter w;
     w.i64(windowMs);
-    return decodeResult(bridge().callSync(27, w.buffer()), throwVeltoError, [](ResultReader &r) {
+    return decodeResult(bridge().callSync(fn::in_memory, w.buffer()), throwVeltoError, [](ResultReader &r) {
         const uint64_t id = r.u64();
         const int32_t size = r.i32();
         return std::make_shared<OfflineCache>(id, size);
@@ -233,7 +237,7 @@ std::optional<ZoneOf> OfflineCache::zoneOf(const QString &path)
 {
     ArgWriter w;
     w.text(path);
-    return decodeResult(bridge().callSync(32, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<ZoneOf> {
+    return decodeResult(bridge().callSync(fn::zone_of, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<ZoneOf> {
         if (!r.present())
             return std::nullopt;
         return ZoneOf{r.optionalText()};
@@ -244,13 +248,13 @@ void OfflineCache::claim(const QString &userId)
 {
     ArgWriter w = withHandle();
     w.text(userId);
-    decodeResult(bridge().callSync(25, w.buffer()), throwVeltoError, readNothing);
+    decodeResult(bridge().callSync(fn::claim, w.buffer()), throwVeltoError, readNothing);
 }
 
 void OfflineCache::forgetRecent()
 {
     ArgWriter w = withHandle();
-    decodeResult(bridge().callSync(26, w.buffer()), nullptr, readNothing);
+    decodeResult(bridge().callSync(fn::forget_recent, w.buffer()), nullptr, readNothing);
 }
 
 std::optional<QByteArray> OfflineCache::recent(const CacheScope &scope, const CacheRequest &request, int64_t nowMs,
@@ -261,7 +265,7 @@ std::optional<QByteArray> OfflineCache::recent(const CacheScope &scope, const Ca
     writeCacheRequest(w, request);
     w.i64(nowMs);
     w.optionalText(zone);
-    return decodeResult(bridge().callSync(28, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalBytes(); });
+    return decodeResult(bridge().callSync(fn::recent, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalBytes(); });
 }
 
 void OfflineCache::save(const CacheScope &scope, const CacheRequest &request, const std::vector<ApiPair> &headers,
@@ -273,7 +277,7 @@ void OfflineCache::save(const CacheScope &scope, const CacheRequest &request, co
     writePairs(w, headers);
     w.bytes(body);
     w.i64(nowMs);
-    decodeResult(bridge().callSync(29, w.buffer()), throwVeltoError, readNothing);
+    decodeResult(bridge().callSync(fn::save, w.buffer()), throwVeltoError, readNothing);
 }
 
 std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope, const CacheRequest &request,
@@ -283,7 +287,7 @@ std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope, const C
     writeCacheScope(w, scope);
     writeCacheRequest(w, request);
     w.optionalText(zone);
-    return decodeResult(bridge().callSync(30, w.buffer()), throwVeltoError,
+    return decodeResult(bridge().callSync(fn::saved, w.buffer()), throwVeltoError,
                         [](ResultReader &r) -> std::optional<CachedAnswer> {
                             if (!r.present())
                                 return std::nullopt;
@@ -297,14 +301,14 @@ std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope, const C
 void OfflineCache::wipe()
 {
     ArgWriter w = withHandle();
-    decodeResult(bridge().callSync(31, w.buffer()), throwVeltoError, readNothing);
+    decodeResult(bridge().callSync(fn::wipe, w.buffer()), throwVeltoError, readNothing);
 }
 
 QCoro::Task<QString> xlsxRead(QByteArray bytes)
 {
     ArgWriter w;
     w.bytes(bytes);
-    const QByteArray envelope = co_await bridge().callAsync(78, w.buffer());
+    const QByteArray envelope = co_await bridge().callAsync(fn::xlsx_read, w.buffer());
     co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.text(); });
 }
 
@@ -313,7 +317,7 @@ QCoro::Task<QByteArray> xlsxWrite(QString descriptionJson, std::optional<QByteAr
     ArgWriter w;
     w.text(descriptionJson);
     w.optionalBytes(logo);
-    const QByteArray envelope = co_await bridge().callAsync(79, w.buffer());
+    const QByteArray envelope = co_await bridge().callAsync(fn::xlsx_write, w.buffer());
     co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.bytes(); });
 }
 
@@ -321,12 +325,12 @@ namespace rules {
 
 QString coreVersion()
 {
-    return decodeResult(bridge().callSync(40, {}), nullptr, [](ResultReader &r) { return r.text(); });
+    return decodeResult(bridge().callSync(fn::core_version, {}), nullptr, [](ResultReader &r) { return r.text(); });
 }
 
 int32_t ffiSurfaceVersion()
 {
-    return decodeResult(bridge().callSync(45, {}), nullptr, [](ResultReader &r) { return r.i32(); });
+    return decodeResult(bridge().callSync(fn::ffi_surface_version, {}), nullptr, [](ResultReader &r) { return r.i32(); });
 }
 
 std::optional<QString> businessDate(const QString &zone, int64_t epochMs)
@@ -334,7 +338,7 @@ std::optional<QString> businessDate(const QString &zone, int64_t epochMs)
     ArgWriter w;
     w.text(zone);
     w.i64(epochMs);
-    return decodeResult(bridge().callSync(35, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+    return decodeResult(bridge().callSync(fn::business_date, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
 }
 
 std::optional<DayBounds> dayBounds(const QString &zone, const QString &date)
@@ -342,7 +346,7 @@ std::optional<DayBounds> dayBounds(const QString &zone, const QString &date)
     ArgWriter w;
     w.text(zone);
     w.text(date);
-    return decodeResult(bridge().callSync(41, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<DayBounds> {
+    return decodeResult(bridge().callSync(fn::day_bounds, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<DayBounds> {
         if (!r.present())
             return std::nullopt;
         DayBounds b;
@@ -359,7 +363,7 @@ std::optional<int64_t> localInstant(const QString &zone, const QString &date, ui
     w.text(date);
     w.u32(hour);
     w.u32(minute);
-    return decodeResult(bridge().callSync(52, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalI64(); });
+    return decodeResult(bridge().callSync(fn::local_instant, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalI64(); });
 }
 
 std::optional<LocalParts> localParts(const QString &zone, int64_t epochMs)
@@ -367,7 +371,7 @@ std::optional<LocalParts> localParts(const QString &zone, int64_t epochMs)
     ArgWriter w;
     w.text(zone);
     w.i64(epochMs);
-    return decodeResult(bridge().callSync(53, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<LocalParts> {
+    return decodeResult(bridge().callSync(fn::local_parts, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<LocalParts> {
         if (!r.present())
             return std::nullopt;
         LocalParts p;
@@ -382,7 +386,7 @@ std::optional<QString> weekStart(const QString &date)
 {
     ArgWriter w;
     w.text(date);
-    return decodeResult(bridge().callSync(77, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+    return decodeResult(bridge().callSync(fn::week_start, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
 }
 
 int64_t averageTicket(int64_t totalPiastres, int64_t orders)
@@ -390,7 +394,7 @@ int64_t averageTicket(int64_t totalPiastres, int64_t orders)
     ArgWriter w;
     w.i64(totalPiastres);
     w.i64(orders);
-    return decodeResult(bridge().callSync(34, w.buffer()), nullptr, [](ResultReader &r) { return r.i64(); });
+    return decodeResult(bridge().callSync(fn::average_ticket, w.buffer()), nullptr, [](ResultReader &r) { return r.i64(); });
 }
 
 LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost)
@@ -398,7 +402,7 @@ LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost)
     ArgWriter w;
     w.u32(balance);
     w.u32(rewardCost);
-    return decodeResult(bridge().callSync(54, w.buffer()), nullptr, [](ResultReader &r) {
+    return decodeResult(bridge().callSync(fn::loyalty_card, w.buffer()), nullptr, [](ResultReader &r) {
         LoyaltyCard c;
         c.fullCards = r.i32();
         c.onCard = r.i32();
@@ -412,7 +416,7 @@ std::optional<QString> phoneCanonical(const QString &raw)
 {
     ArgWriter w;
     w.text(raw);
-    return decodeResult(bridge().callSync(59, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+    return decodeResult(bridge().callSync(fn::phone_canonical, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
 }
 
 namespace {
@@ -433,7 +437,7 @@ int64_t milli(double value)
 {
     ArgWriter w;
     w.f64(value);
-    return ruleCall(56, w, [](ResultReader &r) { return r.i64(); });
+    return ruleCall(fn::milli, w, [](ResultReader &r) { return r.i64(); });
 }
 
 std::optional<double> margin(int64_t pricePiastres, int64_t costPiastres)
@@ -441,7 +445,7 @@ std::optional<double> margin(int64_t pricePiastres, int64_t costPiastres)
     ArgWriter w;
     w.i64(pricePiastres);
     w.i64(costPiastres);
-    return ruleCall(55, w, readOptionalF64);
+    return ruleCall(fn::margin, w, readOptionalF64);
 }
 
 std::optional<QString> foodCostBand(int64_t costPiastres, int64_t pricePiastres)
@@ -449,7 +453,7 @@ std::optional<QString> foodCostBand(int64_t costPiastres, int64_t pricePiastres)
     ArgWriter w;
     w.i64(costPiastres);
     w.i64(pricePiastres);
-    return ruleCall(47, w, [](ResultReader &r) { return r.optionalText(); });
+    return ruleCall(fn::food_cost_band, w, [](ResultReader &r) { return r.optionalText(); });
 }
 
 double scaleQty(double qty, double factor)
@@ -457,7 +461,7 @@ double scaleQty(double qty, double factor)
     ArgWriter w;
     w.f64(qty);
     w.f64(factor);
-    return ruleCall(68, w, [](ResultReader &r) { return r.f64(); });
+    return ruleCall(fn::scale_qty, w, [](ResultReader &r) { return r.f64(); });
 }
 
 int64_t lineCost(double qty, double costPerUnit)
@@ -465,7 +469,7 @@ int64_t lineCost(double qty, double costPerUnit)
     ArgWriter w;
     w.f64(qty);
     w.f64(costPerUnit);
-    return ruleCall(50, w, [](ResultReader &r) { return r.i64(); });
+    return ruleCall(fn::line_cost, w, [](ResultReader &r) { return r.i64(); });
 }
 
 RecipeCost recipeCost(const std::vector<CostLine> &lines)
@@ -476,7 +480,7 @@ RecipeCost recipeCost(const std::vector<CostLine> &lines)
         w.f64(l.qty);
         w.optionalF64(l.costPerUnit);
     }
-    return ruleCall(64, w, [](ResultReader &r) {
+    return ruleCall(fn::recipe_cost, w, [](ResultReader &r) {
         RecipeCost c;
         c.costPiastres = r.i64();
         c.complete = r.boolean();
@@ -495,7 +499,7 @@ int64_t extrasPerUnit(const std::vector<LineAddon> &addons, const std::vector<in
     w.count(static_cast<qsizetype>(amounts.size()));
     for (int64_t a : amounts)
         w.i64(a);
-    return ruleCall(44, w, [](ResultReader &r) { return r.i64(); });
+    return ruleCall(fn::extras_per_unit, w, [](ResultReader &r) { return r.i64(); });
 }
 
 LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost, std::optional<int64_t> unitCost)
@@ -510,7 +514,7 @@ LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost, std
     };
     optionalI64(lineCost);
     optionalI64(unitCost);
-    return ruleCall(51, w, [](ResultReader &r) {
+    return ruleCall(fn::line_costs, w, [](ResultReader &r) {
         LineCosts c;
         c.lineCost = r.i64();
         c.unitCost = r.i64();
@@ -529,14 +533,14 @@ std::optional<double> recipeBaseQty(double qty, const QString &unit, const QStri
     w.text(baseUnit);
     w.optionalF64(densityGPerMl);
     w.optionalF64(yieldPct);
-    return ruleCall(63, w, readOptionalF64);
+    return ruleCall(fn::recipe_base_qty, w, readOptionalF64);
 }
 
 QStringList unitsOf(const QString &unit)
 {
     ArgWriter w;
     w.text(unit);
-    return ruleCall(75, w, [](ResultReader &r) {
+    return ruleCall(fn::units_of, w, [](ResultReader &r) {
         QStringList out;
         for (auto &u : r.list([](ResultReader &rr) { return rr.text(); }))
             out << u;
@@ -549,7 +553,7 @@ double usableQty(double qty, std::optional<double> yieldPct)
     ArgWriter w;
     w.f64(qty);
     w.optionalF64(yieldPct);
-    return ruleCall(76, w, [](ResultReader &r) { return r.f64(); });
+    return ruleCall(fn::usable_qty, w, [](ResultReader &r) { return r.f64(); });
 }
 
 std::optional<double> unitCostFromTotal(int64_t totalPiastres, double qty)
@@ -557,7 +561,7 @@ std::optional<double> unitCostFromTotal(int64_t totalPiastres, double qty)
     ArgWriter w;
     w.i64(totalPiastres);
     w.f64(qty);
-    return ruleCall(72, w, readOptionalF64);
+    return ruleCall(fn::unit_cost_from_total, w, readOptionalF64);
 }
 
 std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> deliveredTotal,
@@ -575,7 +579,7 @@ std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> d
     }
     w.i64(lineCost);
     w.f64(orderedQty);
-    return ruleCall(42, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::delivery_cost, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
 std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty, const QString &qtyUnit,
@@ -586,7 +590,7 @@ std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, doub
     w.f64(qty);
     w.text(qtyUnit);
     w.text(costUnit);
-    return ruleCall(43, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::estimate_line_total, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
 bool isVarianceFlagged(double expectedQty, double countedQty, double thresholdPct)
@@ -595,7 +599,7 @@ bool isVarianceFlagged(double expectedQty, double countedQty, double thresholdPc
     w.f64(expectedQty);
     w.f64(countedQty);
     w.f64(thresholdPct);
-    return ruleCall(48, w, [](ResultReader &r) { return r.boolean(); });
+    return ruleCall(fn::is_variance_flagged, w, [](ResultReader &r) { return r.boolean(); });
 }
 
 std::optional<TransferStep> transferStep(const QString &status, const QString &action)
@@ -603,7 +607,7 @@ std::optional<TransferStep> transferStep(const QString &status, const QString &a
     ArgWriter w;
     w.text(status);
     w.text(action);
-    return ruleCall(70, w, [](ResultReader &r) -> std::optional<TransferStep> {
+    return ruleCall(fn::transfer_step, w, [](ResultReader &r) -> std::optional<TransferStep> {
         if (!r.present())
             return std::nullopt;
         TransferStep t;
@@ -622,7 +626,7 @@ std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double w
     w.f64(workingDaysPerMonth);
     w.f64(days);
     w.f64(multiplier);
-    return ruleCall(33, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::absence_deduction_piastres, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
 std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate, int64_t periodStartDay)
@@ -631,7 +635,7 @@ std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate
     w.i64(salaryPiastres);
     w.text(hireDate);
     w.i64(periodStartDay);
-    return ruleCall(46, w, [](ResultReader &r) -> std::optional<FirstPay> {
+    return ruleCall(fn::first_pay, w, [](ResultReader &r) -> std::optional<FirstPay> {
         if (!r.present())
             return std::nullopt;
         FirstPay p;
@@ -653,7 +657,7 @@ std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value, 
     w.i64(salaryPiastres);
     w.f64(workingDaysPerMonth);
     w.i64(shiftMinutes);
-    return ruleCall(49, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::late_deduction_piastres, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
 std::optional<PayPeriod> payPeriod(const QString &date, int64_t periodStartDay)
@@ -661,7 +665,7 @@ std::optional<PayPeriod> payPeriod(const QString &date, int64_t periodStartDay)
     ArgWriter w;
     w.text(date);
     w.i64(periodStartDay);
-    return ruleCall(57, w, [](ResultReader &r) -> std::optional<PayPeriod> {
+    return ruleCall(fn::pay_period, w, [](ResultReader &r) -> std::optional<PayPeriod> {
         if (!r.present())
             return std::nullopt;
         PayPeriod p;
@@ -676,7 +680,7 @@ std::optional<int64_t> percentOfSalary(int64_t salaryPiastres, double percent)
     ArgWriter w;
     w.i64(salaryPiastres);
     w.f64(percent);
-    return ruleCall(58, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::percent_of_salary, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
 std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history, int64_t baseSalaryPiastres,
@@ -694,7 +698,7 @@ std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history, int
     w.text(periodEnd);
     w.text(employedFrom);
     w.text(employedTo);
-    return ruleCall(61, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::prorated_base, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
 std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres, double workingDaysPerMonth,
@@ -705,7 +709,7 @@ std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastr
     w.i64(amountPiastres);
     w.f64(workingDaysPerMonth);
     w.i64(shiftMinutes);
-    return ruleCall(67, w, [](ResultReader &r) -> std::optional<SalaryRates> {
+    return ruleCall(fn::salary_rates, w, [](ResultReader &r) -> std::optional<SalaryRates> {
         if (!r.present())
             return std::nullopt;
         SalaryRates s;
@@ -730,7 +734,7 @@ std::optional<uint32_t> selectLateTier(const std::vector<LadderRung> &rungs, int
         }
     }
     w.i64(minutesLate);
-    return ruleCall(69, w, [](ResultReader &r) -> std::optional<uint32_t> {
+    return ruleCall(fn::select_late_tier, w, [](ResultReader &r) -> std::optional<uint32_t> {
         if (!r.present())
             return std::nullopt;
         return r.u32();
@@ -742,7 +746,7 @@ std::optional<int64_t> unitPrice(const QString &itemJson, const std::optional<QS
     ArgWriter w;
     w.text(itemJson);
     w.optionalText(sizeLabel);
-    return ruleCall(73, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::unit_price, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
 QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId, const std::optional<QString> &categoryId)
@@ -751,7 +755,7 @@ QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId, c
     w.text(comboJson);
     w.text(menuItemId);
     w.optionalText(categoryId);
-    return ruleCall(39, w, [](ResultReader &r) {
+    return ruleCall(fn::combo_slots_for, w, [](ResultReader &r) {
         QStringList out;
         for (auto &id : r.list([](ResultReader &rr) { return rr.text(); }))
             out << id;
@@ -765,7 +769,7 @@ QString comboQuote(const QString &comboJson, const QString &picksJson, int64_t c
     w.text(comboJson);
     w.text(picksJson);
     w.i64(count);
-    return ruleCall(38, w, [](ResultReader &r) { return r.text(); });
+    return ruleCall(fn::combo_quote, w, [](ResultReader &r) { return r.text(); });
 }
 
 int64_t chargedSubtotal(int64_t unitPiastres, int64_t quantity)
@@ -773,7 +777,7 @@ int64_t chargedSubtotal(int64_t unitPiastres, int64_t quantity)
     ArgWriter w;
     w.i64(unitPiastres);
     w.i64(quantity);
-    return ruleCall(36, w, [](ResultReader &r) { return r.i64(); });
+    return ruleCall(fn::charged_subtotal, w, [](ResultReader &r) { return r.i64(); });
 }
 
 ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty, const std::optional<QString> &note)
@@ -782,7 +786,7 @@ ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty, const std:
     w.f64(expectedQty);
     w.f64(receivedQty);
     w.optionalText(note);
-    return ruleCall(37, w, [](ResultReader &r) {
+    return ruleCall(fn::check_receive_line, w, [](ResultReader &r) {
         ReceiveCheck c;
         c.status = r.optionalText();
         c.delta = r.f64();
@@ -802,7 +806,7 @@ Replenish replenishSuggest(double onHand, double parMin, std::optional<double> p
     w.f64(openInbound);
     w.f64(sourceOnHand);
     w.f64(sourceDrafted);
-    return ruleCall(66, w, [](ResultReader &r) {
+    return ruleCall(fn::replenish_suggest, w, [](ResultReader &r) {
         Replenish p;
         p.need = r.f64();
         p.available = r.f64();
@@ -839,7 +843,7 @@ std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTota
         }
         w.optionalText(in.note);
     }
-    return ruleCall(65, w, [](ResultReader &r) -> std::optional<ReconcileRefusal> {
+    return ruleCall(fn::reconcile_refusal, w, [](ResultReader &r) -> std::optional<ReconcileRefusal> {
         if (!r.present())
             return std::nullopt;
         ReconcileRefusal refusal;

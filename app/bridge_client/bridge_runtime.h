@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bridge_client/bridge_wire.h"
+#include "bridge/velto_bridge.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -23,7 +24,7 @@
 namespace velto::bridge_client {
 
 // The bridge's build identity: the bit pattern 0xECCA0269.
-inline constexpr int32_t kContentHash = -322305431;
+inline constexpr int32_t kContentHash = VELTO_BRIDGE_CONTENT_HASH;
 
 // Initialisation refused, or a call before initialisation.
 class BridgeStateError : public std::runtime_error

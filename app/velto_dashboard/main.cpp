@@ -4,6 +4,7 @@
 
 #include "dashboard_shell/shell_app.h"
 #include "dashboard_shell/shell_strings.h"
+#include "dashboard_orders/orders_route.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,6 +54,12 @@ QCoro::Task<> runEntry()
     BootOptions options;
     options.baseUrl = serviceBaseUrl();
     options.systemLocale = QLocale::system().name();
+    // The feature areas in boot order; each brings its routes and string files.
+    velto::core::DashArea sell;
+    sell.id = QStringLiteral("sell");
+    sell.routes = {velto::orders::ordersRoute()};
+    sell.stringAssets = velto::core::areaStringAssets(sell.id);
+    options.areas = std::make_shared<const std::vector<velto::core::DashArea>>(std::vector<velto::core::DashArea>{sell});
     options.loadStrings = [areas = options.areas] { return velto::shell::loadDashStrings(areas); };
     QMainWindow *next = nullptr;
     try {

@@ -1,3 +1,4 @@
+#include "bridge/bridge_function_ids.h"
 #include "bridge/wire/calls.h"
 #include "bridge/wire/dispatch.h"
 #include "bridge/wire/handles.h"
@@ -125,7 +126,7 @@ TEST(Dispatch, TableIdsAreUniqueAndFoundByIndex)
         EXPECT_EQ(f.decode.task != nullptr, f.mode == Mode::task) << f.name;
         EXPECT_EQ(f.decode.sync != nullptr, f.mode != Mode::task) << f.name;
     }
-    EXPECT_EQ(function_table().size(), 76u);
+    EXPECT_EQ(function_table().size(), velto::bridge_table::kFunctionCount);
     EXPECT_EQ(find_function(18), nullptr);
 }
 

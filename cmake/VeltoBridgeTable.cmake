@@ -1,0 +1,45 @@
+# The bridge's function table (native/bridge/bridge_functions.tsv) becomes, at configure time,
+# the native dispatch entries and the function ids both sides call by, so the two can't drift.
+set(VELTO_BRIDGE_TABLE ${CMAKE_SOURCE_DIR}/native/bridge/bridge_functions.tsv)
+set(VELTO_BRIDGE_GENERATED ${CMAKE_BINARY_DIR}/generated)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELTO_BRIDGE_TABLE})
+
+file(STRINGS ${VELTO_BRIDGE_TABLE} velto_bridge_rows REGEX "^[0-9]")
+set(entries "")
+set(ids "")
+set(count 0)
+foreach(row IN LISTS velto_bridge_rows)
+    string(REPLACE "\t" ";" fields "${row}")
+    list(GET fields 0 id)
+    list(GET fields 1 name)
+    list(GET fields 2 mode)
+    if(NOT mode MATCHES "^(sync|task|job)$")
+        message(FATAL_ERROR "bridge_functions.tsv: unknown mode '${mode}' for ${name}")
+    endif()
+    set(constant ${name})
+    if(name STREQUAL "new")
+        set(constant new_)
+    endif()
+    string(APPEND entries "    {${id}, \"${name}\", Mode::${mode}, decode_${name}},\n")
+    string(APPEND ids "inline constexpr std::int32_t ${constant} = ${id};\n")
+    math(EXPR count "${count} + 1")
+endforeach()
+
+file(CONFIGURE OUTPUT ${VELTO_BRIDGE_GENERATED}/bridge/bridge_function_entries.inc
+    CONTENT "// Made from native/bridge/bridge_functions.tsv by cmake/VeltoBridgeTable.cmake.\n${entries}")
+file(CONFIGURE OUTPUT ${VELTO_BRIDGE_GENERATED}/bridge/bridge_function_ids.h CONTENT
+"// Made from native/bridge/bridge_functions.tsv by cmake/VeltoBridgeTable.cmake.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velto::bridge_table {
+
+inline constexpr std::size_t kFunctionCount = ${count};
+
+namespace fn {
+${ids}} // namespace fn
+
+} // namespace velto::bridge_table
+")
