@@ -1,5 +1,7 @@
 #include "velto-catalog/catalog_combo.h"
 
+#include "velto-catalog/catalog_view_json.h"
+
 #include "base/base_checked.h"
 #include "base/json_writer.h"
 
@@ -8,6 +10,124 @@
 
 namespace velto::catalog {
 namespace {
+
+// Every pick of a quote request carries the whole catalogue's options, while a pick prices only
+// the few its selection names. Each option is read in full, so a bad one refuses the request as
+// before, but is kept as its id and its source text; records are made for the chosen ones only.
+struct OptionSource {
+    std::string id;
+    std::string_view text;
+};
+
+struct OptionSources {
+    std::vector<OptionSource> options;
+};
+
+struct CatalogSources {
+    ItemView item;
+    OptionSources options;
+};
+
+struct PickSources {
+    std::string slot_id;
+    CatalogSources view;
+    std::optional<std::string> category_id;
+    Selection selection;
+    int64_t quantity = 1;
+};
+
+} // namespace
+} // namespace velto::catalog
+
+namespace velto::base::json {
+
+template <>
+struct Codec<catalog::OptionSources> {
+    static constexpr std::string_view expecting = Codec<std::vector<catalog::OptionView>>::expecting;
+    template <class Src>
+    static void read(Src& src, catalog::OptionSources& out)
+    {
+        if (src.peek() != Kind::Array)
+            src.invalid_type(expecting);
+        src.begin_array();
+        out.options.clear();
+        bool first = true;
+        while (src.next_element(first)) {
+            static_cast<void>(src.peek()); // past the blanks, to the option's first byte
+            const std::size_t start = src.offset();
+            catalog::OptionView option{};
+            Codec<catalog::OptionView>::read(src, option);
+            out.options.push_back(catalog::OptionSource{
+                std::move(option.id), src.text().substr(start, src.offset() - start)});
+        }
+    }
+    static void write(Writer& w, const catalog::OptionSources& v)
+    {
+        w.begin_array();
+        for (const auto& option : v.options)
+            w.raw(option.text);
+        w.end_array();
+    }
+};
+
+// Same names and field tables as CatalogView and PickIn, so a request reads (or is refused)
+// exactly as it would be in full.
+template <>
+struct Record<catalog::CatalogSources> {
+    using T = catalog::CatalogSources;
+    static constexpr std::string_view name = Record<catalog::CatalogView>::name;
+    static constexpr auto fields = std::make_tuple(required("item", &T::item),
+                                                   field("options", &T::options));
+};
+
+template <>
+struct Record<catalog::PickSources> {
+    using T = catalog::PickSources;
+    static constexpr std::string_view name = Record<catalog::PickIn>::name;
+    static constexpr auto fields = std::make_tuple(
+        required("slot_id", &T::slot_id), required("view", &T::view),
+        field("category_id", &T::category_id), field("selection", &T::selection),
+        field("quantity", &T::quantity));
+};
+
+} // namespace velto::base::json
+
+namespace velto::catalog {
+namespace {
+
+// The picks with only their chosen options made into records; on any refusal the full reading
+// runs, so a refusal's text is the full reading's own.
+base::Result<std::vector<PickIn>> chosen_picks_from_json(std::string_view text) {
+    auto sources = base::json::read_text<std::vector<PickSources>>(text);
+    if (!sources) {
+        return picks_from_json(text);
+    }
+    std::vector<PickIn> picks;
+    picks.reserve(sources->size());
+    for (auto& source : *sources) {
+        PickIn pick;
+        pick.slot_id = std::move(source.slot_id);
+        pick.view.item = std::move(source.view.item);
+        pick.category_id = std::move(source.category_id);
+        pick.selection = std::move(source.selection);
+        pick.quantity = source.quantity;
+        for (const auto& option : source.view.options.options) {
+            const bool chosen = std::any_of(
+                pick.selection.options.begin(), pick.selection.options.end(),
+                [&](const Pick& chosen_pick) { return chosen_pick.id == option.id; });
+            if (!chosen) {
+                continue;
+            }
+            auto record = base::json::read_text<OptionView>(option.text);
+            if (!record) {
+                return picks_from_json(text);
+            }
+            pick.view.options.push_back(std::move(*record));
+        }
+        picks.push_back(std::move(pick));
+    }
+    return picks;
+}
 
 __extension__ typedef unsigned __int128 ComboUInt128;
 
@@ -380,7 +500,7 @@ std::string combo_quote(std::string_view combo_json, std::string_view picks_json
     auto combo = combo_view_from_json(combo_json);
     if (!combo) {
         bad_input(combo.error());
-    } else if (auto picks = picks_from_json(picks_json); !picks) {
+    } else if (auto picks = chosen_picks_from_json(picks_json); !picks) {
         bad_input(picks.error());
     } else if (auto quote = catalog_combo_quote(*combo, *picks, combo_quantity)) {
         writer.key("Ok");

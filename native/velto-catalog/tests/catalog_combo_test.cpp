@@ -1,5 +1,7 @@
 #include "velto-catalog/catalog_combo.h"
 
+#include "base/json_writer.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::catalog {
@@ -240,6 +242,47 @@ TEST(CatalogComboQuote, BridgeAnswers) {
     // A malformed combo is reported even when the picks are malformed too.
     const std::string both = combo_quote(R"({"id": "c"})", "nope", 1);
     EXPECT_NE(both.find("price"), std::string::npos) << both;
+}
+
+// Every pick carries the whole catalogue; only the options a pick chooses are priced, the
+// first of a repeated id wins, and an option no pick chooses is still read in full.
+TEST(CatalogComboQuote, BridgeCatalogueSharedByPicks) {
+    const std::string combo = R"({"id": "c", "price": 1000, "slots": [
+        {"id": "main", "min": 1, "max": 1, "choices": [{"menu_item_id": "A"}]},
+        {"id": "side", "min": 1, "max": 1, "choices": [{"menu_item_id": "B"}]}]})";
+    const auto picks = [](const std::string& unchosen) {
+        const std::string options = R"([{"id": "x", "name": "X", "kind": "extra", "price": 50},
+            {"id": "x", "name": "X again", "kind": "extra", "price": 70},
+            ["y", "Y", "extra", 30], )" + unchosen + "]";
+        const auto one = [&](const char* slot, const char* item, const char* chosen) {
+            return std::string(R"({"slot_id": ")") + slot + R"(", "view": {"item": {"id": ")"
+                   + item + R"(", "sizes": [{"label": "S", "price": 400, "is_active": true}]},
+                   "options": )" + options + R"(}, "selection": {"options": )" + chosen + "}}";
+        };
+        return "[" + one("main", "A", R"([{"id": "x", "quantity": 2}])") + ", "
+               + one("side", "B", R"([{"id": "y"}, {"id": "x"}])") + "]";
+    };
+    const std::string answer =
+        combo_quote(combo, picks(R"({"id": "z\u0031", "name": "Z", "kind": "extra", "price": 9})"), 1);
+    ASSERT_EQ(answer.rfind(R"({"Ok":)", 0), 0U) << answer;
+    EXPECT_NE(answer.find(R"("menu_item_id":"A")"), std::string::npos);
+    EXPECT_NE(answer.find(R"("extras_unit":100,)"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(R"("extras_unit":80,)"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(R"("unit_total":1180,)"), std::string::npos) << answer;
+
+    const char* bad_unchosen[] = {R"({"id": "z", "name": "Z", "kind": "extra"})",
+                                  R"({"id": "z", "name": "Z", "kind": "extra", "price": "9"})",
+                                  R"(["z", "Z"])", "7"};
+    for (const char* unchosen : bad_unchosen) {
+        SCOPED_TRACE(unchosen);
+        const std::string text = picks(unchosen);
+        const auto full = picks_from_json(text);
+        ASSERT_FALSE(full);
+        base::json::Writer detail;
+        detail.string(full.error().text());
+        EXPECT_EQ(combo_quote(combo, text, 1),
+                  R"({"Err":{"detail":)" + std::move(detail).text() + R"(,"error":"bad_input"}})");
+    }
 }
 
 } // namespace
