@@ -3,6 +3,11 @@ find_package(Threads REQUIRED)
 find_package(Boost 1.81 REQUIRED COMPONENTS json)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Network Concurrent PrintSupport Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+# Qt Test defines the test's source and build folders by absolute path on every test compile,
+# which makes each test a ccache miss in a clone in another folder; no test reads them.
+get_target_property(velto_qt_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER velto_qt_test_defs EXCLUDE REGEX "^QT_TESTCASE_")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${velto_qt_test_defs}")
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(tl-expected REQUIRED)
