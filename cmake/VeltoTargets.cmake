@@ -167,3 +167,11 @@ function(velto_benchmark target)
     target_link_libraries(${target} PRIVATE benchmark::benchmark ${ARG_DEPS})
     target_compile_options(${target} PRIVATE ${VELTO_WARNINGS})
 endfunction()
+
+# A folder a test program finds at run time, as a path relative to the programs' folder (bin/):
+# an absolute path in a compile definition would make the unit a ccache miss in another clone.
+#   velto_path_from_programs(<out-var> <absolute path>)
+function(velto_path_from_programs out path)
+    file(RELATIVE_PATH relative ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${path})
+    set(${out} ${relative} PARENT_SCOPE)
+endfunction()

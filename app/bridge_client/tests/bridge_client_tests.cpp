@@ -1,5 +1,7 @@
 // The built native library, loaded through the app's own bridge client.
 #include "bridge_client/bridge_api.h"
+#include "platform/testing/program_folder.h"
+#include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +23,7 @@ namespace {
 BridgeInitOptions realLibrary()
 {
     BridgeInitOptions o;
-    o.libraryDirs = {QStringLiteral(VELTO_TEST_LIBRARY_DIR)};
+    o.libraryDirs = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
     o.searchSystemPath = false;
     return o;
 }
@@ -49,7 +51,7 @@ TEST(BridgeClientInit, RefusesALibraryOfAnotherBuildThenRetriesNormally)
     auto &b = DashboardBridge::instance();
     b.resetForTests();
     BridgeInitOptions fake;
-    fake.libraryDirs = {QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR)};
+    fake.libraryDirs = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR))};
     fake.searchSystemPath = false;
     try {
         b.init(fake);
@@ -69,7 +71,7 @@ TEST(BridgeClientInit, RefusesALibraryOfAnotherBuildThenRetriesNormally)
 TEST(BridgeClientInit, NeverLoadsALibraryFromTheCurrentDirectory)
 {
     QTemporaryDir planted;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR "/") + nativeLibraryFileName(),
+    ASSERT_TRUE(QFile::copy(velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR)) + QLatin1Char('/') + nativeLibraryFileName(),
                             planted.filePath(nativeLibraryFileName())));
     const QString before = QDir::currentPath();
     QDir::setCurrent(planted.path());
@@ -184,7 +186,7 @@ TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
         co_await core->logout(false); // job
         EXPECT_FALSE(core->isAuthenticated());
     };
-    QCoro::waitFor(run());
+    velto::platform::testing::runTask(run());
     EXPECT_EQ(replyThread, uiThread);
     server.stop();
     serverThread.join();
@@ -206,7 +208,7 @@ TEST(BridgeClientCalls, ApiFailureIsThrownWithItsFields)
             EXPECT_EQ(f.kind, ApiFailureKind::offline);
         }
     };
-    QCoro::waitFor(run());
+    velto::platform::testing::runTask(run());
 }
 
 TEST(BridgeClientRecords, VeltoErrorTextForms)

@@ -1,4 +1,5 @@
 #include "dashboard_shell/shell_strings.h"
+#include "platform/testing/program_folder.h"
 
 #include "dashboard_core/routes/routes_navigation.h"
 
@@ -31,7 +32,7 @@ std::set<QString> keysUsedInCode()
     static const QRegularExpression call(
         QStringLiteral("(?:tx\\(t, |t\\(|text\\()QStringLiteral\\(\"([a-zA-Z]+(?:\\.[a-zA-Z0-9_]+)+)\"\\)"));
     static const QRegularExpression latin(QStringLiteral("text\\(\"([a-zA-Z]+(?:\\.[a-zA-Z0-9_]+)+)\","));
-    const QDir dir(QStringLiteral(VELTO_SHELL_SOURCE_DIR));
+    const QDir dir(velto::platform::testing::besideProgram(QStringLiteral(VELTO_SHELL_SOURCE_DIR)));
     for (const auto &name : dir.entryList({QStringLiteral("*.cpp")}, QDir::Files)) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();

@@ -62,7 +62,7 @@ QCoro::Task<std::optional<ApiException>> failureOf(QCoro::Task<T> task)
 template <class T>
 std::optional<ApiException> settle(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(failureOf(std::move(task)));
+    return platform::testing::runTask(failureOf(std::move(task)));
 }
 
 inline ApiDateTime sampleTime()

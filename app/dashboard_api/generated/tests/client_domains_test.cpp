@@ -234,15 +234,15 @@ TEST(ChatStream, FramesAreDecodedAsTheyArrive)
 
     auto first = frames.next(); // waits: nothing has arrived yet
     transport->writer.push(R"({"event":"started","conversation_id":"c1"})");
-    const std::optional<ChatFrame> started = QCoro::waitFor(std::move(first));
+    const std::optional<ChatFrame> started = velto::platform::testing::runTask(std::move(first));
     ASSERT_TRUE(started && started->as<ChatFrameStarted>());
     EXPECT_EQ(started->as<ChatFrameStarted>()->conversationId, QStringLiteral("c1"));
 
     transport->writer.push(R"({"event":"error","message":"busy"})");
     transport->writer.finish();
-    const std::optional<ChatFrame> error = QCoro::waitFor(frames.next());
+    const std::optional<ChatFrame> error = velto::platform::testing::runTask(frames.next());
     ASSERT_TRUE(error && error->as<ChatFrameError>());
-    EXPECT_FALSE(QCoro::waitFor(frames.next()));
+    EXPECT_FALSE(velto::platform::testing::runTask(frames.next()));
     EXPECT_EQ(transport->cancels, 0);
 }
 
@@ -252,10 +252,10 @@ TEST(ChatStream, CancelledMidAnswer)
     DashboardApi api(transport);
     ChatFrameStream frames(api.ai().chatStream(AiChatRequest{}));
     transport->writer.push(R"({"event":"thinking","step":1})");
-    ASSERT_TRUE(QCoro::waitFor(frames.next()));
+    ASSERT_TRUE(velto::platform::testing::runTask(frames.next()));
     auto pending = frames.next();
     frames.cancel();
-    EXPECT_FALSE(QCoro::waitFor(std::move(pending)));
+    EXPECT_FALSE(velto::platform::testing::runTask(std::move(pending)));
     EXPECT_EQ(transport->cancels, 1);
     EXPECT_FALSE(transport->writer.push(R"({"event":"thinking","step":2})"));
 }
@@ -267,7 +267,7 @@ TEST(ChatStream, CancelledBeforeTheFirstText)
     ChatFrameStream frames(api.ai().chatStream(AiChatRequest{}));
     frames.cancel();
     EXPECT_EQ(transport->cancels, 1);
-    EXPECT_FALSE(QCoro::waitFor(frames.next()));
+    EXPECT_FALSE(velto::platform::testing::runTask(frames.next()));
     EXPECT_FALSE(transport->writer.push(R"({"event":"started"})"));
 }
 
@@ -280,7 +280,7 @@ TEST(ChatStream, CutMidFrame)
     transport->writer.push(R"({"event":"querying","dat)");
     transport->writer.fail(std::make_exception_ptr(ApiException(0, QStringLiteral("network"), QStringLiteral("connection lost"))));
 
-    ASSERT_TRUE(QCoro::waitFor(frames.next()));
+    ASSERT_TRUE(velto::platform::testing::runTask(frames.next()));
     // A failing read is run to its end through run(): waitFor never returns from a task that
     // throws.
     const auto cut = run(frames.next());
@@ -293,7 +293,7 @@ TEST(ChatStream, CutMidFrame)
     const ApiException *transportFailure = std::get_if<ApiException>(&lost);
     ASSERT_TRUE(transportFailure) << "the transport's failure was lost";
     EXPECT_EQ(transportFailure->code(), QStringLiteral("network"));
-    EXPECT_FALSE(QCoro::waitFor(frames.next()));
+    EXPECT_FALSE(velto::platform::testing::runTask(frames.next()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dashboard_api/api_transport.h"
+#include "platform/testing/run_task.h"
 
 #include <QCoroTask>
 
@@ -72,7 +73,7 @@ QCoro::Task<Outcome<T>> captureOutcome(QCoro::Task<T> task)
 template <class T>
 Outcome<T> run(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(captureOutcome(std::move(task)));
+    return platform::testing::runTask(captureOutcome(std::move(task)));
 }
 
 inline boost::json::value parseJson(std::string_view text)

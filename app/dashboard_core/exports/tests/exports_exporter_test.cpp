@@ -35,8 +35,8 @@ TEST_F(DashExporterTest, NothingToExportTouchesNoGateway)
     const ExcelConfig noSheets{"Velto-X", {}, {}, {}};
     const ExcelConfig emptySheets{"Velto-X", {}, {}, {lineSheet({}), lineSheet({})}};
     for (const auto &config : {noSheets, emptySheets}) {
-        for (auto outcome : {QCoro::waitFor(exporter().exportToExcel(config)),
-                             QCoro::waitFor(exporter().exportToCsv(config))}) {
+        for (auto outcome : {velto::platform::testing::runTask(exporter().exportToExcel(config)),
+                             velto::platform::testing::runTask(exporter().exportToCsv(config))}) {
             ASSERT_NE(outcome.as<ExportNothing>(), nullptr);
             EXPECT_EQ(outcome.message(englishTranslator()), "Nothing to export");
         }
@@ -49,7 +49,7 @@ TEST_F(DashExporterTest, ExcelBuildsSavesAndCountsEveryRow)
 {
     const ExcelConfig config{
         "Velto-Sales", {}, {}, {lineSheet({{}, {}}), lineSheet({}), lineSheet({{}})}};
-    const auto outcome = QCoro::waitFor(exporter().exportToExcel(config));
+    const auto outcome = velto::platform::testing::runTask(exporter().exportToExcel(config));
     const auto *done = outcome.as<ExportDone>();
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->rows, 3);
@@ -69,8 +69,8 @@ TEST_F(DashExporterTest, FileStampIsTheUtcDate)
     // 01:30 in Cairo is still the previous day in UTC.
     clockNow = instantAt("2024-03-04T23:30:00Z");
     const ExcelConfig config{"Velto-Users", {}, {}, {lineSheet({{}})}};
-    (void)QCoro::waitFor(exporter().exportToExcel(config));
-    (void)QCoro::waitFor(exporter().exportToCsv(config));
+    (void)velto::platform::testing::runTask(exporter().exportToExcel(config));
+    (void)velto::platform::testing::runTask(exporter().exportToCsv(config));
     ASSERT_EQ(files->saved.size(), 2u);
     EXPECT_EQ(files->saved[0].suggestedName, "Velto-Users-2024-03-04.xlsx");
     EXPECT_EQ(files->saved[1].suggestedName, "Velto-Users-2024-03-04.csv");
@@ -80,8 +80,8 @@ TEST_F(DashExporterTest, CancelledDialogIsDoneWithoutPath)
 {
     files->cancelSave = true;
     const ExcelConfig config{"Velto-X", {}, {}, {lineSheet({{}, {}})}};
-    for (auto outcome : {QCoro::waitFor(exporter().exportToExcel(config)),
-                         QCoro::waitFor(exporter().exportToCsv(config))}) {
+    for (auto outcome : {velto::platform::testing::runTask(exporter().exportToExcel(config)),
+                         velto::platform::testing::runTask(exporter().exportToCsv(config))}) {
         const auto *done = outcome.as<ExportDone>();
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(done->rows, 2);
@@ -97,7 +97,7 @@ TEST_F(DashExporterTest, FailuresBecomeExportFailed)
         {{"excel.failed", "Could not export"}, {"excel.done_other", "{{count}} rows out"}});
 
     exportGateway->failBuild = true;
-    auto outcome = QCoro::waitFor(exporter().exportToExcel(config));
+    auto outcome = velto::platform::testing::runTask(exporter().exportToExcel(config));
     ASSERT_NE(outcome.as<ExportFailed>(), nullptr);
     EXPECT_EQ(outcome.as<ExportFailed>()->errorText,
               "Cannot build the workbook: writer refused it");
@@ -108,8 +108,8 @@ TEST_F(DashExporterTest, FailuresBecomeExportFailed)
 
     exportGateway->failBuild = false;
     files->failSave = true;
-    for (auto failed : {QCoro::waitFor(exporter().exportToExcel(config)),
-                        QCoro::waitFor(exporter().exportToCsv(config))}) {
+    for (auto failed : {velto::platform::testing::runTask(exporter().exportToExcel(config)),
+                        velto::platform::testing::runTask(exporter().exportToCsv(config))}) {
         ASSERT_NE(failed.as<ExportFailed>(), nullptr);
         EXPECT_EQ(failed.as<ExportFailed>()->errorText, "Cannot write the file: disk full");
         EXPECT_THROW(std::rethrow_exception(failed.as<ExportFailed>()->error), std::runtime_error);
@@ -124,8 +124,8 @@ TEST_F(DashExporterTest, FailuresBecomeExportFailed)
         {},
         {{"A", [](const int &) -> ExportValue { throw std::logic_error("bad row"); }}},
         {1}}));
-    for (auto failed : {QCoro::waitFor(exporter().exportToExcel(throwing)),
-                        QCoro::waitFor(exporter().exportToCsv(throwing))}) {
+    for (auto failed : {velto::platform::testing::runTask(exporter().exportToExcel(throwing)),
+                        velto::platform::testing::runTask(exporter().exportToCsv(throwing))}) {
         ASSERT_NE(failed.as<ExportFailed>(), nullptr);
         EXPECT_EQ(failed.as<ExportFailed>()->errorText, "bad row");
     }
@@ -183,7 +183,7 @@ TEST_F(DashExporterTest, CsvExportSavesUtf8WithoutBom)
     config.sheets.append(lineSheet({}, QStringLiteral(u"الاسم")));
     config.sheets.append(lineSheet({{QString("later"), {}, {}}}));
     // The first sheet is empty while a later one has rows: only its header line is written.
-    const auto outcome = QCoro::waitFor(exporter().exportToCsv(config));
+    const auto outcome = velto::platform::testing::runTask(exporter().exportToCsv(config));
     ASSERT_NE(outcome.as<ExportDone>(), nullptr);
     EXPECT_EQ(outcome.as<ExportDone>()->rows, 0);
     EXPECT_EQ(outcome.as<ExportDone>()->path, QString("/saved/Velto-Report-2024-03-05.csv"));

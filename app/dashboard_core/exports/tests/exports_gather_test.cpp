@@ -167,7 +167,7 @@ TEST(ExportHeaderTransportTest, MarksEveryRequestAndKeepsTheRest)
     request.query.add("page", "2");
     request.headers
         = {{"X-Velto-Export", "0"}, {"x-velto-export", "yes"}, {"Accept-Language", "ar"}};
-    const auto response = QCoro::waitFor(transport.send(request));
+    const auto response = velto::platform::testing::runTask(transport.send(request));
     EXPECT_EQ(response.status, 200);
 
     api::ApiRequest upload;

@@ -4,6 +4,7 @@
 #include "dashboard_core/exports/exports_exporter.h"
 #include "dashboard_core/testing/testing_gateways.h"
 #include "dashboard_core/testing/testing_tz_rules_port.h"
+#include "platform/testing/run_task.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -24,8 +25,7 @@ inline Instant instantAt(const char *iso)
     return *instant;
 }
 
-// Runs a task to its end and hands back its value or its failure. QCoro 0.8's waitFor never
-// returns when the task throws, so failures are caught inside the awaited task.
+// Runs a task to its end and hands back its value or its failure, caught inside the task.
 template<typename T> struct Settled
 {
     std::optional<T> value{};
@@ -44,7 +44,7 @@ template<typename T> Settled<T> settle(QCoro::Task<T> task)
         }
         co_return Settled<T>{std::move(value), nullptr};
     };
-    return QCoro::waitFor(guarded(std::move(task)));
+    return platform::testing::runTask(guarded(std::move(task)));
 }
 
 inline Translator englishTranslator(StringTable table = {})

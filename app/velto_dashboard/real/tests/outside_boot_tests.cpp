@@ -1,4 +1,5 @@
 #include "velto_dashboard/real/real_boot.h"
+#include "platform/testing/program_folder.h"
 #include "velto_dashboard/real/real_outside.h"
 #include "dashboard_core/data/data_core_providers.h"
 #include "dashboard_core/data/data_query_cache.h"
@@ -12,7 +13,7 @@
 
 #include <QCoroTask>
 
-#include "test_wait.h"
+#include "platform/testing/run_task.h"
 
 #include <boost/json.hpp>
 
@@ -56,16 +57,16 @@ TEST(OpenExternal, OnlyWebMailAndPhoneLinks)
         EXPECT_TRUE(isOpenableLink(QUrl(ok))) << ok;
     for (const char *bad : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "x-app:run"})
         EXPECT_FALSE(isOpenableLink(QUrl(bad))) << bad;
-    EXPECT_THROW(velto::app::testing::wait(openExternal(QUrl("file:///etc/passwd"))), std::invalid_argument);
+    EXPECT_THROW(velto::platform::testing::runTask(openExternal(QUrl("file:///etc/passwd"))), std::invalid_argument);
 }
 
 TEST(ExportLogo, OtherSchemesNeverLeaveTheApp)
 {
     // Neither text gives a request: both fall back to the built-in logo (or nothing).
     const auto builtIn = fallbackLogo();
-    EXPECT_EQ(velto::app::testing::wait(exportLogo(QStringLiteral("http://127.0.0.1:9/logo.png"))), builtIn);
-    EXPECT_EQ(velto::app::testing::wait(exportLogo(QStringLiteral("file:///etc/passwd"))), builtIn);
-    EXPECT_EQ(velto::app::testing::wait(exportLogo(std::nullopt)), builtIn);
+    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(QStringLiteral("http://127.0.0.1:9/logo.png"))), builtIn);
+    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(QStringLiteral("file:///etc/passwd"))), builtIn);
+    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(std::nullopt)), builtIn);
 }
 
 TEST(BootLanguage, ConfigAndNormalisedLanguages)
@@ -121,12 +122,12 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
         prefs.write(R"({"velto.lang":"ar_EG"})");
     }
     try {
-        velto::app::testing::wait(bootReal(bootOptions(support.path(), {empty.path()})));
+        velto::platform::testing::runTask(bootReal(bootOptions(support.path(), {empty.path()})));
         FAIL() << "boot should fail without the library";
     } catch (const bc::BridgeStateError &e) {
         EXPECT_NE(std::string(e.what()).find("could not load the native library"), std::string::npos);
     }
-    BootOptions withAreas = bootOptions(support.path(), {VELTO_TEST_LIBRARY_DIR});
+    BootOptions withAreas = bootOptions(support.path(), {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))});
     auto areas = std::make_shared<std::vector<velto::core::DashArea>>();
     areas->push_back(velto::core::DashArea{"overview", {}, {}, {}});
     withAreas.areas = areas;
@@ -134,7 +135,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     int warmed = 0;
     openers->addEmployee = velto::core::AddEmployeeOpener{{}, [&warmed] { ++warmed; }};
     withAreas.areaOpeners = openers;
-    BootedApp booted = velto::app::testing::wait(bootReal(withAreas));
+    BootedApp booted = velto::platform::testing::runTask(bootReal(withAreas));
     EXPECT_TRUE(booted.demo);
     ASSERT_EQ(booted.container->read(velto::core::dashAreasProvider)->size(), 1U);
     EXPECT_EQ(booted.container->read(velto::core::dashAreasProvider)->front().id, "overview");
@@ -157,7 +158,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     EXPECT_TRUE(QFile::exists(QDir(support.path()).filePath("velto_dashboard.db")));
     EXPECT_EQ(QFile(support.path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     // A second boot on the same folder reuses the open core.
-    BootedApp again = velto::app::testing::wait(bootReal(bootOptions(support.path(), {VELTO_TEST_LIBRARY_DIR})));
+    BootedApp again = velto::platform::testing::runTask(bootReal(bootOptions(support.path(), {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))})));
     EXPECT_EQ(again.core->handleId(), booted.core->handleId());
     // Without areas given, the registry is empty and no opener is set.
     EXPECT_TRUE(again.container->read(velto::core::dashAreasProvider)->empty());

@@ -6,7 +6,7 @@
 
 #include <QCoroTask>
 
-#include "test_wait.h"
+#include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +54,15 @@ TEST(FilePreferences, EveryChangeRewritesTheWholeMapInOrder)
     const QString path = dir.filePath("nested/folder/prefs.json");
     auto prefs = FilePreferences::open(path);
     for (int i = 0; i < 10; ++i)
-        velto::app::testing::wait(prefs->setString(QStringLiteral("k%1").arg(i % 3), QString::number(i)));
+        velto::platform::testing::runTask(prefs->setString(QStringLiteral("k%1").arg(i % 3), QString::number(i)));
     EXPECT_EQ(prefs->value("k0"), QStringLiteral("9"));
     EXPECT_EQ(readAll(path), QByteArray(R"({"k0":"9","k1":"7","k2":"8"})"));
-    velto::app::testing::wait(prefs->setString("k1", std::nullopt));
+    velto::platform::testing::runTask(prefs->setString("k1", std::nullopt));
     EXPECT_EQ(readAll(path), QByteArray(R"({"k0":"9","k2":"8"})"));
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
     // Removing an absent key still rewrites the file.
     QFile::remove(path);
-    velto::app::testing::wait(prefs->setString("absent", std::nullopt));
+    velto::platform::testing::runTask(prefs->setString("absent", std::nullopt));
     EXPECT_EQ(readAll(path), QByteArray(R"({"k0":"9","k2":"8"})"));
 }
 
@@ -71,10 +71,10 @@ TEST(FilePreferences, AFailedWriteKeepsTheSavedFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("prefs.json");
     auto prefs = FilePreferences::open(path);
-    velto::app::testing::wait(prefs->setString("velto.lang", QStringLiteral("en")));
+    velto::platform::testing::runTask(prefs->setString("velto.lang", QStringLiteral("en")));
     // A folder where the temporary file should go makes the next write fail.
     ASSERT_TRUE(QDir().mkpath(path + ".tmp"));
-    velto::app::testing::wait(prefs->setString("velto.lang", QStringLiteral("ar")));
+    velto::platform::testing::runTask(prefs->setString("velto.lang", QStringLiteral("ar")));
     EXPECT_EQ(prefs->value("velto.lang"), QStringLiteral("ar"));
     EXPECT_EQ(readAll(path), QByteArray(R"({"velto.lang":"en"})"));
 }

@@ -1,11 +1,12 @@
 // The realtime gateway over the built native library and a loopback event stream.
 #include "velto_dashboard/real/real_core_transport.h"
+#include "platform/testing/program_folder.h"
 
 #include <QTemporaryDir>
 
 #include <QCoroTask>
 
-#include "test_wait.h"
+#include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -22,7 +23,7 @@ TEST(RealtimeOverTheBridge, ConnectOpensAndDeliversFrames)
     auto &bridge = bc::DashboardBridge::instance();
     if (!bridge.isInitialized()) {
         bc::BridgeInitOptions o;
-        o.libraryDirs = {QStringLiteral(VELTO_TEST_LIBRARY_DIR)};
+        o.libraryDirs = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
         bridge.init(o);
     }
     httplib::Server server;
@@ -42,16 +43,16 @@ TEST(RealtimeOverTheBridge, ConnectOpensAndDeliversFrames)
         std::this_thread::yield();
 
     QTemporaryDir dir;
-    auto core = velto::app::testing::wait(bc::VeltoBridge::newInstance(
+    auto core = velto::platform::testing::runTask(bc::VeltoBridge::newInstance(
         {QStringLiteral("http://127.0.0.1:%1").arg(port), "prod", dir.filePath("x.db"), "en", std::nullopt}));
     CoreRealtimeGateway gateway(CoreTransport::bridge(core, {}));
-    auto frames = velto::app::testing::wait(gateway.connect("b1", std::nullopt, "ignored"));
-    auto frame = velto::app::testing::wait(frames->next());
+    auto frames = velto::platform::testing::runTask(gateway.connect("b1", std::nullopt, "ignored"));
+    auto frame = velto::platform::testing::runTask(frames->next());
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->event, "ticket");
     EXPECT_EQ(frame->data, R"({"id":1})");
     EXPECT_EQ(frame->id, QStringLiteral("42"));
-    EXPECT_FALSE(velto::app::testing::wait(frames->next()));
+    EXPECT_FALSE(velto::platform::testing::runTask(frames->next()));
     EXPECT_EQ(query, "floor,tickets,bookings,delivery,tills,kitchen");
     server.stop();
     t.join();

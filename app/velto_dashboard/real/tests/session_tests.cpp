@@ -2,7 +2,7 @@
 
 #include <QCoroTask>
 
-#include "test_wait.h"
+#include "platform/testing/run_task.h"
 
 #include <boost/json.hpp>
 
@@ -85,11 +85,11 @@ TEST(CoreSessionGateway, PrefersTheStoredSessionAndEnrichesIt)
     auto core = std::make_shared<FakeSessionCore>();
     auto transport = std::make_shared<MeTransport>();
     CoreSessionGateway gateway(core, transport);
-    EXPECT_FALSE(velto::app::testing::wait(gateway.restore()));
+    EXPECT_FALSE(velto::platform::testing::runTask(gateway.restore()));
     EXPECT_EQ(transport->sends, 0);
     core->stored = snapshot("u1");
     core->memory = snapshot("u2");
-    auto info = velto::app::testing::wait(gateway.restore());
+    auto info = velto::platform::testing::runTask(gateway.restore());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->user.name, "Mona Ali");
     EXPECT_EQ(info->user.email, QStringLiteral("m@x"));
@@ -97,7 +97,7 @@ TEST(CoreSessionGateway, PrefersTheStoredSessionAndEnrichesIt)
     // The token stays in the core.
     EXPECT_FALSE(info->token);
     transport->mode = MeTransport::Mode::refuse;
-    info = velto::app::testing::wait(gateway.restore());
+    info = velto::platform::testing::runTask(gateway.restore());
     EXPECT_EQ(info->user.name, "Mona");
     EXPECT_FALSE(info->token);
 }
@@ -111,7 +111,7 @@ TEST(CoreSessionGateway, AProfileTheModelRefusesKeepsTheSnapshot)
     auto transport = std::make_shared<MeTransport>();
     transport->mode = MeTransport::Mode::withoutId;
     CoreSessionGateway gateway(core, transport);
-    const auto info = velto::app::testing::wait(gateway.restore());
+    const auto info = velto::platform::testing::runTask(gateway.restore());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->user.id, "u1");
     EXPECT_EQ(info->user.name, "Mona");
@@ -124,7 +124,7 @@ TEST(CoreSessionGateway, ProfileTimeoutKeepsTheSnapshot)
     auto transport = std::make_shared<MeTransport>();
     transport->mode = MeTransport::Mode::never;
     CoreSessionGateway gateway(core, transport, std::chrono::milliseconds(1));
-    auto info = velto::app::testing::wait(gateway.restore());
+    auto info = velto::platform::testing::runTask(gateway.restore());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->user.id, "u2");
     EXPECT_EQ(info->currencyCode, "EGP");
@@ -134,7 +134,7 @@ TEST(CoreSessionGateway, ScopeGoesOrganisationFirst)
 {
     auto core = std::make_shared<FakeSessionCore>();
     CoreSessionGateway gateway(core, std::make_shared<MeTransport>());
-    velto::app::testing::wait(gateway.applyScope(QStringLiteral("O"), QStringLiteral("B")));
+    velto::platform::testing::runTask(gateway.applyScope(QStringLiteral("O"), QStringLiteral("B")));
     ASSERT_EQ(core->scopes.size(), 1u);
     EXPECT_EQ(core->scopes[0].first, QStringLiteral("O"));
     EXPECT_EQ(core->scopes[0].second, QStringLiteral("B"));
@@ -175,7 +175,7 @@ TEST(CoreSessionGateway, SignInFailureBecomesApiException)
     core->signInFailure = std::make_exception_ptr(bc::VeltoError::unauthenticated("wrong password"));
     CoreSessionGateway gateway(core, std::make_shared<MeTransport>());
     try {
-        velto::app::testing::wait(gateway.signIn("a@b", "x", std::nullopt));
+        velto::platform::testing::runTask(gateway.signIn("a@b", "x", std::nullopt));
         FAIL();
     } catch (const velto::api::ApiException &e) {
         EXPECT_EQ(e.status(), 401);

@@ -4,7 +4,7 @@
 
 #include <QCoroTask>
 
-#include "test_wait.h"
+#include "platform/testing/run_task.h"
 
 #include <boost/json.hpp>
 
@@ -186,12 +186,12 @@ TEST(CoreTransportSend, MapsRepliesAndFailures)
     velto::api::ApiRequest r;
     r.method = "get";
     r.path = "/ok";
-    auto response = velto::app::testing::wait(transport.send(r));
+    auto response = velto::platform::testing::runTask(transport.send(r));
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.headers.value("a"), "1, 2");
     r.path = "/fail";
     try {
-        velto::app::testing::wait(transport.send(r));
+        velto::platform::testing::runTask(transport.send(r));
         FAIL();
     } catch (const velto::api::ApiException &e) {
         EXPECT_EQ(e.status(), 0);
@@ -212,7 +212,7 @@ TEST(CoreTransportEvents, StartsOnReadAndCancelsWhenLeft)
     core->sink.onItem(bc::ApiStreamItem{true, {}, {}, {}, {}});
     EXPECT_TRUE(opened);
     core->sink.onItem(bc::ApiStreamItem{false, "order", "{}", QStringLiteral("7"), {}});
-    auto frame = velto::app::testing::wait(std::move(pending));
+    auto frame = velto::platform::testing::runTask(std::move(pending));
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->event, "order");
     EXPECT_EQ(frame->id, QStringLiteral("7"));
@@ -227,7 +227,7 @@ TEST(CoreTransportOpen, FailureBeforeOpeningFailsTheOpen)
     auto task = transport.open(realtimeRequest("b1", std::nullopt));
     ASSERT_EQ(core->started.size(), 1);
     core->sink.onItem(bc::ApiStreamItem{false, {}, {}, {}, failure(401, bc::ApiFailureKind::unauthenticated, {}, {})});
-    EXPECT_THROW(velto::app::testing::wait(std::move(task)), velto::api::ApiException);
+    EXPECT_THROW(velto::platform::testing::runTask(std::move(task)), velto::api::ApiException);
     EXPECT_EQ(core->cancelled, core->started);
 }
 
@@ -245,7 +245,7 @@ TEST(CoreTransportStream, OpensTheBridgeStreamOnlyWhenRead)
     ASSERT_EQ(core->started.size(), 1);
     core->sink.onItem(bc::ApiStreamItem{true, {}, {}, {}, {}});
     core->sink.onItem(bc::ApiStreamItem{false, "answer", "hello", std::nullopt, {}});
-    EXPECT_EQ(velto::app::testing::wait(std::move(pending)), QStringLiteral("hello"));
+    EXPECT_EQ(velto::platform::testing::runTask(std::move(pending)), QStringLiteral("hello"));
     // A stream dropped unread never reaches the bridge.
     { auto unread = transport.stream(realtimeRequest("b2", std::nullopt)); }
     EXPECT_EQ(core->started.size(), 1);
@@ -265,8 +265,8 @@ TEST(CoreTransportEvents, FailuresAndFramesArriveInTheirOrder)
     core->sink.onItem(bc::ApiStreamItem{true, {}, {}, {}, {}});
     core->sink.onItem(bc::ApiStreamItem{false, {}, {}, {}, failure(500, bc::ApiFailureKind::server, {}, {})});
     core->sink.onItem(bc::ApiStreamItem{false, "order", "{}", QStringLiteral("8"), {}});
-    EXPECT_THROW(velto::app::testing::wait(std::move(first)), velto::api::ApiException);
-    const auto frame = velto::app::testing::wait(read(frames.get()));
+    EXPECT_THROW(velto::platform::testing::runTask(std::move(first)), velto::api::ApiException);
+    const auto frame = velto::platform::testing::runTask(read(frames.get()));
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->id, QStringLiteral("8"));
 }

@@ -1,6 +1,7 @@
 // The four kinds of spreadsheet file: one small real file of each (made by another spreadsheet
 // writer), and XLSB records built by hand for what that file does not hold.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,7 +17,9 @@ using testing::make_zip;
 
 std::vector<std::uint8_t> fixture(const std::string &name)
 {
-    std::ifstream in(std::string(VELTO_SHEETS_FIXTURES) + "/" + name, std::ios::binary);
+    // The fixtures' folder is given relative to this program's folder.
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / VELTO_SHEETS_FIXTURES;
+    std::ifstream in(folder / name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
