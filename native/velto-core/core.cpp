@@ -1,5 +1,7 @@
 #include "velto-core/core.h"
 
+#include "velto-core/store/store_core_open.h"
+
 #include "velto-core/i18n/i18n_translate.h"
 
 #include <boost/json.hpp>
@@ -87,7 +89,7 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config)
     }
     // The store makes its files owner-only: the session and the offline answers are the
     // user's alone.
-    auto store = Store::open(config.db_path);
+    auto store = core_open_store(config.db_path);
     if (!store)
         return tl::unexpected(store.error());
     return std::make_shared<Core>(std::move(*store), config);
