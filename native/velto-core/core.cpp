@@ -3,6 +3,9 @@
 #include "velto-core/store/store_core_open.h"
 
 #include "velto-core/i18n/i18n_translate.h"
+#include "velto-core/session/session_lifecycle.h"
+
+#include "base/base_uuid.h"
 
 #include <boost/json.hpp>
 
@@ -23,19 +26,37 @@ namespace {
 
 constexpr const char *kScopeKey = "dashboard:active_scope";
 
-std::string core_trim(const std::string &s)
+std::string core_lan_device_id(Store &store)
 {
-    const auto a = s.find_first_not_of(" \t\r\n\f\v");
-    if (a == std::string::npos)
+    if (auto stored = store.kv_get("lan_device_id"); stored && *stored && !(*stored)->empty())
+        return **stored;
+    auto fresh = base::Uuid::new_v4();
+    if (!fresh)
         return {};
-    const auto b = s.find_last_not_of(" \t\r\n\f\v");
-    return s.substr(a, b - a + 1);
+    std::string id = fresh->hyphenated();
+    (void)store.kv_put("lan_device_id", id);
+    return id;
 }
 
-int64_t core_now_ms()
+NetOptions core_net_options(Store &store, const CoreConfig &config, NetOptions net)
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    net.base_url = config.base_url;
+    net.client_version = config.client_version;
+    std::string device = core_lan_device_id(store);
+    net.device_id = device.empty() ? std::nullopt : std::optional(std::move(device));
+    int64_t skew = 0;
+    if (auto stored = store.kv_get("clock_skew_secs"); stored && *stored)
+        skew = clock_skew_from_text(**stored);
+    net.clock_skew = std::make_shared<std::atomic<int64_t>>(skew);
+    return net;
+}
+
+std::unique_ptr<SecretKeySource> core_key_source(const std::string &db_path)
+{
+    const std::string path = secret_key_path_for(db_path);
+    if (path.empty())
+        return std::make_unique<MemoryKeySource>();
+    return std::make_unique<KeyFileSource>(path);
 }
 
 }  // namespace
@@ -71,8 +92,15 @@ std::optional<ActiveScope> active_scope_from_json(const std::string &text)
 
 bool locale_is_rtl(const std::string &locale) { return is_rtl_locale(locale); }
 
-Core::Core(std::shared_ptr<Store> store, const CoreConfig &config)
-    : store_(std::move(store)), net_(config.base_url, config.client_version), locale_(config.lang)
+Core::Core(std::shared_ptr<Store> store, const CoreConfig &config) : Core(std::move(store), config, NetOptions{})
+{
+}
+
+Core::Core(std::shared_ptr<Store> store, const CoreConfig &config, NetOptions net,
+           std::unique_ptr<SecretKeySource> keys)
+    : store_(std::move(store)),
+      secrets_(std::make_unique<SecretBox>(keys ? std::move(keys) : core_key_source(config.db_path))),
+      net_(core_net_options(*store_, config, std::move(net))), locale_(config.lang)
 {
     // The last scope the app set survives a restart.
     if (auto stored = store_->kv_get(kScopeKey); stored && *stored)
@@ -81,6 +109,9 @@ Core::Core(std::shared_ptr<Store> store, const CoreConfig &config)
 
 CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config)
 {
+    // The access token must not travel in clear to anything but this machine.
+    if (auto checked = net_check_base_url(config.base_url); !checked)
+        return tl::unexpected(checked.error());
     if (!config.db_path.empty()) {
         std::error_code ec;
         const auto parent = std::filesystem::path(config.db_path).parent_path();
@@ -117,17 +148,7 @@ bool Core::has_permission(const std::string &resource, const std::string &action
 
 void Core::migrate_and_mark_active_user(const std::string &user_id)
 {
-    // Legacy "current_shift" moves to a "device_till:" key, then goes.
-    bool migrated = false;
-    if (auto shift = store_->kv_get("current_shift"); shift) {
-        migrated = true;
-        if (*shift) {
-            if (!store_->kv_put("device_till:current_shift", **shift) ||
-                !store_->kv_delete("current_shift"))
-                migrated = false;
-        }
-    }
-    if (!migrated)
+    if (!session_migrate_current_shift(*store_))
         return;
     if (!user_id.empty())
         (void)store_->kv_put("till:active_user", user_id);
@@ -135,30 +156,48 @@ void Core::migrate_and_mark_active_user(const std::string &user_id)
         (void)store_->kv_delete("till:active_user");
 }
 
-std::optional<SessionSnapshot> Core::restore_session_cached()
+void Core::save_session_text(const std::string &text)
+{
+    // Nothing is stored when the key cannot be had: the session then lives in memory only.
+    if (auto sealed = secrets_->seal("session:blob", text))
+        (void)store_->blob_put("session:blob", *sealed);
+}
+
+std::optional<std::string> Core::load_session_text()
 {
     auto blob = store_->blob_get("session:blob");
     if (!blob || !*blob)
         return std::nullopt;
-    const std::vector<uint8_t> &bytes = **blob;
-    (void)store_->blob_put("session:blob", bytes);
-    auto state = session_state_from_json(
-        std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    return secrets_->open("session:blob", **blob);
+}
+
+void Core::save_staff_device(const std::string &credential)
+{
+    if (auto sealed = secrets_->seal("staff:device", credential))
+        (void)store_->blob_put("staff:device", *sealed);
+}
+
+std::optional<SessionSnapshot> Core::restore_session_cached()
+{
+    // A blob that does not open (another key, an old clear-text form, damage) is no session.
+    auto text = load_session_text();
+    if (!text)
+        return std::nullopt;
+    auto state = session_state_from_json(*text);
     if (!state)
         return std::nullopt;
     net_.replace_token(state->token);
+    if (auto expiry = store_->kv_get("staff:token_expires_at"); expiry)
+        net_.store_token_expiry(*expiry);
     if (auto device = store_->blob_get("staff:device"); device && *device) {
-        std::string text((**device).begin(), (**device).end());
-        (void)net_.replace_staff_device(text);
-        std::lock_guard g(staff_device_lock_);
-        staff_device_ = text;
-    }
-    if (net_.staff_device()) {
-        auto expiry = store_->kv_get("staff:token_expires_at");
-        net_.store_token_expiry(expiry ? *expiry : std::nullopt);
+        if (auto credential = secrets_->open("staff:device", **device)) {
+            (void)net_.replace_staff_device(*credential);
+            std::lock_guard g(staff_device_lock_);
+            staff_device_ = std::move(*credential);
+        }
     }
     SessionSnapshot copy = state->snapshot;
-    migrate_and_mark_active_user(copy.user_id);
+    (void)session_migrate_current_shift(*store_);
     std::unique_lock g(session_lock_);
     session_ = std::move(*state);
     return copy;
@@ -166,34 +205,10 @@ std::optional<SessionSnapshot> Core::restore_session_cached()
 
 void Core::apply_login(SessionState state)
 {
-    const std::string text = session_state_to_json(state);
-    (void)store_->blob_put("session:blob", std::vector<uint8_t>(text.begin(), text.end()));
+    save_session_text(session_state_to_json(state));
     migrate_and_mark_active_user(state.snapshot.user_id);
     std::unique_lock g(session_lock_);
     session_ = std::move(state);
-}
-
-CoreResult<void> Core::logout(bool clear_outbox)
-{
-    {
-        std::unique_lock g(session_lock_);
-        session_.reset();
-    }
-    net_.replace_token(std::nullopt);
-    (void)net_.replace_staff_device(std::nullopt);
-    {
-        std::lock_guard g(staff_device_lock_);
-        staff_device_.reset();
-    }
-    (void)store_->blob_delete("session:blob");
-    (void)store_->blob_delete("staff:device");
-    (void)store_->kv_put("staff:token_expires_at", "");
-    (void)store_->kv_delete("till:active_user");
-    // This core keeps no command outbox of its own, so there is nothing to clear.
-    (void)clear_outbox;
-    // The deleted token must not outlive the sign-out in the write-ahead log.
-    (void)store_->checkpoint();
-    return {};
 }
 
 std::optional<authz::SnapshotBody> Core::load_verified_snapshot(std::string_view branch_id,
@@ -234,7 +249,7 @@ bool Core::refresh_authz_from_snapshot(std::string_view branch_id, std::string_v
         session_->authz = std::move(*grants);
         text = session_state_to_json(*session_);
     }
-    (void)store_->blob_put("session:blob", std::vector<uint8_t>(text.begin(), text.end()));
+    save_session_text(text);
     return true;
 }
 
@@ -267,154 +282,20 @@ bool Core::is_rtl() const { return locale_is_rtl(locale()); }
 
 std::string Core::tr(const std::string &key) const { return core_translate(locale(), key); }
 
-void Core::add_scope_headers(RawRequest &request) const
+void Core::note_dashboard_refusal(const ApiFailure &failure, bool had_token, const std::string &path)
 {
-    const auto scope = active_scope();
-    if (!scope)
+    if (!had_token || failure.kind != ApiFailureKind::unauthenticated || path.find("/public/") != std::string::npos)
         return;
-    auto has_header = [&request](std::string_view name) {
-        for (const auto &[k, v] : request.headers) {
-            if (k.size() == name.size() &&
-                std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) ==
-                           std::tolower(static_cast<unsigned char>(b));
-                }))
-                return true;
-        }
-        return false;
-    };
-    if (scope->org_id) {
-        const std::string v = core_trim(*scope->org_id);
-        if (!v.empty() && !has_header("X-Org-Id"))
-            request.headers.emplace_back("X-Org-Id", v);
-    }
-    if (scope->branch_id) {
-        const std::string v = core_trim(*scope->branch_id);
-        if (!v.empty() && !has_header("X-Branch-Id"))
-            request.headers.emplace_back("X-Branch-Id", v);
-    }
+    // The token is kept: the reconnect call may still recover the session.
+    set_token_refused(true);
+    log("warn", "dashboard call refused the session: " + path);
 }
 
-base::Task<CoreResult<RawAnswer>> Core::api_raw_execute(RawRequest request)
+std::string Core::lan_device_id()
 {
-    add_scope_headers(request);
-    if (net_.token_expired(core_now_ms())) {
-        auto refreshing = net_.refresh_token(net_.token(), core_now_ms());
-        (void)co_await std::move(refreshing);
-    }
-    const std::optional<std::string> sent_token = net_.token();
-    auto sending = net_.send(request);
-    auto answer = co_await std::move(sending);
-    // A token refused as expired is refreshed once and the request sent again; when the
-    // refresh fails the first answer stands.
-    if (answer && answer->status == 401 && net_.staff_device()
-        && error_body_code(answer->body) == "TOKEN_EXPIRED") {
-        auto refreshing = net_.refresh_token(sent_token, core_now_ms());
-        if (co_await std::move(refreshing)) {
-            auto resending = net_.send(std::move(request));
-            co_return co_await std::move(resending);
-        }
-    }
-    co_return answer;
-}
-
-base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::string password,
-                                                      std::optional<std::string> org_id)
-{
-    const std::string e = core_trim(email);
-    if (e.empty())
-        co_return tl::unexpected(CoreError::invalid("email", "is required"));
-    const std::string p = core_trim(password);
-    if (p.empty())
-        co_return tl::unexpected(CoreError::invalid("password", "is required"));
-    json::object body;
-    body["email"] = e;
-    if (org_id && !core_trim(*org_id).empty())
-        body["org_id"] = core_trim(*org_id);
-    body["password"] = p;
-    RawRequest request{"POST", "/auth/login", {}, {}, json::serialize(body)};
-    auto sending = net_.send(std::move(request));
-    auto answer = co_await std::move(sending);
-    if (!answer)
-        co_return tl::unexpected(answer.error());
-    if (answer->status < 200 || answer->status > 299)
-        co_return tl::unexpected(net_error_from_response(answer->status, answer->body));
-    auto state = session_state_of_login(answer->body);
-    if (!state)
-        co_return tl::unexpected(state.error());
-    net_.replace_token(state->token);
-    // The permission list is best effort: a failure leaves the built-in set in force.
-    RawRequest perms{"GET", "/auth/permissions", {}, {}, {}};
-    auto asking = net_.send(std::move(perms));
-    auto permissions = co_await std::move(asking);
-    if (permissions && permissions->status >= 200 && permissions->status <= 299)
-        add_permission_items(*state, permissions->body);
-    SessionSnapshot copy = state->snapshot;
-    apply_login(std::move(*state));
-    co_return copy;
-}
-
-CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body)
-{
-    json::error_code ec;
-    auto v = json::parse(json::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
-    if (ec || !v.is_object())
-        return tl::unexpected(CoreError::internal("decode: " + (ec ? ec.message() : std::string("not an object"))));
-    try {
-        const auto &o = v.get_object();
-        const auto &user = o.at("user").as_object();
-        SessionState state;
-        state.token = std::string(o.at("token").as_string());
-        SessionSnapshot &s = state.snapshot;
-        s.user_id = std::string(user.at("id").as_string());
-        s.display_name = std::string(user.at("name").as_string());
-        s.role = std::string(user.at("role").as_string());
-        if (auto it = user.find("org_id"); it != user.end() && it->value().is_string())
-            s.org_id = std::string(it->value().get_string());
-        // A pinned teller or branch manager keeps the branch even when the later "me" fails.
-        if (auto it = user.find("branch_id"); it != user.end() && it->value().is_string())
-            s.branch_id = std::string(it->value().get_string());
-        s.currency_code = std::string(o.at("currency_code").as_string());
-        if (auto it = o.find("tax_policy"); it != o.end() && it->value().is_object()) {
-            const auto &tp = it->value().get_object();
-            s.tax_rate = tp.at("tax_rate").to_number<double>();
-            s.tax_inclusive = tp.at("tax_inclusive").as_bool();
-            s.service_charge_rate = tp.at("service_charge_rate").to_number<double>();
-            s.service_charge_taxable = tp.at("service_charge_taxable").as_bool();
-        }
-        if (auto it = o.find("require_table_for_orders"); it != o.end() && it->value().is_bool())
-            s.require_table_for_orders = it->value().get_bool();
-        s.online = true;
-        return state;
-    } catch (const std::exception &ex) {
-        return tl::unexpected(CoreError::internal(std::string("decode: ") + ex.what()));
-    }
-}
-
-void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
-{
-    json::error_code ec;
-    auto v = json::parse(json::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
-    const json::array *items = nullptr;
-    if (!ec && v.is_array())
-        items = &v.get_array();
-    else if (!ec && v.is_object() && v.get_object().contains("permissions")
-             && v.get_object().at("permissions").is_array())
-        items = &v.get_object().at("permissions").get_array();
-    if (!items)
-        return;
-    for (const auto &item : *items) {
-        if (!item.is_object())
-            continue;
-        const auto &io = item.get_object();
-        auto r = io.find("resource"), a = io.find("action"), g = io.find("granted");
-        if (r == io.end() || a == io.end() || !r->value().is_string() || !a->value().is_string())
-            continue;
-        const bool granted = g == io.end() || (g->value().is_bool() && g->value().get_bool());
-        state.permissions.push_back({std::string(r->value().get_string()), std::string(a->value().get_string()),
-                                     granted});
-    }
-    state.snapshot.permissions_loaded = true;
+    if (auto id = net_.device_id())
+        return *id;
+    return core_lan_device_id(*store_);
 }
 
 }  // namespace velto::native

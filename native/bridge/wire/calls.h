@@ -27,8 +27,7 @@ HandleRegistry<BridgeObject> &core_handles();
 HandleRegistry<native::OfflineCache> &cache_handles();
 
 VeltoError velto_error_of(const native::CoreError &e);
-ApiFailure api_failure_of(const native::CoreError &e, const native::Core &core);
-ApiFailure api_failure_of_answer(const native::RawAnswer &answer, const native::Core &core);
+ApiFailure api_failure_of(const native::ApiFailure &failure);
 native::RawRequest raw_request_of(const ApiCall &call);
 
 // Writes a new handle result: id then size hint.
@@ -51,7 +50,7 @@ Prepared decode_locale(WireReader &r);
 Prepared decode_logout(WireReader &r);
 Prepared decode_new(WireReader &r);
 Prepared decode_offline_cache(WireReader &r);
-PreparedTask decode_pull_now(WireReader &r);
+PreparedTask decode_reconnect(WireReader &r);
 Prepared decode_restore_session_cached(WireReader &r);
 Prepared decode_set_active_scope(WireReader &r);
 Prepared decode_set_locale(WireReader &r);

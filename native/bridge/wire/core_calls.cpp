@@ -69,9 +69,6 @@ VeltoError velto_error_of(const native::CoreError &e)
 
 namespace {
 
-constexpr std::string_view kBlockedUpstream =
-    "blocked before reaching the Velto server (403 without a Velto answer)";
-
 // Header texts must cross as UTF-8; anything else is replaced byte by byte.
 std::string utf8_or_replaced(std::string s)
 {
@@ -101,63 +98,15 @@ void write_velto_failure(WireWriter &w, const native::CoreError &e)
 
 }  // namespace
 
-ApiFailure api_failure_of(const native::CoreError &e, const native::Core &core)
+ApiFailure api_failure_of(const native::ApiFailure &f)
 {
-    using K = native::CoreError::Kind;
-    ApiFailure f;
-    f.message = e.display();
-    switch (e.kind) {
-    case K::offline:
-        if (e.first == kBlockedUpstream) {
-            f.status = 403;
-            f.kind = ApiFailureKind::blocked_upstream;
-            f.message = core.tr("err.blocked_upstream");
-        } else {
-            f.status = 0;
-            f.kind = ApiFailureKind::offline;
-        }
-        break;
-    case K::auth:
-        f.status = 401;
-        f.kind = ApiFailureKind::unauthenticated;
-        break;
-    case K::forbidden:
-        f.status = 403;
-        f.kind = ApiFailureKind::forbidden;
-        break;
-    case K::invalid:
-        f.kind = ApiFailureKind::validation;
-        break;
-    case K::server:
-        f.status = e.status;
-        f.kind = ApiFailureKind::server;
-        break;
-    case K::transient:
-        f.kind = ApiFailureKind::transient;
-        break;
-    case K::internal:
-        f.kind = ApiFailureKind::internal;
-        break;
-    }
-    return f;
-}
-
-ApiFailure api_failure_of_answer(const native::RawAnswer &answer, const native::Core &core)
-{
-    const native::CoreError e = native::net_error_from_response(answer.status, answer.body);
-    ApiFailure f = api_failure_of(e, core);
-    f.status = answer.status;
-    f.code = native::error_body_code(answer.body);
-    if (auto message = native::error_body_message(answer.body); message && !message->empty())
-        f.message = std::move(*message);
-    if (!answer.body.empty()) {
-        std::string text(answer.body.begin(), answer.body.end());
-        if (valid_utf8(text))
-            f.detail = std::move(text);
-    }
-    if (!valid_utf8(f.message))
-        f.message = utf8_or_replaced(f.message);
-    return f;
+    ApiFailure out;
+    out.status = f.status;
+    out.code = f.code ? std::optional(utf8_or_replaced(*f.code)) : std::nullopt;
+    out.message = utf8_or_replaced(f.message);
+    out.kind = static_cast<ApiFailureKind>(static_cast<int32_t>(f.kind));
+    out.detail = f.detail ? std::optional(utf8_or_replaced(*f.detail)) : std::nullopt;
+    return out;
 }
 
 native::RawRequest raw_request_of(const ApiCall &call)
@@ -279,16 +228,11 @@ base::Task<void> api_request_body(std::shared_ptr<Borrowed<BridgeObject>> handle
     auto holding = handle->slot().hold_async();
     auto guard = co_await std::move(holding);
     native::Core &core = *handle->object().core;
-    auto executing = core.api_raw_execute(raw_request_of(*call));
-    auto answer = co_await std::move(executing);
+    auto requesting = native::api_raw_request(core, raw_request_of(*call));
+    auto answer = co_await std::move(requesting);
     if (!answer) {
         begin_error(w);
-        write_failure(w, api_failure_of(answer.error(), core));
-        co_return;
-    }
-    if (answer->status < 200 || answer->status > 299) {
-        begin_error(w);
-        write_failure(w, api_failure_of_answer(*answer, core));
+        write_failure(w, api_failure_of(answer.error()));
         co_return;
     }
     begin_success(w);
@@ -311,25 +255,19 @@ base::Task<void> api_stream_body(std::shared_ptr<Borrowed<BridgeObject>> handle,
         auto &entry = bridge.streams[stream_id];
         replaced = std::exchange(entry, cancel);
     }
-    // A newer stream under the same id ends the older one.
+    // A newer stream under the same id ends the older one, quietly.
     if (replaced)
         replaced->cancel();
-    native::RawRequest raw = raw_request_of(*call);
-    core.add_scope_headers(raw);
     native::StreamHandlers handlers{
         [sink] { return sink->add(ApiStreamItem{true, {}, {}, {}, {}}); },
         [sink](const native::StreamEvent &e) {
             return sink->add(ApiStreamItem{false, utf8_or_replaced(e.event), utf8_or_replaced(e.data),
                                            e.id ? std::optional(utf8_or_replaced(*e.id)) : std::nullopt, {}});
         }};
-    auto relaying = core.net().stream(std::move(raw), std::move(handlers), cancel->token());
-    auto outcome = co_await std::move(relaying);
-    if (!cancel->is_cancelled()) {
-        if (!outcome)
-            sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of(outcome.error(), core)});
-        else if (outcome->status < 200 || outcome->status > 299)
-            sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of_answer(*outcome, core)});
-    }
+    auto relaying = native::api_stream_relay(core, raw_request_of(*call), std::move(handlers), cancel->token());
+    auto failure = co_await std::move(relaying);
+    if (failure && !cancel->is_cancelled())
+        sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of(*failure)});
     {
         std::lock_guard g(bridge.streams_lock);
         auto it = bridge.streams.find(stream_id);
@@ -419,13 +357,34 @@ PreparedTask not_in_this_build(std::shared_ptr<Borrowed<BridgeObject>> handle, s
     return [handle, what](WireWriter &w) { return not_in_this_build_body(handle, what, w); };
 }
 
-base::Task<void> pull_now_body(std::shared_ptr<Borrowed<BridgeObject>> handle, WireWriter &w)
+base::Task<void> reconnect_body(std::shared_ptr<Borrowed<BridgeObject>> handle, WireWriter &w)
 {
-    // This core runs no synchronisation cycle, so a cycle never succeeds.
     auto holding = handle->slot().hold_async();
     auto guard = co_await std::move(holding);
+    auto reconnecting = handle->object().core->reconnect();
+    const bool online = co_await std::move(reconnecting);
     begin_success(w);
-    w.boolean(false);
+    w.boolean(online);
+}
+
+base::Task<void> list_branches_body(std::shared_ptr<Borrowed<BridgeObject>> handle, WireWriter &w)
+{
+    auto holding = handle->slot().hold_async();
+    auto guard = co_await std::move(holding);
+    auto listing = handle->object().core->list_branches();
+    auto rows = co_await std::move(listing);
+    if (!rows) {
+        write_velto_failure(w, rows.error());
+        co_return;
+    }
+    begin_success(w);
+    w.count(rows->size());
+    for (const auto &row : *rows) {
+        w.text(row.id);
+        w.text(utf8_or_replaced(row.name));
+        w.boolean(row.active);
+        w.optional_text(row.logo_url ? std::optional(utf8_or_replaced(*row.logo_url)) : std::nullopt);
+    }
 }
 
 }  // namespace
@@ -459,7 +418,7 @@ PreparedTask decode_sales_series(WireReader &r)
 PreparedTask decode_list_branches(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
-    return not_in_this_build(handle, "list_branches");
+    return [handle](WireWriter &w) { return list_branches_body(handle, w); };
 }
 
 Prepared decode_has_permission(WireReader &r)
@@ -547,10 +506,10 @@ Prepared decode_offline_cache(WireReader &r)
     };
 }
 
-PreparedTask decode_pull_now(WireReader &r)
+PreparedTask decode_reconnect(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
-    return [handle](WireWriter &w) { return pull_now_body(handle, w); };
+    return [handle](WireWriter &w) { return reconnect_body(handle, w); };
 }
 
 Prepared decode_restore_session_cached(WireReader &r)

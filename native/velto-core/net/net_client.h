@@ -1,10 +1,14 @@
-// The core's service client: base URL, default headers, the access-token cell, the
-// staff-device credential and the token expiry. Requests and event streams go through
-// native/base's HTTP client (libcurl multi) and are awaited on the caller's runtime; no thread
-// waits on the network. Every member may be called from any thread.
+// The core's one client of the service: base URL, the device and client headers, the access
+// token with its expiry, the staff-device credential, the server clock and two HTTP clients (the
+// normal one and the streaming one). Requests and streams go through native/base's HTTP client
+// (libcurl multi) and are awaited on the caller's runtime; no thread waits on the network.
+// Every member may be called from any thread; each lock is held only to copy or swap one value.
 #pragma once
 
 #include "velto-core/core_error.h"
+#include "velto-core/net/net_clock.h"
+#include "velto-core/net/net_errors.h"
+#include "velto-core/net/net_event_stream.h"
 
 #include "base/async_runtime.h"
 #include "base/async_sync.h"
@@ -13,12 +17,14 @@
 #include <boost/json/value.hpp>
 #include <tl/expected.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <variant>
@@ -54,13 +60,6 @@ struct RawAnswer {
     std::vector<uint8_t> body;
 };
 
-// One event of an event stream.
-struct StreamEvent {
-    std::string event;
-    std::string data;
-    std::optional<std::string> id;
-};
-
 // A failed request of the core's own: the error, and for an error status also the status and
 // the answer body.
 struct SendFailure {
@@ -94,30 +93,108 @@ struct StreamHandlers {
     std::function<bool(const StreamEvent &)> on_event;
 };
 
+// The access token, shared with the realtime stream so that it sees a replaced token.
+class TokenCell {
+public:
+    [[nodiscard]] std::optional<std::string> get() const
+    {
+        std::shared_lock g(lock_);
+        return token_;
+    }
+    void set(std::optional<std::string> token)
+    {
+        std::unique_lock g(lock_);
+        token_ = std::move(token);
+    }
+
+private:
+    mutable std::shared_mutex lock_;
+    std::optional<std::string> token_;  // guarded by lock_
+};
+
+// One HTTP client with the default headers it was built with. Immutable once built; a rebuild
+// makes a new one, so a request in flight finishes on the client it started on.
+struct ServiceClient {
+    std::shared_ptr<base::HttpTransport> transport;
+    base::HttpHeaders defaults;  // added under every name a request does not already carry
+};
+using ServiceClientHandle = std::shared_ptr<const ServiceClient>;
+
+// Builds one transport from the options of the normal or the streaming client; a failure is
+// the library's description. The default builds a CurlHttpClient.
+using TransportFactory = std::function<tl::expected<std::shared_ptr<base::HttpTransport>, std::string>(
+    const base::HttpClientOptions &options, bool streaming)>;
+
+struct NetOptions {
+    std::string base_url;
+    std::optional<std::string> device_id;
+    std::optional<std::string> client_version;  // the app never gives one
+    std::shared_ptr<std::atomic<int64_t>> clock_skew;  // none: a cell of the client's own at 0
+    NetLimits limits;
+    TransportFactory factory;  // none: libcurl clients trusting the built-in roots
+};
+
+// The configuration of the core's calls that mirror the service's generated client: base path,
+// user agent, the normal client and a bearer token.
+struct ApiConfig {
+    std::string base_path;
+    std::string user_agent;
+    ServiceClientHandle client;
+    std::optional<std::string> bearer_token;
+};
+
 class NetClient {
 public:
+    static constexpr std::string_view kUserAgent = "velto-core/0.1.0";
+
+    // Builds both clients; Internal "http client: …" or "stream client: …" when one cannot be
+    // built.
+    static CoreResult<std::unique_ptr<NetClient>> create(NetOptions options);
+    // The same, for callers that cannot fail: a client that cannot be built is left out and its
+    // requests fail as transient.
+    explicit NetClient(NetOptions options);
+    // Shorthands for tests: libcurl clients with the given limits, or fixed transports.
     NetClient(std::string base_url, std::string client_version, NetLimits limits = {});
-    // Sends through the given transports instead (tests).
     NetClient(std::string base_url, std::string client_version,
               std::shared_ptr<base::HttpTransport> requests,
               std::shared_ptr<base::HttpTransport> streams, NetLimits limits = {});
+    NetClient(const NetClient &) = delete;
+    NetClient &operator=(const NetClient &) = delete;
 
     const std::string &base_url() const { return base_url_; }
-    const std::string &client_version() const { return client_version_; }
     const NetLimits &limits() const { return limits_; }
+    std::optional<std::string> device_id() const { return device_id_; }
 
-    void replace_token(std::optional<std::string> token);
-    std::optional<std::string> token() const;
-    CoreResult<void> replace_staff_device(std::optional<std::string> credential);
+    bool has_token() const { return token_cell_->get().has_value(); }
+    void replace_token(std::optional<std::string> token) { token_cell_->set(std::move(token)); }
+    std::optional<std::string> token() const { return token_cell_->get(); }
+    std::shared_ptr<TokenCell> token_cell() const { return token_cell_; }
+
+    bool has_staff_device() const { return staff_device().has_value(); }
     std::optional<std::string> staff_device() const;
-    void store_token_expiry(const std::optional<std::string> &rfc3339);
-    std::optional<int64_t> token_expiry() const;
-    bool token_expired(int64_t now_ms) const;
+    // Replaces the credential and rebuilds both clients with it; on a failed build the new
+    // credential stays and the old clients stay in use.
+    CoreResult<void> replace_staff_device(std::optional<std::string> credential);
 
-    // Gets a new access token when the seen one is still current and has expired, or was
-    // refused as expired. One refresh runs at a time; the others wait without a thread.
-    [[nodiscard]] base::Task<CoreResult<void>> refresh_token(std::optional<std::string> seen_token,
-                                                             int64_t now_ms);
+    // Known when the text parses as RFC 3339; anything else forgets the expiry.
+    void store_token_expiry(const std::optional<std::string> &rfc3339);
+    void clear_token_expiry();
+    std::optional<int64_t> token_expiry() const;
+    // A staff token counts as expired one minute before its known expiry.
+    bool token_expired(int64_t now_ms) const;
+    bool token_expired() const;
+
+    ServiceClientHandle http_client() const;
+    ServiceClientHandle stream_client() const;
+    ApiConfig api_config() const;
+
+    ServerClock &clock() { return clock_; }
+    const ServerClock &clock() const { return clock_; }
+
+    // Renews the staff token. Holds the refresh gate for the whole renewal; when another task
+    // replaced the seen token meanwhile and the new one has not expired, returns at once.
+    // Auth when the service refuses, Transient "refresh: no token" for an answer without one.
+    [[nodiscard]] base::Task<CoreResult<void>> refresh_token(std::optional<std::string> seen_token);
 
     // Sends one of the core's own requests with the current token; the body, when given, as
     // JSON. No refresh and no retry: callers do that.
@@ -127,75 +204,68 @@ public:
     [[nodiscard]] base::Task<tl::expected<ReplayAnswer, SendFailure>> send_replay(
         std::string path, boost::json::value body);
 
-    // Sends one request with the current token (unless it carries its own Authorization);
-    // transport failures become Offline or Transient. Any status is an answer.
+    // Sends one request on the normal client with the current token (unless told otherwise or
+    // the request carries its own Authorization); transport failures become Offline or
+    // Transient. Any status is an answer; every answer's headers reach the server clock.
     [[nodiscard]] base::Task<CoreResult<RawAnswer>> send(RawRequest request);
-    // Opens an event stream and relays its events until it ends, a handler answers false or
-    // `cancel` fires (the connection is then closed). An answer outside 2xx comes back whole
-    // as the result; a 2xx stream that ended comes back with its status and no body.
-    [[nodiscard]] base::Task<CoreResult<RawAnswer>> stream(RawRequest request, StreamHandlers handlers,
-                                                           base::CancelToken cancel);
+    [[nodiscard]] base::Task<CoreResult<RawAnswer>> send_without_token(RawRequest request);
+    // Sends a built request on the given client and reads the whole answer.
+    [[nodiscard]] base::Task<CoreResult<RawAnswer>> send_built(ServiceClientHandle client,
+                                                               base::HttpRequest request);
 
-    // The URL of a request: the base URL's scheme, host and port, its path followed by the
-    // request path, and the query encoded. A path that is not empty and does not start with
-    // "/", holds a control character or "#", or a URL that would leave the base URL's origin
-    // is refused (Invalid), before any header is attached.
-    CoreResult<std::string> url_of(const std::string &path,
-                                   const std::vector<TextPair> &query) const;
+    // The URL of a request: the base URL without its trailing "/", then the path, then the
+    // query form-encoded. The path must start with "/" (Invalid "path" otherwise); a path that
+    // holds a control character or "#", or a URL that would leave the base URL's origin, is
+    // refused before any header is attached.
+    CoreResult<std::string> url_of(const std::string &path, const std::vector<TextPair> &query) const;
+    // Adds the client's default headers under every name the request does not carry.
+    static void add_defaults(base::HttpRequest &request, const ServiceClient &client);
 
 private:
     enum class Auth { current_token, none };
     CoreResult<base::HttpRequest> http_request_of(const RawRequest &request, Auth auth) const;
+    CoreResult<void> rebuild_clients();
+    base::Task<CoreResult<RawAnswer>> send_as(RawRequest request, Auth auth);
 
     std::string base_url_;
-    std::string client_version_;
+    std::optional<std::string> client_version_;
+    std::optional<std::string> device_id_;  // never changes while the client lives
     NetLimits limits_;
-    std::shared_ptr<base::HttpTransport> requests_;
-    std::shared_ptr<base::HttpTransport> streams_;
-    mutable std::mutex token_mutex_;
-    std::optional<std::string> token_;  // guarded by token_mutex_
-    mutable std::mutex staff_mutex_;
-    std::optional<std::string> staff_device_;  // guarded by staff_mutex_
-    base::AsyncMutex refresh_lock_;
-    mutable std::mutex expiry_mutex_;
-    std::optional<int64_t> expiry_ms_;  // guarded by expiry_mutex_
+    TransportFactory factory_;
+    std::shared_ptr<TokenCell> token_cell_;
+    ServerClock clock_;
+    mutable std::shared_mutex staff_lock_;
+    std::optional<std::string> staff_device_;  // guarded by staff_lock_
+    mutable std::shared_mutex expiry_lock_;
+    std::optional<int64_t> expiry_ms_;  // guarded by expiry_lock_
+    base::AsyncMutex refresh_gate_;
+    mutable std::shared_mutex clients_lock_;
+    ServiceClientHandle normal_;  // guarded by clients_lock_
+    ServiceClientHandle stream_;  // guarded by clients_lock_
 };
+
+// The default headers of both clients: X-Velto-Device, X-Staff-Device (each only when its
+// value holds no control byte) and X-Velto-Client "pos/<version> (windows)".
+base::HttpHeaders net_service_headers(const std::optional<std::string> &device_id,
+                                      const std::optional<std::string> &staff_device,
+                                      const std::optional<std::string> &client_version);
+// Options of the normal (connect 4 s, whole request 20 s) or the streaming client (connect
+// 4 s, 60 s between chunks, no whole-request limit), trusting the built-in roots.
+base::HttpClientOptions net_client_options(const NetLimits &limits, bool streaming);
+// The built-in trust anchors (PEM), taken from the Mozilla roots at build time.
+const std::string &net_builtin_roots();
+// A base URL the core may send a token to: https, or http to a loopback host only.
+CoreResult<void> net_check_base_url(const std::string &base_url);
 
 // The value of the first pair named exactly `key`; the list is consumed.
 std::optional<std::string> pair_value(std::vector<TextPair> pairs, std::string_view key);
 // A sync sequence header value: printable ASCII or tab only, trimmed, an optionally signed
 // decimal 64-bit integer above 0; anything else gives none.
 std::optional<int64_t> sync_seq_from_header(std::string_view value);
+// application/x-www-form-urlencoded bytes of the URL standard: a space as "+", ASCII letters,
+// digits and "*-._" unchanged, every other byte as "%XX".
+void net_append_form_encoded(std::string &out, std::string_view text);
 
-// Maps a failed answer (status outside 2xx) to the core's error.
-CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &body);
-// Maps a failure of the HTTP client: Offline when the service could not be reached or the
-// connection broke, Transient otherwise.
-CoreError net_error_from_transport(const base::Error &error);
-// The service's error code (a text "code") and message (the first text of "error", "message",
-// "detail") from an error body, when it carries them.
-std::optional<std::string> error_body_code(const std::vector<uint8_t> &body);
-std::optional<std::string> error_body_message(const std::vector<uint8_t> &body);
-// The standard reason phrase of a status, or "error".
-std::string reason_or_error(uint16_t status);
-
-// The event-stream parser: cuts bytes at line feeds and hands out each finished event. One
-// line or event larger than the cap is refused.
-class EventStreamParser {
-public:
-    explicit EventStreamParser(std::size_t max_event_bytes) : max_event_bytes_(max_event_bytes) {}
-    // Feeds a chunk; calls `emit` per finished event until it answers false. Answers false when
-    // `emit` stopped, and an error when an event grew past the cap.
-    CoreResult<bool> feed(std::string_view chunk, const std::function<bool(const StreamEvent &)> &emit);
-
-private:
-    CoreResult<bool> line(std::string_view text, const std::function<bool(const StreamEvent &)> &emit);
-
-    std::size_t max_event_bytes_;
-    std::string partial_;
-    StreamEvent pending_;
-    bool has_data_ = false;
-    std::size_t event_bytes_ = 0;
-};
+int64_t net_now_ms();
 
 }  // namespace velto::native

@@ -67,10 +67,10 @@ protected:
     }
     std::optional<velto::authz::AuthzGrants> stored_grants()
     {
-        auto blob = store->blob_get("session:blob");
-        if (!blob || !*blob)
+        auto text = core->load_session_text();
+        if (!text)
             return std::nullopt;
-        auto state = session_state_from_json(std::string((**blob).begin(), (**blob).end()));
+        auto state = session_state_from_json(*text);
         return state ? state->authz : std::nullopt;
     }
     CoreSnapshotSigner signer;

@@ -73,16 +73,16 @@ TEST(NetUrls, ThePathCannotTakeTheTokenToAnotherHost)
     };
     for (const auto &row : refused) {
         SCOPED_TRACE(row.name);
-        auto answer = run(core->api_raw_execute(RawRequest{"GET", row.path, {}, {}, {}}));
+        auto answer = run(api_raw_request(*core, RawRequest{"GET", row.path, {}, {}, {}}));
         ASSERT_FALSE(answer);
-        EXPECT_EQ(answer.error().kind, CoreError::Kind::invalid);
-        EXPECT_EQ(answer.error().first, "path");
+        EXPECT_EQ(answer.error().kind, ApiFailureKind::validation);
+        EXPECT_EQ(answer.error().detail.value_or("").rfind("path: ", 0), 0u) << *answer.error().detail;
     }
     EXPECT_EQ(at_other.requests.load(), 0);
     EXPECT_EQ(at_own.requests.load(), 0);
 
     // A doubled slash stays a path on the service's own host.
-    auto own_answer = run(core->api_raw_execute(RawRequest{"GET", "//" + other_authority + "/x", {}, {}, {}}));
+    auto own_answer = run(api_raw_request(*core, RawRequest{"GET", "//" + other_authority + "/x", {}, {}, {}}));
     ASSERT_TRUE(own_answer);
     EXPECT_EQ(at_own.with_token.load(), 1);
     EXPECT_EQ(at_other.requests.load(), 0);
@@ -91,10 +91,17 @@ TEST(NetUrls, ThePathCannotTakeTheTokenToAnotherHost)
 TEST(NetUrls, BasePathQueryAndPathQueryAreKept)
 {
     NetClient net("http://127.0.0.1:8080/api/v1/", "0.7.0");
-    EXPECT_EQ(net.url_of("/orders", {{"a b", "x&y"}, {"a b", "é"}}).value(),
-              "http://127.0.0.1:8080/api/v1/orders?a%20b=x%26y&a%20b=%c3%a9");
+    // Form encoding: a space as "+", every byte outside letters, digits and "*-._" escaped.
+    EXPECT_EQ(net.url_of("/orders", {{"a b", "x&y~"}, {"a b", "é"}}).value(),
+              "http://127.0.0.1:8080/api/v1/orders?a+b=x%26y%7E&a+b=%C3%A9");
     EXPECT_EQ(net.url_of("/o?k=1", {{"a", "2"}}).value(), "http://127.0.0.1:8080/api/v1/o?k=1&a=2");
-    EXPECT_EQ(net.url_of("", {}).value(), "http://127.0.0.1:8080/api/v1/");
+    NetClient doubled("http://127.0.0.1:8080/api//", "0.7.0");
+    EXPECT_EQ(doubled.url_of("/me", {}).value(), "http://127.0.0.1:8080/api/me");
+    for (const char *path : {"", "me"}) {
+        auto refused = net.url_of(path, {});
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().second, std::string("must start with '/': ") + path);
+    }
 }
 
 TEST(NetHeaders, LineBreaksInEveryHeaderSourceAreRefusedBeforeSending)
@@ -107,22 +114,31 @@ TEST(NetHeaders, LineBreaksInEveryHeaderSourceAreRefusedBeforeSending)
         std::string client_version;
         std::vector<TextPair> headers;
         std::optional<ActiveScope> scope;
+        std::optional<ApiFailureKind> refused;  // none: sent without the bad header
     } rows[] = {
-        {"app header", "0.7.0", {{"X-Note", "a\r\nX-Evil: 1"}}, std::nullopt},
-        {"scope organisation", "0.7.0", {}, ActiveScope{std::string("o1\r\nX-Evil: 1"), std::nullopt}},
-        {"scope branch", "0.7.0", {}, ActiveScope{std::nullopt, std::string("b1\nX-Evil: 1")}},
-        {"app version", "1.0\r\nX-Evil: 1", {}, std::nullopt},
+        {"app header", "0.7.0", {{"X-Note", "a\r\nX-Evil: 1"}}, std::nullopt, ApiFailureKind::validation},
+        // A scope id that makes a bad header fails at the send, as a transport failure.
+        {"scope organisation", "0.7.0", {}, ActiveScope{std::string("o1\r\nX-Evil: 1"), std::nullopt},
+         ApiFailureKind::transient},
+        {"scope branch", "0.7.0", {}, ActiveScope{std::nullopt, std::string("b1\nX-Evil: 1")},
+         ApiFailureKind::transient},
+        // The client header with a line break is left out of the defaults.
+        {"app version", "1.0\r\nX-Evil: 1", {}, std::nullopt, std::nullopt},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         auto core = core_at(server.url(""), row.client_version);
         if (row.scope)
             core->set_active_scope(*row.scope);
-        auto answer = run(core->api_raw_execute(RawRequest{"GET", "/x", {}, row.headers, {}}));
-        ASSERT_FALSE(answer);
-        EXPECT_EQ(answer.error().kind, CoreError::Kind::invalid);
+        auto answer = run(api_raw_request(*core, RawRequest{"GET", "/x", {}, row.headers, {}}));
+        if (row.refused) {
+            ASSERT_FALSE(answer);
+            EXPECT_EQ(answer.error().kind, *row.refused);
+        } else {
+            EXPECT_TRUE(answer);
+        }
     }
-    EXPECT_EQ(seen.requests.load(), 0);
+    EXPECT_EQ(seen.requests.load(), 1);
     EXPECT_EQ(seen.injected.load(), 0);
 }
 
@@ -185,16 +201,19 @@ TEST_F(NetLimitsTest, AStreamThatFallsSilentEndsOffline)
             return false;
         });
     });
-    NetClient net(server.url(""), "0.7.0", small());
+    auto store = Store::open("");
+    ASSERT_TRUE(store);
+    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"}, NetOptions{{}, {}, {}, {}, small(), {}});
     std::vector<std::string> events;
     StreamHandlers handlers{[] { return true; },
                             [&events](const StreamEvent &e) {
                                 events.push_back(e.data);
                                 return true;
                             }};
-    auto ended = run(net.stream(RawRequest{"GET", "/realtime", {}, {}, {}}, handlers, {}));
-    ASSERT_FALSE(ended);
-    EXPECT_EQ(ended.error().kind, CoreError::Kind::offline);
+    auto failure = run(api_stream_relay(core, RawRequest{"GET", "/realtime", {}, {}, {}}, handlers, {}));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, ApiFailureKind::offline);
+    EXPECT_EQ(failure->message, "Network error — please check your connection.");
     EXPECT_EQ(events, std::vector<std::string>{"hello"});
 }
 
@@ -243,7 +262,7 @@ std::string file_text(const std::filesystem::path &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(StoreFiles, TheDatabaseAndItsSideFilesAreOwnerOnlyAndSignOutLeavesNoToken)
+TEST(StoreFiles, TheDatabaseAndItsSideFilesAreOwnerOnlyAndHoldNoSecret)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("velto-store-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -260,7 +279,21 @@ TEST(StoreFiles, TheDatabaseAndItsSideFilesAreOwnerOnlyAndSignOutLeavesNoToken)
         ASSERT_EQ(::stat((db.string() + suffix).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
-    ASSERT_NE(file_text(db.string() + "-wal").find("tok-5f1e-secret-token"), std::string::npos);
+    // Sealed at rest: the token is in no file even while signed in, yet the session restores.
+    (*core)->save_staff_device("staff-cred-77aa");
+    for (const char *suffix : {"", "-wal"}) {
+        EXPECT_EQ(file_text(db.string() + suffix).find("tok-5f1e-secret-token"), std::string::npos) << suffix;
+        EXPECT_EQ(file_text(db.string() + suffix).find("staff-cred-77aa"), std::string::npos) << suffix;
+    }
+    auto again = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db.string(), "en", "0.7.0"});
+    ASSERT_TRUE(again);
+    ASSERT_TRUE((*again)->restore_session_cached());
+    EXPECT_EQ((*again)->net().token(), "tok-5f1e-secret-token");
+    EXPECT_EQ((*again)->net().staff_device(), "staff-cred-77aa");
+    struct stat key_info {};
+    ASSERT_EQ(::stat((db.string() + ".key").c_str(), &key_info), 0);
+    EXPECT_EQ(key_info.st_mode & 0777, 0600u);
+    again->reset();
 
     ASSERT_TRUE((*core)->logout(false));
     EXPECT_EQ(file_text(db.string() + "-wal").find("tok-5f1e-secret-token"), std::string::npos);

@@ -59,7 +59,7 @@ TEST_F(LoopbackService, ExpiredTokenIsRefreshedBeforeTheRequest)
     core->net().replace_token(std::string("stale"));
     ASSERT_TRUE(core->net().replace_staff_device(std::string("device-1")));
     core->net().store_token_expiry(std::string("2000-01-01T00:00:00Z"));
-    auto answer = run(core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}}));
+    auto answer = run(api_raw_request(*core, RawRequest{"GET", "/orders", {}, {}, {}}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(refreshes.load(), 1);
@@ -71,7 +71,7 @@ TEST_F(LoopbackService, RefusedAsExpiredIsRefreshedAndSentOnce)
 {
     core->net().replace_token(std::string("stale"));
     ASSERT_TRUE(core->net().replace_staff_device(std::string("device-1")));
-    auto answer = run(core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}}));
+    auto answer = run(api_raw_request(*core, RawRequest{"GET", "/orders", {}, {}, {}}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(refreshes.load(), 1);
@@ -81,10 +81,14 @@ TEST_F(LoopbackService, RefusedAsExpiredIsRefreshedAndSentOnce)
 TEST_F(LoopbackService, WithoutStaffCredentialTheRefusalStands)
 {
     core->net().replace_token(std::string("stale"));
-    auto answer = run(core->api_raw_execute(RawRequest{"GET", "/orders", {}, {}, {}}));
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->status, 401);
+    auto answer = run(api_raw_request(*core, RawRequest{"GET", "/orders", {}, {}, {}}));
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().status, 401);
+    EXPECT_EQ(answer.error().kind, ApiFailureKind::unauthenticated);
+    EXPECT_EQ(answer.error().code, "TOKEN_EXPIRED");
     EXPECT_EQ(refreshes.load(), 0);
+    // The refusal of a call made with the session's token marks the session refused.
+    EXPECT_TRUE(core->token_refused());
 }
 
 }  // namespace

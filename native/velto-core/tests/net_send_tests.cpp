@@ -64,7 +64,7 @@ TEST_F(CoreOwnRequests, AuthorizedSendCarriesTheTokenAndTheJsonBody)
     ASSERT_TRUE(body);
     EXPECT_EQ(text(*body), R"({"ok":true})");
     net.replace_token(std::nullopt);
-    auto root = run(net.send_authorized("GET", "", std::nullopt));
+    auto root = run(net.send_authorized("GET", "/", std::nullopt));
     ASSERT_TRUE(root);
     EXPECT_EQ(text(*root), "root");
     EXPECT_EQ(seen_auth, (std::vector<std::string>{"Bearer tok", "<none>"}));
@@ -164,7 +164,7 @@ TEST_F(CoreTokenRefresh, TwoRefusalsOfOneTokenMakeOneRefresh)
     std::atomic<int> succeeded{0};
     for (int i = 0; i < 2; ++i)
         callers.emplace_back([&] {
-            if (run(net.refresh_token(std::string("old"), kNow)))
+            if (run(net.refresh_token(std::string("old"))))
                 ++succeeded;
         });
     for (auto &t : callers)
@@ -176,14 +176,14 @@ TEST_F(CoreTokenRefresh, TwoRefusalsOfOneTokenMakeOneRefresh)
 
 TEST_F(CoreTokenRefresh, AStaleSeenTokenStillRefreshesWhenTheCurrentOneExpires)
 {
-    EXPECT_TRUE(run(net.refresh_token(std::string("older"), kNow)));
+    EXPECT_TRUE(run(net.refresh_token(std::string("older"))));
     EXPECT_EQ(refreshes.load(), 1);
 }
 
 TEST_F(CoreTokenRefresh, ATokenWithoutExpiryLeavesTheExpiryUnknown)
 {
     answer = R"({"token":"new"})";
-    ASSERT_TRUE(run(net.refresh_token(std::string("old"), kNow)));
+    ASSERT_TRUE(run(net.refresh_token(std::string("old"))));
     EXPECT_EQ(net.token(), "new");
     EXPECT_FALSE(net.token_expiry());
 }
@@ -192,7 +192,7 @@ TEST_F(CoreTokenRefresh, AnswersWithoutATokenOrRefusedChangeNothing)
 {
     for (const std::string body : {R"({"token":null})", "not json", R"(["token"])"}) {
         answer = body;
-        auto refreshed = run(net.refresh_token(std::string("old"), kNow));
+        auto refreshed = run(net.refresh_token(std::string("old")));
         ASSERT_FALSE(refreshed) << body;
         EXPECT_EQ(refreshed.error().kind, CoreError::Kind::transient);
         EXPECT_EQ(refreshed.error().first, "refresh: no token");
@@ -201,7 +201,7 @@ TEST_F(CoreTokenRefresh, AnswersWithoutATokenOrRefusedChangeNothing)
     }
     status = 401;
     answer = R"({"code":"TOKEN_EXPIRED","message":"expired"})";
-    auto refused = run(net.refresh_token(std::string("old"), kNow));
+    auto refused = run(net.refresh_token(std::string("old")));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, CoreError::Kind::auth);
     EXPECT_EQ(refused.error().first, "TOKEN_EXPIRED");

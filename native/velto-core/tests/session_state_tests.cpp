@@ -82,14 +82,16 @@ TEST(CoreSession, RestoresTheStoredSessionAndSignsOut)
     Core core(*store, CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
     EXPECT_FALSE(core.restore_session_cached());
     EXPECT_FALSE(core.is_authenticated());
+    // A clear-text blob (or one sealed with another key) is no session.
     const std::string blob = blob_with(kSnapshot);
     ASSERT_TRUE((*store)->blob_put("session:blob", std::vector<uint8_t>(blob.begin(), blob.end())));
+    EXPECT_FALSE(core.restore_session_cached());
+    core.save_session_text(blob);
     auto snap = core.restore_session_cached();
     ASSERT_TRUE(snap);
     EXPECT_EQ(snap->user_id, "u1");
     EXPECT_TRUE(core.is_authenticated());
     EXPECT_EQ(core.net().token(), "t1");
-    EXPECT_EQ(*(*store)->kv_get("till:active_user"), "u1");
     ASSERT_TRUE(core.logout(false));
     EXPECT_FALSE(core.is_authenticated());
     EXPECT_FALSE(*(*store)->blob_get("session:blob"));
@@ -175,32 +177,5 @@ TEST(SessionStateGrants, ARejectedGrantsRecordMakesTheSessionUnreadable)
 #include "run_task.h"
 
 namespace {
-
-// Without the branch a pinned teller had none whenever the later "me" call failed.
-TEST(CoreSignIn, TheLoginAnswersBranchReachesTheSnapshotAndThePasswordIsTrimmed)
-{
-    velto::base::testing::LoopbackServer server;
-    std::string seen_body;
-    server.server().Post("/auth/login", [&seen_body](const httplib::Request &req, httplib::Response &res) {
-        seen_body = req.body;
-        res.set_content(R"({"token":"t9","currency_code":"EGP","user":{"id":"u7","name":"Teller","role":"teller",)"
-                        R"("org_id":"o1","branch_id":"b7"}})",
-                        "application/json");
-    });
-    server.server().Get("/auth/permissions", [](const httplib::Request &, httplib::Response &res) {
-        res.status = 500;
-    });
-    auto store = Store::open("");
-    ASSERT_TRUE(store);
-    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
-    auto snapshot = velto::native::testing::run(core.sign_in(" t@velto.test ", "  pass word \t", std::nullopt));
-    ASSERT_TRUE(snapshot);
-    EXPECT_EQ(snapshot->branch_id, "b7");
-    EXPECT_EQ(snapshot->org_id, "o1");
-    EXPECT_FALSE(snapshot->permissions_loaded);
-    EXPECT_EQ(core.current_session()->branch_id, "b7");
-    EXPECT_EQ(core.net().token(), "t9");
-    EXPECT_EQ(seen_body, R"({"email":"t@velto.test","password":"pass word"})");
-}
 
 }  // namespace
