@@ -4,7 +4,7 @@
 
 #include "velto-core/core_error.h"
 
-#include <boost/json/fwd.hpp>
+#include <boost/json/object.hpp>
 
 #include <cstdint>
 #include <optional>
