@@ -9,6 +9,8 @@
 
 class QScrollArea;
 
+class QVariantAnimation;
+
 namespace velto::kit {
 
 class DashCheckbox : public DashPressable
@@ -70,7 +72,7 @@ private:
     std::function<void(bool)> m_onChanged;
     bool m_enabled = true;
     double m_position = 0;
-    class QVariantAnimation *m_slide = nullptr;
+    QVariantAnimation *m_slide = nullptr;
 };
 
 class DashRadioDot : public QWidget

@@ -4,6 +4,8 @@
 // coroutine (co_await dashRouteResult(route)) or received through a callback. DashSurface is the
 // standard content: title, subtitle, scrolling body and action bar, adapted to the overlay kind.
 
+#include "dashboard_kit/foundation/overlay_layer.h"
+
 #include <QBoxLayout>
 #include <QMargins>
 #include <QPointer>
@@ -17,7 +19,6 @@
 
 namespace velto::kit {
 
-class DashOverlayEntry;
 class DashIconButton;
 
 enum class DashSurfaceMode { Dialog, Panel, FullScreen };

@@ -24,6 +24,8 @@
 class QHBoxLayout;
 class QVBoxLayout;
 
+class QVariantAnimation;
+
 namespace velto::kit {
 
 class DashButton;
@@ -320,7 +322,7 @@ private:
     // Cell widgets by column key ("" is the actions cell).
     std::map<QString, WidgetColumn> m_cellWidgets;
     // The placeholder pulse while loading: 1.0 → 0.5 → 1.0 every 1.8 s.
-    class QVariantAnimation *m_pulse = nullptr;
+    QVariantAnimation *m_pulse = nullptr;
     double m_pulseOpacity = 1.0;
 };
 

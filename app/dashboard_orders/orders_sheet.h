@@ -5,6 +5,7 @@
 
 #include "dashboard_orders/orders_lines.h"
 
+#include "dashboard_api/generated/client_inventory.h"
 #include "dashboard_core/format/format_dash_format.h"
 #include "design_system/tokens/colors.h"
 #include "platform/provider_container.h"

@@ -7,6 +7,7 @@
 #include "platform/provider.h"
 
 #include <QCoroTask>
+#include <QLocale>
 
 #include <functional>
 

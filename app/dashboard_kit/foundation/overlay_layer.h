@@ -6,10 +6,12 @@
 #include "design_system/tokens/elevation.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
+
 
 namespace velto::kit {
 
@@ -48,7 +50,7 @@ public:
     void relayout();
     void focusFirst();
     // The entrance animation while it runs, else null.
-    [[nodiscard]] class QVariantAnimation *transition() const { return m_transition; }
+    [[nodiscard]] QVariantAnimation *transition() const { return m_transition; }
     void startTransition();
 
 protected:
@@ -62,7 +64,7 @@ private:
     QPointer<QWidget> m_surface;
     DashOverlayOptions m_options;
     QPointer<QWidget> m_previousFocus;
-    QPointer<class QVariantAnimation> m_transition;
+    QPointer<QVariantAnimation> m_transition;
     double m_progress = 1.0;
 };
 
