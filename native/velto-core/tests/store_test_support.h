@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 namespace velto::native::testing {
 
 // A folder removed with everything in it when the test ends.
@@ -21,8 +23,14 @@ public:
     TempFolder()
     {
         std::random_device seed;
-        path_ = std::filesystem::temp_directory_path()
-            / ("velto-store-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+        // Memory-backed when the system has it: the store syncs on every commit, and the fault
+        // tests open hundreds of files.
+        std::error_code ec;
+        const std::filesystem::path shm("/dev/shm");
+        const auto root = std::filesystem::is_directory(shm, ec) && ::access("/dev/shm", W_OK) == 0
+            ? shm
+            : std::filesystem::temp_directory_path();
+        path_ = root / ("velto-store-" + std::to_string(seed()) + "-" + std::to_string(seed()));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder()
