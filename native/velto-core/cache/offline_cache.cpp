@@ -1,361 +1,110 @@
 #include "velto-core/cache/offline_cache.h"
 
-#include "base/json_reader.h"
-
-#include "velto-core/rfc3339.h"
-#include "velto-time/time_local.h"
-
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <boost/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velto::native {
 
-namespace json = boost::json;
-
 namespace {
 
-enum class RuleKind { filter, summary, series };
-enum class RangeIn { dates, instants };
+constexpr const char *kApiCacheTable = R"(CREATE TABLE IF NOT EXISTS api_cache (
+    prefix   TEXT NOT NULL,    -- user|org|branch|GET path
+    query    TEXT NOT NULL,    -- the query sorted by name, as JSON pairs
+    user_id  TEXT NOT NULL,
+    size     INTEGER NOT NULL,
+    saved_at INTEGER NOT NULL, -- epoch ms
+    used     INTEGER NOT NULL, -- LRU order: higher = read or saved later
+    -- Last: the scans above never walk a large answer's overflow pages.
+    body     BLOB NOT NULL,    -- the JSON the server sent
+    PRIMARY KEY (prefix, query)
+))";
 
-struct DerivationRule {
-    RuleKind kind;
-    std::string source_path;
-    RangeIn range;
-    std::string field;
-};
+// One commit of the writer holds the store's lock this long at most, in bytes of bodies.
+constexpr int64_t kWriteBatchBytes = 4 << 20;
 
-bool ieq(std::string_view a, std::string_view b)
+bool cache_ieq(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-std::string lower(std::string s)
+void cache_json_string(std::string &out, std::string_view text)
 {
-    for (auto &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// "/reports/branches/{id}/<tail>": the id when the path has that exact form.
-std::optional<std::string> branch_path_id(std::string_view path, std::string_view tail)
-{
-    constexpr std::string_view head = "/reports/branches/";
-    if (path.substr(0, head.size()) != head)
-        return std::nullopt;
-    std::string_view rest = path.substr(head.size());
-    const auto slash = rest.find('/');
-    if (slash == 0 || slash == std::string_view::npos)
-        return std::nullopt;
-    if (rest.substr(slash + 1) != tail)
-        return std::nullopt;
-    return std::string(rest.substr(0, slash));
-}
-
-std::optional<DerivationRule> rule_for(const std::string &path)
-{
-    if (path == "/staff/attendance")
-        return DerivationRule{RuleKind::filter, path, RangeIn::dates, "business_date"};
-    if (path == "/staff-pool/drinks")
-        return DerivationRule{RuleKind::filter, path, RangeIn::dates, "business_date"};
-    if (path == "/staff-pool/drinks/summary")
-        return DerivationRule{RuleKind::summary, "/staff-pool/drinks", RangeIn::dates, "business_date"};
-    if (branch_path_id(path, "tills"))
-        return DerivationRule{RuleKind::filter, path, RangeIn::instants, "opened_at"};
-    if (branch_path_id(path, "sales/timeseries"))
-        return DerivationRule{RuleKind::series, path, RangeIn::instants, "period"};
-    return std::nullopt;
-}
-
-bool is_ymd(std::string_view s)
-{
-    if (s.size() != 10 || s[4] != '-' || s[7] != '-')
-        return false;
-    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-        if (!std::isdigit(static_cast<unsigned char>(s[i])))
-            return false;
-    return true;
-}
-
-std::optional<int64_t> rfc3339_ms(const std::string &s) { return parse_rfc3339_ms(s); }
-
-struct Range {
-    std::string from;
-    std::string to;
-    int64_t from_ms = 0;
-    int64_t to_ms = 0;
-};
-
-std::optional<Range> valid_range(const std::vector<TextPair> &query, RangeIn kind)
-{
-    const std::string *from = nullptr;
-    const std::string *to = nullptr;
-    for (const auto &[k, v] : query) {
-        if (k == "from") {
-            if (from)
-                return std::nullopt;
-            from = &v;
-        } else if (k == "to") {
-            if (to)
-                return std::nullopt;
-            to = &v;
-        }
-    }
-    if (!from || !to)
-        return std::nullopt;
-    Range r{*from, *to};
-    if (kind == RangeIn::dates) {
-        if (!is_ymd(*from) || !is_ymd(*to) || *to < *from)
-            return std::nullopt;
-        return r;
-    }
-    auto f = rfc3339_ms(*from);
-    auto t = rfc3339_ms(*to);
-    if (!f || !t || *f > *t)
-        return std::nullopt;
-    r.from_ms = *f;
-    r.to_ms = *t;
-    return r;
-}
-
-std::vector<TextPair> without_range(const std::vector<TextPair> &query)
-{
-    std::vector<TextPair> rest;
-    for (const auto &p : query)
-        if (p.first != "from" && p.first != "to")
-            rest.push_back(p);
-    std::stable_sort(rest.begin(), rest.end(), [](const TextPair &a, const TextPair &b) { return a.first < b.first; });
-    return rest;
-}
-
-bool covers(const std::vector<TextPair> &source, const std::vector<TextPair> &request, RangeIn kind)
-{
-    auto s = valid_range(source, kind);
-    auto r = valid_range(request, kind);
-    if (!s || !r || without_range(source) != without_range(request))
-        return false;
-    if (kind == RangeIn::dates)
-        return s->from <= r->from && s->to >= r->to;
-    return s->from_ms <= r->from_ms && s->to_ms >= r->to_ms;
-}
-
-std::string query_text(const std::vector<TextPair> &query)
-{
-    std::vector<TextPair> sorted = query;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const TextPair &a, const TextPair &b) { return a.first < b.first; });
-    json::array arr;
-    for (const auto &[k, v] : sorted)
-        arr.push_back(json::array{json::string(k), json::string(v)});
-    return json::serialize(arr);
-}
-
-std::optional<std::vector<TextPair>> query_from_text(const std::string &text)
-{
-    json::error_code ec;
-    auto v = json::parse(text, ec);
-    if (ec || !v.is_array())
-        return std::nullopt;
-    std::vector<TextPair> out;
-    for (const auto &e : v.get_array()) {
-        if (!e.is_array() || e.get_array().size() != 2 || !e.get_array()[0].is_string() ||
-            !e.get_array()[1].is_string())
-            return std::nullopt;
-        out.emplace_back(std::string(e.get_array()[0].get_string()), std::string(e.get_array()[1].get_string()));
-    }
-    return out;
-}
-
-int64_t saturating_i64(const json::value &v)
-{
-    if (v.is_int64())
-        return v.get_int64();
-    if (v.is_uint64())
-        return v.get_uint64() > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(v.get_uint64());
-    if (v.is_double()) {
-        const double d = std::trunc(v.get_double());
-        if (std::isnan(d))
-            return 0;
-        if (d >= 9.2233720368547758e18)
-            return INT64_MAX;
-        if (d <= -9.2233720368547758e18)
-            return INT64_MIN;
-        return static_cast<int64_t>(d);
-    }
-    return 0;
-}
-
-int64_t sat_add(int64_t a, int64_t b)
-{
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    return r;
-}
-
-// Cuts the elements within the range out of a source array; none when any element is unfit.
-using SourceElements = std::vector<velto::base::json::RawElement>;
-using KeptElements = std::vector<const velto::base::json::RawElement *>;
-
-std::optional<KeptElements> kept_elements(const SourceElements &arr, const DerivationRule &rule, const Range &r)
-{
-    KeptElements kept;
-    for (const auto &e : arr) {
-        if (!e.value.is_object())
-            return std::nullopt;
-        auto it = e.value.get_object().find(rule.field);
-        if (it == e.value.get_object().end() || !it->value().is_string())
-            return std::nullopt;
-        const std::string value(it->value().get_string());
-        if (rule.range == RangeIn::dates) {
-            if (!is_ymd(value))
-                return std::nullopt;
-            if (value >= r.from && value <= r.to)
-                kept.push_back(&e);
-        } else {
-            auto ms = rfc3339_ms(value);
-            if (!ms)
-                return std::nullopt;
-            if (*ms >= r.from_ms && *ms <= r.to_ms)
-                kept.push_back(&e);
-        }
-    }
-    return kept;
-}
-
-// Each element exactly as the service wrote it (numbers keep their spelling).
-std::string join_elements(const KeptElements &kept)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i)
-            out += ",";
-        out += kept[i]->text;
-    }
-    return out + "]";
-}
-
-std::optional<std::vector<uint8_t>> derive(const DerivationRule &rule, const std::vector<uint8_t> &source,
-                                           const std::vector<TextPair> &request_query,
-                                           const std::optional<std::string> &zone)
-{
-    auto r = valid_range(request_query, rule.range);
-    if (!r)
-        return std::nullopt;
-    auto parsed = velto::base::json::parse_array_keeping_text(
-        std::string_view(reinterpret_cast<const char *>(source.data()), source.size()));
-    if (!parsed)
-        return std::nullopt;
-    const SourceElements &arr = *parsed;
-    std::string out;
-    if (rule.kind == RuleKind::filter) {
-        auto kept = kept_elements(arr, rule, *r);
-        if (!kept)
-            return std::nullopt;
-        out = join_elements(*kept);
-    } else if (rule.kind == RuleKind::summary) {
-        auto kept = kept_elements(arr, rule, *r);
-        if (!kept)
-            return std::nullopt;
-        int64_t quantity = 0, comp = 0, extras = 0, cost = 0, overspent = 0, mismatches = 0, unpriced = 0;
-        for (const auto *e : *kept) {
-            const auto &o = e->value.get_object();
-            auto num = [&o](std::string_view k) -> int64_t {
-                auto it = o.find(k);
-                return it == o.end() || !it->value().is_number() ? 0 : saturating_i64(it->value());
-            };
-            quantity = sat_add(quantity, num("quantity"));
-            comp = sat_add(comp, num("comp_minor"));
-            extras = sat_add(extras, num("extras_minor"));
-            cost = sat_add(cost, num("cost_minor"));
-            if (auto it = o.find("overspent"); it != o.end() && it->value().is_bool() && it->value().get_bool())
-                ++overspent;
-            auto cm = o.find("comp_minor");
-            const bool comp_missing = cm == o.end() || cm->value().is_null();
-            if (comp_missing)
-                ++unpriced;
-            if (auto rep = o.find("comp_minor_reported"); rep != o.end() && !rep->value().is_null()) {
-                bool differs = true;
-                if (!comp_missing) {
-                    if (rep->value().is_number() && cm->value().is_number())
-                        differs = rep->value().to_number<double>() != cm->value().to_number<double>();
-                    else
-                        differs = rep->value() != cm->value();
-                }
-                if (differs)
-                    ++mismatches;
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (u < 0x20) {
+                out += "\\u00";
+                out.push_back(kHex[u >> 4]);
+                out.push_back(kHex[u & 15]);
+            } else {
+                out.push_back(c);
             }
         }
-        json::object s;
-        s["drinks"] = static_cast<int64_t>(kept->size());
-        s["quantity"] = quantity;
-        s["overspent"] = overspent;
-        s["comp_minor"] = comp;
-        s["extras_minor"] = extras;
-        s["cost_minor"] = cost;
-        s["comp_mismatches"] = mismatches;
-        s["unpriced"] = unpriced;
-        out = json::serialize(s);
-    } else {
-        std::string granularity;
-        bool granularity_seen = false;
-        for (const auto &[k, val] : request_query)
-            if (k == "granularity") {
-                granularity = val;
-                granularity_seen = true;
-            }
-        if (granularity_seen && granularity != "daily" && granularity != "hourly")
-            return std::nullopt;
-        if (!zone || !velto::time::zone_exists(*zone))
-            return std::nullopt;
-        auto first_day = velto::time::time_local_date(*zone, r->from_ms);
-        auto end_day = velto::time::time_local_date(*zone, r->to_ms + 1);
-        if (!first_day || !end_day)
-            return std::nullopt;
-        auto b1 = velto::time::time_day_bounds(*zone, *first_day);
-        auto b2 = velto::time::time_day_bounds(*zone, *end_day);
-        if (!b1 || !b2 || b1->start_ms != r->from_ms || b2->start_ms != r->to_ms + 1)
-            return std::nullopt;
-        const std::string from_day = velto::time::format_date(*first_day);
-        const std::string last_day = velto::time::format_date(
-            velto::time::civil_from_days(velto::time::days_from_civil(*end_day) - 1));
-        if (last_day < from_day)
-            return std::nullopt;
-        KeptElements kept;
-        for (const auto &e : arr) {
-            if (!e.value.is_object())
-                return std::nullopt;
-            auto it = e.value.get_object().find("period");
-            if (it == e.value.get_object().end() || !it->value().is_string())
-                return std::nullopt;
-            const std::string period(it->value().get_string());
-            if (period.size() < 10 || !is_ymd(std::string_view(period).substr(0, 10)))
-                return std::nullopt;
-            const std::string day = period.substr(0, 10);
-            if (day >= from_day && day <= last_day)
-                kept.push_back(&e);
-        }
-        out = join_elements(kept);
     }
-    return std::vector<uint8_t>(out.begin(), out.end());
+    out.push_back('"');
 }
 
-std::string source_prefix(const CacheScope &scope, const std::string &source_path)
-{
-    return cache_answer_key(scope, source_path, {}).prefix;
-}
+CoreError cache_db_error(const std::exception &e) { return CoreError::db(e.what()); }
 
 }  // namespace
 
+std::string cache_query_key(const std::vector<TextPair> &pairs)
+{
+    std::vector<const TextPair *> sorted;
+    sorted.reserve(pairs.size());
+    for (const auto &pair : pairs)
+        sorted.push_back(&pair);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TextPair *a, const TextPair *b) { return a->first < b->first; });
+    std::string out = "[";
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i)
+            out.push_back(',');
+        out.push_back('[');
+        cache_json_string(out, sorted[i]->first);
+        out.push_back(',');
+        cache_json_string(out, sorted[i]->second);
+        out.push_back(']');
+    }
+    out.push_back(']');
+    return out;
+}
+
+std::optional<std::vector<TextPair>> cache_query_pairs(std::string_view key)
+{
+    boost::json::error_code ec;
+    const auto v = boost::json::parse(boost::json::string_view(key.data(), key.size()), ec);
+    if (ec || !v.is_array())
+        return std::nullopt;
+    std::vector<TextPair> pairs;
+    for (const auto &e : v.get_array()) {
+        if (!e.is_array() || e.get_array().size() != 2 || !e.get_array()[0].is_string() || !e.get_array()[1].is_string())
+            return std::nullopt;
+        pairs.emplace_back(std::string(e.get_array()[0].get_string()), std::string(e.get_array()[1].get_string()));
+    }
+    return pairs;
+}
+
 bool cache_request_cacheable(const CacheRequest &request)
 {
-    if (!ieq(request.method, "GET"))
+    if (!cache_ieq(request.method, "GET"))
         return false;
-    for (const auto &[k, v] : request.headers)
-        if (ieq(k, "x-velto-export"))
+    for (const auto &[name, value] : request.headers)
+        if (cache_ieq(name, "x-velto-export"))
             return false;
     const std::string &p = request.path;
     for (std::string_view head : {"/auth/", "/public/", "/sync/", "/realtime/", "/devices/me/"})
@@ -364,11 +113,9 @@ bool cache_request_cacheable(const CacheRequest &request)
     if (p == "/users/pin-suggestion")
         return false;
     constexpr std::string_view orgs = "/orgs/";
-    constexpr std::string_view tail = "/offline-auth-bundle";
-    if (p.size() > orgs.size() + tail.size() && p.rfind(orgs, 0) == 0 &&
-        p.compare(p.size() - tail.size(), tail.size(), tail) == 0) {
-        const std::string id = p.substr(orgs.size(), p.size() - orgs.size() - tail.size());
-        if (!id.empty() && id.find('/') == std::string::npos)
+    if (p.rfind(orgs, 0) == 0) {
+        const auto slash = p.find('/', orgs.size());
+        if (slash != std::string::npos && slash > orgs.size() && p.compare(slash + 1, std::string::npos, "offline-auth-bundle") == 0)
             return false;
     }
     return true;
@@ -376,23 +123,41 @@ bool cache_request_cacheable(const CacheRequest &request)
 
 AnswerKey cache_answer_key(const CacheScope &scope, const std::string &path, const std::vector<TextPair> &query)
 {
-    AnswerKey key;
-    key.prefix = scope.user_id + "|" + scope.org_id.value_or("") + "|" + scope.branch_id.value_or("") + "|GET " + path;
-    key.query = query_text(query);
-    return key;
+    return AnswerKey{scope.user_id + "|" + scope.org_id.value_or("") + "|" + scope.branch_id.value_or("") + "|GET " + path,
+                     cache_query_key(query)};
+}
+
+OfflineCache::OfflineCache(std::shared_ptr<Store> store, int64_t window_ms)
+    : store_(std::move(store)), window_(window_ms)
+{
 }
 
 CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::create(std::shared_ptr<Store> store, int64_t window_ms)
 {
+    std::shared_ptr<OfflineCache> cache(new OfflineCache(store, window_ms));
     try {
         auto l = store->lock();
-        l.db().exec("CREATE TABLE IF NOT EXISTS api_cache (prefix TEXT NOT NULL, query TEXT NOT NULL, "
-                    "user_id TEXT NOT NULL, size INTEGER NOT NULL, saved_at INTEGER NOT NULL, "
-                    "used INTEGER NOT NULL, body BLOB NOT NULL, PRIMARY KEY (prefix, query))");
+        l.db().exec(kApiCacheTable);
+        // Only the columns before the body: reading the keys never walks an answer's pages.
+        SQLite::Statement rows(l.db(), "SELECT prefix, query, user_id, size, saved_at, used FROM api_cache");
+        while (rows.executeStep()) {
+            AnswerKey key{rows.getColumn(0).getString(), rows.getColumn(1).getString()};
+            Row row{rows.getColumn(2).getString(), rows.getColumn(3).getInt64(), rows.getColumn(4).getInt64(),
+                    rows.getColumn(5).getInt64()};
+            cache->total_ += row.size;
+            cache->next_used_ = std::max(cache->next_used_, row.used + 1);
+            // Two rows stored with the same counter keep both; the later one simply ranks newer.
+            while (cache->by_use_.count(row.used))
+                ++row.used;
+            cache->by_use_[row.used] = key;
+            cache->rows_.emplace(std::move(key), std::move(row));
+        }
+        cache->next_used_ = std::max(cache->next_used_, cache->by_use_.empty() ? 1 : cache->by_use_.rbegin()->first + 1);
     } catch (const std::exception &e) {
-        return tl::unexpected(CoreError::db(e.what()));
+        return tl::unexpected(cache_db_error(e));
     }
-    return std::shared_ptr<OfflineCache>(new OfflineCache(std::move(store), window_ms));
+    cache->writer_ = std::thread([raw = cache.get()] { raw->writer_loop(); });
+    return cache;
 }
 
 CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::in_memory(int64_t window_ms)
@@ -403,22 +168,215 @@ CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::in_memory(int64_t window
     return create(std::move(*store), window_ms);
 }
 
+OfflineCache::~OfflineCache()
+{
+    {
+        std::lock_guard g(queue_lock_);
+        stopping_ = true;
+    }
+    queue_wake_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
+}
+
 std::optional<std::string> OfflineCache::claimed_user() const
 {
     std::lock_guard g(memory_);
     return claimed_;
 }
 
+int64_t OfflineCache::total_bytes() const
+{
+    std::lock_guard g(memory_);
+    return total_;
+}
+
+void OfflineCache::enqueue(WriteOp op)
+{
+    {
+        std::lock_guard g(queue_lock_);
+        if (op.kind == WriteOp::Kind::put) {
+            auto &slot = pending_[op.key];
+            if (slot)
+                pending_bytes_ -= static_cast<int64_t>(slot->size());
+            slot = op.body;
+            pending_bytes_ += static_cast<int64_t>(op.body->size());
+        } else if (op.kind == WriteOp::Kind::remove) {
+            if (auto it = pending_.find(op.key); it != pending_.end()) {
+                pending_bytes_ -= static_cast<int64_t>(it->second->size());
+                pending_.erase(it);
+            }
+        }
+        queue_.push_back(std::move(op));
+    }
+    queue_wake_.notify_one();
+}
+
+void OfflineCache::writer_loop()
+{
+    for (;;) {
+        std::deque<WriteOp> batch;
+        {
+            std::unique_lock g(queue_lock_);
+            queue_wake_.wait(g, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) {
+                queue_idle_.notify_all();
+                return;
+            }
+            int64_t bytes = 0;
+            while (!queue_.empty() && (batch.empty() || bytes < kWriteBatchBytes)) {
+                if (queue_.front().body)
+                    bytes += static_cast<int64_t>(queue_.front().body->size());
+                batch.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+            writing_ = true;
+        }
+        auto failure = apply(batch);
+        {
+            std::lock_guard g(queue_lock_);
+            for (const auto &op : batch) {
+                if (op.kind != WriteOp::Kind::put)
+                    continue;
+                // A newer save of the same key keeps its own pending body.
+                if (auto it = pending_.find(op.key); it != pending_.end() && it->second == op.body) {
+                    pending_bytes_ -= static_cast<int64_t>(it->second->size());
+                    pending_.erase(it);
+                }
+            }
+            if (failure && !write_failure_)
+                write_failure_ = std::move(failure);
+            writing_ = false;
+            if (queue_.empty())
+                queue_idle_.notify_all();
+        }
+    }
+}
+
+std::optional<CoreError> OfflineCache::apply(std::deque<WriteOp> &batch)
+{
+    try {
+        auto l = store_->lock();
+        SQLite::Transaction transaction(l.db());
+        for (const auto &op : batch) {
+            switch (op.kind) {
+            case WriteOp::Kind::put: {
+                auto &put = l.cached("INSERT INTO api_cache (prefix, query, user_id, size, saved_at, used, body) "
+                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+                                     "ON CONFLICT (prefix, query) DO UPDATE SET user_id = excluded.user_id, "
+                                     "body = excluded.body, size = excluded.size, saved_at = excluded.saved_at, "
+                                     "used = excluded.used");
+                put.bind(1, op.key.prefix);
+                put.bind(2, op.key.query);
+                put.bind(3, op.user_id);
+                put.bind(4, op.size);
+                put.bind(5, op.saved_at);
+                put.bind(6, op.used);
+                put.bindNoCopy(7, op.body->data(), static_cast<int>(op.body->size()));
+                put.exec();
+                put.reset();
+                break;
+            }
+            case WriteOp::Kind::touch: {
+                auto &touch = l.cached("UPDATE api_cache SET used = ?3 WHERE prefix = ?1 AND query = ?2");
+                touch.bind(1, op.key.prefix);
+                touch.bind(2, op.key.query);
+                touch.bind(3, op.used);
+                touch.exec();
+                touch.reset();
+                break;
+            }
+            case WriteOp::Kind::remove: {
+                auto &remove = l.cached("DELETE FROM api_cache WHERE prefix = ?1 AND query = ?2");
+                remove.bind(1, op.key.prefix);
+                remove.bind(2, op.key.query);
+                remove.exec();
+                remove.reset();
+                break;
+            }
+            }
+        }
+        transaction.commit();
+    } catch (const std::exception &e) {
+        return cache_db_error(e);
+    }
+    return std::nullopt;
+}
+
+CoreResult<void> OfflineCache::wait_for_writer()
+{
+    std::unique_lock g(queue_lock_);
+    queue_idle_.wait(g, [this] { return (queue_.empty() && !writing_) || !writer_.joinable(); });
+    if (write_failure_) {
+        CoreError failure = std::move(*write_failure_);
+        write_failure_.reset();
+        return tl::unexpected(std::move(failure));
+    }
+    return {};
+}
+
+CoreResult<void> OfflineCache::flush()
+{
+    return wait_for_writer();
+}
+
+void OfflineCache::index_put(const AnswerKey &key, Row row)
+{
+    if (auto it = rows_.find(key); it != rows_.end()) {
+        total_ -= it->second.size;
+        by_use_.erase(it->second.used);
+        it->second = std::move(row);
+        total_ += it->second.size;
+        by_use_[it->second.used] = key;
+        return;
+    }
+    total_ += row.size;
+    by_use_[row.used] = key;
+    rows_.emplace(key, std::move(row));
+}
+
+void OfflineCache::index_remove(const AnswerKey &key)
+{
+    auto it = rows_.find(key);
+    if (it == rows_.end())
+        return;
+    total_ -= it->second.size;
+    by_use_.erase(it->second.used);
+    rows_.erase(it);
+}
+
+int64_t OfflineCache::touch(const AnswerKey &key)
+{
+    auto it = rows_.find(key);
+    if (it == rows_.end())
+        return 0;
+    by_use_.erase(it->second.used);
+    it->second.used = next_used_++;
+    by_use_[it->second.used] = key;
+    return it->second.used;
+}
+
 CoreResult<void> OfflineCache::claim(const std::string &user_id)
 {
     std::lock_guard g(memory_);
+    if (auto written = wait_for_writer(); !written)
+        return written;
     try {
         auto l = store_->lock();
         SQLite::Statement st(l.db(), "DELETE FROM api_cache WHERE user_id <> ?1");
         st.bind(1, user_id);
         st.exec();
     } catch (const std::exception &e) {
-        return tl::unexpected(CoreError::db(e.what()));
+        return tl::unexpected(cache_db_error(e));
+    }
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (it->second.user_id != user_id) {
+            total_ -= it->second.size;
+            by_use_.erase(it->second.used);
+            it = rows_.erase(it);
+        } else {
+            ++it;
+        }
     }
     if (claimed_ != user_id) {
         claimed_ = user_id;
@@ -434,11 +392,15 @@ CoreResult<void> OfflineCache::wipe()
     claimed_.reset();
     recent_.clear();
     derived_.clear();
+    rows_.clear();
+    by_use_.clear();
+    total_ = 0;
+    (void)wait_for_writer();
     try {
         auto l = store_->lock();
         l.db().exec("DELETE FROM api_cache");
     } catch (const std::exception &e) {
-        return tl::unexpected(CoreError::db(e.what()));
+        return tl::unexpected(cache_db_error(e));
     }
     return {};
 }
@@ -451,72 +413,106 @@ void OfflineCache::forget_recent()
 
 void OfflineCache::prune_recent(int64_t now_ms)
 {
-    std::erase_if(recent_, [&](const auto &kv) { return now_ms - kv.second.saved_at >= window_; });
+    std::erase_if(recent_, [&](const auto &entry) { return now_ms - entry.second.saved_at >= window_; });
 }
 
 CoreResult<void> OfflineCache::save(const CacheScope &scope, const CacheRequest &request,
                                     const std::vector<TextPair> &headers, const std::vector<uint8_t> &body,
                                     int64_t now_ms)
 {
-    if (!cache_request_cacheable(request) || body.empty() || static_cast<int64_t>(body.size()) > kCap ||
-        headers.empty())
+    if (!cache_request_cacheable(request) || body.empty() || static_cast<int64_t>(body.size()) > kCap
+        || headers.empty())
         return {};
     const std::string *content_type = nullptr;
-    for (const auto &[k, v] : headers)
-        if (ieq(k, "content-type")) {
-            content_type = &v;
+    for (const auto &[name, value] : headers)
+        if (cache_ieq(name, "content-type")) {
+            content_type = &value;
             break;
         }
-    if (!content_type || lower(*content_type).find("json") == std::string::npos)
+    if (!content_type)
+        return {};
+    std::string lowered = *content_type;
+    for (auto &c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowered.find("json") == std::string::npos)
         return {};
     std::lock_guard g(memory_);
     if (claimed_ != scope.user_id)
         return {};
     const AnswerKey key = cache_answer_key(scope, request.path, request.query);
-    if (rule_for(request.path)) {
+    if (route_for(request.path)) {
         prune_recent(now_ms);
         recent_[key] = Remembered{request.query, body, now_ms};
     }
-    try {
-        auto l = store_->lock();
-        SQLite::Statement put(l.db(),
-                              "INSERT INTO api_cache (prefix, query, user_id, size, saved_at, used, body) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5, (SELECT COALESCE(MAX(used), 0) + 1 FROM api_cache), ?6) "
-                              "ON CONFLICT (prefix, query) DO UPDATE SET user_id = excluded.user_id, "
-                              "body = excluded.body, size = excluded.size, saved_at = excluded.saved_at, "
-                              "used = excluded.used");
-        put.bind(1, key.prefix);
-        put.bind(2, key.query);
-        put.bind(3, scope.user_id);
-        put.bind(4, static_cast<int64_t>(body.size()));
-        put.bind(5, static_cast<int64_t>(now_ms));
-        put.bind(6, body.data(), static_cast<int>(body.size()));
-        put.exec();
-        int64_t total = l.db().execAndGet("SELECT COALESCE(SUM(size), 0) FROM api_cache").getInt64();
-        if (total > kCap) {
-            const int64_t goal = kCap * 9 / 10;
-            SQLite::Statement rows(l.db(), "SELECT prefix, query, size FROM api_cache ORDER BY used");
-            std::vector<std::tuple<std::string, std::string, int64_t>> order;
-            while (rows.executeStep())
-                order.emplace_back(rows.getColumn(0).getString(), rows.getColumn(1).getString(),
-                                   rows.getColumn(2).getInt64());
-            SQLite::Statement del(l.db(), "DELETE FROM api_cache WHERE prefix = ?1 AND query = ?2");
-            for (const auto &[prefix, query, size] : order) {
-                if (total <= goal)
-                    break;
-                if (prefix == key.prefix && query == key.query)
-                    continue;
-                del.bind(1, prefix);
-                del.bind(2, query);
-                del.exec();
-                del.reset();
-                total -= size;
-            }
-        }
-    } catch (const std::exception &e) {
-        return tl::unexpected(CoreError::db(e.what()));
+    std::optional<CoreError> earlier;
+    {
+        std::unique_lock q(queue_lock_);
+        // Bodies waiting for the writer stay bounded: past twice the cache's size the call waits
+        // for the writer (a burst of huge answers only; an ordinary save never waits).
+        if (pending_bytes_ + static_cast<int64_t>(body.size()) > 2 * kCap)
+            queue_idle_.wait(q, [this] { return queue_.empty() && !writing_; });
+        earlier = std::move(write_failure_);
+        write_failure_.reset();
     }
+    const int64_t used = next_used_++;
+    index_put(key, Row{scope.user_id, static_cast<int64_t>(body.size()), now_ms, used});
+    enqueue(WriteOp{WriteOp::Kind::put, key, scope.user_id, static_cast<int64_t>(body.size()), now_ms, used,
+                    std::make_shared<const std::vector<uint8_t>>(body)});
+    if (total_ > kCap) {
+        const int64_t goal = kCap * 9 / 10;
+        for (auto it = by_use_.begin(); it != by_use_.end() && total_ > goal;) {
+            if (it->second == key) {
+                ++it;
+                continue;
+            }
+            const AnswerKey victim = it->second;
+            ++it;
+            index_remove(victim);
+            enqueue(WriteOp{WriteOp::Kind::remove, victim, {}, 0, 0, 0, nullptr});
+        }
+    }
+    if (earlier)
+        return tl::unexpected(std::move(*earlier));
     return {};
+}
+
+CoreResult<std::optional<CachedAnswer>> OfflineCache::lookup_answer(Store::Lock &store, const AnswerKey &key)
+{
+    auto row = rows_.find(key);
+    if (row == rows_.end())
+        return std::optional<CachedAnswer>();
+    const int64_t saved_at = row->second.saved_at;
+    Body pending;
+    {
+        std::lock_guard q(queue_lock_);
+        if (auto it = pending_.find(key); it != pending_.end())
+            pending = it->second;
+    }
+    CachedAnswer answer{{}, saved_at};
+    if (pending) {
+        answer.body = *pending;
+    } else {
+        try {
+            auto &get = store.cached("SELECT body FROM api_cache WHERE prefix = ?1 AND query = ?2");
+            get.bind(1, key.prefix);
+            get.bind(2, key.query);
+            if (!get.executeStep()) {
+                // Removed behind the cache's back (a store wipe): it is simply gone.
+                get.reset();
+                index_remove(key);
+                return std::optional<CachedAnswer>();
+            }
+            const auto column = get.getColumn(0);
+            const auto *data = static_cast<const uint8_t *>(column.getBlob());
+            answer.body.assign(data, data + column.getBytes());
+            get.reset();
+        } catch (const std::exception &e) {
+            return tl::unexpected(cache_db_error(e));
+        }
+    }
+    const int64_t used = touch(key);
+    enqueue(WriteOp{WriteOp::Kind::touch, key, {}, 0, 0, used, nullptr});
+    return std::optional<CachedAnswer>(std::move(answer));
 }
 
 CoreResult<std::optional<CachedAnswer>> OfflineCache::saved(const CacheScope &scope, const CacheRequest &request,
@@ -525,53 +521,41 @@ CoreResult<std::optional<CachedAnswer>> OfflineCache::saved(const CacheScope &sc
     if (!cache_request_cacheable(request))
         return std::optional<CachedAnswer>();
     std::lock_guard g(memory_);
+    auto l = store_->lock();
     const AnswerKey key = cache_answer_key(scope, request.path, request.query);
-    try {
-        auto l = store_->lock();
-        auto read_body = [&l](const std::string &prefix, const std::string &query) -> std::optional<CachedAnswer> {
-            SQLite::Statement get(l.db(), "SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
-            get.bind(1, prefix);
-            get.bind(2, query);
-            if (!get.executeStep())
-                return std::nullopt;
-            const auto col = get.getColumn(0);
-            const auto *p = static_cast<const uint8_t *>(col.getBlob());
-            CachedAnswer a{std::vector<uint8_t>(p, p + col.getBytes()), get.getColumn(1).getInt64()};
-            SQLite::Statement mark(l.db(), "UPDATE api_cache SET used = (SELECT MAX(used) + 1 FROM api_cache) "
-                                           "WHERE prefix = ?1 AND query = ?2");
-            mark.bind(1, prefix);
-            mark.bind(2, query);
-            mark.exec();
-            return a;
-        };
-        std::optional<CachedAnswer> exact = read_body(key.prefix, key.query);
-        auto rule = rule_for(request.path);
-        if (rule && valid_range(request.query, rule->range)) {
-            const std::string src = source_prefix(scope, rule->source_path);
-            SQLite::Statement rows(l.db(), "SELECT query, saved_at FROM api_cache WHERE prefix = ?1 ORDER BY saved_at DESC");
-            rows.bind(1, src);
-            std::vector<std::pair<std::string, int64_t>> candidates;
-            while (rows.executeStep())
-                candidates.emplace_back(rows.getColumn(0).getString(), rows.getColumn(1).getInt64());
-            for (const auto &[query, saved_at] : candidates) {
-                if (src == key.prefix && query == key.query)
-                    continue;
-                if (exact && exact->saved_at >= saved_at)
-                    break;
-                auto pairs = query_from_text(query);
-                if (!pairs || !covers(*pairs, request.query, rule->range))
-                    continue;
-                auto source = read_body(src, query);
-                if (!source)
-                    continue;
-                if (auto cut = derive(*rule, source->body, request.query, zone))
-                    return std::optional<CachedAnswer>(CachedAnswer{std::move(*cut), saved_at});
-            }
-        }
+    auto exact = lookup_answer(l, key);
+    if (!exact)
         return exact;
-    } catch (const std::exception &e) {
-        return tl::unexpected(CoreError::db(e.what()));
+    const auto route = route_for(request.path);
+    if (!route)
+        return exact;
+    const auto range = parse_range(route->day_range, request.query);
+    if (!range)
+        return exact;
+    const std::string source = cache_answer_key(scope, route->source_path.value_or(request.path), {}).prefix;
+    // Keys and times only: at most the body that is returned is read, besides the exact one.
+    std::vector<std::pair<int64_t, std::string>> candidates;
+    for (auto it = rows_.lower_bound(AnswerKey{source, {}}); it != rows_.end() && it->first.prefix == source; ++it)
+        candidates.emplace_back(it->second.saved_at, it->first.query);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[saved_at, query] : candidates) {
+        if (source == key.prefix && query == key.query)
+            continue;
+        if (*exact && saved_at <= (*exact)->saved_at)
+            return exact;
+        const auto pairs = cache_query_pairs(query);
+        if (!pairs || !covers(route->day_range, *pairs, *range, request.query))
+            continue;
+        auto stored = lookup_answer(l, AnswerKey{source, query});
+        if (!stored)
+            return stored;
+        if (!*stored)
+            continue;
+        if (auto cut = derive_answer(*route, (*stored)->body, DeriveRequest{*range, request.query, zone}))
+            return std::optional<CachedAnswer>(CachedAnswer{std::move(*cut), saved_at});
     }
+    return exact;
 }
 
 std::optional<std::vector<uint8_t>> OfflineCache::recent(const CacheScope &scope, const CacheRequest &request,
@@ -579,22 +563,25 @@ std::optional<std::vector<uint8_t>> OfflineCache::recent(const CacheScope &scope
 {
     if (!cache_request_cacheable(request))
         return std::nullopt;
-    auto rule = rule_for(request.path);
-    if (!rule || !valid_range(request.query, rule->range))
+    const auto route = route_for(request.path);
+    if (!route)
+        return std::nullopt;
+    const auto range = parse_range(route->day_range, request.query);
+    if (!range)
         return std::nullopt;
     std::lock_guard g(memory_);
     prune_recent(now_ms);
-    std::erase_if(derived_, [&](const auto &kv) { return now_ms - kv.second >= window_; });
+    std::erase_if(derived_, [&](const auto &entry) { return now_ms - entry.second >= window_; });
     const AnswerKey key = cache_answer_key(scope, request.path, request.query);
     if (derived_.count(key))
         return std::nullopt;
-    const std::string src = source_prefix(scope, rule->source_path);
-    for (const auto &[k, remembered] : recent_) {
-        if (k.prefix != src || k == key)
+    const std::string source = cache_answer_key(scope, route->source_path.value_or(request.path), {}).prefix;
+    for (auto it = recent_.lower_bound(AnswerKey{source, {}}); it != recent_.end() && it->first.prefix == source; ++it) {
+        if (it->first == key)
             continue;
-        if (!covers(remembered.query, request.query, rule->range))
+        if (!covers(route->day_range, it->second.query, *range, request.query))
             continue;
-        if (auto cut = derive(*rule, remembered.body, request.query, zone)) {
+        if (auto cut = derive_answer(*route, it->second.body, DeriveRequest{*range, request.query, zone})) {
             derived_[key] = now_ms;
             return cut;
         }
@@ -604,12 +591,14 @@ std::optional<std::vector<uint8_t>> OfflineCache::recent(const CacheScope &scope
 
 std::optional<ZoneOf> OfflineCache::zone_of(const std::string &path)
 {
-    auto id = branch_path_id(path, "sales/timeseries");
-    if (!id)
+    const auto route = route_for(path);
+    if (!route || route->kind != DeriveKind::series)
         return std::nullopt;
-    if (*id == "00000000-0000-0000-0000-000000000000")
+    constexpr std::string_view head = "/reports/branches/";
+    const std::string branch = path.substr(head.size(), path.find('/', head.size()) - head.size());
+    if (branch == "00000000-0000-0000-0000-000000000000")
         return ZoneOf{std::nullopt};
-    return ZoneOf{*id};
+    return ZoneOf{branch};
 }
 
 }  // namespace velto::native

@@ -112,7 +112,7 @@ TEST_F(OfflineCacheTest, SummaryOverNothingIsAllZero)
                             bytes(R"([{"business_date":"2024-05-01","quantity":2}])"), 1000));
     auto summary = cache->recent(scope, get("/staff-pool/drinks/summary", {{"from", "2024-05-03"}, {"to", "2024-05-03"}}), 1500, {});
     ASSERT_TRUE(summary);
-    EXPECT_EQ(text(*summary), R"({"drinks":0,"quantity":0,"overspent":0,"comp_minor":0,"extras_minor":0,"cost_minor":0,"comp_mismatches":0,"unpriced":0})");
+    EXPECT_EQ(text(*summary), R"({"comp_minor":0,"comp_mismatches":0,"cost_minor":0,"drinks":0,"extras_minor":0,"overspent":0,"quantity":0,"unpriced":0})");
 }
 
 TEST_F(OfflineCacheTest, SeriesNeedsLocalMidnightsInAKnownZone)
