@@ -2,6 +2,7 @@
 #pragma once
 
 #include "velto-core/core_error.h"
+#include "velto-core/facade/facade_state.h"
 #include "velto-core/net/net_api_raw.h"
 #include "velto-core/net/net_branches.h"
 #include "velto-core/net/net_client.h"
@@ -24,7 +25,16 @@ struct CoreConfig {
     std::string client_version;  // already trimmed; "0.7.0" when none was given
 };
 
-class Core {
+// The organisation and branch that report calls are for.
+struct ReportScope {
+    std::string org_id;
+    std::optional<std::string> branch_id;
+    bool operator==(const ReportScope &) const = default;
+};
+
+// Session and active scope sit under two separate reader-writer locks; no operation holds both,
+// and each is held only to copy or replace. Store writes happen after the lock is released.
+class Core : public std::enable_shared_from_this<Core> {
 public:
     static CoreResult<std::shared_ptr<Core>> open(const CoreConfig &config);
     // A core over an existing store (tests, in-memory use).
@@ -94,6 +104,57 @@ public:
     std::string tr(const std::string &key) const;
 
 
+    // --- Session and scope (facade/facade_session.cpp) ---
+    // A full copy of the signed-in session (token and grants included); none when signed out.
+    [[nodiscard]] std::optional<SessionState> session_state() const;
+    // Forgets the token the service refused: the client's, then the session's, and saves the
+    // session. The user stays signed in. A failed store write is ignored.
+    void session_clear_token();
+    // Saves the client's current token into the session (and its expiry under
+    // "staff:token_expires_at") when it differs from the session's; nothing when signed out.
+    void session_persist_if_token_changed();
+    // Records whether a server call reached the service; the second failure in a row clears
+    // the session's online flag, a success sets it and resets the count.
+    void note_online(bool reached);
+    // Takes the organisation's money settings into the session when any differs, then saves
+    // the session and "org_config". Nothing is written when nothing changed or signed out.
+    void apply_org_config(double tax_rate, bool tax_inclusive, double service_charge_rate,
+                          bool service_charge_taxable, bool require_table_for_orders);
+    // Auth "not signed in"; Invalid org_id "no organization selected"; else the active scope's
+    // organisation and branch, each falling back on the session's.
+    [[nodiscard]] CoreResult<ReportScope> report_scope() const;
+    // The session's branch: Auth "not signed in" or Invalid branch_id "session has no branch".
+    [[nodiscard]] CoreResult<std::string> require_branch_id() const;
+    [[nodiscard]] bool shared_flag() const { return facade_.shared_flag->load(); }
+    [[nodiscard]] std::shared_ptr<std::atomic<bool>> shared_flag_cell() const { return facade_.shared_flag; }
+    [[nodiscard]] bool token_refused() const { return facade_.token_refused.load(); }
+    // Cleared again by a successful sign-in.
+    void set_token_refused(bool refused) { facade_.token_refused.store(refused); }
+    [[nodiscard]] uint32_t failure_count() const { return facade_.failures.load(); }
+
+    // --- Diagnostic log: the newest 200 entries (facade/facade_session.cpp) ---
+    void log(std::string_view level, std::string_view message);
+    [[nodiscard]] std::vector<CoreLogEntry> log_entries() const;
+
+    // --- Background requests (facade/facade_sync.cpp); none blocks ---
+    // The runtime background tasks start on; requests made on any other thread start nothing.
+    void attach_runtime(boost::asio::io_context *runtime);
+    void set_sync_timer(std::shared_ptr<SyncTimer> timer);
+    void set_background_steps(BackgroundSteps steps);
+    // One round 250 ms after the first request; requests meanwhile are absorbed.
+    void request_sync();
+    // A request after `delay`, from a task that holds only a weak reference to the core.
+    void request_sync_after(std::chrono::nanoseconds delay);
+    // Starts the periodic scheduler loop unless it runs.
+    void start_scheduler();
+    // Starts the run of pending queued commands for the topics of a local write.
+    void start_op_run(std::vector<std::string> topics);
+    [[nodiscard]] uint64_t sync_requests() const { return facade_.sync_requests.load(); }
+    [[nodiscard]] uint64_t sync_rounds() const { return facade_.sync_rounds.load(); }
+    [[nodiscard]] bool round_scheduled() const { return facade_.round_scheduled.load(); }
+    [[nodiscard]] bool scheduler_running() const { return facade_.scheduler_running.load(); }
+
+
 private:
     void migrate_and_mark_active_user(const std::string &user_id);
 
@@ -109,7 +170,22 @@ private:
     std::string locale_;
     mutable std::shared_mutex scope_lock_;
     std::optional<ActiveScope> scope_;
+    CoreFacadeState facade_;
+
+    // The runtime background tasks start on, when the caller runs on it.
+    boost::asio::io_context *current_runtime() const;
+    std::shared_ptr<SyncTimer> sync_timer() const;
+    std::shared_ptr<const BackgroundSteps> background_steps() const;
+    static base::Task<void> sync_round_task(std::shared_ptr<Core> core);
+    static base::Task<void> scheduler_task(std::weak_ptr<Core> core,
+                                           std::shared_ptr<const BackgroundSteps> steps);
 };
+
+// A token expiry as stored under "staff:token_expires_at": RFC 3339 in UTC written "+00:00",
+// milliseconds only when not 0; the empty text outside years 0001 to 9999.
+[[nodiscard]] std::string token_expiry_text(int64_t epoch_ms);
+// The clock skew (service minus local, seconds) held to two days either way.
+[[nodiscard]] int64_t clamp_clock_skew(int64_t seconds);
 
 // The session a login answer describes (token, user with organisation and branch, money
 // settings); Internal "decode: …" when the answer lacks a required member.

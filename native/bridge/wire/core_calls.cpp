@@ -344,19 +344,6 @@ base::Task<void> sign_in_body(std::shared_ptr<Borrowed<BridgeObject>> handle, st
     write_snapshot(w, *result);
 }
 
-base::Task<void> not_in_this_build_body(std::shared_ptr<Borrowed<BridgeObject>> handle, std::string what,
-                                        WireWriter &w)
-{
-    auto holding = handle->slot().hold_async();
-    auto guard = co_await std::move(holding);
-    write_velto_failure(w, native::CoreError::internal(what + " is not available in this build"));
-}
-
-PreparedTask not_in_this_build(std::shared_ptr<Borrowed<BridgeObject>> handle, std::string what)
-{
-    return [handle, what](WireWriter &w) { return not_in_this_build_body(handle, what, w); };
-}
-
 base::Task<void> reconnect_body(std::shared_ptr<Borrowed<BridgeObject>> handle, WireWriter &w)
 {
     auto holding = handle->slot().hold_async();
@@ -396,23 +383,6 @@ PreparedTask decode_dashboard_sign_in(WireReader &r)
     std::string password = r.text();
     std::optional<std::string> org = r.optional_text();
     return [handle, email, password, org](WireWriter &w) { return sign_in_body(handle, email, password, org, w); };
-}
-
-PreparedTask decode_sales_report(WireReader &r)
-{
-    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
-    r.optional_text();
-    r.optional_text();
-    return not_in_this_build(handle, "sales_report");
-}
-
-PreparedTask decode_sales_series(WireReader &r)
-{
-    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
-    r.optional_text();
-    r.optional_text();
-    r.optional_text();
-    return not_in_this_build(handle, "sales_series");
 }
 
 PreparedTask decode_list_branches(WireReader &r)
@@ -483,6 +453,8 @@ Prepared decode_new(WireReader &r)
             write_velto_failure(w, core.error());
             return;
         }
+        // Background requests of the core start their tasks on the bridge's call runtime.
+        (*core)->attach_runtime(&Executor::get().runtime().context());
         const uint64_t id = core_handles().add(std::make_shared<BridgeObject>(std::move(*core)));
         begin_success(w);
         write_handle(w, id, static_cast<int32_t>(sizeof(BridgeObject) + sizeof(native::Core)));
