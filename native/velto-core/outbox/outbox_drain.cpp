@@ -88,8 +88,9 @@ CoreResult<void> OutboxHost::fold_acknowledgement(SQLite::Database &, const Outb
     return {};
 }
 
-std::optional<std::string> op_required_cap(const std::string &op_type, const std::string &)
+std::optional<std::string> OutboxHost::required_capability(const OutboxRow &row)
 {
+    const std::string &op_type = row.op_type;
     static const std::pair<const char *, const char *> kCaps[] = {
         {"void_order", "orders.void"},
         {"void_ticket", "orders.void"},
@@ -300,7 +301,7 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
             return Next::go_on;
         }
         CoreResult<void> marked;
-        if (auto cap = forbidden ? op_required_cap(row.op_type, row.payload) : std::nullopt)
+        if (auto cap = forbidden ? host_.required_capability(row) : std::nullopt)
             marked = store_outbox_mark_refused(store, row.seq, last_error, *cap);
         else
             marked = store_outbox_mark_dead(store, row.seq, last_error);

@@ -65,6 +65,9 @@ public:
     // held connection. A failure rolls the acknowledgement back. By default nothing.
     virtual CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
                                                   const std::optional<boost::json::value> &answer);
+    // The capability a forbidden op needed, recorded on the refused row; by default the fixed
+    // capabilities of the ops that always need one.
+    virtual std::optional<std::string> required_capability(const OutboxRow &row);
     // Housekeeping before the sends (the ledger retention sweep); failures are ignored.
     virtual void sweep_before_pass() {}
 };
@@ -101,9 +104,6 @@ private:
     std::atomic<bool> paused_{false};
     std::atomic<uint64_t> sends_{0};
 };
-
-// The capability a refused op needed, when the op is one that needs one.
-[[nodiscard]] std::optional<std::string> op_required_cap(const std::string &op_type, const std::string &payload);
 
 // Records the answer's sync sequence on the acknowledged local ledger row of the entity. The
 // table comes from a closed list of entity types; any other type does nothing.
