@@ -309,7 +309,7 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
         return checked(std::move(marked), Next::go_on);
     }
     case C::auth:
-        paused_.store(true);
+        host_.set_sync_paused(true);
         host_.log("warn", "sync paused \u2014 session expired; sign in again to resume");
         return checked(store_outbox_defer(store, row.seq, now + kOfflineDeferMs), Next::end_pass);
     case C::offline: {
@@ -345,11 +345,11 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
     (void)store_outbox_prune_acked(store, now_ms() - kAckedKeptMs);
     host_.sweep_before_pass();
 
-    if (paused_.load())
+    if (host_.sync_paused())
         co_return CoreResult<void>{};
     if (!host_.has_token()) {
         if (host_.session_user())
-            paused_.store(true);
+            host_.set_sync_paused(true);
         co_return CoreResult<void>{};
     }
     auto snapshot = store_outbox_due(store, now_ms());

@@ -70,6 +70,13 @@ public:
     virtual std::optional<std::string> required_capability(const OutboxRow &row);
     // Housekeeping before the sends (the ledger retention sweep); failures are ignored.
     virtual void sweep_before_pass() {}
+    // While set, passes send nothing: the session's credential is gone or was refused. Set by
+    // the drain, cleared by a sign-in.
+    virtual bool sync_paused() const { return paused_.load(); }
+    virtual void set_sync_paused(bool paused) { paused_.store(paused); }
+
+private:
+    std::atomic<bool> paused_{false};
 };
 
 class OutboxDrain {
@@ -80,8 +87,8 @@ public:
     // which the next pass puts back.
     [[nodiscard]] base::Task<CoreResult<void>> drain();
 
-    [[nodiscard]] bool sync_paused() const { return paused_.load(); }
-    void set_sync_paused(bool paused) { paused_.store(paused); }
+    [[nodiscard]] bool sync_paused() const { return host_.sync_paused(); }
+    void set_sync_paused(bool paused) { host_.set_sync_paused(paused); }
     [[nodiscard]] uint64_t replay_sends() const { return sends_.load(); }
 
 private:
@@ -101,7 +108,6 @@ private:
 
     OutboxHost &host_;
     base::AsyncMutex lock_;
-    std::atomic<bool> paused_{false};
     std::atomic<uint64_t> sends_{0};
 };
 

@@ -1,0 +1,21 @@
+// The drain of a running core: its host answers from the core (store, session, service
+// client, clock, log, background rounds), and one drain per core keeps passes from
+// overlapping. Any thread.
+#pragma once
+
+#include "base/async_runtime.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velto::native {
+
+class Core;
+
+// The background step that runs one outbox pass for the core it is given (the step of
+// BackgroundSteps::outbox_drain). The step keeps the drain it makes for that core; the core
+// must outlive the step's tasks (a background round holds it). A failed pass is logged.
+[[nodiscard]] std::function<base::Task<void>(std::shared_ptr<Core>)> outbox_drain_step(std::string db_path);
+
+}  // namespace velto::native
