@@ -1,5 +1,5 @@
 // 10,000 capability checks and refusal-text lookups spread over 8 threads, read while a writer
-// swaps the signed-in session as fast as it can, next to the same reads with no writer. The
+// swaps the signed-in session as fast as it can (and flips its online flag between swaps), next to the same reads with no writer. The
 // session and the locale sit under reader-writer locks held only to copy, so the writer should
 // cost the readers well under 2x.
 #include "velto-core/core.h"
@@ -41,6 +41,7 @@ struct FacadeBench {
     std::atomic<bool> stop{false};
     std::thread writer;
     std::atomic<long> swaps{0};
+    std::atomic<long> writes{0};
 
     explicit FacadeBench(bool with_writer)
     {
@@ -53,6 +54,10 @@ struct FacadeBench {
                     core->apply_login(bench_session(generation));
                     core->set_locale(generation % 2 ? "ar" : "en");
                     swaps.fetch_add(1, std::memory_order_relaxed);
+                    // Between swaps the online flag flips under the same write lock.
+                    for (int i = 0; i < 100; ++i)
+                        core->note_online(i % 3 != 0);
+                    writes.fetch_add(100, std::memory_order_relaxed);
                 }
             });
     }
@@ -88,7 +93,10 @@ void reads(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * per_thread);
     if (state.thread_index() == 0)
+    {
         state.counters["session_swaps"] = double(g_bench->swaps.load());
+        state.counters["flag_writes"] = double(g_bench->writes.load());
+    }
 }
 
 BENCHMARK(reads)->Name("facade_reads/no_writer")->Threads(kReaders)->UseRealTime()
