@@ -1,6 +1,7 @@
 #include "velto-core/outbox/outbox_drain.h"
 
 #include "velto-core/store/store.h"
+#include "velto-core/store/store_retention.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -87,6 +88,8 @@ CoreResult<void> OutboxHost::fold_acknowledgement(SQLite::Database &, const Outb
 {
     return {};
 }
+
+void OutboxHost::sweep_before_pass() { (void)ledger_retention_sweep(store(), now_ms()); }
 
 std::optional<std::string> OutboxHost::required_capability(const OutboxRow &row)
 {

@@ -68,8 +68,9 @@ public:
     // The capability a forbidden op needed, recorded on the refused row; by default the fixed
     // capabilities of the ops that always need one.
     virtual std::optional<std::string> required_capability(const OutboxRow &row);
-    // Housekeeping before the sends (the ledger retention sweep); failures are ignored.
-    virtual void sweep_before_pass() {}
+    // Housekeeping before the sends: by default the ledger retention sweep. Failures are
+    // ignored.
+    virtual void sweep_before_pass();
     // While set, passes send nothing: the session's credential is gone or was refused. Set by
     // the drain, cleared by a sign-in.
     virtual bool sync_paused() const { return paused_.load(); }
