@@ -1,12 +1,14 @@
 // Session, token, online flag, organisation settings and scope checks of the core.
 #include "velto-core/core.h"
 
+#include "base/base_clock.h"
+#include "base/time_rfc3339.h"
+
 #include <boost/json.hpp>
 #include <date/date.h>
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 namespace velto::native {
 
@@ -18,14 +20,9 @@ bool facade_float_changed(double stored, double incoming)
     return std::isnan(incoming) || std::isnan(stored) || stored != incoming;
 }
 
-std::string facade_local_time_text()
+std::string facade_log_time_text()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char text[32];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return std::string(text, n);
+    return base::format_rfc3339(base::system_clock().now(), base::Offset::Utc);
 }
 
 }  // namespace
@@ -189,7 +186,7 @@ CoreResult<std::string> Core::require_branch_id() const
 
 void Core::log(std::string_view level, std::string_view message)
 {
-    CoreLogEntry entry{facade_local_time_text(), std::string(level), std::string(message)};
+    CoreLogEntry entry{facade_log_time_text(), std::string(level), std::string(message)};
     std::lock_guard g(facade_.log_mutex);
     facade_.log.push_back(std::move(entry));
     while (facade_.log.size() > CoreFacadeState::kMaxLogEntries)

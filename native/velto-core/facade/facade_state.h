@@ -26,7 +26,7 @@ class Core;
 
 // One line of the core's in-memory diagnostic log.
 struct CoreLogEntry {
-    std::string time;  // local time, "YYYY-MM-DD HH:MM:SS"
+    std::string time;  // UTC, RFC 3339
     std::string level;
     std::string message;
 };

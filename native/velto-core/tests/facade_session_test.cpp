@@ -206,3 +206,13 @@ TEST(FacadeSession, ReadersAndWritersNeverDeadlockAcrossTheTwoLocks)
     stop = true;
     writer.join();
 }
+
+TEST(FacadeSession, LogEntriesAreStampedInUtc)
+{
+    auto core = facade_core();
+    core->log("info", "x");
+    const auto entry = core->log_entries().at(0);
+    ASSERT_GE(entry.time.size(), 25u);
+    EXPECT_EQ(entry.time.substr(entry.time.size() - 6), "+00:00");
+    EXPECT_EQ(entry.time[10], 'T');
+}
