@@ -5,6 +5,7 @@
 #include "velto-till/till_customer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -185,7 +186,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bc::BridgeInitOptions options;
-    options.libraryDirs = {QStringLiteral(VELTO_BENCH_LIBRARY_DIR)};
+    // The library's folder is given relative to this program's folder.
+    options.libraryDirs = {QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(VELTO_BENCH_LIBRARY_DIR))};
     bc::DashboardBridge::instance().init(options);
     QTemporaryDir dir;
     bc::VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
