@@ -1,5 +1,6 @@
 // The operations table: complete, in table order, and holding every operation the client sends.
 #include "dashboard_api/generated/client_operations.h"
+#include "platform/testing/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 TEST(ClientOperations, HasEveryRowUnderItsTag)
 {
-    EXPECT_EQ(apiOperations().size(), 637u);
+    EXPECT_EQ(apiOperations().size(), platform::testing::tableRows(QStringLiteral(VELTO_OPERATIONS_TABLE)));
     std::map<std::string, int> perTag;
     std::set<std::string_view> ids;
     for (const ApiOperation &row : apiOperations()) {

@@ -1,6 +1,6 @@
 #include "dashboard_core/authz/authz_authz.h"
 
-#include "dashboard_core/authz/authz_capability_catalogue.h"
+#include "authz_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST(AuthzTest, RoleDefaultsFromTheCatalogue)
 {
     const auto manager = defaultsFor("branch_manager", "u1");
     ASSERT_TRUE(manager.has_value());
-    EXPECT_EQ(manager->capabilities.size(), 102u);
+    EXPECT_EQ(std::size_t(manager->capabilities.size()), velto::core::testing::catalogueDefaultsOf("branch_manager"));
     EXPECT_FALSE(manager->owner);
     EXPECT_EQ(manager->roleKinds, QList<QString>{"branch_manager"});
     EXPECT_EQ(manager->userId, "u1");

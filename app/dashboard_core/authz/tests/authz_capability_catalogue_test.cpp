@@ -1,4 +1,5 @@
 #include "dashboard_core/authz/authz_capability_catalogue.h"
+#include "platform/testing/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ std::map<std::string, int> countBy(std::string CapabilityMeta::*field)
 TEST(CapabilityCatalogueTest, RowCountsAndTallies)
 {
     const auto &rows = capabilityCatalogue();
-    ASSERT_EQ(rows.size(), 199u);
+    ASSERT_EQ(rows.size(), velto::platform::testing::tableRows(QStringLiteral(VELTO_CAPABILITIES_TABLE)));
     EXPECT_EQ(countBy(&CapabilityMeta::tier),
               (std::map<std::string, int>{{"configurable", 95}, {"advanced", 47}, {"legacy", 43}, {"core", 14}}));
     EXPECT_EQ(countBy(&CapabilityMeta::sensitivity),

@@ -6,6 +6,7 @@
 #include "dashboard_core/testing/testing_gateways.h"
 #include "dashboard_core/testing/testing_run_task.h"
 #include "dashboard_core/testing/testing_session_gateway.h"
+#include "authz_test_support.h"
 
 #include "dashboard_api/api_exception.h"
 
@@ -88,7 +89,7 @@ TEST_F(AuthzStateTest, NotFoundGivesRoleDefaults)
     settle();
     const auto authz = container->read(authzProvider);
     EXPECT_TRUE(authz.loaded());
-    EXPECT_EQ(authz.capabilities().size(), 102u);
+    EXPECT_EQ(std::size_t(authz.capabilities().size()), velto::core::testing::catalogueDefaultsOf("branch_manager"));
     EXPECT_FALSE(preferences->values.count("velto.authz.m1"));
 }
 

@@ -1,0 +1,21 @@
+// What the capability catalogue says, for tests that check a role's defaults against it.
+#pragma once
+
+#include "dashboard_core/authz/authz_capability_catalogue.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace velto::core::testing {
+
+// How many capabilities the catalogue gives `role` by default (legacy rows are never defaults).
+inline std::size_t catalogueDefaultsOf(const std::string &role)
+{
+    std::size_t count = 0;
+    for (const auto &row : capabilityCatalogue())
+        count += row.tier != "legacy" && std::find(row.defaultRoles.begin(), row.defaultRoles.end(), role) != row.defaultRoles.end();
+    return count;
+}
+
+} // namespace velto::core::testing
