@@ -43,3 +43,10 @@ ${ids}} // namespace fn
 
 } // namespace velto::bridge_table
 ")
+
+# All the app sees of the native side: the bridge's C header and the generated function ids.
+# The header is copied into a folder of its own so that no other native header is reachable.
+set(VELTO_BRIDGE_C_INCLUDE ${CMAKE_BINARY_DIR}/bridge_c)
+configure_file(${CMAKE_SOURCE_DIR}/native/bridge/velto_bridge.h ${VELTO_BRIDGE_C_INCLUDE}/bridge/velto_bridge.h COPYONLY)
+add_library(velto_bridge_c INTERFACE)
+target_include_directories(velto_bridge_c INTERFACE ${VELTO_BRIDGE_C_INCLUDE} ${VELTO_BRIDGE_GENERATED})
