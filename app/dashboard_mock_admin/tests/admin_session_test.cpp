@@ -187,8 +187,9 @@ TEST(AdminSessionTest, LegacyPermissionsFollowThePersonasCapabilities)
     const AdminService service(Persona::Limited);
     const MockResponse response = service.respond(request("GET", QStringLiteral("/auth/permissions")));
     ASSERT_EQ(response.status, 200);
+    const json::object body = bodyOf(response);
     std::map<std::string, bool> granted;
-    for (const json::value &item : bodyOf(response).at("permissions").as_array()) {
+    for (const json::value &item : body.at("permissions").as_array()) {
         const json::object &entry = item.as_object();
         granted[std::string(entry.at("resource").as_string()) + ":" + std::string(entry.at("action").as_string())] =
             entry.at("granted").as_bool();

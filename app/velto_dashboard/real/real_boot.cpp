@@ -16,6 +16,7 @@
 #include "velto_dashboard/demo/demo_session.h"
 #include "dashboard_mock/mock_demo.h"
 #include "dashboard_mock/mock_server.h"
+#include "dashboard_mock_admin/admin_register.h"
 
 #include "dashboard_shell/shell_services.h"
 
@@ -185,6 +186,10 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
 
     bc::VeltoConfig config;
     config.baseUrl = options.baseUrl.trimmed();
+    // The core refuses an empty service address; demo mode's core never calls a service, so it
+    // gets a loopback address where nothing listens and any stray call fails at once.
+    if (booted.demo)
+        config.baseUrl = QStringLiteral("http://127.0.0.1:9");
     config.env = QStringLiteral("prod");
     config.dbPath = QDir::toNativeSeparators(supportDir.filePath(QString::fromLatin1(kDatabaseFileName)));
     config.lang = configLanguage(storedLang, options.systemLocale);
@@ -214,6 +219,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     if (booted.demo) {
         booted.demoServer = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
+        // The demo tenants and their administration answers come first: every area reads them.
+        mock::registerAdminMocks(*booted.demoServer, booted.demoServer->context().db());
         if (options.areas) {
             for (const core::DashArea &area : *options.areas) {
                 if (area.registerMocks)
