@@ -1,0 +1,253 @@
+// - QueueAndDrain: 10,000 create_order commands queued in a file store, then drained one request
+//   at a time to a loopback replay endpoint (executor, inflight mark, send, acknowledgement
+//   transaction per row).
+// - BareLoop: the same 10,000 request bodies posted one after the other with the same client,
+//   nothing else. The drain should reach at least 0.8x the bare loop's rate.
+// - RetentionSweep: 35 days of a busy branch (3 tills and 1,000 orders a day with their payment
+//   legs, cash movements and refunds, 2,500 cached order documents); the sweep removes the
+//   oldest five days.
+#include "velto-core/outbox/outbox_drain.h"
+#include "velto-core/store/store.h"
+#include "velto-core/store/store_retention.h"
+#include "velto-core/tests/outbox_test_host.h"
+
+#include "base/time_rfc3339.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <random>
+#include <thread>
+
+namespace {
+
+namespace json = boost::json;
+using velto::native::Store;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCommands = 10'000;
+
+class ReplayEndpoint {
+public:
+    ReplayEndpoint()
+    {
+        server_.Post("/sync/replay", [](const httplib::Request &, httplib::Response &answer) {
+            answer.set_header("x-velto-sync-seq", "7");
+            answer.set_content(R"({"id":"srv"})", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::yield();
+    }
+    ~ReplayEndpoint()
+    {
+        server_.stop();
+        thread_.join();
+    }
+    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+std::filesystem::path bench_folder()
+{
+    std::random_device seed;
+    auto path = std::filesystem::temp_directory_path() / ("velto-bench-" + std::to_string(seed()));
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+std::string order_payload(int i)
+{
+    return R"({"request":{"idempotency_key":"key-)" + std::to_string(i)
+        + R"(","total_amount":12500,"payment_method":"cash","created_at":"2026-12-15T16:53:54Z"}})";
+}
+
+void QueueAndDrain(benchmark::State &state)
+{
+    ReplayEndpoint endpoint;
+    const auto folder = bench_folder();
+    velto::base::Runtime runtime;
+    double queue_ms = 0, drain_ms = 0;
+    int64_t runs = 0, acked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(folder / "bench.db");
+        std::filesystem::remove(folder / "bench.db-wal");
+        std::filesystem::remove(folder / "bench.db-shm");
+        auto store = *Store::open((folder / "bench.db").string());
+        velto::native::testing::TestOutboxHost host{store, endpoint.url()};
+        velto::native::OutboxDrain drain{host};
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kCommands; ++i) {
+            velto::native::NewOutboxOp op;
+            op.id = "op-" + std::to_string(i);
+            op.op_type = "create_order";
+            op.idempotency_key = "key-" + std::to_string(i);
+            op.payload = order_payload(i);
+            op.event_at = "2026-12-15T16:53:54+00:00";
+            op.user_id = "u1";
+            op.clock_offset_ms = 0;
+            op.till_id = "till-1";
+            (void)velto::native::store_outbox_push(*store, op);
+        }
+        const auto t1 = Clock::now();
+        (void)runtime.block_on(drain.drain());
+        const auto t2 = Clock::now();
+        queue_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        drain_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        acked += velto::native::store_outbox_count_pending(*store).value_or(-1) == 0 ? kCommands : 0;
+        ++runs;
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["queue_ms"] = queue_ms / static_cast<double>(runs);
+    state.counters["drain_ms"] = drain_ms / static_cast<double>(runs);
+    state.counters["commands_per_s"] =
+        kCommands / ((queue_ms + drain_ms) / static_cast<double>(runs) / 1000.0);
+    state.counters["acked_per_run"] = static_cast<double>(acked) / static_cast<double>(runs);
+}
+BENCHMARK(QueueAndDrain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+velto::base::Task<int> bare_loop(velto::native::testing::TestOutboxHost &host)
+{
+    int ok = 0;
+    for (int i = 0; i < kCommands; ++i) {
+        json::object item{{"op", "create_order"}, {"teller_id", "u1"}, {"device_id", "d"}, {"device_code", "ABC"},
+                          {"request", json::parse(order_payload(i)).at("request")}};
+        auto sending = host.send_replay(json::value(std::move(item)));
+        auto sent = co_await std::move(sending);
+        ok += sent ? 1 : 0;
+    }
+    co_return ok;
+}
+
+void BareLoop(benchmark::State &state)
+{
+    ReplayEndpoint endpoint;
+    velto::base::Runtime runtime;
+    auto store = *Store::open("");
+    velto::native::testing::TestOutboxHost host{store, endpoint.url()};
+    double total_ms = 0;
+    int64_t runs = 0, ok = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ok += runtime.block_on(bare_loop(host));
+        total_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        ++runs;
+    }
+    state.counters["loop_ms"] = total_ms / static_cast<double>(runs);
+    state.counters["requests_per_s"] = kCommands / (total_ms / static_cast<double>(runs) / 1000.0);
+    state.counters["ok_per_run"] = static_cast<double>(ok) / static_cast<double>(runs);
+}
+BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+std::string bench_time(int64_t ms)
+{
+    return velto::base::format_rfc3339(velto::base::from_unix_millis(ms), velto::base::Offset::Utc);
+}
+
+// 35 days of a busy branch, written once into a file the sweep's runs copy.
+void build_busy_branch(const std::string &path, int64_t now)
+{
+    auto store = *Store::open(path);
+    auto l = store->lock();
+    auto &db = l.db();
+    db.exec("BEGIN");
+    SQLite::Statement till(db, "INSERT INTO ledger_tills(id, branch_id, teller_id, status, opened_at, closed_at, raw, "
+                               "origin, local_updated_at) VALUES (?1, 'b1', 'u', 'closed', ?2, ?3, '{}', 'server', 0)");
+    SQLite::Statement order(db, "INSERT INTO ledger_orders(okey, server_id, branch_id, till_id, status, payment_method, "
+                                "total_amount, created_at, raw, origin, local_updated_at) VALUES (?1, ?1, 'b1', ?2, "
+                                "'complete', 'cash', 12500, ?3, ?4, 'server', 0)");
+    SQLite::Statement leg(db, "INSERT INTO ledger_payments VALUES (?1, 0, 'cash', 12500, 1)");
+    SQLite::Statement cash(db, "INSERT INTO ledger_cash(ckey, till_id, amount, kind, created_at, raw, origin, "
+                               "local_updated_at) VALUES (?1, ?2, 500, 'pay_out', ?3, '{}', 'server', 0)");
+    SQLite::Statement refund(db, "INSERT INTO ledger_refunds(rkey, order_id, till_id, amount, method, is_cash, "
+                                 "issued_at, raw, origin, local_updated_at) VALUES (?1, 'o', ?2, 100, 'cash', 1, ?3, "
+                                 "'{}', 'server', 0)");
+    const std::string raw(400, 'x');
+    constexpr int64_t kDay = 86'400'000;
+    for (int day = 0; day < 35; ++day) {
+        for (int t = 0; t < 3; ++t) {
+            const int64_t opened = now - (day + 1) * kDay + t * 8 * 3'600'000;
+            const std::string id = "till-" + std::to_string(day) + "-" + std::to_string(t);
+            till.reset();
+            till.bind(1, id);
+            till.bind(2, bench_time(opened));
+            till.bind(3, bench_time(opened + 8 * 3'600'000));
+            till.exec();
+            for (int o = 0; o < 333; ++o) {
+                const std::string key = id + "-o" + std::to_string(o);
+                order.reset();
+                order.bind(1, key);
+                order.bind(2, id);
+                order.bind(3, bench_time(opened + o * 60'000));
+                order.bind(4, raw);
+                order.exec();
+                leg.reset();
+                leg.bind(1, key);
+                leg.exec();
+            }
+            for (int c = 0; c < 7; ++c) {
+                cash.reset();
+                cash.bind(1, id + "-c" + std::to_string(c));
+                cash.bind(2, id);
+                cash.bind(3, bench_time(opened + c * 60'000));
+                cash.exec();
+            }
+            for (int r = 0; r < 2; ++r) {
+                refund.reset();
+                refund.bind(1, id + "-r" + std::to_string(r));
+                refund.bind(2, id);
+                refund.bind(3, bench_time(opened + r * 60'000));
+                refund.exec();
+            }
+        }
+    }
+    SQLite::Statement detail(db, "INSERT INTO order_details VALUES (?1, ?2, ?3)");
+    for (int i = 0; i < 2500; ++i) {
+        detail.reset();
+        detail.bind(1, "d" + std::to_string(i));
+        detail.bind(2, raw);
+        detail.bind(3, now - i * 60'000);
+        detail.exec();
+    }
+    db.exec("COMMIT");
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+void RetentionSweep(benchmark::State &state)
+{
+    const auto folder = bench_folder();
+    const int64_t now = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T12:00:00Z")->instant);
+    const auto pristine = (folder / "busy.db").string();
+    build_busy_branch(pristine, now);
+    double sweep_ms = 0;
+    int64_t runs = 0, removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto copy = (folder / "run.db").string();
+        std::filesystem::remove(copy + "-wal");
+        std::filesystem::remove(copy + "-shm");
+        std::filesystem::copy_file(pristine, copy, std::filesystem::copy_options::overwrite_existing);
+        auto store = *Store::open(copy);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        removed += velto::native::ledger_retention_sweep(*store, now).value_or(0);
+        sweep_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        ++runs;
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["sweep_ms"] = sweep_ms / static_cast<double>(runs);
+    state.counters["rows_removed"] = static_cast<double>(removed) / static_cast<double>(runs);
+}
+BENCHMARK(RetentionSweep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
