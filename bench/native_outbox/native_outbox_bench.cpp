@@ -32,6 +32,8 @@ class ReplayEndpoint {
 public:
     ReplayEndpoint()
     {
+        // No delayed-ACK stalls between a request's small writes.
+        server_.set_tcp_nodelay(true);
         server_.Post("/sync/replay", [](const httplib::Request &, httplib::Response &answer) {
             answer.set_header("x-velto-sync-seq", "7");
             answer.set_content(R"({"id":"srv"})", "application/json");

@@ -372,8 +372,11 @@ CoreResult<bool> store_outbox_till_blockers(Store &store, const OutboxRow &row)
     if (!row.till_id)
         return false;
     auto count = outbox_count(store,
-                              "SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND seq < ?2 AND ( status IN "
-                              "('pending','inflight') OR (status='dead' AND op_type IN ('open_till','open_shift')) )",
+                              // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged
+                              // rows are never scanned.
+                              "SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN ('pending','inflight') "
+                              "AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status='dead' "
+                              "AND op_type IN ('open_till','open_shift') AND seq < ?2)",
                               [&](SQLite::Statement &st) {
                                   st.bind(1, *row.till_id);
                                   st.bind(2, row.seq);
