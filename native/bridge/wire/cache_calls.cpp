@@ -123,10 +123,11 @@ Prepared decode_save(WireReader &r)
     auto scope = read_cache_scope(r);
     auto request = read_cache_request(r);
     auto headers = read_text_pairs(r);
-    auto body = r.bytes();
+    // Runs once: the decoded body is handed over to the cache, not copied.
+    auto body = std::make_shared<std::vector<uint8_t>>(r.bytes());
     const int64_t now = r.i64();
     return on_cache(handle, [scope, request, headers, body, now](native::OfflineCache &c, WireWriter &w) {
-        if (auto res = c.save(scope, request, headers, body, now); !res)
+        if (auto res = c.save(scope, request, headers, std::move(*body), now); !res)
             return write_cache_failure(w, res.error());
         begin_success(w);
     });

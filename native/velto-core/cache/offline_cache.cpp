@@ -206,6 +206,11 @@ void OfflineCache::enqueue(WriteOp op)
                 pending_bytes_ -= static_cast<int64_t>(it->second->size());
                 pending_.erase(it);
             }
+        } else {
+            // Recency is written with the next write, not on its own: a read never waits
+            // behind a commit caused by another read.
+            touches_[op.key] = op.used;
+            return;
         }
         queue_.push_back(std::move(op));
     }
@@ -218,11 +223,17 @@ void OfflineCache::writer_loop()
         std::deque<WriteOp> batch;
         {
             std::unique_lock g(queue_lock_);
-            queue_wake_.wait(g, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) {
+            queue_wake_.wait(g, [this] { return stopping_ || !queue_.empty() || (flush_wanted_ && !touches_.empty()); });
+            if (queue_.empty() && touches_.empty()) {
+                flush_wanted_ = false;
                 queue_idle_.notify_all();
-                return;
+                if (stopping_)
+                    return;
+                continue;
             }
+            for (auto &[key, used] : touches_)
+                batch.push_back(WriteOp{WriteOp::Kind::touch, key, {}, 0, 0, used, nullptr});
+            touches_.clear();
             int64_t bytes = 0;
             while (!queue_.empty() && (batch.empty() || bytes < kWriteBatchBytes)) {
                 if (queue_.front().body)
@@ -247,9 +258,11 @@ void OfflineCache::writer_loop()
             if (failure && !write_failure_)
                 write_failure_ = std::move(failure);
             writing_ = false;
-            if (queue_.empty())
-                queue_idle_.notify_all();
+            if (queue_.empty() && (touches_.empty() || !flush_wanted_))
+                flush_wanted_ = false;
         }
+        // Waiters check their own condition: a flush, or a save waiting for room.
+        queue_idle_.notify_all();
     }
 }
 
@@ -306,7 +319,9 @@ std::optional<CoreError> OfflineCache::apply(std::deque<WriteOp> &batch)
 CoreResult<void> OfflineCache::wait_for_writer()
 {
     std::unique_lock g(queue_lock_);
-    queue_idle_.wait(g, [this] { return (queue_.empty() && !writing_) || !writer_.joinable(); });
+    flush_wanted_ = true;
+    queue_wake_.notify_one();
+    queue_idle_.wait(g, [this] { return (queue_.empty() && touches_.empty() && !writing_) || !writer_.joinable(); });
     if (write_failure_) {
         CoreError failure = std::move(*write_failure_);
         write_failure_.reset();
@@ -417,10 +432,10 @@ void OfflineCache::prune_recent(int64_t now_ms)
 }
 
 CoreResult<void> OfflineCache::save(const CacheScope &scope, const CacheRequest &request,
-                                    const std::vector<TextPair> &headers, const std::vector<uint8_t> &body,
+                                    const std::vector<TextPair> &headers, std::vector<uint8_t> body_bytes,
                                     int64_t now_ms)
 {
-    if (!cache_request_cacheable(request) || body.empty() || static_cast<int64_t>(body.size()) > kCap
+    if (!cache_request_cacheable(request) || body_bytes.empty() || static_cast<int64_t>(body_bytes.size()) > kCap
         || headers.empty())
         return {};
     const std::string *content_type = nullptr;
@@ -440,6 +455,7 @@ CoreResult<void> OfflineCache::save(const CacheScope &scope, const CacheRequest 
     if (claimed_ != scope.user_id)
         return {};
     const AnswerKey key = cache_answer_key(scope, request.path, request.query);
+    const Body body = std::make_shared<const std::vector<uint8_t>>(std::move(body_bytes));
     if (route_for(request.path)) {
         prune_recent(now_ms);
         recent_[key] = Remembered{request.query, body, now_ms};
@@ -449,15 +465,14 @@ CoreResult<void> OfflineCache::save(const CacheScope &scope, const CacheRequest 
         std::unique_lock q(queue_lock_);
         // Bodies waiting for the writer stay bounded: past twice the cache's size the call waits
         // for the writer (a burst of huge answers only; an ordinary save never waits).
-        if (pending_bytes_ + static_cast<int64_t>(body.size()) > 2 * kCap)
-            queue_idle_.wait(q, [this] { return queue_.empty() && !writing_; });
+        if (pending_bytes_ + static_cast<int64_t>(body->size()) > 2 * kCap)
+            queue_idle_.wait(q, [this] { return pending_bytes_ <= kCap || (queue_.empty() && !writing_); });
         earlier = std::move(write_failure_);
         write_failure_.reset();
     }
     const int64_t used = next_used_++;
-    index_put(key, Row{scope.user_id, static_cast<int64_t>(body.size()), now_ms, used});
-    enqueue(WriteOp{WriteOp::Kind::put, key, scope.user_id, static_cast<int64_t>(body.size()), now_ms, used,
-                    std::make_shared<const std::vector<uint8_t>>(body)});
+    index_put(key, Row{scope.user_id, static_cast<int64_t>(body->size()), now_ms, used});
+    enqueue(WriteOp{WriteOp::Kind::put, key, scope.user_id, static_cast<int64_t>(body->size()), now_ms, used, body});
     if (total_ > kCap) {
         const int64_t goal = kCap * 9 / 10;
         for (auto it = by_use_.begin(); it != by_use_.end() && total_ > goal;) {
@@ -581,7 +596,7 @@ std::optional<std::vector<uint8_t>> OfflineCache::recent(const CacheScope &scope
             continue;
         if (!covers(route->day_range, it->second.query, *range, request.query))
             continue;
-        if (auto cut = derive_answer(*route, it->second.body, DeriveRequest{*range, request.query, zone})) {
+        if (auto cut = derive_answer(*route, *it->second.body, DeriveRequest{*range, request.query, zone})) {
             derived_[key] = now_ms;
             return cut;
         }

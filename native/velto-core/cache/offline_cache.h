@@ -76,10 +76,9 @@ public:
     std::optional<std::vector<uint8_t>> recent(const CacheScope &scope, const CacheRequest &request,
                                                int64_t now_ms, const std::optional<std::string> &zone);
     // Stores a JSON answer of the owner; the row is written behind the call. A write that failed
-    // earlier is reported by the next save.
+    // earlier is reported by the next save. The body is taken over, not copied.
     CoreResult<void> save(const CacheScope &scope, const CacheRequest &request,
-                          const std::vector<TextPair> &headers, const std::vector<uint8_t> &body,
-                          int64_t now_ms);
+                          const std::vector<TextPair> &headers, std::vector<uint8_t> body, int64_t now_ms);
     // The stored answer, exact or derived from a newer covering one.
     CoreResult<std::optional<CachedAnswer>> saved(const CacheScope &scope, const CacheRequest &request,
                                                   const std::optional<std::string> &zone);
@@ -96,9 +95,10 @@ public:
 private:
     OfflineCache(std::shared_ptr<Store> store, int64_t window_ms);
 
+    using Body = std::shared_ptr<const std::vector<uint8_t>>;
     struct Remembered {
         std::vector<TextPair> query;
-        std::vector<uint8_t> body;
+        Body body;
         int64_t saved_at = 0;
     };
     struct Row {
@@ -107,7 +107,6 @@ private:
         int64_t saved_at = 0;
         int64_t used = 0;
     };
-    using Body = std::shared_ptr<const std::vector<uint8_t>>;
     struct WriteOp {
         enum class Kind { put, touch, remove } kind = Kind::put;
         AnswerKey key;
@@ -147,6 +146,8 @@ private:
     std::deque<WriteOp> queue_;  // guarded by queue_lock_
     std::map<AnswerKey, Body> pending_;  // guarded by queue_lock_: bodies not yet committed
     int64_t pending_bytes_ = 0;  // guarded by queue_lock_
+    std::map<AnswerKey, int64_t> touches_;  // guarded by queue_lock_: recency not yet written
+    bool flush_wanted_ = false;  // guarded by queue_lock_
     bool writing_ = false;  // guarded by queue_lock_
     bool stopping_ = false;  // guarded by queue_lock_
     std::optional<CoreError> write_failure_;  // guarded by queue_lock_

@@ -1,0 +1,151 @@
+// - Save/<bytes>: a save of a new answer into a cache already holding 64 MiB (so every save also
+//   evicts), timed on the calling thread; the writer commits behind it.
+// - Saved/<bytes>: the stored answer of an exact request, read back through the cache.
+// - RawSelect/<bytes>: the same row read with one prepared SELECT under the store lock: the
+//   floor. Targets: p50 of save and saved within 2x of it, p99 within 3x, no save above 2 ms.
+// Each benchmark prints p50, p99 and the largest call as counters (microseconds).
+#include "velto-core/cache/offline_cache.h"
+#include "velto-core/store/store.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using velto::native::CacheRequest;
+using velto::native::CacheScope;
+using velto::native::OfflineCache;
+using velto::native::Store;
+using Clock = std::chrono::steady_clock;
+
+const CacheScope kScope{"u1", std::string("o1"), std::nullopt};
+const std::vector<std::pair<std::string, std::string>> kJson{{"content-type", "application/json"}};
+
+struct FullCache {
+    std::filesystem::path dir;
+    std::shared_ptr<Store> store;
+    std::shared_ptr<OfflineCache> cache;
+    int next = 0;
+
+    explicit FullCache(std::size_t answer_bytes)
+    {
+        dir = std::filesystem::temp_directory_path() / ("velto-cache-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        store = *Store::open((dir / "bench.db").string());
+        cache = *OfflineCache::create(store, 30000);
+        (void)cache->claim("u1");
+        const std::vector<uint8_t> body = answer(answer_bytes);
+        while (cache->total_bytes() + static_cast<int64_t>(answer_bytes) <= OfflineCache::kCap)
+            (void)cache->save(kScope, request(next++), kJson, body, 1000);
+        (void)cache->flush();
+    }
+    ~FullCache()
+    {
+        cache.reset();
+        store.reset();
+        std::filesystem::remove_all(dir);
+    }
+    static CacheRequest request(int i) { return CacheRequest{"GET", "/orders/" + std::to_string(i), {{"page", "1"}}, {}}; }
+    static std::vector<uint8_t> answer(std::size_t bytes)
+    {
+        std::vector<uint8_t> body(bytes, 'x');
+        body.front() = '"';
+        body.back() = '"';
+        return body;
+    }
+};
+
+void report(benchmark::State &state, std::vector<double> &micros)
+{
+    std::sort(micros.begin(), micros.end());
+    if (micros.empty())
+        return;
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["max_us"] = micros.back();
+}
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+void Save(benchmark::State &state)
+{
+    FullCache full(static_cast<std::size_t>(state.range(0)));
+    const auto body = FullCache::answer(static_cast<std::size_t>(state.range(0)));
+    std::vector<double> micros;
+    for (auto _ : state) {
+        // As the bridge does: the decoded body is handed over.
+        state.PauseTiming();
+        std::vector<uint8_t> handed = body;
+        const CacheRequest request = FullCache::request(full.next++);
+        state.ResumeTiming();
+        const auto started = Clock::now();
+        auto saved = full.cache->save(kScope, request, kJson, std::move(handed), 2000);
+        micros.push_back(since(started));
+        benchmark::DoNotOptimize(saved);
+        // The writer keeps pace on its own thread; its work is not the caller's time.
+        state.PauseTiming();
+        (void)full.cache->flush();
+        state.ResumeTiming();
+    }
+    report(state, micros);
+}
+
+void Saved(benchmark::State &state)
+{
+    FullCache full(static_cast<std::size_t>(state.range(0)));
+    std::vector<double> micros;
+    int i = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        auto answer = full.cache->saved(kScope, FullCache::request(i++ % full.next), {});
+        micros.push_back(since(started));
+        benchmark::DoNotOptimize(answer);
+    }
+    report(state, micros);
+}
+
+void RawSelect(benchmark::State &state)
+{
+    FullCache full(static_cast<std::size_t>(state.range(0)));
+    std::vector<double> micros;
+    int i = 0;
+    for (auto _ : state) {
+        const auto key = velto::native::cache_answer_key(kScope, FullCache::request(i % full.next).path,
+                                                         FullCache::request(i % full.next).query);
+        ++i;
+        const auto started = Clock::now();
+        std::vector<uint8_t> body;
+        {
+            auto l = full.store->lock();
+            auto &get = l.cached("SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
+            get.bind(1, key.prefix);
+            get.bind(2, key.query);
+            if (get.executeStep()) {
+                const auto column = get.getColumn(0);
+                const auto *data = static_cast<const uint8_t *>(column.getBlob());
+                body.assign(data, data + column.getBytes());
+            }
+            get.reset();
+        }
+        micros.push_back(since(started));
+        benchmark::DoNotOptimize(body);
+    }
+    report(state, micros);
+}
+
+BENCHMARK(Save)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Saved)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawSelect)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
