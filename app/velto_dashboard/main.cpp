@@ -5,9 +5,15 @@
 #include "dashboard_shell/shell_app.h"
 #include "dashboard_shell/shell_strings.h"
 #include "dashboard_orders/orders_route.h"
+#include "dashboard_tills/tills_route.h"
+#include "dashboard_mock_selling/selling_register.h"
+#include "dashboard_home/home_route.h"
+#include "dashboard_kit/foundation/press.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
@@ -57,9 +63,11 @@ QCoro::Task<> runEntry()
     // The feature areas in boot order; each brings its routes and string files.
     velto::core::DashArea sell;
     sell.id = QStringLiteral("sell");
-    sell.routes = {velto::orders::ordersRoute()};
+    sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
     sell.stringAssets = velto::core::areaStringAssets(sell.id);
-    options.areas = std::make_shared<const std::vector<velto::core::DashArea>>(std::vector<velto::core::DashArea>{sell});
+    sell.registerMocks = velto::mock::selling::registerSellMocks;
+    options.areas = std::make_shared<const std::vector<velto::core::DashArea>>(
+        std::vector<velto::core::DashArea>{velto::home::overviewArea(), sell});
     options.loadStrings = [areas = options.areas] { return velto::shell::loadDashStrings(areas); };
     QMainWindow *next = nullptr;
     try {
@@ -78,21 +86,67 @@ QCoro::Task<> runEntry()
     next->show();
 }
 
-// For the start-up benchmark: says "painted" once the sign-in page has drawn its first frame.
+// For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
+// with VELTO_BENCH_FIRST_PAINT=home it then signs in as the demo owner the way a user does and
+// says "painted" once the home page's revenue trend has drawn its first frame.
 class FirstPaintProbe : public QObject
 {
+public:
+    explicit FirstPaintProbe(bool home) : m_home(home) {}
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("DashSignInPage")) {
-            QCoreApplication::instance()->removeEventFilter(this);
-            QTimer::singleShot(0, [] {
-                std::puts("painted");
-                std::fflush(stdout);
-            });
+        if (event->type() != QEvent::Paint)
+            return false;
+        const QString name = watched->objectName();
+        if (qEnvironmentVariableIsSet("VELTO_PROBE_DEBUG") && name.startsWith(QLatin1String("Home")))
+            std::fprintf(stderr, "paint %s\n", qPrintable(name));
+        if (!m_signingIn && name == QLatin1String("DashSignInPage")) {
+            if (!m_home) {
+                done();
+                return false;
+            }
+            m_signingIn = true;
+            QPointer<QWidget> page = qobject_cast<QWidget *>(watched);
+            QTimer::singleShot(0, [page] { signInAsOwner(page); });
+        } else if (m_home && (name == QLatin1String("home-trend-chart")
+                              || (watched->parent() && watched->parent()->objectName() == QLatin1String("home-trend-chart")))) {
+            done();
         }
         return false;
     }
+
+private:
+    static void signInAsOwner(QPointer<QWidget> page)
+    {
+        if (!page)
+            return;
+        for (const char *field : {"signin-email", "signin-password"}) {
+            QWidget *input = page->findChild<QWidget *>(QString::fromLatin1(field));
+            auto *edit = input ? input->findChild<QLineEdit *>() : nullptr;
+            if (!edit)
+                continue;
+            edit->setFocus();
+            for (const QChar c : QStringLiteral("owner")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(edit, &press);
+            }
+        }
+        if (auto *submit = page->findChild<velto::kit::DashPressable *>(QStringLiteral("signin-submit")))
+            submit->activate();
+    }
+    void done()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        QTimer::singleShot(0, [] {
+            std::puts("painted");
+            std::fflush(stdout);
+        });
+    }
+
+    bool m_home;
+    bool m_signingIn = false;
 };
 
 } // namespace
@@ -103,7 +157,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));
     if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
-        app.installEventFilter(new FirstPaintProbe);
+        app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT") == QLatin1String("home")));
     runEntry();
     return app.exec();
 }
