@@ -2,6 +2,7 @@
 
 #include "dashboard_mock_admin/admin_base_rows.h"
 #include "dashboard_mock_admin/admin_branches_mock.h"
+#include "dashboard_mock_admin/admin_devices_mock.h"
 #include "dashboard_mock_admin/admin_orgs_mock.h"
 #include "dashboard_mock_admin/admin_seed.h"
 #include "dashboard_mock_admin/admin_session_mock.h"
@@ -17,6 +18,7 @@ void registerAdminMocks(MockServer &server, MockDb &db)
     registerOrgsMocks(server, db);
     registerUsersMocks(server, db);
     registerBranchesMocks(server, db);
+    registerDevicesMocks(server, db);
     registerSessionMocks(server, db);
 }
 
