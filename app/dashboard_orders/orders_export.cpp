@@ -16,8 +16,20 @@
 #include "dashboard_kit/foundation/overlay_layer.h"
 #include "dashboard_kit/overlays.h"
 #include "dashboard_kit/toast.h"
+#include "dashboard_kit/controls.h"
+#include "dashboard_kit/fields.h"
+#include "dashboard_kit/foundation/press.h"
+#include "dashboard_kit/misc.h"
+#include "dashboard_shell/shell_services.h"
+#include "design_system/tokens/colors.h"
 
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -128,7 +140,16 @@ QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderCon
             co_return;
         }
         const core::DashFormat format = container->read(core::formatProvider);
+        std::optional<api::PublicBrand> brand;
+        try {
+            brand = co_await platform::readFuture(*container, shell::publicBrandProvider);
+        } catch (...) {
+            // The workbook goes out without the logo.
+        }
+        if (!self)
+            co_return;
         core::ExcelConfig config;
+        config.logoUrl = core::exportLogoUrl(brand);
         config.filePrefix = fileName;
         config.meta = exportMeta(branchName, merged, format, t);
         config.sheets = buildExportSheets(format, grains, t.language(), answer.data, t);
@@ -408,10 +429,83 @@ QList<core::ExcelSheet> buildExportSheets(const core::DashFormat &format, const 
     return sheets;
 }
 
+QString grainKey(ExportGrain grain)
+{
+    switch (grain) {
+    case ExportGrain::Order: return QStringLiteral("order");
+    case ExportGrain::LineItem: return QStringLiteral("line_item");
+    case ExportGrain::Payment: return QStringLiteral("payment");
+    case ExportGrain::Deduction: return QStringLiteral("deduction");
+    }
+    return {};
+}
+
+namespace {
+
+QLabel *upperHeading(const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text.toUpper());
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(11);
+    label->setFont(font);
+    return label;
+}
+
+// A label over a value in the filter summary.
+QWidget *snapshotItem(const QString &label, QLabel *value)
+{
+    auto *item = new QWidget;
+    auto *column = new QVBoxLayout(item);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *caption = new QLabel(label);
+    caption->setEnabled(false);
+    column->addWidget(caption);
+    value->setWordWrap(true);
+    column->addWidget(value);
+    return item;
+}
+
+// A preset card: its icon in a small box, its label and its description.
+kit::DashPressable *presetCard(const core::Translator &t, const ExportPreset &preset)
+{
+    auto *card = new kit::DashPressable;
+    card->setObjectName(QStringLiteral("preset-") + preset.id);
+    const QString stem = QStringLiteral("ordersExport.presets.") + preset.labelKey;
+    card->setSemanticLabel(t(stem + QStringLiteral(".label")));
+    card->setMinimumHeight(64);
+    auto *layout = new QHBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(10);
+    auto *icon = new kit::DashIcon(preset.icon, 16);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *label = new QLabel(t(stem + QStringLiteral(".label")));
+    QFont strong = label->font();
+    strong.setBold(true);
+    label->setFont(strong);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *description = new QLabel(t(stem + QStringLiteral(".desc")));
+    description->setWordWrap(true);
+    description->setEnabled(false);
+    description->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(label);
+    texts->addWidget(description);
+    layout->addLayout(texts, 1);
+    return card;
+}
+
+} // namespace
+
 OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container, OrdersExportFilters filters,
                                      OrdersListKey listKey, kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
+    , m_watcher(this, container, [this] { refresh(); })
     , m_filters(std::move(filters))
     , m_listKey(std::move(listKey))
     , m_route(route)
@@ -420,26 +514,100 @@ OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container, Ord
     const core::Translator t = container.read(core::tProvider);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
+    column->setSpacing(20);
+
+    // Presets.
+    auto *presets = new QWidget;
+    auto *presetsColumn = new QVBoxLayout(presets);
+    presetsColumn->setContentsMargins(0, 0, 0, 0);
+    presetsColumn->addWidget(upperHeading(t(QStringLiteral("ordersExport.presets.title")), QStringLiteral("export-presets-title")));
+    m_presetGrid = new QGridLayout;
+    m_presetGrid->setSpacing(8);
     for (const ExportPreset &preset : exportPresets()) {
-        auto *card = new kit::DashButton(t(QStringLiteral("ordersExport.presets.") + preset.labelKey + QStringLiteral(".label")));
-        card->setObjectName(QStringLiteral("preset-") + preset.id);
-        card->setIcon(preset.icon);
-        card->setAction([this, id = preset.id] { pick(id); });
-        column->addWidget(card);
+        auto *card = presetCard(t, preset);
+        card->setOnTap([this, id = preset.id] { pick(id); });
+        m_presetCards.push_back(card);
     }
-    auto *name = new kit::DashTextField;
-    name->setObjectName(QStringLiteral("export-filename"));
-    name->setLabel(t(QStringLiteral("ordersExport.filename")));
-    name->setDescription(t(QStringLiteral("ordersExport.filenameHint")));
-    name->setPlaceholder(defaultFileName());
-    name->setOnChanged([this](const QString &text) { setFileName(text); });
-    column->addWidget(name);
+    presetsColumn->addLayout(m_presetGrid);
+    column->addWidget(presets);
+    placeCards();
+
+    // Customise: the sheets, free to choose only under the custom preset.
+    m_customize = new kit::DashButton(t(QStringLiteral("ordersExport.customizeBtn")));
+    m_customize->setObjectName(QStringLiteral("export-customize"));
+    m_customize->setVariant(kit::DashButtonVariant::Link);
+    m_customize->setAction([this] { setCustomizeOpen(!m_customizeOpen); });
+    column->addWidget(m_customize, 0, Qt::AlignLeading);
+    m_grainsBox = new QWidget;
+    m_grainsBox->setObjectName(QStringLiteral("export-grains"));
+    auto *grains = new QVBoxLayout(m_grainsBox);
+    grains->setContentsMargins(12, 12, 12, 12);
+    for (ExportGrain grain : {ExportGrain::Order, ExportGrain::LineItem, ExportGrain::Payment, ExportGrain::Deduction}) {
+        auto *box = new kit::DashCheckbox;
+        box->setObjectName(QStringLiteral("grain-") + grainKey(grain));
+        box->setLabel(t(QStringLiteral("ordersExport.grains.") + grainKey(grain)));
+        box->setAlignStart(true);
+        box->setOnChanged([this, grain](bool checked) {
+            std::set<ExportGrain> next = m_grains;
+            if (checked)
+                next.insert(grain);
+            else
+                next.erase(grain);
+            setGrains(std::move(next));
+        });
+        box->setGraphicsEffect(new QGraphicsOpacityEffect(box));
+        m_grainBoxes.emplace_back(grain, box);
+        grains->addWidget(box);
+    }
+    m_lockedHint = new QWidget;
+    m_lockedHint->setObjectName(QStringLiteral("export-grains-locked"));
+    auto *hint = new QHBoxLayout(m_lockedHint);
+    hint->setContentsMargins(0, 4, 0, 0);
+    hint->addWidget(new kit::DashIcon(QStringLiteral("alert-triangle"), 14));
+    auto *hintText = new QLabel(t(QStringLiteral("ordersExport.lockedGrainsHint")));
+    hintText->setWordWrap(true);
+    hintText->setEnabled(false);
+    hint->addWidget(hintText, 1);
+    grains->addWidget(m_lockedHint);
+    m_grainsBox->setVisible(false);
+    column->addWidget(m_grainsBox);
+
+    // What the export will be filtered by.
+    auto *snapshot = new QWidget;
+    snapshot->setObjectName(QStringLiteral("export-snapshot"));
+    auto *snapshotColumn = new QVBoxLayout(snapshot);
+    snapshotColumn->setContentsMargins(0, 0, 0, 0);
+    snapshotColumn->addWidget(upperHeading(t(QStringLiteral("ordersExport.filtersSummary")), QStringLiteral("export-snapshot-title")));
+    auto *snapshotGrid = new QGridLayout;
+    m_snapshotBranch = new QLabel;
+    m_snapshotBranch->setObjectName(QStringLiteral("snapshot-branch"));
+    m_snapshotDate = new QLabel(core::ltr(m_filters.from.left(10) + QStringLiteral(" → ") + m_filters.to.left(10)));
+    m_snapshotDate->setObjectName(QStringLiteral("snapshot-date"));
+    m_snapshotPayment = new QLabel;
+    m_snapshotPayment->setObjectName(QStringLiteral("snapshot-payment"));
+    m_snapshotStatus = new QLabel;
+    m_snapshotStatus->setObjectName(QStringLiteral("snapshot-status"));
+    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("orders.branch")), m_snapshotBranch), 0, 0);
+    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("common.date")), m_snapshotDate), 0, 1);
+    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("orders.payment")), m_snapshotPayment), 1, 0);
+    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("common.status")), m_snapshotStatus), 1, 1);
+    snapshotColumn->addLayout(snapshotGrid);
+    column->addWidget(snapshot);
+
+    m_name = new kit::DashTextField;
+    m_name->setObjectName(QStringLiteral("export-filename"));
+    m_name->setLabel(t(QStringLiteral("ordersExport.filename")));
+    m_name->setDescription(t(QStringLiteral("ordersExport.filenameHint")));
+    m_name->setOnChanged([this](const QString &text) { setFileName(text); });
+    column->addWidget(m_name);
+    column->addStretch(1);
+
     m_estimate = new QLabel;
     m_estimate->setObjectName(QStringLiteral("export-estimate"));
-    column->addWidget(m_estimate);
-    auto *cancel = new kit::DashButton(t(QStringLiteral("common.cancel")));
-    cancel->setVariant(kit::DashButtonVariant::Outline);
-    cancel->setAction([this] {
+    m_cancel = new kit::DashButton(t(QStringLiteral("common.cancel")));
+    m_cancel->setObjectName(QStringLiteral("export-cancel"));
+    m_cancel->setVariant(kit::DashButtonVariant::Outline);
+    m_cancel->setAction([this] {
         if (!m_busy && m_route)
             m_route->pop();
     });
@@ -450,28 +618,45 @@ OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container, Ord
     spec.title = t(QStringLiteral("ordersExport.title"));
     spec.subtitle = t(QStringLiteral("ordersExport.subtitle"));
     spec.body = body;
-    spec.actions = {cancel, m_run};
+    spec.actions = {m_estimate, m_cancel, m_run};
+    spec.onClose = [this] {
+        if (!m_busy && m_route)
+            m_route->pop();
+    };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new kit::DashSurface(std::move(spec), route));
+    m_surface = new kit::DashSurface(std::move(spec), route);
+    layout->addWidget(m_surface);
     refresh();
+}
+
+void OrdersExportSheet::placeCards()
+{
+    // Two to a row on a window at least 640 wide, else one.
+    const QWidget *host = window();
+    const int perRow = host && host != this && host->width() >= 640 ? 2 : 1;
+    for (auto *card : m_presetCards)
+        m_presetGrid->removeWidget(card);
+    for (std::size_t i = 0; i < m_presetCards.size(); ++i)
+        m_presetGrid->addWidget(m_presetCards[i], int(i) / perRow, int(i) % perRow);
+    for (int c = 0; c < 2; ++c)
+        m_presetGrid->setColumnStretch(c, c < perRow ? 1 : 0);
+}
+
+void OrdersExportSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeCards();
 }
 
 qint64 OrdersExportSheet::rowEstimate() const
 {
-    const auto answer = m_container.read(ordersListProvider(m_listKey));
-    return answer.hasValue() ? answer.value()->total : 0;
+    return m_estimateCount;
 }
 
 QString OrdersExportSheet::defaultFileName() const
 {
-    QString branchName;
-    if (m_filters.branchId) {
-        const auto branch = m_container.read(ordersExportBranchProvider(*m_filters.branchId));
-        if (branch.hasValue())
-            branchName = branch.value()->name;
-    }
-    return exportFilename(branchSlug(branchName), m_filters.from, m_preset, m_filters.to);
+    return exportFilename(branchSlug(m_branchName), m_filters.from, m_preset, m_filters.to);
 }
 
 void OrdersExportSheet::pick(const QString &presetId)
@@ -497,14 +682,103 @@ void OrdersExportSheet::setFileName(const QString &name)
     m_fileName = name;
 }
 
+void OrdersExportSheet::setCustomizeOpen(bool open)
+{
+    m_customizeOpen = open;
+    refresh();
+}
+
 void OrdersExportSheet::refresh()
 {
-    const core::Translator t = m_container.read(core::tProvider);
+    const core::Translator t = m_watcher.watch(core::tProvider);
+    // The estimate and the branch name follow their queries; a failed reload keeps the last value.
+    const auto list = m_watcher.watch(ordersListProvider(m_listKey));
+    if (const auto *value = list.value())
+        m_estimateCount = value->total;
+    if (m_filters.branchId) {
+        const auto branch = m_watcher.watch(ordersExportBranchProvider(*m_filters.branchId));
+        if (const auto *value = branch.value())
+            m_branchName = value->name;
+    }
+    const ExportPreset *preset = &exportPresets().front();
+    for (const auto &candidate : exportPresets()) {
+        if (candidate.id == m_preset)
+            preset = &candidate;
+    }
+    const OrdersExportFilters merged = mergedFilters(m_filters, *preset);
+    const auto &colors = design::VeltoColors::of(this);
+    for (auto *card : m_presetCards) {
+        const bool selected = card->objectName() == QStringLiteral("preset-") + m_preset;
+        card->setSelected(selected);
+        card->setStyleSheet(selected ? QStringLiteral("#%1{border:2px solid %2;border-radius:10px;background:%3;}")
+                                           .arg(card->objectName(), colors.accent.name(), colors.infoSoft.name())
+                                     : QStringLiteral("#%1{border:1px solid %2;border-radius:10px;}")
+                                           .arg(card->objectName(), colors.border.name()));
+        card->setAttribute(Qt::WA_StyledBackground, true);
+    }
+    const bool custom = m_preset == QStringLiteral("custom");
+    m_customize->setTrailingIcon(m_customizeOpen ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
+    m_customize->setExpanded(m_customizeOpen);
+    m_grainsBox->setVisible(m_customizeOpen);
+    for (auto &[grain, box] : m_grainBoxes) {
+        box->setValue(m_grains.count(grain) > 0);
+        box->setControlEnabled(custom && !m_busy);
+        static_cast<QGraphicsOpacityEffect *>(box->graphicsEffect())->setOpacity(custom ? 1.0 : 0.7);
+    }
+    m_lockedHint->setVisible(!custom);
+
+    m_snapshotBranch->setText(m_branchName.isEmpty() ? core::kMissingText : m_branchName);
+    m_snapshotPayment->setText(merged.paymentMethod ? orTranslated(t, QStringLiteral("payments.") + *merged.paymentMethod,
+                                                                   *merged.paymentMethod)
+                                                    : t(QStringLiteral("orders.allPayments")));
+    m_snapshotStatus->setText(merged.status ? orTranslated(t, QStringLiteral("orderStatus.") + *merged.status, *merged.status)
+                                            : t(QStringLiteral("orders.allStatuses")));
+
+    m_name->setPlaceholder(defaultFileName());
+    m_name->input()->setInputEnabled(!m_busy);
     core::TranslateOptions options;
-    options.args["count"] = rowEstimate();
+    options.args["count"] = m_estimateCount;
     m_estimate->setText(t(QStringLiteral("ordersExport.rowEstimate"), options));
     m_run->setEnabled(!m_grains.empty() && m_filters.branchId.has_value());
     m_run->setLoading(m_busy);
+    m_cancel->setEnabled(!m_busy);
+    if (auto *close = m_surface ? m_surface->closeButton() : nullptr)
+        close->setEnabled(!m_busy);
+    guardDismissal(m_busy);
+}
+
+void OrdersExportSheet::guardDismissal(bool busy)
+{
+    if (busy == m_guarding)
+        return;
+    m_guarding = busy;
+    kit::DashOverlayEntry *entry = m_route ? m_route->entry() : nullptr;
+    if (busy) {
+        qApp->installEventFilter(this);
+        if (entry)
+            entry->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+        if (entry)
+            entry->removeEventFilter(this);
+    }
+}
+
+bool OrdersExportSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_busy)
+        return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        auto *target = qobject_cast<QWidget *>(watched);
+        return target && target->window() == window();
+    }
+    // A press on the barrier around the panel; presses inside reach the panel's controls.
+    if (event->type() == QEvent::MouseButtonPress && m_route && watched == m_route->entry()) {
+        auto *entry = m_route->entry();
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return !(entry->surface() && entry->surface()->geometry().contains(at));
+    }
+    return false;
 }
 
 void OrdersExportSheet::finish()
@@ -533,12 +807,8 @@ void OrdersExportSheet::runExport()
         if (candidate.id == m_preset)
             preset = &candidate;
     }
-    QString branchName;
-    const auto branch = m_container.read(ordersExportBranchProvider(*m_filters.branchId));
-    if (branch.hasValue())
-        branchName = branch.value()->name;
     exportTask(QPointer<OrdersExportSheet>(this), &m_container, mergedFilters(m_filters, *preset), m_grains,
-               m_fileName.isEmpty() ? defaultFileName() : m_fileName, branchName);
+               m_fileName.isEmpty() ? defaultFileName() : m_fileName, m_branchName);
 }
 
 kit::DashOverlayRoute *showOrdersExport(QWidget *context, platform::ProviderContainer &container,

@@ -8,6 +8,7 @@
 #include "dashboard_core/format/format_dash_format.h"
 #include "dashboard_core/i18n/i18n_strings.h"
 #include "platform/provider_container.h"
+#include "platform/provider_widget.h"
 
 #include "dashboard_kit/foundation/overlay_layer.h"
 #include "dashboard_kit/overlays.h"
@@ -17,14 +18,24 @@
 
 #include <set>
 
+class QLabel;
+class QGridLayout;
+
 namespace velto::kit {
 class DashButton;
+class DashCheckbox;
 class DashOverlayRoute;
+class DashPressable;
+class DashSurface;
+class DashTextField;
 } // namespace velto::kit
 
 namespace velto::orders {
 
 enum class ExportGrain { Order, LineItem, Payment, Deduction };
+
+// The grain's key in translation and control keys: "order", "line_item", "payment", "deduction".
+[[nodiscard]] QString grainKey(ExportGrain grain);
 
 struct OrdersExportFilters
 {
@@ -71,19 +82,33 @@ public:
     void pick(const QString &presetId);
     void setGrains(std::set<ExportGrain> grains);
     void setFileName(const QString &name);
+    void setCustomizeOpen(bool open);
     void runExport();
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] kit::DashButton *runButton() const { return m_run; }
     [[nodiscard]] QString defaultFileName() const;
     [[nodiscard]] qint64 rowEstimate() const;
     [[nodiscard]] kit::DashOverlayRoute *route() const { return m_route; }
+    [[nodiscard]] const QString &preset() const { return m_preset; }
+    [[nodiscard]] const std::set<ExportGrain> &grains() const { return m_grains; }
+    [[nodiscard]] bool customizeOpen() const { return m_customizeOpen; }
+    // The branch name from the latest branch record, empty without one.
+    [[nodiscard]] QString branchName() const { return m_branchName; }
     // Cleared by the export task.
     void finish();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
+    void placeCards();
+    // While busy the panel cannot be dismissed by Escape or a tap outside it.
+    void guardDismissal(bool busy);
 
     platform::ProviderContainer &m_container;
+    platform::ProviderWatcher m_watcher;
     OrdersExportFilters m_filters;
     OrdersListKey m_listKey;
     QPointer<kit::DashOverlayRoute> m_route;
@@ -91,8 +116,25 @@ private:
     std::set<ExportGrain> m_grains{ExportGrain::Order};
     QString m_fileName;
     bool m_busy = false;
+    bool m_customizeOpen = false;
+    QString m_branchName;
+    qint64 m_estimateCount = 0;
+    bool m_guarding = false;
     kit::DashButton *m_run = nullptr;
-    class QLabel *m_estimate = nullptr;
+    kit::DashButton *m_cancel = nullptr;
+    kit::DashButton *m_customize = nullptr;
+    kit::DashSurface *m_surface = nullptr;
+    kit::DashTextField *m_name = nullptr;
+    QLabel *m_estimate = nullptr;
+    QWidget *m_grainsBox = nullptr;
+    QWidget *m_lockedHint = nullptr;
+    QGridLayout *m_presetGrid = nullptr;
+    std::vector<kit::DashPressable *> m_presetCards;
+    std::vector<std::pair<ExportGrain, kit::DashCheckbox *>> m_grainBoxes;
+    QLabel *m_snapshotBranch = nullptr;
+    QLabel *m_snapshotDate = nullptr;
+    QLabel *m_snapshotPayment = nullptr;
+    QLabel *m_snapshotStatus = nullptr;
 };
 
 kit::DashOverlayRoute *showOrdersExport(QWidget *context, platform::ProviderContainer &container,

@@ -1,5 +1,6 @@
 #include "dashboard_orders/orders_page.h"
 
+#include "dashboard_orders/orders_exclude.h"
 #include "dashboard_orders/orders_export.h"
 #include "dashboard_orders/orders_lines.h"
 #include "dashboard_orders/orders_sell.h"
@@ -20,6 +21,7 @@
 #include "dashboard_kit/select.h"
 #include "dashboard_kit/stats.h"
 #include "dashboard_kit/table.h"
+#include "dashboard_shell/shell_delivery_channels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +53,50 @@ std::vector<kit::DashOption> optionsOf(const core::Translator &t, const QStringL
 std::optional<QString> choice(const std::optional<QVariant> &value)
 {
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+const QString kRememberKey = QStringLiteral("sell.orders");
+const QStringList kOrderTypes = {QStringLiteral("dine_in"), QStringLiteral("delivery")};
+const QStringList kOrderChannels = {QStringLiteral("in_mall"), QStringLiteral("outside")};
+
+// The remembered text when it is one of the allowed values.
+std::optional<QString> allowed(const core::DashMemo &memo, const QString &key, const QStringList &values)
+{
+    const auto value = memo.get<QString>(key);
+    return value && values.contains(*value) ? value : std::nullopt;
+}
+
+QVariant orNull(const std::optional<QString> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+core::DeliverySalesReport channelsReport(const api::DeliverySalesReport &report)
+{
+    core::DeliverySalesReport out;
+    out.avgOrderValue = report.avgOrderValue;
+    out.cancelledOrders = report.cancelledOrders;
+    out.totalDeliveryFees = report.totalDeliveryFees;
+    out.totalGoodsRevenue = report.totalGoodsRevenue.value_or(report.totalRevenue - report.totalDeliveryFees);
+    out.totalOrders = report.totalOrders;
+    out.totalRevenue = report.totalRevenue;
+    for (const auto &channel : report.channels)
+        out.channels.append({channel.avgOrderValue, channel.cancelledOrders, channel.channel, channel.deliveryFees,
+                             channel.goodsRevenue.value_or(channel.revenue - channel.deliveryFees), channel.orders,
+                             channel.revenue});
+    return out;
+}
+
+QString reportSignature(const api::DeliverySalesReport &report)
+{
+    QStringList parts{QString::number(report.totalOrders), QString::number(report.totalRevenue),
+                      QString::number(report.totalDeliveryFees), QString::number(report.avgOrderValue),
+                      QString::number(report.cancelledOrders), QString::number(report.totalGoodsRevenue.value_or(-1))};
+    for (const auto &channel : report.channels)
+        parts << channel.channel << QString::number(channel.orders) << QString::number(channel.revenue)
+              << QString::number(channel.deliveryFees) << QString::number(channel.cancelledOrders)
+              << QString::number(channel.avgOrderValue) << QString::number(channel.goodsRevenue.value_or(-1));
+    return parts.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -169,6 +215,12 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
     m_stripHost->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(stripHost);
 
+    auto *deliveryHost = new QWidget;
+    deliveryHost->setObjectName(QStringLiteral("orders-delivery-host"));
+    m_deliveryHost = new QVBoxLayout(deliveryHost);
+    m_deliveryHost->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(deliveryHost);
+
     m_table = new kit::DashDataTable;
     m_table->setObjectName(QStringLiteral("orders-table"));
     m_table->setPageSize(20);
@@ -283,9 +335,53 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
         72);
     m_layout->addWidget(m_table, 1);
 
+    // The address's till is known before the remembered filters make the first key.
+    m_address.till = ordersAddressOf(m_navigator->location().query()).till;
+    m_memory = std::make_unique<core::DashRememberedState>(
+        container, core::DashRememberedState::Page{kRememberKey, [this] { return rememberedValues(); },
+                                                   [this](const core::DashMemo &memo) { restoreRemembered(memo); }});
+    m_ready = true;
     readAddress();
     m_navigator->onChanged(this, [this] { readAddress(); });
     apply();
+}
+
+QVariantMap OrdersPage::rememberedValues() const
+{
+    return {{QStringLiteral("teller"), m_state.teller},
+            {QStringLiteral("waiter"), m_state.waiter},
+            {QStringLiteral("status"), orNull(m_state.status)},
+            {QStringLiteral("payment"), orNull(m_state.payment)},
+            {QStringLiteral("type"), orNull(m_state.type)},
+            {QStringLiteral("channel"), orNull(m_state.channel)},
+            {QStringLiteral("page"), m_state.page},
+            {QStringLiteral("pageSig"), orNull(m_state.pageSig)}};
+}
+
+void OrdersPage::restoreRemembered(const core::DashMemo &memo)
+{
+    m_state.teller = memo.get<QString>(QStringLiteral("teller")).value_or(QString());
+    m_state.waiter = memo.get<QString>(QStringLiteral("waiter")).value_or(QString());
+    m_state.status = allowed(memo, QStringLiteral("status"), kOrderStatuses);
+    m_state.payment = allowed(memo, QStringLiteral("payment"), kOrderPayments);
+    m_state.type = allowed(memo, QStringLiteral("type"), kOrderTypes);
+    m_state.channel = m_state.type == std::optional<QString>(QStringLiteral("delivery"))
+                          ? allowed(memo, QStringLiteral("channel"), kOrderChannels)
+                          : std::nullopt;
+    m_state.page = std::max(0, memo.get<int>(QStringLiteral("page")).value_or(0));
+    m_state.pageSig = memo.get<QString>(QStringLiteral("pageSig"));
+    m_teller->setValue(m_state.teller);
+    m_waiter->setValue(m_state.waiter);
+    if (m_ready)
+        apply();
+}
+
+void OrdersPage::change(const std::function<void()> &edit)
+{
+    edit();
+    apply();
+    if (m_memory)
+        m_memory->rememberNow();
 }
 
 const api::Order *OrdersPage::shownOrder(int row) const
@@ -315,46 +411,41 @@ OrdersListKey OrdersPage::keyAt(int page) const
 
 void OrdersPage::setTeller(const QString &text)
 {
-    m_state.teller = text;
-    apply();
+    change([&] { m_state.teller = text; });
 }
 
 void OrdersPage::setWaiter(const QString &text)
 {
-    m_state.waiter = text;
-    apply();
+    change([&] { m_state.waiter = text; });
 }
 
 void OrdersPage::setStatus(std::optional<QString> status)
 {
-    m_state.status = std::move(status);
-    apply();
+    change([&] { m_state.status = std::move(status); });
 }
 
 void OrdersPage::setPayment(std::optional<QString> payment)
 {
-    m_state.payment = std::move(payment);
-    apply();
+    change([&] { m_state.payment = std::move(payment); });
 }
 
 void OrdersPage::setType(std::optional<QString> type)
 {
-    m_state.type = std::move(type);
-    if (m_state.type != std::optional<QString>(QStringLiteral("delivery")))
-        m_state.channel.reset();
-    apply();
+    change([&] {
+        m_state.type = std::move(type);
+        if (m_state.type != std::optional<QString>(QStringLiteral("delivery")))
+            m_state.channel.reset();
+    });
 }
 
 void OrdersPage::setChannel(std::optional<QString> channel)
 {
-    m_state.channel = std::move(channel);
-    apply();
+    change([&] { m_state.channel = std::move(channel); });
 }
 
 void OrdersPage::setPage(int page)
 {
-    m_state.page = page;
-    apply();
+    change([&] { m_state.page = std::max(0, page); });
 }
 
 void OrdersPage::apply()
@@ -370,6 +461,8 @@ void OrdersPage::apply()
     if (m_state.pageSig != signature) {
         m_state.pageSig = signature;
         m_state.page = 0;
+        if (m_memory)
+            m_memory->rememberNow();
     }
     const bool enabled = OrdersKeys::ordersEnabled(scope);
     std::optional<api::PaginatedOrders> shown;
@@ -401,7 +494,8 @@ void OrdersPage::apply()
     m_channelSelect->setValue(m_state.channel ? std::optional<QVariant>(*m_state.channel) : std::nullopt);
     m_export->setEnabled(enabled);
 
-    rebuildStrip(shown, awaiting, int(excluded.size()));
+    rebuildStrip(shown, awaiting, int(excluded.size()), scope.orgId);
+    rebuildDelivery(enabled, scope);
 
     m_rows.clear();
     if (shown) {
@@ -422,14 +516,61 @@ void OrdersPage::apply()
     m_table->setOnPageIntent([this](int page) { core::DashPrefetcher(m_container).warm(ordersListProvider(keyAt(page + 1))); });
 }
 
-void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded)
+void OrdersPage::rebuildDelivery(bool enabled, const core::Scope &scope)
+{
+    std::optional<DeliverySalesKey> key;
+    if (enabled)
+        key = DeliverySalesKey{scope.range.from(), scope.branchId.value_or(kAllBranches), scope.range.to()};
+    if (key != m_deliveryKey) {
+        // A new period or branch: the old report no longer describes it.
+        m_deliveryKey = key;
+        m_lastDelivery.reset();
+    }
+    bool awaiting = false;
+    if (key) {
+        const auto answer = m_watcher.watch(ordersDeliveryProvider(*key));
+        if (const auto *value = answer.value())
+            m_lastDelivery = *value;
+        awaiting = core::awaitingFirst(answer);
+    }
+    const bool show = m_lastDelivery && m_lastDelivery->totalOrders >= 1;
+    const core::Translator t = m_container.read(core::tProvider);
+    const QString signature = show ? reportSignature(*m_lastDelivery) + QLatin1Char('|') + QString::number(awaiting)
+                                         + QLatin1Char('|') + t.language()
+                                   : QString();
+    if (signature == m_deliverySignature)
+        return;
+    m_deliverySignature = signature;
+    if (m_delivery) {
+        m_delivery->hide();
+        m_delivery->deleteLater();
+        m_delivery = nullptr;
+    }
+    if (!show)
+        return;
+    const core::DashFormat format = m_container.read(core::formatProvider);
+    m_delivery = new QWidget;
+    m_delivery->setObjectName(QStringLiteral("orders-delivery"));
+    auto *column = new QVBoxLayout(m_delivery);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *header = new kit::DashSectionHeader(t(QStringLiteral("delivery.kpisTitle")), m_delivery);
+    header->setSubtitle(t(QStringLiteral("delivery.byChannel")));
+    column->addWidget(header);
+    const auto view = core::deliveryChannelsView(channelsReport(*m_lastDelivery), awaiting, format, t);
+    column->addWidget(new shell::DashDeliveryChannels(view, format, m_delivery));
+    m_deliveryHost->addWidget(m_delivery);
+}
+
+void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded,
+                              const std::optional<QString> &orgId)
 {
     const core::Translator t = m_container.read(core::tProvider);
     const api::OrderSummary summary = shown ? shown->summary : api::OrderSummary();
     const QString signature = QStringList{QString::number(summary.revenue), QString::number(summary.completed),
                                           QString::number(summary.lineItems.value_or(0)), QString::number(summary.voided),
                                           QString::number(summary.discounts), QString::number(awaiting),
-                                          QString::number(excluded), t.language()}
+                                          QString::number(excluded), t.language(), orgId.value_or(QString())}
                                   .join(QLatin1Char('|'));
     if (signature == m_stripSignature && m_strip)
         return;
@@ -453,6 +594,13 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
                          design::DashTone::Neutral));
     auto lineItems = item("line_items", "orders.itemsSold", double(summary.lineItems.value_or(0)),
                           kit::DashStatFormat::Number, "shopping-basket", design::DashTone::Neutral);
+    if (!m_exclude || m_excludeOrg != orgId) {
+        delete m_exclude.data();
+        m_excludeOrg = orgId;
+        m_exclude = new OrdersExcludeItemsControl(m_container, orgId, this);
+        m_exclude->hide();
+    }
+    lineItems.trailing = m_exclude;
     if (excluded > 0) {
         core::TranslateOptions options;
         options.count = excluded;
@@ -464,10 +612,14 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
                          summary.voided >= 1 ? design::DashTone::Danger : design::DashTone::Neutral));
     items.push_back(item("discounts", "orders.discounts", double(summary.discounts) / 100.0, kit::DashStatFormat::Money,
                          "percent", design::DashTone::Neutral));
-    if (m_strip)
+    if (m_strip) {
+        // The control and its open popover outlive the strip they sit on.
+        m_exclude->setParent(this);
         m_strip->deleteLater();
+    }
     m_strip = new kit::DashLedgerStrip(std::move(items));
     m_strip->setObjectName(QStringLiteral("orders-strip"));
+    m_exclude->show();
     m_stripHost->addWidget(m_strip);
 }
 

@@ -2,8 +2,11 @@
 // sheet named by the address's "order" parameter, voiding and the export.
 #pragma once
 
+#include "dashboard_orders/orders_exclude.h"
 #include "dashboard_orders/orders_providers.h"
 #include "dashboard_orders/orders_void_dialog.h"
+
+#include "dashboard_core/memory/memory_remembered_state.h"
 
 #include "platform/provider_widget.h"
 #include "platform/router_location.h"
@@ -94,6 +97,11 @@ public:
     void setType(std::optional<QString> type);
     void setChannel(std::optional<QString> channel);
     void setPage(int page);
+    // The list memory of the filters and the page.
+    [[nodiscard]] QVariantMap rememberedValues() const;
+    void restoreRemembered(const core::DashMemo &memo);
+    [[nodiscard]] OrdersExcludeItemsControl *excludeControl() const { return m_exclude; }
+    [[nodiscard]] QWidget *deliverySection() const { return m_delivery; }
     // Sets or removes the address's "order", keeping every other parameter.
     void setOrder(const std::optional<QString> &orderId);
     void openVoid(const QString &orderId, const QString &label);
@@ -106,7 +114,11 @@ private:
     void readAddress();
     void syncSheet(const std::optional<QString> &orderId);
     void showSheet(const QString &orderId);
-    void rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded);
+    void rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded,
+                      const std::optional<QString> &orgId);
+    void rebuildDelivery(bool enabled, const core::Scope &scope);
+    // Runs a change of the filters or the page, then saves them to the list memory.
+    void change(const std::function<void()> &edit);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<PageNavigator> m_navigator;
@@ -115,6 +127,15 @@ private:
     platform::ProviderWatcher m_watcher;
     std::vector<api::Order> m_rows;
     QString m_stripSignature;
+    bool m_ready = false;
+    std::unique_ptr<core::DashRememberedState> m_memory;
+    QPointer<OrdersExcludeItemsControl> m_exclude;
+    std::optional<QString> m_excludeOrg;
+    std::optional<api::DeliverySalesReport> m_lastDelivery;
+    std::optional<DeliverySalesKey> m_deliveryKey;
+    QString m_deliverySignature;
+    QVBoxLayout *m_deliveryHost = nullptr;
+    QWidget *m_delivery = nullptr;
     QPointer<kit::DashOverlayRoute> m_sheet;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_strip = nullptr;

@@ -30,6 +30,7 @@ public:
     {
         return rules::margin(revenue, cost);
     }
+    std::optional<QString> phoneCanonical(const QString &raw) override { return rules::phoneCanonical(raw); }
 };
 
 std::shared_ptr<OrdersRulesPort> &installed()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     [[nodiscard]] virtual std::int64_t lineCost(double costPerUnit, double quantity) = 0;
     // (revenue − cost) ÷ revenue when revenue is above 0.
     [[nodiscard]] virtual std::optional<double> margin(std::int64_t cost, std::int64_t revenue) = 0;
+    // The canonical digits of a phone number, or none when the text is not one.
+    [[nodiscard]] virtual std::optional<QString> phoneCanonical(const QString &raw) = 0;
 };
 
 // The installed port; the bridge's when none was installed.

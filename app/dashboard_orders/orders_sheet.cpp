@@ -12,13 +12,19 @@
 #include "dashboard_kit/display.h"
 #include "dashboard_kit/foundation/overlay_layer.h"
 #include "dashboard_kit/overlays.h"
+#include "dashboard_kit/misc.h"
+#include "dashboard_shell/shell_services.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <QFontDatabase>
+#include <QRegularExpression>
+
 #include <cmath>
+#include <tuple>
 
 namespace velto::orders {
 
@@ -173,6 +179,139 @@ std::vector<SummaryLine> orderSummaryLines(const core::Translator &t, const core
     return lines;
 }
 
+std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record)
+{
+    if (record.status == QStringLiteral("cancelled") || record.status == QStringLiteral("rejected"))
+        return {};
+    const std::vector<std::tuple<const char *, const char *, std::optional<api::ApiDateTime>>> table = {
+        {"received", "deliveryTimeline.received", record.createdAt},
+        {"confirmed", "deliveryTimeline.confirmed", record.confirmedAt},
+        {"preparing", "deliveryTimeline.preparing", record.preparingAt},
+        {"ready", "deliveryTimeline.ready", record.readyAt},
+        {"out_for_delivery", "deliveryTimeline.outForDelivery", record.outForDeliveryAt},
+        {"delivered", "deliveryTimeline.delivered", record.deliveredAt},
+    };
+    int reached = -1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (record.status == QLatin1String(std::get<0>(table[i])))
+            reached = int(i);
+    }
+    std::vector<DeliveryStep> steps;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        DeliveryStep step;
+        step.name = QString::fromLatin1(std::get<0>(table[i]));
+        step.labelKey = QString::fromLatin1(std::get<1>(table[i]));
+        step.at = std::get<2>(table[i]);
+        step.done = reached >= 0 && int(i) <= reached;
+        step.last = i + 1 == table.size();
+        step.connectorDone = !step.last && int(i) < reached;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+QUrl mapsSearchLink(double latitude, double longitude)
+{
+    QUrl url(QStringLiteral("https://www.google.com/maps/search/"));
+    const auto plain = [](double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); };
+    url.setQuery(QStringLiteral("api=1&query=") + plain(latitude) + QLatin1Char(',') + plain(longitude));
+    return url;
+}
+
+QString phoneDisplay(const QString &phone)
+{
+    if (phone.isEmpty())
+        return {};
+    const auto canonical = ordersRules().phoneCanonical(phone);
+    if (!canonical)
+        return phone;
+    static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
+    const auto match = mobile.match(*canonical);
+    if (match.hasMatch())
+        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2) + QLatin1Char(' ')
+               + match.captured(3);
+    return QLatin1Char('+') + *canonical;
+}
+
+QString deliveryContact(const api::DeliveryOrder &record)
+{
+    QString contact = record.customerName;
+    if (!record.customerPhone.isEmpty())
+        contact += QStringLiteral(" · ") + core::ltr(phoneDisplay(record.customerPhone).replace(QLatin1Char(' '), QChar(0x00A0)));
+    return contact;
+}
+
+namespace {
+
+QString contactNote(const core::Translator &t, const api::DeliveryOrder &record, const std::optional<QString> &holderName,
+                    bool rich)
+{
+    const auto emphasised = [rich](const QString &text) { return rich ? QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>") : text; };
+    const auto plain = [rich](const QString &text) { return rich ? text.toHtmlEscaped() : text; };
+    const QString contact = emphasised(deliveryContact(record));
+    if (holderName && !holderName->isEmpty())
+        return plain(t(QStringLiteral("customers.orderedBy"))) + QLatin1Char(' ') + emphasised(*holderName) + QLatin1Char(' ')
+               + plain(t(QStringLiteral("customers.orderedFor"))) + QLatin1Char(' ') + contact;
+    return plain(t(QStringLiteral("customers.orderedForSomeoneElse"))) + QLatin1Char(' ') + contact;
+}
+
+QWidget *timelineStep(const core::Translator &t, const core::DashFormat &format, const DeliveryStep &step,
+                      const design::VeltoColors &colors)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("delivery-step-") + step.name);
+    view->setProperty("done", step.done);
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *rail = new QVBoxLayout;
+    rail->setSpacing(0);
+    auto *circle = new QLabel;
+    circle->setObjectName(QStringLiteral("delivery-step-mark"));
+    circle->setFixedSize(20, 20);
+    circle->setAlignment(Qt::AlignCenter);
+    const QColor done = colors.success;
+    circle->setStyleSheet(step.done ? QStringLiteral("background:%1;color:%2;border-radius:10px;").arg(done.name(), colors.onInk.name())
+                                    : QStringLiteral("border:2px solid %1;border-radius:10px;").arg(colors.border.name()));
+    if (step.done)
+        circle->setText(QStringLiteral("✓"));
+    rail->addWidget(circle, 0, Qt::AlignHCenter);
+    if (!step.last) {
+        auto *connector = new QWidget;
+        connector->setObjectName(QStringLiteral("delivery-step-connector"));
+        connector->setProperty("done", step.connectorDone);
+        connector->setFixedWidth(2);
+        connector->setMinimumHeight(16);
+        connector->setAutoFillBackground(true);
+        QPalette palette = connector->palette();
+        palette.setColor(QPalette::Window, step.connectorDone ? done : colors.border);
+        connector->setPalette(palette);
+        rail->addWidget(connector, 1, Qt::AlignHCenter);
+    }
+    layout->addLayout(rail);
+    auto *texts = new QVBoxLayout;
+    auto *label = textLabel(t(step.labelKey), QStringLiteral("delivery-step-label"), !step.done);
+    QFont font = label->font();
+    font.setWeight(step.done ? QFont::Medium : QFont::Normal);
+    label->setFont(font);
+    texts->addWidget(label);
+    if (step.at) {
+        auto *stamp = textLabel(format.fmtDateTimeFull(core::Instant(*step.at)), QStringLiteral("delivery-step-at"), true);
+        stamp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        texts->addWidget(stamp);
+    }
+    texts->addStretch(1);
+    layout->addLayout(texts, 1);
+    return view;
+}
+
+} // namespace
+
+QString contactNoteText(const core::Translator &t, const api::DeliveryOrder &record, const std::optional<QString> &holderName)
+{
+    return contactNote(t, record, holderName, false);
+}
+
 OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
                        std::function<void(const QString &)> onOpenOrder, kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
@@ -258,8 +397,37 @@ void OrderSheet::apply()
         if (answer.hasValue())
             catalog = *answer.value();
     }
-    m_hasOrder = detail.hasValue();
-    m_order = m_hasOrder ? std::optional<api::OrderFull>(*detail.value()) : std::nullopt;
+    if (const auto *value = detail.value())
+        m_order = *value;
+    m_hasOrder = m_order.has_value();
+
+    // The delivery record, for delivery orders that name one.
+    std::optional<QString> deliveryId;
+    if (m_order && m_order->orderType == QStringLiteral("delivery"))
+        deliveryId = m_order->deliveryOrderId;
+    if (deliveryId != m_deliveryId) {
+        m_deliveryId = deliveryId;
+        m_deliveryRecord.reset();
+    }
+    if (deliveryId) {
+        const auto answer = m_watcher.watch(orderDeliveryProvider(*deliveryId));
+        if (const auto *value = answer.value())
+            m_deliveryRecord = *value;
+    }
+    // The account holder, only when the delivery was placed for someone else.
+    std::optional<QString> ownerId;
+    if (m_order && m_order->customerId && m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)
+        && m_watcher.watch(core::authzProvider).can(QStringLiteral("customers.view")))
+        ownerId = m_order->customerId;
+    if (ownerId != m_ownerId) {
+        m_ownerId = ownerId;
+        m_ownerName.reset();
+    }
+    if (ownerId) {
+        const auto answer = m_watcher.watch(orderOwnerProvider(*ownerId));
+        if (const auto *value = answer.value())
+            m_ownerName = value->customer.name;
+    }
 
     qDeleteAll(m_pills->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     if (m_body) {
@@ -366,7 +534,29 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
         auto *box = new QWidget;
         auto *layout = new QVBoxLayout(box);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(textRow(t(QStringLiteral("orders.deliveryInfo")), channelLabel(t, delivery.channel)));
+        layout->setSpacing(8);
+        auto *heading = new QWidget;
+        heading->setObjectName(QStringLiteral("delivery-heading"));
+        auto *headingLayout = new QHBoxLayout(heading);
+        headingLayout->setContentsMargins(0, 0, 0, 0);
+        auto *headingText = textLabel(t(QStringLiteral("orders.deliveryInfo")));
+        QFont strong = headingText->font();
+        strong.setBold(true);
+        headingText->setFont(strong);
+        headingLayout->addWidget(headingText, 1);
+        auto *channel = new kit::DashBadge(channelLabel(t, delivery.channel), design::DashTone::Neutral);
+        channel->setObjectName(QStringLiteral("delivery-channel"));
+        headingLayout->addWidget(channel);
+        layout->addWidget(heading);
+        if (m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)) {
+            auto *note = new QLabel(contactNote(t, *m_deliveryRecord, m_ownerName, true));
+            note->setObjectName(QStringLiteral("delivery-contact-note"));
+            note->setTextFormat(Qt::RichText);
+            note->setWordWrap(true);
+            note->setFrameShape(QFrame::StyledPanel);
+            note->setMargin(8);
+            layout->addWidget(note);
+        }
         layout->addWidget(textRow(t(QStringLiteral("orders.phone")), delivery.customerPhone));
         QStringList address;
         for (const auto &part : {delivery.placeName, delivery.addressLine, delivery.landmark}) {
@@ -394,7 +584,57 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
         }
         if (delivery.deliveryRef && !delivery.deliveryRef->isEmpty())
             layout->addWidget(textRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
+        if (order.deliveryLat && order.deliveryLng) {
+            auto *maps = new kit::DashButton(t(QStringLiteral("orders.openInMaps")));
+            maps->setObjectName(QStringLiteral("delivery-map-link"));
+            maps->setVariant(kit::DashButtonVariant::Link);
+            maps->setIcon(QStringLiteral("map-pin"));
+            maps->setMinimumHeight(44);
+            maps->setAccessibleName(t(QStringLiteral("orders.openInMaps")));
+            maps->setAction([this, url = mapsSearchLink(*order.deliveryLat, *order.deliveryLng)] {
+                shell::openLink(m_container, url);
+            });
+            layout->addWidget(row(t(QStringLiteral("orders.location")), maps, QStringLiteral("delivery-location")));
+        }
         card(box, QStringLiteral("delivery-info"));
+    }
+
+    if (m_deliveryRecord) {
+        const auto &record = *m_deliveryRecord;
+        auto *timeline = new QWidget;
+        auto *layout = new QVBoxLayout(timeline);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        auto *heading = new QWidget;
+        auto *headingLayout = new QHBoxLayout(heading);
+        headingLayout->setContentsMargins(0, 0, 0, 0);
+        auto *title = textLabel(t(QStringLiteral("deliveryTimeline.title")));
+        QFont strong = title->font();
+        strong.setBold(true);
+        title->setFont(strong);
+        headingLayout->addWidget(title, 1);
+        auto *hint = new kit::DashIcon(QStringLiteral("info"), 16);
+        hint->setObjectName(QStringLiteral("delivery-timeline-hint"));
+        hint->setFixedSize(44, 44);
+        hint->setToolTip(t(QStringLiteral("deliveryTimeline.hint")));
+        hint->setAccessibleName(t(QStringLiteral("deliveryTimeline.hint")));
+        headingLayout->addWidget(hint);
+        layout->addWidget(heading);
+        const std::vector<DeliveryStep> steps = deliverySteps(record);
+        if (steps.empty()) {
+            auto *pill = new kit::DashStatusPill(
+                orTranslated(t, QStringLiteral("orderStatus.") + record.status, record.status), design::DashTone::Danger);
+            pill->setObjectName(QStringLiteral("delivery-timeline-stopped"));
+            layout->addWidget(pill, 0, Qt::AlignLeading);
+        } else {
+            const auto &colors = design::VeltoColors::of(this);
+            auto *list = new QVBoxLayout;
+            list->setSpacing(0);
+            for (const DeliveryStep &step : steps)
+                list->addWidget(timelineStep(t, format, step, colors));
+            layout->addLayout(list);
+        }
+        card(timeline, QStringLiteral("delivery-timeline"));
     }
 
     if (!order.items.isEmpty()) {

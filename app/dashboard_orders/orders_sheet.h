@@ -5,6 +5,7 @@
 
 #include "dashboard_orders/orders_lines.h"
 
+#include "dashboard_api/generated/client_delivery.h"
 #include "dashboard_api/generated/client_inventory.h"
 #include "dashboard_core/format/format_dash_format.h"
 #include "design_system/tokens/colors.h"
@@ -15,6 +16,7 @@
 #include "dashboard_kit/overlays.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +56,31 @@ struct SummaryLine
                                   const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
                                   const QString &separator);
 
+// One step of a delivery's progress.
+struct DeliveryStep
+{
+    QString name;
+    QString labelKey;
+    std::optional<api::ApiDateTime> at;
+    bool done = false;
+    bool connectorDone = false;
+    bool last = false;
+};
+
+// The six steps in their fixed order; none for a cancelled or rejected delivery.
+[[nodiscard]] std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record);
+// A map search for the coordinates.
+[[nodiscard]] QUrl mapsSearchLink(double latitude, double longitude);
+// A phone grouped for display: "+20 1xx xxx xxxx" for an Egyptian mobile, "+" and the digits for
+// another number, the text unchanged when it is not a number.
+[[nodiscard]] QString phoneDisplay(const QString &phone);
+// The note of a delivery placed for someone other than the account holder; the emphasised parts
+// are the holder's name and the contact.
+[[nodiscard]] QString contactNoteText(const core::Translator &t, const api::DeliveryOrder &record,
+                                      const std::optional<QString> &holderName);
+// The delivery's contact: its name, then " · " and the phone kept left to right with no-break spaces.
+[[nodiscard]] QString deliveryContact(const api::DeliveryOrder &record);
+
 class OrderSheet : public QWidget
 {
 public:
@@ -85,6 +112,11 @@ private:
     std::set<QString> m_expanded;
     bool m_hasOrder = false;
     std::optional<api::OrderFull> m_order;
+    // The latest values delivered, kept while a reload runs or after it failed.
+    std::optional<QString> m_deliveryId;
+    std::optional<api::DeliveryOrder> m_deliveryRecord;
+    std::optional<QString> m_ownerId;
+    std::optional<QString> m_ownerName;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QWidget *m_pills = nullptr;

@@ -1,11 +1,14 @@
 #include "orders_test_support.h"
 
+#include "dashboard_orders/orders_exclude.h"
 #include "dashboard_orders/orders_page.h"
 #include "dashboard_orders/orders_sell.h"
 #include "dashboard_orders/orders_sheet.h"
 #include "dashboard_orders/orders_void_dialog.h"
 
 #include "dashboard_core/data/data_core_providers.h"
+#include "dashboard_core/data/data_excluded_items.h"
+#include "dashboard_core/memory/memory_list_memory.h"
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/controls.h"
 #include "dashboard_kit/fields.h"
@@ -170,6 +173,124 @@ TEST_P(OrdersPageTest, AFailedListShowsTheServiceMessage)
     harness.open();
     EXPECT_EQ(harness.page->table()->pageCount(), 0); // no pages while the error shows
     EXPECT_TRUE(harness.page->table()->shown().empty());
+}
+
+TEST_P(OrdersPageTest, FiltersAndPageComeBackWhenThePageReopens)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    harness.page->setStatus(QStringLiteral("voided"));
+    harness.page->setTeller(QStringLiteral("Mona"));
+    harness.page->setType(QStringLiteral("delivery"));
+    harness.page->setChannel(QStringLiteral("outside"));
+    harness.page->setPage(2);
+    test::settle();
+    delete harness.page;
+    harness.page = nullptr;
+
+    harness.open();
+    EXPECT_EQ(harness.page->state().status, std::optional<QString>(QStringLiteral("voided")));
+    EXPECT_EQ(harness.page->state().teller, QStringLiteral("Mona"));
+    EXPECT_EQ(harness.page->state().page, 2);
+    const api::ApiRequest last = harness.lists().back();
+    EXPECT_EQ(queryValue(last, QStringLiteral("status")), QStringLiteral("voided"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("teller_name")), QStringLiteral("Mona"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("channel")), QStringLiteral("outside"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("page")), QStringLiteral("3"));
+}
+
+TEST_P(OrdersPageTest, RememberedValuesOutsideTheOptionsAreDropped)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    const auto memory = harness.container->read(core::dashListMemoryProvider);
+    memory->remember(QStringLiteral("sell.orders"),
+                     {{QStringLiteral("status"), QStringLiteral("pending")},
+                      {QStringLiteral("payment"), QStringLiteral("cheque")},
+                      {QStringLiteral("type"), QStringLiteral("dine_in")},
+                      {QStringLiteral("channel"), QStringLiteral("in_mall")},
+                      {QStringLiteral("teller"), 42},
+                      {QStringLiteral("page"), 4},
+                      {QStringLiteral("pageSig"), QStringLiteral("of other filters")}});
+    harness.open();
+    EXPECT_FALSE(harness.page->state().status);
+    EXPECT_FALSE(harness.page->state().payment);
+    EXPECT_EQ(harness.page->state().type, std::optional<QString>(QStringLiteral("dine_in")));
+    EXPECT_FALSE(harness.page->state().channel);
+    EXPECT_TRUE(harness.page->state().teller.isEmpty());
+    // The page number belonged to other filters, so the list starts over.
+    EXPECT_EQ(harness.page->state().page, 0);
+    const api::ApiRequest last = harness.lists().back();
+    EXPECT_FALSE(last.query.contains(QStringLiteral("status")));
+    EXPECT_FALSE(last.query.contains(QStringLiteral("channel")));
+    EXPECT_EQ(queryValue(last, QStringLiteral("order_type")), QStringLiteral("dine_in"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("page")), QStringLiteral("1"));
+}
+
+TEST_P(OrdersPageTest, ExcludingAnItemReloadsTheSamePageAndCountsIt)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    harness.page->setPage(1);
+    test::settle();
+    auto *control = harness.page->excludeControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->badge()->isVisible());
+    auto &store = harness.container->notifier(core::excludedItemsProvider(harness.scope.orgId));
+    store.toggle(QStringLiteral("m2"));
+    store.toggle(QStringLiteral("gone"));
+    test::settle();
+    const api::ApiRequest last = harness.lists().back();
+    EXPECT_EQ(queryValue(last, QStringLiteral("exclude_items")), QStringLiteral("m2,gone"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("page")), QStringLiteral("2"));
+    control = harness.page->excludeControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(control->badge()->isVisible());
+    EXPECT_EQ(control->badge()->text(), QStringLiteral("2"));
+}
+
+TEST_P(OrdersPageTest, TheDeliverySectionFollowsTheReport)
+{
+    const struct
+    {
+        bool branch;
+        int totalOrders;
+        const char *path;
+        bool shown;
+    } cases[] = {
+        {true, 3, "/reports/branches/b1/delivery-sales", true},
+        {true, 0, "/reports/branches/b1/delivery-sales", false},
+        {false, 2, "/reports/branches/00000000-0000-0000-0000-000000000000/delivery-sales", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        PageHarness harness(QString::fromLatin1(GetParam()));
+        if (!c.branch) {
+            harness.scope.branchId.reset();
+            harness.start(QString::fromLatin1(GetParam()));
+            platform::setProviderContainer(&harness.window, harness.container.get());
+        }
+        const std::string total = std::to_string(c.totalOrders);
+        auto list = harness.transport->handler;
+        harness.transport->handler = [list, total](const api::ApiRequest &request) -> api::ApiResponse {
+            if (request.path.endsWith(QStringLiteral("/delivery-sales")))
+                return core::fakes::jsonAnswer(R"({"avg_order_value":5000,"cancelled_orders":0,"channels":[
+                    {"avg_order_value":5000,"cancelled_orders":0,"channel":"in_mall","delivery_fees":500,"orders":)"
+                                               + total + R"(,"revenue":15000}],"total_delivery_fees":500,"total_orders":)"
+                                               + total + R"(,"total_revenue":15000})");
+            return list(request);
+        };
+        harness.open();
+        bool asked = false;
+        for (const auto &request : harness.transport->requests)
+            asked = asked || request.path == QString::fromLatin1(c.path);
+        EXPECT_TRUE(asked);
+        if (!c.branch) {
+            EXPECT_FALSE(harness.lists().back().query.contains(QStringLiteral("branch_id")));
+        }
+        auto *section = harness.page->deliverySection();
+        EXPECT_EQ(section != nullptr && section->isVisible(), c.shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, OrdersPageTest, ::testing::Values("en", "ar"));

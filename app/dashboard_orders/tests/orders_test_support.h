@@ -55,6 +55,38 @@ public:
             return std::nullopt;
         return double(revenue - cost) / double(revenue);
     }
+    // The native phone rule: digits (Arabic-Indic ones read as ASCII), the country code made
+    // explicit, 10 to 15 digits, 12 for an Egyptian mobile.
+    std::optional<QString> phoneCanonical(const QString &raw) override
+    {
+        if (raw.size() > 32)
+            return std::nullopt;
+        QString digits;
+        for (const QChar c : raw) {
+            const char16_t u = c.unicode();
+            if (u >= '0' && u <= '9')
+                digits += c;
+            else if (u >= 0x0660 && u <= 0x0669)
+                digits += QChar(char16_t('0' + (u - 0x0660)));
+            else if (u >= 0x06F0 && u <= 0x06F9)
+                digits += QChar(char16_t('0' + (u - 0x06F0)));
+        }
+        if (digits.startsWith(QStringLiteral("00"))) {
+            digits.remove(0, 2);
+        } else if (!digits.startsWith(QStringLiteral("20"))) {
+            if (digits.startsWith(QLatin1Char('0')))
+                digits = QStringLiteral("20") + digits.mid(1);
+            else if (digits.size() == 10 && digits.startsWith(QLatin1Char('1')))
+                digits.prepend(QStringLiteral("20"));
+        }
+        if (digits.size() < 10 || digits.size() > 15)
+            return std::nullopt;
+        for (const char *mobile : {"2010", "2011", "2012", "2015"}) {
+            if (digits.startsWith(QLatin1String(mobile)) && digits.size() != 12)
+                return std::nullopt;
+        }
+        return digits;
+    }
 };
 
 inline std::shared_ptr<const core::Strings> sellStrings()
