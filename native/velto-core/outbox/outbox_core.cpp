@@ -87,6 +87,24 @@ base::Task<void> outbox_drain_pass(std::shared_ptr<Core> core, std::shared_ptr<C
 
 }  // namespace
 
+OutboxStamp core_outbox_stamp(Core &core)
+{
+    OutboxStamp stamp;
+    if (auto session = core.session_state())
+        stamp.user_id = session->snapshot.user_id;
+    int64_t offset = 0;
+    if (__builtin_mul_overflow(core.net().clock().skew_seconds(), int64_t{1000}, &offset))
+        offset = core.net().clock().skew_seconds() < 0 ? INT64_MIN : INT64_MAX;
+    stamp.clock_offset_ms = offset;
+    return stamp;
+}
+
+int64_t core_server_now_ms(Core &core)
+{
+    // The skew is held to two days either way, so neither product nor sum can overflow.
+    return now_ms() + core.net().clock().skew_seconds() * 1000;
+}
+
 std::function<base::Task<void>(std::shared_ptr<Core>)> outbox_drain_step(std::string db_path)
 {
     auto state = std::make_shared<DrainStepState>();

@@ -86,8 +86,11 @@ template <class Bind>
 CoreResult<std::vector<OutboxRow>> outbox_query(Store &store, const std::string &condition, Bind bind)
 {
     try {
+        // Appended piece by piece: GCC 12 misreads the bounds of a chained temporary here.
+        std::string sql = "SELECT ";
+        sql.append(kOutboxColumns).append(condition);
         auto l = store.lock();
-        auto &st = l.cached(std::string("SELECT ") + kOutboxColumns + condition);
+        auto &st = l.cached(sql);
         bind(st);
         auto rows = outbox_rows_collect(st);
         st.reset();

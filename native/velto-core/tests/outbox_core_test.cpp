@@ -4,6 +4,7 @@
 
 #include "velto-core/outbox/outbox_core.h"
 #include "velto-core/outbox/outbox_queue.h"
+#include "velto-core/outbox/outbox_replay_policy.h"
 
 #include "base/testing/loopback_server.h"
 
@@ -75,6 +76,20 @@ TEST_F(CoreDrainFixture, ARefusedTokenPausesTheDrainUntilSignIn)
     core->set_token_refused(false);
     run(step(core));
     EXPECT_EQ(sql_text(*store, "SELECT status FROM outbox"), "acked");
+}
+
+TEST_F(CoreDrainFixture, TheStampCarriesTheTellerAndTheSkewAtQueueing)
+{
+    core->net().clock().set_skew_seconds(-3);
+    const auto stamp = core_outbox_stamp(*core);
+    EXPECT_EQ(stamp.user_id, "u-1");
+    EXPECT_EQ(stamp.clock_offset_ms, -3000);
+    const int64_t before = now_ms();
+    const int64_t server = core_server_now_ms(*core);
+    EXPECT_GE(server, before - 3000);
+    EXPECT_LE(server, now_ms() - 3000);
+    core->logout(false);
+    EXPECT_FALSE(core_outbox_stamp(*core).user_id);
 }
 
 }  // namespace
