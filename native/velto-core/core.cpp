@@ -3,6 +3,7 @@
 #include "velto-core/store/store_core_open.h"
 
 #include "velto-core/i18n/i18n_translate.h"
+#include "velto-core/session/session_capability.h"
 #include "velto-core/session/session_lifecycle.h"
 
 #include "base/base_uuid.h"
@@ -296,6 +297,18 @@ std::string Core::lan_device_id()
     if (auto id = net_.device_id())
         return *id;
     return core_lan_device_id(*store_);
+}
+
+std::string Core::session_role() const
+{
+    std::shared_lock g(session_lock_);
+    return session_ ? session_terminal_role(*session_) : std::string();
+}
+
+bool Core::has_capability(std::string_view key) const
+{
+    std::shared_lock g(session_lock_);
+    return session_ && session_has_capability(*session_, key);
 }
 
 }  // namespace velto::native

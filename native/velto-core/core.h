@@ -73,6 +73,10 @@ public:
     // After a failed answer to a call made with the session's token: an unauthenticated failure
     // outside "/public/" marks the session refused and logs the path.
     void note_dashboard_refusal(const ApiFailure &failure, bool had_token, const std::string &path);
+    // The session's terminal role ("teller", "waiter" or "kitchen"); empty when signed out.
+    std::string session_role() const;
+    // Whether the signed-in person holds a capability (by its catalogue key).
+    bool has_capability(std::string_view key) const;
     // The device's persistent LAN id, created on first use.
     std::string lan_device_id();
     // The sealing of "session:blob" and "staff:device" at rest.

@@ -1,6 +1,11 @@
 #include "velto-core/session/session_lifecycle.h"
 
+#include "velto-core/session/session_capability.h"
+#include "velto-authz/authz_catalogue.h"
+
 #include <boost/json.hpp>
+
+#include <algorithm>
 
 namespace velto::native {
 
@@ -42,6 +47,54 @@ std::vector<PermissionEntry> permission_entries_from_items(const boost::json::ar
                            granted && granted->is_bool() && granted->get_bool()});
     }
     return entries;
+}
+
+std::optional<LegacyRole> legacy_role_parse(std::string_view text)
+{
+    if (text == "org_admin")
+        return LegacyRole::org_admin;
+    if (text == "branch_manager")
+        return LegacyRole::branch_manager;
+    if (text == "teller")
+        return LegacyRole::teller;
+    if (text == "waiter")
+        return LegacyRole::waiter;
+    if (text == "kitchen")
+        return LegacyRole::kitchen;
+    return std::nullopt;
+}
+
+bool session_has_capability(const SessionState &session, std::string_view key)
+{
+    const authz::Cap code = authz::cap_from_name(key);
+    if (code == 0)
+        return false;
+    if (session.authz) {
+        const auto &held = session.authz->capabilities;
+        return std::find(held.begin(), held.end(), key) != held.end();
+    }
+    if (const auto legacy = authz::cap_legacy_pair(code))
+        return session_has_permission(session, legacy->resource, legacy->action);
+    if (!session.snapshot.permissions_loaded)
+        return false;
+    const auto role = legacy_role_parse(session.snapshot.role);
+    return role && (authz::cap_legacy_roles(code) >> static_cast<int>(*role)) & 1;
+}
+
+std::string session_terminal_role(const SessionState &session)
+{
+    if (session.authz || session.snapshot.permissions_loaded) {
+        if (session_has_capability(session, "payments.take") || session_has_capability(session, "till.open"))
+            return "teller";
+        if (session_has_capability(session, "kitchen.display.read") && !session_has_capability(session, "orders.create"))
+            return session_has_capability(session, "tickets.open") ? "waiter" : "kitchen";
+        return "waiter";
+    }
+    if (session.snapshot.role == "waiter")
+        return "waiter";
+    if (session.snapshot.role == "kitchen")
+        return "kitchen";
+    return "teller";
 }
 
 }  // namespace velto::native
