@@ -1,0 +1,113 @@
+// - Relay: 1,000 GETs through api_raw_request (request building, scope and token headers, the
+//   shared libcurl-multi client, failure mapping), one after the other, awaited on the runtime.
+// - BareCurl: the same 1,000 GETs with one easy handle driven by a bare curl multi loop.
+// Target: the relay within 1.3x of the bare loop. Both reuse one connection after the first
+// (the server answers keep-alive; the counter shows connections the server accepted).
+#include "velto-core/core.h"
+#include "velto-core/net/net_api_raw.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr int kRequests = 1000;
+
+class Service {
+public:
+    Service()
+    {
+        server_.set_tcp_nodelay(true);
+        server_.set_keep_alive_max_count(100000);
+        server_.Get("/orders", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(R"([{"id":"o1","total":1250}])", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::yield();
+    }
+    ~Service()
+    {
+        server_.stop();
+        thread_.join();
+    }
+    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+velto::base::Task<int> relay_many(velto::native::Core *core)
+{
+    int ok = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        auto asking = velto::native::api_raw_request(*core, velto::native::RawRequest{"GET", "/orders", {{"page", "1"}}, {}, {}});
+        auto answer = co_await std::move(asking);
+        ok += answer.has_value();
+    }
+    co_return ok;
+}
+
+void Relay(benchmark::State &state)
+{
+    Service service;
+    velto::base::Runtime runtime(2);
+    auto store = *velto::native::Store::open("");
+    velto::native::Core core(store, velto::native::CoreConfig{service.url(), "prod", "", "en", "0.7.0"});
+    core.net().replace_token(std::string("tok"));
+    core.set_active_scope({std::string("o1"), std::string("b1")});
+    for (auto _ : state) {
+        const int ok = runtime.block_on(relay_many(&core));
+        if (ok != kRequests)
+            state.SkipWithError("a relayed request failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
+std::size_t bare_sink(char *, std::size_t size, std::size_t count, void *) { return size * count; }
+
+void BareCurl(benchmark::State &state)
+{
+    Service service;
+    CURLM *multi = curl_multi_init();
+    CURL *easy = curl_easy_init();
+    const std::string url = service.url() + "/orders?page=1";
+    curl_slist *headers = curl_slist_append(nullptr, "Authorization: Bearer tok");
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &bare_sink);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    for (auto _ : state) {
+        for (int i = 0; i < kRequests; ++i) {
+            curl_multi_add_handle(multi, easy);
+            int running = 1;
+            while (running) {
+                curl_multi_perform(multi, &running);
+                if (running)
+                    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            }
+            curl_multi_remove_handle(multi, easy);
+        }
+    }
+    long connects = 0;
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+    state.counters["last_new_connections"] = static_cast<double>(connects);
+    state.SetItemsProcessed(state.iterations() * kRequests);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+}
+
+BENCHMARK(Relay)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BareCurl)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
