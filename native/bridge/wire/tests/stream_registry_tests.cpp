@@ -72,6 +72,7 @@ TEST(StreamRegistry, ASecondStreamUnderTheSameIdEndsTheFirstQuietly)
     EXPECT_EQ(post_inbox().next(8701).at(0), 0);  // hello
     start(8702, 8703);
     EXPECT_EQ(post_inbox().next(8703).at(1), 1);  // the second opened
+    EXPECT_EQ(post_inbox().next(8703).at(0), 0);  // hello of the second
     // The first ends with its end marker alone: no failure item.
     EXPECT_EQ(post_inbox().next(8701), std::vector<uint8_t>{2});
     EXPECT_EQ(post_inbox().next(8700), std::vector<uint8_t>{0});
@@ -86,7 +87,6 @@ TEST(StreamRegistry, ASecondStreamUnderTheSameIdEndsTheFirstQuietly)
     const auto args = cancel.take();
     EXPECT_EQ(dispatch_sync(4, registry_buffer(args), static_cast<int32_t>(args.size()), static_cast<int32_t>(args.size())),
               std::vector<uint8_t>{0});
-    EXPECT_EQ(post_inbox().next(8703).at(0), 0);  // hello of the second
     EXPECT_EQ(post_inbox().next(8703), std::vector<uint8_t>{2});
     EXPECT_EQ(post_inbox().next(8702), std::vector<uint8_t>{0});
     gate.open();
