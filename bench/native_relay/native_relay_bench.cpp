@@ -1,6 +1,7 @@
 // - Relay: 1,000 GETs through api_raw_request (request building, scope and token headers, the
 //   shared libcurl-multi client, failure mapping), one after the other, awaited on the runtime.
 // - BareCurl: the same 1,000 GETs with one easy handle driven by a bare curl multi loop.
+// - ClientOnly: the same GETs through native/base's CurlHttpClient alone, awaited on the runtime.
 // Target: the relay within 1.3x of the bare loop. Both reuse one connection after the first
 // (the server answers keep-alive; the counter shows connections the server accepted).
 #include "velto-core/core.h"
@@ -71,6 +72,30 @@ void Relay(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
+velto::base::Task<int> client_many(velto::base::CurlHttpClient *client, std::string url)
+{
+    int ok = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        auto sending = client->send(velto::base::HttpRequest{"GET", url, {{"Authorization", "Bearer tok"}}, {}, {}});
+        auto answer = co_await std::move(sending);
+        ok += answer.has_value();
+    }
+    co_return ok;
+}
+
+// The platform layer's client alone, to tell its cost from the relay's own.
+void ClientOnly(benchmark::State &state)
+{
+    Service service;
+    velto::base::Runtime runtime(2);
+    velto::base::CurlHttpClient client({});
+    for (auto _ : state) {
+        if (runtime.block_on(client_many(&client, service.url() + "/orders?page=1")) != kRequests)
+            state.SkipWithError("a request failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
 std::size_t bare_sink(char *, std::size_t size, std::size_t count, void *) { return size * count; }
 
 void BareCurl(benchmark::State &state)
@@ -106,6 +131,7 @@ void BareCurl(benchmark::State &state)
 }
 
 BENCHMARK(Relay)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ClientOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BareCurl)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
