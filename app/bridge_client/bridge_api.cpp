@@ -8,14 +8,22 @@ namespace fn = bridge_table::fn;
 
 namespace {
 
-DashboardBridge &bridge() { return DashboardBridge::instance(); }
+DashboardBridge &bridge()
+{
+    return DashboardBridge::instance();
+}
 
-void throwVeltoError(ResultReader &r) { throw readVeltoError(r); }
-void throwApiFailure(ResultReader &r) { throw readApiFailure(r); }
+void throwVeltoError(ResultReader &r)
+{
+    throw readVeltoError(r);
+}
+void throwApiFailure(ResultReader &r)
+{
+    throw readApiFailure(r);
+}
 
 // Decodes a whole success payload with read, which must use every byte.
-template <class F>
-auto decodeResult(const QByteArray &envelope, const ErrorDecoder &onError, F read)
+template<class F> auto decodeResult(const QByteArray &envelope, const ErrorDecoder &onError, F read)
 {
     ResultReader r = openEnvelope(envelope, onError);
     if constexpr (std::is_void_v<decltype(read(r))>) {
@@ -95,8 +103,8 @@ QCoro::Task<ApiReply> VeltoBridge::apiRequest(ApiCall call)
     co_return decodeResult(envelope, throwApiFailure, readApiReply);
 }
 
-std::unique_ptr<BridgeStreamListener> VeltoBridge::apiStream(const ApiCall &call, const QString &streamId,
-                                                             StreamSinkCallbacks callbacks)
+std::unique_ptr<BridgeStreamListener>
+VeltoBridge::apiStream(const ApiCall &call, const QString &streamId, StreamSinkCallbacks callbacks)
 {
     auto cb = std::make_shared<StreamSinkCallbacks>(std::move(callbacks));
     auto port = std::make_shared<int64_t>(0);
@@ -111,7 +119,9 @@ std::unique_ptr<BridgeStreamListener> VeltoBridge::apiStream(const ApiCall &call
                     cb->onDone();
                 return;
             }
-            ResultReader r = openEnvelope(envelope, [](ResultReader &rr) { throw BridgeDecodeError(rr.text().toStdString()); });
+            ResultReader r = openEnvelope(envelope, [](ResultReader &rr) {
+                throw BridgeDecodeError(rr.text().toStdString());
+            });
             ApiStreamItem item = readStreamItem(r);
             r.expectEnd();
             if (cb->onItem)
@@ -155,7 +165,8 @@ void VeltoBridge::apiStreamCancel(const QString &streamId)
 std::optional<SessionSnapshot> VeltoBridge::currentSession()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(fn::current_session, w.buffer()), nullptr, readOptionalSnapshot);
+    return decodeResult(bridge().callSync(fn::current_session, w.buffer()), nullptr,
+                        readOptionalSnapshot);
 }
 
 QCoro::Task<SessionSnapshot> VeltoBridge::dashboardSignIn(QString email, QString password,
@@ -172,7 +183,8 @@ QCoro::Task<SessionSnapshot> VeltoBridge::dashboardSignIn(QString email, QString
 bool VeltoBridge::isAuthenticated()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(fn::is_authenticated, w.buffer()), nullptr, [](ResultReader &r) { return r.boolean(); });
+    return decodeResult(bridge().callSync(fn::is_authenticated, w.buffer()), nullptr,
+                        [](ResultReader &r) { return r.boolean(); });
 }
 
 QCoro::Task<void> VeltoBridge::logout(bool clearOutbox)
@@ -187,20 +199,23 @@ std::shared_ptr<OfflineCache> VeltoBridge::offlineCache(int64_t windowMs)
 {
     ArgWriter w = withHandle();
     w.i64(windowMs);
-    return decodeResult(bridge().callSync(fn::offline_cache, w.buffer()), throwVeltoError, [](ResultReader &r) {
-        const uint64_t id = r.u64();
-        const int32_t size = r.i32();
-        return std::make_shared<OfflineCache>(id, size);
-    });
+    return decodeResult(bridge().callSync(fn::offline_cache, w.buffer()), throwVeltoError,
+                        [](ResultReader &r) {
+                            const uint64_t id = r.u64();
+                            const int32_t size = r.i32();
+                            return std::make_shared<OfflineCache>(id, size);
+                        });
 }
 
 std::optional<SessionSnapshot> VeltoBridge::restoreSessionCached()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(fn::restore_session_cached, w.buffer()), nullptr, readOptionalSnapshot);
+    return decodeResult(bridge().callSync(fn::restore_session_cached, w.buffer()), nullptr,
+                        readOptionalSnapshot);
 }
 
-void VeltoBridge::setActiveScope(const std::optional<QString> &orgId, const std::optional<QString> &branchId)
+void VeltoBridge::setActiveScope(const std::optional<QString> &orgId,
+                                 const std::optional<QString> &branchId)
 {
     ArgWriter w = withHandle();
     w.optionalText(orgId);
@@ -219,29 +234,32 @@ QString VeltoBridge::tr(const QString &key)
 {
     ArgWriter w = withHandle();
     w.text(key);
-    return decodeResult(bridge().callSync(fn::tr, w.buffer()), nullptr, [](ResultReader &r) { return r.text(); });
+    return decodeResult(bridge().callSync(fn::tr, w.buffer()), nullptr,
+                        [](ResultReader &r) { return r.text(); });
 }
 
 std::shared_ptr<OfflineCache> OfflineCache::inMemory(int64_t windowMs)
 {
     ArgWriter w;
     w.i64(windowMs);
-    return decodeResult(bridge().callSync(fn::in_memory, w.buffer()), throwVeltoError, [](ResultReader &r) {
-        const uint64_t id = r.u64();
-        const int32_t size = r.i32();
-        return std::make_shared<OfflineCache>(id, size);
-    });
+    return decodeResult(bridge().callSync(fn::in_memory, w.buffer()), throwVeltoError,
+                        [](ResultReader &r) {
+                            const uint64_t id = r.u64();
+                            const int32_t size = r.i32();
+                            return std::make_shared<OfflineCache>(id, size);
+                        });
 }
 
 std::optional<ZoneOf> OfflineCache::zoneOf(const QString &path)
 {
     ArgWriter w;
     w.text(path);
-    return decodeResult(bridge().callSync(fn::zone_of, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<ZoneOf> {
-        if (!r.present())
-            return std::nullopt;
-        return ZoneOf{r.optionalText()};
-    });
+    return decodeResult(bridge().callSync(fn::zone_of, w.buffer()), nullptr,
+                        [](ResultReader &r) -> std::optional<ZoneOf> {
+                            if (!r.present())
+                                return std::nullopt;
+                            return ZoneOf{r.optionalText()};
+                        });
 }
 
 void OfflineCache::claim(const QString &userId)
@@ -257,19 +275,20 @@ void OfflineCache::forgetRecent()
     decodeResult(bridge().callSync(fn::forget_recent, w.buffer()), nullptr, readNothing);
 }
 
-std::optional<QByteArray> OfflineCache::recent(const CacheScope &scope, const CacheRequest &request, int64_t nowMs,
-                                               const std::optional<QString> &zone)
+std::optional<QByteArray> OfflineCache::recent(const CacheScope &scope, const CacheRequest &request,
+                                               int64_t nowMs, const std::optional<QString> &zone)
 {
     ArgWriter w = withHandle();
     writeCacheScope(w, scope);
     writeCacheRequest(w, request);
     w.i64(nowMs);
     w.optionalText(zone);
-    return decodeResult(bridge().callSync(fn::recent, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalBytes(); });
+    return decodeResult(bridge().callSync(fn::recent, w.buffer()), nullptr,
+                        [](ResultReader &r) { return r.optionalBytes(); });
 }
 
-void OfflineCache::save(const CacheScope &scope, const CacheRequest &request, const std::vector<ApiPair> &headers,
-                        const QByteArray &body, int64_t nowMs)
+void OfflineCache::save(const CacheScope &scope, const CacheRequest &request,
+                        const std::vector<ApiPair> &headers, const QByteArray &body, int64_t nowMs)
 {
     ArgWriter w = withHandle();
     writeCacheScope(w, scope);
@@ -280,7 +299,8 @@ void OfflineCache::save(const CacheScope &scope, const CacheRequest &request, co
     decodeResult(bridge().callSync(fn::save, w.buffer()), throwVeltoError, readNothing);
 }
 
-std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope, const CacheRequest &request,
+std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope,
+                                                const CacheRequest &request,
                                                 const std::optional<QString> &zone)
 {
     ArgWriter w = withHandle();
@@ -325,12 +345,14 @@ namespace rules {
 
 QString coreVersion()
 {
-    return decodeResult(bridge().callSync(fn::core_version, {}), nullptr, [](ResultReader &r) { return r.text(); });
+    return decodeResult(bridge().callSync(fn::core_version, {}), nullptr,
+                        [](ResultReader &r) { return r.text(); });
 }
 
 int32_t ffiSurfaceVersion()
 {
-    return decodeResult(bridge().callSync(fn::ffi_surface_version, {}), nullptr, [](ResultReader &r) { return r.i32(); });
+    return decodeResult(bridge().callSync(fn::ffi_surface_version, {}), nullptr,
+                        [](ResultReader &r) { return r.i32(); });
 }
 
 std::optional<QString> businessDate(const QString &zone, int64_t epochMs)
@@ -338,7 +360,8 @@ std::optional<QString> businessDate(const QString &zone, int64_t epochMs)
     ArgWriter w;
     w.text(zone);
     w.i64(epochMs);
-    return decodeResult(bridge().callSync(fn::business_date, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+    return decodeResult(bridge().callSync(fn::business_date, w.buffer()), nullptr,
+                        [](ResultReader &r) { return r.optionalText(); });
 }
 
 std::optional<DayBounds> dayBounds(const QString &zone, const QString &date)
@@ -346,24 +369,27 @@ std::optional<DayBounds> dayBounds(const QString &zone, const QString &date)
     ArgWriter w;
     w.text(zone);
     w.text(date);
-    return decodeResult(bridge().callSync(fn::day_bounds, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<DayBounds> {
-        if (!r.present())
-            return std::nullopt;
-        DayBounds b;
-        b.startMs = r.i64();
-        b.endMs = r.i64();
-        return b;
-    });
+    return decodeResult(bridge().callSync(fn::day_bounds, w.buffer()), nullptr,
+                        [](ResultReader &r) -> std::optional<DayBounds> {
+                            if (!r.present())
+                                return std::nullopt;
+                            DayBounds b;
+                            b.startMs = r.i64();
+                            b.endMs = r.i64();
+                            return b;
+                        });
 }
 
-std::optional<int64_t> localInstant(const QString &zone, const QString &date, uint32_t hour, uint32_t minute)
+std::optional<int64_t> localInstant(const QString &zone, const QString &date, uint32_t hour,
+                                    uint32_t minute)
 {
     ArgWriter w;
     w.text(zone);
     w.text(date);
     w.u32(hour);
     w.u32(minute);
-    return decodeResult(bridge().callSync(fn::local_instant, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalI64(); });
+    return decodeResult(bridge().callSync(fn::local_instant, w.buffer()), nullptr,
+                        [](ResultReader &r) { return r.optionalI64(); });
 }
 
 std::optional<LocalParts> localParts(const QString &zone, int64_t epochMs)
@@ -371,22 +397,24 @@ std::optional<LocalParts> localParts(const QString &zone, int64_t epochMs)
     ArgWriter w;
     w.text(zone);
     w.i64(epochMs);
-    return decodeResult(bridge().callSync(fn::local_parts, w.buffer()), nullptr, [](ResultReader &r) -> std::optional<LocalParts> {
-        if (!r.present())
-            return std::nullopt;
-        LocalParts p;
-        p.date = r.text();
-        p.hour = r.u32();
-        p.minute = r.u32();
-        return p;
-    });
+    return decodeResult(bridge().callSync(fn::local_parts, w.buffer()), nullptr,
+                        [](ResultReader &r) -> std::optional<LocalParts> {
+                            if (!r.present())
+                                return std::nullopt;
+                            LocalParts p;
+                            p.date = r.text();
+                            p.hour = r.u32();
+                            p.minute = r.u32();
+                            return p;
+                        });
 }
 
 std::optional<QString> weekStart(const QString &date)
 {
     ArgWriter w;
     w.text(date);
-    return decodeResult(bridge().callSync(fn::week_start, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+    return decodeResult(bridge().callSync(fn::week_start, w.buffer()), nullptr,
+                        [](ResultReader &r) { return r.optionalText(); });
 }
 
 int64_t averageTicket(int64_t totalPiastres, int64_t orders)
@@ -394,7 +422,8 @@ int64_t averageTicket(int64_t totalPiastres, int64_t orders)
     ArgWriter w;
     w.i64(totalPiastres);
     w.i64(orders);
-    return decodeResult(bridge().callSync(fn::average_ticket, w.buffer()), nullptr, [](ResultReader &r) { return r.i64(); });
+    return decodeResult(bridge().callSync(fn::average_ticket, w.buffer()), nullptr,
+                        [](ResultReader &r) { return r.i64(); });
 }
 
 LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost)
@@ -402,26 +431,27 @@ LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost)
     ArgWriter w;
     w.u32(balance);
     w.u32(rewardCost);
-    return decodeResult(bridge().callSync(fn::loyalty_card, w.buffer()), nullptr, [](ResultReader &r) {
-        LoyaltyCard c;
-        c.fullCards = r.i32();
-        c.onCard = r.i32();
-        c.toNext = r.i32();
-        c.canRedeem = r.boolean();
-        return c;
-    });
+    return decodeResult(bridge().callSync(fn::loyalty_card, w.buffer()), nullptr,
+                        [](ResultReader &r) {
+                            LoyaltyCard c;
+                            c.fullCards = r.i32();
+                            c.onCard = r.i32();
+                            c.toNext = r.i32();
+                            c.canRedeem = r.boolean();
+                            return c;
+                        });
 }
 
 std::optional<QString> phoneCanonical(const QString &raw)
 {
     ArgWriter w;
     w.text(raw);
-    return decodeResult(bridge().callSync(fn::phone_canonical, w.buffer()), nullptr, [](ResultReader &r) { return r.optionalText(); });
+    return decodeResult(bridge().callSync(fn::phone_canonical, w.buffer()), nullptr,
+                        [](ResultReader &r) { return r.optionalText(); });
 }
 
 namespace {
-template <class F>
-auto ruleCall(int32_t id, const ArgWriter &w, F read)
+template<class F> auto ruleCall(int32_t id, const ArgWriter &w, F read)
 {
     return decodeResult(bridge().callSync(id, w.buffer()), nullptr, read);
 }
@@ -502,7 +532,8 @@ int64_t extrasPerUnit(const std::vector<LineAddon> &addons, const std::vector<in
     return ruleCall(fn::extras_per_unit, w, [](ResultReader &r) { return r.i64(); });
 }
 
-LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost, std::optional<int64_t> unitCost)
+LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost,
+                    std::optional<int64_t> unitCost)
 {
     ArgWriter w;
     w.f64(quantityOrdered);
@@ -525,7 +556,8 @@ LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost, std
 }
 
 std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
-                                    std::optional<double> densityGPerMl, std::optional<double> yieldPct)
+                                    std::optional<double> densityGPerMl,
+                                    std::optional<double> yieldPct)
 {
     ArgWriter w;
     w.f64(qty);
@@ -565,7 +597,8 @@ std::optional<double> unitCostFromTotal(int64_t totalPiastres, double qty)
 }
 
 std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> deliveredTotal,
-                                    std::optional<int64_t> unitCost, int64_t lineCost, double orderedQty)
+                                    std::optional<int64_t> unitCost, int64_t lineCost,
+                                    double orderedQty)
 {
     ArgWriter w;
     w.f64(receivedQty);
@@ -582,8 +615,8 @@ std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> d
     return ruleCall(fn::delivery_cost, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty, const QString &qtyUnit,
-                                         const QString &costUnit)
+std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty,
+                                         const QString &qtyUnit, const QString &costUnit)
 {
     ArgWriter w;
     w.optionalF64(costPerUnit);
@@ -618,18 +651,20 @@ std::optional<TransferStep> transferStep(const QString &status, const QString &a
     });
 }
 
-std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double workingDaysPerMonth, double days,
-                                                double multiplier)
+std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double workingDaysPerMonth,
+                                                double days, double multiplier)
 {
     ArgWriter w;
     w.i64(salaryPiastres);
     w.f64(workingDaysPerMonth);
     w.f64(days);
     w.f64(multiplier);
-    return ruleCall(fn::absence_deduction_piastres, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::absence_deduction_piastres, w,
+                    [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate, int64_t periodStartDay)
+std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate,
+                                 int64_t periodStartDay)
 {
     ArgWriter w;
     w.i64(salaryPiastres);
@@ -648,8 +683,9 @@ std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate
     });
 }
 
-std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value, int64_t salaryPiastres,
-                                             double workingDaysPerMonth, int64_t shiftMinutes)
+std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value,
+                                             int64_t salaryPiastres, double workingDaysPerMonth,
+                                             int64_t shiftMinutes)
 {
     ArgWriter w;
     w.text(kind);
@@ -657,7 +693,8 @@ std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value, 
     w.i64(salaryPiastres);
     w.f64(workingDaysPerMonth);
     w.i64(shiftMinutes);
-    return ruleCall(fn::late_deduction_piastres, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(fn::late_deduction_piastres, w,
+                    [](ResultReader &r) { return r.optionalI64(); });
 }
 
 std::optional<PayPeriod> payPeriod(const QString &date, int64_t periodStartDay)
@@ -683,9 +720,10 @@ std::optional<int64_t> percentOfSalary(int64_t salaryPiastres, double percent)
     return ruleCall(fn::percent_of_salary, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history, int64_t baseSalaryPiastres,
-                                    const QString &periodStart, const QString &periodEnd,
-                                    const QString &employedFrom, const QString &employedTo)
+std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history,
+                                    int64_t baseSalaryPiastres, const QString &periodStart,
+                                    const QString &periodEnd, const QString &employedFrom,
+                                    const QString &employedTo)
 {
     ArgWriter w;
     w.count(static_cast<qsizetype>(history.size()));
@@ -701,8 +739,8 @@ std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history, int
     return ruleCall(fn::prorated_base, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres, double workingDaysPerMonth,
-                                       int64_t shiftMinutes)
+std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres,
+                                       double workingDaysPerMonth, int64_t shiftMinutes)
 {
     ArgWriter w;
     w.text(kind);
@@ -749,7 +787,8 @@ std::optional<int64_t> unitPrice(const QString &itemJson, const std::optional<QS
     return ruleCall(fn::unit_price, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
-QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId, const std::optional<QString> &categoryId)
+QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,
+                          const std::optional<QString> &categoryId)
 {
     ArgWriter w;
     w.text(comboJson);
@@ -780,7 +819,8 @@ int64_t chargedSubtotal(int64_t unitPiastres, int64_t quantity)
     return ruleCall(fn::charged_subtotal, w, [](ResultReader &r) { return r.i64(); });
 }
 
-ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty, const std::optional<QString> &note)
+ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty,
+                              const std::optional<QString> &note)
 {
     ArgWriter w;
     w.f64(expectedQty);
@@ -795,8 +835,9 @@ ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty, const std:
     });
 }
 
-Replenish replenishSuggest(double onHand, double parMin, std::optional<double> parMax, double inTransit,
-                           double openInbound, double sourceOnHand, double sourceDrafted)
+Replenish replenishSuggest(double onHand, double parMin, std::optional<double> parMax,
+                           double inTransit, double openInbound, double sourceOnHand,
+                           double sourceDrafted)
 {
     ArgWriter w;
     w.f64(onHand);
@@ -815,8 +856,9 @@ Replenish replenishSuggest(double onHand, double parMin, std::optional<double> p
     });
 }
 
-std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals, uint32_t cashDeclared,
-                                                 uint32_t cashSystem, const std::optional<QString> &cashNote,
+std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+                                                 uint32_t cashDeclared, uint32_t cashSystem,
+                                                 const std::optional<QString> &cashNote,
                                                  const std::vector<ReconcileInput> &inputs)
 {
     ArgWriter w;
@@ -843,14 +885,15 @@ std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTota
         }
         w.optionalText(in.note);
     }
-    return ruleCall(fn::reconcile_refusal, w, [](ResultReader &r) -> std::optional<ReconcileRefusal> {
-        if (!r.present())
-            return std::nullopt;
-        ReconcileRefusal refusal;
-        refusal.code = r.optionalText();
-        refusal.method = r.text();
-        return refusal;
-    });
+    return ruleCall(fn::reconcile_refusal, w,
+                    [](ResultReader &r) -> std::optional<ReconcileRefusal> {
+                        if (!r.present())
+                            return std::nullopt;
+                        ReconcileRefusal refusal;
+                        refusal.code = r.optionalText();
+                        refusal.method = r.text();
+                        return refusal;
+                    });
 }
 
 } // namespace rules

@@ -26,7 +26,9 @@ struct StreamSinkCallbacks
 class BridgeStreamListener
 {
 public:
-    explicit BridgeStreamListener(int64_t port) : m_port(port) {}
+    explicit BridgeStreamListener(int64_t port)
+        : m_port(port)
+    {}
     ~BridgeStreamListener() { close(); }
     BridgeStreamListener(const BridgeStreamListener &) = delete;
     BridgeStreamListener &operator=(const BridgeStreamListener &) = delete;
@@ -41,7 +43,10 @@ private:
 class VeltoBridge
 {
 public:
-    VeltoBridge(uint64_t id, int32_t sizeHint) : m_id(id), m_sizeHint(sizeHint) {}
+    VeltoBridge(uint64_t id, int32_t sizeHint)
+        : m_id(id)
+        , m_sizeHint(sizeHint)
+    {}
     ~VeltoBridge();
     VeltoBridge(const VeltoBridge &) = delete;
     VeltoBridge &operator=(const VeltoBridge &) = delete;
@@ -62,7 +67,8 @@ public:
     QCoro::Task<void> logout(bool clearOutbox);
     std::shared_ptr<OfflineCache> offlineCache(int64_t windowMs);
     std::optional<SessionSnapshot> restoreSessionCached();
-    void setActiveScope(const std::optional<QString> &orgId, const std::optional<QString> &branchId);
+    void setActiveScope(const std::optional<QString> &orgId,
+                        const std::optional<QString> &branchId);
     void setLocale(const QString &locale);
     QString tr(const QString &key);
 
@@ -76,7 +82,10 @@ private:
 class OfflineCache
 {
 public:
-    OfflineCache(uint64_t id, int32_t sizeHint) : m_id(id), m_sizeHint(sizeHint) {}
+    OfflineCache(uint64_t id, int32_t sizeHint)
+        : m_id(id)
+        , m_sizeHint(sizeHint)
+    {}
     ~OfflineCache();
     OfflineCache(const OfflineCache &) = delete;
     OfflineCache &operator=(const OfflineCache &) = delete;
@@ -88,10 +97,10 @@ public:
 
     void claim(const QString &userId);
     void forgetRecent();
-    std::optional<QByteArray> recent(const CacheScope &scope, const CacheRequest &request, int64_t nowMs,
-                                     const std::optional<QString> &zone);
-    void save(const CacheScope &scope, const CacheRequest &request, const std::vector<ApiPair> &headers,
-              const QByteArray &body, int64_t nowMs);
+    std::optional<QByteArray> recent(const CacheScope &scope, const CacheRequest &request,
+                                     int64_t nowMs, const std::optional<QString> &zone);
+    void save(const CacheScope &scope, const CacheRequest &request,
+              const std::vector<ApiPair> &headers, const QByteArray &body, int64_t nowMs);
     std::optional<CachedAnswer> saved(const CacheScope &scope, const CacheRequest &request,
                                       const std::optional<QString> &zone);
     void wipe();
@@ -118,7 +127,8 @@ struct DayBounds
     friend bool operator==(const DayBounds &, const DayBounds &) = default;
 };
 std::optional<DayBounds> dayBounds(const QString &zone, const QString &date);
-std::optional<int64_t> localInstant(const QString &zone, const QString &date, uint32_t hour, uint32_t minute);
+std::optional<int64_t> localInstant(const QString &zone, const QString &date, uint32_t hour,
+                                    uint32_t minute);
 struct LocalParts
 {
     QString date;
@@ -171,16 +181,19 @@ struct LineCosts
     std::optional<QString> error;
     friend bool operator==(const LineCosts &, const LineCosts &) = default;
 };
-LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost, std::optional<int64_t> unitCost);
+LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost,
+                    std::optional<int64_t> unitCost);
 std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
-                                    std::optional<double> densityGPerMl, std::optional<double> yieldPct);
+                                    std::optional<double> densityGPerMl,
+                                    std::optional<double> yieldPct);
 QStringList unitsOf(const QString &unit);
 double usableQty(double qty, std::optional<double> yieldPct);
 std::optional<double> unitCostFromTotal(int64_t totalPiastres, double qty);
 std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> deliveredTotal,
-                                    std::optional<int64_t> unitCost, int64_t lineCost, double orderedQty);
-std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty, const QString &qtyUnit,
-                                         const QString &costUnit);
+                                    std::optional<int64_t> unitCost, int64_t lineCost,
+                                    double orderedQty);
+std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty,
+                                         const QString &qtyUnit, const QString &costUnit);
 bool isVarianceFlagged(double expectedQty, double countedQty, double thresholdPct);
 struct TransferStep
 {
@@ -192,8 +205,8 @@ struct TransferStep
 std::optional<TransferStep> transferStep(const QString &status, const QString &action);
 
 // Pay.
-std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double workingDaysPerMonth, double days,
-                                                double multiplier);
+std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double workingDaysPerMonth,
+                                                double days, double multiplier);
 struct FirstPay
 {
     QString from;
@@ -203,9 +216,11 @@ struct FirstPay
     int64_t amountPiastres = 0;
     friend bool operator==(const FirstPay &, const FirstPay &) = default;
 };
-std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate, int64_t periodStartDay);
-std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value, int64_t salaryPiastres,
-                                             double workingDaysPerMonth, int64_t shiftMinutes);
+std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate,
+                                 int64_t periodStartDay);
+std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value,
+                                             int64_t salaryPiastres, double workingDaysPerMonth,
+                                             int64_t shiftMinutes);
 struct PayPeriod
 {
     QString start;
@@ -219,9 +234,10 @@ struct SalaryEntry
     QString fromDate;
     int64_t salaryPiastres = 0;
 };
-std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history, int64_t baseSalaryPiastres,
-                                    const QString &periodStart, const QString &periodEnd,
-                                    const QString &employedFrom, const QString &employedTo);
+std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history,
+                                    int64_t baseSalaryPiastres, const QString &periodStart,
+                                    const QString &periodEnd, const QString &employedFrom,
+                                    const QString &employedTo);
 struct SalaryRates
 {
     int64_t monthly = 0;
@@ -229,8 +245,8 @@ struct SalaryRates
     int64_t hourly = 0;
     friend bool operator==(const SalaryRates &, const SalaryRates &) = default;
 };
-std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres, double workingDaysPerMonth,
-                                       int64_t shiftMinutes);
+std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres,
+                                       double workingDaysPerMonth, int64_t shiftMinutes);
 struct LadderRung
 {
     uint32_t fromMinutes = 0;
@@ -241,7 +257,8 @@ std::optional<uint32_t> selectLateTier(const std::vector<LadderRung> &rungs, int
 
 // Item prices and combo offers.
 std::optional<int64_t> unitPrice(const QString &itemJson, const std::optional<QString> &sizeLabel);
-QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId, const std::optional<QString> &categoryId);
+QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,
+                          const std::optional<QString> &categoryId);
 QString comboQuote(const QString &comboJson, const QString &picksJson, int64_t count);
 
 // Selling, tills and stock.
@@ -253,7 +270,8 @@ struct ReceiveCheck
     std::optional<QString> error;
     friend bool operator==(const ReceiveCheck &, const ReceiveCheck &) = default;
 };
-ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty, const std::optional<QString> &note);
+ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty,
+                              const std::optional<QString> &note);
 struct Replenish
 {
     double need = 0;
@@ -261,8 +279,9 @@ struct Replenish
     double suggested = 0;
     friend bool operator==(const Replenish &, const Replenish &) = default;
 };
-Replenish replenishSuggest(double onHand, double parMin, std::optional<double> parMax, double inTransit,
-                           double openInbound, double sourceOnHand, double sourceDrafted);
+Replenish replenishSuggest(double onHand, double parMin, std::optional<double> parMax,
+                           double inTransit, double openInbound, double sourceOnHand,
+                           double sourceDrafted);
 struct ReconcileTotal
 {
     QString method;
@@ -284,8 +303,9 @@ struct ReconcileRefusal
     QString method;
     friend bool operator==(const ReconcileRefusal &, const ReconcileRefusal &) = default;
 };
-std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals, uint32_t cashDeclared,
-                                                 uint32_t cashSystem, const std::optional<QString> &cashNote,
+std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+                                                 uint32_t cashDeclared, uint32_t cashSystem,
+                                                 const std::optional<QString> &cashNote,
                                                  const std::vector<ReconcileInput> &inputs);
 } // namespace rules
 

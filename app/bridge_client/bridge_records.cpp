@@ -6,10 +6,12 @@ namespace velto::bridge_client {
 
 QString apiFailureKindText(ApiFailureKind kind)
 {
-    static const char *const names[] = {"offline",  "blockedUpstream", "unauthenticated", "forbidden",
-                                        "validation", "server",        "transient",       "internal"};
+    static const char *const names[]
+        = {"offline",    "blockedUpstream", "unauthenticated", "forbidden",
+           "validation", "server",          "transient",       "internal"};
     const auto i = static_cast<int32_t>(kind);
-    return QStringLiteral("ApiFailureKind.") + QString::fromLatin1(i >= 0 && i < 8 ? names[i] : "unknown");
+    return QStringLiteral("ApiFailureKind.")
+           + QString::fromLatin1(i >= 0 && i < 8 ? names[i] : "unknown");
 }
 
 const char *ApiFailure::what() const noexcept
@@ -33,11 +35,14 @@ QString VeltoError::text() const
     case Variant::unauthenticated:
         return QStringLiteral("VeltoError.unauthenticated(detail: %1)").arg(detail);
     case Variant::forbidden:
-        return QStringLiteral("VeltoError.forbidden(resource: %1, action: %2)").arg(resource, action);
+        return QStringLiteral("VeltoError.forbidden(resource: %1, action: %2)")
+            .arg(resource, action);
     case Variant::validation:
         return QStringLiteral("VeltoError.validation(field: %1, detail: %2)").arg(field, detail);
     case Variant::server:
-        return QStringLiteral("VeltoError.server(status: %1, code: %2, detail: %3)").arg(status).arg(code, detail);
+        return QStringLiteral("VeltoError.server(status: %1, code: %2, detail: %3)")
+            .arg(status)
+            .arg(code, detail);
     case Variant::transient:
         return QStringLiteral("VeltoError.transient(detail: %1)").arg(detail);
     case Variant::internal:

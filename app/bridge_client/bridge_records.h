@@ -78,8 +78,8 @@ public:
     const char *what() const noexcept override;
     friend bool operator==(const ApiFailure &a, const ApiFailure &b)
     {
-        return a.status == b.status && a.code == b.code && a.message == b.message && a.kind == b.kind &&
-               a.detail == b.detail;
+        return a.status == b.status && a.code == b.code && a.message == b.message
+               && a.kind == b.kind && a.detail == b.detail;
     }
 
 private:
@@ -119,7 +119,10 @@ public:
     };
 
     static VeltoError offline(QString detail) { return {Variant::offline, std::move(detail)}; }
-    static VeltoError unauthenticated(QString detail) { return {Variant::unauthenticated, std::move(detail)}; }
+    static VeltoError unauthenticated(QString detail)
+    {
+        return {Variant::unauthenticated, std::move(detail)};
+    }
     static VeltoError forbidden(QString resource, QString action)
     {
         VeltoError e{Variant::forbidden, {}};
@@ -156,12 +159,16 @@ public:
     const char *what() const noexcept override;
     friend bool operator==(const VeltoError &a, const VeltoError &b)
     {
-        return a.variant == b.variant && a.detail == b.detail && a.resource == b.resource &&
-               a.action == b.action && a.field == b.field && a.status == b.status && a.code == b.code;
+        return a.variant == b.variant && a.detail == b.detail && a.resource == b.resource
+               && a.action == b.action && a.field == b.field && a.status == b.status
+               && a.code == b.code;
     }
 
 private:
-    VeltoError(Variant v, QString d) : variant(v), detail(std::move(d)) {}
+    VeltoError(Variant v, QString d)
+        : variant(v)
+        , detail(std::move(d))
+    {}
     mutable std::string m_what;
 };
 

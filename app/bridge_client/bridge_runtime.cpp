@@ -100,7 +100,8 @@ void *openLibrary(const QString &path, QString &error)
                                QFileInfo(path).isAbsolute() ? LOAD_WITH_ALTERED_SEARCH_PATH
                                                             : LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!h)
-        error = QStringLiteral("LoadLibrary failed for %1 (error %2)").arg(path).arg(GetLastError());
+        error
+            = QStringLiteral("LoadLibrary failed for %1 (error %2)").arg(path).arg(GetLastError());
     return reinterpret_cast<void *>(h);
 #else
     void *h = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -128,8 +129,7 @@ void *findSymbol(void *library, const char *name)
 #endif
 }
 
-template <class Fn>
-void bind(void *library, const char *name, Fn &target)
+template<class Fn> void bind(void *library, const char *name, Fn &target)
 {
     void *symbol = findSymbol(library, name);
     if (!symbol)
@@ -205,10 +205,12 @@ void DashboardBridge::init(const BridgeInitOptions &options)
     if (!library) {
         if (error.isEmpty())
             error = QStringLiteral("%1 was not found next to the app").arg(nativeLibraryFileName());
-        throw BridgeStateError(QStringLiteral("could not load the native library: %1").arg(error).toStdString());
+        throw BridgeStateError(
+            QStringLiteral("could not load the native library: %1").arg(error).toStdString());
     }
     // A refused library is unloaded again, so a retry starts clean.
-    struct Unload {
+    struct Unload
+    {
         void *lib;
         ~Unload()
         {
@@ -223,9 +225,10 @@ void DashboardBridge::init(const BridgeInitOptions &options)
     const int32_t libraryHash = contentHash();
     if (libraryHash != kContentHash)
         throw BridgeStateError(
-            QStringLiteral("the app and the native library were built from different versions of the "
-                           "bridge (app content hash %1, library content hash %2); the two sides are "
-                           "out of sync and need rebuilding")
+            QStringLiteral(
+                "the app and the native library were built from different versions of the "
+                "bridge (app content hash %1, library content hash %2); the two sides are "
+                "out of sync and need rebuilding")
                 .arg(kContentHash)
                 .arg(libraryHash)
                 .toStdString());
@@ -297,7 +300,10 @@ class ReplyAwaiter
 public:
     // Plain pointers: the awaiting coroutine owns both, and GCC 12 may destroy a co_await
     // temporary twice, which must not touch a reference count.
-    ReplyAwaiter(std::optional<QByteArray> *slot, std::coroutine_handle<> *waiter) : m_slot(slot), m_waiter(waiter) {}
+    ReplyAwaiter(std::optional<QByteArray> *slot, std::coroutine_handle<> *waiter)
+        : m_slot(slot)
+        , m_waiter(waiter)
+    {}
     // A caller that drops its task must not be resumed by a late reply. Every copy lives until
     // the task resumes or is destroyed, so clearing here never loses a wanted resume.
     ~ReplyAwaiter() { *m_waiter = nullptr; }
@@ -336,7 +342,8 @@ QCoro::Task<QByteArray> DashboardBridge::callAsync(int32_t id, QByteArray args)
     co_return co_await detail::ReplyAwaiter(slot.get(), waiter.get());
 }
 
-void DashboardBridge::startAsync(int32_t id, const QByteArray &args, std::function<void(QByteArray)> onResult)
+void DashboardBridge::startAsync(int32_t id, const QByteArray &args,
+                                 std::function<void(QByteArray)> onResult)
 {
     const NativeExports &x = exports();
     PortHub *hub = g_hub.load();
@@ -364,10 +371,22 @@ void DashboardBridge::closePort(int64_t port)
         hub->close(port);
 }
 
-void DashboardBridge::retainCore(uint64_t id) { exports().coreRetain(id); }
-void DashboardBridge::releaseCore(uint64_t id) { exports().coreRelease(id); }
-void DashboardBridge::retainCache(uint64_t id) { exports().cacheRetain(id); }
-void DashboardBridge::releaseCache(uint64_t id) { exports().cacheRelease(id); }
+void DashboardBridge::retainCore(uint64_t id)
+{
+    exports().coreRetain(id);
+}
+void DashboardBridge::releaseCore(uint64_t id)
+{
+    exports().coreRelease(id);
+}
+void DashboardBridge::retainCache(uint64_t id)
+{
+    exports().cacheRetain(id);
+}
+void DashboardBridge::releaseCache(uint64_t id)
+{
+    exports().cacheRelease(id);
+}
 
 ResultReader openEnvelope(const QByteArray &envelope, const ErrorDecoder &throwError)
 {

@@ -4,8 +4,8 @@
 // native threads reach app code only on the UI thread.
 #pragma once
 
-#include "bridge_client/bridge_wire.h"
 #include "bridge/velto_bridge.h"
+#include "bridge_client/bridge_wire.h"
 
 #include <QByteArray>
 #include <QObject>

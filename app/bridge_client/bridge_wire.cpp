@@ -14,7 +14,10 @@ void ArgWriter::count(qsizetype n)
     u32(static_cast<uint32_t>(n));
 }
 
-void ArgWriter::text(const QString &s) { utf8(s.toUtf8()); }
+void ArgWriter::text(const QString &s)
+{
+    utf8(s.toUtf8());
+}
 
 void ArgWriter::utf8(const QByteArray &utf8Text)
 {
@@ -61,7 +64,10 @@ const char *ResultReader::take(qsizetype n)
     return p;
 }
 
-uint8_t ResultReader::u8() { return static_cast<uint8_t>(*take(1)); }
+uint8_t ResultReader::u8()
+{
+    return static_cast<uint8_t>(*take(1));
+}
 
 #define VELTO_RESULT_READ(T, name)                                                                 \
     T ResultReader::name()                                                                         \

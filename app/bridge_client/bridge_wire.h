@@ -49,7 +49,10 @@ private:
 class ResultReader
 {
 public:
-    ResultReader(const char *data, qsizetype len) : m_data(data), m_len(len) {}
+    ResultReader(const char *data, qsizetype len)
+        : m_data(data)
+        , m_len(len)
+    {}
 
     bool boolean() { return u8() != 0; }
     uint8_t u8();
@@ -67,8 +70,7 @@ public:
     std::optional<QByteArray> optionalBytes();
     std::optional<int64_t> optionalI64();
 
-    template <class F>
-    auto list(F readOne) -> std::vector<decltype(readOne(*this))>
+    template<class F> auto list(F readOne) -> std::vector<decltype(readOne(*this))>
     {
         const int32_t n = count();
         std::vector<decltype(readOne(*this))> out;

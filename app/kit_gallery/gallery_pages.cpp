@@ -70,7 +70,7 @@ QWidget *row(std::initializer_list<QWidget *> widgets, QWidget *parent = nullptr
 }
 
 DashButton *button(const QString &label, DashButtonVariant variant, const QString &icon = {},
-    bool active = true)
+                   bool active = true)
 {
     auto *b = new DashButton(label);
     b->setVariant(variant);
@@ -101,7 +101,7 @@ protected:
             const int x = (i % perRow) * 36;
             const int y = (i / perRow) * 36;
             design::paintGlyph(painter, QRectF(x + 6, y + 6, 24, 24), design::VeltoGlyph(i), c.text,
-                c.surface, layoutDirection() == Qt::RightToLeft);
+                               c.surface, layoutDirection() == Qt::RightToLeft);
         }
     }
 };
@@ -115,14 +115,15 @@ QWidget *controlsPage(bool ar, QWidget *window)
     auto *loading = button(tr2(ar, "Saving", "جارٍ الحفظ"), DashButtonVariant::Primary);
     loading->setLoading(true);
     auto *disabled = button(tr2(ar, "Disabled", "معطّل"), DashButtonVariant::Primary, {}, false);
-    column->addWidget(section(tr2(ar, "Buttons", "الأزرار"),
+    column->addWidget(section(
+        tr2(ar, "Buttons", "الأزرار"),
         row({button(tr2(ar, "Save", "حفظ"), DashButtonVariant::Primary, "checkmark"),
-            button(tr2(ar, "Delete", "حذف"), DashButtonVariant::Destructive, "trash"),
-            button(tr2(ar, "Add item", "إضافة صنف"), DashButtonVariant::Outline, "plus"),
-            button(tr2(ar, "Remove", "إزالة"), DashButtonVariant::OutlineDanger),
-            button(tr2(ar, "Secondary", "ثانوي"), DashButtonVariant::Secondary),
-            button(tr2(ar, "Ghost", "شفاف"), DashButtonVariant::Ghost, "chevron.forward"),
-            button(tr2(ar, "Details", "التفاصيل"), DashButtonVariant::Link), loading, disabled}),
+             button(tr2(ar, "Delete", "حذف"), DashButtonVariant::Destructive, "trash"),
+             button(tr2(ar, "Add item", "إضافة صنف"), DashButtonVariant::Outline, "plus"),
+             button(tr2(ar, "Remove", "إزالة"), DashButtonVariant::OutlineDanger),
+             button(tr2(ar, "Secondary", "ثانوي"), DashButtonVariant::Secondary),
+             button(tr2(ar, "Ghost", "شفاف"), DashButtonVariant::Ghost, "chevron.forward"),
+             button(tr2(ar, "Details", "التفاصيل"), DashButtonVariant::Link), loading, disabled}),
         page));
     auto *icon = new DashIconButton("pencil", tr2(ar, "Edit", "تعديل"));
     icon->setVariant(DashButtonVariant::Outline);
@@ -132,7 +133,6 @@ QWidget *controlsPage(bool ar, QWidget *window)
     ghostIcon->setAction([] {});
     auto *exporter = new DashExportButton([] {}, [] {});
     column->addWidget(row({icon, ghostIcon, exporter}, page));
-
 
     auto *checked = new DashCheckbox;
     checked->setValue(true);
@@ -152,19 +152,22 @@ QWidget *controlsPage(bool ar, QWidget *window)
     auto *chip = new DashCheckChip(tr2(ar, "Vegan", "نباتي"));
     chip->setValue(true);
     auto *segments = new DashSegmentedControl({option("d", tr2(ar, "Day", "يوم"), "calendar"),
-        option("w", tr2(ar, "Week", "أسبوع")), option("m", tr2(ar, "Month", "شهر"))});
+                                               option("w", tr2(ar, "Week", "أسبوع")),
+                                               option("m", tr2(ar, "Month", "شهر"))});
     segments->setValue("w");
     segments->setOnChanged([](const QVariant &) {});
     column->addWidget(section(tr2(ar, "Controls", "عناصر التحكم"),
-        row({checked, mixed, off, on, offSwitch, radio, chip, segments}), page));
+                              row({checked, mixed, off, on, offSwitch, radio, chip, segments}),
+                              page));
 
     auto *glyphs = new GlyphSheet(page);
     column->addWidget(section(tr2(ar, "Glyphs", "الرموز"), glyphs, page));
     auto *icons = new QWidget;
     auto *iconRow = new QHBoxLayout(icons);
     iconRow->setContentsMargins(0, 0, 0, 0);
-    for (const char *name : {"alarm-clock", "x-circle", "telescope", "chevron.right", "cat.coffee",
-             "receipt-text", "users-round", "wifi.slash", "party-popper", "warehouse"}) {
+    for (const char *name :
+         {"alarm-clock", "x-circle", "telescope", "chevron.right", "cat.coffee", "receipt-text",
+          "users-round", "wifi.slash", "party-popper", "warehouse"}) {
         auto *i = new design::VeltoIcon(name, 24, icons);
         i->setColor(design::VeltoColors::of(window).accent);
         iconRow->addWidget(i);
@@ -189,14 +192,14 @@ QWidget *controlsPage(bool ar, QWidget *window)
     grid->addWidget(invalid, 0, 1);
     grid->addWidget(search, 0, 2);
     auto *select = new DashSelect({option("cai", tr2(ar, "Cairo", "القاهرة")),
-                                      option("alx", tr2(ar, "Alexandria", "الإسكندرية")),
-                                      option("giz", tr2(ar, "Giza", "الجيزة"))},
-        tr2(ar, "Branch", "الفرع"));
+                                   option("alx", tr2(ar, "Alexandria", "الإسكندرية")),
+                                   option("giz", tr2(ar, "Giza", "الجيزة"))},
+                                  tr2(ar, "Branch", "الفرع"));
     select->setValue("cai");
     select->setIcon("building-2");
     auto *empty = new DashSelect({option("vat", tr2(ar, "VAT 14%", "ضريبة القيمة المضافة 14%")),
-                                     option("none", tr2(ar, "No tax", "بدون ضريبة"))},
-        tr2(ar, "Tax", "الضريبة"));
+                                  option("none", tr2(ar, "No tax", "بدون ضريبة"))},
+                                 tr2(ar, "Tax", "الضريبة"));
     empty->setPlaceholder(tr2(ar, "Choose a tax…", "اختر الضريبة…"));
     grid->addWidget(select, 1, 0);
     grid->addWidget(empty, 1, 1);
@@ -210,12 +213,13 @@ QWidget *displayPage(bool ar, QWidget *)
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setSpacing(16);
-    auto *pills = row({new DashStatusPill(tr2(ar, "Paid", "مدفوع"), DashStatusPill::toneFor("paid")),
-        new DashStatusPill(tr2(ar, "Open", "مفتوح"), DashStatusPill::toneFor("open")),
-        new DashStatusPill(tr2(ar, "Pending", "قيد الانتظار"), DashStatusPill::toneFor("pending")),
-        new DashStatusPill(tr2(ar, "Voided", "ملغى"), DashStatusPill::toneFor("voided")),
-        new DashStatusPill(tr2(ar, "Draft", "مسودة"), DashStatusPill::toneFor("draft")),
-        new DashStatusPill(tr2(ar, "Info", "معلومة"), DashTone::Info)});
+    auto *pills = row(
+        {new DashStatusPill(tr2(ar, "Paid", "مدفوع"), DashStatusPill::toneFor("paid")),
+         new DashStatusPill(tr2(ar, "Open", "مفتوح"), DashStatusPill::toneFor("open")),
+         new DashStatusPill(tr2(ar, "Pending", "قيد الانتظار"), DashStatusPill::toneFor("pending")),
+         new DashStatusPill(tr2(ar, "Voided", "ملغى"), DashStatusPill::toneFor("voided")),
+         new DashStatusPill(tr2(ar, "Draft", "مسودة"), DashStatusPill::toneFor("draft")),
+         new DashStatusPill(tr2(ar, "Info", "معلومة"), DashTone::Info)});
     auto *figure = new DashBadge("1,250", DashTone::Accent);
     figure->setFigure(true);
     auto *outline = new DashBadge(tr2(ar, "New", "جديد"), DashTone::Neutral);
@@ -239,10 +243,12 @@ QWidget *displayPage(bool ar, QWidget *)
     item->setSubtitle(tr2(ar, "Opened 09:00", "فُتح 09:00"));
     item->setValue("EGP 1,500.00", true);
     item->setAction([] {});
-    auto *ledgerIn = new DashListRow(tr2(ar, "Sale #1042", "بيع #1042"), DashListRowVariant::Ledger);
+    auto *ledgerIn
+        = new DashListRow(tr2(ar, "Sale #1042", "بيع #1042"), DashListRowVariant::Ledger);
     ledgerIn->setPositive(true);
     ledgerIn->setValue("+ 320.00", true);
-    auto *ledgerOut = new DashListRow(tr2(ar, "Refund #88", "استرداد #88"), DashListRowVariant::Ledger);
+    auto *ledgerOut
+        = new DashListRow(tr2(ar, "Refund #88", "استرداد #88"), DashListRowVariant::Ledger);
     ledgerOut->setPositive(false);
     ledgerOut->setValue("− 45.50", true);
     ledgerOut->setRowSelected(true);
@@ -260,12 +266,14 @@ QWidget *displayPage(bool ar, QWidget *)
     auto *states = new QWidget;
     auto *stateRow = new QHBoxLayout(states);
     stateRow->setContentsMargins(0, 0, 0, 0);
-    stateRow->addWidget(new DashEmptyState(tr2(ar, "No bookings yet", "لا توجد حجوزات بعد"),
-                            tr2(ar, "New bookings show up here.", "تظهر الحجوزات الجديدة هنا."),
-                            "calendar", nullptr, true),
+    stateRow->addWidget(
+        new DashEmptyState(tr2(ar, "No bookings yet", "لا توجد حجوزات بعد"),
+                           tr2(ar, "New bookings show up here.", "تظهر الحجوزات الجديدة هنا."),
+                           "calendar", nullptr, true),
         1);
-    stateRow->addWidget(new DashErrorState(tr2(ar, "The server did not answer.", "لم يرد الخادم."),
-                            [] {}, false, true),
+    stateRow->addWidget(
+        new DashErrorState(
+            tr2(ar, "The server did not answer.", "لم يرد الخادم."), [] {}, false, true),
         1);
     column->addWidget(states);
     auto *skeletons = new QWidget;
@@ -274,10 +282,10 @@ QWidget *displayPage(bool ar, QWidget *)
     skeletonColumn->addWidget(dashSkeleton(std::nullopt, 14, 8));
     skeletonColumn->addWidget(dashSkeleton(240, 12, 8));
     column->addWidget(skeletons);
-    column->addWidget(new design::NoticeBanner(
-        tr2(ar, "You are offline. Changes are kept and sent later.",
-            "أنت غير متصل. تُحفظ التغييرات وتُرسل لاحقًا."),
-        design::ChipTone::Warning, "wifi.slash"));
+    column->addWidget(
+        new design::NoticeBanner(tr2(ar, "You are offline. Changes are kept and sent later.",
+                                     "أنت غير متصل. تُحفظ التغييرات وتُرسل لاحقًا."),
+                                 design::ChipTone::Warning, "wifi.slash"));
     column->addStretch();
     return page;
 }
@@ -296,12 +304,14 @@ QWidget *tablePage(bool ar, QWidget *window)
     auto *column = new QVBoxLayout(page);
     auto *table = new DashDataTable(page);
     auto rows = std::make_shared<std::vector<SampleOrder>>();
-    const QStringList names = ar ? QStringList{"أحمد علي", "منى حسن", "Karim Adel", "سارة محمود", "يوسف إبراهيم"}
-                                 : QStringList{"Ahmed Ali", "Mona Hassan", "كريم عادل", "Sara Mahmoud", "Youssef Ibrahim"};
+    const QStringList names
+        = ar ? QStringList{"أحمد علي", "منى حسن", "Karim Adel", "سارة محمود", "يوسف إبراهيم"}
+             : QStringList{"Ahmed Ali", "Mona Hassan", "كريم عادل", "Sara Mahmoud",
+                           "Youssef Ibrahim"};
     const QStringList statuses = {"paid", "open", "pending", "voided", "paid"};
     for (int i = 0; i < 42; ++i)
         rows->push_back({QStringLiteral("#%1").arg(1040 + i), names[i % names.size()],
-            statuses[i % statuses.size()], 12345 + i * 4711});
+                         statuses[i % statuses.size()], 12345 + i * 4711});
     const DashKitFormats formats(ar ? "ar" : "en", "EGP");
     std::vector<DashColumn> columns(4);
     columns[0].key = "number";
@@ -315,26 +325,33 @@ QWidget *tablePage(bool ar, QWidget *window)
     columns[2].key = "status";
     columns[2].label = tr2(ar, "Status", "الحالة");
     columns[2].value = [rows](int i) { return (*rows)[i].status; };
-    columns[2].paint = [rows, ar](QPainter &painter, const QRectF &cell, int i, const DashCellContext &context) {
+    columns[2].paint = [rows, ar](QPainter &painter, const QRectF &cell, int i,
+                                  const DashCellContext &context) {
         const QString status = (*rows)[i].status;
         const DashTone tone = DashStatusPill::toneFor(status);
         const design::VeltoColors &c = *context.colors;
         const QFont font = design::DashType::smallStrong().font();
-        const QString label = ar ? (status == "paid" ? "مدفوع" : status == "open" ? "مفتوح"
-                                       : status == "pending" ? "قيد الانتظار" : "ملغى")
+        const QString label = ar ? (status == "paid"      ? "مدفوع"
+                                    : status == "open"    ? "مفتوح"
+                                    : status == "pending" ? "قيد الانتظار"
+                                                          : "ملغى")
                                  : status;
         const double w = QFontMetricsF(font).horizontalAdvance(label) + 36;
-        const QRectF pill(context.rightToLeft ? cell.right() - w : cell.left(), cell.center().y() - 12, w, 24);
+        const QRectF pill(context.rightToLeft ? cell.right() - w : cell.left(),
+                          cell.center().y() - 12, w, 24);
         painter.setPen(Qt::NoPen);
         painter.setBrush(design::DashToneColors::soft(tone, c));
         painter.drawRoundedRect(pill, 12, 12);
         const QColor fg = design::DashToneColors::foreground(tone, c);
-        design::paintVeltoIcon(painter, QRectF(context.rightToLeft ? pill.right() - 22 : pill.left() + 8,
-                                           pill.center().y() - 7, 14, 14),
-            DashStatusPill::defaultIcon(tone), fg, c.surface, context.rightToLeft);
+        design::paintVeltoIcon(painter,
+                               QRectF(context.rightToLeft ? pill.right() - 22 : pill.left() + 8,
+                                      pill.center().y() - 7, 14, 14),
+                               DashStatusPill::defaultIcon(tone), fg, c.surface,
+                               context.rightToLeft);
         painter.setFont(font);
         painter.setPen(fg);
-        painter.drawText(context.rightToLeft ? pill.adjusted(10, 0, -26, 0) : pill.adjusted(26, 0, -10, 0),
+        painter.drawText(
+            context.rightToLeft ? pill.adjusted(10, 0, -26, 0) : pill.adjusted(26, 0, -10, 0),
             Qt::AlignVCenter | (context.rightToLeft ? Qt::AlignRight : Qt::AlignLeft), label);
     };
     columns[3].key = "total";
@@ -360,9 +377,10 @@ QWidget *scaffoldPage(bool ar, QWidget *)
     spec.subtitle = tr2(ar, "42 items in 6 categories", "42 صنفًا في 6 فئات");
     spec.onBack = [] {};
     spec.actions = {button(tr2(ar, "New item", "صنف جديد"), DashButtonVariant::Primary, "plus"),
-        new DashExportButton([] {})};
+                    new DashExportButton([] {})};
     auto *tabs = new DashSegmentedControl({option("all", tr2(ar, "All", "الكل")),
-        option("active", tr2(ar, "Active", "نشط")), option("archived", tr2(ar, "Archived", "مؤرشف"))});
+                                           option("active", tr2(ar, "Active", "نشط")),
+                                           option("archived", tr2(ar, "Archived", "مؤرشف"))});
     tabs->setValue("all");
     spec.tabs = row({tabs});
     auto *body = new QWidget;
@@ -371,8 +389,8 @@ QWidget *scaffoldPage(bool ar, QWidget *)
     auto *pagination = new DashPagination;
     pagination->setPages(1, 5);
     pagination->setOnPage([](int) {});
-    auto *card = new DashCard(new QLabel(tr2(ar, "Card content sits on the surface colour.",
-                                  "محتوى البطاقة فوق لون السطح.")));
+    auto *card = new DashCard(new QLabel(
+        tr2(ar, "Card content sits on the surface colour.", "محتوى البطاقة فوق لون السطح.")));
     card->setOnTap([] {});
     column->addWidget(card);
     column->addWidget(pagination);
@@ -409,7 +427,8 @@ void openGalleryOverlays(const QString &name, bool ar, QWidget *window)
         showDashDialog(window, [ar](DashOverlayRoute *route) {
             DashSurfaceSpec spec;
             spec.title = tr2(ar, "Rename category", "إعادة تسمية الفئة");
-            spec.subtitle = tr2(ar, "The new name shows on every menu.", "يظهر الاسم الجديد في كل القوائم.");
+            spec.subtitle
+                = tr2(ar, "The new name shows on every menu.", "يظهر الاسم الجديد في كل القوائم.");
             auto *input = new DashTextInput(tr2(ar, "Hot drinks", "مشروبات ساخنة"));
             input->setValue(tr2(ar, "Hot drinks", "مشروبات ساخنة"));
             spec.body = input;
@@ -420,7 +439,7 @@ void openGalleryOverlays(const QString &name, bool ar, QWidget *window)
         });
         DashToast::success(window, tr2(ar, "Menu saved", "تم حفظ القائمة"));
         DashToast::error(window, tr2(ar, "Couldn't sync the till", "تعذّرت مزامنة الخزينة"),
-            tr2(ar, "We will retry in a minute.", "سنعيد المحاولة بعد دقيقة."));
+                         tr2(ar, "We will retry in a minute.", "سنعيد المحاولة بعد دقيقة."));
         return;
     }
     if (name == "controls") {

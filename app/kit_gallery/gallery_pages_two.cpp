@@ -5,21 +5,21 @@
 
 #include "dashboard_kit/buttons.h"
 #include "dashboard_kit/charts.h"
-#include "dashboard_kit/cost_cells.h"
-#include "dashboard_kit/filters.h"
-#include "dashboard_kit/form_fields.h"
-#include "dashboard_kit/tabs.h"
-#include "dashboard_kit/uploader.h"
 #include "dashboard_kit/controls.h"
+#include "dashboard_kit/cost_cells.h"
 #include "dashboard_kit/dates.h"
 #include "dashboard_kit/display.h"
 #include "dashboard_kit/editable_cards.h"
+#include "dashboard_kit/filters.h"
+#include "dashboard_kit/form_fields.h"
 #include "dashboard_kit/foundation/l10n.h"
 #include "dashboard_kit/foundation/popover.h"
 #include "dashboard_kit/number_input.h"
 #include "dashboard_kit/stats.h"
 #include "dashboard_kit/table.h"
+#include "dashboard_kit/tabs.h"
 #include "dashboard_kit/time.h"
+#include "dashboard_kit/uploader.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -116,7 +116,8 @@ QWidget *chartsPage(bool ar)
     for (int d = 0; d < 30; ++d)
         labels << formats.date(QDateTime(start.addDays(d), QTime(0, 0))).section(' ', 0, 1);
     std::vector<DashSeries> series;
-    const char *names[][2] = {{"Downtown", "وسط البلد"}, {"Maadi", "المعادي"}, {"Zamalek", "الزمالك"}};
+    const char *names[][2]
+        = {{"Downtown", "وسط البلد"}, {"Maadi", "المعادي"}, {"Zamalek", "الزمالك"}};
     for (int s = 0; s < 3; ++s) {
         DashSeries one;
         one.name = text2(ar, names[s][0], names[s][1]);
@@ -126,7 +127,8 @@ QWidget *chartsPage(bool ar)
             if (s == 1 && d == 17)
                 one.values.push_back(std::nan(""));
             else
-                one.values.push_back(std::round(18000 + 9000 * s + 6000 * std::sin(d * 0.9 + s) + d * 220));
+                one.values.push_back(
+                    std::round(18000 + 9000 * s + 6000 * std::sin(d * 0.9 + s) + d * 220));
         }
         series.push_back(std::move(one));
     }
@@ -150,12 +152,14 @@ QWidget *chartsPage(bool ar)
     // Select a day so the tooltip shows in pictures.
     line->resize(1150, 256);
     const auto description = line->description();
-    description.onTouch({platform::charts::ChartTouchKind::TapUp, platform::charts::ChartPointer::Touch, QPointF()},
+    description.onTouch(
+        {platform::charts::ChartTouchKind::TapUp, platform::charts::ChartPointer::Touch, QPointF()},
         {{0, 12, 12, 0}});
 
     auto *donut = new DashDonutChart;
     donut->setDiameter(180);
-    const char *methods[][2] = {{"Cash", "نقدي"}, {"Card", "بطاقة"}, {"Wallet", "محفظة"}, {"Credit", "آجل"}};
+    const char *methods[][2]
+        = {{"Cash", "نقدي"}, {"Card", "بطاقة"}, {"Wallet", "محفظة"}, {"Credit", "آجل"}};
     std::vector<DashSlice> slices;
     const double shares[] = {48200, 31400, 12800, 4100};
     for (int i = 0; i < 4; ++i)
@@ -216,7 +220,8 @@ QWidget *statsPage(bool ar)
     staff.valueText = text2(ar, "12 of 15", "12 من 15");
     staff.icon = "users";
     items.push_back(staff);
-    column->addWidget(titled(text2(ar, "Ledger strip", "شريط الأرقام"), new DashLedgerStrip(items)));
+    column->addWidget(
+        titled(text2(ar, "Ledger strip", "شريط الأرقام"), new DashLedgerStrip(items)));
 
     auto *narrow = new QWidget;
     auto *narrowRow = new QHBoxLayout(narrow);
@@ -246,10 +251,12 @@ QWidget *statsPage(bool ar)
     progressColumn->addWidget(bar);
     auto *figure = new DashAnimatedFigure(QStringLiteral("EGP 4,210.00"));
     progressColumn->addWidget(figure);
-    progressColumn->addWidget(new DashConciseValue(QStringLiteral("EGP 1,284,567.89"), QStringLiteral("EGP 1.28M"),
-        design::DashType::bodyStrong()));
+    progressColumn->addWidget(new DashConciseValue(QStringLiteral("EGP 1,284,567.89"),
+                                                   QStringLiteral("EGP 1.28M"),
+                                                   design::DashType::bodyStrong()));
     narrowRow->addWidget(progress, 1);
-    column->addWidget(titled(text2(ar, "Cards, fitting and progress", "البطاقات والملاءمة والتقدم"), narrow));
+    column->addWidget(
+        titled(text2(ar, "Cards, fitting and progress", "البطاقات والملاءمة والتقدم"), narrow));
     column->addStretch(1);
     return page;
 }
@@ -295,20 +302,23 @@ QWidget *inputsPage(bool ar)
     grid->addWidget(titled(text2(ar, "Date with past warning", "تاريخ مع تنبيه"), date), 1, 1);
     auto *picker = new DashDateRangePicker;
     picker->setToday(QDate(2025, 3, 18));
-    picker->setPresets({{"today", text2(ar, "Today", "اليوم")}, {"7d", text2(ar, "Last 7 days", "آخر 7 أيام")},
-                           {"30d", text2(ar, "Last 30 days", "آخر 30 يومًا")}},
-        "custom");
+    picker->setPresets({{"today", text2(ar, "Today", "اليوم")},
+                        {"7d", text2(ar, "Last 7 days", "آخر 7 أيام")},
+                        {"30d", text2(ar, "Last 30 days", "آخر 30 يومًا")}},
+                       "custom");
     picker->setRange(QDate(2025, 3, 3), QDate(2025, 3, 16));
     grid->addWidget(titled(text2(ar, "Range picker", "اختيار فترة"), picker), 1, 2);
 
     auto *range = new DashDateRangeField;
     range->setToday(QDate(2025, 3, 18));
-    range->setQuickRanges({DashQuickRange::ThisPeriod, DashQuickRange::LastPeriod, DashQuickRange::ThisMonth,
-                              DashQuickRange::LastMonth, DashQuickRange::ThisWeek, DashQuickRange::LastWeek},
-        25);
+    range->setQuickRanges({DashQuickRange::ThisPeriod, DashQuickRange::LastPeriod,
+                           DashQuickRange::ThisMonth, DashQuickRange::LastMonth,
+                           DashQuickRange::ThisWeek, DashQuickRange::LastWeek},
+                          25);
     const auto week = dashQuickRange(DashQuickRange::ThisWeek, 25, QDate(2025, 3, 18));
     range->setRange(week.first, week.second);
-    grid->addWidget(titled(text2(ar, "Range with quick chips", "فترة مع اختيارات سريعة"), range), 2, 0, 1, 2);
+    grid->addWidget(titled(text2(ar, "Range with quick chips", "فترة مع اختيارات سريعة"), range), 2,
+                    0, 1, 2);
     auto *calendar = new DashCalendar;
     DashCalendarSpec spec;
     spec.month = QDate(2025, 3, 1);
@@ -342,12 +352,14 @@ QWidget *cellsPage(bool ar)
     auto *column = new QVBoxLayout(page);
     column->setSpacing(16);
     auto rows = std::make_shared<std::vector<SampleItem>>();
-    const char *names[][2] = {{"Latte", "لاتيه"}, {"Cappuccino", "كابتشينو"}, {"Espresso", "إسبريسو"},
-        {"Mocha", "موكا"}, {"Croissant", "كرواسون"}, {"Cheesecake", "تشيز كيك"}};
+    const char *names[][2]
+        = {{"Latte", "لاتيه"}, {"Cappuccino", "كابتشينو"}, {"Espresso", "إسبريسو"},
+           {"Mocha", "موكا"},  {"Croissant", "كرواسون"},   {"Cheesecake", "تشيز كيك"}};
     for (int i = 0; i < 60; ++i)
-        rows->push_back({text2(ar, names[i % 6][0], names[i % 6][1]) + QStringLiteral(" %1").arg(i + 1),
-            i % 6 < 4 ? text2(ar, "Drinks", "مشروبات") : text2(ar, "Bakery", "مخبوزات"), 3500 + 250 * (i % 9),
-            i % 3 != 0});
+        rows->push_back(
+            {text2(ar, names[i % 6][0], names[i % 6][1]) + QStringLiteral(" %1").arg(i + 1),
+             i % 6 < 4 ? text2(ar, "Drinks", "مشروبات") : text2(ar, "Bakery", "مخبوزات"),
+             3500 + 250 * (i % 9), i % 3 != 0});
     const DashKitFormats formats(ar ? "ar" : "en", "EGP");
     auto *table = new DashDataTable(page);
     std::vector<DashColumn> columns(4);
@@ -392,13 +404,14 @@ QWidget *cellsPage(bool ar)
                 button->setAction([menu] { menu->controller()->toggle(); });
             }
             menu->setItems({menuItem(text2(ar, "Edit", "تعديل"), "pencil"),
-                menuItem(text2(ar, "Delete", "حذف"), "trash-2", true)});
+                            menuItem(text2(ar, "Delete", "حذف"), "trash-2", true)});
         },
         60);
     table->setLoadMore(DashLoadMore{true, false, [] {}, {}});
     table->setRows(int(rows->size()), [rows](int i) { return (*rows)[i].name; });
     table->setMinimumHeight(420);
-    column->addWidget(titled(text2(ar, "Table with switches and row menus", "جدول بمفاتيح وقوائم"), table));
+    column->addWidget(
+        titled(text2(ar, "Table with switches and row menus", "جدول بمفاتيح وقوائم"), table));
 
     auto *placeholders = new QWidget;
     auto *placeholderColumn = new QVBoxLayout(placeholders);
@@ -406,7 +419,8 @@ QWidget *cellsPage(bool ar)
     for (int i = 0; i < 3; ++i)
         placeholderColumn->addWidget(new DashListLoadingRow);
     placeholderColumn->addWidget(new DashSkeleton(std::nullopt, 16, 8));
-    column->addWidget(titled(text2(ar, "Loading rows and skeletons", "صفوف التحميل"), placeholders));
+    column->addWidget(
+        titled(text2(ar, "Loading rows and skeletons", "صفوف التحميل"), placeholders));
     return page;
 }
 
@@ -423,7 +437,8 @@ QWidget *cardsPage(bool ar)
     };
     auto items = std::make_shared<std::vector<Item>>(std::vector<Item>{
         {text2(ar, "Flat white", "فلات وايت"), 5500, "small", true},
-        {text2(ar, "Iced caramel latte with oat milk", "لاتيه كراميل مثلج بحليب الشوفان"), 7250, "large", true},
+        {text2(ar, "Iced caramel latte with oat milk", "لاتيه كراميل مثلج بحليب الشوفان"), 7250,
+         "large", true},
         {text2(ar, "Pistachio croissant", "كرواسون فستق"), 6000, "small", false},
         {text2(ar, "Hibiscus", "كركديه"), 3000, "large", true},
         {text2(ar, "Lemon tart", "تارت الليمون"), 6500, "small", true}});
@@ -460,7 +475,9 @@ QWidget *cardsPage(bool ar)
     spec.searchPlaceholder = text2(ar, "Search items", "ابحث في الأصناف");
     spec.addLabel = text2(ar, "New item", "صنف جديد");
     spec.onAdd = [] {};
-    spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) { done(nullptr); };
+    spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) {
+        done(nullptr);
+    };
     spec.validateRow = [ar](const DashPasteRow &row) -> std::optional<QString> {
         const auto it = row.find("base_price");
         if (it == row.end() || !dashParseNumber(it->second))
@@ -484,9 +501,10 @@ QWidget *formsPage(bool ar)
     grid->setVerticalSpacing(16);
 
     auto *tabs = new DashPageTabs;
-    tabs->setTabs({{"sales", text2(ar, "Sales", "المبيعات")}, {"costs", text2(ar, "Costs", "التكاليف")},
-                      {"staff", text2(ar, "Staff", "الموظفون")}},
-        "costs");
+    tabs->setTabs({{"sales", text2(ar, "Sales", "المبيعات")},
+                   {"costs", text2(ar, "Costs", "التكاليف")},
+                   {"staff", text2(ar, "Staff", "الموظفون")}},
+                  "costs");
     grid->addWidget(titled(text2(ar, "Tabs", "تبويبات"), tabs), 0, 0, 1, 2);
 
     DashOption paid;
@@ -495,13 +513,15 @@ QWidget *formsPage(bool ar)
     DashOption open;
     open.value = "open";
     open.label = text2(ar, "Open", "مفتوح");
-    auto *status = new DashFilterSelect(text2(ar, "Status", "الحالة"), text2(ar, "All statuses", "كل الحالات"),
-        {paid, open});
+    auto *status = new DashFilterSelect(text2(ar, "Status", "الحالة"),
+                                        text2(ar, "All statuses", "كل الحالات"), {paid, open});
     status->setValue(QVariant("paid"));
-    auto *branch = new DashFilterSelect(text2(ar, "Branch", "الفرع"), text2(ar, "All branches", "كل الفروع"), {});
+    auto *branch = new DashFilterSelect(text2(ar, "Branch", "الفرع"),
+                                        text2(ar, "All branches", "كل الفروع"), {});
     auto *toggle = new DashFilterToggle(text2(ar, "Delivery only", "توصيل فقط"), true, [](bool) {});
-    grid->addWidget(titled(text2(ar, "Filters", "عوامل التصفية"), new DashFilterBar({status, branch, toggle})), 1, 0,
-        1, 2);
+    grid->addWidget(
+        titled(text2(ar, "Filters", "عوامل التصفية"), new DashFilterBar({status, branch, toggle})),
+        1, 0, 1, 2);
 
     auto *form = new QWidget;
     auto *formColumn = new QVBoxLayout(form);
@@ -517,8 +537,9 @@ QWidget *formsPage(bool ar)
     price->setDescription(text2(ar, "Before tax", "قبل الضريبة"));
     price->setValue(4550);
     formColumn->addWidget(price);
-    formColumn->addWidget(new DashSwitchField(text2(ar, "Available", "متاح"),
-        text2(ar, "Guests can order it now", "يمكن للضيوف طلبه الآن")));
+    formColumn->addWidget(
+        new DashSwitchField(text2(ar, "Available", "متاح"),
+                            text2(ar, "Guests can order it now", "يمكن للضيوف طلبه الآن")));
     auto *check = new DashCheckboxField(text2(ar, "Print a kitchen ticket", "اطبع تذكرة المطبخ"));
     check->setValue(true);
     formColumn->addWidget(check);
@@ -529,9 +550,9 @@ QWidget *formsPage(bool ar)
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(12);
     sideColumn->addWidget(new DashItemCostCell({{text2(ar, "Small", "صغير"), 1300, 4500, false},
-                                                   {text2(ar, "Large", "كبير"), 2400, 5500, false},
-                                                   {text2(ar, "Family", "عائلي"), 5200, 9000, true}},
-        [] {}));
+                                                {text2(ar, "Large", "كبير"), 2400, 5500, false},
+                                                {text2(ar, "Family", "عائلي"), 5200, 9000, true}},
+                                               [] {}));
     sideColumn->addWidget(new DashAddonCostCell(std::nullopt, 500, false, [] {}));
     auto *uploader = new DashImageUploader;
     uploader->setSquare(false);
@@ -558,7 +579,8 @@ QWidget *formsPage(bool ar)
     });
     withImage->setImageUrl("gallery:latte");
     sideColumn->addWidget(withImage);
-    grid->addWidget(titled(text2(ar, "Cost cells and uploader", "خلايا التكلفة ورفع الصور"), side), 2, 1);
+    grid->addWidget(titled(text2(ar, "Cost cells and uploader", "خلايا التكلفة ورفع الصور"), side),
+                    2, 1);
 
     auto *brand = new QWidget;
     auto *brandRow = new QHBoxLayout(brand);

@@ -67,21 +67,24 @@ public:
         pageSwitch->setValue(m_page);
         pageSwitch->setOnChanged([this](const QVariant &v) {
             m_page = v.toString();
-            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { rebuild(); }, Qt::QueuedConnection);
         });
         auto *themeSwitch = new kit::DashSwitch(m_content);
         themeSwitch->setValue(m_dark);
         themeSwitch->setLabel("Dark");
         themeSwitch->setOnChanged([this](bool dark) {
             m_dark = dark;
-            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { rebuild(); }, Qt::QueuedConnection);
         });
         auto *languageSwitch = new kit::DashSwitch(m_content);
         languageSwitch->setValue(m_arabic);
         languageSwitch->setLabel("Arabic");
         languageSwitch->setOnChanged([this](bool arabic) {
             m_arabic = arabic;
-            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { rebuild(); }, Qt::QueuedConnection);
         });
         bar->addWidget(pageSwitch);
         bar->addStretch();
@@ -122,9 +125,9 @@ int writeShots(const QString &directory)
                 gallery::openGalleryOverlays(page, arabic, &window);
                 for (int i = 0; i < 5; ++i)
                     QApplication::processEvents();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png")
-                                         .arg(directory, page, dark ? "dark" : "light",
-                                             arabic ? "ar" : "en");
+                const QString file
+                    = QStringLiteral("%1/%2-%3-%4.png")
+                          .arg(directory, page, dark ? "dark" : "light", arabic ? "ar" : "en");
                 if (window.grab().save(file))
                     ++written;
                 else

@@ -1,5 +1,6 @@
 // The value of an asynchronous provider: loading, data or error. A reload keeps the earlier value
-// (and error) visible, and a failure that the retry rule will try again reports that it is retrying.
+// (and error) visible, and a failure that the retry rule will try again reports that it is
+// retrying.
 #pragma once
 
 #include <exception>
@@ -9,8 +10,8 @@
 
 namespace velto::platform {
 
-template<typename T>
-class AsyncValue {
+template<typename T> class AsyncValue
+{
 public:
     // A first load with nothing to show yet.
     [[nodiscard]] static AsyncValue loading()

@@ -8,7 +8,8 @@ namespace velto::platform {
 
 namespace {
 
-class QtTimerHandle final : public TimerHandle {
+class QtTimerHandle final : public TimerHandle
+{
 public:
     QtTimerHandle(Clock::Duration delay, std::function<void()> callback)
     {
@@ -45,10 +46,13 @@ std::shared_ptr<Clock> systemClock()
     return clock;
 }
 
-class FakeClock::FakeTimer final : public TimerHandle {
+class FakeClock::FakeTimer final : public TimerHandle
+{
 public:
     FakeTimer(FakeClock *clock, std::pair<TimePoint, std::uint64_t> key)
-        : m_clock(clock), m_alive(clock->m_alive), m_key(key)
+        : m_clock(clock)
+        , m_alive(clock->m_alive)
+        , m_key(key)
     {}
     ~FakeTimer() override
     {
@@ -62,7 +66,9 @@ private:
     std::pair<TimePoint, std::uint64_t> m_key;
 };
 
-FakeClock::FakeClock(TimePoint start) : m_now(start) {}
+FakeClock::FakeClock(TimePoint start)
+    : m_now(start)
+{}
 
 std::unique_ptr<TimerHandle> FakeClock::startTimer(Duration delay, std::function<void()> callback)
 {

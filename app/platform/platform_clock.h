@@ -11,12 +11,14 @@
 namespace velto::platform {
 
 // A started timer; destroying the handle cancels the timer if it has not fired yet.
-class TimerHandle {
+class TimerHandle
+{
 public:
     virtual ~TimerHandle() = default;
 };
 
-class Clock {
+class Clock
+{
 public:
     using TimePoint = std::chrono::system_clock::time_point;
     using Duration = std::chrono::milliseconds;
@@ -32,7 +34,8 @@ public:
 };
 
 // The wall clock with Qt timers.
-class SystemClock final : public Clock {
+class SystemClock final : public Clock
+{
 public:
     [[nodiscard]] TimePoint now() const override;
     [[nodiscard]] std::unique_ptr<TimerHandle> startTimer(Duration delay,
@@ -44,7 +47,8 @@ public:
 
 // Manual time for tests: timers fire only inside advance(), in due order, each at its own time,
 // with the microtasks they queue run before the next timer fires.
-class FakeClock final : public Clock {
+class FakeClock final : public Clock
+{
 public:
     explicit FakeClock(TimePoint start = TimePoint{std::chrono::hours(24 * 365 * 56)});
 
@@ -59,7 +63,8 @@ public:
 
 private:
     class FakeTimer;
-    struct Entry {
+    struct Entry
+    {
         std::function<void()> callback;
     };
 

@@ -1,7 +1,7 @@
 #include "platform/platform_future.h"
 
-#include <QMetaObject>
 #include <QCoreApplication>
+#include <QMetaObject>
 
 namespace velto::platform {
 
@@ -16,8 +16,7 @@ QCoro::Task<void> yieldOnce()
 {
     Completer<> completer;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [completer] { completer.complete(); },
-        Qt::QueuedConnection);
+        QCoreApplication::instance(), [completer] { completer.complete(); }, Qt::QueuedConnection);
     co_await completer;
 }
 

@@ -22,25 +22,27 @@
 namespace velto::platform {
 
 // The failure of a task that ran out of time.
-class TimeoutError : public std::runtime_error {
+class TimeoutError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // A result delivered once, by hand. Copies share the result.
-template<typename T = void>
-class Completer {
+template<typename T = void> class Completer
+{
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
 public:
-    Completer() : m_state(std::make_shared<State>()) {}
+    Completer()
+        : m_state(std::make_shared<State>())
+    {}
 
     [[nodiscard]] bool isCompleted() const { return m_state->done; }
 
     // Delivers the value; later completions are ignored.
     template<typename U = T>
-        requires(!std::is_void_v<U>)
-    void complete(U value) const
+    requires(!std::is_void_v<U>) void complete(U value) const
     {
         if (m_state->done)
             return;
@@ -48,7 +50,7 @@ public:
         finish();
     }
     template<typename U = T>
-        requires std::is_void_v<U>
+    requires std::is_void_v<U>
     void complete() const
     {
         if (m_state->done)
@@ -66,7 +68,8 @@ public:
 
     // Holds a plain pointer: the awaited completer outlives the await, and GCC 12 mishandles
     // awaiter temporaries that own resources.
-    struct Awaiter {
+    struct Awaiter
+    {
         typename Completer::State *state;
         bool await_ready() const { return state->done; }
         void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
@@ -84,7 +87,8 @@ public:
     [[nodiscard]] QCoro::Task<T> future() const { return awaitCompleter(*this); }
 
 private:
-    struct State {
+    struct State
+    {
         std::optional<Stored> value;
         std::exception_ptr error;
         bool done = false;
@@ -113,8 +117,7 @@ private:
 
 namespace detail {
 
-template<typename T>
-QCoro::Task<void> forwardInto(QCoro::Task<T> task, Completer<T> completer)
+template<typename T> QCoro::Task<void> forwardInto(QCoro::Task<T> task, Completer<T> completer)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -147,17 +150,16 @@ template<typename T>
 
 // The next event of a broadcast stream; its error is thrown, and a stream that ends first
 // throws std::runtime_error.
-template<typename T>
-[[nodiscard]] QCoro::Task<T> nextEvent(Stream<T> stream)
+template<typename T> [[nodiscard]] QCoro::Task<T> nextEvent(Stream<T> stream)
 {
     Completer<T> completer;
-    auto subscription = stream.listen(
-        [completer](const T &value) { completer.complete(value); },
-        [completer](const std::exception_ptr &error) { completer.fail(error); },
-        [completer] {
-            completer.fail(std::make_exception_ptr(
-                std::runtime_error("Cannot read the next event: the stream ended")));
-        });
+    auto subscription
+        = stream.listen([completer](const T &value) { completer.complete(value); },
+                        [completer](const std::exception_ptr &error) { completer.fail(error); },
+                        [completer] {
+                            completer.fail(std::make_exception_ptr(std::runtime_error(
+                                "Cannot read the next event: the stream ended")));
+                        });
     co_return co_await completer;
 }
 

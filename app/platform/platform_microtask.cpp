@@ -14,7 +14,8 @@ namespace {
 const QEvent::Type kMicrotaskEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Receives the one high-priority event that drains the queue.
-class MicrotaskPump final : public QObject {
+class MicrotaskPump final : public QObject
+{
 public:
     bool event(QEvent *event) override
     {
@@ -37,7 +38,8 @@ private:
     bool m_posted = false;
 };
 
-struct MicrotaskQueue {
+struct MicrotaskQueue
+{
     std::deque<std::function<void()>> tasks;
     bool running = false;
     std::unique_ptr<MicrotaskPump> pump;

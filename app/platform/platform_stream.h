@@ -14,10 +14,13 @@
 namespace velto::platform {
 
 // Owns one stream listener; cancelling (or destroying) it stops the events.
-class [[nodiscard]] StreamSubscription {
+class [[nodiscard]] StreamSubscription
+{
 public:
     StreamSubscription() = default;
-    explicit StreamSubscription(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) {}
+    explicit StreamSubscription(std::shared_ptr<bool> cancelled)
+        : m_cancelled(std::move(cancelled))
+    {}
     StreamSubscription(StreamSubscription &&) noexcept = default;
     StreamSubscription &operator=(StreamSubscription &&other) noexcept
     {
@@ -42,11 +45,10 @@ private:
     std::shared_ptr<bool> m_cancelled;
 };
 
-template<typename T>
-class StreamController;
+template<typename T> class StreamController;
 
-template<typename T>
-class Stream {
+template<typename T> class Stream
+{
 public:
     using DataCallback = std::function<void(const T &)>;
     using ErrorCallback = std::function<void(const std::exception_ptr &)>;
@@ -57,9 +59,9 @@ public:
     StreamSubscription listen(DataCallback onData, ErrorCallback onError = {},
                               DoneCallback onDone = {}) const
     {
-        auto listener = std::make_shared<Listener>(
-            Listener{std::move(onData), std::move(onError), std::move(onDone),
-                     std::make_shared<bool>(false)});
+        auto listener = std::make_shared<Listener>(Listener{std::move(onData), std::move(onError),
+                                                            std::move(onDone),
+                                                            std::make_shared<bool>(false)});
         if (!m_state || m_state->closed) {
             // A closed stream only says it is done.
             scheduleMicrotask([listener] {
@@ -76,26 +78,32 @@ public:
 private:
     friend class StreamController<T>;
 
-    struct Listener {
+    struct Listener
+    {
         DataCallback onData;
         ErrorCallback onError;
         DoneCallback onDone;
         std::shared_ptr<bool> cancelled;
     };
-    struct State {
+    struct State
+    {
         std::vector<std::shared_ptr<Listener>> listeners;
         bool closed = false;
     };
 
-    explicit Stream(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    explicit Stream(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {}
 
     std::shared_ptr<State> m_state;
 };
 
-template<typename T>
-class StreamController {
+template<typename T> class StreamController
+{
 public:
-    StreamController() : m_state(std::make_shared<State>()) {}
+    StreamController()
+        : m_state(std::make_shared<State>())
+    {}
 
     [[nodiscard]] Stream<T> stream() const { return Stream<T>(m_state); }
 

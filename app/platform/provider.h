@@ -19,20 +19,23 @@ namespace velto::platform {
 
 // The definition of a provider kind: its computation and the element type that runs it.
 template<typename ComputeFn, typename ElementT>
-class ComputeDefinition final : public ProviderDefBase {
+class ComputeDefinition final : public ProviderDefBase
+{
 public:
     ComputeDefinition(std::string name, ComputeFn compute, ProviderOptions options)
-        : ProviderDefBase(std::move(name), std::move(options)), m_compute(std::move(compute))
+        : ProviderDefBase(std::move(name), std::move(options))
+        , m_compute(std::move(compute))
     {}
     [[nodiscard]] const ComputeFn &compute() const { return m_compute; }
-    [[nodiscard]] std::shared_ptr<ElementBase> createElement(
-        ProviderContainer &container, std::shared_ptr<const ProviderDefBase> self) const override
+    [[nodiscard]] std::shared_ptr<ElementBase>
+    createElement(ProviderContainer &container,
+                  std::shared_ptr<const ProviderDefBase> self) const override
     {
         return std::make_shared<ElementT>(container, std::move(self));
     }
     // The same provider (name, options, identity) with another computation.
-    [[nodiscard]] static std::shared_ptr<const ProviderDefBase> replaced(
-        const ProviderDefBase &original, ComputeFn compute)
+    [[nodiscard]] static std::shared_ptr<const ProviderDefBase>
+    replaced(const ProviderDefBase &original, ComputeFn compute)
     {
         auto copy = std::make_shared<ComputeDefinition>(original.name(), std::move(compute),
                                                         original.options());
@@ -45,8 +48,8 @@ private:
 };
 
 // What every provider handle offers: identity, name, overrides and family membership.
-template<typename Self, typename S, typename ComputeFn, typename ElementT>
-class ProviderHandle {
+template<typename Self, typename S, typename ComputeFn, typename ElementT> class ProviderHandle
+{
 public:
     using State = S;
     using Compute = ComputeFn;
@@ -54,8 +57,8 @@ public:
     using Definition = ComputeDefinition<ComputeFn, ElementT>;
 
     ProviderHandle(std::string name, Compute compute, ProviderOptions options = {})
-        : m_definition(std::make_shared<Definition>(std::move(name), std::move(compute),
-                                                    std::move(options)))
+        : m_definition(
+            std::make_shared<Definition>(std::move(name), std::move(compute), std::move(options)))
     {
         m_definition->setKey({m_definition.get(), nullptr});
     }
@@ -84,8 +87,8 @@ public:
         provider.m_definition->setKey(std::move(key));
         return provider;
     }
-    [[nodiscard]] static std::shared_ptr<const ProviderDefBase> replacement(
-        const ProviderDefBase &original, Compute compute)
+    [[nodiscard]] static std::shared_ptr<const ProviderDefBase>
+    replacement(const ProviderDefBase &original, Compute compute)
     {
         return Definition::replaced(original, std::move(compute));
     }
@@ -94,8 +97,8 @@ private:
     std::shared_ptr<Definition> m_definition;
 };
 
-template<typename T>
-class ComputedElement final : public StateElement<T> {
+template<typename T> class ComputedElement final : public StateElement<T>
+{
 public:
     using StateElement<T>::StateElement;
 
@@ -112,22 +115,23 @@ protected:
 // A value computed from other providers.
 template<typename T>
 class Provider
-    : public ProviderHandle<Provider<T>, T, std::function<T(const Ref &)>, ComputedElement<T>> {
+    : public ProviderHandle<Provider<T>, T, std::function<T(const Ref &)>, ComputedElement<T>>
+{
     using Base = ProviderHandle<Provider<T>, T, std::function<T(const Ref &)>, ComputedElement<T>>;
 
 public:
     using typename Base::Compute;
-    template<typename Arg>
-    using FamilyCompute = std::function<T(const Ref &, const Arg &)>;
+    template<typename Arg> using FamilyCompute = std::function<T(const Ref &, const Arg &)>;
 
     using Base::Base;
 
     // A port whose default computation fails with "<name> must be overridden at boot".
     [[nodiscard]] static Provider mustOverride(std::string name, ProviderOptions options = {})
     {
-        return Provider(name, [name](const Ref &) -> T {
-            throw std::logic_error(mustBeOverriddenMessage(name));
-        }, std::move(options));
+        return Provider(
+            name,
+            [name](const Ref &) -> T { throw std::logic_error(mustBeOverriddenMessage(name)); },
+            std::move(options));
     }
 
     [[nodiscard]] Override overrideWithValue(T value) const
@@ -135,8 +139,7 @@ public:
         return this->overrideWith([value = std::move(value)](const Ref &) { return value; });
     }
 
-    template<typename Arg>
-    [[nodiscard]] static Compute bind(FamilyCompute<Arg> compute, Arg arg)
+    template<typename Arg> [[nodiscard]] static Compute bind(FamilyCompute<Arg> compute, Arg arg)
     {
         return [compute = std::move(compute), arg = std::move(arg)](const Ref &ref) {
             return compute(ref, arg);
@@ -147,7 +150,8 @@ public:
 class NotifierElementBase;
 
 // Shared part of notifier classes: the reference to the notifier's provider.
-class NotifierBase : public std::enable_shared_from_this<NotifierBase> {
+class NotifierBase : public std::enable_shared_from_this<NotifierBase>
+{
 public:
     virtual ~NotifierBase() = default;
 
@@ -162,22 +166,19 @@ protected:
     [[nodiscard]] std::shared_ptr<ElementBase> element() const { return m_element.lock(); }
 
 private:
-    template<typename, typename>
-    friend class NotifierElement;
-    template<typename, typename>
-    friend class AsyncNotifierElement;
+    template<typename, typename> friend class NotifierElement;
+    template<typename, typename> friend class AsyncNotifierElement;
 
     std::optional<Ref> m_ref;
     std::weak_ptr<ElementBase> m_element;
 };
 
-template<typename Factory, typename N>
-class NotifierElement;
+template<typename Factory, typename N> class NotifierElement;
 
 // A class that holds state and changes it through its methods. `build()` computes the first
 // state (and runs again when a watched provider changes); methods assign `setState()`.
-template<typename S>
-class Notifier : public NotifierBase {
+template<typename S> class Notifier : public NotifierBase
+{
 public:
     using StateType = S;
 
@@ -200,23 +201,22 @@ private:
     }
 };
 
-template<typename N>
-using NotifierFactory = std::function<std::shared_ptr<N>()>;
+template<typename N> using NotifierFactory = std::function<std::shared_ptr<N>()>;
 
 // A provider whose state is held by a notifier object `N` (derived from Notifier<S>). The
 // notifier is created once per provider lifetime and kept across recomputations.
 template<typename N>
 class NotifierProvider
     : public ProviderHandle<NotifierProvider<N>, typename N::StateType, NotifierFactory<N>,
-                            NotifierElement<NotifierFactory<N>, N>> {
+                            NotifierElement<NotifierFactory<N>, N>>
+{
     using Base = ProviderHandle<NotifierProvider<N>, typename N::StateType, NotifierFactory<N>,
                                 NotifierElement<NotifierFactory<N>, N>>;
 
 public:
     using NotifierType = N;
     using typename Base::Compute;
-    template<typename Arg>
-    using FamilyCompute = std::function<std::shared_ptr<N>(const Arg &)>;
+    template<typename Arg> using FamilyCompute = std::function<std::shared_ptr<N>(const Arg &)>;
 
     explicit NotifierProvider(std::string name, Compute factory = defaultFactory(),
                               ProviderOptions options = {})
@@ -231,15 +231,15 @@ public:
             return {};
     }
 
-    template<typename Arg>
-    [[nodiscard]] static Compute bind(FamilyCompute<Arg> factory, Arg arg)
+    template<typename Arg> [[nodiscard]] static Compute bind(FamilyCompute<Arg> factory, Arg arg)
     {
         return [factory = std::move(factory), arg = std::move(arg)] { return factory(arg); };
     }
 };
 
 template<typename Factory, typename N>
-class NotifierElement final : public StateElement<typename N::StateType> {
+class NotifierElement final : public StateElement<typename N::StateType>
+{
 public:
     using StateElement<typename N::StateType>::StateElement;
 
@@ -263,8 +263,8 @@ private:
     {
         if (m_notifier)
             return;
-        const auto &definition = static_cast<const ComputeDefinition<Factory, NotifierElement> &>(
-            this->definition());
+        const auto &definition
+            = static_cast<const ComputeDefinition<Factory, NotifierElement> &>(this->definition());
         if (!definition.compute())
             throw std::logic_error("Cannot create " + this->name() + ": it has no factory");
         m_notifier = definition.compute()();
@@ -275,14 +275,14 @@ private:
 };
 
 // Providers of one kind keyed by an argument (compared by value and hashed with std::hash).
-template<typename Kind, FamilyKey Arg>
-class Family {
+template<typename Kind, FamilyKey Arg> class Family
+{
 public:
     using Compute = typename Kind::template FamilyCompute<Arg>;
 
     Family(std::string name, Compute compute, ProviderOptions options = {})
-        : m_shared(std::make_shared<Shared>(Shared{std::move(name), std::move(compute),
-                                                   std::move(options)}))
+        : m_shared(std::make_shared<Shared>(
+            Shared{std::move(name), std::move(compute), std::move(options)}))
     {}
 
     [[nodiscard]] Kind operator()(Arg arg) const
@@ -298,13 +298,12 @@ public:
     // Replaces the computation of every member.
     [[nodiscard]] Override overrideWith(Compute compute) const
     {
-        return Override{ProviderKey{m_shared.get(), nullptr}, true,
-                        [compute = std::move(compute)](const ProviderDefBase &original) {
-                            const auto &arg = static_cast<const FamilyArg<Arg> &>(
-                                *original.key().arg);
-                            return Kind::replacement(original,
-                                                     Kind::template bind<Arg>(compute, arg.value()));
-                        }};
+        return Override{
+            ProviderKey{m_shared.get(), nullptr}, true,
+            [compute = std::move(compute)](const ProviderDefBase &original) {
+                const auto &arg = static_cast<const FamilyArg<Arg> &>(*original.key().arg);
+                return Kind::replacement(original, Kind::template bind<Arg>(compute, arg.value()));
+            }};
     }
 
     // Drops the state of every member that exists in the container.
@@ -314,7 +313,8 @@ public:
     }
 
 private:
-    struct Shared {
+    struct Shared
+    {
         std::string name;
         Compute compute;
         ProviderOptions options;

@@ -12,8 +12,7 @@
 
 namespace velto::platform {
 
-template<typename T>
-class AsyncElement;
+template<typename T> class AsyncElement;
 
 namespace detail {
 
@@ -37,7 +36,8 @@ QCoro::Task<void> settleAsyncElement(QCoro::Task<T> task, std::shared_ptr<AsyncE
 // Resumes the awaiting coroutine once the element has settled (or ended). It holds a plain
 // pointer: the awaiting coroutine keeps the element alive, and GCC 12 mishandles awaiter
 // temporaries that own resources.
-struct SettleAwaiter {
+struct SettleAwaiter
+{
     ElementBase *element;
     bool await_ready() const { return element->isDisposed() || element->isSettled(); }
     void await_suspend(std::coroutine_handle<> waiter) { element->awaitSettled(waiter); }
@@ -47,8 +47,8 @@ struct SettleAwaiter {
 } // namespace detail
 
 // The state of a provider whose value is an AsyncValue<T>.
-template<typename T>
-class AsyncElement : public StateElement<AsyncValue<T>> {
+template<typename T> class AsyncElement : public StateElement<AsyncValue<T>>
+{
 public:
     using StateElement<AsyncValue<T>>::StateElement;
 
@@ -109,8 +109,8 @@ protected:
     }
 };
 
-template<typename T>
-class FutureElement final : public AsyncElement<T> {
+template<typename T> class FutureElement final : public AsyncElement<T>
+{
 public:
     using AsyncElement<T>::AsyncElement;
 
@@ -128,25 +128,27 @@ protected:
 //   QCoro::Task<Org> loadOrg(Ref ref) { ... co_return co_await api.getOrg(id); }
 //   inline const FutureProvider<Org> currentOrgProvider{"currentOrgProvider", loadOrg};
 template<typename T>
-class FutureProvider
-    : public ProviderHandle<FutureProvider<T>, AsyncValue<T>, std::function<QCoro::Task<T>(Ref)>,
-                            FutureElement<T>> {
+class FutureProvider : public ProviderHandle<FutureProvider<T>, AsyncValue<T>,
+                                             std::function<QCoro::Task<T>(Ref)>, FutureElement<T>>
+{
     using Base = ProviderHandle<FutureProvider<T>, AsyncValue<T>,
                                 std::function<QCoro::Task<T>(Ref)>, FutureElement<T>>;
 
 public:
     using ValueType = T;
     using typename Base::Compute;
-    template<typename Arg>
-    using FamilyCompute = std::function<QCoro::Task<T>(Ref, Arg)>;
+    template<typename Arg> using FamilyCompute = std::function<QCoro::Task<T>(Ref, Arg)>;
 
     using Base::Base;
 
     [[nodiscard]] static FutureProvider mustOverride(std::string name, ProviderOptions options = {})
     {
-        return FutureProvider(name, [name](Ref) -> QCoro::Task<T> {
-            throw std::logic_error(mustBeOverriddenMessage(name));
-        }, std::move(options));
+        return FutureProvider(
+            name,
+            [name](Ref) -> QCoro::Task<T> {
+                throw std::logic_error(mustBeOverriddenMessage(name));
+            },
+            std::move(options));
     }
 
     [[nodiscard]] Override overrideWithValue(T value) const
@@ -154,8 +156,7 @@ public:
         return this->overrideWith([value = std::move(value)](Ref) { return immediate(value); });
     }
 
-    template<typename Arg>
-    [[nodiscard]] static Compute bind(FamilyCompute<Arg> compute, Arg arg)
+    template<typename Arg> [[nodiscard]] static Compute bind(FamilyCompute<Arg> compute, Arg arg)
     {
         return [compute = std::move(compute), arg = std::move(arg)](Ref ref) {
             return compute(std::move(ref), arg);
@@ -169,8 +170,8 @@ private:
 // A class with asynchronous state: `build()` is a coroutine giving the first value; methods set
 // the state with `setState()`. Coroutine methods hold `strongSelf()` across their awaits and
 // check `mounted()` after each.
-template<typename S>
-class AsyncNotifier : public NotifierBase {
+template<typename S> class AsyncNotifier : public NotifierBase
+{
 public:
     using StateType = AsyncValue<S>;
     using ValueType = S;
@@ -194,7 +195,8 @@ public:
 };
 
 template<typename Factory, typename N>
-class AsyncNotifierElement final : public AsyncElement<typename N::ValueType> {
+class AsyncNotifierElement final : public AsyncElement<typename N::ValueType>
+{
 public:
     using AsyncElement<typename N::ValueType>::AsyncElement;
 
@@ -218,8 +220,9 @@ private:
     {
         if (m_notifier)
             return;
-        const auto &definition = static_cast<const ComputeDefinition<Factory, AsyncNotifierElement> &>(
-            this->definition());
+        const auto &definition
+            = static_cast<const ComputeDefinition<Factory, AsyncNotifierElement> &>(
+                this->definition());
         if (!definition.compute())
             throw std::logic_error("Cannot create " + this->name() + ": it has no factory");
         m_notifier = definition.compute()();
@@ -233,16 +236,16 @@ private:
 template<typename N>
 class AsyncNotifierProvider
     : public ProviderHandle<AsyncNotifierProvider<N>, typename N::StateType, NotifierFactory<N>,
-                            AsyncNotifierElement<NotifierFactory<N>, N>> {
-    using Base = ProviderHandle<AsyncNotifierProvider<N>, typename N::StateType,
-                                NotifierFactory<N>, AsyncNotifierElement<NotifierFactory<N>, N>>;
+                            AsyncNotifierElement<NotifierFactory<N>, N>>
+{
+    using Base = ProviderHandle<AsyncNotifierProvider<N>, typename N::StateType, NotifierFactory<N>,
+                                AsyncNotifierElement<NotifierFactory<N>, N>>;
 
 public:
     using NotifierType = N;
     using ValueType = typename N::ValueType;
     using typename Base::Compute;
-    template<typename Arg>
-    using FamilyCompute = std::function<std::shared_ptr<N>(const Arg &)>;
+    template<typename Arg> using FamilyCompute = std::function<std::shared_ptr<N>(const Arg &)>;
 
     explicit AsyncNotifierProvider(std::string name,
                                    Compute factory = NotifierProvider<N>::defaultFactory(),
@@ -250,15 +253,14 @@ public:
         : Base(std::move(name), std::move(factory), std::move(options))
     {}
 
-    template<typename Arg>
-    [[nodiscard]] static Compute bind(FamilyCompute<Arg> factory, Arg arg)
+    template<typename Arg> [[nodiscard]] static Compute bind(FamilyCompute<Arg> factory, Arg arg)
     {
         return [factory = std::move(factory), arg = std::move(arg)] { return factory(arg); };
     }
 };
 
-template<typename T>
-class StreamElement final : public AsyncElement<T> {
+template<typename T> class StreamElement final : public AsyncElement<T>
+{
 public:
     using AsyncElement<T>::AsyncElement;
 
@@ -278,7 +280,8 @@ protected:
             },
             [weak, generation](const std::exception_ptr &error) {
                 if (auto element = weak.lock())
-                    static_cast<StreamElement &>(*element).complete(generation, std::nullopt, error);
+                    static_cast<StreamElement &>(*element).complete(generation, std::nullopt,
+                                                                    error);
             }));
         ref.onDispose([subscription] { subscription->cancel(); });
     }
@@ -288,21 +291,20 @@ protected:
 // error), keeping the last value across errors and recomputations.
 template<typename T>
 class StreamProvider
-    : public ProviderHandle<StreamProvider<T>, AsyncValue<T>,
-                            std::function<Stream<T>(const Ref &)>, StreamElement<T>> {
+    : public ProviderHandle<StreamProvider<T>, AsyncValue<T>, std::function<Stream<T>(const Ref &)>,
+                            StreamElement<T>>
+{
     using Base = ProviderHandle<StreamProvider<T>, AsyncValue<T>,
                                 std::function<Stream<T>(const Ref &)>, StreamElement<T>>;
 
 public:
     using ValueType = T;
     using typename Base::Compute;
-    template<typename Arg>
-    using FamilyCompute = std::function<Stream<T>(const Ref &, const Arg &)>;
+    template<typename Arg> using FamilyCompute = std::function<Stream<T>(const Ref &, const Arg &)>;
 
     using Base::Base;
 
-    template<typename Arg>
-    [[nodiscard]] static Compute bind(FamilyCompute<Arg> compute, Arg arg)
+    template<typename Arg> [[nodiscard]] static Compute bind(FamilyCompute<Arg> compute, Arg arg)
     {
         return [compute = std::move(compute), arg = std::move(arg)](const Ref &ref) {
             return compute(ref, arg);
@@ -314,18 +316,19 @@ public:
 // throws its final failure. The provider is listened to while waiting, so it stays alive and
 // its retries run. A provider that ends before settling throws std::runtime_error.
 template<typename P>
-[[nodiscard]] QCoro::Task<typename P::ValueType> readFuture(ProviderContainer &container, P provider)
+[[nodiscard]] QCoro::Task<typename P::ValueType> readFuture(ProviderContainer &container,
+                                                            P provider)
 {
-    auto subscription = container.listen(provider, [](const typename P::State *,
-                                                      const typename P::State &) {});
+    auto subscription
+        = container.listen(provider, [](const typename P::State *, const typename P::State &) {});
     std::shared_ptr<ElementBase> element = container.typedElement(provider).shared_from_this();
     while (true) {
         co_await detail::SettleAwaiter{element.get()};
         if (element->isDisposed())
             throw std::runtime_error("Cannot read " + element->name()
                                      + ": the provider ended before its value arrived");
-        const auto &state = static_cast<const AsyncElement<typename P::ValueType> &>(*element)
-                                .stateOrNone();
+        const auto &state
+            = static_cast<const AsyncElement<typename P::ValueType> &>(*element).stateOrNone();
         if (state && !state->isLoading())
             co_return state->requireValue();
     }
@@ -335,7 +338,7 @@ template<typename P>
 template<typename P>
 [[nodiscard]] QCoro::Task<typename P::ValueType> watchFuture(Ref ref, P provider)
 {
-    (void) ref.watch(provider);
+    (void)ref.watch(provider);
     co_return co_await readFuture(ref.container(), std::move(provider));
 }
 

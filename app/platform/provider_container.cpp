@@ -12,11 +12,12 @@ std::string mustBeOverriddenMessage(const std::string &providerName)
     return providerName + " must be overridden at boot";
 }
 
-const Provider<std::shared_ptr<Clock>> clockProvider{
-    "clockProvider", [](const Ref &) { return systemClock(); }};
+const Provider<std::shared_ptr<Clock>> clockProvider{"clockProvider",
+                                                     [](const Ref &) { return systemClock(); }};
 
 ProviderContainer::ProviderContainer(std::vector<Override> overrides, RetryRule retry)
-    : m_overrides(std::move(overrides)), m_retry(std::move(retry))
+    : m_overrides(std::move(overrides))
+    , m_retry(std::move(retry))
 {}
 
 ProviderContainer::~ProviderContainer()

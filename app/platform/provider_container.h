@@ -7,15 +7,15 @@
 
 #include <memory>
 #include <type_traits>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace velto::platform {
 
 // The state of a provider whose value is an `S`.
-template<typename S>
-class StateElement : public ElementBase {
+template<typename S> class StateElement : public ElementBase
+{
 public:
     using ElementBase::ElementBase;
 
@@ -56,12 +56,13 @@ protected:
     std::optional<S> m_state;
 };
 
-template<typename S>
-class TypedListener final : public ListenerBase {
+template<typename S> class TypedListener final : public ListenerBase
+{
 public:
     using Callback = std::function<void(const S *previous, const S &next)>;
     TypedListener(Callback onChange, std::function<void(const std::exception_ptr &)> onError)
-        : m_onChange(std::move(onChange)), m_onError(std::move(onError))
+        : m_onChange(std::move(onChange))
+        , m_onError(std::move(onError))
     {}
     void changed(const void *previous, const void *next) override
     {
@@ -78,7 +79,8 @@ private:
     std::function<void(const std::exception_ptr &)> m_onError;
 };
 
-class ProviderContainer {
+class ProviderContainer
+{
 public:
     explicit ProviderContainer(std::vector<Override> overrides = {}, RetryRule retry = {});
     ProviderContainer(const ProviderContainer &) = delete;
@@ -86,8 +88,7 @@ public:
     ~ProviderContainer();
 
     // The provider's value, computed when needed; throws a synchronous computation's failure.
-    template<typename P>
-    [[nodiscard]] typename P::State read(const P &provider)
+    template<typename P> [[nodiscard]] typename P::State read(const P &provider)
     {
         auto &element = typedElement(provider);
         element.flush();
@@ -124,11 +125,11 @@ public:
         auto initial = std::make_shared<bool>(true);
         options.fireImmediately = true;
         if (!fireImmediately) {
-            options.onError = [initial, onError = std::move(options.onError)](
-                                  const std::exception_ptr &error) {
-                if (!*initial && onError)
-                    onError(error);
-            };
+            options.onError
+                = [initial, onError = std::move(options.onError)](const std::exception_ptr &error) {
+                      if (!*initial && onError)
+                          onError(error);
+                  };
         }
         auto subscription = listen(
             provider,
@@ -146,8 +147,7 @@ public:
         return subscription;
     }
 
-    template<typename P>
-    [[nodiscard]] typename P::NotifierType &notifier(const P &provider)
+    template<typename P> [[nodiscard]] typename P::NotifierType &notifier(const P &provider)
     {
         auto &element = typedElement(provider);
         element.flush();
@@ -156,30 +156,26 @@ public:
     }
 
     // Drops the provider's state (when it exists); watchers follow.
-    template<typename P>
-    void invalidate(const P &provider)
+    template<typename P> void invalidate(const P &provider)
     {
         if (auto *element = find(provider.definition().key()))
             element->invalidate();
     }
 
-    template<typename P>
-    typename P::State refresh(const P &provider)
+    template<typename P> typename P::State refresh(const P &provider)
     {
         invalidate(provider);
         return read(provider);
     }
 
     // Whether the provider currently has state in this container.
-    template<typename P>
-    [[nodiscard]] bool exists(const P &provider) const
+    template<typename P> [[nodiscard]] bool exists(const P &provider) const
     {
         return find(provider.definition().key()) != nullptr;
     }
 
     // The element of a provider, created when missing.
-    template<typename P>
-    [[nodiscard]] typename P::Element &typedElement(const P &provider)
+    template<typename P> [[nodiscard]] typename P::Element &typedElement(const P &provider)
     {
         return static_cast<typename P::Element &>(elementFor(provider.definitionPtr()));
     }
@@ -219,8 +215,7 @@ private:
     bool m_disposing = false;
 };
 
-template<typename P>
-typename P::State Ref::watch(const P &provider) const
+template<typename P> typename P::State Ref::watch(const P &provider) const
 {
     auto &self = currentElement("watch");
     auto &target = self.container().typedElement(provider);
@@ -229,8 +224,7 @@ typename P::State Ref::watch(const P &provider) const
     return target.requireState();
 }
 
-template<typename P>
-typename P::State Ref::read(const P &provider) const
+template<typename P> typename P::State Ref::read(const P &provider) const
 {
     return currentElement("read").container().read(provider);
 }
@@ -239,7 +233,8 @@ template<typename P, typename F>
 void Ref::listen(const P &provider, F onChange, ListenOptions options) const
 {
     auto &self = currentElement("listen");
-    self.ownSubscription(self.container().listen(provider, std::move(onChange), std::move(options)));
+    self.ownSubscription(
+        self.container().listen(provider, std::move(onChange), std::move(options)));
 }
 
 template<typename P, typename Select, typename F>
@@ -250,20 +245,17 @@ void Ref::listenSelected(const P &provider, Select select, F onChange, ListenOpt
                                                          std::move(onChange), std::move(options)));
 }
 
-template<typename P>
-typename P::NotifierType &Ref::notifier(const P &provider) const
+template<typename P> typename P::NotifierType &Ref::notifier(const P &provider) const
 {
     return currentElement("read").container().notifier(provider);
 }
 
-template<typename P>
-void Ref::invalidate(const P &provider) const
+template<typename P> void Ref::invalidate(const P &provider) const
 {
     currentElement("invalidate").container().invalidate(provider);
 }
 
-template<typename P>
-typename P::State Ref::refresh(const P &provider) const
+template<typename P> typename P::State Ref::refresh(const P &provider) const
 {
     return currentElement("refresh").container().refresh(provider);
 }

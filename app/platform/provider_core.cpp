@@ -27,8 +27,7 @@ void runHookList(std::vector<std::function<void()>> callbacks, const std::string
 
 // A listener's failure is logged; it is neither the provider's failure nor a reason to skip the
 // listeners and watchers after it.
-template<typename Call>
-void callListenerSafely(const std::string &name, Call call)
+template<typename Call> void callListenerSafely(const std::string &name, Call call)
 {
     try {
         call();
@@ -78,7 +77,8 @@ void KeepAliveLink::close()
 
 ElementBase::ElementBase(ProviderContainer &container,
                          std::shared_ptr<const ProviderDefBase> definition)
-    : m_container(container), m_definition(std::move(definition))
+    : m_container(container)
+    , m_definition(std::move(definition))
 {}
 
 ElementBase::~ElementBase() = default;
@@ -331,10 +331,9 @@ ProviderSubscription ElementBase::addListener(std::shared_ptr<ListenerBase> list
 
 void ElementBase::removeListener(ListenerBase *listener)
 {
-    const auto found = std::find_if(m_listeners.begin(), m_listeners.end(),
-                                    [listener](const auto &entry) {
-                                        return entry.get() == listener;
-                                    });
+    const auto found
+        = std::find_if(m_listeners.begin(), m_listeners.end(),
+                       [listener](const auto &entry) { return entry.get() == listener; });
     if (found == m_listeners.end())
         return;
     if (m_notifying > 0)
@@ -499,11 +498,12 @@ ElementBase &Ref::currentElement(const char *action) const
 {
     auto element = m_element.lock();
     if (!element || element->isDisposed())
-        throw std::logic_error(std::string("Cannot ") + action + " through the reference of a provider that has ended");
+        throw std::logic_error(std::string("Cannot ") + action
+                               + " through the reference of a provider that has ended");
     const bool strict = std::string_view(action) == "watch" || std::string_view(action) == "listen";
     if (strict && element->generation() != m_generation)
-        throw std::logic_error(std::string("Cannot ") + action + " through an outdated reference of "
-                               + element->name());
+        throw std::logic_error(std::string("Cannot ") + action
+                               + " through an outdated reference of " + element->name());
     return *element;
 }
 

@@ -34,7 +34,8 @@ using RetryRule = std::function<std::optional<std::chrono::milliseconds>(
 [[nodiscard]] RetryRule neverRetry();
 
 // The key of a family member, compared by value.
-class FamilyArgBase {
+class FamilyArgBase
+{
 public:
     virtual ~FamilyArgBase() = default;
     [[nodiscard]] virtual std::size_t hash() const = 0;
@@ -44,22 +45,30 @@ public:
 // Hash of a family key: std::hash when it exists, else qHash, else the fields of a pair or
 // tuple combined.
 template<typename Arg>
-concept StdHashable = requires(const Arg &arg) {
-    { std::hash<Arg>{}(arg) } -> std::convertible_to<std::size_t>;
+concept StdHashable = requires(const Arg &arg)
+{
+    {
+        std::hash<Arg>{}(arg)
+        } -> std::convertible_to<std::size_t>;
 };
 template<typename Arg>
-concept QtHashable = requires(const Arg &arg) {
-    { qHash(arg) } -> std::convertible_to<std::size_t>;
+concept QtHashable = requires(const Arg &arg)
+{
+    {
+        qHash(arg)
+        } -> std::convertible_to<std::size_t>;
 };
-template<typename T>
-struct IsTupleLike : std::false_type {};
-template<typename... T>
-struct IsTupleLike<std::tuple<T...>> : std::true_type {};
-template<typename A, typename B>
-struct IsTupleLike<std::pair<A, B>> : std::true_type {};
+template<typename T> struct IsTupleLike : std::false_type
+{
+};
+template<typename... T> struct IsTupleLike<std::tuple<T...>> : std::true_type
+{
+};
+template<typename A, typename B> struct IsTupleLike<std::pair<A, B>> : std::true_type
+{
+};
 
-template<typename Arg>
-[[nodiscard]] std::size_t familyHash(const Arg &arg)
+template<typename Arg> [[nodiscard]] std::size_t familyHash(const Arg &arg)
 {
     if constexpr (StdHashable<Arg>) {
         return std::hash<Arg>{}(arg);
@@ -80,14 +89,19 @@ template<typename Arg>
 }
 
 template<typename Arg>
-concept FamilyKey = std::equality_comparable<Arg> && requires(const Arg &arg) {
-    { familyHash(arg) } -> std::convertible_to<std::size_t>;
+concept FamilyKey = std::equality_comparable<Arg> && requires(const Arg &arg)
+{
+    {
+        familyHash(arg)
+        } -> std::convertible_to<std::size_t>;
 };
 
-template<FamilyKey Arg>
-class FamilyArg final : public FamilyArgBase {
+template<FamilyKey Arg> class FamilyArg final : public FamilyArgBase
+{
 public:
-    explicit FamilyArg(Arg value) : m_value(std::move(value)) {}
+    explicit FamilyArg(Arg value)
+        : m_value(std::move(value))
+    {}
     [[nodiscard]] const Arg &value() const { return m_value; }
     [[nodiscard]] std::size_t hash() const override { return familyHash(m_value); }
     [[nodiscard]] bool equals(const FamilyArgBase &other) const override
@@ -102,7 +116,8 @@ private:
 
 // Identity of a provider in a container: the definition it came from and, for a family member,
 // its key. Copies of a provider share the identity.
-struct ProviderKey {
+struct ProviderKey
+{
     const void *origin = nullptr;
     std::shared_ptr<const FamilyArgBase> arg;
 
@@ -116,16 +131,19 @@ struct ProviderKey {
     }
 };
 
-struct ProviderKeyHash {
+struct ProviderKeyHash
+{
     std::size_t operator()(const ProviderKey &key) const
     {
         const auto base = std::hash<const void *>{}(key.origin);
-        return key.arg ? base ^ (key.arg->hash() + 0x9e3779b97f4a7c15ULL + (base << 6) + (base >> 2))
-                       : base;
+        return key.arg
+                   ? base ^ (key.arg->hash() + 0x9e3779b97f4a7c15ULL + (base << 6) + (base >> 2))
+                   : base;
     }
 };
 
-struct ProviderOptions {
+struct ProviderOptions
+{
     // Dispose the state once nothing listens and no keep-alive link is open.
     bool autoDispose = false;
     // The provider's own retry rule; empty means the container's rule.
@@ -143,10 +161,12 @@ struct ProviderOptions {
 inline const ProviderOptions kAutoDispose{true, {}};
 
 // What every provider definition has: a name, options, an identity and a way to make its element.
-class ProviderDefBase {
+class ProviderDefBase
+{
 public:
     ProviderDefBase(std::string name, ProviderOptions options)
-        : m_name(std::move(name)), m_options(std::move(options))
+        : m_name(std::move(name))
+        , m_options(std::move(options))
     {}
     virtual ~ProviderDefBase() = default;
 
@@ -155,9 +175,9 @@ public:
     [[nodiscard]] const ProviderKey &key() const { return m_key; }
     void setKey(ProviderKey key) { m_key = std::move(key); }
 
-    [[nodiscard]] virtual std::shared_ptr<ElementBase> createElement(
-        ProviderContainer &container, std::shared_ptr<const ProviderDefBase> self) const
-        = 0;
+    [[nodiscard]] virtual std::shared_ptr<ElementBase>
+    createElement(ProviderContainer &container,
+                  std::shared_ptr<const ProviderDefBase> self) const = 0;
 
 private:
     std::string m_name;
@@ -166,7 +186,8 @@ private:
 };
 
 // A replacement of one provider (or of a whole family) for one container.
-struct Override {
+struct Override
+{
     ProviderKey key;
     bool wholeFamily = false;
     // Makes the replacement definition from the original (which carries the family key).
@@ -174,7 +195,8 @@ struct Override {
 };
 
 // One listener of an element (a subscription made with listen()).
-class ListenerBase {
+class ListenerBase
+{
 public:
     virtual ~ListenerBase() = default;
     virtual void changed(const void *previous, const void *next) = 0;
@@ -183,11 +205,13 @@ public:
 };
 
 // Owns one listen() subscription; closing it (or destroying it) stops the notifications.
-class [[nodiscard]] ProviderSubscription {
+class [[nodiscard]] ProviderSubscription
+{
 public:
     ProviderSubscription() = default;
     ProviderSubscription(std::weak_ptr<ElementBase> target, std::shared_ptr<ListenerBase> listener)
-        : m_target(std::move(target)), m_listener(std::move(listener))
+        : m_target(std::move(target))
+        , m_listener(std::move(listener))
     {}
     ProviderSubscription(ProviderSubscription &&other) noexcept = default;
     ProviderSubscription &operator=(ProviderSubscription &&other) noexcept
@@ -213,10 +237,12 @@ private:
 
 // Keeps an auto-dispose provider alive while open. Closing is explicit and idempotent; a link
 // of an earlier computation of the provider closes to nothing.
-class KeepAliveLink {
+class KeepAliveLink
+{
 public:
     KeepAliveLink(std::weak_ptr<ElementBase> element, std::uint64_t generation)
-        : m_element(std::move(element)), m_generation(generation)
+        : m_element(std::move(element))
+        , m_generation(generation)
     {}
     KeepAliveLink(const KeepAliveLink &) = delete;
     KeepAliveLink &operator=(const KeepAliveLink &) = delete;
@@ -230,7 +256,8 @@ private:
     bool m_closed = false;
 };
 
-struct ListenOptions {
+struct ListenOptions
+{
     // Call the listener at once with the current value (previous = nullptr).
     bool fireImmediately = false;
     std::function<void(const std::exception_ptr &)> onError;
@@ -239,7 +266,8 @@ struct ListenOptions {
 };
 
 // The state of one provider in one container. Internal to the platform layer.
-class ElementBase : public std::enable_shared_from_this<ElementBase> {
+class ElementBase : public std::enable_shared_from_this<ElementBase>
+{
 public:
     ElementBase(ProviderContainer &container, std::shared_ptr<const ProviderDefBase> definition);
     ElementBase(const ElementBase &) = delete;
@@ -272,8 +300,7 @@ public:
 
     // Graph and listeners, used by Ref and the container.
     void watchedBy(ElementBase &dependent);
-    ProviderSubscription addListener(std::shared_ptr<ListenerBase> listener,
-                                     bool fireImmediately);
+    ProviderSubscription addListener(std::shared_ptr<ListenerBase> listener, bool fireImmediately);
     void removeListener(ListenerBase *listener);
     void ownSubscription(ProviderSubscription subscription);
     [[nodiscard]] std::shared_ptr<KeepAliveLink> keepAlive();
@@ -329,7 +356,8 @@ private:
     void retryNow(std::uint64_t generation);
     void resetRetries();
 
-    struct Hooks {
+    struct Hooks
+    {
         std::vector<std::function<void()>> onDispose;
         std::vector<std::function<void()>> onAddListener;
         std::vector<std::function<void()>> onRemoveListener;
@@ -369,10 +397,12 @@ private:
 // The reference a computation gets to the container and to its own provider. A reference
 // belongs to one computation: once the provider is recomputed or disposed it is no longer
 // current (`mounted()` is false) and watching through it throws.
-class Ref {
+class Ref
+{
 public:
     Ref(std::weak_ptr<ElementBase> element, std::uint64_t generation)
-        : m_element(std::move(element)), m_generation(generation)
+        : m_element(std::move(element))
+        , m_generation(generation)
     {}
 
     // Whether this is still the current computation of a live provider.
@@ -384,11 +414,9 @@ public:
     [[nodiscard]] ProviderContainer &container() const;
 
     // The provider's value; this provider is computed again when it changes.
-    template<typename P>
-    [[nodiscard]] typename P::State watch(const P &provider) const;
+    template<typename P> [[nodiscard]] typename P::State watch(const P &provider) const;
     // The provider's value, without listening.
-    template<typename P>
-    [[nodiscard]] typename P::State read(const P &provider) const;
+    template<typename P> [[nodiscard]] typename P::State read(const P &provider) const;
     // Calls `onChange(previous, next)` on every change until this computation ends.
     template<typename P, typename F>
     void listen(const P &provider, F onChange, ListenOptions options = {}) const;
@@ -397,14 +425,11 @@ public:
     void listenSelected(const P &provider, Select select, F onChange,
                         ListenOptions options = {}) const;
     // The notifier object of a notifier provider.
-    template<typename P>
-    [[nodiscard]] typename P::NotifierType &notifier(const P &provider) const;
+    template<typename P> [[nodiscard]] typename P::NotifierType &notifier(const P &provider) const;
 
-    template<typename P>
-    void invalidate(const P &provider) const;
+    template<typename P> void invalidate(const P &provider) const;
     void invalidateSelf() const;
-    template<typename P>
-    typename P::State refresh(const P &provider) const;
+    template<typename P> typename P::State refresh(const P &provider) const;
 
     void onDispose(std::function<void()> callback) const;
     void onAddListener(std::function<void()> callback) const;

@@ -19,8 +19,7 @@ void setProviderContainer(QWidget *root, ProviderContainer *container)
 
 ProviderContainer &containerOf(const QWidget *widget)
 {
-    for (const QWidget *current = widget; current != nullptr;
-         current = current->parentWidget()) {
+    for (const QWidget *current = widget; current != nullptr; current = current->parentWidget()) {
         const auto value = current->property(kContainerProperty);
         if (value.isValid() && value.value<quintptr>() != 0)
             return *reinterpret_cast<ProviderContainer *>(value.value<quintptr>());
@@ -30,7 +29,9 @@ ProviderContainer &containerOf(const QWidget *widget)
 
 ProviderWatcher::ProviderWatcher(QWidget *owner, ProviderContainer &container,
                                  std::function<void()> update)
-    : QObject(owner), m_container(&container), m_update(std::move(update))
+    : QObject(owner)
+    , m_container(&container)
+    , m_update(std::move(update))
 {}
 
 ProviderWatcher::ProviderWatcher(QWidget *owner, std::function<void()> update)
@@ -64,7 +65,8 @@ void ProviderWatcher::scheduleUpdate()
             if (!alive)
                 return; // the update closed the widget
             // What this update did not watch is no longer a reason to update.
-            std::erase_if(m_watched, [pass](const auto &entry) { return entry.second.pass != pass; });
+            std::erase_if(m_watched,
+                          [pass](const auto &entry) { return entry.second.pass != pass; });
         },
         Qt::QueuedConnection);
 }

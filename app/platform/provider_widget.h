@@ -19,7 +19,8 @@ void setProviderContainer(QWidget *root, ProviderContainer *container);
 // The container set on the widget or its nearest ancestor; throws std::logic_error when none.
 [[nodiscard]] ProviderContainer &containerOf(const QWidget *widget);
 
-class ProviderWatcher final : public QObject {
+class ProviderWatcher final : public QObject
+{
 public:
     // `update` runs once per event-loop turn after one or more watched providers changed.
     ProviderWatcher(QWidget *owner, ProviderContainer &container, std::function<void()> update);
@@ -32,22 +33,22 @@ public:
     // The provider's current value; changes of it schedule the update. A provider that an
     // update no longer watches stops being listened to when that update ends (so an unused
     // family member, say, can be released).
-    template<typename P>
-    [[nodiscard]] typename P::State watch(const P &provider)
+    template<typename P> [[nodiscard]] typename P::State watch(const P &provider)
     {
         const auto &key = provider.definition().key();
         auto found = m_watched.find(key);
         if (found == m_watched.end()) {
-            found = m_watched
-                        .emplace(key,
-                                 Watched{m_container->listen(
-                                             provider,
-                                             [this](const typename P::State *,
-                                                    const typename P::State &) { scheduleUpdate(); },
-                                             ListenOptions{false,
-                                                           [this](const auto &) { scheduleUpdate(); }}),
-                                         m_pass})
-                        .first;
+            found
+                = m_watched
+                      .emplace(key,
+                               Watched{m_container->listen(
+                                           provider,
+                                           [this](const typename P::State *,
+                                                  const typename P::State &) { scheduleUpdate(); },
+                                           ListenOptions{
+                                               false, [this](const auto &) { scheduleUpdate(); }}),
+                                       m_pass})
+                      .first;
         }
         found->second.pass = m_pass;
         return m_container->read(provider);
@@ -70,7 +71,8 @@ private:
 
     ProviderContainer *m_container;
     std::function<void()> m_update;
-    struct Watched {
+    struct Watched
+    {
         ProviderSubscription subscription;
         std::uint64_t pass = 0; // the update that watched it last
     };

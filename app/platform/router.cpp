@@ -37,7 +37,8 @@ bool matchPattern(const QStringList &pattern, const QStringList &segments,
     return true;
 }
 
-struct MatchWalk {
+struct MatchWalk
+{
     QStringList segments;
     std::vector<const RouteNode *> chain;
     const RouteNode *shell = nullptr;
@@ -101,7 +102,9 @@ RouteNode RouteNode::shell(ShellBuilder builder, std::vector<RouteNode> children
     return node;
 }
 
-Router::Router(RouterConfig config, QObject *parent) : QObject(parent), m_config(std::move(config))
+Router::Router(RouterConfig config, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
 {
     m_stack.push_back(resolve(m_config.initialLocation));
 }
@@ -246,8 +249,8 @@ QCoro::Task<void> Router::navigate(Mode mode, QString text)
         try {
             mayLeave = co_await entry.route->onExit(entry.state);
         } catch (const std::exception &error) {
-            qWarning("Cannot ask the page %s before leaving: %s",
-                     qPrintable(entry.state.pageKey), error.what());
+            qWarning("Cannot ask the page %s before leaving: %s", qPrintable(entry.state.pageKey),
+                     error.what());
         }
         const auto flag = alive.lock();
         if (!flag || !*flag)

@@ -21,13 +21,14 @@ class QWidget;
 namespace velto::platform {
 
 // What a route's builders, redirects and exit callbacks see of one navigation.
-struct RouteState {
-    Location location;              // the full location being shown or opened
-    QString matchedPath;            // the location's path as matched, normalised
-    QString pattern;                // the full path pattern of the matched route
+struct RouteState
+{
+    Location location;   // the full location being shown or opened
+    QString matchedPath; // the location's path as matched, normalised
+    QString pattern;     // the full path pattern of the matched route
     std::map<QString, QString> parameters;
-    QString pageKey;                // one key per routed page: the matched path
-    std::optional<QString> error;   // set for the error page: why nothing matched
+    QString pageKey;              // one key per routed page: the matched path
+    std::optional<QString> error; // set for the error page: why nothing matched
 };
 
 using RouteRedirect = std::function<std::optional<QString>(const RouteState &state)>;
@@ -37,7 +38,8 @@ using RouteExit = std::function<QCoro::Task<bool>(RouteState state)>;
 // A frame around the pages of a shell route. It stays while navigation moves between its
 // pages and gets each new page (ownership passes to the frame). The frame is deleted with its
 // widget, so a frame is normally the widget itself.
-class ShellFrame {
+class ShellFrame
+{
 public:
     virtual ~ShellFrame() = default;
     [[nodiscard]] virtual QWidget *widget() = 0;
@@ -45,7 +47,8 @@ public:
 };
 using ShellBuilder = std::function<ShellFrame *(const RouteState &state)>;
 
-struct RouteNode {
+struct RouteNode
+{
     // A page route: its path (absolute at the top, relative under a parent), its page, an
     // optional route-level redirect and exit callback, and child routes.
     static RouteNode route(QString path, RoutePageBuilder builder, RouteRedirect redirect = {},
@@ -62,23 +65,26 @@ struct RouteNode {
     std::vector<RouteNode> children;
 };
 
-struct RouterConfig {
+struct RouterConfig
+{
     std::vector<RouteNode> routes;
     QString initialLocation = QStringLiteral("/");
-    RouteRedirect redirect;           // top-level, before matching
-    RoutePageBuilder errorBuilder;    // for a location that matches no route
+    RouteRedirect redirect;        // top-level, before matching
+    RoutePageBuilder errorBuilder; // for a location that matches no route
     int redirectLimit = 10;
 };
 
 // One entry of the navigation stack.
-struct RouteMatch {
+struct RouteMatch
+{
     RouteState state;
-    const RouteNode *route = nullptr;  // nullptr for the error page
-    const RouteNode *shell = nullptr;  // the shell route around it, if any
+    const RouteNode *route = nullptr;     // nullptr for the error page
+    const RouteNode *shell = nullptr;     // the shell route around it, if any
     std::vector<const RouteNode *> chain; // matched nodes from the top, for route redirects
 };
 
-class Router final : public QObject {
+class Router final : public QObject
+{
     Q_OBJECT
 
 public:
@@ -90,7 +96,10 @@ public:
     [[nodiscard]] const RouteMatch &current() const { return m_stack.back(); }
     // The page shown now, or nullptr while the first navigation is still being resolved (as
     // redirects see it during construction).
-    [[nodiscard]] const RouteMatch *shown() const { return m_stack.empty() ? nullptr : &m_stack.back(); }
+    [[nodiscard]] const RouteMatch *shown() const
+    {
+        return m_stack.empty() ? nullptr : &m_stack.back();
+    }
     [[nodiscard]] const Location &location() const { return current().state.location; }
     [[nodiscard]] const std::vector<RouteMatch> &stack() const { return m_stack; }
     [[nodiscard]] bool canPop() const { return m_stack.size() > 1; }

@@ -11,11 +11,13 @@
 
 namespace velto::platform {
 
-class Location {
+class Location
+{
 public:
     Location() = default;
     explicit Location(QString path, std::vector<std::pair<QString, QString>> query = {})
-        : m_path(std::move(path)), m_query(std::move(query))
+        : m_path(std::move(path))
+        , m_query(std::move(query))
     {}
 
     // Parses "path?query#fragment"; the fragment is dropped.

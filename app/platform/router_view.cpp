@@ -5,7 +5,9 @@
 namespace velto::platform {
 
 RouterView::RouterView(Router *router, QWidget *parent)
-    : QWidget(parent), m_router(router), m_layout(new QStackedLayout(this))
+    : QWidget(parent)
+    , m_router(router)
+    , m_layout(new QStackedLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(router, &Router::changed, this, [this] { sync(); });

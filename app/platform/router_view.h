@@ -12,7 +12,8 @@ class QStackedLayout;
 
 namespace velto::platform {
 
-class RouterView final : public QWidget {
+class RouterView final : public QWidget
+{
 public:
     explicit RouterView(Router *router, QWidget *parent = nullptr);
     ~RouterView() override;
@@ -23,7 +24,8 @@ public:
     [[nodiscard]] QWidget *currentTop() const;
 
 private:
-    struct Entry {
+    struct Entry
+    {
         QString pageKey;
         const RouteNode *route = nullptr;
         const RouteNode *shell = nullptr;

@@ -8,7 +8,8 @@ std::size_t logical_processors()
     return n == 0 ? 1 : n;
 }
 
-Runtime::Runtime(std::size_t threads) : context_(static_cast<int>(threads))
+Runtime::Runtime(std::size_t threads)
+    : context_(static_cast<int>(threads))
 {
     work_.emplace(context_.get_executor());
     threads_.reserve(threads);
@@ -16,18 +17,23 @@ Runtime::Runtime(std::size_t threads) : context_(static_cast<int>(threads))
         threads_.emplace_back([this] { context_.run(); });
 }
 
-Runtime::~Runtime() { shutdown(); }
+Runtime::~Runtime()
+{
+    shutdown();
+}
 
 void Runtime::shutdown()
 {
     work_.reset();
     context_.stop();
-    for (auto& thread : threads_)
+    for (auto &thread : threads_)
         if (thread.joinable())
             thread.join();
 }
 
-BlockingPool::BlockingPool(std::size_t threads) : pool_(std::max<std::size_t>(threads, 1)) {}
+BlockingPool::BlockingPool(std::size_t threads)
+    : pool_(std::max<std::size_t>(threads, 1))
+{}
 
 BlockingPool::~BlockingPool()
 {

@@ -19,6 +19,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -26,35 +27,33 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
-#include <boost/asio/executor_work_guard.hpp>
 
 namespace velto::base {
 
-template <class T = void>
-using Task = boost::asio::awaitable<T>;
+template<class T = void> using Task = boost::asio::awaitable<T>;
 
 using Executor = boost::asio::any_io_executor;
 
 // Logical processors as the system reports them (at least 1).
 [[nodiscard]] std::size_t logical_processors();
 
-class Runtime {
+class Runtime
+{
 public:
     explicit Runtime(std::size_t threads = logical_processors());
     ~Runtime();
-    Runtime(const Runtime&) = delete;
-    Runtime& operator=(const Runtime&) = delete;
+    Runtime(const Runtime &) = delete;
+    Runtime &operator=(const Runtime &) = delete;
 
     [[nodiscard]] Executor executor() { return context_.get_executor(); }
-    [[nodiscard]] boost::asio::io_context& context() { return context_; }
+    [[nodiscard]] boost::asio::io_context &context() { return context_; }
     [[nodiscard]] std::size_t thread_count() const { return threads_.size(); }
 
     // Starts a task nobody awaits. An exception escaping it is caught and dropped (it must not
     // end a worker thread); tasks report failures as values.
-    template <class T>
-    void spawn(Task<T> task)
+    template<class T> void spawn(Task<T> task)
     {
-        boost::asio::co_spawn(context_, std::move(task), [](std::exception_ptr, auto&&...) {});
+        boost::asio::co_spawn(context_, std::move(task), [](std::exception_ptr, auto &&...) {});
     }
     void spawn(Task<void> task)
     {
@@ -63,8 +62,7 @@ public:
 
     // Runs a task to its end and answers its value, blocking the calling thread. Never call it
     // from a worker thread of this runtime. An exception of the task is rethrown here.
-    template <class T>
-    T block_on(Task<T> task)
+    template<class T> T block_on(Task<T> task)
     {
         return boost::asio::co_spawn(context_, std::move(task), boost::asio::use_future).get();
     }
@@ -78,22 +76,22 @@ private:
     std::vector<std::thread> threads_;
 };
 
-class BlockingPool {
+class BlockingPool
+{
 public:
     explicit BlockingPool(std::size_t threads = logical_processors());
     ~BlockingPool();
-    BlockingPool(const BlockingPool&) = delete;
-    BlockingPool& operator=(const BlockingPool&) = delete;
+    BlockingPool(const BlockingPool &) = delete;
+    BlockingPool &operator=(const BlockingPool &) = delete;
 
     // Queues a job; jobs start in queue order, at most one per thread at a time.
     void post(std::function<void()> job);
 
     // Runs `fn` on a pool thread and resumes the awaiting task on its own executor with the
     // result; an exception of `fn` is rethrown in the task.
-    template <class F>
-    Task<std::invoke_result_t<F>> run(F fn);
+    template<class F> Task<std::invoke_result_t<F>> run(F fn);
 
-    [[nodiscard]] boost::asio::thread_pool& pool() { return pool_; }
+    [[nodiscard]] boost::asio::thread_pool &pool() { return pool_; }
 
 private:
     boost::asio::thread_pool pool_;
@@ -102,48 +100,52 @@ private:
 // Waits on the current executor's timers; cancellable.
 [[nodiscard]] Task<void> sleep_for(std::chrono::steady_clock::duration duration);
 
-template <class F>
-Task<std::invoke_result_t<F>> BlockingPool::run(F fn)
+template<class F> Task<std::invoke_result_t<F>> BlockingPool::run(F fn)
 {
     // Not a coroutine, so no coroutine frame holds the caller's `F`.
     using R = std::invoke_result_t<F>;
     static_assert(std::is_void_v<R> || std::is_default_constructible_v<R>,
-        "a pool job's result must be default-constructible; wrap it in std::optional");
+                  "a pool job's result must be default-constructible; wrap it in std::optional");
     if constexpr (std::is_void_v<R>) {
         auto initiation = [this](auto handler, F job) {
-            boost::asio::post(pool_, [job = std::move(job), handler = std::move(handler)]() mutable {
-                std::exception_ptr error;
-                try {
-                    job();
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                auto executor = boost::asio::get_associated_executor(handler);
-                boost::asio::post(executor, [handler = std::move(handler), error]() mutable {
-                    std::move(handler)(error);
+            boost::asio::post(
+                pool_, [job = std::move(job), handler = std::move(handler)]() mutable {
+                    std::exception_ptr error;
+                    try {
+                        job();
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                    auto executor = boost::asio::get_associated_executor(handler);
+                    boost::asio::post(executor, [handler = std::move(handler), error]() mutable {
+                        std::move(handler)(error);
+                    });
                 });
-            });
         };
-        return boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
-            void(std::exception_ptr)>(std::move(initiation), boost::asio::use_awaitable, std::move(fn));
+        return boost::asio::async_initiate<const boost::asio::use_awaitable_t<> &,
+                                           void(std::exception_ptr)>(
+            std::move(initiation), boost::asio::use_awaitable, std::move(fn));
     } else {
         auto initiation = [this](auto handler, F job) {
-            boost::asio::post(pool_, [job = std::move(job), handler = std::move(handler)]() mutable {
-                std::exception_ptr error;
-                R result{};
-                try {
-                    result = job();
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                auto executor = boost::asio::get_associated_executor(handler);
-                boost::asio::post(executor, [handler = std::move(handler), error, result = std::move(result)]() mutable {
-                    std::move(handler)(error, std::move(result));
+            boost::asio::post(
+                pool_, [job = std::move(job), handler = std::move(handler)]() mutable {
+                    std::exception_ptr error;
+                    R result{};
+                    try {
+                        result = job();
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                    auto executor = boost::asio::get_associated_executor(handler);
+                    boost::asio::post(executor, [handler = std::move(handler), error,
+                                                 result = std::move(result)]() mutable {
+                        std::move(handler)(error, std::move(result));
+                    });
                 });
-            });
         };
-        return boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
-            void(std::exception_ptr, R)>(std::move(initiation), boost::asio::use_awaitable, std::move(fn));
+        return boost::asio::async_initiate<const boost::asio::use_awaitable_t<> &,
+                                           void(std::exception_ptr, R)>(
+            std::move(initiation), boost::asio::use_awaitable, std::move(fn));
     }
 }
 

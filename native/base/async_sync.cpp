@@ -4,17 +4,18 @@
 
 namespace velto::base {
 
-struct CancelToken::State {
+struct CancelToken::State
+{
     std::mutex mutex;
-    bool cancelled = false;                                  // guarded by mutex
-    detail::Parking parking;                                 // guarded by mutex
+    bool cancelled = false;                                   // guarded by mutex
+    detail::Parking parking;                                  // guarded by mutex
     std::map<std::uint64_t, std::function<void()>> callbacks; // guarded by mutex
-    std::uint64_t next_id = 1;                               // guarded by mutex
+    std::uint64_t next_id = 1;                                // guarded by mutex
 };
 
 namespace {
 
-void cancel_state(const std::shared_ptr<CancelToken::State>& state)
+void cancel_state(const std::shared_ptr<CancelToken::State> &state)
 {
     if (!state)
         return;
@@ -26,15 +27,17 @@ void cancel_state(const std::shared_ptr<CancelToken::State>& state)
     auto callbacks = std::move(state->callbacks);
     state->callbacks.clear();
     lock.unlock();
-    for (auto& h : handlers)
+    for (auto &h : handlers)
         detail::Parking::complete(std::move(h), {});
-    for (auto& [id, callback] : callbacks)
+    for (auto &[id, callback] : callbacks)
         callback();
 }
 
 } // namespace
 
-CancelToken::CancelToken() : state_(std::make_shared<State>()) {}
+CancelToken::CancelToken()
+    : state_(std::make_shared<State>())
+{}
 
 bool CancelToken::is_cancelled() const
 {
@@ -61,11 +64,16 @@ CancelRegistration CancelToken::on_cancel(std::function<void()> callback) const
     return CancelRegistration(state_, id);
 }
 
-CancelSource::CancelSource() : state_(std::make_shared<CancelToken::State>()) {}
+CancelSource::CancelSource()
+    : state_(std::make_shared<CancelToken::State>())
+{}
 
-CancelSource::~CancelSource() { cancel_state(state_); }
+CancelSource::~CancelSource()
+{
+    cancel_state(state_);
+}
 
-CancelSource& CancelSource::operator=(CancelSource&& other) noexcept
+CancelSource &CancelSource::operator=(CancelSource &&other) noexcept
 {
     if (this != &other) {
         cancel_state(state_);
@@ -74,7 +82,10 @@ CancelSource& CancelSource::operator=(CancelSource&& other) noexcept
     return *this;
 }
 
-void CancelSource::cancel() { cancel_state(state_); }
+void CancelSource::cancel()
+{
+    cancel_state(state_);
+}
 
 CancelRegistration::~CancelRegistration()
 {
@@ -84,12 +95,12 @@ CancelRegistration::~CancelRegistration()
     }
 }
 
-CancelRegistration::CancelRegistration(CancelRegistration&& other) noexcept
-    : state_(std::move(other.state_)), id_(other.id_)
-{
-}
+CancelRegistration::CancelRegistration(CancelRegistration &&other) noexcept
+    : state_(std::move(other.state_))
+    , id_(other.id_)
+{}
 
-CancelRegistration& CancelRegistration::operator=(CancelRegistration&& other) noexcept
+CancelRegistration &CancelRegistration::operator=(CancelRegistration &&other) noexcept
 {
     if (this != &other) {
         if (state_) {
@@ -204,7 +215,7 @@ Task<AsyncSharedMutex::Guard> AsyncSharedMutex::lock()
             readers_ += readers.size();
         }
         lock.unlock();
-        for (auto& h : readers)
+        for (auto &h : readers)
             detail::Parking::complete(std::move(h), {});
         throw;
     }
@@ -237,7 +248,7 @@ void AsyncSharedMutex::unlock(bool shared)
         }
     }
     lock.unlock();
-    for (auto& h : woken)
+    for (auto &h : woken)
         detail::Parking::complete(std::move(h), {});
 }
 

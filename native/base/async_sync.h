@@ -32,27 +32,33 @@ namespace velto::base {
 namespace detail {
 
 // Tasks parked until a primitive wakes them. All members are used under the owner's mutex.
-class Parking {
+class Parking
+{
 public:
     // A parked task's completion, resumed on its own executor. (Asio 1.81's
     // any_completion_handler recurses forever on move assignment, so the erasure is ours.)
-    struct Resumer {
+    struct Resumer
+    {
         virtual ~Resumer() = default;
         virtual void resume(boost::system::error_code error) = 0;
     };
-    template <class H>
-    struct ResumerOf final : Resumer {
-        explicit ResumerOf(H h) : handler(std::move(h)) {}
+    template<class H> struct ResumerOf final : Resumer
+    {
+        explicit ResumerOf(H h)
+            : handler(std::move(h))
+        {}
         void resume(boost::system::error_code error) override
         {
             auto executor = boost::asio::get_associated_executor(handler);
-            boost::asio::post(executor, [h = std::move(handler), error]() mutable { std::move(h)(error); });
+            boost::asio::post(executor,
+                              [h = std::move(handler), error]() mutable { std::move(h)(error); });
         }
         H handler;
     };
     using Handler = std::unique_ptr<Resumer>;
 
-    struct Waiter {
+    struct Waiter
+    {
         Handler handler;
         bool done = false;
     };
@@ -60,8 +66,7 @@ public:
     // Parks the awaiting task until wake_*; `ready` is checked under `mutex` first and, when
     // true, the task does not park. Throws operation_aborted when the wait is cancelled.
     // Not a coroutine itself, so no frame holds the caller's `ready` type.
-    template <class Ready>
-    Task<void> park(std::mutex& mutex, Ready ready)
+    template<class Ready> Task<void> park(std::mutex &mutex, Ready ready)
     {
         auto initiation = [this, &mutex, ready = std::move(ready)](auto handler) mutable {
             auto slot = boost::asio::get_associated_cancellation_slot(handler);
@@ -93,8 +98,9 @@ public:
                 });
             }
         };
-        return boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
-            void(boost::system::error_code)>(std::move(initiation), boost::asio::use_awaitable);
+        return boost::asio::async_initiate<const boost::asio::use_awaitable_t<> &,
+                                           void(boost::system::error_code)>(
+            std::move(initiation), boost::asio::use_awaitable);
     }
 
     // Under the owner's mutex: takes the first parked task, or an empty handler.
@@ -139,7 +145,8 @@ private:
 class CancelRegistration;
 
 // The observing side of a cancellation signal. Copies share one signal.
-class CancelToken {
+class CancelToken
+{
 public:
     CancelToken();
     [[nodiscard]] bool is_cancelled() const;
@@ -153,20 +160,23 @@ public:
 
 private:
     friend class CancelSource;
-    explicit CancelToken(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    explicit CancelToken(std::shared_ptr<State> state)
+        : state_(std::move(state))
+    {}
     std::shared_ptr<State> state_;
 };
 
 // The owning side. cancel() cancels, and so does destroying the source: a dropped signal
 // cancels everything that watches it.
-class CancelSource {
+class CancelSource
+{
 public:
     CancelSource();
     ~CancelSource();
-    CancelSource(CancelSource&&) noexcept = default;
-    CancelSource& operator=(CancelSource&& other) noexcept;
-    CancelSource(const CancelSource&) = delete;
-    CancelSource& operator=(const CancelSource&) = delete;
+    CancelSource(CancelSource &&) noexcept = default;
+    CancelSource &operator=(CancelSource &&other) noexcept;
+    CancelSource(const CancelSource &) = delete;
+    CancelSource &operator=(const CancelSource &) = delete;
 
     void cancel();
     [[nodiscard]] CancelToken token() const { return CancelToken(state_); }
@@ -176,19 +186,22 @@ private:
     std::shared_ptr<CancelToken::State> state_;
 };
 
-class CancelRegistration {
+class CancelRegistration
+{
 public:
     CancelRegistration() = default;
     ~CancelRegistration();
-    CancelRegistration(CancelRegistration&& other) noexcept;
-    CancelRegistration& operator=(CancelRegistration&& other) noexcept;
-    CancelRegistration(const CancelRegistration&) = delete;
-    CancelRegistration& operator=(const CancelRegistration&) = delete;
+    CancelRegistration(CancelRegistration &&other) noexcept;
+    CancelRegistration &operator=(CancelRegistration &&other) noexcept;
+    CancelRegistration(const CancelRegistration &) = delete;
+    CancelRegistration &operator=(const CancelRegistration &) = delete;
 
 private:
     friend class CancelToken;
     CancelRegistration(std::shared_ptr<CancelToken::State> state, std::uint64_t id)
-        : state_(std::move(state)), id_(id) {}
+        : state_(std::move(state))
+        , id_(id)
+    {}
     std::shared_ptr<CancelToken::State> state_;
     std::uint64_t id_ = 0;
 };
@@ -197,14 +210,20 @@ private:
 
 // A mutex whose lock is awaited rather than blocked on, and may be held across awaits. Waiters
 // get the lock in arrival order; unlocking hands it straight to the next waiter.
-class AsyncMutex {
+class AsyncMutex
+{
 public:
-    class Guard {
+    class Guard
+    {
     public:
         Guard() = default;
-        explicit Guard(AsyncMutex* mutex) : mutex_(mutex) {}
-        Guard(Guard&& other) noexcept : mutex_(std::exchange(other.mutex_, nullptr)) {}
-        Guard& operator=(Guard&& other) noexcept
+        explicit Guard(AsyncMutex *mutex)
+            : mutex_(mutex)
+        {}
+        Guard(Guard &&other) noexcept
+            : mutex_(std::exchange(other.mutex_, nullptr))
+        {}
+        Guard &operator=(Guard &&other) noexcept
         {
             if (this != &other) {
                 unlock();
@@ -221,7 +240,7 @@ public:
         [[nodiscard]] bool owns_lock() const { return mutex_ != nullptr; }
 
     private:
-        AsyncMutex* mutex_ = nullptr;
+        AsyncMutex *mutex_ = nullptr;
     };
 
     // Cancellable while waiting; the lock is not taken then.
@@ -230,8 +249,9 @@ public:
     [[nodiscard]] bool is_locked() const;
 
 private:
-    struct TakeIfFree {
-        AsyncMutex* self;
+    struct TakeIfFree
+    {
+        AsyncMutex *self;
         bool operator()() const;
     };
     void unlock();
@@ -245,15 +265,22 @@ private:
 // alone. A waiting writer keeps new readers out, and a writer's unlock lets the readers that
 // waited in before the next writer, so neither side starves. Locks are handed straight to the
 // woken waiters.
-class AsyncSharedMutex {
+class AsyncSharedMutex
+{
 public:
-    class Guard {
+    class Guard
+    {
     public:
         Guard() = default;
-        Guard(AsyncSharedMutex* mutex, bool shared) : mutex_(mutex), shared_(shared) {}
-        Guard(Guard&& other) noexcept
-            : mutex_(std::exchange(other.mutex_, nullptr)), shared_(other.shared_) {}
-        Guard& operator=(Guard&& other) noexcept
+        Guard(AsyncSharedMutex *mutex, bool shared)
+            : mutex_(mutex)
+            , shared_(shared)
+        {}
+        Guard(Guard &&other) noexcept
+            : mutex_(std::exchange(other.mutex_, nullptr))
+            , shared_(other.shared_)
+        {}
+        Guard &operator=(Guard &&other) noexcept
         {
             if (this != &other) {
                 unlock();
@@ -271,7 +298,7 @@ public:
         [[nodiscard]] bool owns_lock() const { return mutex_ != nullptr; }
 
     private:
-        AsyncSharedMutex* mutex_ = nullptr;
+        AsyncSharedMutex *mutex_ = nullptr;
         bool shared_ = false;
     };
 
@@ -284,12 +311,14 @@ public:
     [[nodiscard]] Guard lock_shared_blocking();
 
 private:
-    struct TakeShared {
-        AsyncSharedMutex* self;
+    struct TakeShared
+    {
+        AsyncSharedMutex *self;
         bool operator()() const;
     };
-    struct TakeExclusive {
-        AsyncSharedMutex* self;
+    struct TakeExclusive
+    {
+        AsyncSharedMutex *self;
         bool operator()() const;
     };
     void unlock(bool shared);
@@ -306,22 +335,26 @@ private:
 
 // One value from one sender to one receiver. Dropping the sender without sending makes the
 // receive fail with Cancelled.
-template <class T>
-class OneShot {
-    struct State {
+template<class T> class OneShot
+{
+    struct State
+    {
         std::mutex mutex;
-        std::optional<T> value;          // guarded by mutex
-        bool sender_gone = false;        // guarded by mutex
-        bool receiver_gone = false;      // guarded by mutex
-        detail::Parking parking;         // guarded by mutex
+        std::optional<T> value;     // guarded by mutex
+        bool sender_gone = false;   // guarded by mutex
+        bool receiver_gone = false; // guarded by mutex
+        detail::Parking parking;    // guarded by mutex
     };
 
 public:
-    class Sender {
+    class Sender
+    {
     public:
-        explicit Sender(std::shared_ptr<State> state) : state_(std::move(state)) {}
-        Sender(Sender&&) noexcept = default;
-        Sender& operator=(Sender&& other) noexcept
+        explicit Sender(std::shared_ptr<State> state)
+            : state_(std::move(state))
+        {}
+        Sender(Sender &&) noexcept = default;
+        Sender &operator=(Sender &&other) noexcept
         {
             if (this != &other) {
                 drop();
@@ -362,11 +395,14 @@ public:
         std::shared_ptr<State> state_;
     };
 
-    class Receiver {
+    class Receiver
+    {
     public:
-        explicit Receiver(std::shared_ptr<State> state) : state_(std::move(state)) {}
-        Receiver(Receiver&&) noexcept = default;
-        Receiver& operator=(Receiver&&) noexcept = default;
+        explicit Receiver(std::shared_ptr<State> state)
+            : state_(std::move(state))
+        {}
+        Receiver(Receiver &&) noexcept = default;
+        Receiver &operator=(Receiver &&) noexcept = default;
         ~Receiver()
         {
             if (state_) {
@@ -378,7 +414,8 @@ public:
         [[nodiscard]] Task<Result<T>> receive()
         {
             auto state = state_;
-            auto wait = state->parking.park(state->mutex, [state] { return state->value || state->sender_gone; });
+            auto wait = state->parking.park(state->mutex,
+                                            [state] { return state->value || state->sender_gone; });
             // A named awaitable: GCC 12 destroys lambda temporaries of a co_await twice.
             co_await std::move(wait);
             std::lock_guard lock(state->mutex);
@@ -405,31 +442,38 @@ public:
 // unbounded; with a capacity, send waits while the channel is full. When every sender is gone the
 // receiver still gets the values already sent and then none; when the receiver is gone, sends
 // fail.
-template <class T>
-class Channel {
-    struct State {
-        explicit State(std::size_t cap) : capacity(cap) {}
+template<class T> class Channel
+{
+    struct State
+    {
+        explicit State(std::size_t cap)
+            : capacity(cap)
+        {}
         std::mutex mutex;
-        std::deque<T> items;           // guarded by mutex
+        std::deque<T> items; // guarded by mutex
         std::size_t capacity;
-        std::size_t senders = 1;       // guarded by mutex
-        bool receiver_gone = false;    // guarded by mutex
-        detail::Parking receivers;     // guarded by mutex
+        std::size_t senders = 1;         // guarded by mutex
+        bool receiver_gone = false;      // guarded by mutex
+        detail::Parking receivers;       // guarded by mutex
         detail::Parking senders_waiting; // guarded by mutex
     };
 
 public:
-    class Sender {
+    class Sender
+    {
     public:
-        explicit Sender(std::shared_ptr<State> state) : state_(std::move(state)) {}
-        Sender(const Sender& other) : state_(other.state_)
+        explicit Sender(std::shared_ptr<State> state)
+            : state_(std::move(state))
+        {}
+        Sender(const Sender &other)
+            : state_(other.state_)
         {
             if (state_) {
                 std::lock_guard lock(state_->mutex);
                 ++state_->senders;
             }
         }
-        Sender& operator=(const Sender& other)
+        Sender &operator=(const Sender &other)
         {
             if (this != &other) {
                 Sender copy(other);
@@ -437,8 +481,8 @@ public:
             }
             return *this;
         }
-        Sender(Sender&&) noexcept = default;
-        Sender& operator=(Sender&& other) noexcept
+        Sender(Sender &&) noexcept = default;
+        Sender &operator=(Sender &&other) noexcept
         {
             if (this != &other) {
                 drop();
@@ -469,7 +513,7 @@ public:
             while (true) {
                 auto wait = state->senders_waiting.park(state->mutex, [state] {
                     return state->receiver_gone || state->capacity == 0
-                        || state->items.size() < state->capacity;
+                           || state->items.size() < state->capacity;
                 });
                 // A named awaitable: GCC 12 destroys lambda temporaries of a co_await twice.
                 co_await std::move(wait);
@@ -502,18 +546,21 @@ public:
             if (--state_->senders == 0)
                 handlers = state_->receivers.take_all();
             lock.unlock();
-            for (auto& h : handlers)
+            for (auto &h : handlers)
                 detail::Parking::complete(std::move(h), {});
             state_.reset();
         }
         std::shared_ptr<State> state_;
     };
 
-    class Receiver {
+    class Receiver
+    {
     public:
-        explicit Receiver(std::shared_ptr<State> state) : state_(std::move(state)) {}
-        Receiver(Receiver&&) noexcept = default;
-        Receiver& operator=(Receiver&& other) noexcept
+        explicit Receiver(std::shared_ptr<State> state)
+            : state_(std::move(state))
+        {}
+        Receiver(Receiver &&) noexcept = default;
+        Receiver &operator=(Receiver &&other) noexcept
         {
             if (this != &other) {
                 close();
@@ -529,9 +576,8 @@ public:
             auto state = state_;
             std::optional<T> out;
             while (!out) {
-                auto wait = state->receivers.park(state->mutex, [state] {
-                    return !state->items.empty() || state->senders == 0;
-                });
+                auto wait = state->receivers.park(
+                    state->mutex, [state] { return !state->items.empty() || state->senders == 0; });
                 // A named awaitable: GCC 12 destroys lambda temporaries of a co_await twice.
                 co_await std::move(wait);
                 out = take(*state);
@@ -553,12 +599,12 @@ public:
             state_->items.clear();
             auto handlers = state_->senders_waiting.take_all();
             lock.unlock();
-            for (auto& h : handlers)
+            for (auto &h : handlers)
                 detail::Parking::complete(std::move(h), {});
         }
 
     private:
-        static std::optional<T> take(State& state)
+        static std::optional<T> take(State &state)
         {
             std::unique_lock lock(state.mutex);
             if (state.items.empty())
@@ -570,7 +616,7 @@ public:
             detail::Parking::complete(std::move(handler), {});
             return value;
         }
-        static bool closed(State& state)
+        static bool closed(State &state)
         {
             std::lock_guard lock(state.mutex);
             return state.senders == 0 && state.items.empty();
@@ -590,30 +636,29 @@ public:
 
 namespace detail {
 
-template <class T>
-struct IsResult : std::false_type {};
-template <class U>
-struct IsResult<tl::expected<U, Error>> : std::true_type {
+template<class T> struct IsResult : std::false_type
+{
+};
+template<class U> struct IsResult<tl::expected<U, Error>> : std::true_type
+{
     using Value = U;
 };
 
-template <class T>
-using Raced = std::conditional_t<IsResult<T>::value, T, Result<T>>;
+template<class T> using Raced = std::conditional_t<IsResult<T>::value, T, Result<T>>;
 
-template <class T>
-Task<std::optional<T>> race_wrap(Task<T> task)
+template<class T> Task<std::optional<T>> race_wrap(Task<T> task)
 {
     co_return std::optional<T>(co_await std::move(task));
 }
 
-template <class T>
-Task<Raced<T>> race_against(Task<T> task, Task<void> other, Error lost)
+template<class T> Task<Raced<T>> race_against(Task<T> task, Task<void> other, Error lost)
 {
     auto executor = co_await boost::asio::this_coro::executor;
-    auto group = boost::asio::experimental::make_parallel_group(
-        boost::asio::co_spawn(executor, race_wrap(std::move(task)), boost::asio::deferred),
-        boost::asio::co_spawn(executor, std::move(other), boost::asio::deferred))
-        .async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
+    auto group
+        = boost::asio::experimental::make_parallel_group(
+              boost::asio::co_spawn(executor, race_wrap(std::move(task)), boost::asio::deferred),
+              boost::asio::co_spawn(executor, std::move(other), boost::asio::deferred))
+              .async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
     auto [order, error_a, value, error_b] = co_await std::move(group);
     (void)error_b;
     if (order[0] == 0) {
@@ -628,17 +673,16 @@ Task<Raced<T>> race_against(Task<T> task, Task<void> other, Error lost)
 
 // Runs `task` until it ends or `timeout` passes; on time-out the task is cancelled and the answer
 // is a Timeout error. A task that itself answers Result<U> gives Result<U>.
-template <class T>
-[[nodiscard]] Task<detail::Raced<T>> with_timeout(Task<T> task, std::chrono::steady_clock::duration timeout)
+template<class T>
+[[nodiscard]] Task<detail::Raced<T>> with_timeout(Task<T> task,
+                                                  std::chrono::steady_clock::duration timeout)
 {
-    return detail::race_against(std::move(task), sleep_for(timeout),
-        Error::timeout("timed out"));
+    return detail::race_against(std::move(task), sleep_for(timeout), Error::timeout("timed out"));
 }
 
 // Runs `task` until it ends or the token is cancelled (then a Cancelled error; the task is
 // cancelled).
-template <class T>
-[[nodiscard]] Task<detail::Raced<T>> with_cancel(Task<T> task, CancelToken token)
+template<class T> [[nodiscard]] Task<detail::Raced<T>> with_cancel(Task<T> task, CancelToken token)
 {
     return detail::race_against(std::move(task), token.cancelled(), Error::cancelled());
 }

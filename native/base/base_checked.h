@@ -13,8 +13,7 @@
 
 namespace velto::base {
 
-template <std::integral T>
-[[nodiscard]] constexpr std::optional<T> checked_add(T a, T b)
+template<std::integral T> [[nodiscard]] constexpr std::optional<T> checked_add(T a, T b)
 {
     T out{};
     if (__builtin_add_overflow(a, b, &out))
@@ -22,8 +21,7 @@ template <std::integral T>
     return out;
 }
 
-template <std::integral T>
-[[nodiscard]] constexpr std::optional<T> checked_sub(T a, T b)
+template<std::integral T> [[nodiscard]] constexpr std::optional<T> checked_sub(T a, T b)
 {
     T out{};
     if (__builtin_sub_overflow(a, b, &out))
@@ -31,8 +29,7 @@ template <std::integral T>
     return out;
 }
 
-template <std::integral T>
-[[nodiscard]] constexpr std::optional<T> checked_mul(T a, T b)
+template<std::integral T> [[nodiscard]] constexpr std::optional<T> checked_mul(T a, T b)
 {
     T out{};
     if (__builtin_mul_overflow(a, b, &out))
@@ -41,8 +38,7 @@ template <std::integral T>
 }
 
 // Negation of the minimum value does not fit.
-template <std::signed_integral T>
-[[nodiscard]] constexpr std::optional<T> checked_neg(T a)
+template<std::signed_integral T> [[nodiscard]] constexpr std::optional<T> checked_neg(T a)
 {
     if (a == std::numeric_limits<T>::min())
         return std::nullopt;
@@ -50,7 +46,7 @@ template <std::signed_integral T>
 }
 
 // None when `value` does not fit `To` exactly (sign included).
-template <std::integral To, std::integral From>
+template<std::integral To, std::integral From>
 [[nodiscard]] constexpr std::optional<To> checked_narrow(From value)
 {
     if (!std::in_range<To>(value))
@@ -59,8 +55,7 @@ template <std::integral To, std::integral From>
 }
 
 // A double narrowed to an integer type: none when not finite, not whole, or out of range.
-template <std::integral To>
-[[nodiscard]] inline std::optional<To> checked_whole(double value)
+template<std::integral To> [[nodiscard]] inline std::optional<To> checked_whole(double value)
 {
     if (!std::isfinite(value) || std::trunc(value) != value)
         return std::nullopt;
@@ -74,7 +69,7 @@ template <std::integral To>
 }
 
 // Magnitude as unsigned: defined for the minimum value too.
-template <std::signed_integral T>
+template<std::signed_integral T>
 [[nodiscard]] constexpr std::make_unsigned_t<T> unsigned_abs(T value)
 {
     using U = std::make_unsigned_t<T>;
@@ -83,8 +78,7 @@ template <std::signed_integral T>
 
 // Division rounding toward negative infinity: (-3, 4) gives -1. None for a zero divisor and
 // for min / -1.
-template <std::signed_integral T>
-[[nodiscard]] constexpr std::optional<T> floor_div(T a, T b)
+template<std::signed_integral T> [[nodiscard]] constexpr std::optional<T> floor_div(T a, T b)
 {
     if (b == 0 || (a == std::numeric_limits<T>::min() && b == -1))
         return std::nullopt;
@@ -95,8 +89,7 @@ template <std::signed_integral T>
 }
 
 // The remainder that goes with floor_div: same sign as the divisor.
-template <std::signed_integral T>
-[[nodiscard]] constexpr std::optional<T> floor_mod(T a, T b)
+template<std::signed_integral T> [[nodiscard]] constexpr std::optional<T> floor_mod(T a, T b)
 {
     if (b == 0)
         return std::nullopt;
@@ -113,7 +106,8 @@ template <std::signed_integral T>
 {
     std::int64_t out{};
     if (__builtin_add_overflow(a, b, &out))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
     return out;
 }
 

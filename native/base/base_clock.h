@@ -7,7 +7,8 @@
 
 namespace velto::base {
 
-class Clock {
+class Clock
+{
 public:
     using WallTime = std::chrono::sys_time<std::chrono::nanoseconds>;
     using SteadyTime = std::chrono::steady_clock::time_point;
@@ -23,14 +24,20 @@ public:
 };
 
 // The machine's clocks; one shared instance.
-[[nodiscard]] const Clock& system_clock();
+[[nodiscard]] const Clock &system_clock();
 
 // A clock that moves only when told to; both times move together.
-class ManualClock final : public Clock {
+class ManualClock final : public Clock
+{
 public:
-    explicit ManualClock(WallTime start = WallTime{}) : wall_(start.time_since_epoch().count()) {}
+    explicit ManualClock(WallTime start = WallTime{})
+        : wall_(start.time_since_epoch().count())
+    {}
 
-    [[nodiscard]] WallTime now() const override { return WallTime(std::chrono::nanoseconds(wall_.load())); }
+    [[nodiscard]] WallTime now() const override
+    {
+        return WallTime(std::chrono::nanoseconds(wall_.load()));
+    }
     [[nodiscard]] SteadyTime steady_now() const override
     {
         return SteadyTime(std::chrono::nanoseconds(steady_.load()));

@@ -17,7 +17,7 @@ using Coefficient = Decimal::Coefficient;
 
 constexpr Coefficient kMaxCoefficient = (Coefficient{1} << 96) - 1;
 
-const Wide& decimal_pow10(unsigned n)
+const Wide &decimal_pow10(unsigned n)
 {
     static const std::array<Wide, 120> table = [] {
         std::array<Wide, 120> t{};
@@ -37,48 +37,55 @@ Wide decimal_wide(Coefficient c)
     return w;
 }
 
-Coefficient decimal_narrow(const Wide& w)
+Coefficient decimal_narrow(const Wide &w)
 {
     const auto low = static_cast<std::uint64_t>(w & Wide(UINT64_MAX));
     const auto high = static_cast<std::uint64_t>((w >> 64) & Wide(UINT64_MAX));
     return (Coefficient{high} << 64) | low;
 }
 
-const Wide& decimal_max_wide()
+const Wide &decimal_max_wide()
 {
     static const Wide max = decimal_wide(kMaxCoefficient);
     return max;
 }
 
 // Whether a quotient q with remainder r of divisor d moves one away from zero.
-bool decimal_round_up(const Wide& q, const Wide& r, const Wide& d, Rounding mode, bool negative)
+bool decimal_round_up(const Wide &q, const Wide &r, const Wide &d, Rounding mode, bool negative)
 {
     if (r == 0)
         return false;
     const Wide twice = r * 2;
     switch (mode) {
-    case Rounding::HalfAwayFromZero: return twice >= d;
-    case Rounding::HalfEven: return twice > d || (twice == d && (q & 1) != 0);
-    case Rounding::HalfTowardZero: return twice > d;
-    case Rounding::TowardZero: return false;
-    case Rounding::AwayFromZero: return true;
-    case Rounding::Floor: return negative;
-    case Rounding::Ceiling: return !negative;
+    case Rounding::HalfAwayFromZero:
+        return twice >= d;
+    case Rounding::HalfEven:
+        return twice > d || (twice == d && (q & 1) != 0);
+    case Rounding::HalfTowardZero:
+        return twice > d;
+    case Rounding::TowardZero:
+        return false;
+    case Rounding::AwayFromZero:
+        return true;
+    case Rounding::Floor:
+        return negative;
+    case Rounding::Ceiling:
+        return !negative;
     }
     return false;
 }
 
 // Brings an exact wide value coef / 10^scale into range: fewer fractional digits (rounded by
 // `mode`) until the scale is at most 28 and the coefficient fits 96 bits.
-std::optional<Decimal> decimal_fit(const Wide& coef, unsigned scale, bool negative,
-    Rounding mode = Rounding::HalfEven)
+std::optional<Decimal> decimal_fit(const Wide &coef, unsigned scale, bool negative,
+                                   Rounding mode = Rounding::HalfEven)
 {
     unsigned drop = scale > Decimal::kMaxScale ? scale - Decimal::kMaxScale : 0;
     while (true) {
         Wide q = coef;
         Wide r = 0;
         if (drop > 0) {
-            const Wide& d = decimal_pow10(drop);
+            const Wide &d = decimal_pow10(drop);
             q = coef / d;
             r = coef % d;
             if (decimal_round_up(q, r, d, mode, negative))
@@ -135,7 +142,7 @@ std::optional<Decimal> Decimal::from_parts(Coefficient coefficient, unsigned sca
 Result<Decimal> Decimal::parse(std::string_view text)
 {
     const std::string shown(text.substr(0, 64));
-    auto refuse = [&](const char* cause) {
+    auto refuse = [&](const char *cause) {
         return fail(Error::invalid_input("cannot read decimal \"" + shown + "\": " + cause));
     };
     std::size_t i = 0;
@@ -248,7 +255,7 @@ std::optional<Decimal> Decimal::from_double_exact(double value)
     return from_parts(decimal_narrow(q), scale, negative);
 }
 
-std::optional<Decimal> Decimal::checked_add(const Decimal& other) const
+std::optional<Decimal> Decimal::checked_add(const Decimal &other) const
 {
     const unsigned scale = std::max(scale_, other.scale_);
     const Wide a = decimal_wide(coefficient_) * decimal_pow10(scale - scale_);
@@ -262,19 +269,19 @@ std::optional<Decimal> Decimal::checked_add(const Decimal& other) const
     return decimal_fit(b - a, scale, b_negative);
 }
 
-std::optional<Decimal> Decimal::checked_sub(const Decimal& other) const
+std::optional<Decimal> Decimal::checked_sub(const Decimal &other) const
 {
     return checked_add(other.negated());
 }
 
-std::optional<Decimal> Decimal::checked_mul(const Decimal& other) const
+std::optional<Decimal> Decimal::checked_mul(const Decimal &other) const
 {
     const Wide product = decimal_wide(coefficient_) * decimal_wide(other.coefficient_);
     return decimal_fit(product, static_cast<unsigned>(scale_) + other.scale_,
-        is_negative() != other.is_negative());
+                       is_negative() != other.is_negative());
 }
 
-std::optional<Decimal> Decimal::checked_div(const Decimal& other) const
+std::optional<Decimal> Decimal::checked_div(const Decimal &other) const
 {
     if (other.coefficient_ == 0)
         return std::nullopt;
@@ -283,7 +290,8 @@ std::optional<Decimal> Decimal::checked_div(const Decimal& other) const
         return Decimal{};
     const Wide numerator = decimal_wide(coefficient_);
     const Wide denominator = decimal_wide(other.coefficient_) * decimal_pow10(scale_);
-    const unsigned natural = scale_ > other.scale_ ? static_cast<unsigned>(scale_ - other.scale_) : 0u;
+    const unsigned natural
+        = scale_ > other.scale_ ? static_cast<unsigned>(scale_ - other.scale_) : 0u;
     // Result scale S: quotient = numerator * 10^(S + other.scale_) / denominator.
     for (int s = static_cast<int>(kMaxScale); s >= 0; --s) {
         const auto S = static_cast<unsigned>(s);
@@ -310,7 +318,7 @@ std::optional<Decimal> Decimal::checked_div(const Decimal& other) const
 
 namespace {
 
-Result<Decimal> decimal_or_overflow(std::optional<Decimal> value, const char* operation)
+Result<Decimal> decimal_or_overflow(std::optional<Decimal> value, const char *operation)
 {
     if (!value)
         return fail(Error::overflow(std::string("decimal ") + operation + " overflow"));
@@ -319,22 +327,22 @@ Result<Decimal> decimal_or_overflow(std::optional<Decimal> value, const char* op
 
 } // namespace
 
-Result<Decimal> Decimal::add(const Decimal& other) const
+Result<Decimal> Decimal::add(const Decimal &other) const
 {
     return decimal_or_overflow(checked_add(other), "addition");
 }
 
-Result<Decimal> Decimal::sub(const Decimal& other) const
+Result<Decimal> Decimal::sub(const Decimal &other) const
 {
     return decimal_or_overflow(checked_sub(other), "subtraction");
 }
 
-Result<Decimal> Decimal::mul(const Decimal& other) const
+Result<Decimal> Decimal::mul(const Decimal &other) const
 {
     return decimal_or_overflow(checked_mul(other), "multiplication");
 }
 
-Result<Decimal> Decimal::div(const Decimal& other) const
+Result<Decimal> Decimal::div(const Decimal &other) const
 {
     if (other.coefficient_ == 0)
         return fail(Error::invalid_input("decimal division by zero"));
@@ -359,7 +367,7 @@ Decimal Decimal::round(unsigned places, Rounding mode) const
 {
     if (scale_ <= places)
         return *this;
-    const Wide& divisor = decimal_pow10(scale_ - places);
+    const Wide &divisor = decimal_pow10(scale_ - places);
     const Wide c = decimal_wide(coefficient_);
     Wide q = c / divisor;
     const Wide r = c % divisor;
@@ -390,7 +398,8 @@ std::optional<std::int64_t> Decimal::to_int64() const
     if (is_negative()) {
         if (whole > (Coefficient{1} << 63))
             return std::nullopt;
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(whole));
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(0)
+                                         - static_cast<std::uint64_t>(whole));
     }
     if (whole > static_cast<Coefficient>(INT64_MAX))
         return std::nullopt;
@@ -417,7 +426,7 @@ std::string Decimal::to_string() const
     return digits;
 }
 
-std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
+std::strong_ordering operator<=>(const Decimal &a, const Decimal &b)
 {
     const bool a_negative = a.is_negative();
     const bool b_negative = b.is_negative();

@@ -25,7 +25,8 @@ enum class Rounding {
     Ceiling,
 };
 
-class Decimal {
+class Decimal
+{
 public:
     static constexpr unsigned kMaxScale = 28;
     __extension__ typedef unsigned __int128 Coefficient; // only the low 96 bits are ever set
@@ -35,7 +36,7 @@ public:
     [[nodiscard]] static Decimal from_uint(std::uint64_t value);
     // coefficient < 2^96 and scale <= 28, else none.
     [[nodiscard]] static std::optional<Decimal> from_parts(Coefficient coefficient, unsigned scale,
-        bool negative);
+                                                           bool negative);
 
     // Decimal text: optional sign, digits with at most one ".", at least one digit. Fractional
     // digits beyond what fits are rounded half away from zero; an integer part of 2^96 or more
@@ -55,16 +56,16 @@ public:
     [[nodiscard]] bool is_negative() const { return negative_ && coefficient_ != 0; }
     [[nodiscard]] bool is_zero() const { return coefficient_ == 0; }
 
-    [[nodiscard]] std::optional<Decimal> checked_add(const Decimal& other) const;
-    [[nodiscard]] std::optional<Decimal> checked_sub(const Decimal& other) const;
-    [[nodiscard]] std::optional<Decimal> checked_mul(const Decimal& other) const;
+    [[nodiscard]] std::optional<Decimal> checked_add(const Decimal &other) const;
+    [[nodiscard]] std::optional<Decimal> checked_sub(const Decimal &other) const;
+    [[nodiscard]] std::optional<Decimal> checked_mul(const Decimal &other) const;
     // None on overflow and on a zero divisor.
-    [[nodiscard]] std::optional<Decimal> checked_div(const Decimal& other) const;
+    [[nodiscard]] std::optional<Decimal> checked_div(const Decimal &other) const;
 
-    [[nodiscard]] Result<Decimal> add(const Decimal& other) const;
-    [[nodiscard]] Result<Decimal> sub(const Decimal& other) const;
-    [[nodiscard]] Result<Decimal> mul(const Decimal& other) const;
-    [[nodiscard]] Result<Decimal> div(const Decimal& other) const;
+    [[nodiscard]] Result<Decimal> add(const Decimal &other) const;
+    [[nodiscard]] Result<Decimal> sub(const Decimal &other) const;
+    [[nodiscard]] Result<Decimal> mul(const Decimal &other) const;
+    [[nodiscard]] Result<Decimal> div(const Decimal &other) const;
 
     [[nodiscard]] Decimal negated() const;
     [[nodiscard]] Decimal abs() const;
@@ -81,9 +82,9 @@ public:
     // its scale ("0.00").
     [[nodiscard]] std::string to_string() const;
 
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
+    friend std::strong_ordering operator<=>(const Decimal &a, const Decimal &b);
     // Equal values compare equal whatever their scales (1.0 == 1).
-    friend bool operator==(const Decimal& a, const Decimal& b)
+    friend bool operator==(const Decimal &a, const Decimal &b)
     {
         return (a <=> b) == std::strong_ordering::equal;
     }

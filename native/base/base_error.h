@@ -14,19 +14,20 @@ namespace velto::base {
 enum class ErrorKind {
     InvalidInput, // input that does not read: bad JSON, bad text, bad argument
     NotFound,
-    Corruption,   // stored data that no longer reads
-    Io,           // file system
-    Network,      // transport failure before an answer
+    Corruption, // stored data that no longer reads
+    Io,         // file system
+    Network,    // transport failure before an answer
     Timeout,
     Cancelled,
-    Overflow,     // arithmetic beyond the type's range
-    Unavailable,  // a service or resource that is not there now
-    Internal,     // a fault of ours; never bad input
+    Overflow,    // arithmetic beyond the type's range
+    Unavailable, // a service or resource that is not there now
+    Internal,    // a fault of ours; never bad input
 };
 
 [[nodiscard]] std::string_view error_kind_name(ErrorKind kind);
 
-class Error {
+class Error
+{
 public:
     Error(ErrorKind kind, std::string message);
     // Wraps `cause`: the full text becomes "<message>: <cause's full text>".
@@ -56,8 +57,8 @@ public:
     [[nodiscard]] std::int64_t code() const { return code_; }
 
     [[nodiscard]] ErrorKind kind() const { return kind_; }
-    [[nodiscard]] const std::string& message() const { return message_; }
-    [[nodiscard]] const Error* cause() const { return cause_.get(); }
+    [[nodiscard]] const std::string &message() const { return message_; }
+    [[nodiscard]] const Error *cause() const { return cause_.get(); }
     // The message followed by the chain of causes.
     [[nodiscard]] std::string text() const;
 
@@ -70,7 +71,7 @@ public:
     [[nodiscard]] bool is_cancelled() const { return kind_ == ErrorKind::Cancelled; }
     [[nodiscard]] bool is_overflow() const { return kind_ == ErrorKind::Overflow; }
 
-    friend bool operator==(const Error& a, const Error& b)
+    friend bool operator==(const Error &a, const Error &b)
     {
         return a.kind_ == b.kind_ && a.text() == b.text();
     }
@@ -82,8 +83,7 @@ private:
     std::int64_t code_ = 0;
 };
 
-template <class T>
-using Result = tl::expected<T, Error>;
+template<class T> using Result = tl::expected<T, Error>;
 
 using Status = tl::expected<void, Error>;
 

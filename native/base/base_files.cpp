@@ -16,19 +16,22 @@ Status check_relative_path(std::string_view path)
     if (path.empty())
         return fail(Error::invalid_input("cannot use an empty path"));
     if (path.front() == '/' || path.find('\0') != std::string_view::npos)
-        return fail(Error::invalid_input("cannot use path \"" + std::string(path) + "\": not relative"));
+        return fail(
+            Error::invalid_input("cannot use path \"" + std::string(path) + "\": not relative"));
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
         if (path.substr(start, end - start) == "..")
-            return fail(Error::invalid_input(
-                "cannot use path \"" + std::string(path) + "\": it leaves the root folder"));
+            return fail(Error::invalid_input("cannot use path \"" + std::string(path)
+                                             + "\": it leaves the root folder"));
         start = end + 1;
     }
     return {};
 }
 
-DiskFiles::DiskFiles(std::filesystem::path root) : root_(std::move(root)) {}
+DiskFiles::DiskFiles(std::filesystem::path root)
+    : root_(std::move(root))
+{}
 
 Result<std::filesystem::path> DiskFiles::real_path(std::string_view path)
 {
@@ -46,7 +49,8 @@ Result<std::string> DiskFiles::read(std::string_view path)
     if (!in) {
         std::error_code ec;
         if (!std::filesystem::exists(*full, ec))
-            return fail(Error::not_found("cannot read \"" + std::string(path) + "\": no such file"));
+            return fail(
+                Error::not_found("cannot read \"" + std::string(path) + "\": no such file"));
         return fail(Error::io("cannot read \"" + std::string(path) + "\": cannot open"));
     }
     std::ostringstream buffer;
@@ -68,8 +72,8 @@ Status DiskFiles::write_atomic(std::string_view path, std::string_view bytes)
         return fail(Error::io("cannot write \"" + shown + "\": " + ec.message()));
     // A name of its own per write, so two writers of one file never share a temporary file.
     static std::atomic<std::uint64_t> counter{0};
-    const std::filesystem::path temporary = full->string() + ".tmp." + std::to_string(::getpid()) + "."
-        + std::to_string(counter.fetch_add(1));
+    const std::filesystem::path temporary = full->string() + ".tmp." + std::to_string(::getpid())
+                                            + "." + std::to_string(counter.fetch_add(1));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(Error::io("cannot write \"" + shown + "\": cannot create the temporary file"));
@@ -129,7 +133,7 @@ Result<std::vector<std::string>> DiskFiles::list(std::string_view folder)
     std::error_code ec;
     if (!std::filesystem::exists(full, ec))
         return out;
-    for (const auto& entry : std::filesystem::directory_iterator(full, ec))
+    for (const auto &entry : std::filesystem::directory_iterator(full, ec))
         out.push_back(entry.path().filename().string());
     if (ec)
         return fail(Error::io("cannot list \"" + std::string(folder) + "\": " + ec.message()));
@@ -184,7 +188,7 @@ Result<std::vector<std::string>> MemoryFiles::list(std::string_view folder)
         prefix += '/';
     std::set<std::string> names;
     std::lock_guard lock(mutex_);
-    for (const auto& [name, content] : files_) {
+    for (const auto &[name, content] : files_) {
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string rest = name.substr(prefix.size());
@@ -196,7 +200,7 @@ Result<std::vector<std::string>> MemoryFiles::list(std::string_view folder)
 Result<std::filesystem::path> MemoryFiles::real_path(std::string_view path)
 {
     return fail(Error::unavailable("cannot give a real path for \"" + std::string(path)
-        + "\": the files are in memory"));
+                                   + "\": the files are in memory"));
 }
 
 void MemoryFiles::set_fail_writes(bool fail_writes)

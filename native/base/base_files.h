@@ -15,7 +15,8 @@
 
 namespace velto::base {
 
-class Files {
+class Files
+{
 public:
     virtual ~Files() = default;
     // The whole file; NotFound when it does not exist.
@@ -35,7 +36,8 @@ public:
 // Checks a relative path: non-empty, not absolute, no ".." part, no NUL.
 [[nodiscard]] Status check_relative_path(std::string_view path);
 
-class DiskFiles final : public Files {
+class DiskFiles final : public Files
+{
 public:
     explicit DiskFiles(std::filesystem::path root);
     [[nodiscard]] Result<std::string> read(std::string_view path) override;
@@ -50,7 +52,8 @@ private:
 };
 
 // Files held in memory; `fail_writes` makes every write and removal fail with Io.
-class MemoryFiles final : public Files {
+class MemoryFiles final : public Files
+{
 public:
     [[nodiscard]] Result<std::string> read(std::string_view path) override;
     [[nodiscard]] Status write_atomic(std::string_view path, std::string_view bytes) override;

@@ -44,17 +44,26 @@ std::optional<Uuid> Uuid::parse(std::string_view text)
     return Uuid(out);
 }
 
-std::string Uuid::simple() const { return to_hex(bytes_); }
+std::string Uuid::simple() const
+{
+    return to_hex(bytes_);
+}
 
 std::string Uuid::hyphenated() const
 {
     const std::string s = simple();
     return s.substr(0, 8) + "-" + s.substr(8, 4) + "-" + s.substr(12, 4) + "-" + s.substr(16, 4)
-        + "-" + s.substr(20);
+           + "-" + s.substr(20);
 }
 
-std::string Uuid::braced() const { return "{" + hyphenated() + "}"; }
+std::string Uuid::braced() const
+{
+    return "{" + hyphenated() + "}";
+}
 
-std::string Uuid::urn() const { return "urn:uuid:" + hyphenated(); }
+std::string Uuid::urn() const
+{
+    return "urn:uuid:" + hyphenated();
+}
 
 } // namespace velto::base

@@ -12,10 +12,13 @@
 
 namespace velto::base {
 
-class Uuid {
+class Uuid
+{
 public:
     constexpr Uuid() = default;
-    explicit constexpr Uuid(const std::array<std::uint8_t, 16>& bytes) : bytes_(bytes) {}
+    explicit constexpr Uuid(const std::array<std::uint8_t, 16> &bytes)
+        : bytes_(bytes)
+    {}
 
     // Random version 4 (RFC 4122 variant) from OpenSSL's generator.
     [[nodiscard]] static Result<Uuid> new_v4();
@@ -24,7 +27,7 @@ public:
     // "{67e55044-10b1-426f-9247-bb680e5fe0c8}", "urn:uuid:67e55044-10b1-426f-9247-bb680e5fe0c8".
     [[nodiscard]] static std::optional<Uuid> parse(std::string_view text);
 
-    [[nodiscard]] const std::array<std::uint8_t, 16>& bytes() const { return bytes_; }
+    [[nodiscard]] const std::array<std::uint8_t, 16> &bytes() const { return bytes_; }
     [[nodiscard]] int version() const { return bytes_[6] >> 4; }
     [[nodiscard]] bool is_nil() const { return *this == Uuid{}; }
 
@@ -34,8 +37,8 @@ public:
     [[nodiscard]] std::string braced() const;
     [[nodiscard]] std::string urn() const;
 
-    friend bool operator==(const Uuid&, const Uuid&) = default;
-    friend auto operator<=>(const Uuid&, const Uuid&) = default;
+    friend bool operator==(const Uuid &, const Uuid &) = default;
+    friend auto operator<=>(const Uuid &, const Uuid &) = default;
 
 private:
     std::array<std::uint8_t, 16> bytes_{};

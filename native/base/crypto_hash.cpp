@@ -12,17 +12,23 @@ namespace velto::base {
 
 namespace {
 
-struct CryptoDigestFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+struct CryptoDigestFree
+{
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
 };
 
-class CryptoSha256 {
+class CryptoSha256
+{
 public:
-    CryptoSha256() : context_(EVP_MD_CTX_new())
+    CryptoSha256()
+        : context_(EVP_MD_CTX_new())
     {
         EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr);
     }
-    void update(const void* data, std::size_t size) { EVP_DigestUpdate(context_.get(), data, size); }
+    void update(const void *data, std::size_t size)
+    {
+        EVP_DigestUpdate(context_.get(), data, size);
+    }
     Sha256Digest finish()
     {
         Sha256Digest out{};
@@ -86,7 +92,7 @@ Result<std::vector<std::uint8_t>> random_bytes(std::size_t count)
     return out;
 }
 
-std::string to_hex(const std::uint8_t* data, std::size_t size)
+std::string to_hex(const std::uint8_t *data, std::size_t size)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out(size * 2, '0');

@@ -26,9 +26,8 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 [[nodiscard]] Result<std::vector<std::uint8_t>> random_bytes(std::size_t count);
 
 // Lower-case hexadecimal text.
-[[nodiscard]] std::string to_hex(const std::uint8_t* data, std::size_t size);
-template <std::size_t N>
-[[nodiscard]] std::string to_hex(const std::array<std::uint8_t, N>& bytes)
+[[nodiscard]] std::string to_hex(const std::uint8_t *data, std::size_t size);
+template<std::size_t N> [[nodiscard]] std::string to_hex(const std::array<std::uint8_t, N> &bytes)
 {
     return to_hex(bytes.data(), N);
 }

@@ -27,12 +27,21 @@ Error http_error(HttpFailure failure, std::string message)
 {
     ErrorKind kind = ErrorKind::Network;
     switch (failure) {
-    case HttpFailure::Build: kind = ErrorKind::InvalidInput; break;
+    case HttpFailure::Build:
+        kind = ErrorKind::InvalidInput;
+        break;
     case HttpFailure::Timeout:
-    case HttpFailure::Idle: kind = ErrorKind::Timeout; break;
-    case HttpFailure::Cancelled: kind = ErrorKind::Cancelled; break;
-    case HttpFailure::TooLarge: kind = ErrorKind::InvalidInput; break;
-    default: break;
+    case HttpFailure::Idle:
+        kind = ErrorKind::Timeout;
+        break;
+    case HttpFailure::Cancelled:
+        kind = ErrorKind::Cancelled;
+        break;
+    case HttpFailure::TooLarge:
+        kind = ErrorKind::InvalidInput;
+        break;
+    default:
+        break;
     }
     return Error(kind, std::move(message)).with_code(static_cast<std::int64_t>(failure));
 }
@@ -59,47 +68,50 @@ bool http_is_header_value(std::string_view text)
 
 bool http_same_name(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x))
+                      == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-bool http_has_header(const HttpHeaders& headers, std::string_view name)
+bool http_has_header(const HttpHeaders &headers, std::string_view name)
 {
     return std::any_of(headers.begin(), headers.end(),
-        [name](const auto& pair) { return http_same_name(pair.first, name); });
+                       [name](const auto &pair) { return http_same_name(pair.first, name); });
 }
 
 std::string http_lower(std::string_view text)
 {
     std::string out(text);
-    for (char& c : out)
+    for (char &c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 } // namespace
 
-struct HttpHead {
+struct HttpHead
+{
     int status = 0;
     HttpHeaders headers;
 };
 
-std::optional<HttpFailure> http_failure(const Error& error)
+std::optional<HttpFailure> http_failure(const Error &error)
 {
     const std::int64_t code = error.code();
-    if (code >= static_cast<std::int64_t>(HttpFailure::Build) && code <= static_cast<std::int64_t>(HttpFailure::TooLarge))
+    if (code >= static_cast<std::int64_t>(HttpFailure::Build)
+        && code <= static_cast<std::int64_t>(HttpFailure::TooLarge))
         return static_cast<HttpFailure>(code);
     return std::nullopt;
 }
 
 // One transfer. Created by the awaiting task, then touched only by the driver thread; the
 // senders inside are thread-safe.
-struct HttpTransfer {
-    CURL* easy = nullptr;
-    curl_slist* header_list = nullptr;
-    curl_mime* mime = nullptr;
+struct HttpTransfer
+{
+    CURL *easy = nullptr;
+    curl_slist *header_list = nullptr;
+    curl_mime *mime = nullptr;
     HttpRequest request;
     bool streaming = false;
     bool added = false;
@@ -137,20 +149,24 @@ struct HttpTransfer {
     }
 };
 
-struct CurlHttpClient::Driver {
-    explicit Driver(HttpClientOptions opts) : options(std::move(opts)), multi(curl_multi_init()) {}
+struct CurlHttpClient::Driver
+{
+    explicit Driver(HttpClientOptions opts)
+        : options(std::move(opts))
+        , multi(curl_multi_init())
+    {}
 
     HttpClientOptions options;
-    CURLM* multi;
+    CURLM *multi;
     std::mutex mutex;
-    std::vector<std::shared_ptr<HttpTransfer>> to_add;    // guarded by mutex
-    std::vector<std::shared_ptr<HttpTransfer>> to_cancel; // guarded by mutex
-    bool stopping = false;                                // guarded by mutex
-    std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active; // driver thread only
+    std::vector<std::shared_ptr<HttpTransfer>> to_add;                // guarded by mutex
+    std::vector<std::shared_ptr<HttpTransfer>> to_cancel;             // guarded by mutex
+    bool stopping = false;                                            // guarded by mutex
+    std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> active; // driver thread only
     std::atomic<std::size_t> active_count{0};
     std::thread thread;
 
-    void submit(const std::shared_ptr<HttpTransfer>& transfer)
+    void submit(const std::shared_ptr<HttpTransfer> &transfer)
     {
         {
             std::lock_guard lock(mutex);
@@ -160,10 +176,11 @@ struct CurlHttpClient::Driver {
                 return;
             }
         }
-        finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
+        finish(*transfer,
+               http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
     }
 
-    void cancel(const std::shared_ptr<HttpTransfer>& transfer)
+    void cancel(const std::shared_ptr<HttpTransfer> &transfer)
     {
         if (transfer->finished.load())
             return;
@@ -190,10 +207,11 @@ struct CurlHttpClient::Driver {
             std::lock_guard lock(mutex);
             left = std::move(to_add);
         }
-        for (auto& [easy, transfer] : active)
+        for (auto &[easy, transfer] : active)
             left.push_back(transfer);
-        for (auto& transfer : left)
-            finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
+        for (auto &transfer : left)
+            finish(*transfer,
+                   http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
         active.clear();
         curl_multi_cleanup(multi);
         multi = nullptr;
@@ -201,7 +219,7 @@ struct CurlHttpClient::Driver {
 
     // Ends a transfer: detaches it from the multi handle (which closes an unfinished
     // connection) and hands its outcome to the awaiting side.
-    void finish(HttpTransfer& transfer, std::optional<Error> error)
+    void finish(HttpTransfer &transfer, std::optional<Error> error)
     {
         if (transfer.finished)
             return;
@@ -221,7 +239,8 @@ struct CurlHttpClient::Driver {
                 if (error)
                     transfer.done->send(fail(*error));
                 else
-                    transfer.done->send(HttpResponse{transfer.status, std::move(transfer.headers), std::move(transfer.body)});
+                    transfer.done->send(HttpResponse{transfer.status, std::move(transfer.headers),
+                                                     std::move(transfer.body)});
                 transfer.done.reset();
             }
             return;
@@ -242,18 +261,23 @@ struct CurlHttpClient::Driver {
         }
     }
 
-    Error error_for(HttpTransfer& transfer, CURLcode code)
+    Error error_for(HttpTransfer &transfer, CURLcode code)
     {
-        std::string detail = transfer.error_buffer[0] != '\0' ? transfer.error_buffer : curl_easy_strerror(code);
+        std::string detail
+            = transfer.error_buffer[0] != '\0' ? transfer.error_buffer : curl_easy_strerror(code);
         const std::string prefix = "cannot reach " + transfer.request.url + ": ";
         if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED)
-            return http_error(HttpFailure::TooLarge, "cannot read the answer of " + transfer.request.url
-                + ": it is larger than " + std::to_string(transfer.max_body_bytes.value_or(0)) + " bytes");
+            return http_error(HttpFailure::TooLarge,
+                              "cannot read the answer of " + transfer.request.url
+                                  + ": it is larger than "
+                                  + std::to_string(transfer.max_body_bytes.value_or(0)) + " bytes");
         switch (code) {
         case CURLE_OPERATION_TIMEDOUT: {
             curl_off_t connected = 0;
             curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connected);
-            return http_error(HttpFailure::Timeout, prefix + (connected == 0 ? "connect timed out" : "request timed out"));
+            return http_error(HttpFailure::Timeout,
+                              prefix
+                                  + (connected == 0 ? "connect timed out" : "request timed out"));
         }
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL:
@@ -286,7 +310,7 @@ struct CurlHttpClient::Driver {
                 cancelling.swap(to_cancel);
             }
             const auto now = SteadyClock::now();
-            for (auto& transfer : adding) {
+            for (auto &transfer : adding) {
                 if (transfer->finished)
                     continue;
                 transfer->last_activity = now;
@@ -298,13 +322,13 @@ struct CurlHttpClient::Driver {
                 active.emplace(transfer->easy, transfer);
             }
             active_count = active.size();
-            for (auto& transfer : cancelling)
+            for (auto &transfer : cancelling)
                 finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled"));
 
             int running = 0;
             curl_multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
                 if (message->msg != CURLMSG_DONE)
                     continue;
                 const auto it = active.find(message->easy_handle);
@@ -326,20 +350,23 @@ struct CurlHttpClient::Driver {
                 wait_ms = std::min(wait_ms, curl_wait);
             const auto checked = SteadyClock::now();
             std::vector<std::shared_ptr<HttpTransfer>> idle;
-            for (auto& [easy, transfer] : active) {
+            for (auto &[easy, transfer] : active) {
                 if (!transfer->idle_timeout)
                     continue;
                 const auto deadline = transfer->last_activity + *transfer->idle_timeout;
                 if (checked >= deadline) {
                     idle.push_back(transfer);
                 } else {
-                    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - checked).count();
+                    const auto remaining
+                        = std::chrono::ceil<std::chrono::milliseconds>(deadline - checked).count();
                     wait_ms = std::min<long>(wait_ms, static_cast<long>(remaining));
                 }
             }
-            for (auto& transfer : idle)
-                finish(*transfer, http_error(HttpFailure::Idle, "cannot reach " + transfer->request.url
-                    + ": no data for " + std::to_string(transfer->idle_timeout->count()) + " ms"));
+            for (auto &transfer : idle)
+                finish(*transfer,
+                       http_error(HttpFailure::Idle,
+                                  "cannot reach " + transfer->request.url + ": no data for "
+                                      + std::to_string(transfer->idle_timeout->count()) + " ms"));
             if (!idle.empty())
                 continue;
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max(wait_ms, 0L)), nullptr);
@@ -349,9 +376,9 @@ struct CurlHttpClient::Driver {
 
 namespace {
 
-std::size_t http_write_body(char* data, std::size_t size, std::size_t count, void* user)
+std::size_t http_write_body(char *data, std::size_t size, std::size_t count, void *user)
 {
-    auto& transfer = *static_cast<HttpTransfer*>(user);
+    auto &transfer = *static_cast<HttpTransfer *>(user);
     const std::size_t length = size * count;
     transfer.last_activity = SteadyClock::now();
     if (!transfer.streaming) {
@@ -368,9 +395,9 @@ std::size_t http_write_body(char* data, std::size_t size, std::size_t count, voi
     return length;
 }
 
-std::size_t http_write_header(char* data, std::size_t size, std::size_t count, void* user)
+std::size_t http_write_header(char *data, std::size_t size, std::size_t count, void *user)
 {
-    auto& transfer = *static_cast<HttpTransfer*>(user);
+    auto &transfer = *static_cast<HttpTransfer *>(user);
     const std::size_t length = size * count;
     transfer.last_activity = SteadyClock::now();
     std::string_view line(data, length);
@@ -380,7 +407,9 @@ std::size_t http_write_header(char* data, std::size_t size, std::size_t count, v
         // A status line starts a new header block (after 1xx answers too).
         transfer.headers.clear();
         const std::size_t space = line.find(' ');
-        transfer.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        transfer.status = space == std::string_view::npos
+                              ? 0
+                              : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         return length;
     }
     if (line.empty()) {
@@ -400,8 +429,8 @@ std::size_t http_write_header(char* data, std::size_t size, std::size_t count, v
     return length;
 }
 
-Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& options, HttpRequest request,
-    bool streaming)
+Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &options,
+                                                 HttpRequest request, bool streaming)
 {
     http_global_init();
     auto transfer = std::make_shared<HttpTransfer>();
@@ -409,31 +438,32 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
     transfer->idle_timeout = options.idle_timeout;
     transfer->max_body_bytes = streaming ? std::nullopt : options.max_body_bytes;
     transfer->request = std::move(request);
-    const HttpRequest& r = transfer->request;
-    auto refuse = [&](const std::string& message) {
-        return fail(http_error(HttpFailure::Build, "cannot build the request to " + r.url + ": " + message));
+    const HttpRequest &r = transfer->request;
+    auto refuse = [&](const std::string &message) {
+        return fail(http_error(HttpFailure::Build,
+                               "cannot build the request to " + r.url + ": " + message));
     };
     if (!http_is_token(r.method))
         return refuse("not an HTTP method: " + r.method);
-    CURL* easy = curl_easy_init();
+    CURL *easy = curl_easy_init();
     if (easy == nullptr)
         return refuse("out of memory");
     transfer->easy = easy;
 
-    curl_slist* list = nullptr;
+    curl_slist *list = nullptr;
     // The transfer owns the list at once, so a refusal below frees it.
-    auto add_line = [&list, &transfer](const std::string& line) {
+    auto add_line = [&list, &transfer](const std::string &line) {
         list = curl_slist_append(list, line.c_str());
         transfer->header_list = list;
     };
-    for (const auto& [name, value] : r.headers) {
+    for (const auto &[name, value] : r.headers) {
         if (!http_is_token(name))
             return refuse("not a header name: " + name);
         if (!http_is_header_value(value))
             return refuse("not a header value for " + http_lower(name));
         add_line(value.empty() ? name + ";" : name + ": " + value);
     }
-    for (const auto& [name, value] : options.default_headers) {
+    for (const auto &[name, value] : options.default_headers) {
         if (!http_has_header(r.headers, name) && http_is_token(name) && http_is_header_value(value))
             add_line(value.empty() ? name + ";" : name + ": " + value);
     }
@@ -444,7 +474,8 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
         add_line("User-Agent: " + options.user_agent);
     }
     // curl's own defaults that the request did not ask for.
-    if (!http_has_header(r.headers, "accept") && !http_has_header(options.default_headers, "accept"))
+    if (!http_has_header(r.headers, "accept")
+        && !http_has_header(options.default_headers, "accept"))
         add_line("Accept:");
     if (!http_has_header(r.headers, "expect"))
         add_line("Expect:");
@@ -457,16 +488,20 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (options.ca_pem) {
-        curl_blob blob{const_cast<char*>(options.ca_pem->data()), options.ca_pem->size(), CURL_BLOB_COPY};
+        curl_blob blob{const_cast<char *>(options.ca_pem->data()), options.ca_pem->size(),
+                       CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(options.connect_timeout.count()));
     if (options.total_timeout)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout->count()));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(options.total_timeout->count()));
     if (transfer->max_body_bytes)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*transfer->max_body_bytes));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(*transfer->max_body_bytes));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error_buffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &http_write_body);
@@ -480,15 +515,15 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
     else
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
     if (r.multipart) {
-        curl_mime* mime = curl_mime_init(easy);
+        curl_mime *mime = curl_mime_init(easy);
         transfer->mime = mime;
-        for (const auto& [name, value] : r.multipart->fields) {
-            curl_mimepart* part = curl_mime_addpart(mime);
+        for (const auto &[name, value] : r.multipart->fields) {
+            curl_mimepart *part = curl_mime_addpart(mime);
             curl_mime_name(part, name.c_str());
             curl_mime_data(part, value.data(), value.size());
         }
-        for (const auto& file : r.multipart->files) {
-            curl_mimepart* part = curl_mime_addpart(mime);
+        for (const auto &file : r.multipart->files) {
+            curl_mimepart *part = curl_mime_addpart(mime);
             curl_mime_name(part, file.field.c_str());
             curl_mime_data(part, file.bytes.data(), file.bytes.size());
             curl_mime_filename(part, file.filename.c_str());
@@ -500,7 +535,8 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
         if (r.method != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
     } else if (r.body) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body->size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(r.body->size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body->data());
     }
     return transfer;
@@ -509,7 +545,8 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions& option
 } // namespace
 
 // Ends the transfer when the awaiting task goes away before it finished.
-struct HttpTransferGuard {
+struct HttpTransferGuard
+{
     std::shared_ptr<CurlHttpClient::Driver> driver;
     std::shared_ptr<HttpTransfer> transfer;
     ~HttpTransferGuard()
@@ -519,7 +556,8 @@ struct HttpTransferGuard {
     }
 };
 
-struct HttpStream::Shared {
+struct HttpStream::Shared
+{
     std::weak_ptr<CurlHttpClient::Driver> driver;
     std::shared_ptr<HttpTransfer> transfer;
     Channel<Result<std::string>>::Receiver chunks;
@@ -535,19 +573,21 @@ struct HttpStream::Shared {
 };
 
 HttpStream::HttpStream(int status, HttpHeaders headers, std::shared_ptr<Shared> shared)
-    : status_(status), headers_(std::move(headers)), shared_(std::move(shared))
-{
-}
+    : status_(status)
+    , headers_(std::move(headers))
+    , shared_(std::move(shared))
+{}
 
-HttpStream HttpStream::from_channel(int status, HttpHeaders headers, Channel<Result<std::string>>::Receiver chunks)
+HttpStream HttpStream::from_channel(int status, HttpHeaders headers,
+                                    Channel<Result<std::string>>::Receiver chunks)
 {
-    auto shared = std::make_shared<Shared>(std::weak_ptr<CurlHttpClient::Driver>(), nullptr, std::move(chunks),
-        CancelRegistration());
+    auto shared = std::make_shared<Shared>(std::weak_ptr<CurlHttpClient::Driver>(), nullptr,
+                                           std::move(chunks), CancelRegistration());
     return HttpStream(status, std::move(headers), std::move(shared));
 }
 
-HttpStream::HttpStream(HttpStream&&) noexcept = default;
-HttpStream& HttpStream::operator=(HttpStream&&) noexcept = default;
+HttpStream::HttpStream(HttpStream &&) noexcept = default;
+HttpStream &HttpStream::operator=(HttpStream &&) noexcept = default;
 HttpStream::~HttpStream() = default;
 
 Task<Result<std::optional<std::string>>> HttpStream::next()
@@ -568,9 +608,15 @@ CurlHttpClient::CurlHttpClient(HttpClientOptions options)
     driver_->thread = std::thread([driver = driver_.get()] { driver->run(); });
 }
 
-CurlHttpClient::~CurlHttpClient() { driver_->stop(); }
+CurlHttpClient::~CurlHttpClient()
+{
+    driver_->stop();
+}
 
-std::size_t CurlHttpClient::active_transfers() const { return driver_->active_count.load(); }
+std::size_t CurlHttpClient::active_transfers() const
+{
+    return driver_->active_count.load();
+}
 
 Task<Result<HttpResponse>> CurlHttpClient::send(HttpRequest request, CancelToken cancel)
 {
@@ -612,7 +658,8 @@ Task<Result<HttpStream>> CurlHttpClient::open_stream(HttpRequest request, Cancel
     if (!*head)
         co_return fail(head->error());
     auto shared = std::make_shared<HttpStream::Shared>(std::weak_ptr<Driver>(driver), transfer,
-        std::move(chunk_channel.second), std::move(registration));
+                                                       std::move(chunk_channel.second),
+                                                       std::move(registration));
     guard.transfer.reset(); // the stream owns the transfer now
     HttpHead value = std::move(**head);
     co_return HttpStream(value.status, std::move(value.headers), std::move(shared));

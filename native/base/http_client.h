@@ -27,27 +27,31 @@ namespace velto::base {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
-struct HttpFilePart {
+struct HttpFilePart
+{
     std::string field;
     std::string filename;
     std::string bytes;
     std::optional<std::string> content_type;
 };
 
-struct HttpMultipart {
+struct HttpMultipart
+{
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<HttpFilePart> files;
 };
 
-struct HttpRequest {
+struct HttpRequest
+{
     std::string method = "GET"; // any HTTP token, sent as given
     std::string url;
-    HttpHeaders headers;        // sent in order; a repeated name keeps every value
+    HttpHeaders headers; // sent in order; a repeated name keeps every value
     std::optional<std::string> body;
     std::optional<HttpMultipart> multipart; // sets its own multipart Content-Type
 };
 
-struct HttpResponse {
+struct HttpResponse
+{
     int status = 0;
     HttpHeaders headers; // in arrival order, names in ASCII lower case, values as UTF-8
     std::string body;    // decoded content (gzip, deflate, brotli)
@@ -55,19 +59,20 @@ struct HttpResponse {
 
 // How a transfer failed; carried as Error::code().
 enum class HttpFailure : std::int64_t {
-    Build = 1,      // the request could not be built (bad URL, bad header)
-    Connect = 2,    // resolving or connecting failed (refused, unreachable, TLS handshake)
-    Send = 3,       // the connection failed while the request was sent
-    Receive = 4,    // the connection failed while the answer was read (reset, early end)
-    Timeout = 5,    // connect or whole-request time-out
-    Idle = 6,       // no data for longer than the idle time-out
+    Build = 1,   // the request could not be built (bad URL, bad header)
+    Connect = 2, // resolving or connecting failed (refused, unreachable, TLS handshake)
+    Send = 3,    // the connection failed while the request was sent
+    Receive = 4, // the connection failed while the answer was read (reset, early end)
+    Timeout = 5, // connect or whole-request time-out
+    Idle = 6,    // no data for longer than the idle time-out
     Cancelled = 7,
-    TooLarge = 8,   // the answer passed the client's size cap
+    TooLarge = 8, // the answer passed the client's size cap
 };
 
-[[nodiscard]] std::optional<HttpFailure> http_failure(const Error& error);
+[[nodiscard]] std::optional<HttpFailure> http_failure(const Error &error);
 
-struct HttpClientOptions {
+struct HttpClientOptions
+{
     std::chrono::milliseconds connect_timeout{4000};
     std::optional<std::chrono::milliseconds> total_timeout; // none: no whole-request limit
     std::optional<std::chrono::milliseconds> idle_timeout;  // longest wait for the next bytes
@@ -83,20 +88,21 @@ struct HttpClientOptions {
 
 // A streamed answer: status and headers, then the body as chunks as they arrive. Dropping the
 // stream ends the transfer and closes its connection. One task reads it at a time.
-class HttpStream {
+class HttpStream
+{
 public:
     struct Shared;
     HttpStream(int status, HttpHeaders headers, std::shared_ptr<Shared> shared);
     // A stream fed by a channel, for fakes of HttpTransport: each item is a chunk or the failure
     // that ends the body; dropping every sender ends it cleanly.
     [[nodiscard]] static HttpStream from_channel(int status, HttpHeaders headers,
-        Channel<Result<std::string>>::Receiver chunks);
-    HttpStream(HttpStream&&) noexcept;
-    HttpStream& operator=(HttpStream&&) noexcept;
+                                                 Channel<Result<std::string>>::Receiver chunks);
+    HttpStream(HttpStream &&) noexcept;
+    HttpStream &operator=(HttpStream &&) noexcept;
     ~HttpStream();
 
     [[nodiscard]] int status() const { return status_; }
-    [[nodiscard]] const HttpHeaders& headers() const { return headers_; }
+    [[nodiscard]] const HttpHeaders &headers() const { return headers_; }
     // The next chunk of body bytes (chunks are cut wherever the network cut them), none at the
     // end of the body, or the failure that ended it (an idle time-out, a dropped connection).
     [[nodiscard]] Task<Result<std::optional<std::string>>> next();
@@ -107,28 +113,35 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-class HttpTransport {
+class HttpTransport
+{
 public:
     virtual ~HttpTransport() = default;
     // The whole answer, whatever its status; an error only when no answer was read.
-    [[nodiscard]] virtual Task<Result<HttpResponse>> send(HttpRequest request, CancelToken cancel) = 0;
+    [[nodiscard]] virtual Task<Result<HttpResponse>> send(HttpRequest request, CancelToken cancel)
+        = 0;
     // Answers once the status and headers have arrived.
-    [[nodiscard]] virtual Task<Result<HttpStream>> open_stream(HttpRequest request, CancelToken cancel) = 0;
+    [[nodiscard]] virtual Task<Result<HttpStream>> open_stream(HttpRequest request,
+                                                               CancelToken cancel)
+        = 0;
 };
 
 // A scripted HttpTransport for tests of code that sends requests: records every request and
 // answers it with the handler's result (a Cancelled error when no handler is set).
-class FakeHttpTransport final : public HttpTransport {
+class FakeHttpTransport final : public HttpTransport
+{
 public:
-    using SendHandler = std::function<Result<HttpResponse>(const HttpRequest&)>;
-    using StreamHandler = std::function<Result<HttpStream>(const HttpRequest&)>;
+    using SendHandler = std::function<Result<HttpResponse>(const HttpRequest &)>;
+    using StreamHandler = std::function<Result<HttpStream>(const HttpRequest &)>;
 
     void on_send(SendHandler handler);
     void on_stream(StreamHandler handler);
     [[nodiscard]] std::vector<HttpRequest> requests() const;
 
-    [[nodiscard]] Task<Result<HttpResponse>> send(HttpRequest request, CancelToken cancel = {}) override;
-    [[nodiscard]] Task<Result<HttpStream>> open_stream(HttpRequest request, CancelToken cancel = {}) override;
+    [[nodiscard]] Task<Result<HttpResponse>> send(HttpRequest request,
+                                                  CancelToken cancel = {}) override;
+    [[nodiscard]] Task<Result<HttpStream>> open_stream(HttpRequest request,
+                                                       CancelToken cancel = {}) override;
 
 private:
     mutable std::mutex mutex_;
@@ -137,16 +150,19 @@ private:
     std::vector<HttpRequest> seen_; // guarded by mutex_
 };
 
-class CurlHttpClient final : public HttpTransport {
+class CurlHttpClient final : public HttpTransport
+{
 public:
     explicit CurlHttpClient(HttpClientOptions options);
     // Ends every transfer (their tasks see Cancelled) and joins the driver thread.
     ~CurlHttpClient() override;
-    CurlHttpClient(const CurlHttpClient&) = delete;
-    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+    CurlHttpClient(const CurlHttpClient &) = delete;
+    CurlHttpClient &operator=(const CurlHttpClient &) = delete;
 
-    [[nodiscard]] Task<Result<HttpResponse>> send(HttpRequest request, CancelToken cancel = {}) override;
-    [[nodiscard]] Task<Result<HttpStream>> open_stream(HttpRequest request, CancelToken cancel = {}) override;
+    [[nodiscard]] Task<Result<HttpResponse>> send(HttpRequest request,
+                                                  CancelToken cancel = {}) override;
+    [[nodiscard]] Task<Result<HttpStream>> open_stream(HttpRequest request,
+                                                       CancelToken cancel = {}) override;
 
     // Transfers currently running, for tests.
     [[nodiscard]] std::size_t active_transfers() const;

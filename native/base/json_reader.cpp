@@ -27,7 +27,7 @@ constexpr std::array<bool, 256> kJsonPlain = [] {
     return table;
 }();
 
-void append_utf8(std::string& out, std::uint32_t cp)
+void append_utf8(std::string &out, std::uint32_t cp)
 {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -47,7 +47,7 @@ void append_utf8(std::string& out, std::uint32_t cp)
 }
 
 // Length of the valid UTF-8 sequence at p (lead byte >= 0x80), or 0 when it is not valid.
-std::size_t json_utf8_sequence(const unsigned char* p, const unsigned char* end)
+std::size_t json_utf8_sequence(const unsigned char *p, const unsigned char *end)
 {
     const unsigned char c = *p;
     const auto left = static_cast<std::size_t>(end - p);
@@ -89,12 +89,15 @@ std::string float_display(double value)
     return out;
 }
 
-std::string describe_number(const Number& number)
+std::string describe_number(const Number &number)
 {
     switch (number.type) {
-    case Number::Type::Unsigned: return "integer `" + std::to_string(number.u) + "`";
-    case Number::Type::Signed: return "integer `" + std::to_string(number.i) + "`";
-    case Number::Type::Real: return "floating point `" + float_display(number.f) + "`";
+    case Number::Type::Unsigned:
+        return "integer `" + std::to_string(number.u) + "`";
+    case Number::Type::Signed:
+        return "integer `" + std::to_string(number.i) + "`";
+    case Number::Type::Real:
+        return "floating point `" + float_display(number.f) + "`";
     }
     return {};
 }
@@ -105,11 +108,21 @@ std::string describe_string(std::string_view text)
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 static constexpr char kHex[] = "0123456789abcdef";
@@ -130,12 +143,16 @@ std::string describe_string(std::string_view text)
 // ---- TextReader ----------------------------------------------------------------------------
 
 TextReader::TextReader(std::string_view text, ReadOptions options)
-    : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()),
-      depth_left_(options.max_depth + 1)
-{
-}
+    : begin_(text.data())
+    , p_(text.data())
+    , end_(text.data() + text.size())
+    , depth_left_(options.max_depth + 1)
+{}
 
-void TextReader::fail(std::string message) const { throw ReadFailure{std::move(message), offset()}; }
+void TextReader::fail(std::string message) const
+{
+    throw ReadFailure{std::move(message), offset()};
+}
 
 void TextReader::fail_here(std::string message) const
 {
@@ -154,16 +171,31 @@ Kind TextReader::peek()
     if (p_ == end_)
         fail(std::string(kEofValue));
     switch (*p_) {
-    case 'n': return Kind::Null;
+    case 'n':
+        return Kind::Null;
     case 't':
-    case 'f': return Kind::Bool;
-    case '"': return Kind::String;
-    case '[': return Kind::Array;
-    case '{': return Kind::Object;
+    case 'f':
+        return Kind::Bool;
+    case '"':
+        return Kind::String;
+    case '[':
+        return Kind::Array;
+    case '{':
+        return Kind::Object;
     case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9': return Kind::Number;
-    default: fail_here("expected value");
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        return Kind::Number;
+    default:
+        fail_here("expected value");
     }
 }
 
@@ -204,7 +236,7 @@ Number TextReader::read_number()
 {
     if (peek() != Kind::Number)
         invalid_type("a number");
-    const char* start = p_;
+    const char *start = p_;
     const bool negative = *p_ == '-';
     if (negative)
         ++p_;
@@ -282,12 +314,12 @@ Number TextReader::read_number()
     return number;
 }
 
-std::string_view TextReader::read_string(std::string& scratch)
+std::string_view TextReader::read_string(std::string &scratch)
 {
     if (peek() != Kind::String)
         invalid_type("a string");
     ++p_;
-    const char* start = p_;
+    const char *start = p_;
     // Fast path: no escapes.
     while (true) {
         while (p_ != end_ && kJsonPlain[static_cast<unsigned char>(*p_)])
@@ -310,8 +342,8 @@ std::string_view TextReader::read_string(std::string& scratch)
             ++p_;
             continue;
         }
-        const std::size_t n = json_utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
-            reinterpret_cast<const unsigned char*>(end_));
+        const std::size_t n = json_utf8_sequence(reinterpret_cast<const unsigned char *>(p_),
+                                                 reinterpret_cast<const unsigned char *>(end_));
         if (n == 0) {
             ++p_;
             fail("invalid unicode code point");
@@ -345,14 +377,30 @@ std::string_view TextReader::read_string(std::string& scratch)
                 fail(std::string(kEofString));
             const char e = *p_++;
             switch (e) {
-            case '"': scratch.push_back('"'); break;
-            case '\\': scratch.push_back('\\'); break;
-            case '/': scratch.push_back('/'); break;
-            case 'b': scratch.push_back('\b'); break;
-            case 'f': scratch.push_back('\f'); break;
-            case 'n': scratch.push_back('\n'); break;
-            case 'r': scratch.push_back('\r'); break;
-            case 't': scratch.push_back('\t'); break;
+            case '"':
+                scratch.push_back('"');
+                break;
+            case '\\':
+                scratch.push_back('\\');
+                break;
+            case '/':
+                scratch.push_back('/');
+                break;
+            case 'b':
+                scratch.push_back('\b');
+                break;
+            case 'f':
+                scratch.push_back('\f');
+                break;
+            case 'n':
+                scratch.push_back('\n');
+                break;
+            case 'r':
+                scratch.push_back('\r');
+                break;
+            case 't':
+                scratch.push_back('\t');
+                break;
             case 'u': {
                 std::uint32_t cp = read_hex4();
                 if (cp >= 0xDC00 && cp <= 0xDFFF)
@@ -380,7 +428,8 @@ std::string_view TextReader::read_string(std::string& scratch)
                 append_utf8(scratch, cp);
                 break;
             }
-            default: fail("invalid escape");
+            default:
+                fail("invalid escape");
             }
             continue;
         }
@@ -393,8 +442,8 @@ std::string_view TextReader::read_string(std::string& scratch)
             ++p_;
             continue;
         }
-        const std::size_t n = json_utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
-            reinterpret_cast<const unsigned char*>(end_));
+        const std::size_t n = json_utf8_sequence(reinterpret_cast<const unsigned char *>(p_),
+                                                 reinterpret_cast<const unsigned char *>(end_));
         if (n == 0) {
             ++p_;
             fail("invalid unicode code point");
@@ -412,7 +461,7 @@ void TextReader::begin_array()
     ++p_;
 }
 
-bool TextReader::next_element(bool& first)
+bool TextReader::next_element(bool &first)
 {
     skip_ws();
     if (p_ == end_)
@@ -464,7 +513,7 @@ void TextReader::begin_object()
 }
 
 // Past the comma before the next member: false at the closing brace, else true at its key's quote.
-bool TextReader::member_start(bool& first)
+bool TextReader::member_start(bool &first)
 {
     skip_ws();
     if (p_ == end_)
@@ -501,7 +550,7 @@ void TextReader::member_colon()
     ++p_;
 }
 
-bool TextReader::next_key(bool& first, std::string_view& key, std::string& scratch)
+bool TextReader::next_key(bool &first, std::string_view &key, std::string &scratch)
 {
     if (!member_start(first))
         return false;
@@ -510,7 +559,7 @@ bool TextReader::next_key(bool& first, std::string_view& key, std::string& scrat
     return true;
 }
 
-bool TextReader::next_number_key(bool& first, Number& key)
+bool TextReader::next_number_key(bool &first, Number &key)
 {
     if (!member_start(first))
         return false;
@@ -533,10 +582,18 @@ void TextReader::skip_value()
 {
     std::string scratch;
     switch (peek()) {
-    case Kind::Null: read_null(); return;
-    case Kind::Bool: (void)read_bool(); return;
-    case Kind::Number: (void)read_number(); return;
-    case Kind::String: (void)read_string(scratch); return;
+    case Kind::Null:
+        read_null();
+        return;
+    case Kind::Bool:
+        (void)read_bool();
+        return;
+    case Kind::Number:
+        (void)read_number();
+        return;
+    case Kind::String:
+        (void)read_string(scratch);
+        return;
     case Kind::Array: {
         begin_array();
         bool first = true;
@@ -558,18 +615,23 @@ void TextReader::skip_value()
 std::string_view TextReader::raw_value()
 {
     skip_ws();
-    const char* start = p_;
+    const char *start = p_;
     skip_value();
     return {start, static_cast<std::size_t>(p_ - start)};
 }
 
-void TextReader::push_value(void* stack_ptr)
+void TextReader::push_value(void *stack_ptr)
 {
-    auto& stack = *static_cast<boost::json::value_stack*>(stack_ptr);
-    std::string& scratch = scratch_;
+    auto &stack = *static_cast<boost::json::value_stack *>(stack_ptr);
+    std::string &scratch = scratch_;
     switch (peek()) {
-    case Kind::Null: read_null(); stack.push_null(); return;
-    case Kind::Bool: stack.push_bool(read_bool()); return;
+    case Kind::Null:
+        read_null();
+        stack.push_null();
+        return;
+    case Kind::Bool:
+        stack.push_bool(read_bool());
+        return;
     case Kind::Number: {
         const Number n = read_number();
         switch (n.type) {
@@ -579,12 +641,18 @@ void TextReader::push_value(void* stack_ptr)
             else
                 stack.push_uint64(n.u);
             return;
-        case Number::Type::Signed: stack.push_int64(n.i); return;
-        case Number::Type::Real: stack.push_double(n.f); return;
+        case Number::Type::Signed:
+            stack.push_int64(n.i);
+            return;
+        case Number::Type::Real:
+            stack.push_double(n.f);
+            return;
         }
         return;
     }
-    case Kind::String: stack.push_string(read_string(scratch)); return;
+    case Kind::String:
+        stack.push_string(read_string(scratch));
+        return;
     case Kind::Array: {
         begin_array();
         bool first = true;
@@ -643,36 +711,55 @@ void TextReader::invalid_type(std::string_view expected)
         found = value ? "boolean `true`" : "boolean `false`";
         break;
     }
-    case Kind::Number: found = describe_number(read_number()); break;
-    case Kind::String: found = describe_string(read_string(scratch)); break;
-    case Kind::Array: found = "sequence"; break;
-    case Kind::Object: found = "map"; break;
+    case Kind::Number:
+        found = describe_number(read_number());
+        break;
+    case Kind::String:
+        found = describe_string(read_string(scratch));
+        break;
+    case Kind::Array:
+        found = "sequence";
+        break;
+    case Kind::Object:
+        found = "map";
+        break;
     }
     fail("invalid type: " + found + ", expected " + std::string(expected));
 }
 
-void TextReader::invalid_value(const std::string& found, std::string_view expected) const
+void TextReader::invalid_value(const std::string &found, std::string_view expected) const
 {
     fail("invalid value: " + found + ", expected " + std::string(expected));
 }
 
 // ---- ValueReader ---------------------------------------------------------------------------
 
-ValueReader::ValueReader(const boost::json::value& root) : current_(&root) {}
+ValueReader::ValueReader(const boost::json::value &root)
+    : current_(&root)
+{}
 
-void ValueReader::fail(std::string message) const { throw ReadFailure{std::move(message)}; }
+void ValueReader::fail(std::string message) const
+{
+    throw ReadFailure{std::move(message)};
+}
 
 Kind ValueReader::peek()
 {
     switch (current_->kind()) {
-    case boost::json::kind::null: return Kind::Null;
-    case boost::json::kind::bool_: return Kind::Bool;
+    case boost::json::kind::null:
+        return Kind::Null;
+    case boost::json::kind::bool_:
+        return Kind::Bool;
     case boost::json::kind::int64:
     case boost::json::kind::uint64:
-    case boost::json::kind::double_: return Kind::Number;
-    case boost::json::kind::string: return Kind::String;
-    case boost::json::kind::array: return Kind::Array;
-    case boost::json::kind::object: return Kind::Object;
+    case boost::json::kind::double_:
+        return Kind::Number;
+    case boost::json::kind::string:
+        return Kind::String;
+    case boost::json::kind::array:
+        return Kind::Array;
+    case boost::json::kind::object:
+        return Kind::Object;
     }
     return Kind::Null;
 }
@@ -713,15 +800,16 @@ Number ValueReader::read_number()
         n.type = Number::Type::Real;
         n.f = current_->get_double();
         return n;
-    default: invalid_type("a number");
+    default:
+        invalid_type("a number");
     }
 }
 
-std::string_view ValueReader::read_string(std::string&)
+std::string_view ValueReader::read_string(std::string &)
 {
     if (!current_->is_string())
         invalid_type("a string");
-    const auto& s = current_->get_string();
+    const auto &s = current_->get_string();
     return {s.data(), s.size()};
 }
 
@@ -732,11 +820,11 @@ void ValueReader::begin_array()
     frames_.push_back({current_, 0});
 }
 
-bool ValueReader::next_element(bool& first)
+bool ValueReader::next_element(bool &first)
 {
     first = false;
-    Frame& frame = frames_.back();
-    const auto& array = frame.container->get_array();
+    Frame &frame = frames_.back();
+    const auto &array = frame.container->get_array();
     if (frame.index == array.size()) {
         current_ = frame.container;
         frames_.pop_back();
@@ -748,7 +836,7 @@ bool ValueReader::next_element(bool& first)
 
 void ValueReader::end_array_exact()
 {
-    Frame& frame = frames_.back();
+    Frame &frame = frames_.back();
     if (frame.index != frame.container->get_array().size())
         fail("trailing characters");
     current_ = frame.container;
@@ -762,23 +850,23 @@ void ValueReader::begin_object()
     frames_.push_back({current_, 0});
 }
 
-bool ValueReader::next_key(bool& first, std::string_view& key, std::string&)
+bool ValueReader::next_key(bool &first, std::string_view &key, std::string &)
 {
     first = false;
-    Frame& frame = frames_.back();
-    const auto& object = frame.container->get_object();
+    Frame &frame = frames_.back();
+    const auto &object = frame.container->get_object();
     if (frame.index == object.size()) {
         current_ = frame.container;
         frames_.pop_back();
         return false;
     }
-    const auto& entry = *(object.begin() + static_cast<std::ptrdiff_t>(frame.index++));
+    const auto &entry = *(object.begin() + static_cast<std::ptrdiff_t>(frame.index++));
     key = std::string_view(entry.key().data(), entry.key().size());
     current_ = &entry.value();
     return true;
 }
 
-bool ValueReader::next_number_key(bool& first, Number& key)
+bool ValueReader::next_number_key(bool &first, Number &key)
 {
     std::string_view text;
     std::string scratch;
@@ -790,7 +878,7 @@ bool ValueReader::next_number_key(bool& first, Number& key)
         fail("invalid value: expected key to be a number in quotes");
     try {
         key = inner.read_number();
-    } catch (const ReadFailure& failure) {
+    } catch (const ReadFailure &failure) {
         fail(failure.message);
     }
     if (inner.offset() != text.size())
@@ -815,32 +903,40 @@ void ValueReader::invalid_type(std::string_view expected)
 {
     std::string found;
     switch (current_->kind()) {
-    case boost::json::kind::null: found = "null"; break;
+    case boost::json::kind::null:
+        found = "null";
+        break;
     case boost::json::kind::bool_:
         found = current_->get_bool() ? "boolean `true`" : "boolean `false`";
         break;
     case boost::json::kind::int64:
     case boost::json::kind::uint64:
-    case boost::json::kind::double_: found = describe_number(read_number()); break;
+    case boost::json::kind::double_:
+        found = describe_number(read_number());
+        break;
     case boost::json::kind::string: {
-        const auto& s = current_->get_string();
+        const auto &s = current_->get_string();
         found = describe_string({s.data(), s.size()});
         break;
     }
-    case boost::json::kind::array: found = "sequence"; break;
-    case boost::json::kind::object: found = "map"; break;
+    case boost::json::kind::array:
+        found = "sequence";
+        break;
+    case boost::json::kind::object:
+        found = "map";
+        break;
     }
     fail("invalid type: " + found + ", expected " + std::string(expected));
 }
 
-void ValueReader::invalid_value(const std::string& found, std::string_view expected) const
+void ValueReader::invalid_value(const std::string &found, std::string_view expected) const
 {
     fail("invalid value: " + found + ", expected " + std::string(expected));
 }
 
 // ---- entry points --------------------------------------------------------------------------
 
-std::string failure_text(const ReadFailure& failure, std::string_view text)
+std::string failure_text(const ReadFailure &failure, std::string_view text)
 {
     if (failure.end == ReadFailure::kNoPosition)
         return failure.message;
@@ -854,10 +950,10 @@ std::string failure_text(const ReadFailure& failure, std::string_view text)
         }
     }
     return failure.message + " at line " + std::to_string(line) + " column "
-        + std::to_string(end - line_start);
+           + std::to_string(end - line_start);
 }
 
-Error failure_error(const ReadFailure& failure, std::string_view text)
+Error failure_error(const ReadFailure &failure, std::string_view text)
 {
     return Error::invalid_input(failure_text(failure, text));
 }
@@ -869,13 +965,12 @@ Result<boost::json::value> parse(std::string_view text, ReadOptions options)
         auto value = reader.read_value();
         reader.finish();
         return value;
-    } catch (const ReadFailure& failure) {
+    } catch (const ReadFailure &failure) {
         return fail(failure_error(failure, text));
     }
 }
 
-Result<std::vector<RawElement>> parse_array_keeping_text(std::string_view text,
-    ReadOptions options)
+Result<std::vector<RawElement>> parse_array_keeping_text(std::string_view text, ReadOptions options)
 {
     TextReader reader(text, options);
     try {
@@ -890,7 +985,7 @@ Result<std::vector<RawElement>> parse_array_keeping_text(std::string_view text,
         }
         reader.finish();
         return out;
-    } catch (const ReadFailure& failure) {
+    } catch (const ReadFailure &failure) {
         return fail(failure_error(failure, text));
     }
 }

@@ -20,14 +20,16 @@
 
 namespace velto::base::json {
 
-struct ReadOptions {
+struct ReadOptions
+{
     // Arrays and objects may nest this deep, counting the outermost.
     int max_depth = 127;
 };
 
 // A refusal while reading. `end` is the count of bytes considered read when it happened, or
 // kNoPosition for a reader without source text.
-struct ReadFailure {
+struct ReadFailure
+{
     static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
     std::string message;
     std::size_t end = kNoPosition;
@@ -35,7 +37,8 @@ struct ReadFailure {
 
 enum class Kind { Null, Bool, Number, String, Array, Object };
 
-struct Number {
+struct Number
+{
     enum class Type { Unsigned, Signed, Real };
     Type type = Type::Unsigned;
     std::uint64_t u = 0; // Unsigned: every non-negative integer literal that fits 64 bits
@@ -45,14 +48,15 @@ struct Number {
 
 // serde's description of a value found: "integer `5`", "floating point `7.5`", "string \"x\"",
 // "boolean `true`", "null", "sequence", "map".
-[[nodiscard]] std::string describe_number(const Number& number);
+[[nodiscard]] std::string describe_number(const Number &number);
 [[nodiscard]] std::string describe_string(std::string_view text);
 // Rust's Display of an f64 (shortest round-trip digits, positional) with ".0" kept when whole.
 [[nodiscard]] std::string float_display(double value);
 
 // Pull reader over text. Typical use: peek(), then the matching read_*; containers with
 // begin_array()/next_element(first) and begin_object()/next_key(first, key).
-class TextReader {
+class TextReader
+{
 public:
     explicit TextReader(std::string_view text, ReadOptions options = {});
 
@@ -64,20 +68,20 @@ public:
     [[nodiscard]] Number read_number();
     // The string's decoded text: a view into the source when it has no escapes, else into
     // `scratch`.
-    [[nodiscard]] std::string_view read_string(std::string& scratch);
+    [[nodiscard]] std::string_view read_string(std::string &scratch);
 
     void begin_array();
     // Call with first == true before the first element; false when the array has ended.
-    [[nodiscard]] bool next_element(bool& first);
+    [[nodiscard]] bool next_element(bool &first);
     // After the last expected element: "]" ends the array, another element is "trailing
     // characters".
     void end_array_exact();
 
     void begin_object();
     // Reads the next key and its ":"; false when the object has ended.
-    [[nodiscard]] bool next_key(bool& first, std::string_view& key, std::string& scratch);
+    [[nodiscard]] bool next_key(bool &first, std::string_view &key, std::string &scratch);
     // Reads a key that must be a JSON integer literal inside its quotes (a number-keyed map).
-    [[nodiscard]] bool next_number_key(bool& first, Number& key);
+    [[nodiscard]] bool next_number_key(bool &first, Number &key);
 
     // Reads and checks the next value, keeping nothing.
     void skip_value();
@@ -87,14 +91,17 @@ public:
     // Only white space may follow.
     void finish();
 
-    [[noreturn]] void fail(std::string message) const; // at the last byte read
+    [[noreturn]] void fail(std::string message) const;      // at the last byte read
     [[noreturn]] void fail_here(std::string message) const; // at the next byte
     // "invalid type: <what the next value is>, expected <expected>"; reads the value first.
     [[noreturn]] void invalid_type(std::string_view expected);
-    [[noreturn]] void invalid_value(const std::string& found, std::string_view expected) const;
+    [[noreturn]] void invalid_value(const std::string &found, std::string_view expected) const;
 
     [[nodiscard]] std::size_t offset() const { return static_cast<std::size_t>(p_ - begin_); }
-    [[nodiscard]] std::string_view text() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
+    [[nodiscard]] std::string_view text() const
+    {
+        return {begin_, static_cast<std::size_t>(end_ - begin_)};
+    }
 
 private:
     void skip_ws()
@@ -104,22 +111,23 @@ private:
     }
     void enter();
     void leave() { ++depth_left_; }
-    [[nodiscard]] bool member_start(bool& first);
+    [[nodiscard]] bool member_start(bool &first);
     void member_colon();
     void parse_ident(std::string_view rest);
-    void push_value(void* stack);
+    void push_value(void *stack);
 
-    const char* begin_;
-    const char* p_;
-    const char* end_;
+    const char *begin_;
+    const char *p_;
+    const char *end_;
     int depth_left_;
     std::string scratch_; // decoded strings with escapes, reused by read_value
 };
 
 // Pull reader over a parsed value, with the same texts and no positions.
-class ValueReader {
+class ValueReader
+{
 public:
-    explicit ValueReader(const boost::json::value& root);
+    explicit ValueReader(const boost::json::value &root);
 
     static constexpr bool kHasPosition = false;
 
@@ -127,13 +135,13 @@ public:
     void read_null();
     [[nodiscard]] bool read_bool();
     [[nodiscard]] Number read_number();
-    [[nodiscard]] std::string_view read_string(std::string& scratch);
+    [[nodiscard]] std::string_view read_string(std::string &scratch);
     void begin_array();
-    [[nodiscard]] bool next_element(bool& first);
+    [[nodiscard]] bool next_element(bool &first);
     void end_array_exact();
     void begin_object();
-    [[nodiscard]] bool next_key(bool& first, std::string_view& key, std::string& scratch);
-    [[nodiscard]] bool next_number_key(bool& first, Number& key);
+    [[nodiscard]] bool next_key(bool &first, std::string_view &key, std::string &scratch);
+    [[nodiscard]] bool next_number_key(bool &first, Number &key);
     void skip_value();
     [[nodiscard]] std::string_view raw_value();
     [[nodiscard]] boost::json::value read_value(boost::json::storage_ptr storage = {});
@@ -142,32 +150,34 @@ public:
     [[noreturn]] void fail(std::string message) const;
     [[noreturn]] void fail_here(std::string message) const { fail(std::move(message)); }
     [[noreturn]] void invalid_type(std::string_view expected);
-    [[noreturn]] void invalid_value(const std::string& found, std::string_view expected) const;
+    [[noreturn]] void invalid_value(const std::string &found, std::string_view expected) const;
 
 private:
-    struct Frame {
-        const boost::json::value* container;
+    struct Frame
+    {
+        const boost::json::value *container;
         std::size_t index;
     };
-    const boost::json::value* current_;
+    const boost::json::value *current_;
     std::vector<Frame> frames_;
     std::string raw_;
 };
 
 // The failure as the Parts quote it: "<message> at line L column C", or the bare message.
-[[nodiscard]] std::string failure_text(const ReadFailure& failure, std::string_view text);
-[[nodiscard]] Error failure_error(const ReadFailure& failure, std::string_view text);
+[[nodiscard]] std::string failure_text(const ReadFailure &failure, std::string_view text);
+[[nodiscard]] Error failure_error(const ReadFailure &failure, std::string_view text);
 
 // One JSON value with only white space after it, as a Boost.JSON value (integers as int64 or
 // uint64, reals as double; a repeated object key keeps the last value).
 [[nodiscard]] Result<boost::json::value> parse(std::string_view text, ReadOptions options = {});
 
 // An array whose elements are kept twice: their exact source text and their parsed value.
-struct RawElement {
+struct RawElement
+{
     std::string_view text;
     boost::json::value value;
 };
 [[nodiscard]] Result<std::vector<RawElement>> parse_array_keeping_text(std::string_view text,
-    ReadOptions options = {});
+                                                                       ReadOptions options = {});
 
 } // namespace velto::base::json

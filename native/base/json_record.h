@@ -41,25 +41,41 @@
 namespace velto::base::json {
 
 // A member with three states: absent from the text, given as null, or given a value.
-template <class T>
-class Presence {
+template<class T> class Presence
+{
 public:
     Presence() = default;
-    Presence(T value) : state_(State::Value), value_(std::move(value)) {} // NOLINT
-    [[nodiscard]] static Presence null() { Presence p; p.state_ = State::Null; return p; }
+    Presence(T value)
+        : state_(State::Value)
+        , value_(std::move(value))
+    {} // NOLINT
+    [[nodiscard]] static Presence null()
+    {
+        Presence p;
+        p.state_ = State::Null;
+        return p;
+    }
 
     [[nodiscard]] bool is_absent() const { return state_ == State::Absent; }
     [[nodiscard]] bool is_null() const { return state_ == State::Null; }
     [[nodiscard]] bool has_value() const { return state_ == State::Value; }
-    [[nodiscard]] const T& value() const { return *value_; }
-    [[nodiscard]] T& value() { return *value_; }
+    [[nodiscard]] const T &value() const { return *value_; }
+    [[nodiscard]] T &value() { return *value_; }
     // The value, or none when absent or null.
     [[nodiscard]] std::optional<T> get() const { return has_value() ? value_ : std::nullopt; }
 
-    void set_null() { state_ = State::Null; value_.reset(); }
-    void set(T value) { state_ = State::Value; value_ = std::move(value); }
+    void set_null()
+    {
+        state_ = State::Null;
+        value_.reset();
+    }
+    void set(T value)
+    {
+        state_ = State::Value;
+        value_ = std::move(value);
+    }
 
-    friend bool operator==(const Presence& a, const Presence& b)
+    friend bool operator==(const Presence &a, const Presence &b)
     {
         return a.state_ == b.state_ && a.value_ == b.value_;
     }
@@ -71,9 +87,10 @@ private:
 };
 
 // The exact source text of a value (a parsed value's compact text when read from a value).
-struct RawJson {
+struct RawJson
+{
     std::string text;
-    friend bool operator==(const RawJson&, const RawJson&) = default;
+    friend bool operator==(const RawJson &, const RawJson &) = default;
 };
 
 enum class Skip {
@@ -82,51 +99,49 @@ enum class Skip {
     IfDefault, // not written when equal to the default-constructed record's member
 };
 
-template <class C, class M, class Custom = void>
-struct Field {
+template<class C, class M, class Custom = void> struct Field
+{
     std::string_view name;
     M C::*member;
     bool required;
     Skip skip;
 };
 
-template <class C, class M>
+template<class C, class M>
 constexpr Field<C, M> field(std::string_view name, M C::*member, Skip skip = Skip::Never)
 {
     return {name, member, false, skip};
 }
 
-template <class C, class M>
-constexpr Field<C, M> required(std::string_view name, M C::*member)
+template<class C, class M> constexpr Field<C, M> required(std::string_view name, M C::*member)
 {
     return {name, member, true, Skip::Never};
 }
 
 // A field read and written by a codec of its own (a struct with read/write/expecting).
-template <class Custom, class C, class M>
+template<class Custom, class C, class M>
 constexpr Field<C, M, Custom> custom_field(std::string_view name, M C::*member,
-    bool is_required = false, Skip skip = Skip::Never)
+                                           bool is_required = false, Skip skip = Skip::Never)
 {
     return {name, member, is_required, skip};
 }
 
 // Specialise for each record: `name`, `fields` (a tuple of field(...)), and optionally
 // `positional` (default true: the array form is accepted) and `deny_unknown` (default false).
-template <class T>
-struct Record;
+template<class T> struct Record;
 
-template <class T, class = void>
-struct Codec;
+template<class T, class = void> struct Codec;
 
 namespace detail {
 
-template <class T, class = void>
-struct IsRecord : std::false_type {};
-template <class T>
-struct IsRecord<T, std::void_t<decltype(Record<T>::fields)>> : std::true_type {};
+template<class T, class = void> struct IsRecord : std::false_type
+{
+};
+template<class T> struct IsRecord<T, std::void_t<decltype(Record<T>::fields)>> : std::true_type
+{
+};
 
-template <class R>
-constexpr bool record_positional()
+template<class R> constexpr bool record_positional()
 {
     if constexpr (requires { R::positional; })
         return R::positional;
@@ -134,8 +149,7 @@ constexpr bool record_positional()
         return true;
 }
 
-template <class R>
-constexpr bool record_deny_unknown()
+template<class R> constexpr bool record_deny_unknown()
 {
     if constexpr (requires { R::deny_unknown; })
         return R::deny_unknown;
@@ -143,19 +157,17 @@ constexpr bool record_deny_unknown()
         return false;
 }
 
-template <class F>
-struct FieldCodec;
-template <class C, class M>
-struct FieldCodec<Field<C, M, void>> {
+template<class F> struct FieldCodec;
+template<class C, class M> struct FieldCodec<Field<C, M, void>>
+{
     using type = Codec<M>;
 };
-template <class C, class M, class Custom>
-struct FieldCodec<Field<C, M, Custom>> {
+template<class C, class M, class Custom> struct FieldCodec<Field<C, M, Custom>>
+{
     using type = Custom;
 };
 
-template <class M>
-bool is_absent_value(const M& value)
+template<class M> bool is_absent_value(const M &value)
 {
     if constexpr (requires { value.is_absent(); })
         return value.is_absent();
@@ -165,45 +177,50 @@ bool is_absent_value(const M& value)
         return false;
 }
 
-template <class Src, class M>
-void read_member(Src& src, M& member);
+template<class Src, class M> void read_member(Src &src, M &member);
 
 } // namespace detail
 
 // ---- codecs --------------------------------------------------------------------------------
 
-template <>
-struct Codec<bool> {
+template<> struct Codec<bool>
+{
     static constexpr std::string_view expecting = "a boolean";
-    template <class Src>
-    static void read(Src& src, bool& out)
+    template<class Src> static void read(Src &src, bool &out)
     {
         if (src.peek() != Kind::Bool)
             src.invalid_type(expecting);
         out = src.read_bool();
     }
-    static void write(Writer& w, bool v) { w.boolean(v); }
+    static void write(Writer &w, bool v) { w.boolean(v); }
 };
 
-template <class T>
-constexpr std::string_view integer_name()
+template<class T> constexpr std::string_view integer_name()
 {
-    if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
-    else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
-    else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
-    else if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
-    else if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
-    else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
-    else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
-    else return "i64";
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return "u8";
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return "u32";
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return "u64";
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return "i8";
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return "i16";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return "i32";
+    else
+        return "i64";
 }
 
 // Integers: integer literals inside the type's range; a fraction or exponent is an invalid type.
-template <class T>
-struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+template<class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
+{
     static constexpr std::string_view expecting = integer_name<T>();
-    template <class Src>
-    static T from_number(Src& src, const Number& n)
+    template<class Src> static T from_number(Src &src, const Number &n)
     {
         if (n.type == Number::Type::Unsigned) {
             if (std::in_range<T>(n.u))
@@ -212,18 +229,18 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
             if (std::in_range<T>(n.i))
                 return static_cast<T>(n.i);
         } else {
-            src.fail("invalid type: " + describe_number(n) + ", expected " + std::string(expecting));
+            src.fail("invalid type: " + describe_number(n) + ", expected "
+                     + std::string(expecting));
         }
         src.invalid_value(describe_number(n), expecting);
     }
-    template <class Src>
-    static void read(Src& src, T& out)
+    template<class Src> static void read(Src &src, T &out)
     {
         if (src.peek() != Kind::Number)
             src.invalid_type(expecting);
         out = from_number(src, src.read_number());
     }
-    static void write(Writer& w, T v)
+    static void write(Writer &w, T v)
     {
         if constexpr (std::is_signed_v<T>)
             w.integer(v);
@@ -232,29 +249,33 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     }
 };
 
-template <>
-struct Codec<double> {
+template<> struct Codec<double>
+{
     static constexpr std::string_view expecting = "f64";
-    template <class Src>
-    static void read(Src& src, double& out)
+    template<class Src> static void read(Src &src, double &out)
     {
         if (src.peek() != Kind::Number)
             src.invalid_type(expecting);
         const Number n = src.read_number();
         switch (n.type) {
-        case Number::Type::Unsigned: out = static_cast<double>(n.u); break;
-        case Number::Type::Signed: out = static_cast<double>(n.i); break;
-        case Number::Type::Real: out = n.f; break;
+        case Number::Type::Unsigned:
+            out = static_cast<double>(n.u);
+            break;
+        case Number::Type::Signed:
+            out = static_cast<double>(n.i);
+            break;
+        case Number::Type::Real:
+            out = n.f;
+            break;
         }
     }
-    static void write(Writer& w, double v) { w.real(v); }
+    static void write(Writer &w, double v) { w.real(v); }
 };
 
-template <>
-struct Codec<std::string> {
+template<> struct Codec<std::string>
+{
     static constexpr std::string_view expecting = "a string";
-    template <class Src>
-    static void read(Src& src, std::string& out)
+    template<class Src> static void read(Src &src, std::string &out)
     {
         if (src.peek() != Kind::String)
             src.invalid_type(expecting);
@@ -265,14 +286,13 @@ struct Codec<std::string> {
         else
             out.assign(text);
     }
-    static void write(Writer& w, const std::string& v) { w.string(v); }
+    static void write(Writer &w, const std::string &v) { w.string(v); }
 };
 
-template <class T>
-struct Codec<std::optional<T>> {
+template<class T> struct Codec<std::optional<T>>
+{
     static constexpr std::string_view expecting = Codec<T>::expecting;
-    template <class Src>
-    static void read(Src& src, std::optional<T>& out)
+    template<class Src> static void read(Src &src, std::optional<T> &out)
     {
         if (src.peek() == Kind::Null) {
             src.read_null();
@@ -283,7 +303,7 @@ struct Codec<std::optional<T>> {
         Codec<T>::read(src, value);
         out = std::move(value);
     }
-    static void write(Writer& w, const std::optional<T>& v)
+    static void write(Writer &w, const std::optional<T> &v)
     {
         if (v)
             Codec<T>::write(w, *v);
@@ -292,11 +312,10 @@ struct Codec<std::optional<T>> {
     }
 };
 
-template <class T>
-struct Codec<Presence<T>> {
+template<class T> struct Codec<Presence<T>>
+{
     static constexpr std::string_view expecting = Codec<T>::expecting;
-    template <class Src>
-    static void read(Src& src, Presence<T>& out)
+    template<class Src> static void read(Src &src, Presence<T> &out)
     {
         if (src.peek() == Kind::Null) {
             src.read_null();
@@ -307,7 +326,7 @@ struct Codec<Presence<T>> {
         Codec<T>::read(src, value);
         out.set(std::move(value));
     }
-    static void write(Writer& w, const Presence<T>& v)
+    static void write(Writer &w, const Presence<T> &v)
     {
         if (v.has_value())
             Codec<T>::write(w, v.value());
@@ -316,11 +335,10 @@ struct Codec<Presence<T>> {
     }
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
+template<class T> struct Codec<std::vector<T>>
+{
     static constexpr std::string_view expecting = "a sequence";
-    template <class Src>
-    static void read(Src& src, std::vector<T>& out)
+    template<class Src> static void read(Src &src, std::vector<T> &out)
     {
         if (src.peek() != Kind::Array)
             src.invalid_type(expecting);
@@ -333,10 +351,10 @@ struct Codec<std::vector<T>> {
             out.push_back(std::move(value));
         }
     }
-    static void write(Writer& w, const std::vector<T>& v)
+    static void write(Writer &w, const std::vector<T> &v)
     {
         w.begin_array();
-        for (const auto& element : v)
+        for (const auto &element : v)
             Codec<T>::write(w, element);
         w.end_array();
     }
@@ -344,11 +362,10 @@ struct Codec<std::vector<T>> {
 
 // A fixed number of elements: any other count is "invalid length N, expected an array of
 // length M".
-template <class T, std::size_t N>
-struct Codec<std::array<T, N>> {
+template<class T, std::size_t N> struct Codec<std::array<T, N>>
+{
     static constexpr std::string_view expecting = "an array";
-    template <class Src>
-    static void read(Src& src, std::array<T, N>& out)
+    template<class Src> static void read(Src &src, std::array<T, N> &out)
     {
         if (src.peek() != Kind::Array)
             src.invalid_type("an array of length " + std::to_string(N));
@@ -357,27 +374,26 @@ struct Codec<std::array<T, N>> {
         std::size_t count = 0;
         for (; count < N; ++count) {
             if (!src.next_element(first))
-                src.fail("invalid length " + std::to_string(count) + ", expected an array of length "
-                    + std::to_string(N));
+                src.fail("invalid length " + std::to_string(count)
+                         + ", expected an array of length " + std::to_string(N));
             Codec<T>::read(src, out[count]);
         }
         src.end_array_exact();
     }
-    static void write(Writer& w, const std::array<T, N>& v)
+    static void write(Writer &w, const std::array<T, N> &v)
     {
         w.begin_array();
-        for (const auto& element : v)
+        for (const auto &element : v)
             Codec<T>::write(w, element);
         w.end_array();
     }
 };
 
 // A map keyed by text (keys ordered by their bytes); a repeated key keeps the later value.
-template <class T>
-struct Codec<std::map<std::string, T>> {
+template<class T> struct Codec<std::map<std::string, T>>
+{
     static constexpr std::string_view expecting = "a map";
-    template <class Src>
-    static void read(Src& src, std::map<std::string, T>& out)
+    template<class Src> static void read(Src &src, std::map<std::string, T> &out)
     {
         if (src.peek() != Kind::Object)
             src.invalid_type(expecting);
@@ -393,10 +409,10 @@ struct Codec<std::map<std::string, T>> {
             out.insert_or_assign(std::move(name), std::move(value));
         }
     }
-    static void write(Writer& w, const std::map<std::string, T>& v)
+    static void write(Writer &w, const std::map<std::string, T> &v)
     {
         w.begin_object();
-        for (const auto& [key, value] : v) {
+        for (const auto &[key, value] : v) {
             w.key(key);
             Codec<T>::write(w, value);
         }
@@ -406,11 +422,10 @@ struct Codec<std::map<std::string, T>> {
 
 // A map keyed by an integer written inside the key's quotes as exactly one integer literal,
 // ordered by number; a repeated key keeps the later value.
-template <class K, class T>
-struct Codec<std::map<K, T>, std::enable_if_t<std::is_integral_v<K>>> {
+template<class K, class T> struct Codec<std::map<K, T>, std::enable_if_t<std::is_integral_v<K>>>
+{
     static constexpr std::string_view expecting = "a map";
-    template <class Src>
-    static void read(Src& src, std::map<K, T>& out)
+    template<class Src> static void read(Src &src, std::map<K, T> &out)
     {
         if (src.peek() != Kind::Object)
             src.invalid_type(expecting);
@@ -425,10 +440,10 @@ struct Codec<std::map<K, T>, std::enable_if_t<std::is_integral_v<K>>> {
             out.insert_or_assign(key, std::move(value));
         }
     }
-    static void write(Writer& w, const std::map<K, T>& v)
+    static void write(Writer &w, const std::map<K, T> &v)
     {
         w.begin_object();
-        for (const auto& [key, value] : v) {
+        for (const auto &[key, value] : v) {
             w.key(std::to_string(key));
             Codec<T>::write(w, value);
         }
@@ -444,20 +459,18 @@ struct Codec<std::map<K, T>, std::enable_if_t<std::is_integral_v<K>>> {
 //           {Kind::Minutes, "minutes"}, {Kind::Piastres, "piastres"}}};
 //   };
 // An unknown text is "unknown variant `x`, expected `a` or `b`" (serde's wording).
-template <class E>
-struct EnumNames;
+template<class E> struct EnumNames;
 
-template <class E>
-struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(EnumNames<E>) != 0>> {
+template<class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(EnumNames<E>) != 0>>
+{
     static constexpr std::string_view expecting = "variant identifier";
-    template <class Src>
-    static void read(Src& src, E& out)
+    template<class Src> static void read(Src &src, E &out)
     {
         if (src.peek() != Kind::String)
             src.invalid_type(expecting);
         std::string scratch;
         const std::string_view text = src.read_string(scratch);
-        for (const auto& [value, name] : EnumNames<E>::values) {
+        for (const auto &[value, name] : EnumNames<E>::values) {
             if (name == text) {
                 out = value;
                 return;
@@ -465,9 +478,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(EnumNames<E>) != 0>
         }
         src.fail("unknown variant `" + std::string(text) + "`, expected " + variant_list());
     }
-    static void write(Writer& w, E v)
+    static void write(Writer &w, E v)
     {
-        for (const auto& [value, name] : EnumNames<E>::values) {
+        for (const auto &[value, name] : EnumNames<E>::values) {
             if (value == v) {
                 w.string(name);
                 return;
@@ -477,11 +490,12 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(EnumNames<E>) != 0>
     }
     static std::string variant_list()
     {
-        const auto& values = EnumNames<E>::values;
+        const auto &values = EnumNames<E>::values;
         if (values.size() == 1)
             return "`" + std::string(values[0].second) + "`";
         if (values.size() == 2)
-            return "`" + std::string(values[0].second) + "` or `" + std::string(values[1].second) + "`";
+            return "`" + std::string(values[0].second) + "` or `" + std::string(values[1].second)
+                   + "`";
         std::string out = "one of ";
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0)
@@ -493,39 +507,37 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(EnumNames<E>) != 0>
 };
 
 // Any JSON value, null included.
-template <>
-struct Codec<boost::json::value> {
+template<> struct Codec<boost::json::value>
+{
     static constexpr std::string_view expecting = "any valid JSON value";
-    template <class Src>
-    static void read(Src& src, boost::json::value& out)
+    template<class Src> static void read(Src &src, boost::json::value &out)
     {
         out = src.read_value();
     }
-    static void write(Writer& w, const boost::json::value& v) { w.value(v); }
+    static void write(Writer &w, const boost::json::value &v) { w.value(v); }
 };
 
-template <>
-struct Codec<RawJson> {
+template<> struct Codec<RawJson>
+{
     static constexpr std::string_view expecting = "any valid JSON value";
-    template <class Src>
-    static void read(Src& src, RawJson& out)
+    template<class Src> static void read(Src &src, RawJson &out)
     {
         out.text.assign(src.raw_value());
     }
-    static void write(Writer& w, const RawJson& v) { w.raw(v.text); }
+    static void write(Writer &w, const RawJson &v) { w.raw(v.text); }
 };
 
 // Records.
-template <class T>
-struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
+template<class T> struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>>
+{
     using R = Record<T>;
-    static constexpr std::size_t kCount = std::tuple_size_v<std::remove_cvref_t<decltype(R::fields)>>;
+    static constexpr std::size_t kCount
+        = std::tuple_size_v<std::remove_cvref_t<decltype(R::fields)>>;
     static_assert(kCount <= 64, "records hold at most 64 fields");
 
     static std::string expecting_text() { return "struct " + std::string(R::name); }
 
-    template <class Src>
-    static void read(Src& src, T& out)
+    template<class Src> static void read(Src &src, T &out)
     {
         const Kind kind = src.peek();
         if (kind == Kind::Object)
@@ -536,8 +548,7 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
             src.invalid_type(expecting_text());
     }
 
-    template <class Src>
-    static void read_keyed(Src& src, T& out)
+    template<class Src> static void read_keyed(Src &src, T &out)
     {
         src.begin_object();
         std::uint64_t seen = 0;
@@ -556,8 +567,7 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
         check_required(src, seen, std::make_index_sequence<kCount>{});
     }
 
-    template <class Src>
-    static void read_positional(Src& src, T& out)
+    template<class Src> static void read_positional(Src &src, T &out)
     {
         src.begin_array();
         bool first = true;
@@ -568,7 +578,7 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
             src.end_array_exact();
     }
 
-    static void write(Writer& w, const T& v)
+    static void write(Writer &w, const T &v)
     {
         w.begin_object();
         write_fields(w, v, std::make_index_sequence<kCount>{});
@@ -576,20 +586,19 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
     }
 
 private:
-    template <class Src, std::size_t... I>
-    static void read_named(Src& src, T& out, std::string_view key, std::uint64_t& seen,
-        bool& matched, std::index_sequence<I...>)
+    template<class Src, std::size_t... I>
+    static void read_named(Src &src, T &out, std::string_view key, std::uint64_t &seen,
+                           bool &matched, std::index_sequence<I...>)
     {
         (void)((std::get<I>(R::fields).name == key
-                   ? (read_one<I>(src, out, seen), matched = true, true)
-                   : false)
-            || ...);
+                    ? (read_one<I>(src, out, seen), matched = true, true)
+                    : false)
+               || ...);
     }
 
-    template <std::size_t I, class Src>
-    static void read_one(Src& src, T& out, std::uint64_t& seen)
+    template<std::size_t I, class Src> static void read_one(Src &src, T &out, std::uint64_t &seen)
     {
-        const auto& f = std::get<I>(R::fields);
+        const auto &f = std::get<I>(R::fields);
         if (seen & (std::uint64_t{1} << I))
             src.fail("duplicate field `" + std::string(f.name) + "`");
         seen |= std::uint64_t{1} << I;
@@ -597,34 +606,34 @@ private:
         detail::FieldCodec<FieldType>::type::read(src, out.*(f.member));
     }
 
-    template <class Src, std::size_t... I>
-    static void check_required(Src& src, std::uint64_t seen, std::index_sequence<I...>)
+    template<class Src, std::size_t... I>
+    static void check_required(Src &src, std::uint64_t seen, std::index_sequence<I...>)
     {
         (void)((std::get<I>(R::fields).required && !(seen & (std::uint64_t{1} << I))
-                   ? (src.fail("missing field `" + std::string(std::get<I>(R::fields).name) + "`"),
-                         true)
-                   : false)
-            || ...);
+                    ? (src.fail("missing field `" + std::string(std::get<I>(R::fields).name) + "`"),
+                       true)
+                    : false)
+               || ...);
     }
 
-    template <class Src, std::size_t... I>
-    static void read_at(Src& src, T& out, bool& first, std::size_t& count, bool& ended,
-        std::index_sequence<I...>)
+    template<class Src, std::size_t... I>
+    static void read_at(Src &src, T &out, bool &first, std::size_t &count, bool &ended,
+                        std::index_sequence<I...>)
     {
         (read_position<I>(src, out, first, count, ended), ...);
     }
 
-    template <std::size_t I, class Src>
-    static void read_position(Src& src, T& out, bool& first, std::size_t& count, bool& ended)
+    template<std::size_t I, class Src>
+    static void read_position(Src &src, T &out, bool &first, std::size_t &count, bool &ended)
     {
         if (ended)
             return;
-        const auto& f = std::get<I>(R::fields);
+        const auto &f = std::get<I>(R::fields);
         if (!src.next_element(first)) {
             ended = true;
             if (any_required_from<I>(std::make_index_sequence<kCount>{}))
-                src.fail("invalid length " + std::to_string(count) + ", expected " + expecting_text()
-                    + " with " + std::to_string(kCount) + " elements");
+                src.fail("invalid length " + std::to_string(count) + ", expected "
+                         + expecting_text() + " with " + std::to_string(kCount) + " elements");
             return;
         }
         using FieldType = std::remove_cvref_t<decltype(f)>;
@@ -632,23 +641,22 @@ private:
         ++count;
     }
 
-    template <std::size_t From, std::size_t... I>
+    template<std::size_t From, std::size_t... I>
     static bool any_required_from(std::index_sequence<I...>)
     {
         return ((I >= From && std::get<I>(R::fields).required) || ...);
     }
 
-    template <std::size_t... I>
-    static void write_fields(Writer& w, const T& v, std::index_sequence<I...>)
+    template<std::size_t... I>
+    static void write_fields(Writer &w, const T &v, std::index_sequence<I...>)
     {
         (write_field<I>(w, v), ...);
     }
 
-    template <std::size_t I>
-    static void write_field(Writer& w, const T& v)
+    template<std::size_t I> static void write_field(Writer &w, const T &v)
     {
-        constexpr auto& f = std::get<I>(R::fields);
-        const auto& member = v.*(f.member);
+        constexpr auto &f = std::get<I>(R::fields);
+        const auto &member = v.*(f.member);
         if constexpr (f.skip == Skip::IfAbsent) {
             if (detail::is_absent_value(member))
                 return;
@@ -665,7 +673,10 @@ private:
     {
         std::string out;
         std::size_t n = 0;
-        std::apply([&](const auto&... f) { ((out += (n++ ? ", `" : "one of `"), out += f.name, out += "`"), ...); },
+        std::apply(
+            [&](const auto &...f) {
+                ((out += (n++ ? ", `" : "one of `"), out += f.name, out += "`"), ...);
+            },
             R::fields);
         return out;
     }
@@ -674,8 +685,7 @@ private:
 // ---- entry points --------------------------------------------------------------------------
 
 // Reads one T from the whole text: the value, then only white space.
-template <class T>
-[[nodiscard]] Result<T> read_text(std::string_view text, ReadOptions options = {})
+template<class T> [[nodiscard]] Result<T> read_text(std::string_view text, ReadOptions options = {})
 {
     TextReader reader(text, options);
     try {
@@ -683,36 +693,33 @@ template <class T>
         Codec<T>::read(reader, out);
         reader.finish();
         return out;
-    } catch (const ReadFailure& failure) {
+    } catch (const ReadFailure &failure) {
         return fail(failure_error(failure, text));
     }
 }
 
 // Reads one T from a parsed value; refusals carry no position.
-template <class T>
-[[nodiscard]] Result<T> read_value(const boost::json::value& value)
+template<class T> [[nodiscard]] Result<T> read_value(const boost::json::value &value)
 {
     ValueReader reader(value);
     try {
         T out{};
         Codec<T>::read(reader, out);
         return out;
-    } catch (const ReadFailure& failure) {
+    } catch (const ReadFailure &failure) {
         return fail(Error::invalid_input(failure.message));
     }
 }
 
 // Compact keyed text of a value.
-template <class T>
-[[nodiscard]] std::string write_text(const T& value)
+template<class T> [[nodiscard]] std::string write_text(const T &value)
 {
     Writer writer;
     Codec<T>::write(writer, value);
     return std::move(writer).text();
 }
 
-template <class T>
-void write_to(Writer& writer, const T& value)
+template<class T> void write_to(Writer &writer, const T &value)
 {
     Codec<T>::write(writer, value);
 }

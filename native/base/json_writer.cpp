@@ -11,7 +11,8 @@ std::string real_text(double value)
     // std::to_chars picks the shorter of positional and scientific; serde_json (ryu) writes
     // positional for exponents in -5..15 and scientific ("1e16", "1e-7") outside.
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto r
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     std::string_view sci(buffer, static_cast<std::size_t>(r.ptr - buffer));
     // Split "d.ddde[+-]xx" into digits and exponent.
     const std::size_t e = sci.find('e');
@@ -54,7 +55,7 @@ std::string real_text(double value)
     return out;
 }
 
-void append_escaped(std::string& out, std::string_view text)
+void append_escaped(std::string &out, std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
@@ -66,13 +67,27 @@ void append_escaped(std::string& out, std::string_view text)
         out.append(text.data() + run, i - run);
         run = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             out += "\\u00";
             out.push_back(kHex[c >> 4]);
@@ -97,7 +112,7 @@ void Writer::separate()
         out_.push_back(',');
 }
 
-Writer& Writer::begin_object()
+Writer &Writer::begin_object()
 {
     separate();
     out_.push_back('{');
@@ -105,14 +120,14 @@ Writer& Writer::begin_object()
     return *this;
 }
 
-Writer& Writer::end_object()
+Writer &Writer::end_object()
 {
     out_.push_back('}');
     first_.pop_back();
     return *this;
 }
 
-Writer& Writer::begin_array()
+Writer &Writer::begin_array()
 {
     separate();
     out_.push_back('[');
@@ -120,14 +135,14 @@ Writer& Writer::begin_array()
     return *this;
 }
 
-Writer& Writer::end_array()
+Writer &Writer::end_array()
 {
     out_.push_back(']');
     first_.pop_back();
     return *this;
 }
 
-Writer& Writer::key(std::string_view name)
+Writer &Writer::key(std::string_view name)
 {
     separate();
     append_escaped(out_, name);
@@ -136,21 +151,21 @@ Writer& Writer::key(std::string_view name)
     return *this;
 }
 
-Writer& Writer::null()
+Writer &Writer::null()
 {
     separate();
     out_ += "null";
     return *this;
 }
 
-Writer& Writer::boolean(bool value)
+Writer &Writer::boolean(bool value)
 {
     separate();
     out_ += value ? "true" : "false";
     return *this;
 }
 
-Writer& Writer::integer(std::int64_t value)
+Writer &Writer::integer(std::int64_t value)
 {
     separate();
     char buffer[24];
@@ -159,7 +174,7 @@ Writer& Writer::integer(std::int64_t value)
     return *this;
 }
 
-Writer& Writer::unsigned_integer(std::uint64_t value)
+Writer &Writer::unsigned_integer(std::uint64_t value)
 {
     separate();
     char buffer[24];
@@ -168,7 +183,7 @@ Writer& Writer::unsigned_integer(std::uint64_t value)
     return *this;
 }
 
-Writer& Writer::real(double value)
+Writer &Writer::real(double value)
 {
     if (!std::isfinite(value))
         return null();
@@ -177,37 +192,43 @@ Writer& Writer::real(double value)
     return *this;
 }
 
-Writer& Writer::string(std::string_view text)
+Writer &Writer::string(std::string_view text)
 {
     separate();
     append_escaped(out_, text);
     return *this;
 }
 
-Writer& Writer::raw(std::string_view json_text)
+Writer &Writer::raw(std::string_view json_text)
 {
     separate();
     out_ += json_text;
     return *this;
 }
 
-Writer& Writer::value(const boost::json::value& v)
+Writer &Writer::value(const boost::json::value &v)
 {
     switch (v.kind()) {
-    case boost::json::kind::null: return null();
-    case boost::json::kind::bool_: return boolean(v.get_bool());
-    case boost::json::kind::int64: return integer(v.get_int64());
-    case boost::json::kind::uint64: return unsigned_integer(v.get_uint64());
-    case boost::json::kind::double_: return real(v.get_double());
-    case boost::json::kind::string: return string({v.get_string().data(), v.get_string().size()});
+    case boost::json::kind::null:
+        return null();
+    case boost::json::kind::bool_:
+        return boolean(v.get_bool());
+    case boost::json::kind::int64:
+        return integer(v.get_int64());
+    case boost::json::kind::uint64:
+        return unsigned_integer(v.get_uint64());
+    case boost::json::kind::double_:
+        return real(v.get_double());
+    case boost::json::kind::string:
+        return string({v.get_string().data(), v.get_string().size()});
     case boost::json::kind::array:
         begin_array();
-        for (const auto& element : v.get_array())
+        for (const auto &element : v.get_array())
             value(element);
         return end_array();
     case boost::json::kind::object:
         begin_object();
-        for (const auto& entry : v.get_object()) {
+        for (const auto &entry : v.get_object()) {
             key({entry.key().data(), entry.key().size()});
             value(entry.value());
         }
@@ -218,11 +239,11 @@ Writer& Writer::value(const boost::json::value& v)
 
 namespace {
 
-void write_sorted_value(Writer& writer, const boost::json::value& v)
+void write_sorted_value(Writer &writer, const boost::json::value &v)
 {
     if (v.is_array()) {
         writer.begin_array();
-        for (const auto& element : v.get_array())
+        for (const auto &element : v.get_array())
             write_sorted_value(writer, element);
         writer.end_array();
         return;
@@ -231,15 +252,15 @@ void write_sorted_value(Writer& writer, const boost::json::value& v)
         writer.value(v);
         return;
     }
-    std::vector<const boost::json::key_value_pair*> entries;
-    for (const auto& entry : v.get_object())
+    std::vector<const boost::json::key_value_pair *> entries;
+    for (const auto &entry : v.get_object())
         entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+    std::sort(entries.begin(), entries.end(), [](const auto *a, const auto *b) {
         return std::string_view(a->key().data(), a->key().size())
-            < std::string_view(b->key().data(), b->key().size());
+               < std::string_view(b->key().data(), b->key().size());
     });
     writer.begin_object();
-    for (const auto* entry : entries) {
+    for (const auto *entry : entries) {
         writer.key({entry->key().data(), entry->key().size()});
         write_sorted_value(writer, entry->value());
     }
@@ -248,14 +269,14 @@ void write_sorted_value(Writer& writer, const boost::json::value& v)
 
 } // namespace
 
-std::string write(const boost::json::value& value)
+std::string write(const boost::json::value &value)
 {
     Writer writer;
     writer.value(value);
     return std::move(writer).text();
 }
 
-std::string write_canonical(const boost::json::value& value)
+std::string write_canonical(const boost::json::value &value)
 {
     Writer writer;
     write_sorted_value(writer, value);

@@ -18,31 +18,34 @@ namespace velto::base::json {
 // Shortest round-trip text of a finite double, positional or with an exponent as the shorter
 // round-trip form gives it ("1.0", "0.1", "1e300"), as serde_json's writer does.
 [[nodiscard]] std::string real_text(double value);
-void append_escaped(std::string& out, std::string_view text);
+void append_escaped(std::string &out, std::string_view text);
 
-class Writer {
+class Writer
+{
 public:
     Writer() = default;
-    explicit Writer(std::string initial) : out_(std::move(initial)) {}
+    explicit Writer(std::string initial)
+        : out_(std::move(initial))
+    {}
 
-    Writer& begin_object();
-    Writer& end_object();
-    Writer& begin_array();
-    Writer& end_array();
-    Writer& key(std::string_view name);
+    Writer &begin_object();
+    Writer &end_object();
+    Writer &begin_array();
+    Writer &end_array();
+    Writer &key(std::string_view name);
 
-    Writer& null();
-    Writer& boolean(bool value);
-    Writer& integer(std::int64_t value);
-    Writer& unsigned_integer(std::uint64_t value);
-    Writer& real(double value);
-    Writer& string(std::string_view text);
+    Writer &null();
+    Writer &boolean(bool value);
+    Writer &integer(std::int64_t value);
+    Writer &unsigned_integer(std::uint64_t value);
+    Writer &real(double value);
+    Writer &string(std::string_view text);
     // Already valid JSON text, copied as it is.
-    Writer& raw(std::string_view json_text);
+    Writer &raw(std::string_view json_text);
     // A parsed value in its own (insertion) order.
-    Writer& value(const boost::json::value& value);
+    Writer &value(const boost::json::value &value);
 
-    [[nodiscard]] const std::string& text() const& { return out_; }
+    [[nodiscard]] const std::string &text() const & { return out_; }
     [[nodiscard]] std::string text() && { return std::move(out_); }
 
 private:
@@ -54,9 +57,9 @@ private:
 };
 
 // Insertion-ordered compact text of a value.
-[[nodiscard]] std::string write(const boost::json::value& value);
+[[nodiscard]] std::string write(const boost::json::value &value);
 // Compact text with every object's keys sorted by their bytes (a key before every longer key
 // that begins with it).
-[[nodiscard]] std::string write_canonical(const boost::json::value& value);
+[[nodiscard]] std::string write_canonical(const boost::json::value &value);
 
 } // namespace velto::base::json

@@ -10,9 +10,9 @@ namespace velto::base {
 namespace {
 
 // Decodes one code point at `i`; -1 and one byte consumed for an invalid sequence.
-std::int32_t text_next(std::string_view text, std::size_t& i)
+std::int32_t text_next(std::string_view text, std::size_t &i)
 {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto *s = reinterpret_cast<const std::uint8_t *>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     auto offset = static_cast<std::int32_t>(i);
     UChar32 c = 0;
@@ -22,9 +22,9 @@ std::int32_t text_next(std::string_view text, std::size_t& i)
 }
 
 // Decodes the code point that ends at `end` (exclusive); -1 for an invalid sequence.
-std::int32_t text_previous(std::string_view text, std::size_t& end)
+std::int32_t text_previous(std::string_view text, std::size_t &end)
 {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto *s = reinterpret_cast<const std::uint8_t *>(text.data());
     auto offset = static_cast<std::int32_t>(end);
     UChar32 c = 0;
     U8_PREV(s, 0, offset, c);
@@ -67,8 +67,8 @@ std::size_t utf16_length(std::string_view text)
 bool is_unicode_white_space(std::uint32_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
-        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
-        || c == 0x205F || c == 0x3000;
+           || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
+           || c == 0x205F || c == 0x3000;
 }
 
 std::string_view trim_start_white_space(std::string_view text)
@@ -132,17 +132,18 @@ std::string to_lower(std::string_view text)
     const std::string valid = to_valid_utf8(text);
     UErrorCode status = U_ZERO_ERROR;
     std::int32_t units = 0;
-    u_strFromUTF8(nullptr, 0, &units, valid.data(), static_cast<std::int32_t>(valid.size()), &status);
+    u_strFromUTF8(nullptr, 0, &units, valid.data(), static_cast<std::int32_t>(valid.size()),
+                  &status);
     std::vector<UChar> source(static_cast<std::size_t>(units) + 1);
     status = U_ZERO_ERROR;
     u_strFromUTF8(source.data(), units + 1, &units, valid.data(),
-        static_cast<std::int32_t>(valid.size()), &status);
+                  static_cast<std::int32_t>(valid.size()), &status);
     if (U_FAILURE(status))
         return valid;
     std::vector<UChar> lower(static_cast<std::size_t>(units) * 3 + 1);
     status = U_ZERO_ERROR;
-    const std::int32_t lower_units = u_strToLower(lower.data(), static_cast<std::int32_t>(lower.size()),
-        source.data(), units, "", &status);
+    const std::int32_t lower_units = u_strToLower(
+        lower.data(), static_cast<std::int32_t>(lower.size()), source.data(), units, "", &status);
     if (U_FAILURE(status))
         return valid;
     std::int32_t bytes = 0;

@@ -9,7 +9,7 @@ namespace velto::base {
 
 namespace {
 
-bool time_digits(std::string_view text, std::size_t at, std::size_t count, int& out)
+bool time_digits(std::string_view text, std::size_t at, std::size_t count, int &out)
 {
     if (at + count > text.size())
         return false;
@@ -25,7 +25,7 @@ bool time_digits(std::string_view text, std::size_t at, std::size_t count, int& 
 
 } // namespace
 
-std::string format_rfc3339(const DateTime& value, Offset offset, Fraction fraction)
+std::string format_rfc3339(const DateTime &value, Offset offset, Fraction fraction)
 {
     using namespace std::chrono;
     const int minutes = offset == Offset::Keep ? value.offset_minutes : 0;
@@ -46,17 +46,26 @@ std::string format_rfc3339(const DateTime& value, Offset offset, Fraction fracti
     else
         n = std::snprintf(buffer, sizeof buffer, "%+05d", year);
     std::string out(buffer, static_cast<std::size_t>(n));
-    std::snprintf(buffer, sizeof buffer, "-%02u-%02uT%02d:%02d:%02d", static_cast<unsigned>(ymd.month()),
-        static_cast<unsigned>(ymd.day()), static_cast<int>(h.count()), static_cast<int>(m.count()),
-        static_cast<int>(s.count()));
+    std::snprintf(buffer, sizeof buffer, "-%02u-%02uT%02d:%02d:%02d",
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(h.count()), static_cast<int>(m.count()),
+                  static_cast<int>(s.count()));
     out += buffer;
 
     int digits = 0;
     switch (fraction) {
-    case Fraction::Seconds: digits = 0; break;
-    case Fraction::Millis: digits = 3; break;
-    case Fraction::Micros: digits = 6; break;
-    case Fraction::Nanos: digits = 9; break;
+    case Fraction::Seconds:
+        digits = 0;
+        break;
+    case Fraction::Millis:
+        digits = 3;
+        break;
+    case Fraction::Micros:
+        digits = 6;
+        break;
+    case Fraction::Nanos:
+        digits = 9;
+        break;
     case Fraction::Auto:
         digits = ns == 0 ? 0 : ns % 1'000'000 == 0 ? 3 : ns % 1'000 == 0 ? 6 : 9;
         break;
@@ -70,7 +79,7 @@ std::string format_rfc3339(const DateTime& value, Offset offset, Fraction fracti
     } else {
         const int magnitude = minutes < 0 ? -minutes : minutes;
         std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", minutes < 0 ? '-' : '+', magnitude / 60,
-            magnitude % 60);
+                      magnitude % 60);
         out += buffer;
     }
     return out;
@@ -86,12 +95,12 @@ std::optional<DateTime> parse_rfc3339(std::string_view text)
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!time_digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-'
         || !time_digits(text, 5, 2, month) || text[7] != '-' || !time_digits(text, 8, 2, day)
-        || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !time_digits(text, 11, 2, hour)
-        || text[13] != ':' || !time_digits(text, 14, 2, minute) || text[16] != ':'
-        || !time_digits(text, 17, 2, second))
+        || (text[10] != 'T' && text[10] != 't' && text[10] != ' ')
+        || !time_digits(text, 11, 2, hour) || text[13] != ':' || !time_digits(text, 14, 2, minute)
+        || text[16] != ':' || !time_digits(text, 17, 2, second))
         return std::nullopt;
     const date::year_month_day ymd{date::year(year), date::month(static_cast<unsigned>(month)),
-        date::day(static_cast<unsigned>(day))};
+                                   date::day(static_cast<unsigned>(day))};
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     std::size_t i = 19;
@@ -131,7 +140,7 @@ std::optional<DateTime> parse_rfc3339(std::string_view text)
         return std::nullopt;
     using namespace std::chrono;
     const auto local = Instant(date::sys_days(ymd).time_since_epoch()) + hours(hour)
-        + minutes(minute) + seconds(second) + nanoseconds(nanos);
+                       + minutes(minute) + seconds(second) + nanoseconds(nanos);
     return DateTime{local - minutes(offset), offset};
 }
 
@@ -145,11 +154,11 @@ Instant from_unix_millis(std::int64_t millis)
     return Instant(std::chrono::milliseconds(millis));
 }
 
-const date::time_zone* find_zone(std::string_view name)
+const date::time_zone *find_zone(std::string_view name)
 {
     try {
         return date::locate_zone(name);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         return nullptr;
     }
 }

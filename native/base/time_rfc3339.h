@@ -16,16 +16,17 @@ namespace velto::base {
 
 using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
 
-struct DateTime {
-    Instant instant;          // the moment, in UTC
-    int offset_minutes = 0;   // the offset the time was written with, east positive
-    friend bool operator==(const DateTime&, const DateTime&) = default;
+struct DateTime
+{
+    Instant instant;        // the moment, in UTC
+    int offset_minutes = 0; // the offset the time was written with, east positive
+    friend bool operator==(const DateTime &, const DateTime &) = default;
 };
 
 enum class Offset {
-    Keep,     // the date-time's own offset, "+00:00" when zero
-    Utc,      // converted to UTC, written "+00:00"
-    UtcZ,     // converted to UTC, written "Z"
+    Keep, // the date-time's own offset, "+00:00" when zero
+    Utc,  // converted to UTC, written "+00:00"
+    UtcZ, // converted to UTC, written "Z"
 };
 
 enum class Fraction {
@@ -37,10 +38,10 @@ enum class Fraction {
 };
 
 // "2026-12-15T16:53:54.120+02:00". Years outside 0..9999 are written with a sign.
-[[nodiscard]] std::string format_rfc3339(const DateTime& value, Offset offset = Offset::Keep,
-    Fraction fraction = Fraction::Auto);
+[[nodiscard]] std::string format_rfc3339(const DateTime &value, Offset offset = Offset::Keep,
+                                         Fraction fraction = Fraction::Auto);
 [[nodiscard]] std::string format_rfc3339(Instant instant, Offset offset = Offset::Utc,
-    Fraction fraction = Fraction::Auto);
+                                         Fraction fraction = Fraction::Auto);
 
 // Reads "YYYY-MM-DD", "T", "t" or a space, "HH:MM:SS", an optional fraction (digits after the
 // ninth are ignored), then "Z", "z" or "+HH:MM"/"-HH:MM". None for any other text or a field
@@ -51,6 +52,6 @@ enum class Fraction {
 [[nodiscard]] Instant from_unix_millis(std::int64_t millis);
 
 // The zone of that exact name, or null when the database has none (an unknown zone is none).
-[[nodiscard]] const date::time_zone* find_zone(std::string_view name);
+[[nodiscard]] const date::time_zone *find_zone(std::string_view name);
 
 } // namespace velto::base

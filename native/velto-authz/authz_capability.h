@@ -8,7 +8,8 @@
 
 namespace velto::authz {
 
-struct Capability {
+struct Capability
+{
     uint16_t code;
     std::string_view key;
 };

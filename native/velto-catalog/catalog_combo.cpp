@@ -14,21 +14,25 @@ namespace {
 // Every pick of a quote request carries the whole catalogue's options, while a pick prices only
 // the few its selection names. Each option is read in full, so a bad one refuses the request as
 // before, but is kept as its id and its source text; records are made for the chosen ones only.
-struct OptionSource {
+struct OptionSource
+{
     std::string id;
     std::string_view text;
 };
 
-struct OptionSources {
+struct OptionSources
+{
     std::vector<OptionSource> options;
 };
 
-struct CatalogSources {
+struct CatalogSources
+{
     ItemView item;
     OptionSources options;
 };
 
-struct PickSources {
+struct PickSources
+{
     std::string slot_id;
     CatalogSources view;
     std::optional<std::string> category_id;
@@ -41,11 +45,11 @@ struct PickSources {
 
 namespace velto::base::json {
 
-template <>
-struct Codec<catalog::OptionSources> {
-    static constexpr std::string_view expecting = Codec<std::vector<catalog::OptionView>>::expecting;
-    template <class Src>
-    static void read(Src& src, catalog::OptionSources& out)
+template<> struct Codec<catalog::OptionSources>
+{
+    static constexpr std::string_view expecting
+        = Codec<std::vector<catalog::OptionView>>::expecting;
+    template<class Src> static void read(Src &src, catalog::OptionSources &out)
     {
         if (src.peek() != Kind::Array)
             src.invalid_type(expecting);
@@ -61,10 +65,10 @@ struct Codec<catalog::OptionSources> {
                 std::move(option.id), src.text().substr(start, src.offset() - start)});
         }
     }
-    static void write(Writer& w, const catalog::OptionSources& v)
+    static void write(Writer &w, const catalog::OptionSources &v)
     {
         w.begin_array();
-        for (const auto& option : v.options)
+        for (const auto &option : v.options)
             w.raw(option.text);
         w.end_array();
     }
@@ -72,22 +76,22 @@ struct Codec<catalog::OptionSources> {
 
 // Same names and field tables as CatalogView and PickIn, so a request reads (or is refused)
 // exactly as it would be in full.
-template <>
-struct Record<catalog::CatalogSources> {
+template<> struct Record<catalog::CatalogSources>
+{
     using T = catalog::CatalogSources;
     static constexpr std::string_view name = Record<catalog::CatalogView>::name;
-    static constexpr auto fields = std::make_tuple(required("item", &T::item),
-                                                   field("options", &T::options));
+    static constexpr auto fields
+        = std::make_tuple(required("item", &T::item), field("options", &T::options));
 };
 
-template <>
-struct Record<catalog::PickSources> {
+template<> struct Record<catalog::PickSources>
+{
     using T = catalog::PickSources;
     static constexpr std::string_view name = Record<catalog::PickIn>::name;
-    static constexpr auto fields = std::make_tuple(
-        required("slot_id", &T::slot_id), required("view", &T::view),
-        field("category_id", &T::category_id), field("selection", &T::selection),
-        field("quantity", &T::quantity));
+    static constexpr auto fields
+        = std::make_tuple(required("slot_id", &T::slot_id), required("view", &T::view),
+                          field("category_id", &T::category_id), field("selection", &T::selection),
+                          field("quantity", &T::quantity));
 };
 
 } // namespace velto::base::json
@@ -97,24 +101,25 @@ namespace {
 
 // The picks with only their chosen options made into records; on any refusal the full reading
 // runs, so a refusal's text is the full reading's own.
-base::Result<std::vector<PickIn>> chosen_picks_from_json(std::string_view text) {
+base::Result<std::vector<PickIn>> chosen_picks_from_json(std::string_view text)
+{
     auto sources = base::json::read_text<std::vector<PickSources>>(text);
     if (!sources) {
         return picks_from_json(text);
     }
     std::vector<PickIn> picks;
     picks.reserve(sources->size());
-    for (auto& source : *sources) {
+    for (auto &source : *sources) {
         PickIn pick;
         pick.slot_id = std::move(source.slot_id);
         pick.view.item = std::move(source.view.item);
         pick.category_id = std::move(source.category_id);
         pick.selection = std::move(source.selection);
         pick.quantity = source.quantity;
-        for (const auto& option : source.view.options.options) {
-            const bool chosen = std::any_of(
-                pick.selection.options.begin(), pick.selection.options.end(),
-                [&](const Pick& chosen_pick) { return chosen_pick.id == option.id; });
+        for (const auto &option : source.view.options.options) {
+            const bool chosen
+                = std::any_of(pick.selection.options.begin(), pick.selection.options.end(),
+                              [&](const Pick &chosen_pick) { return chosen_pick.id == option.id; });
             if (!chosen) {
                 continue;
             }
@@ -131,8 +136,9 @@ base::Result<std::vector<PickIn>> chosen_picks_from_json(std::string_view text) 
 
 __extension__ typedef unsigned __int128 ComboUInt128;
 
-const SlotView* find_slot(const ComboView& combo, std::string_view slot_id) {
-    for (const auto& slot : combo.slots) {
+const SlotView *find_slot(const ComboView &combo, std::string_view slot_id)
+{
+    for (const auto &slot : combo.slots) {
         if (slot.id == slot_id) {
             return &slot;
         }
@@ -140,14 +146,16 @@ const SlotView* find_slot(const ComboView& combo, std::string_view slot_id) {
     return nullptr;
 }
 
-ComboRefusal slot_refusal(ComboRefusal::Kind kind, std::string slot_id) {
+ComboRefusal slot_refusal(ComboRefusal::Kind kind, std::string slot_id)
+{
     ComboRefusal refusal;
     refusal.kind = kind;
     refusal.slot_id = std::move(slot_id);
     return refusal;
 }
 
-ComboRefusal price_refusal(std::string menu_item_id, LineError error) {
+ComboRefusal price_refusal(std::string menu_item_id, LineError error)
+{
     ComboRefusal refusal;
     refusal.kind = ComboRefusal::Kind::Price;
     refusal.menu_item_id = std::move(menu_item_id);
@@ -156,9 +164,12 @@ ComboRefusal price_refusal(std::string menu_item_id, LineError error) {
 }
 
 // Any figure of the quote beyond the signed 64-bit range refuses the combo as unpriceable.
-struct FigureOverflow {};
+struct FigureOverflow
+{
+};
 
-int64_t add_or_throw(int64_t a, int64_t b) {
+int64_t add_or_throw(int64_t a, int64_t b)
+{
     const auto sum = base::checked_add(a, b);
     if (!sum) {
         throw FigureOverflow{};
@@ -166,7 +177,8 @@ int64_t add_or_throw(int64_t a, int64_t b) {
     return *sum;
 }
 
-int64_t mul_or_throw(int64_t a, int64_t b) {
+int64_t mul_or_throw(int64_t a, int64_t b)
+{
     const auto product = base::checked_mul(a, b);
     if (!product) {
         throw FigureOverflow{};
@@ -174,7 +186,8 @@ int64_t mul_or_throw(int64_t a, int64_t b) {
     return *product;
 }
 
-int64_t sub_or_throw(int64_t a, int64_t b) {
+int64_t sub_or_throw(int64_t a, int64_t b)
+{
     const auto difference = base::checked_sub(a, b);
     if (!difference) {
         throw FigureOverflow{};
@@ -182,7 +195,8 @@ int64_t sub_or_throw(int64_t a, int64_t b) {
     return *difference;
 }
 
-void write_quote(base::json::Writer& writer, const ComboQuote& quote) {
+void write_quote(base::json::Writer &writer, const ComboQuote &quote)
+{
     writer.begin_object();
     writer.key("price").integer(quote.price);
     writer.key("quantity").integer(quote.quantity);
@@ -190,7 +204,7 @@ void write_quote(base::json::Writer& writer, const ComboQuote& quote) {
     writer.key("list_unit").integer(quote.list_unit);
     writer.key("saving_unit").integer(quote.saving_unit);
     writer.key("parts").begin_array();
-    for (const auto& part : quote.parts) {
+    for (const auto &part : quote.parts) {
         writer.begin_object();
         writer.key("pick_index").unsigned_integer(part.pick_index);
         writer.key("slot_id").string(part.slot_id);
@@ -215,7 +229,8 @@ void write_quote(base::json::Writer& writer, const ComboQuote& quote) {
     writer.end_object();
 }
 
-void write_refusal(base::json::Writer& writer, const ComboRefusal& refusal) {
+void write_refusal(base::json::Writer &writer, const ComboRefusal &refusal)
+{
     writer.begin_object();
     switch (refusal.kind) {
     case ComboRefusal::Kind::UnknownSlot:
@@ -255,10 +270,11 @@ void write_refusal(base::json::Writer& writer, const ComboRefusal& refusal) {
 
 } // namespace
 
-std::optional<ComboRefusal> catalog_combo_check(const ComboView& combo,
-                                                const std::vector<PickIn>& picks) {
-    for (const auto& pick : picks) {
-        const SlotView* slot = find_slot(combo, pick.slot_id);
+std::optional<ComboRefusal> catalog_combo_check(const ComboView &combo,
+                                                const std::vector<PickIn> &picks)
+{
+    for (const auto &pick : picks) {
+        const SlotView *slot = find_slot(combo, pick.slot_id);
         if (slot == nullptr) {
             return slot_refusal(ComboRefusal::Kind::UnknownSlot, pick.slot_id);
         }
@@ -271,11 +287,11 @@ std::optional<ComboRefusal> catalog_combo_check(const ComboView& combo,
             return refusal;
         }
     }
-    for (const auto& slot : combo.slots) {
+    for (const auto &slot : combo.slots) {
         // Quantities are at least 1 here; a sum past the 64-bit range is held at its limit,
         // which is above any max a slot can hold.
         int64_t got = 0;
-        for (const auto& pick : picks) {
+        for (const auto &pick : picks) {
             if (pick.slot_id == slot.id) {
                 got = base::saturating_add(got, pick.quantity);
             }
@@ -296,14 +312,15 @@ std::optional<ComboRefusal> catalog_combo_check(const ComboView& combo,
     return std::nullopt;
 }
 
-tl::expected<std::string, LineError> catalog_included_size(const PickIn& pick,
-                                                           const ChoiceView& choice) {
+tl::expected<std::string, LineError> catalog_included_size(const PickIn &pick,
+                                                           const ChoiceView &choice)
+{
     if (choice.included_size_label) {
         return *choice.included_size_label;
     }
-    const SizeView* cheapest = nullptr;
+    const SizeView *cheapest = nullptr;
     int64_t cheapest_price = 0;
-    for (const auto& size : pick.view.item.sizes) {
+    for (const auto &size : pick.view.item.sizes) {
         if (!size.is_active) {
             continue;
         }
@@ -323,7 +340,8 @@ tl::expected<std::string, LineError> catalog_included_size(const PickIn& pick,
 }
 
 std::optional<std::vector<int64_t>> catalog_price_shares(int64_t total,
-                                                         const std::vector<int64_t>& weights) {
+                                                         const std::vector<int64_t> &weights)
+{
     std::vector<int64_t> shares;
     if (weights.empty()) {
         return shares;
@@ -357,26 +375,28 @@ std::optional<std::vector<int64_t>> catalog_price_shares(int64_t total,
     return shares;
 }
 
-tl::expected<ComboQuote, ComboRefusal>
-catalog_combo_quote(const ComboView& combo, const std::vector<PickIn>& picks,
-                    int64_t combo_quantity) {
+tl::expected<ComboQuote, ComboRefusal> catalog_combo_quote(const ComboView &combo,
+                                                           const std::vector<PickIn> &picks,
+                                                           int64_t combo_quantity)
+{
     if (auto refusal = catalog_combo_check(combo, picks)) {
         return tl::unexpected(std::move(*refusal));
     }
     const int64_t q = combo_quantity >= 2 ? combo_quantity : 1;
 
-    struct Ordered {
+    struct Ordered
+    {
         size_t pick_index;
         size_t slot_position;
-        const SlotView* slot;
+        const SlotView *slot;
     };
     std::vector<Ordered> order;
     order.reserve(picks.size());
     for (size_t i = 0; i < picks.size(); ++i) {
-        const SlotView* slot = find_slot(combo, picks[i].slot_id);
+        const SlotView *slot = find_slot(combo, picks[i].slot_id);
         order.push_back(Ordered{i, static_cast<size_t>(slot - combo.slots.data()), slot});
     }
-    std::sort(order.begin(), order.end(), [](const Ordered& a, const Ordered& b) {
+    std::sort(order.begin(), order.end(), [](const Ordered &a, const Ordered &b) {
         if (a.slot->sort != b.slot->sort) {
             return a.slot->sort < b.slot->sort;
         }
@@ -391,10 +411,10 @@ catalog_combo_quote(const ComboView& combo, const std::vector<PickIn>& picks,
     quote.quantity = q;
     std::vector<int64_t> weights;
     weights.reserve(order.size());
-    for (const auto& entry : order) {
-        const PickIn& pick = picks[entry.pick_index];
-        const ItemView& item = pick.view.item;
-        const ChoiceView* choice = catalog_choice_match(*entry.slot, item.id, pick.category_id);
+    for (const auto &entry : order) {
+        const PickIn &pick = picks[entry.pick_index];
+        const ItemView &item = pick.view.item;
+        const ChoiceView *choice = catalog_choice_match(*entry.slot, item.id, pick.category_id);
 
         auto included = catalog_included_size(pick, *choice);
         if (!included) {
@@ -404,8 +424,8 @@ catalog_combo_quote(const ComboView& combo, const std::vector<PickIn>& picks,
         if (!included_price) {
             return tl::unexpected(price_refusal(item.id, LineError{}));
         }
-        const std::string sold_size = pick.selection.size_label ? *pick.selection.size_label
-                                                                : *included;
+        const std::string sold_size
+            = pick.selection.size_label ? *pick.selection.size_label : *included;
         const auto sold_price = catalog_unit_price(item, sold_size);
         if (!sold_price) {
             return tl::unexpected(price_refusal(item.id, LineError{}));
@@ -417,7 +437,7 @@ catalog_combo_quote(const ComboView& combo, const std::vector<PickIn>& picks,
             if (sold_size != *included) {
                 const auto listed = std::find_if(
                     choice->size_surcharges.begin(), choice->size_surcharges.end(),
-                    [&](const SizeSurcharge& s) { return s.size_label == sold_size; });
+                    [&](const SizeSurcharge &s) { return s.size_label == sold_size; });
                 if (listed != choice->size_surcharges.end()) {
                     size_surcharge = listed->surcharge;
                 } else {
@@ -438,7 +458,7 @@ catalog_combo_quote(const ComboView& combo, const std::vector<PickIn>& picks,
             part.extras_unit = add_or_throw(line->option_total, line->optional_total);
             part.options = std::move(*line);
             weights.push_back(mul_or_throw(*included_price, pick.quantity));
-        } catch (const FigureOverflow&) {
+        } catch (const FigureOverflow &) {
             return tl::unexpected(
                 price_refusal(item.id, LineError{LineError::Kind::AmountOverflow, {}}));
         }
@@ -461,7 +481,7 @@ catalog_combo_quote(const ComboView& combo, const std::vector<PickIn>& picks,
         quote.unit_total = combo.price;
         quote.list_unit = 0;
         for (size_t i = 0; i < quote.parts.size(); ++i) {
-            ComboPart& part = quote.parts[i];
+            ComboPart &part = quote.parts[i];
             part.share_unit = (*shares)[i];
             part.quantity = mul_or_throw(part.pick_quantity, q);
             part.combo_share = mul_or_throw(part.share_unit, q);
@@ -469,18 +489,17 @@ catalog_combo_quote(const ComboView& combo, const std::vector<PickIn>& picks,
             part.line_total = add_or_throw(part.combo_share, part.combo_surcharge);
             part.addons_total = mul_or_throw(part.extras_unit, part.quantity);
             quote.unit_total = add_or_throw(
-                quote.unit_total,
-                mul_or_throw(add_or_throw(part.surcharge_unit, part.extras_unit),
-                             part.pick_quantity));
+                quote.unit_total, mul_or_throw(add_or_throw(part.surcharge_unit, part.extras_unit),
+                                               part.pick_quantity));
             quote.list_unit = add_or_throw(
-                quote.list_unit, mul_or_throw(add_or_throw(part.unit_price, part.extras_unit),
-                                              part.pick_quantity));
+                quote.list_unit,
+                mul_or_throw(add_or_throw(part.unit_price, part.extras_unit), part.pick_quantity));
         }
         quote.saving_unit = sub_or_throw(quote.list_unit, quote.unit_total);
-    } catch (const FigureOverflow&) {
+    } catch (const FigureOverflow &) {
         // Names the first part's item: the figures are per combo, no one part is at fault.
-        const std::string item_id = quote.parts.empty() ? std::string()
-                                                        : quote.parts.front().menu_item_id;
+        const std::string item_id
+            = quote.parts.empty() ? std::string() : quote.parts.front().menu_item_id;
         return tl::unexpected(
             price_refusal(item_id, LineError{LineError::Kind::AmountOverflow, {}}));
     }
@@ -488,10 +507,11 @@ catalog_combo_quote(const ComboView& combo, const std::vector<PickIn>& picks,
 }
 
 std::string combo_quote(std::string_view combo_json, std::string_view picks_json,
-                        int64_t combo_quantity) {
+                        int64_t combo_quantity)
+{
     base::json::Writer writer;
     writer.begin_object();
-    const auto bad_input = [&](const base::Error& error) {
+    const auto bad_input = [&](const base::Error &error) {
         writer.key("Err").begin_object();
         writer.key("detail").string(error.text());
         writer.key("error").string("bad_input");

@@ -11,7 +11,8 @@ namespace {
 using base::Decimal;
 using base::Rounding;
 
-LineCosts refused_line(std::string_view text) {
+LineCosts refused_line(std::string_view text)
+{
     LineCosts costs;
     costs.error = std::string(text);
     return costs;
@@ -19,20 +20,26 @@ LineCosts refused_line(std::string_view text) {
 
 } // namespace
 
-std::optional<Decimal> decimal_of(double value) { return Decimal::from_double_exact(value); }
+std::optional<Decimal> decimal_of(double value)
+{
+    return Decimal::from_double_exact(value);
+}
 
-Decimal rounded_quantity(double value) {
+Decimal rounded_quantity(double value)
+{
     const auto exact = decimal_of(value);
     return exact ? exact->round(3, Rounding::HalfAwayFromZero) : Decimal::from_int(0);
 }
 
-int64_t round0(const Decimal& value) {
+int64_t round0(const Decimal &value)
+{
     const auto whole = value.round(0, Rounding::HalfAwayFromZero).to_int64();
     return whole ? *whole : 0;
 }
 
 base::Result<LineCosts> line_costs(double quantity, std::optional<int64_t> line_cost,
-                                   std::optional<int64_t> unit_cost) {
+                                   std::optional<int64_t> unit_cost)
+{
     const Decimal q = rounded_quantity(quantity);
     const Decimal zero = Decimal::from_int(0);
     if (line_cost) {
@@ -57,13 +64,13 @@ base::Result<LineCosts> line_costs(double quantity, std::optional<int64_t> line_
         if (!total) {
             return base::fail(total.error());
         }
-        return LineCosts{round0(*total), *unit_cost, static_cast<double>(*unit_cost),
-                         std::nullopt};
+        return LineCosts{round0(*total), *unit_cost, static_cast<double>(*unit_cost), std::nullopt};
     }
     return refused_line(kNoCostGiven);
 }
 
-std::optional<double> unit_cost_from_total(int64_t total, double quantity) {
+std::optional<double> unit_cost_from_total(int64_t total, double quantity)
+{
     const auto costs = line_costs(quantity, total, std::nullopt);
     if (!costs || costs->error) {
         return std::nullopt;
@@ -71,11 +78,10 @@ std::optional<double> unit_cost_from_total(int64_t total, double quantity) {
     return costs->unit_cost_exact;
 }
 
-base::Result<std::optional<int64_t>> delivery_cost(double quantity_received,
-                                                   std::optional<int64_t> line_cost,
-                                                   std::optional<int64_t> unit_cost,
-                                                   int64_t ordered_line_cost,
-                                                   double quantity_ordered) {
+base::Result<std::optional<int64_t>>
+delivery_cost(double quantity_received, std::optional<int64_t> line_cost,
+              std::optional<int64_t> unit_cost, int64_t ordered_line_cost, double quantity_ordered)
+{
     const Decimal received = rounded_quantity(quantity_received);
     const Decimal ordered = rounded_quantity(quantity_ordered);
     const Decimal zero = Decimal::from_int(0);
@@ -95,9 +101,10 @@ base::Result<std::optional<int64_t>> delivery_cost(double quantity_received,
         }
         amount = *product;
     } else if (ordered > zero) {
-        auto share = Decimal::from_int(ordered_line_cost)
-                         .mul(received)
-                         .and_then([&](const Decimal& x) { return x.div(ordered); });
+        auto share
+            = Decimal::from_int(ordered_line_cost).mul(received).and_then([&](const Decimal &x) {
+                  return x.div(ordered);
+              });
         if (!share) {
             return base::fail(share.error());
         }
@@ -107,8 +114,8 @@ base::Result<std::optional<int64_t>> delivery_cost(double quantity_received,
 }
 
 std::optional<int64_t> estimate_line_total(std::optional<double> cost_per_unit, double quantity,
-                                           std::string_view purchase_unit,
-                                           std::string_view unit) {
+                                           std::string_view purchase_unit, std::string_view unit)
+{
     if (!std::isfinite(quantity) || !(quantity > 0.0)) {
         return std::nullopt;
     }
@@ -143,7 +150,8 @@ std::optional<int64_t> estimate_line_total(std::optional<double> cost_per_unit, 
     return round0(*amount);
 }
 
-int64_t line_cost(double quantity, double cost_per_unit) {
+int64_t line_cost(double quantity, double cost_per_unit)
+{
     const auto q = decimal_of(quantity);
     const auto c = decimal_of(cost_per_unit);
     if (!q || !c) {
@@ -153,11 +161,12 @@ int64_t line_cost(double quantity, double cost_per_unit) {
     return amount ? round0(*amount) : 0;
 }
 
-RecipeCost recipe_cost(const std::vector<CostLine>& lines) {
+RecipeCost recipe_cost(const std::vector<CostLine> &lines)
+{
     RecipeCost cost;
     Decimal sum = Decimal::from_int(0);
     bool overflowed = false;
-    for (const auto& line : lines) {
+    for (const auto &line : lines) {
         if (!line.cost_per_unit) {
             cost.complete = false;
             continue;
@@ -185,10 +194,11 @@ RecipeCost recipe_cost(const std::vector<CostLine>& lines) {
     return cost;
 }
 
-std::optional<int64_t> extras_per_unit(const std::vector<LineAddon>& addons,
-                                       const std::vector<int64_t>& option_prices) {
+std::optional<int64_t> extras_per_unit(const std::vector<LineAddon> &addons,
+                                       const std::vector<int64_t> &option_prices)
+{
     int64_t sum = 0;
-    for (const auto& addon : addons) {
+    for (const auto &addon : addons) {
         const auto product = base::checked_mul(addon.price, addon.qty);
         const auto next = product ? base::checked_add(sum, *product) : std::nullopt;
         if (!next) {

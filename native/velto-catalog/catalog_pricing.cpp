@@ -10,8 +10,9 @@
 namespace velto::catalog {
 namespace {
 
-const OptionView* find_option(const CatalogView& view, std::string_view id) {
-    for (const auto& option : view.options) {
+const OptionView *find_option(const CatalogView &view, std::string_view id)
+{
+    for (const auto &option : view.options) {
         if (option.id == id) {
             return &option;
         }
@@ -19,33 +20,36 @@ const OptionView* find_option(const CatalogView& view, std::string_view id) {
     return nullptr;
 }
 
-std::optional<SwapTarget> target_of(const OptionView& option) {
+std::optional<SwapTarget> target_of(const OptionView &option)
+{
     return catalog_swap_target(option.kind, option.effect, option.swap_category_id,
                                option.swap_category_slug);
 }
 
-bool same_text(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+bool same_text(const std::optional<std::string> &a, const std::optional<std::string> &b)
+{
     return a && b && *a == *b;
 }
 
 // The base option a swap is priced against, searched among the candidates of its ingredient.
-std::optional<OverOption> find_over(const ItemView& item, const std::string& base_ingredient,
-                                    const OptionView& option, const SwapTarget& target) {
-    const auto entry = std::find_if(item.bases.begin(), item.bases.end(), [&](const auto& b) {
+std::optional<OverOption> find_over(const ItemView &item, const std::string &base_ingredient,
+                                    const OptionView &option, const SwapTarget &target)
+{
+    const auto entry = std::find_if(item.bases.begin(), item.bases.end(), [&](const auto &b) {
         return b.ingredient_id == base_ingredient;
     });
     if (entry == item.bases.end() || entry->candidates.empty()) {
         return std::nullopt;
     }
-    const auto matches = [&](const BaseCandidate& candidate) {
+    const auto matches = [&](const BaseCandidate &candidate) {
         if (target.category_id) {
             return same_text(candidate.swap_category_id, target.category_id);
         }
         return candidate.kind == option.kind;
     };
-    const BaseCandidate* found = nullptr;
+    const BaseCandidate *found = nullptr;
     if (option.group_id) {
-        for (const auto& candidate : entry->candidates) {
+        for (const auto &candidate : entry->candidates) {
             if (matches(candidate) && same_text(candidate.group_id, option.group_id)) {
                 found = &candidate;
                 break;
@@ -53,7 +57,7 @@ std::optional<OverOption> find_over(const ItemView& item, const std::string& bas
         }
     }
     if (found == nullptr) {
-        for (const auto& candidate : entry->candidates) {
+        for (const auto &candidate : entry->candidates) {
             if (matches(candidate)) {
                 found = &candidate;
                 break;
@@ -66,7 +70,8 @@ std::optional<OverOption> find_over(const ItemView& item, const std::string& bas
     return OverOption{found->option_id, found->name, found->price};
 }
 
-void write_optional_text(base::json::Writer& writer, const std::optional<std::string>& text) {
+void write_optional_text(base::json::Writer &writer, const std::optional<std::string> &text)
+{
     if (text) {
         writer.string(*text);
     } else {
@@ -76,7 +81,8 @@ void write_optional_text(base::json::Writer& writer, const std::optional<std::st
 
 } // namespace
 
-std::string catalog_family_of_slug(std::string_view slug, std::string_view fallback) {
+std::string catalog_family_of_slug(std::string_view slug, std::string_view fallback)
+{
     if (slug == "coffee_bean") {
         return "coffee_type";
     }
@@ -87,13 +93,14 @@ std::string catalog_family_of_slug(std::string_view slug, std::string_view fallb
 }
 
 std::optional<SwapTarget> catalog_swap_target(std::string_view kind,
-                                              const std::optional<std::string>& effect,
-                                              const std::optional<std::string>& swap_category_id,
-                                              const std::optional<std::string>& swap_category_slug) {
+                                              const std::optional<std::string> &effect,
+                                              const std::optional<std::string> &swap_category_id,
+                                              const std::optional<std::string> &swap_category_slug)
+{
     if (effect && *effect == "swaps" && swap_category_slug && swap_category_id) {
-        return SwapTarget{*swap_category_slug, swap_category_id,
-                          catalog_family_of_slug(*swap_category_slug,
-                                                 "category:" + *swap_category_id)};
+        return SwapTarget{
+            *swap_category_slug, swap_category_id,
+            catalog_family_of_slug(*swap_category_slug, "category:" + *swap_category_id)};
     }
     if (kind == "milk_type") {
         return SwapTarget{"milk", std::nullopt, "milk_type"};
@@ -104,7 +111,8 @@ std::optional<SwapTarget> catalog_swap_target(std::string_view kind,
     return std::nullopt;
 }
 
-std::vector<bool> catalog_collapse_mask(const std::vector<std::optional<std::string>>& keys) {
+std::vector<bool> catalog_collapse_mask(const std::vector<std::optional<std::string>> &keys)
+{
     std::vector<bool> keep(keys.size(), true);
     for (size_t i = 0; i < keys.size(); ++i) {
         if (!keys[i]) {
@@ -120,13 +128,14 @@ std::vector<bool> catalog_collapse_mask(const std::vector<std::optional<std::str
     return keep;
 }
 
-std::vector<IngredientLine> catalog_option_lines(const OptionView& option,
-                                                 const std::optional<std::string>& size_label) {
+std::vector<IngredientLine> catalog_option_lines(const OptionView &option,
+                                                 const std::optional<std::string> &size_label)
+{
     if (!size_label) {
         return option.ingredients;
     }
     std::vector<IngredientLine> sized;
-    for (const auto& line : option.sized) {
+    for (const auto &line : option.sized) {
         if (line.size_label == *size_label) {
             sized.push_back(IngredientLine{line.id, line.name, line.unit});
         }
@@ -136,10 +145,10 @@ std::vector<IngredientLine> catalog_option_lines(const OptionView& option,
     }
     std::vector<IngredientLine> merged;
     merged.reserve(option.ingredients.size() + sized.size());
-    for (const auto& line : option.ingredients) {
-        const IngredientLine* replacement = nullptr;
+    for (const auto &line : option.ingredients) {
+        const IngredientLine *replacement = nullptr;
         if (line.id) {
-            for (const auto& candidate : sized) {
+            for (const auto &candidate : sized) {
                 if (candidate.id == line.id) {
                     replacement = &candidate;
                     break;
@@ -148,15 +157,14 @@ std::vector<IngredientLine> catalog_option_lines(const OptionView& option,
         }
         merged.push_back(replacement != nullptr ? *replacement : line);
     }
-    for (const auto& line : sized) {
-        const bool present = std::any_of(merged.begin(), merged.end(), [&](const auto& m) {
-            return m.id && *m.id == *line.id;
-        });
+    for (const auto &line : sized) {
+        const bool present = std::any_of(merged.begin(), merged.end(),
+                                         [&](const auto &m) { return m.id && *m.id == *line.id; });
         if (!present) {
             merged.push_back(line);
         }
     }
-    std::stable_sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(merged.begin(), merged.end(), [](const auto &a, const auto &b) {
         if (a.name != b.name) {
             return a.name < b.name;
         }
@@ -165,14 +173,15 @@ std::vector<IngredientLine> catalog_option_lines(const OptionView& option,
     return merged;
 }
 
-tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
-                                                       const Selection& selection) {
-    const ItemView& item = view.item;
-    const std::string recipe_label = selection.size_label ? *selection.size_label
+tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView &view,
+                                                       const Selection &selection)
+{
+    const ItemView &item = view.item;
+    const std::string recipe_label = selection.size_label       ? *selection.size_label
                                      : item.default_recipe_size ? *item.default_recipe_size
                                                                 : std::string("one_size");
-    std::vector<const RecipeLine*> recipe_lines;
-    for (const auto& line : item.recipe) {
+    std::vector<const RecipeLine *> recipe_lines;
+    for (const auto &line : item.recipe) {
         if (line.size_label == recipe_label) {
             recipe_lines.push_back(&line);
         }
@@ -183,8 +192,8 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
     if (picks.size() >= 2) {
         std::vector<std::optional<std::string>> keys;
         keys.reserve(picks.size());
-        for (const auto& pick : picks) {
-            const OptionView* option = find_option(view, pick.id);
+        for (const auto &pick : picks) {
+            const OptionView *option = find_option(view, pick.id);
             std::optional<SwapTarget> target = option ? target_of(*option) : std::nullopt;
             keys.push_back(target ? std::optional<std::string>(target->family) : std::nullopt);
         }
@@ -207,13 +216,13 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
     }
 
     std::vector<std::string> consumed_slugs;
-    for (const auto& pick : picks) {
-        const OptionView* option = find_option(view, pick.id);
+    for (const auto &pick : picks) {
+        const OptionView *option = find_option(view, pick.id);
         if (option == nullptr) {
             return tl::unexpected(LineError{LineError::Kind::UnknownOption, pick.id});
         }
-        const std::vector<IngredientLine> lines =
-            catalog_option_lines(*option, selection.size_label);
+        const std::vector<IngredientLine> lines
+            = catalog_option_lines(*option, selection.size_label);
 
         PricedOption out;
         out.id = pick.id;
@@ -227,11 +236,12 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
             continue;
         }
 
-        const bool slug_consumed = std::find(consumed_slugs.begin(), consumed_slugs.end(),
-                                             target->slug) != consumed_slugs.end();
+        const bool slug_consumed
+            = std::find(consumed_slugs.begin(), consumed_slugs.end(), target->slug)
+              != consumed_slugs.end();
         std::optional<std::string> base_ingredient;
         if (!slug_consumed) {
-            for (const RecipeLine* line : recipe_lines) {
+            for (const RecipeLine *line : recipe_lines) {
                 if (line->category && *line->category == target->slug) {
                     base_ingredient = line->ingredient_id;
                     break;
@@ -241,7 +251,7 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
 
         std::optional<IngredientLine> replacement;
         if (target->category_id && option->replaces) {
-            for (const auto& line : lines) {
+            for (const auto &line : lines) {
                 if (line.id && *line.id == option->replaces->id) {
                     replacement = line;
                     break;
@@ -273,8 +283,8 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
         if (base_ingredient) {
             out.over = find_over(item, *base_ingredient, *option, *target);
         }
-        const auto difference =
-            base::checked_sub<int64_t>(option->price, out.over ? out.over->price : 0);
+        const auto difference
+            = base::checked_sub<int64_t>(option->price, out.over ? out.over->price : 0);
         if (!difference) {
             return tl::unexpected(LineError{LineError::Kind::AmountOverflow, pick.id});
         }
@@ -282,11 +292,10 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
         out.is_swap = true;
 
         if (!slug_consumed) {
-            const bool in_recipe = std::any_of(recipe_lines.begin(), recipe_lines.end(),
-                                               [&](const RecipeLine* line) {
-                                                   return line->category
-                                                          && *line->category == target->slug;
-                                               });
+            const bool in_recipe = std::any_of(
+                recipe_lines.begin(), recipe_lines.end(), [&](const RecipeLine *line) {
+                    return line->category && *line->category == target->slug;
+                });
             if (in_recipe) {
                 consumed_slugs.push_back(target->slug);
             }
@@ -294,9 +303,9 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
         priced.options.push_back(std::move(out));
     }
 
-    for (const auto& id : selection.optionals) {
+    for (const auto &id : selection.optionals) {
         const auto found = std::find_if(item.optionals.begin(), item.optionals.end(),
-                                        [&](const auto& optional) { return optional.id == id; });
+                                        [&](const auto &optional) { return optional.id == id; });
         if (found == item.optionals.end()) {
             priced.notes.push_back(LineNote{LineNote::Kind::OptionalNotFound, id, {}});
             continue;
@@ -311,7 +320,7 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
     }
 
     int64_t option_total = 0;
-    for (const auto& option : priced.options) {
+    for (const auto &option : priced.options) {
         const auto product = base::checked_mul(option.quantity, option.unit_price);
         const auto sum = product ? base::checked_add(option_total, *product) : std::nullopt;
         if (!sum) {
@@ -320,7 +329,7 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
         option_total = *sum;
     }
     int64_t optional_total = 0;
-    for (const auto& optional : priced.optionals) {
+    for (const auto &optional : priced.optionals) {
         const auto sum = base::checked_add(optional_total, optional.price);
         if (!sum) {
             return tl::unexpected(LineError{LineError::Kind::AmountOverflow, optional.id});
@@ -332,15 +341,16 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView& view,
     return priced;
 }
 
-std::string catalog_pick_translation(const boost::json::value& translations,
-                                     std::string_view default_text, std::string_view locale) {
-    const auto* object = translations.if_object();
+std::string catalog_pick_translation(const boost::json::value &translations,
+                                     std::string_view default_text, std::string_view locale)
+{
+    const auto *object = translations.if_object();
     if (object != nullptr) {
         const size_t cut = locale.find_first_of("_-");
-        const std::string_view language =
-            cut == std::string_view::npos ? locale : locale.substr(0, cut);
+        const std::string_view language
+            = cut == std::string_view::npos ? locale : locale.substr(0, cut);
         for (std::string_view key : {locale, language, std::string_view("en")}) {
-            const auto* value = object->if_contains(key);
+            const auto *value = object->if_contains(key);
             if (value != nullptr && value->is_string() && !value->get_string().empty()) {
                 return std::string(value->get_string());
             }
@@ -349,10 +359,11 @@ std::string catalog_pick_translation(const boost::json::value& translations,
     return std::string(default_text);
 }
 
-void write_priced_line(base::json::Writer& writer, const PricedLine& line) {
+void write_priced_line(base::json::Writer &writer, const PricedLine &line)
+{
     writer.begin_object();
     writer.key("options").begin_array();
-    for (const auto& option : line.options) {
+    for (const auto &option : line.options) {
         writer.begin_object();
         writer.key("id").string(option.id);
         writer.key("quantity").integer(option.quantity);
@@ -398,7 +409,7 @@ void write_priced_line(base::json::Writer& writer, const PricedLine& line) {
     }
     writer.end_array();
     writer.key("optionals").begin_array();
-    for (const auto& optional : line.optionals) {
+    for (const auto &optional : line.optionals) {
         writer.begin_object();
         writer.key("id").string(optional.id);
         writer.key("price").integer(optional.price);
@@ -408,7 +419,7 @@ void write_priced_line(base::json::Writer& writer, const PricedLine& line) {
     writer.key("option_total").integer(line.option_total);
     writer.key("optional_total").integer(line.optional_total);
     writer.key("notes").begin_array();
-    for (const auto& note : line.notes) {
+    for (const auto &note : line.notes) {
         writer.begin_object();
         switch (note.kind) {
         case LineNote::Kind::CollapsedFamily:
@@ -430,7 +441,8 @@ void write_priced_line(base::json::Writer& writer, const PricedLine& line) {
     writer.end_object();
 }
 
-void write_line_error(base::json::Writer& writer, const LineError& error) {
+void write_line_error(base::json::Writer &writer, const LineError &error)
+{
     writer.begin_object();
     switch (error.kind) {
     case LineError::Kind::NoPricedSize:
@@ -447,7 +459,8 @@ void write_line_error(base::json::Writer& writer, const LineError& error) {
     writer.end_object();
 }
 
-std::string price_line(std::string_view catalog_text, std::string_view selection_text) {
+std::string price_line(std::string_view catalog_text, std::string_view selection_text)
+{
     base::json::Writer writer;
     writer.begin_object();
     auto view = catalog_view_from_json(catalog_text);

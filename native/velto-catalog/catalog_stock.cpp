@@ -14,7 +14,8 @@ constexpr uint16_t kTransferCreate = 41;
 constexpr uint16_t kTransferEdit = 43;
 constexpr uint16_t kTransferDelete = 44;
 
-struct TransferRow {
+struct TransferRow
+{
     std::string_view status;
     std::string_view action;
     std::string_view next_status;
@@ -34,13 +35,13 @@ constexpr std::array kTransferRows = {
     TransferRow{"dispatched", "cancel", "cancelled", "source", kTransferDelete},
 };
 
-constexpr std::array<std::string_view, 5> kStatuses = {"requested", "draft", "dispatched",
-                                                       "received", "cancelled"};
-constexpr std::array<std::string_view, 6> kActions = {"edit",    "accept",  "decline",
-                                                      "dispatch", "receive", "cancel"};
+constexpr std::array<std::string_view, 5> kStatuses
+    = {"requested", "draft", "dispatched", "received", "cancelled"};
+constexpr std::array<std::string_view, 6> kActions
+    = {"edit", "accept", "decline", "dispatch", "receive", "cancel"};
 
-template <size_t N>
-bool listed(const std::array<std::string_view, N>& texts, std::string_view text) {
+template<size_t N> bool listed(const std::array<std::string_view, N> &texts, std::string_view text)
+{
     for (auto candidate : texts) {
         if (candidate == text) {
             return true;
@@ -49,17 +50,19 @@ bool listed(const std::array<std::string_view, N>& texts, std::string_view text)
     return false;
 }
 
-uint64_t magnitude(StockInt128 value) {
+uint64_t magnitude(StockInt128 value)
+{
     return static_cast<uint64_t>(value < 0 ? -value : value);
 }
 
 } // namespace
 
-std::optional<TransferStep> transfer_step(std::string_view status, std::string_view action) {
+std::optional<TransferStep> transfer_step(std::string_view status, std::string_view action)
+{
     if (!listed(kStatuses, status) || !listed(kActions, action)) {
         return std::nullopt;
     }
-    for (const auto& row : kTransferRows) {
+    for (const auto &row : kTransferRows) {
         if (row.status == status && row.action == action) {
             const auto capability = authz::cap_key(row.capability);
             if (!capability) {
@@ -72,7 +75,8 @@ std::optional<TransferStep> transfer_step(std::string_view status, std::string_v
     return std::nullopt;
 }
 
-int64_t to_milli(double value) {
+int64_t to_milli(double value)
+{
     const auto exact = base::Decimal::from_double_exact(value);
     if (!exact) {
         return 0;
@@ -86,7 +90,8 @@ int64_t to_milli(double value) {
     return whole ? *whole : 0;
 }
 
-bool is_variance_flagged(double expected_qty, double counted_qty, double threshold_pct) {
+bool is_variance_flagged(double expected_qty, double counted_qty, double threshold_pct)
+{
     const int64_t expected = to_milli(expected_qty);
     const int64_t counted = to_milli(counted_qty);
     const int64_t threshold = to_milli(threshold_pct);

@@ -9,11 +9,12 @@
 
 namespace velto::catalog {
 
-struct TransferStep {
+struct TransferStep
+{
     std::string side;       // "source" or "destination": the branch that acts
     std::string capability; // the capability key that branch must hold
     std::string next_status;
-    friend bool operator==(const TransferStep&, const TransferStep&) = default;
+    friend bool operator==(const TransferStep &, const TransferStep &) = default;
 };
 
 // The step for a status and an action (exact texts); none when the action is not open.

@@ -7,7 +7,8 @@
 namespace velto::catalog {
 namespace {
 
-double yield_share(std::optional<double> yield_pct) {
+double yield_share(std::optional<double> yield_pct)
+{
     if (yield_pct) {
         const double share = *yield_pct / 100.0;
         if (share > 0.0) {
@@ -17,18 +18,23 @@ double yield_share(std::optional<double> yield_pct) {
     return 1.0;
 }
 
-UnitError unrecognised_unit(std::string_view unit) {
+UnitError unrecognised_unit(std::string_view unit)
+{
     return UnitError{UnitError::Kind::Unrecognised, std::string(unit), {}, {}, {}};
 }
 
 } // namespace
 
-double round3(double value) { return std::round(value * 1000.0) / 1000.0; }
+double round3(double value)
+{
+    return std::round(value * 1000.0) / 1000.0;
+}
 
-std::optional<ParsedUnit> catalog_parse_unit(std::string_view unit) {
+std::optional<ParsedUnit> catalog_parse_unit(std::string_view unit)
+{
     const std::string_view trimmed = base::trim_white_space(unit);
     std::string lowered(trimmed);
-    for (char& c : lowered) {
+    for (char &c : lowered) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         }
@@ -51,7 +57,8 @@ std::optional<ParsedUnit> catalog_parse_unit(std::string_view unit) {
     return std::nullopt;
 }
 
-std::vector<std::string> catalog_units_of(std::string_view unit) {
+std::vector<std::string> catalog_units_of(std::string_view unit)
+{
     const auto parsed = catalog_parse_unit(unit);
     if (!parsed) {
         return {std::string(unit)};
@@ -66,7 +73,8 @@ std::vector<std::string> catalog_units_of(std::string_view unit) {
 }
 
 tl::expected<double, UnitError> catalog_convert_qty(double qty, std::string_view from_unit,
-                                                    std::string_view to_unit) {
+                                                    std::string_view to_unit)
+{
     const auto from = catalog_parse_unit(from_unit);
     if (!from) {
         return tl::unexpected(unrecognised_unit(from_unit));
@@ -84,7 +92,8 @@ tl::expected<double, UnitError> catalog_convert_qty(double qty, std::string_view
 
 tl::expected<double, UnitError> catalog_to_base_qty(double qty, std::string_view unit,
                                                     std::string_view base_unit,
-                                                    std::optional<double> density) {
+                                                    std::optional<double> density)
+{
     const auto from = catalog_parse_unit(unit);
     if (!from) {
         return tl::unexpected(unrecognised_unit(unit));
@@ -111,13 +120,16 @@ tl::expected<double, UnitError> catalog_to_base_qty(double qty, std::string_view
                                     std::string(base_unit), from->family, base->family});
 }
 
-double catalog_usable_qty(double qty, std::optional<double> yield_pct) {
+double catalog_usable_qty(double qty, std::optional<double> yield_pct)
+{
     return round3(qty * yield_share(yield_pct));
 }
 
-tl::expected<double, UnitError>
-catalog_recipe_base_qty(double qty, std::string_view unit, std::string_view base_unit,
-                        std::optional<double> density, std::optional<double> yield_pct) {
+tl::expected<double, UnitError> catalog_recipe_base_qty(double qty, std::string_view unit,
+                                                        std::string_view base_unit,
+                                                        std::optional<double> density,
+                                                        std::optional<double> yield_pct)
+{
     const auto base = catalog_to_base_qty(qty, unit, base_unit, density);
     if (!base) {
         return base;
@@ -125,15 +137,16 @@ catalog_recipe_base_qty(double qty, std::string_view unit, std::string_view base
     return round3(*base / yield_share(yield_pct));
 }
 
-std::optional<double> recipe_base_qty(double qty, std::string_view unit,
-                                      std::string_view base_unit, std::optional<double> density,
-                                      std::optional<double> yield_pct) {
+std::optional<double> recipe_base_qty(double qty, std::string_view unit, std::string_view base_unit,
+                                      std::optional<double> density,
+                                      std::optional<double> yield_pct)
+{
     const auto result = catalog_recipe_base_qty(qty, unit, base_unit, density, yield_pct);
     return result ? std::optional<double>(*result) : std::nullopt;
 }
 
-std::optional<double> convert_qty(double qty, std::string_view from_unit,
-                                  std::string_view to_unit) {
+std::optional<double> convert_qty(double qty, std::string_view from_unit, std::string_view to_unit)
+{
     const auto result = catalog_convert_qty(qty, from_unit, to_unit);
     return result ? std::optional<double>(*result) : std::nullopt;
 }

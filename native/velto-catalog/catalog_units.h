@@ -12,20 +12,22 @@
 
 namespace velto::catalog {
 
-struct ParsedUnit {
-    std::string family; // "mass", "volume" or "count"
+struct ParsedUnit
+{
+    std::string family;  // "mass", "volume" or "count"
     double factor = 1.0; // to the family's base unit (g, ml, pcs)
-    friend bool operator==(const ParsedUnit&, const ParsedUnit&) = default;
+    friend bool operator==(const ParsedUnit &, const ParsedUnit &) = default;
 };
 
-struct UnitError {
+struct UnitError
+{
     enum class Kind { Unrecognised, FamiliesDiffer, DensityNeeded, NoDensityBridge };
     Kind kind = Kind::Unrecognised;
     std::string unit;       // the unit that did not parse, or the from/recipe unit
     std::string other_unit; // the to/base unit
     std::string family;
     std::string other_family;
-    friend bool operator==(const UnitError&, const UnitError&) = default;
+    friend bool operator==(const UnitError &, const UnitError &) = default;
 };
 
 // Multiply by 1000, round half away from zero, divide by 1000.
@@ -37,9 +39,9 @@ struct UnitError {
 [[nodiscard]] std::vector<std::string> catalog_units_of(std::string_view unit);
 [[nodiscard]] tl::expected<double, UnitError>
 catalog_convert_qty(double qty, std::string_view from_unit, std::string_view to_unit);
-[[nodiscard]] tl::expected<double, UnitError>
-catalog_to_base_qty(double qty, std::string_view unit, std::string_view base_unit,
-                    std::optional<double> density);
+[[nodiscard]] tl::expected<double, UnitError> catalog_to_base_qty(double qty, std::string_view unit,
+                                                                  std::string_view base_unit,
+                                                                  std::optional<double> density);
 [[nodiscard]] double catalog_usable_qty(double qty, std::optional<double> yield_pct);
 [[nodiscard]] tl::expected<double, UnitError>
 catalog_recipe_base_qty(double qty, std::string_view unit, std::string_view base_unit,

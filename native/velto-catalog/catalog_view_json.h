@@ -8,18 +8,18 @@
 
 namespace velto::base::json {
 
-template <>
-struct Record<catalog::GroupOption> {
+template<> struct Record<catalog::GroupOption>
+{
     using T = catalog::GroupOption;
     static constexpr std::string_view name = "GroupOption";
-    static constexpr auto fields = std::make_tuple(
-        required("id", &T::id), required("price", &T::price),
-        field("branch_price", &T::branch_price), field("is_default", &T::is_default),
-        field("is_active", &T::is_active));
+    static constexpr auto fields
+        = std::make_tuple(required("id", &T::id), required("price", &T::price),
+                          field("branch_price", &T::branch_price),
+                          field("is_default", &T::is_default), field("is_active", &T::is_active));
 };
 
-template <>
-struct Record<catalog::GroupView> {
+template<> struct Record<catalog::GroupView>
+{
     using T = catalog::GroupView;
     static constexpr std::string_view name = "GroupView";
     static constexpr auto fields = std::make_tuple(
@@ -28,138 +28,136 @@ struct Record<catalog::GroupView> {
         field("included", &T::included), field("options", &T::options));
 };
 
-template <>
-struct Record<catalog::IngredientRef> {
+template<> struct Record<catalog::IngredientRef>
+{
     using T = catalog::IngredientRef;
     static constexpr std::string_view name = "IngredientRef";
     static constexpr auto fields = std::make_tuple(
         required("id", &T::id), required("name", &T::name), required("unit", &T::unit));
 };
 
-template <>
-struct Record<catalog::IngredientLine> {
+template<> struct Record<catalog::IngredientLine>
+{
     using T = catalog::IngredientLine;
     static constexpr std::string_view name = "IngredientLine";
-    static constexpr auto fields = std::make_tuple(
-        field("id", &T::id), required("name", &T::name), required("unit", &T::unit));
+    static constexpr auto fields = std::make_tuple(field("id", &T::id), required("name", &T::name),
+                                                   required("unit", &T::unit));
 };
 
-template <>
-struct Record<catalog::SizedLine> {
+template<> struct Record<catalog::SizedLine>
+{
     using T = catalog::SizedLine;
     static constexpr std::string_view name = "SizedLine";
-    static constexpr auto fields = std::make_tuple(
-        required("size_label", &T::size_label), required("id", &T::id),
-        required("name", &T::name), required("unit", &T::unit));
+    static constexpr auto fields
+        = std::make_tuple(required("size_label", &T::size_label), required("id", &T::id),
+                          required("name", &T::name), required("unit", &T::unit));
 };
 
-template <>
-struct Record<catalog::OptionView> {
+template<> struct Record<catalog::OptionView>
+{
     using T = catalog::OptionView;
     static constexpr std::string_view name = "OptionView";
     static constexpr auto fields = std::make_tuple(
         required("id", &T::id), required("name", &T::name), required("kind", &T::kind),
-        required("price", &T::price), field("group_id", &T::group_id),
-        field("effect", &T::effect), field("swap_category_id", &T::swap_category_id),
+        required("price", &T::price), field("group_id", &T::group_id), field("effect", &T::effect),
+        field("swap_category_id", &T::swap_category_id),
         field("swap_category_slug", &T::swap_category_slug), field("replaces", &T::replaces),
         field("ingredients", &T::ingredients), field("sized", &T::sized));
 };
 
-template <>
-struct Record<catalog::SizeView> {
+template<> struct Record<catalog::SizeView>
+{
     using T = catalog::SizeView;
     static constexpr std::string_view name = "SizeView";
     static constexpr auto fields = std::make_tuple(
-        required("label", &T::label), field("price", &T::price),
-        field("is_active", &T::is_active), field("branch_price", &T::branch_price));
+        required("label", &T::label), field("price", &T::price), field("is_active", &T::is_active),
+        field("branch_price", &T::branch_price));
 };
 
-template <>
-struct Record<catalog::RecipeLine> {
+template<> struct Record<catalog::RecipeLine>
+{
     using T = catalog::RecipeLine;
     static constexpr std::string_view name = "RecipeLine";
-    static constexpr auto fields = std::make_tuple(
-        required("size_label", &T::size_label), field("category", &T::category),
-        field("ingredient_id", &T::ingredient_id));
+    static constexpr auto fields
+        = std::make_tuple(required("size_label", &T::size_label), field("category", &T::category),
+                          field("ingredient_id", &T::ingredient_id));
 };
 
-template <>
-struct Record<catalog::OptionalView> {
+template<> struct Record<catalog::OptionalView>
+{
     using T = catalog::OptionalView;
     static constexpr std::string_view name = "OptionalView";
     static constexpr auto fields = std::make_tuple(
-        required("id", &T::id), required("price", &T::price),
-        field("size_label", &T::size_label));
+        required("id", &T::id), required("price", &T::price), field("size_label", &T::size_label));
 };
 
-template <>
-struct Record<catalog::BaseCandidate> {
+template<> struct Record<catalog::BaseCandidate>
+{
     using T = catalog::BaseCandidate;
     static constexpr std::string_view name = "BaseCandidate";
     static constexpr auto fields = std::make_tuple(
         required("option_id", &T::option_id), required("name", &T::name),
-        required("kind", &T::kind), required("price", &T::price),
-        field("group_id", &T::group_id), field("swap_category_id", &T::swap_category_id));
+        required("kind", &T::kind), required("price", &T::price), field("group_id", &T::group_id),
+        field("swap_category_id", &T::swap_category_id));
 };
 
-template <>
-struct Record<catalog::BaseCandidates> {
+template<> struct Record<catalog::BaseCandidates>
+{
     using T = catalog::BaseCandidates;
     static constexpr std::string_view name = "BaseCandidates";
-    static constexpr auto fields = std::make_tuple(
-        required("ingredient_id", &T::ingredient_id), field("candidates", &T::candidates));
+    static constexpr auto fields = std::make_tuple(required("ingredient_id", &T::ingredient_id),
+                                                   field("candidates", &T::candidates));
 };
 
-template <>
-struct Record<catalog::ItemView> {
+template<> struct Record<catalog::ItemView>
+{
     using T = catalog::ItemView;
     static constexpr std::string_view name = "ItemView";
     static constexpr auto fields = std::make_tuple(
-        required("id", &T::id), field("branch_price", &T::branch_price),
-        field("sizes", &T::sizes), field("default_recipe_size", &T::default_recipe_size),
-        field("recipe", &T::recipe), field("bases", &T::bases),
-        field("optionals", &T::optionals), field("groups", &T::groups));
+        required("id", &T::id), field("branch_price", &T::branch_price), field("sizes", &T::sizes),
+        field("default_recipe_size", &T::default_recipe_size), field("recipe", &T::recipe),
+        field("bases", &T::bases), field("optionals", &T::optionals), field("groups", &T::groups));
 };
 
-template <>
-struct Record<catalog::CatalogView> {
+template<> struct Record<catalog::CatalogView>
+{
     using T = catalog::CatalogView;
     static constexpr std::string_view name = "CatalogView";
-    static constexpr auto fields = std::make_tuple(required("item", &T::item),
-                                                   field("options", &T::options));
+    static constexpr auto fields
+        = std::make_tuple(required("item", &T::item), field("options", &T::options));
 };
 
-template <>
-struct Record<catalog::Window> {
+template<> struct Record<catalog::Window>
+{
     using T = catalog::Window;
     static constexpr std::string_view name = "Window";
-    static constexpr auto fields = std::make_tuple(
-        field("branch_id", &T::branch_id), field("weekdays", &T::weekdays),
-        field("starts_at", &T::starts_at), field("ends_at", &T::ends_at),
-        field("valid_from", &T::valid_from), field("valid_to", &T::valid_to));
+    static constexpr auto fields
+        = std::make_tuple(field("branch_id", &T::branch_id), field("weekdays", &T::weekdays),
+                          field("starts_at", &T::starts_at), field("ends_at", &T::ends_at),
+                          field("valid_from", &T::valid_from), field("valid_to", &T::valid_to));
 };
 
-template <>
-struct Record<catalog::SizeSurcharge> {
+template<> struct Record<catalog::SizeSurcharge>
+{
     using T = catalog::SizeSurcharge;
     static constexpr std::string_view name = "SizeSurcharge";
     static constexpr auto fields = std::make_tuple(required("size_label", &T::size_label),
                                                    required("surcharge", &T::surcharge));
 };
 
-template <>
-struct Record<catalog::ChoiceView> {
+template<> struct Record<catalog::ChoiceView>
+{
     using T = catalog::ChoiceView;
     static constexpr std::string_view name = "ChoiceView";
-    static constexpr auto fields = std::make_tuple(
-        field("id", &T::id), field("menu_item_id", &T::menu_item_id),
-        field("category_id", &T::category_id), field("surcharge", &T::surcharge),
-        field("included_size_label", &T::included_size_label),
-        field("size_surcharges", &T::size_surcharges), field("sort", &T::sort));
+    static constexpr auto fields
+        = std::make_tuple(field("id", &T::id), field("menu_item_id", &T::menu_item_id),
+                          field("category_id", &T::category_id), field("surcharge", &T::surcharge),
+                          field("included_size_label", &T::included_size_label),
+                          field("size_surcharges", &T::size_surcharges), field("sort", &T::sort));
 };
 
-template <>
-struct Record<catalog::SlotView> {
+template<> struct Record<catalog::SlotView>
+{
     using T = catalog::SlotView;
     static constexpr std::string_view name = "SlotView";
     static constexpr auto fields = std::make_tuple(
@@ -169,8 +167,8 @@ struct Record<catalog::SlotView> {
         field("default_size_label", &T::default_size_label), required("choices", &T::choices));
 };
 
-template <>
-struct Record<catalog::ComboView> {
+template<> struct Record<catalog::ComboView>
+{
     using T = catalog::ComboView;
     static constexpr std::string_view name = "ComboView";
     static constexpr auto fields = std::make_tuple(
@@ -178,31 +176,31 @@ struct Record<catalog::ComboView> {
         required("slots", &T::slots), field("windows", &T::windows));
 };
 
-template <>
-struct Record<catalog::Pick> {
+template<> struct Record<catalog::Pick>
+{
     using T = catalog::Pick;
     static constexpr std::string_view name = "Pick";
-    static constexpr auto fields = std::make_tuple(required("id", &T::id),
-                                                   field("quantity", &T::quantity));
+    static constexpr auto fields
+        = std::make_tuple(required("id", &T::id), field("quantity", &T::quantity));
 };
 
-template <>
-struct Record<catalog::Selection> {
+template<> struct Record<catalog::Selection>
+{
     using T = catalog::Selection;
     static constexpr std::string_view name = "Selection";
-    static constexpr auto fields = std::make_tuple(
-        field("size_label", &T::size_label), field("options", &T::options),
-        field("optionals", &T::optionals));
+    static constexpr auto fields
+        = std::make_tuple(field("size_label", &T::size_label), field("options", &T::options),
+                          field("optionals", &T::optionals));
 };
 
-template <>
-struct Record<catalog::PickIn> {
+template<> struct Record<catalog::PickIn>
+{
     using T = catalog::PickIn;
     static constexpr std::string_view name = "PickIn";
-    static constexpr auto fields = std::make_tuple(
-        required("slot_id", &T::slot_id), required("view", &T::view),
-        field("category_id", &T::category_id), field("selection", &T::selection),
-        field("quantity", &T::quantity));
+    static constexpr auto fields
+        = std::make_tuple(required("slot_id", &T::slot_id), required("view", &T::view),
+                          field("category_id", &T::category_id), field("selection", &T::selection),
+                          field("quantity", &T::quantity));
 };
 
 } // namespace velto::base::json

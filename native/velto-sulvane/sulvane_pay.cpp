@@ -16,12 +16,14 @@ __extension__ typedef __int128 PayInt128;
 
 // The one rounding of each pay figure: half away from zero, and 0 for a result not above zero
 // or beyond 64 bits.
-int64_t settle(const Decimal& value) {
+int64_t settle(const Decimal &value)
+{
     const auto whole = value.round(0, Rounding::HalfAwayFromZero).to_int64();
     return whole && *whole > 0 ? *whole : 0;
 }
 
-PayResult<int64_t> settle_result(const PayResult<Decimal>& value) {
+PayResult<int64_t> settle_result(const PayResult<Decimal> &value)
+{
     if (!value) {
         return base::fail(value.error());
     }
@@ -30,9 +32,13 @@ PayResult<int64_t> settle_result(const PayResult<Decimal>& value) {
 
 const Decimal kZero = Decimal::from_int(0);
 
-Decimal dec(int64_t value) { return Decimal::from_int(value); }
+Decimal dec(int64_t value)
+{
+    return Decimal::from_int(value);
+}
 
-time::CivilDate add_months(time::CivilDate date, int64_t months) {
+time::CivilDate add_months(time::CivilDate date, int64_t months)
+{
     const int64_t index = date.year * 12 + (date.month - 1) + months;
     int64_t year = index / 12;
     int64_t month0 = index % 12;
@@ -45,7 +51,8 @@ time::CivilDate add_months(time::CivilDate date, int64_t months) {
     return date;
 }
 
-std::optional<PayPeriodDates> period_dates(const time::CivilDate& date, int64_t pay_day) {
+std::optional<PayPeriodDates> period_dates(const time::CivilDate &date, int64_t pay_day)
+{
     const auto day = static_cast<unsigned>(std::clamp<int64_t>(pay_day, 1, 28));
     time::CivilDate start{date.year, date.month, day};
     if (time::days_from_civil(date) < time::days_from_civil(start)) {
@@ -55,11 +62,15 @@ std::optional<PayPeriodDates> period_dates(const time::CivilDate& date, int64_t 
     return PayPeriodDates{start, time::civil_from_days(time::days_from_civil(next) - 1)};
 }
 
-std::optional<time::CivilDate> read_date(std::string_view text) { return time::parse_date(text); }
+std::optional<time::CivilDate> read_date(std::string_view text)
+{
+    return time::parse_date(text);
+}
 
 } // namespace
 
-std::optional<SalaryKind> salary_kind_from_text(std::string_view text) {
+std::optional<SalaryKind> salary_kind_from_text(std::string_view text)
+{
     if (text == "monthly") {
         return SalaryKind::Monthly;
     }
@@ -72,7 +83,8 @@ std::optional<SalaryKind> salary_kind_from_text(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<LateDeductionKind> late_kind_from_text(std::string_view text) {
+std::optional<LateDeductionKind> late_kind_from_text(std::string_view text)
+{
     if (text == "minutes") {
         return LateDeductionKind::Minutes;
     }
@@ -86,11 +98,11 @@ std::optional<LateDeductionKind> late_kind_from_text(std::string_view text) {
 }
 
 PayResult<SalaryRates> sulvane_salary_rates(SalaryKind kind, int64_t amount,
-                                            const Decimal& days_per_month,
-                                            int64_t shift_minutes) {
+                                            const Decimal &days_per_month, int64_t shift_minutes)
+{
     const int64_t stated = amount < 0 ? 0 : amount;
     const Decimal a = dec(stated);
-    const Decimal& d = days_per_month;
+    const Decimal &d = days_per_month;
     const Decimal m = dec(shift_minutes);
     const Decimal sixty = dec(60);
     const bool d_positive = d > kZero;
@@ -107,10 +119,9 @@ PayResult<SalaryRates> sulvane_salary_rates(SalaryKind kind, int64_t amount,
             rates.daily = *daily;
         }
         if (d_positive && m_positive) {
-            auto hourly = settle_result(a.mul(sixty).and_then([&](const Decimal& numerator) {
-                return d.mul(m).and_then([&](const Decimal& denominator) {
-                    return numerator.div(denominator);
-                });
+            auto hourly = settle_result(a.mul(sixty).and_then([&](const Decimal &numerator) {
+                return d.mul(m).and_then(
+                    [&](const Decimal &denominator) { return numerator.div(denominator); });
             }));
             if (!hourly) {
                 return base::fail(hourly.error());
@@ -127,8 +138,8 @@ PayResult<SalaryRates> sulvane_salary_rates(SalaryKind kind, int64_t amount,
         rates.monthly = *monthly;
         rates.daily = stated;
         if (shift_minutes >= 1) {
-            auto hourly = settle_result(
-                a.mul(sixty).and_then([&](const Decimal& x) { return x.div(m); }));
+            auto hourly
+                = settle_result(a.mul(sixty).and_then([&](const Decimal &x) { return x.div(m); }));
             if (!hourly) {
                 return base::fail(hourly.error());
             }
@@ -138,13 +149,13 @@ PayResult<SalaryRates> sulvane_salary_rates(SalaryKind kind, int64_t amount,
     }
     case SalaryKind::Hourly: {
         auto monthly = settle_result(a.mul(m)
-                                         .and_then([&](const Decimal& x) { return x.mul(d); })
-                                         .and_then([&](const Decimal& x) { return x.div(sixty); }));
+                                         .and_then([&](const Decimal &x) { return x.mul(d); })
+                                         .and_then([&](const Decimal &x) { return x.div(sixty); }));
         if (!monthly) {
             return base::fail(monthly.error());
         }
-        auto daily = settle_result(
-            a.mul(m).and_then([&](const Decimal& x) { return x.div(sixty); }));
+        auto daily
+            = settle_result(a.mul(m).and_then([&](const Decimal &x) { return x.div(sixty); }));
         if (!daily) {
             return base::fail(daily.error());
         }
@@ -157,15 +168,17 @@ PayResult<SalaryRates> sulvane_salary_rates(SalaryKind kind, int64_t amount,
     return rates;
 }
 
-std::optional<PayPeriodDates> sulvane_pay_period(const time::CivilDate& date, int64_t pay_day) {
+std::optional<PayPeriodDates> sulvane_pay_period(const time::CivilDate &date, int64_t pay_day)
+{
     return period_dates(date, pay_day);
 }
 
-PayResult<int64_t> sulvane_prorated_base(const std::vector<SalaryEntry>& history,
-                                         int64_t fallback, const time::CivilDate& period_start,
-                                         const time::CivilDate& period_end,
-                                         const time::CivilDate& active_from,
-                                         const time::CivilDate& active_to) {
+PayResult<int64_t> sulvane_prorated_base(const std::vector<SalaryEntry> &history, int64_t fallback,
+                                         const time::CivilDate &period_start,
+                                         const time::CivilDate &period_end,
+                                         const time::CivilDate &active_from,
+                                         const time::CivilDate &active_to)
+{
     const int64_t ps = time::days_from_civil(period_start);
     const int64_t pe = time::days_from_civil(period_end);
     const int64_t af = time::days_from_civil(active_from);
@@ -182,17 +195,18 @@ PayResult<int64_t> sulvane_prorated_base(const std::vector<SalaryEntry>& history
 
     // The salary in force changes only on entry dates: sum whole runs of days at once. Entries
     // of equal date keep list order, so the later one wins.
-    struct Change {
+    struct Change
+    {
         int64_t day;
         int64_t amount;
     };
     std::vector<Change> changes;
     changes.reserve(history.size());
-    for (const auto& entry : history) {
+    for (const auto &entry : history) {
         changes.push_back(Change{time::days_from_civil(entry.effective), entry.amount});
     }
     std::stable_sort(changes.begin(), changes.end(),
-                     [](const Change& a, const Change& b) { return a.day < b.day; });
+                     [](const Change &a, const Change &b) { return a.day < b.day; });
 
     PayInt128 sum = 0;
     int64_t salary = fallback;
@@ -202,8 +216,8 @@ PayResult<int64_t> sulvane_prorated_base(const std::vector<SalaryEntry>& history
     }
     int64_t day = first;
     while (day <= last) {
-        const int64_t run_end = next < changes.size() ? std::min(last, changes[next].day - 1)
-                                                      : last;
+        const int64_t run_end
+            = next < changes.size() ? std::min(last, changes[next].day - 1) : last;
         sum += PayInt128{salary} * (run_end - day + 1);
         day = run_end + 1;
         while (next < changes.size() && changes[next].day <= day) {
@@ -220,9 +234,9 @@ PayResult<int64_t> sulvane_prorated_base(const std::vector<SalaryEntry>& history
     return settle_result(total->div(dec(days_in_period)));
 }
 
-PayResult<std::optional<FirstPayDates>> sulvane_first_pay(int64_t monthly,
-                                                          const time::CivilDate& hire_date,
-                                                          int64_t pay_day) {
+PayResult<std::optional<FirstPayDates>>
+sulvane_first_pay(int64_t monthly, const time::CivilDate &hire_date, int64_t pay_day)
+{
     const auto period = period_dates(hire_date, pay_day);
     if (!period) {
         return std::optional<FirstPayDates>{};
@@ -230,8 +244,8 @@ PayResult<std::optional<FirstPayDates>> sulvane_first_pay(int64_t monthly,
     const int64_t hire = time::days_from_civil(hire_date);
     const int64_t start = time::days_from_civil(period->start);
     const int64_t end = time::days_from_civil(period->end);
-    auto amount = sulvane_prorated_base({}, monthly, period->start, period->end, hire_date,
-                                        period->end);
+    auto amount
+        = sulvane_prorated_base({}, monthly, period->start, period->end, hire_date, period->end);
     if (!amount) {
         return base::fail(amount.error());
     }
@@ -239,20 +253,22 @@ PayResult<std::optional<FirstPayDates>> sulvane_first_pay(int64_t monthly,
         FirstPayDates{hire_date, period->end, end - hire + 1, end - start + 1, *amount});
 }
 
-PayResult<int64_t> sulvane_percent_of_salary(int64_t salary, const Decimal& percent) {
+PayResult<int64_t> sulvane_percent_of_salary(int64_t salary, const Decimal &percent)
+{
     const Decimal s = dec(salary < 0 ? 0 : salary);
     const Decimal p = percent > kZero ? percent : kZero;
-    return settle_result(s.mul(p).and_then([](const Decimal& x) { return x.div(dec(100)); }));
+    return settle_result(s.mul(p).and_then([](const Decimal &x) { return x.div(dec(100)); }));
 }
 
-std::optional<size_t> sulvane_select_late_tier(const std::vector<LateTierRule>& tiers,
-                                               int64_t minutes_late) {
+std::optional<size_t> sulvane_select_late_tier(const std::vector<LateTierRule> &tiers,
+                                               int64_t minutes_late)
+{
     if (minutes_late <= 0) {
         return std::nullopt;
     }
     for (size_t i = 0; i < tiers.size(); ++i) {
         const int64_t from = std::max<int64_t>(tiers[i].from_minutes, 0);
-        const auto& to = tiers[i].to_minutes;
+        const auto &to = tiers[i].to_minutes;
         if (from <= minutes_late && (!to || *to >= minutes_late)) {
             return i;
         }
@@ -260,23 +276,25 @@ std::optional<size_t> sulvane_select_late_tier(const std::vector<LateTierRule>& 
     return std::nullopt;
 }
 
-DeductionBasis sulvane_deduction_basis(int64_t salary, const Decimal& days_per_month,
-                                       int64_t shift_minutes) {
+DeductionBasis sulvane_deduction_basis(int64_t salary, const Decimal &days_per_month,
+                                       int64_t shift_minutes)
+{
     return DeductionBasis{days_per_month, salary < 0 ? 0 : salary, shift_minutes};
 }
 
-PayResult<int64_t> sulvane_late_deduction(const LateTierRule& tier, const DeductionBasis& basis) {
+PayResult<int64_t> sulvane_late_deduction(const LateTierRule &tier, const DeductionBasis &basis)
+{
     const Decimal s = dec(basis.salary);
-    const Decimal& d = basis.days_per_month;
+    const Decimal &d = basis.days_per_month;
     switch (tier.kind) {
     case LateDeductionKind::Minutes: {
         if (!(d > kZero) || basis.shift_minutes <= 0) {
             return int64_t{0};
         }
         const Decimal m = dec(basis.shift_minutes);
-        return settle_result(s.mul(tier.value).and_then([&](const Decimal& numerator) {
+        return settle_result(s.mul(tier.value).and_then([&](const Decimal &numerator) {
             return d.mul(m).and_then(
-                [&](const Decimal& denominator) { return numerator.div(denominator); });
+                [&](const Decimal &denominator) { return numerator.div(denominator); });
         }));
     }
     case LateDeductionKind::Piastres:
@@ -286,15 +304,15 @@ PayResult<int64_t> sulvane_late_deduction(const LateTierRule& tier, const Deduct
             return int64_t{0};
         }
         return settle_result(
-            s.mul(tier.value).and_then([&](const Decimal& x) { return x.div(d); }));
+            s.mul(tier.value).and_then([&](const Decimal &x) { return x.div(d); }));
     }
     return int64_t{0};
 }
 
-PayResult<int64_t> sulvane_absence_deduction(const DeductionBasis& basis,
-                                             const Decimal& absences,
-                                             const Decimal& days_per_absence) {
-    const Decimal& d = basis.days_per_month;
+PayResult<int64_t> sulvane_absence_deduction(const DeductionBasis &basis, const Decimal &absences,
+                                             const Decimal &days_per_absence)
+{
+    const Decimal &d = basis.days_per_month;
     if (!(d > kZero)) {
         return int64_t{0};
     }
@@ -302,11 +320,12 @@ PayResult<int64_t> sulvane_absence_deduction(const DeductionBasis& basis,
     const Decimal per = days_per_absence > kZero ? days_per_absence : kZero;
     return settle_result(dec(basis.salary)
                              .mul(a)
-                             .and_then([&](const Decimal& x) { return x.mul(per); })
-                             .and_then([&](const Decimal& x) { return x.div(d); }));
+                             .and_then([&](const Decimal &x) { return x.mul(per); })
+                             .and_then([&](const Decimal &x) { return x.div(d); }));
 }
 
-std::optional<AnchorToken> sulvane_parse_anchor(std::string_view text) {
+std::optional<AnchorToken> sulvane_parse_anchor(std::string_view text)
+{
     const std::string_view trimmed = base::trim_white_space(text);
     const size_t first_dot = trimmed.find('.');
     if (first_dot == std::string_view::npos) {
@@ -341,8 +360,8 @@ std::optional<AnchorToken> sulvane_parse_anchor(std::string_view text) {
 }
 
 PayResult<std::optional<SalaryRates>> salary_rates(std::string_view kind, int64_t amount,
-                                                   double days_per_month,
-                                                   int64_t shift_minutes) {
+                                                   double days_per_month, int64_t shift_minutes)
+{
     const auto salary_kind = salary_kind_from_text(kind);
     const auto days = Decimal::from_double_text(days_per_month);
     if (!salary_kind || !days) {
@@ -355,7 +374,8 @@ PayResult<std::optional<SalaryRates>> salary_rates(std::string_view kind, int64_
     return std::optional<SalaryRates>(*rates);
 }
 
-std::optional<PayPeriod> pay_period(std::string_view date, int64_t pay_day) {
+std::optional<PayPeriod> pay_period(std::string_view date, int64_t pay_day)
+{
     const auto parsed = read_date(date);
     if (!parsed) {
         return std::nullopt;
@@ -368,7 +388,8 @@ std::optional<PayPeriod> pay_period(std::string_view date, int64_t pay_day) {
 }
 
 PayResult<std::optional<FirstPay>> first_pay(int64_t monthly, std::string_view hire_date,
-                                             int64_t pay_day) {
+                                             int64_t pay_day)
+{
     const auto hire = read_date(hire_date);
     if (!hire) {
         return std::optional<FirstPay>{};
@@ -380,19 +401,20 @@ PayResult<std::optional<FirstPay>> first_pay(int64_t monthly, std::string_view h
     if (!*pay) {
         return std::optional<FirstPay>{};
     }
-    const FirstPayDates& dates = **pay;
+    const FirstPayDates &dates = **pay;
     return std::optional<FirstPay>(FirstPay{time::format_date(dates.from),
                                             time::format_date(dates.to), dates.worked_days,
                                             dates.period_days, dates.amount});
 }
 
 PayResult<std::optional<int64_t>>
-prorated_base(const std::vector<std::pair<std::string, int64_t>>& history, int64_t fallback,
+prorated_base(const std::vector<std::pair<std::string, int64_t>> &history, int64_t fallback,
               std::string_view period_start, std::string_view period_end,
-              std::string_view active_from, std::string_view active_to) {
+              std::string_view active_from, std::string_view active_to)
+{
     std::vector<SalaryEntry> entries;
     entries.reserve(history.size());
-    for (const auto& [date, amount] : history) {
+    for (const auto &[date, amount] : history) {
         const auto effective = read_date(date);
         if (!effective) {
             return std::optional<int64_t>{};
@@ -413,7 +435,8 @@ prorated_base(const std::vector<std::pair<std::string, int64_t>>& history, int64
     return std::optional<int64_t>(*amount);
 }
 
-PayResult<std::optional<int64_t>> percent_of_salary(int64_t salary, double percent) {
+PayResult<std::optional<int64_t>> percent_of_salary(int64_t salary, double percent)
+{
     const auto p = Decimal::from_double_text(percent);
     if (!p) {
         return std::optional<int64_t>{};
@@ -425,13 +448,13 @@ PayResult<std::optional<int64_t>> percent_of_salary(int64_t salary, double perce
     return std::optional<int64_t>(*amount);
 }
 
-std::optional<uint32_t> select_late_tier(const std::vector<LadderRung>& tiers,
-                                         int64_t minutes_late) {
+std::optional<uint32_t> select_late_tier(const std::vector<LadderRung> &tiers, int64_t minutes_late)
+{
     std::vector<LateTierRule> rules;
     rules.reserve(tiers.size());
-    for (const auto& rung : tiers) {
-        rules.push_back(LateTierRule{rung.from_minutes, rung.to_minutes, kZero,
-                                     LateDeductionKind::Minutes});
+    for (const auto &rung : tiers) {
+        rules.push_back(
+            LateTierRule{rung.from_minutes, rung.to_minutes, kZero, LateDeductionKind::Minutes});
     }
     const auto chosen = sulvane_select_late_tier(rules, minutes_late);
     if (!chosen) {
@@ -442,7 +465,8 @@ std::optional<uint32_t> select_late_tier(const std::vector<LadderRung>& tiers,
 
 PayResult<std::optional<int64_t>> late_deduction_piastres(std::string_view kind, double value,
                                                           int64_t salary, double days_per_month,
-                                                          int64_t shift_minutes) {
+                                                          int64_t shift_minutes)
+{
     const auto late_kind = late_kind_from_text(kind);
     const auto v = Decimal::from_double_text(value);
     const auto d = Decimal::from_double_text(days_per_month);
@@ -457,10 +481,10 @@ PayResult<std::optional<int64_t>> late_deduction_piastres(std::string_view kind,
     return std::optional<int64_t>(*amount);
 }
 
-PayResult<std::optional<int64_t>> absence_deduction_piastres(int64_t salary,
-                                                             double days_per_month,
+PayResult<std::optional<int64_t>> absence_deduction_piastres(int64_t salary, double days_per_month,
                                                              double absences,
-                                                             double days_per_absence) {
+                                                             double days_per_absence)
+{
     const auto d = Decimal::from_double_text(days_per_month);
     const auto a = Decimal::from_double_text(absences);
     const auto per = Decimal::from_double_text(days_per_absence);

@@ -5,7 +5,8 @@ namespace {
 
 __extension__ typedef __int128 Int128;
 
-bool starts_with_mobile_prefix(std::string_view digits) {
+bool starts_with_mobile_prefix(std::string_view digits)
+{
     for (std::string_view prefix : {"2010", "2011", "2012", "2015"}) {
         if (digits.starts_with(prefix)) {
             return true;
@@ -16,7 +17,8 @@ bool starts_with_mobile_prefix(std::string_view digits) {
 
 } // namespace
 
-std::optional<std::string> phone_canonical(std::string_view text) {
+std::optional<std::string> phone_canonical(std::string_view text)
+{
     std::string digits;
     size_t characters = 0;
     for (size_t pos = 0; pos < text.size();) {
@@ -70,7 +72,8 @@ std::optional<std::string> phone_canonical(std::string_view text) {
     return candidate;
 }
 
-LoyaltyCard loyalty_card(int32_t balance, int32_t reward_cost) {
+LoyaltyCard loyalty_card(int32_t balance, int32_t reward_cost)
+{
     LoyaltyCard card;
     if (reward_cost > 0 && balance > 0) {
         card.rewards_ready = balance / reward_cost;
@@ -87,7 +90,8 @@ LoyaltyCard loyalty_card(int32_t balance, int32_t reward_cost) {
     return card;
 }
 
-int64_t average_ticket(int64_t total, int64_t count) {
+int64_t average_ticket(int64_t total, int64_t count)
+{
     if (count < 1) {
         return 0;
     }

@@ -13,12 +13,13 @@ namespace velto::till {
 // plus), 10 to 15 digits, Egyptian mobiles exactly 12; none when the text is no phone number.
 [[nodiscard]] std::optional<std::string> phone_canonical(std::string_view text);
 
-struct LoyaltyCard {
+struct LoyaltyCard
+{
     int32_t rewards_ready = 0;
     int32_t progress_to_next = 0;
     int32_t points_to_next_reward = 0;
     bool can_redeem = false;
-    friend bool operator==(const LoyaltyCard&, const LoyaltyCard&) = default;
+    friend bool operator==(const LoyaltyCard &, const LoyaltyCard &) = default;
 };
 
 [[nodiscard]] LoyaltyCard loyalty_card(int32_t balance, int32_t reward_cost);

@@ -7,7 +7,8 @@
 
 namespace velto::till {
 
-std::string_view reconcile_status_text(ReconcileStatus status) {
+std::string_view reconcile_status_text(ReconcileStatus status)
+{
     switch (status) {
     case ReconcileStatus::Checked:
         return "checked";
@@ -19,12 +20,14 @@ std::string_view reconcile_status_text(ReconcileStatus status) {
     return "unreviewed";
 }
 
-int32_t clamp_i32(int64_t value) {
+int32_t clamp_i32(int64_t value)
+{
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-std::optional<std::string> trimmed_note(const std::optional<std::string>& note) {
+std::optional<std::string> trimmed_note(const std::optional<std::string> &note)
+{
     if (!note) {
         return std::nullopt;
     }
@@ -36,8 +39,9 @@ std::optional<std::string> trimmed_note(const std::optional<std::string>& note) 
 }
 
 tl::expected<ReconcileLine, ReconcileError>
-reconcile_line(const std::vector<ReconcileInput>& inputs, std::string_view method,
-               const std::optional<std::string>& label, int32_t expected, int32_t count) {
+reconcile_line(const std::vector<ReconcileInput> &inputs, std::string_view method,
+               const std::optional<std::string> &label, int32_t expected, int32_t count)
+{
     ReconcileLine line;
     line.method = std::string(method);
     line.label = label;
@@ -45,7 +49,7 @@ reconcile_line(const std::vector<ReconcileInput>& inputs, std::string_view metho
     line.count = count;
     line.is_cash = false;
 
-    const auto deciding = std::find_if(inputs.begin(), inputs.end(), [&](const auto& input) {
+    const auto deciding = std::find_if(inputs.begin(), inputs.end(), [&](const auto &input) {
         return base::trim_white_space(input.method) == method;
     });
     if (deciding == inputs.end()) {
@@ -73,20 +77,21 @@ reconcile_line(const std::vector<ReconcileInput>& inputs, std::string_view metho
         line.note = std::move(note);
         return line;
     }
-    return tl::unexpected(ReconcileError{ReconcileError::Kind::UnrecognisedStatus, line.method,
-                                         std::string(status)});
+    return tl::unexpected(
+        ReconcileError{ReconcileError::Kind::UnrecognisedStatus, line.method, std::string(status)});
 }
 
 tl::expected<std::vector<ReconcileLine>, ReconcileError>
-reconcile_lines(const std::vector<ReconcileTotal>& totals, int32_t declared_cash,
-                int32_t expected_cash, const std::optional<std::string>& cash_note,
-                const std::vector<ReconcileInput>& inputs) {
+reconcile_lines(const std::vector<ReconcileTotal> &totals, int32_t declared_cash,
+                int32_t expected_cash, const std::optional<std::string> &cash_note,
+                const std::vector<ReconcileInput> &inputs)
+{
     std::vector<ReconcileLine> lines;
 
     ReconcileLine cash;
     cash.method = "cash";
     const auto cash_total = std::find_if(totals.begin(), totals.end(),
-                                         [](const auto& total) { return total.is_cash; });
+                                         [](const auto &total) { return total.is_cash; });
     if (cash_total != totals.end()) {
         cash.method = cash_total->method;
         cash.label = cash_total->label;
@@ -94,13 +99,13 @@ reconcile_lines(const std::vector<ReconcileTotal>& totals, int32_t declared_cash
     }
     cash.declared = declared_cash;
     cash.expected = expected_cash;
-    cash.status = declared_cash == expected_cash ? ReconcileStatus::Checked
-                                                 : ReconcileStatus::Disagreed;
+    cash.status
+        = declared_cash == expected_cash ? ReconcileStatus::Checked : ReconcileStatus::Disagreed;
     cash.note = trimmed_note(cash_note);
     cash.is_cash = true;
     lines.push_back(std::move(cash));
 
-    for (const auto& total : totals) {
+    for (const auto &total : totals) {
         if (total.is_cash) {
             continue;
         }
@@ -115,12 +120,12 @@ reconcile_lines(const std::vector<ReconcileTotal>& totals, int32_t declared_cash
     // Methods that only the inputs name, in the order first named.
     const size_t built = lines.size();
     std::vector<std::string> extra_methods;
-    for (const auto& input : inputs) {
+    for (const auto &input : inputs) {
         const std::string_view method = base::trim_white_space(input.method);
         if (method.empty()) {
             continue;
         }
-        const auto named = [&](const auto& line) { return line.method == method; };
+        const auto named = [&](const auto &line) { return line.method == method; };
         if (std::any_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(built), named)
             || std::find(extra_methods.begin(), extra_methods.end(), method)
                    != extra_methods.end()) {
@@ -128,7 +133,7 @@ reconcile_lines(const std::vector<ReconcileTotal>& totals, int32_t declared_cash
         }
         extra_methods.emplace_back(method);
     }
-    for (const auto& method : extra_methods) {
+    for (const auto &method : extra_methods) {
         auto line = reconcile_line(inputs, method, std::nullopt, 0, 0);
         if (!line) {
             return tl::unexpected(std::move(line.error()));
@@ -138,15 +143,16 @@ reconcile_lines(const std::vector<ReconcileTotal>& totals, int32_t declared_cash
     return lines;
 }
 
-std::optional<ReconcileRefusal>
-reconcile_refusal(const std::vector<ReconcileTotal>& totals, int32_t declared_cash,
-                  int32_t expected_cash, const std::optional<std::string>& cash_note,
-                  const std::vector<ReconcileInput>& inputs) {
+std::optional<ReconcileRefusal> reconcile_refusal(const std::vector<ReconcileTotal> &totals,
+                                                  int32_t declared_cash, int32_t expected_cash,
+                                                  const std::optional<std::string> &cash_note,
+                                                  const std::vector<ReconcileInput> &inputs)
+{
     auto lines = reconcile_lines(totals, declared_cash, expected_cash, cash_note, inputs);
     if (lines) {
         return std::nullopt;
     }
-    const ReconcileError& error = lines.error();
+    const ReconcileError &error = lines.error();
     switch (error.kind) {
     case ReconcileError::Kind::AmountRequired:
         return ReconcileRefusal{std::string(kAmountRequiredCode), error.method};

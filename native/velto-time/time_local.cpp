@@ -14,7 +14,8 @@ constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kMinYear = -32767;
 constexpr int64_t kMaxYear = 32767;
 
-int64_t floor_div(int64_t a, int64_t b) {
+int64_t floor_div(int64_t a, int64_t b)
+{
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) {
         --q;
@@ -22,18 +23,32 @@ int64_t floor_div(int64_t a, int64_t b) {
     return q;
 }
 
-int64_t floor_mod(int64_t a, int64_t b) { return a - floor_div(a, b) * b; }
+int64_t floor_mod(int64_t a, int64_t b)
+{
+    return a - floor_div(a, b) * b;
+}
 
-int64_t min_day() { return days_from_civil({kMinYear, 1, 1}) + 1; }
-int64_t max_day() { return days_from_civil({kMaxYear, 12, 31}) - 1; }
+int64_t min_day()
+{
+    return days_from_civil({kMinYear, 1, 1}) + 1;
+}
+int64_t max_day()
+{
+    return days_from_civil({kMaxYear, 12, 31}) - 1;
+}
 
-bool day_in_range(int64_t days) { return days >= min_day() && days <= max_day(); }
+bool day_in_range(int64_t days)
+{
+    return days >= min_day() && days <= max_day();
+}
 
-bool seconds_in_range(int64_t seconds) {
+bool seconds_in_range(int64_t seconds)
+{
     return day_in_range(floor_div(seconds, kSecondsPerDay));
 }
 
-const date::time_zone* find_zone(std::string_view name) {
+const date::time_zone *find_zone(std::string_view name)
+{
     // The system zone folder also holds the machine's own zone and the POSIX default rules
     // under these names; neither is a zone of the database.
     if (name.empty() || name == "localtime" || name == "posixrules") {
@@ -41,19 +56,21 @@ const date::time_zone* find_zone(std::string_view name) {
     }
     try {
         return date::locate_zone(name);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         return nullptr;
     }
 }
 
 // Offset in seconds of the zone at a UTC instant (in seconds).
-int64_t offset_at(const date::time_zone* zone, int64_t utc_seconds) {
+int64_t offset_at(const date::time_zone *zone, int64_t utc_seconds)
+{
     const auto info = zone->get_info(date::sys_seconds{Seconds{utc_seconds}});
     return info.offset.count();
 }
 
 // The instant of a local time: the only one, or the earlier of two; none in a gap.
-std::optional<int64_t> resolve_local(const date::time_zone* zone, int64_t local_seconds) {
+std::optional<int64_t> resolve_local(const date::time_zone *zone, int64_t local_seconds)
+{
     const auto info = zone->get_info(date::local_seconds{Seconds{local_seconds}});
     switch (info.result) {
     case date::local_info::unique:
@@ -65,7 +82,8 @@ std::optional<int64_t> resolve_local(const date::time_zone* zone, int64_t local_
     }
 }
 
-bool valid_civil(int64_t year, unsigned month, unsigned day) {
+bool valid_civil(int64_t year, unsigned month, unsigned day)
+{
     if (month < 1 || month > 12 || day < 1) {
         return false;
     }
@@ -78,7 +96,8 @@ bool valid_civil(int64_t year, unsigned month, unsigned day) {
     return day <= last;
 }
 
-std::optional<int64_t> read_digits(std::string_view text, size_t min_len, size_t max_len) {
+std::optional<int64_t> read_digits(std::string_view text, size_t min_len, size_t max_len)
+{
     if (text.size() < min_len || text.size() > max_len) {
         return std::nullopt;
     }
@@ -94,7 +113,8 @@ std::optional<int64_t> read_digits(std::string_view text, size_t min_len, size_t
 
 } // namespace
 
-int64_t days_from_civil(const CivilDate& date) {
+int64_t days_from_civil(const CivilDate &date)
+{
     const int64_t y = date.year - (date.month <= 2 ? 1 : 0);
     const int64_t era = floor_div(y, 400);
     const int64_t yoe = y - era * 400;
@@ -104,7 +124,8 @@ int64_t days_from_civil(const CivilDate& date) {
     return era * 146097 + doe - 719468;
 }
 
-CivilDate civil_from_days(int64_t days) {
+CivilDate civil_from_days(int64_t days)
+{
     const int64_t z = days + 719468;
     const int64_t era = floor_div(z, 146097);
     const int64_t doe = z - era * 146097;
@@ -116,7 +137,8 @@ CivilDate civil_from_days(int64_t days) {
     return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-std::optional<CivilDate> parse_date(std::string_view text) {
+std::optional<CivilDate> parse_date(std::string_view text)
+{
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -143,7 +165,8 @@ std::optional<CivilDate> parse_date(std::string_view text) {
     return CivilDate{signed_year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)};
 }
 
-std::string format_date(const CivilDate& date) {
+std::string format_date(const CivilDate &date)
+{
     std::string out;
     int64_t year = date.year;
     if (year < 0) {
@@ -170,10 +193,14 @@ std::string format_date(const CivilDate& date) {
     return out;
 }
 
-bool zone_exists(std::string_view zone) { return find_zone(zone) != nullptr; }
+bool zone_exists(std::string_view zone)
+{
+    return find_zone(zone) != nullptr;
+}
 
-std::optional<CivilDate> time_local_date(std::string_view zone, int64_t at_ms) {
-    const auto* tz = find_zone(zone);
+std::optional<CivilDate> time_local_date(std::string_view zone, int64_t at_ms)
+{
+    const auto *tz = find_zone(zone);
     const int64_t seconds = floor_div(at_ms, 1000);
     if (tz == nullptr || !seconds_in_range(seconds)) {
         return std::nullopt;
@@ -182,8 +209,9 @@ std::optional<CivilDate> time_local_date(std::string_view zone, int64_t at_ms) {
     return civil_from_days(floor_div(local, kSecondsPerDay));
 }
 
-std::optional<int64_t> time_local_midnight(std::string_view zone, const CivilDate& date) {
-    const auto* tz = find_zone(zone);
+std::optional<int64_t> time_local_midnight(std::string_view zone, const CivilDate &date)
+{
+    const auto *tz = find_zone(zone);
     const int64_t days = days_from_civil(date);
     if (tz == nullptr || !day_in_range(days)) {
         return std::nullopt;
@@ -197,7 +225,8 @@ std::optional<int64_t> time_local_midnight(std::string_view zone, const CivilDat
     return midnight * 1000;
 }
 
-std::optional<DayBounds> time_day_bounds(std::string_view zone, const CivilDate& date) {
+std::optional<DayBounds> time_day_bounds(std::string_view zone, const CivilDate &date)
+{
     const auto start = time_local_midnight(zone, date);
     if (!start) {
         return std::nullopt;
@@ -209,9 +238,10 @@ std::optional<DayBounds> time_day_bounds(std::string_view zone, const CivilDate&
     return DayBounds{*start, *end};
 }
 
-std::optional<int64_t> time_local_instant(std::string_view zone, const CivilDate& date,
-                                          uint32_t hour, uint32_t minute) {
-    const auto* tz = find_zone(zone);
+std::optional<int64_t> time_local_instant(std::string_view zone, const CivilDate &date,
+                                          uint32_t hour, uint32_t minute)
+{
+    const auto *tz = find_zone(zone);
     const int64_t days = days_from_civil(date);
     if (tz == nullptr || !day_in_range(days)) {
         return std::nullopt;
@@ -238,8 +268,9 @@ std::optional<int64_t> time_local_instant(std::string_view zone, const CivilDate
     return local * 1000;
 }
 
-std::optional<LocalParts> time_local_parts(std::string_view zone, int64_t at_ms) {
-    const auto* tz = find_zone(zone);
+std::optional<LocalParts> time_local_parts(std::string_view zone, int64_t at_ms)
+{
+    const auto *tz = find_zone(zone);
     const int64_t seconds = floor_div(at_ms, 1000);
     if (tz == nullptr || !seconds_in_range(seconds)) {
         return std::nullopt;
@@ -251,33 +282,39 @@ std::optional<LocalParts> time_local_parts(std::string_view zone, int64_t at_ms)
                       static_cast<uint32_t>((of_day / 60) % 60)};
 }
 
-std::optional<CivilDate> time_week_start(const CivilDate& date) {
+std::optional<CivilDate> time_week_start(const CivilDate &date)
+{
     const int64_t days = days_from_civil(date);
     // 1970-01-01 was a Thursday, five days after a Saturday.
     return civil_from_days(days - floor_mod(days + 5, 7));
 }
 
-std::optional<std::string> business_date(std::string_view zone, int64_t at_ms) {
+std::optional<std::string> business_date(std::string_view zone, int64_t at_ms)
+{
     const auto date = time_local_date(zone, at_ms);
     return date ? std::optional<std::string>(format_date(*date)) : std::nullopt;
 }
 
-std::optional<DayBounds> day_bounds(std::string_view zone, std::string_view date) {
+std::optional<DayBounds> day_bounds(std::string_view zone, std::string_view date)
+{
     const auto parsed = parse_date(date);
     return parsed ? time_day_bounds(zone, *parsed) : std::nullopt;
 }
 
 std::optional<int64_t> local_instant(std::string_view zone, std::string_view date, uint32_t hour,
-                                     uint32_t minute) {
+                                     uint32_t minute)
+{
     const auto parsed = parse_date(date);
     return parsed ? time_local_instant(zone, *parsed, hour, minute) : std::nullopt;
 }
 
-std::optional<LocalParts> local_parts(std::string_view zone, int64_t at_ms) {
+std::optional<LocalParts> local_parts(std::string_view zone, int64_t at_ms)
+{
     return time_local_parts(zone, at_ms);
 }
 
-std::optional<std::string> week_start(std::string_view date) {
+std::optional<std::string> week_start(std::string_view date)
+{
     const auto parsed = parse_date(date);
     if (!parsed) {
         return std::nullopt;

@@ -23,7 +23,8 @@ namespace {
 BridgeInitOptions realLibrary()
 {
     BridgeInitOptions o;
-    o.libraryDirs = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+    o.libraryDirs
+        = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
     o.searchSystemPath = false;
     return o;
 }
@@ -51,7 +52,8 @@ TEST(BridgeClientInit, RefusesALibraryOfAnotherBuildThenRetriesNormally)
     auto &b = DashboardBridge::instance();
     b.resetForTests();
     BridgeInitOptions fake;
-    fake.libraryDirs = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR))};
+    fake.libraryDirs
+        = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR))};
     fake.searchSystemPath = false;
     try {
         b.init(fake);
@@ -71,8 +73,10 @@ TEST(BridgeClientInit, RefusesALibraryOfAnotherBuildThenRetriesNormally)
 TEST(BridgeClientInit, NeverLoadsALibraryFromTheCurrentDirectory)
 {
     QTemporaryDir planted;
-    ASSERT_TRUE(QFile::copy(velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR)) + QLatin1Char('/') + nativeLibraryFileName(),
-                            planted.filePath(nativeLibraryFileName())));
+    ASSERT_TRUE(QFile::copy(
+        velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR))
+            + QLatin1Char('/') + nativeLibraryFileName(),
+        planted.filePath(nativeLibraryFileName())));
     const QString before = QDir::currentPath();
     QDir::setCurrent(planted.path());
     BridgeInitOptions o;
@@ -89,12 +93,14 @@ TEST(BridgeClientCalls, SynchronousRuleCallsDecodeTheirResults)
     EXPECT_EQ(rules::coreVersion(), QStringLiteral("0.1.0"));
     EXPECT_EQ(rules::ffiSurfaceVersion(), 6);
     // 2025-01-15T22:30:00Z is already the 16th in Cairo.
-    EXPECT_EQ(rules::businessDate(QStringLiteral("Africa/Cairo"), 1736980200000), QStringLiteral("2025-01-16"));
+    EXPECT_EQ(rules::businessDate(QStringLiteral("Africa/Cairo"), 1736980200000),
+              QStringLiteral("2025-01-16"));
     EXPECT_EQ(rules::businessDate(QStringLiteral("africa/cairo"), 1736980200000), std::nullopt);
     EXPECT_EQ(rules::weekStart(QStringLiteral("2025-01-17")), QStringLiteral("2025-01-11"));
     EXPECT_EQ(rules::loyaltyCard(25, 10), (rules::LoyaltyCard{2, 5, 5, true}));
-    EXPECT_EQ(OfflineCache::zoneOf(QStringLiteral("/reports/branches/b1/sales/timeseries"))->branchId,
-              QStringLiteral("b1"));
+    EXPECT_EQ(
+        OfflineCache::zoneOf(QStringLiteral("/reports/branches/b1/sales/timeseries"))->branchId,
+        QStringLiteral("b1"));
 }
 
 TEST(BridgeClientCalls, CostingAndStockRuleCalls)
@@ -105,7 +111,9 @@ TEST(BridgeClientCalls, CostingAndStockRuleCalls)
     EXPECT_EQ(rules::margin(0, 700), std::nullopt);
     EXPECT_EQ(rules::foodCostBand(350, 1000), QStringLiteral("fair"));
     EXPECT_EQ(rules::unitsOf(QStringLiteral("ml")), (QStringList{"ml", "l"}));
-    EXPECT_EQ(rules::recipeBaseQty(100, QStringLiteral("g"), QStringLiteral("kg"), std::nullopt, 80.0), 0.125);
+    EXPECT_EQ(
+        rules::recipeBaseQty(100, QStringLiteral("g"), QStringLiteral("kg"), std::nullopt, 80.0),
+        0.125);
     const auto costs = rules::lineCosts(0, std::nullopt, std::nullopt);
     EXPECT_EQ(costs.lineCost, 0);
     EXPECT_TRUE(costs.error.has_value());
@@ -115,18 +123,22 @@ TEST(BridgeClientCalls, CostingAndStockRuleCalls)
 TEST(BridgeClientCalls, PayTillAndStockRuleCalls)
 {
     ensureInitialised();
-    EXPECT_EQ(rules::salaryRates("daily", 30000, 26, 480), (rules::SalaryRates{780000, 30000, 3750}));
+    EXPECT_EQ(rules::salaryRates("daily", 30000, 26, 480),
+              (rules::SalaryRates{780000, 30000, 3750}));
     EXPECT_EQ(rules::absenceDeductionPiastres(780000, 26, 1.0, 1.5), 45000);
     EXPECT_EQ(rules::percentOfSalary(5, 50), 3);
     EXPECT_EQ(rules::selectLateTier({{0, 15}, {16, 30}, {31, std::nullopt}}, 0), std::nullopt);
     EXPECT_EQ(rules::payPeriod("2025-03-25", 25), (rules::PayPeriod{"2025-03-25", "2025-04-24"}));
-    EXPECT_EQ(rules::proratedBase({{"2025-13-01", 100}}, 600000, "2025-03-01", "2025-03-31", "2025-03-01", "2025-03-31"),
+    EXPECT_EQ(rules::proratedBase({{"2025-13-01", 100}}, 600000, "2025-03-01", "2025-03-31",
+                                  "2025-03-01", "2025-03-31"),
               std::nullopt);
     EXPECT_EQ(rules::chargedSubtotal(250, 4), 1000);
-    EXPECT_EQ(rules::checkReceiveLine(2, 2.5, std::nullopt).error, QStringLiteral("over_needs_note"));
+    EXPECT_EQ(rules::checkReceiveLine(2, 2.5, std::nullopt).error,
+              QStringLiteral("over_needs_note"));
     // A disagreed row without an amount is refused.
-    const auto refusal = rules::reconcileRefusal({{"card", std::nullopt, false, 0, 0}}, 0, 0, std::nullopt,
-                                                 {{"card", "disagreed", std::nullopt, std::nullopt}});
+    const auto refusal
+        = rules::reconcileRefusal({{"card", std::nullopt, false, 0, 0}}, 0, 0, std::nullopt,
+                                  {{"card", "disagreed", std::nullopt, std::nullopt}});
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->code, QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED"));
     EXPECT_EQ(refusal->method, "card");
@@ -141,7 +153,8 @@ TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
     });
     server.Post("/auth/login", [](const httplib::Request &, httplib::Response &res) {
         res.status = 401;
-        res.set_content(R"({"code":"BAD_CREDENTIALS","message":"wrong password"})", "application/json");
+        res.set_content(R"({"code":"BAD_CREDENTIALS","message":"wrong password"})",
+                        "application/json");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serverThread([&] { server.listen_after_bind(); });
@@ -150,7 +163,8 @@ TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
 
     QTemporaryDir dir;
     VeltoConfig config{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("prod"),
-                       dir.filePath(QStringLiteral("velto_dashboard.db")), QStringLiteral("en"), std::nullopt};
+                       dir.filePath(QStringLiteral("velto_dashboard.db")), QStringLiteral("en"),
+                       std::nullopt};
     QThread *const uiThread = QThread::currentThread();
     QThread *replyThread = nullptr;
 
@@ -160,26 +174,30 @@ TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
         EXPECT_FALSE(core->isAuthenticated()); // sync on the handle
         core->setLocale(QStringLiteral("ar"));
         EXPECT_EQ(core->tr(QStringLiteral("err.generic")).isEmpty(), false);
-        ApiCall call{QStringLiteral("GET"), QStringLiteral("/auth/me"), {}, {}, std::nullopt, {}, {}};
+        ApiCall call{
+            QStringLiteral("GET"), QStringLiteral("/auth/me"), {}, {}, std::nullopt, {}, {}};
         ApiReply reply = co_await core->apiRequest(call); // task
         replyThread = QThread::currentThread();
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, QByteArray(R"({"user":{"id":"u1"}})"));
         try {
-            co_await core->dashboardSignIn(QStringLiteral("a@b.c"), QStringLiteral("x"), std::nullopt);
+            co_await core->dashboardSignIn(QStringLiteral("a@b.c"), QStringLiteral("x"),
+                                           std::nullopt);
             ADD_FAILURE() << "sign-in should fail";
         } catch (const VeltoError &e) {
             // A refusal code outside the access refusals keeps its status, code and whole body.
             EXPECT_EQ(e.variant, VeltoError::Variant::server);
             EXPECT_EQ(e.status, 401);
             EXPECT_EQ(e.code, QStringLiteral("BAD_CREDENTIALS"));
-            EXPECT_EQ(e.detail, QStringLiteral(R"({"code":"BAD_CREDENTIALS","message":"wrong password"})"));
+            EXPECT_EQ(e.detail,
+                      QStringLiteral(R"({"code":"BAD_CREDENTIALS","message":"wrong password"})"));
         }
         auto cache = core->offlineCache(30000);
         cache->claim(QStringLiteral("u1"));
         const CacheScope scope{QStringLiteral("u1"), QStringLiteral("o1"), std::nullopt};
         const CacheRequest request{QStringLiteral("GET"), QStringLiteral("/orders"), {}, {}};
-        cache->save(scope, request, {{QStringLiteral("content-type"), QStringLiteral("application/json")}},
+        cache->save(scope, request,
+                    {{QStringLiteral("content-type"), QStringLiteral("application/json")}},
                     QByteArray("[1]"), 1000);
         auto saved = cache->saved(scope, request, std::nullopt);
         EXPECT_TRUE(saved && saved->body == QByteArray("[1]") && saved->savedAt == 1000);
@@ -201,7 +219,8 @@ TEST(BridgeClientCalls, ApiFailureIsThrownWithItsFields)
     auto run = [&]() -> QCoro::Task<void> {
         auto core = co_await VeltoBridge::newInstance(config);
         try {
-            co_await core->apiRequest(ApiCall{QStringLiteral("GET"), QStringLiteral("/x"), {}, {}, {}, {}, {}});
+            co_await core->apiRequest(
+                ApiCall{QStringLiteral("GET"), QStringLiteral("/x"), {}, {}, {}, {}, {}});
             ADD_FAILURE() << "expected an offline failure";
         } catch (const ApiFailure &f) {
             EXPECT_EQ(f.status, 0);
@@ -217,7 +236,8 @@ TEST(BridgeClientRecords, VeltoErrorTextForms)
               QStringLiteral("VeltoError.server(status: 503, code: C, detail: D)"));
     EXPECT_EQ(VeltoError::forbidden(QStringLiteral("r"), QStringLiteral("a")).text(),
               QStringLiteral("VeltoError.forbidden(resource: r, action: a)"));
-    EXPECT_EQ(apiFailureKindText(ApiFailureKind::blockedUpstream), QStringLiteral("ApiFailureKind.blockedUpstream"));
+    EXPECT_EQ(apiFailureKindText(ApiFailureKind::blockedUpstream),
+              QStringLiteral("ApiFailureKind.blockedUpstream"));
 }
 
 TEST(BridgeClientRecords, UnknownVeltoErrorVariantFailsDecodingWithAnEmptyMessage)

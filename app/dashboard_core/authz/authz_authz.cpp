@@ -16,7 +16,8 @@ Authz Authz::from(const std::optional<AuthzAnswer> &answer, std::exception_ptr e
     value.m_capabilities = {answer->capabilities.begin(), answer->capabilities.end()};
     value.m_askManager = {answer->askManager.begin(), answer->askManager.end()};
     if (answer->everywhere)
-        value.m_everywhere = std::set<QString>(answer->everywhere->begin(), answer->everywhere->end());
+        value.m_everywhere
+            = std::set<QString>(answer->everywhere->begin(), answer->everywhere->end());
     value.m_limits = answer->limits;
     return value;
 }
@@ -78,8 +79,8 @@ bool Authz::operator==(const Authz &other) const
 {
     return m_loaded == other.m_loaded && m_platform == other.m_platform && m_owner == other.m_owner
            && m_capabilities == other.m_capabilities && m_askManager == other.m_askManager
-           && m_everywhere == other.m_everywhere && limitsText(m_limits) == limitsText(other.m_limits)
-           && m_error == other.m_error;
+           && m_everywhere == other.m_everywhere
+           && limitsText(m_limits) == limitsText(other.m_limits) && m_error == other.m_error;
 }
 
 std::optional<AuthzAnswer> defaultsFor(const QString &role, const QString &userId)

@@ -31,7 +31,10 @@ public:
     [[nodiscard]] bool owner() const { return m_owner; }
     [[nodiscard]] const std::set<QString> &capabilities() const { return m_capabilities; }
     [[nodiscard]] const std::set<QString> &askManager() const { return m_askManager; }
-    [[nodiscard]] const std::optional<std::set<QString>> &everywhere() const { return m_everywhere; }
+    [[nodiscard]] const std::optional<std::set<QString>> &everywhere() const
+    {
+        return m_everywhere;
+    }
     [[nodiscard]] const std::exception_ptr &error() const { return m_error; }
     [[nodiscard]] bool failed() const { return !m_loaded && m_error != nullptr; }
 

@@ -99,7 +99,8 @@ std::vector<CapabilityMeta> parseCapabilityCatalogue(std::string_view text)
 
 const std::vector<CapabilityMeta> &capabilityCatalogue()
 {
-    static const std::vector<CapabilityMeta> rows = parseCapabilityCatalogue(kCapabilityCatalogueText);
+    static const std::vector<CapabilityMeta> rows
+        = parseCapabilityCatalogue(kCapabilityCatalogueText);
     return rows;
 }
 

@@ -25,12 +25,23 @@ QString errorMessage(const std::exception_ptr &error, const Translator &t)
 
 bool isStaleRefusal(const std::exception_ptr &error)
 {
-    static const std::array<const char *, 17> codes = {
-        "REQUEST_ALREADY_DECIDED", "ALREADY_DECIDED",  "FLAG_HANDLED",      "ALREADY_CLAIMED",
-        "CLAIM_ALREADY_DECIDED",   "NO_PENDING_CLAIM", "SWAP_STALE",        "SUGGESTION_STALE",
-        "NO_CLAIM_WAITING",        "NO_SWAP_WAITING",  "NO_SWAP_TO_CANCEL", "OPEN_SHIFT_CLOSED",
-        "NO_COVER_WAITING",        "NO_OVERTIME_WAITING", "PAYSLIP_ALREADY_PAID", "TRANSFER_CHANGED",
-        "TRANSFER_STEP_NOT_OPEN"};
+    static const std::array<const char *, 17> codes = {"REQUEST_ALREADY_DECIDED",
+                                                       "ALREADY_DECIDED",
+                                                       "FLAG_HANDLED",
+                                                       "ALREADY_CLAIMED",
+                                                       "CLAIM_ALREADY_DECIDED",
+                                                       "NO_PENDING_CLAIM",
+                                                       "SWAP_STALE",
+                                                       "SUGGESTION_STALE",
+                                                       "NO_CLAIM_WAITING",
+                                                       "NO_SWAP_WAITING",
+                                                       "NO_SWAP_TO_CANCEL",
+                                                       "OPEN_SHIFT_CLOSED",
+                                                       "NO_COVER_WAITING",
+                                                       "NO_OVERTIME_WAITING",
+                                                       "PAYSLIP_ALREADY_PAID",
+                                                       "TRANSFER_CHANGED",
+                                                       "TRANSFER_STEP_NOT_OPEN"};
     const auto *api = api::apiExceptionOf(error);
     if (!api || !api->code())
         return false;
@@ -38,7 +49,8 @@ bool isStaleRefusal(const std::exception_ptr &error)
                        [&](const char *code) { return *api->code() == QLatin1String(code); });
 }
 
-RestrictedTexts restrictedTexts(const QString &title, const std::optional<QString> &message, const Translator &t)
+RestrictedTexts restrictedTexts(const QString &title, const std::optional<QString> &message,
+                                const Translator &t)
 {
     return RestrictedTexts{
         title, gateText(t, "common.restrictedTitle", "Not available on this account"),
@@ -49,7 +61,8 @@ RestrictedTexts restrictedTexts(const QString &title, const std::optional<QStrin
 
 AuthzLoadErrorTexts authzLoadErrorTexts(const Authz &authz, const Translator &t)
 {
-    return AuthzLoadErrorTexts{gateText(t, "shell.accessLoadError", nullptr), errorMessage(authz.error(), t),
+    return AuthzLoadErrorTexts{gateText(t, "shell.accessLoadError", nullptr),
+                               errorMessage(authz.error(), t),
                                gateText(t, "common.retry", nullptr)};
 }
 

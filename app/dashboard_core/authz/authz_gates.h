@@ -22,8 +22,8 @@ struct RestrictedTexts
     QString title;
     QString body;
 };
-[[nodiscard]] RestrictedTexts restrictedTexts(const QString &title, const std::optional<QString> &message,
-                                              const Translator &t);
+[[nodiscard]] RestrictedTexts
+restrictedTexts(const QString &title, const std::optional<QString> &message, const Translator &t);
 
 struct AuthzLoadErrorTexts
 {

@@ -52,7 +52,8 @@ QCoro::Task<> AuthzNotifier::load(SessionInfo session, int generation)
     if (answer) {
         setState(Authz::from(*answer));
         const QString key = authzPrefKey(session.user.id);
-        platform::runDetached(setJson(*preferences, key, boost::json::value(answer->toJson())), "authorisation cache");
+        platform::runDetached(setJson(*preferences, key, boost::json::value(answer->toJson())),
+                              "authorisation cache");
         co_return;
     }
     const auto *error = api::apiExceptionOf(failure);

@@ -2,17 +2,22 @@
 
 namespace velto::core {
 
-DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesReport> &report, bool loading,
-                                          const DashFormat &format, const Translator &t)
+DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesReport> &report,
+                                          bool loading, const DashFormat &format,
+                                          const Translator &t)
 {
     const DeliverySalesReport empty;
     const auto &data = report ? *report : empty;
     DeliveryChannelsView view;
     view.figures = {
-        {"rev", t("delivery.revenue"), data.totalRevenue, DeliveryFigureFormat::Money, "coins", loading},
-        {"orders", t("delivery.deliveredOrders"), data.totalOrders, DeliveryFigureFormat::Number, "receipt", loading},
-        {"avg", t("dashboard.avgTicket"), data.avgOrderValue, DeliveryFigureFormat::Money, "trending-up", loading},
-        {"fees", t("delivery.fees"), data.totalDeliveryFees, DeliveryFigureFormat::Money, "truck", loading},
+        {"rev", t("delivery.revenue"), data.totalRevenue, DeliveryFigureFormat::Money, "coins",
+         loading},
+        {"orders", t("delivery.deliveredOrders"), data.totalOrders, DeliveryFigureFormat::Number,
+         "receipt", loading},
+        {"avg", t("dashboard.avgTicket"), data.avgOrderValue, DeliveryFigureFormat::Money,
+         "trending-up", loading},
+        {"fees", t("delivery.fees"), data.totalDeliveryFees, DeliveryFigureFormat::Money, "truck",
+         loading},
     };
     if (loading) {
         view.placeholderCards = 2;
@@ -43,7 +48,8 @@ DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesRepor
         card.barValue = std::max<qint64>(channel.revenue, peak * 2 / 100);
         card.ordersText = t(QStringLiteral("delivery.deliveredOrders")) + QLatin1Char(' ')
                           + ltr(format.fmtNumber(double(channel.orders)));
-        card.feesText = t(QStringLiteral("delivery.fees")) + QLatin1Char(' ') + format.fmtMoney(double(channel.deliveryFees));
+        card.feesText = t(QStringLiteral("delivery.fees")) + QLatin1Char(' ')
+                        + format.fmtMoney(double(channel.deliveryFees));
         if (channel.cancelledOrders > 0)
             card.cancelledPill = ltr(QString::number(channel.cancelledOrders)) + QLatin1Char(' ')
                                  + t(QStringLiteral("delivery.cancelled"));

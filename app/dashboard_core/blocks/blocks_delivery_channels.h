@@ -71,8 +71,9 @@ struct DeliveryChannelsView
     int placeholderCards = 0;
 };
 
-[[nodiscard]] DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesReport> &report,
-                                                        bool loading, const DashFormat &format, const Translator &t);
+[[nodiscard]] DeliveryChannelsView
+deliveryChannelsView(const std::optional<DeliverySalesReport> &report, bool loading,
+                     const DashFormat &format, const Translator &t);
 // Cards two to a row at 640 and wider; an odd last card shares its row with an empty slot.
 [[nodiscard]] int deliveryCardsPerRow(int availableWidth);
 

@@ -17,20 +17,23 @@
 
 namespace velto::core {
 
-template<typename T>
-using Port = platform::Provider<std::shared_ptr<T>>;
+template<typename T> using Port = platform::Provider<std::shared_ptr<T>>;
 
 inline const auto transportProvider = Port<api::ApiTransport>::mustOverride("transportProvider");
-inline const auto preferencesProvider = Port<PreferencesGateway>::mustOverride("preferencesProvider");
+inline const auto preferencesProvider
+    = Port<PreferencesGateway>::mustOverride("preferencesProvider");
 inline const auto fileGatewayProvider = Port<FileGateway>::mustOverride("fileGatewayProvider");
-inline const auto realtimeGatewayProvider = Port<RealtimeGateway>::mustOverride("realtimeGatewayProvider");
-inline const auto exportGatewayProvider = Port<ExportGateway>::mustOverride("exportGatewayProvider");
+inline const auto realtimeGatewayProvider
+    = Port<RealtimeGateway>::mustOverride("realtimeGatewayProvider");
+inline const auto exportGatewayProvider
+    = Port<ExportGateway>::mustOverride("exportGatewayProvider");
 // No offline store unless start-up opens one.
 inline const Port<OfflineCache> offlineCacheProvider{
     "offlineCacheProvider", [](const platform::Ref &) { return std::shared_ptr<OfflineCache>(); }};
 
 inline const Port<CoreApi> coreApiProvider{"coreApiProvider", [](const platform::Ref &ref) {
-                                               return std::make_shared<CoreApi>(ref.watch(transportProvider));
+                                               return std::make_shared<CoreApi>(
+                                                   ref.watch(transportProvider));
                                            }};
 inline const Port<api::DashboardApi> apiProvider{"apiProvider", [](const platform::Ref &ref) {
                                                      return std::make_shared<api::DashboardApi>(
@@ -38,26 +41,26 @@ inline const Port<api::DashboardApi> apiProvider{"apiProvider", [](const platfor
                                                  }};
 inline const Port<QueryCache> queryCacheProvider{
     "queryCacheProvider", [](const platform::Ref &) { return std::make_shared<QueryCache>(); }};
-inline const Port<RealtimeBus> realtimeBusProvider{"realtimeBusProvider", [](const platform::Ref &ref) {
+inline const Port<RealtimeBus> realtimeBusProvider{"realtimeBusProvider",
+                                                   [](const platform::Ref &ref) {
                                                        auto bus = std::make_shared<RealtimeBus>();
                                                        ref.onDispose([bus] { bus->dispose(); });
                                                        return bus;
                                                    }};
 inline const platform::Family<platform::NotifierProvider<RealtimeEpochNotifier>, QString>
-    realtimeEpochProvider{"realtimeEpochProvider",
-                          [](const QString &key) { return std::make_shared<RealtimeEpochNotifier>(key); },
-                          platform::kAutoDispose};
+    realtimeEpochProvider{
+        "realtimeEpochProvider",
+        [](const QString &key) { return std::make_shared<RealtimeEpochNotifier>(key); },
+        platform::kAutoDispose};
 
 // A first load with nothing to show yet (also while it waits to retry after a failure).
-template<typename T>
-[[nodiscard]] bool awaitingFirst(const platform::AsyncValue<T> &value)
+template<typename T> [[nodiscard]] bool awaitingFirst(const platform::AsyncValue<T> &value)
 {
     return value.isLoading() && !value.hasValue() && (!value.hasError() || value.isRetrying());
 }
 
 // A first load that failed for good.
-template<typename T>
-[[nodiscard]] bool failedFirst(const platform::AsyncValue<T> &value)
+template<typename T> [[nodiscard]] bool failedFirst(const platform::AsyncValue<T> &value)
 {
     return value.hasError() && !value.hasValue() && !value.isRetrying();
 }

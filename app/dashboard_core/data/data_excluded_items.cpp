@@ -33,7 +33,8 @@ ItemIds ExcludedItems::build()
 {
     if (!m_scopeKey)
         return {};
-    const auto stored = getJson(*ref().read(preferencesProvider), excludedItemsPrefKey(*m_scopeKey));
+    const auto stored
+        = getJson(*ref().read(preferencesProvider), excludedItemsPrefKey(*m_scopeKey));
     ItemIds ids;
     if (!stored || !stored->is_array())
         return ids;

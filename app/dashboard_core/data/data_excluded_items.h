@@ -33,8 +33,9 @@ private:
 };
 
 inline const platform::Family<platform::NotifierProvider<ExcludedItems>, std::optional<QString>>
-    excludedItemsProvider{"excludedItemsProvider",
-                          [](const std::optional<QString> &key) { return std::make_shared<ExcludedItems>(key); },
-                          platform::kAutoDispose};
+    excludedItemsProvider{
+        "excludedItemsProvider",
+        [](const std::optional<QString> &key) { return std::make_shared<ExcludedItems>(key); },
+        platform::kAutoDispose};
 
 } // namespace velto::core

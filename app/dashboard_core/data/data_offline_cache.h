@@ -50,14 +50,17 @@ public:
     virtual void claim(const QString &userId) = 0;
     virtual void wipe() = 0;
     virtual void forgetRecent() = 0;
-    [[nodiscard]] virtual std::optional<QByteArray> recent(std::int64_t nowMs, const CacheRequest &request,
-                                                           const CacheScope &scope,
-                                                           const std::optional<QString> &zone) = 0;
-    [[nodiscard]] virtual std::optional<SavedAnswer> saved(const CacheRequest &request,
-                                                           const CacheScope &scope,
-                                                           const std::optional<QString> &zone) = 0;
-    virtual void save(std::int64_t nowMs, const QByteArray &body, const std::vector<ApiPair> &headers,
-                      const CacheRequest &request, const CacheScope &scope) = 0;
+    [[nodiscard]] virtual std::optional<QByteArray>
+    recent(std::int64_t nowMs, const CacheRequest &request, const CacheScope &scope,
+           const std::optional<QString> &zone)
+        = 0;
+    [[nodiscard]] virtual std::optional<SavedAnswer>
+    saved(const CacheRequest &request, const CacheScope &scope, const std::optional<QString> &zone)
+        = 0;
+    virtual void save(std::int64_t nowMs, const QByteArray &body,
+                      const std::vector<ApiPair> &headers, const CacheRequest &request,
+                      const CacheScope &scope)
+        = 0;
     [[nodiscard]] virtual std::optional<PathZone> zoneOf(const QString &path) = 0;
 };
 

@@ -36,7 +36,10 @@ public:
         co_return std::move(*response);
     }
 
-    api::ApiStream stream(api::ApiRequest request) override { return m_inner->stream(std::move(request)); }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return m_inner->stream(std::move(request));
+    }
 
 private:
     std::shared_ptr<api::ApiTransport> m_inner;

@@ -43,13 +43,17 @@ public:
     // Marks the query unwatched and releases the ones unwatched for 300 s or more.
     void idle(const QueryHandle &handle, const platform::Clock &clock);
     void busy(const QueryHandle &handle);
-    [[nodiscard]] bool isIdle(const QueryHandle &handle) const { return m_idleSince.count(handle) > 0; }
+    [[nodiscard]] bool isIdle(const QueryHandle &handle) const
+    {
+        return m_idleSince.count(handle) > 0;
+    }
     // Releases every registered query (sign-out).
     void clear();
     [[nodiscard]] std::size_t size() const { return m_links.size(); }
 
     // The counted-reads transport over inner.
-    [[nodiscard]] std::shared_ptr<api::ApiTransport> track(std::shared_ptr<api::ApiTransport> inner);
+    [[nodiscard]] std::shared_ptr<api::ApiTransport>
+    track(std::shared_ptr<api::ApiTransport> inner);
     [[nodiscard]] int readsInFlight() const { return m_readsInFlight; }
 
     // Fetches every watched query again and runs the page refresh actions; the first failure.
@@ -77,7 +81,8 @@ private:
 
 // The app's default retry rule: no retry for 401, 403, 404 and 422; 429 after 2, 4 and 8 s;
 // anything else once after 1 s.
-[[nodiscard]] std::optional<std::chrono::milliseconds> webRetry(int retries, const std::exception_ptr &failure);
+[[nodiscard]] std::optional<std::chrono::milliseconds> webRetry(int retries,
+                                                                const std::exception_ptr &failure);
 
 // Starts queries before their page opens; a failed warm-up is dropped so the page loads anew.
 class DashPrefetcher
@@ -87,11 +92,10 @@ public:
         : m_container(container)
     {}
 
-    template<typename P>
-    void warm(const P &provider)
+    template<typename P> void warm(const P &provider)
     {
-        auto subscription = std::make_shared<platform::ProviderSubscription>(
-            m_container.listen(provider, [](const typename P::State *, const typename P::State &) {}));
+        auto subscription = std::make_shared<platform::ProviderSubscription>(m_container.listen(
+            provider, [](const typename P::State *, const typename P::State &) {}));
         auto *container = &m_container;
         platform::scheduleMicrotask([container, provider, subscription] {
             platform::runDetached(settle(container, provider, subscription), "prefetch");
@@ -107,7 +111,7 @@ private:
     {
         bool failed = false;
         try {
-            (void) co_await platform::readFuture(*container, provider);
+            (void)co_await platform::readFuture(*container, provider);
         } catch (...) {
             failed = true;
         }

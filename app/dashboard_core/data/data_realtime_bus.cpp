@@ -4,8 +4,7 @@
 
 namespace velto::core {
 
-template<typename T>
-void RealtimeBus::deliver(std::vector<Listener<T>> &listeners, const T &value)
+template<typename T> void RealtimeBus::deliver(std::vector<Listener<T>> &listeners, const T &value)
 {
     std::erase_if(listeners, [](const Listener<T> &listener) { return !*listener.active; });
     const auto snapshot = listeners;
@@ -59,7 +58,8 @@ void RealtimeBus::dispose()
 
 RealtimeBus::Prefixes invalidationsFor(const QString &event)
 {
-    const auto starts = [&event](const char *prefix) { return event.startsWith(QLatin1String(prefix)); };
+    const auto starts
+        = [&event](const char *prefix) { return event.startsWith(QLatin1String(prefix)); };
     if (event == QLatin1String("resync"))
         return {"/"};
     if (starts("booking."))
@@ -88,8 +88,8 @@ RealtimeBus::Prefixes invalidationsFor(const QString &event)
 int RealtimeEpochNotifier::build()
 {
     const auto bus = ref().read(realtimeBusProvider);
-    auto subscription = std::make_shared<BusSubscription>(bus->listenInvalidations(
-        [this, key = m_key](const RealtimeBus::Prefixes &prefixes) {
+    auto subscription = std::make_shared<BusSubscription>(
+        bus->listenInvalidations([this, key = m_key](const RealtimeBus::Prefixes &prefixes) {
             for (const auto &prefix : prefixes) {
                 if (key.startsWith(prefix)) {
                     setState(state() + 1);

@@ -51,21 +51,20 @@ public:
     void dispatch(const RealtimeFrame &frame);
     // Announces the prefixes, empty or not.
     void invalidate(const Prefixes &prefixes);
-    [[nodiscard]] BusSubscription listenInvalidations(std::function<void(const Prefixes &)> listener);
+    [[nodiscard]] BusSubscription
+    listenInvalidations(std::function<void(const Prefixes &)> listener);
     [[nodiscard]] BusSubscription listenFrames(std::function<void(const RealtimeFrame &)> listener);
     // Ends both streams; later announcements reach nobody.
     void dispose();
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
 
 private:
-    template<typename T>
-    struct Listener
+    template<typename T> struct Listener
     {
         std::shared_ptr<bool> active;
         std::function<void(const T &)> callback;
     };
-    template<typename T>
-    static void deliver(std::vector<Listener<T>> &listeners, const T &value);
+    template<typename T> static void deliver(std::vector<Listener<T>> &listeners, const T &value);
 
     std::vector<Listener<Prefixes>> m_invalidations;
     std::vector<Listener<RealtimeFrame>> m_frames;

@@ -28,10 +28,14 @@ std::optional<QString> optionalText(const boost::json::object &object, std::stri
 QString jsonTextForm(const boost::json::value &value)
 {
     switch (value.kind()) {
-    case boost::json::kind::null: return QStringLiteral("null");
-    case boost::json::kind::bool_: return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    case boost::json::kind::int64: return QString::number(value.get_int64());
-    case boost::json::kind::uint64: return QString::number(value.get_uint64());
+    case boost::json::kind::null:
+        return QStringLiteral("null");
+    case boost::json::kind::bool_:
+        return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case boost::json::kind::int64:
+        return QString::number(value.get_int64());
+    case boost::json::kind::uint64:
+        return QString::number(value.get_uint64());
     case boost::json::kind::double_: {
         const double number = value.get_double();
         if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
@@ -42,7 +46,8 @@ QString jsonTextForm(const boost::json::value &value)
     }
     case boost::json::kind::string:
         return QString::fromUtf8(value.get_string().data(), qsizetype(value.get_string().size()));
-    default: return QString::fromStdString(boost::json::serialize(value));
+    default:
+        return QString::fromStdString(boost::json::serialize(value));
     }
 }
 
@@ -59,7 +64,8 @@ SessionUser SessionUser::fromJson(const boost::json::value &value)
     user.orgId = optionalText(object, "org_id");
     user.branchId = optionalText(object, "branch_id");
     const auto active = object.find("is_active");
-    user.isActive = !(active != object.end() && active->value().is_bool() && !active->value().get_bool());
+    user.isActive
+        = !(active != object.end() && active->value().is_bool() && !active->value().get_bool());
     return user;
 }
 

@@ -69,16 +69,17 @@ Instant DashFormat::now() const
 {
     if (m_now)
         return m_now();
-    return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now());
 }
 
 QString DashFormat::monthName(int month) const
 {
-    static const char16_t *const english[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+    static const char16_t *const english[] = {u"Jan", u"Feb", u"Mar",  u"Apr", u"May", u"Jun",
                                               u"Jul", u"Aug", u"Sept", u"Oct", u"Nov", u"Dec"};
-    static const char16_t *const arabic[] = {u"يناير", u"فبراير", u"مارس", u"أبريل",
-                                             u"مايو", u"يونيو", u"يوليو", u"أغسطس",
-                                             u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
+    static const char16_t *const arabic[]
+        = {u"يناير", u"فبراير", u"مارس",   u"أبريل",  u"مايو",   u"يونيو",
+           u"يوليو", u"أغسطس",  u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
     const int index = std::clamp(month, 1, 12) - 1;
     return QString::fromUtf16(isArabic() ? arabic[index] : english[index]);
 }
@@ -108,11 +109,11 @@ QString DashFormat::fmtMoney(std::optional<double> amount, const MoneyOptions &o
         return kMissingText;
     const double pounds = piastresToEgp(*amount);
     const int minimum = options.fractionDigits.value_or(2);
-    const int maximum = options.maxFractionDigits ? *options.maxFractionDigits
-                                                  : (minimum < 3 ? 2 : minimum);
-    const QString number = icuDecimal(QStringLiteral("en-US"), std::fabs(pounds),
-                                      NumberOptions{std::min(minimum, maximum), maximum,
-                                                    SignDisplay::Auto});
+    const int maximum
+        = options.maxFractionDigits ? *options.maxFractionDigits : (minimum < 3 ? 2 : minimum);
+    const QString number
+        = icuDecimal(QStringLiteral("en-US"), std::fabs(pounds),
+                     NumberOptions{std::min(minimum, maximum), maximum, SignDisplay::Auto});
     QString withoutGroups = number;
     withoutGroups.remove(QLatin1Char(','));
     QString sign;
@@ -141,8 +142,8 @@ QString DashFormat::fmtMoneyCompact(std::optional<double> amount) const
         return kMissingText;
     const double pounds = *amount / 100.0;
     const QString text = icuCompact(std::fabs(pounds));
-    const QString sign = pounds >= 0 || text == QLatin1String("0") ? QString()
-                                                                   : QStringLiteral("-");
+    const QString sign
+        = pounds >= 0 || text == QLatin1String("0") ? QString() : QStringLiteral("-");
     return moneyShape(text, sign);
 }
 
@@ -292,11 +293,13 @@ QString DashFormat::fmtElapsedMs(std::int64_t milliseconds) const
     };
     QString text;
     if (days >= 1)
-        text = unit(QString::number(days), u"d", u"ي") + QLatin1Char(' ') + unit(two(hours), u"h", u"س");
+        text = unit(QString::number(days), u"d", u"ي") + QLatin1Char(' ')
+               + unit(two(hours), u"h", u"س");
     else if (hours < 1)
         text = unit(QString::number(minutes), u"m", u"د");
     else
-        text = unit(QString::number(hours), u"h", u"س") + QLatin1Char(' ') + unit(two(minutes), u"m", u"د");
+        text = unit(QString::number(hours), u"h", u"س") + QLatin1Char(' ')
+               + unit(two(minutes), u"m", u"د");
     return arabic ? rtl(text) : text;
 }
 
@@ -306,8 +309,8 @@ QString DashFormat::fmtDuration(const DateValue &start, const DateValue &end) co
         return kMissingText;
     try {
         const auto from = parseJsDate(start);
-        const auto to = std::holds_alternative<std::monostate>(end) ? std::optional(now())
-                                                                    : parseJsDate(end);
+        const auto to
+            = std::holds_alternative<std::monostate>(end) ? std::optional(now()) : parseJsDate(end);
         if (!from || !to)
             return kMissingText;
         return fmtElapsedMs(floorMillis(*to) - floorMillis(*from));
@@ -415,8 +418,8 @@ QString fmtUnit(const std::optional<QString> &unit)
 
 QString initials(const QString &name)
 {
-    const QStringList words = name.trimmed().split(QRegularExpression(QStringLiteral(R"(\s+)")),
-                                                   Qt::SkipEmptyParts);
+    const QStringList words
+        = name.trimmed().split(QRegularExpression(QStringLiteral(R"(\s+)")), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
     // The first character, not the first UTF-16 unit.

@@ -53,18 +53,22 @@ public:
     [[nodiscard]] QString currencyLabel() const;
     [[nodiscard]] QString comma() const;
 
-    [[nodiscard]] QString fmtMoney(std::optional<double> amount, const MoneyOptions &options = {}) const;
+    [[nodiscard]] QString fmtMoney(std::optional<double> amount,
+                                   const MoneyOptions &options = {}) const;
     [[nodiscard]] QString fmtMoneySigned(std::optional<double> amount) const;
     [[nodiscard]] QString fmtMoneyCompact(std::optional<double> amount) const;
 
-    [[nodiscard]] QString fmtNumber(std::optional<double> value, const NumberOptions &options = {}) const;
+    [[nodiscard]] QString fmtNumber(std::optional<double> value,
+                                    const NumberOptions &options = {}) const;
     [[nodiscard]] QString fmtPercent(double ratio) const;
     [[nodiscard]] QString fmtShare(double part, double total) const;
 
     // These raise std::range_error("Invalid time value") for a value that does not read.
     [[nodiscard]] QString fmtDate(const DateValue &value) const;
-    [[nodiscard]] QString fmtTime(const DateValue &value, std::optional<std::string> zone = {}) const;
-    [[nodiscard]] QString fmtDateTime(const DateValue &value, std::optional<std::string> zone = {}) const;
+    [[nodiscard]] QString fmtTime(const DateValue &value,
+                                  std::optional<std::string> zone = {}) const;
+    [[nodiscard]] QString fmtDateTime(const DateValue &value,
+                                      std::optional<std::string> zone = {}) const;
     [[nodiscard]] QString fmtDateTimeFull(const DateValue &value) const;
     [[nodiscard]] QString fmtPeriod(const DateValue &value, PeriodGranularity granularity) const;
     [[nodiscard]] QString fmtPeriodNamed(const DateValue &value, const QString &name) const;
@@ -106,7 +110,8 @@ private:
 [[nodiscard]] double piastresToEgp(double piastres);
 [[nodiscard]] QString dayBoundaryISO(const std::string &zone, int year, int month0, int day,
                                      bool endOfDay = false);
-[[nodiscard]] double rateOf(const QString &kind, std::int64_t amount, std::optional<double> rate = {});
+[[nodiscard]] double rateOf(const QString &kind, std::int64_t amount,
+                            std::optional<double> rate = {});
 [[nodiscard]] QString fmtUnit(const std::optional<QString> &unit);
 [[nodiscard]] QString initials(const QString &name);
 [[nodiscard]] double toExcelDateSerial(Instant instant, const std::string &zone);

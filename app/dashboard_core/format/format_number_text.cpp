@@ -52,8 +52,8 @@ NumberDecimal NumberDecimal::of(double value)
         return {};
     // Shortest round-trip digits in scientific form: d.ddde±x.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     std::string text(buffer, result.ptr);
     int power = 0;
     if (const auto e = text.find('e'); e != std::string::npos) {
@@ -202,11 +202,20 @@ QString icuCompact(double value)
     }
     QString suffix;
     switch (scale) {
-    case 3: suffix = QStringLiteral("K"); break;
-    case 6: suffix = QStringLiteral("M"); break;
-    case 9: suffix = QStringLiteral("B"); break;
-    case 12: suffix = QStringLiteral("T"); break;
-    default: break;
+    case 3:
+        suffix = QStringLiteral("K");
+        break;
+    case 6:
+        suffix = QStringLiteral("M");
+        break;
+    case 9:
+        suffix = QStringLiteral("B");
+        break;
+    case 12:
+        suffix = QStringLiteral("T");
+        break;
+    default:
+        break;
     }
     return signText(locale, value, rounded, SignDisplay::Auto)
            + QString::fromStdString(rounded.render(0)) + suffix;

@@ -32,7 +32,8 @@ struct NumberDecimal
     [[nodiscard]] std::string render(int minDp) const;
 };
 
-[[nodiscard]] QString icuDecimal(const QString &locale, double value, const NumberOptions &options = {});
+[[nodiscard]] QString icuDecimal(const QString &locale, double value,
+                                 const NumberOptions &options = {});
 [[nodiscard]] QString icuPercent(const QString &locale, double ratio);
 [[nodiscard]] QString icuCompact(double value);
 

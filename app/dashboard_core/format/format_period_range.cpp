@@ -7,12 +7,18 @@ namespace velto::core {
 QString presetWire(ScopePreset preset)
 {
     switch (preset) {
-    case ScopePreset::Today: return QStringLiteral("today");
-    case ScopePreset::Yesterday: return QStringLiteral("yesterday");
-    case ScopePreset::Last7Days: return QStringLiteral("7d");
-    case ScopePreset::Last30Days: return QStringLiteral("30d");
-    case ScopePreset::MonthToDate: return QStringLiteral("mtd");
-    case ScopePreset::Custom: return QStringLiteral("custom");
+    case ScopePreset::Today:
+        return QStringLiteral("today");
+    case ScopePreset::Yesterday:
+        return QStringLiteral("yesterday");
+    case ScopePreset::Last7Days:
+        return QStringLiteral("7d");
+    case ScopePreset::Last30Days:
+        return QStringLiteral("30d");
+    case ScopePreset::MonthToDate:
+        return QStringLiteral("mtd");
+    case ScopePreset::Custom:
+        return QStringLiteral("custom");
     }
     return {};
 }
@@ -25,12 +31,18 @@ QString presetLabelKey(ScopePreset preset)
 QString presetDefaultLabel(ScopePreset preset)
 {
     switch (preset) {
-    case ScopePreset::Today: return QStringLiteral("Today");
-    case ScopePreset::Yesterday: return QStringLiteral("Yesterday");
-    case ScopePreset::Last7Days: return QStringLiteral("Last 7 days");
-    case ScopePreset::Last30Days: return QStringLiteral("Last 30 days");
-    case ScopePreset::MonthToDate: return QStringLiteral("Month to date");
-    case ScopePreset::Custom: return QStringLiteral("Custom");
+    case ScopePreset::Today:
+        return QStringLiteral("Today");
+    case ScopePreset::Yesterday:
+        return QStringLiteral("Yesterday");
+    case ScopePreset::Last7Days:
+        return QStringLiteral("Last 7 days");
+    case ScopePreset::Last30Days:
+        return QStringLiteral("Last 30 days");
+    case ScopePreset::MonthToDate:
+        return QStringLiteral("Month to date");
+    case ScopePreset::Custom:
+        return QStringLiteral("Custom");
     }
     return {};
 }
@@ -59,7 +71,8 @@ Instant parseRangeEnd(const QString &text)
     if (!text.trimmed().isEmpty())
         instant = parseJsDate(DateValue{text.toStdString()});
     if (!instant)
-        throw std::invalid_argument("Cannot read the period bound: invalid date format " + text.toStdString());
+        throw std::invalid_argument("Cannot read the period bound: invalid date format "
+                                    + text.toStdString());
     return *instant;
 }
 } // namespace
@@ -93,11 +106,20 @@ PeriodRange rangeForPreset(ScopePreset preset, const std::string &zone, Instant 
     int firstDay = d;
     int lastDay = d;
     switch (preset) {
-    case ScopePreset::Today: break;
-    case ScopePreset::Yesterday: firstDay = lastDay = d - 1; break;
-    case ScopePreset::Last7Days: firstDay = d - 6; break;
-    case ScopePreset::Last30Days: firstDay = d - 29; break;
-    case ScopePreset::MonthToDate: firstDay = 1; break;
+    case ScopePreset::Today:
+        break;
+    case ScopePreset::Yesterday:
+        firstDay = lastDay = d - 1;
+        break;
+    case ScopePreset::Last7Days:
+        firstDay = d - 6;
+        break;
+    case ScopePreset::Last30Days:
+        firstDay = d - 29;
+        break;
+    case ScopePreset::MonthToDate:
+        firstDay = 1;
+        break;
     case ScopePreset::Custom:
         throw std::invalid_argument("Cannot compute a range for the preset custom");
     }

@@ -85,14 +85,20 @@ std::optional<Instant> parseIsoText(const QString &text)
 DateValue dateValueOf(const boost::json::value &value)
 {
     switch (value.kind()) {
-    case boost::json::kind::null: return std::monostate{};
-    case boost::json::kind::bool_: return value.get_bool();
-    case boost::json::kind::int64: return value.get_int64();
-    case boost::json::kind::uint64: return static_cast<double>(value.get_uint64());
-    case boost::json::kind::double_: return value.get_double();
+    case boost::json::kind::null:
+        return std::monostate{};
+    case boost::json::kind::bool_:
+        return value.get_bool();
+    case boost::json::kind::int64:
+        return value.get_int64();
+    case boost::json::kind::uint64:
+        return static_cast<double>(value.get_uint64());
+    case boost::json::kind::double_:
+        return value.get_double();
     case boost::json::kind::string:
         return std::string(value.get_string().data(), value.get_string().size());
-    default: return OtherDateValue{};
+    default:
+        return OtherDateValue{};
     }
 }
 
@@ -187,7 +193,8 @@ std::optional<Instant> parseJsDate(const DateValue &value)
     }
     if (const auto *text = std::get_if<std::string>(&value)) {
         const QString trimmed = QString::fromStdString(*text).trimmed();
-        static const QRegularExpression dateOnly(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})$)"));
+        static const QRegularExpression dateOnly(
+            QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})$)"));
         if (const auto match = dateOnly.match(trimmed); match.hasMatch()) {
             return utcDate(match.captured(1).toInt(), match.captured(2).toInt() - 1,
                            match.captured(3).toInt());

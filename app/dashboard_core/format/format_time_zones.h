@@ -22,7 +22,8 @@ inline constexpr const char *kFallbackZone = "Africa/Cairo";
 
 // A value that does not read as a date (a list, a map); kept apart from "missing".
 struct OtherDateValue
-{};
+{
+};
 
 // A loosely typed date value as it arrives from JSON or from a page.
 using DateValue = std::variant<std::monostate, Instant, double, std::int64_t, std::string, bool,
@@ -40,8 +41,8 @@ using DateValue = std::variant<std::monostate, Instant, double, std::int64_t, st
 // that does not read.
 [[nodiscard]] std::optional<Instant> parseJsDate(const DateValue &value);
 [[nodiscard]] bool isKnownTimezone(const std::string &zone);
-[[nodiscard]] Instant wallClock(const std::string &zone, int year, int month0, int day, int hour = 0,
-                                int minute = 0);
+[[nodiscard]] Instant wallClock(const std::string &zone, int year, int month0, int day,
+                                int hour = 0, int minute = 0);
 
 // Calendar fields of a UTC instant or wall-clock value.
 struct CivilFields

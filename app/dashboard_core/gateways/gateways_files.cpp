@@ -13,8 +13,9 @@ DataUri parseDataUri(const QString &uri)
     const QString header = trimmed.mid(5, comma - 5);
     const QString payload = trimmed.mid(comma + 1);
     QStringList parameters = header.split(QLatin1Char(';'));
-    const bool base64 = parameters.size() > 1
-                        && parameters.last().compare(QLatin1String("base64"), Qt::CaseInsensitive) == 0;
+    const bool base64
+        = parameters.size() > 1
+          && parameters.last().compare(QLatin1String("base64"), Qt::CaseInsensitive) == 0;
     if (base64)
         parameters.removeLast();
     DataUri result;
@@ -33,15 +34,18 @@ DataUri parseDataUri(const QString &uri)
     return result;
 }
 
-QCoro::Task<std::optional<QString>> saveText(FileGateway &gateway, QString text, QString suggestedName)
+QCoro::Task<std::optional<QString>> saveText(FileGateway &gateway, QString text,
+                                             QString suggestedName)
 {
     // Named values: GCC 12 mishandles temporaries inside co_await expressions.
     QByteArray bytes = text.toUtf8();
     QString mimeType = QStringLiteral("text/csv;charset=utf-8");
-    co_return co_await gateway.saveBytes(std::move(bytes), std::move(suggestedName), std::move(mimeType));
+    co_return co_await gateway.saveBytes(std::move(bytes), std::move(suggestedName),
+                                         std::move(mimeType));
 }
 
-QCoro::Task<std::optional<QString>> saveDataUri(FileGateway &gateway, QString uri, QString suggestedName)
+QCoro::Task<std::optional<QString>> saveDataUri(FileGateway &gateway, QString uri,
+                                                QString suggestedName)
 {
     const DataUri data = parseDataUri(uri);
     co_return co_await gateway.saveBytes(data.bytes, std::move(suggestedName), data.mimeType);

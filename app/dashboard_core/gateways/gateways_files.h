@@ -24,12 +24,12 @@ class FileGateway
 {
 public:
     virtual ~FileGateway() = default;
-    [[nodiscard]] virtual QCoro::Task<std::optional<PickedFile>> pickFile(QStringList extensions) = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<PickedFile>> pickFile(QStringList extensions)
+        = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<PickedFile>> pickImage() = 0;
     // The path written, or nothing when the user cancels; a failed write propagates.
-    [[nodiscard]] virtual QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes,
-                                                                        QString suggestedName,
-                                                                        QString mimeType) = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<QString>>
+    saveBytes(QByteArray bytes, QString suggestedName, QString mimeType) = 0;
 };
 
 // A text that is not in the expected format; carries the text.

@@ -12,13 +12,15 @@ std::optional<boost::json::value> getJson(const PreferencesGateway &preferences,
         return std::nullopt;
     boost::system::error_code error;
     const QByteArray utf8 = text->toUtf8();
-    auto parsed = boost::json::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())), error);
+    auto parsed
+        = boost::json::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())), error);
     if (error)
         return std::nullopt;
     return parsed;
 }
 
-QCoro::Task<> setJson(PreferencesGateway &preferences, const QString &key, const boost::json::value &value)
+QCoro::Task<> setJson(PreferencesGateway &preferences, const QString &key,
+                      const boost::json::value &value)
 {
     return preferences.setString(key, QString::fromStdString(boost::json::serialize(value)));
 }

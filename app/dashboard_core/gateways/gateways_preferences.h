@@ -20,7 +20,8 @@ public:
     [[nodiscard]] virtual std::optional<QString> value(const QString &key) const = 0;
     // Nothing removes the key. The new value is visible to value() at once; the task completes
     // when the change has been handed to storage. Storage failures are not reported.
-    [[nodiscard]] virtual QCoro::Task<> setString(const QString &key, std::optional<QString> value) = 0;
+    [[nodiscard]] virtual QCoro::Task<> setString(const QString &key, std::optional<QString> value)
+        = 0;
 };
 
 // The value parsed as JSON; nothing when absent or not valid JSON.

@@ -36,8 +36,8 @@ class RealtimeGateway
 public:
     virtual ~RealtimeGateway() = default;
     // Fails when the stream cannot be opened.
-    [[nodiscard]] virtual QCoro::Task<std::unique_ptr<RealtimeFrameStream>> connect(
-        QString branchId, std::optional<QString> lastEventId, QString topics) = 0;
+    [[nodiscard]] virtual QCoro::Task<std::unique_ptr<RealtimeFrameStream>>
+    connect(QString branchId, std::optional<QString> lastEventId, QString topics) = 0;
 };
 
 // {"event": event, "data": data} as JSON text: how the in-process mock service writes frames.

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 namespace velto::core {
 
@@ -133,14 +133,20 @@ QString jsNumberString(double value)
 QString jsString(const boost::json::value &value)
 {
     switch (value.kind()) {
-    case boost::json::kind::null: return {};
-    case boost::json::kind::bool_: return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    case boost::json::kind::int64: return QString::number(value.get_int64());
-    case boost::json::kind::uint64: return QString::number(value.get_uint64());
-    case boost::json::kind::double_: return jsNumberString(value.get_double());
+    case boost::json::kind::null:
+        return {};
+    case boost::json::kind::bool_:
+        return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case boost::json::kind::int64:
+        return QString::number(value.get_int64());
+    case boost::json::kind::uint64:
+        return QString::number(value.get_uint64());
+    case boost::json::kind::double_:
+        return jsNumberString(value.get_double());
     case boost::json::kind::string:
         return QString::fromUtf8(value.get_string().data(), qsizetype(value.get_string().size()));
-    default: return QString::fromStdString(boost::json::serialize(value));
+    default:
+        return QString::fromStdString(boost::json::serialize(value));
     }
 }
 
@@ -168,7 +174,8 @@ const boost::json::value *lookupVariable(const boost::json::object &variables, c
 
 } // namespace
 
-QString interpolate(const QString &text, const boost::json::object &args, std::optional<double> count)
+QString interpolate(const QString &text, const boost::json::object &args,
+                    std::optional<double> count)
 {
     if (!text.contains(QStringLiteral("{{")))
         return text;
@@ -224,7 +231,8 @@ void flattenInto(const boost::json::value &value, const QString &prefix, StringT
 {
     if (const auto *object = value.if_object()) {
         for (const auto &entry : *object) {
-            const QString key = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+            const QString key
+                = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
             flattenInto(entry.value(), prefix + key + QLatin1Char('.'), out);
         }
     } else if (const auto *array = value.if_array()) {
@@ -254,9 +262,8 @@ QString firstSupportedLanguage(const QStringList &locales)
     for (const auto &tag : locales) {
         // QLocale maps deprecated codes (such as "iw") to their current form.
         const QString language = QLocale::languageToCode(QLocale(tag).language()).toLower();
-        const QString code = language.isEmpty() || language == QLatin1String("c")
-                                 ? languageBase(tag)
-                                 : language;
+        const QString code
+            = language.isEmpty() || language == QLatin1String("c") ? languageBase(tag) : language;
         if (code == QLatin1String("en") || code == QLatin1String("ar"))
             return code;
     }

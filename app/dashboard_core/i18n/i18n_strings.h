@@ -83,7 +83,8 @@ class Translator
 public:
     Translator(std::shared_ptr<const Strings> strings, QString language);
 
-    [[nodiscard]] QString operator()(const QString &key, const TranslateOptions &options = {}) const;
+    [[nodiscard]] QString operator()(const QString &key,
+                                     const TranslateOptions &options = {}) const;
     [[nodiscard]] bool exists(const QString &key) const;
     [[nodiscard]] bool isRtl() const { return m_language == QLatin1String("ar"); }
     [[nodiscard]] Qt::LayoutDirection textDirection() const;

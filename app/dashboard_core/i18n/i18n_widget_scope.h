@@ -38,6 +38,7 @@ private:
 };
 
 // The widget's translator: its scope's, else the container's tProvider, read without listening.
-[[nodiscard]] Translator translatorFor(const QWidget *widget, platform::ProviderContainer &container);
+[[nodiscard]] Translator translatorFor(const QWidget *widget,
+                                       platform::ProviderContainer &container);
 
 } // namespace velto::core

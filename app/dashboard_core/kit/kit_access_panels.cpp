@@ -11,8 +11,8 @@
 
 namespace velto::core {
 
-QWidget *createRestricted(const QString &title, const std::optional<QString> &message, const Translator &t,
-                          QWidget *parent)
+QWidget *createRestricted(const QString &title, const std::optional<QString> &message,
+                          const Translator &t, QWidget *parent)
 {
     const auto texts = restrictedTexts(title, message, t);
     auto *panel = new QWidget(parent);
@@ -27,18 +27,20 @@ QWidget *createRestricted(const QString &title, const std::optional<QString> &me
     heading->setAccessibleName(texts.heading);
     heading->setAccessibleDescription(QStringLiteral("heading"));
     layout->addWidget(heading);
-    auto *empty = new kit::DashEmptyState(texts.title, texts.body, QStringLiteral("lock"), nullptr, false, panel);
+    auto *empty = new kit::DashEmptyState(texts.title, texts.body, QStringLiteral("lock"), nullptr,
+                                          false, panel);
     empty->setObjectName(QStringLiteral("RestrictedPanel"));
     // The panel takes all the height below the heading.
     layout->addWidget(empty, 1);
     return panel;
 }
 
-QWidget *createAuthzLoadError(const Authz &authz, const Translator &t, std::function<void()> retry, QWidget *parent)
+QWidget *createAuthzLoadError(const Authz &authz, const Translator &t, std::function<void()> retry,
+                              QWidget *parent)
 {
     const auto texts = authzLoadErrorTexts(authz, t);
-    auto *panel = new kit::DashErrorState(texts.message, std::move(retry), false, false, parent, texts.title,
-                                          texts.retryLabel);
+    auto *panel = new kit::DashErrorState(texts.message, std::move(retry), false, false, parent,
+                                          texts.title, texts.retryLabel);
     panel->setObjectName(QStringLiteral("AuthzLoadError"));
     return panel;
 }

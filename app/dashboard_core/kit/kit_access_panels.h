@@ -14,7 +14,7 @@ namespace velto::core {
 [[nodiscard]] QWidget *createRestricted(const QString &title, const std::optional<QString> &message,
                                         const Translator &t, QWidget *parent = nullptr);
 // The kit's error panel; retry refreshes the authorisation.
-[[nodiscard]] QWidget *createAuthzLoadError(const Authz &authz, const Translator &t, std::function<void()> retry,
-                                            QWidget *parent = nullptr);
+[[nodiscard]] QWidget *createAuthzLoadError(const Authz &authz, const Translator &t,
+                                            std::function<void()> retry, QWidget *parent = nullptr);
 
 } // namespace velto::core

@@ -27,9 +27,8 @@ SessionGate::SessionGate(platform::ProviderContainer &container, QWidget *conten
     addWidget(m_content);
     m_subscription = container.listen(
         sessionProvider,
-        [this](const platform::AsyncValue<SessionValue> *, const platform::AsyncValue<SessionValue> &next) {
-            apply(sessionFirstLoad(next));
-        },
+        [this](const platform::AsyncValue<SessionValue> *,
+               const platform::AsyncValue<SessionValue> &next) { apply(sessionFirstLoad(next)); },
         platform::ListenOptions::firingImmediately());
 }
 

@@ -11,7 +11,8 @@ namespace velto::core {
 class SessionGate : public QStackedWidget
 {
 public:
-    SessionGate(platform::ProviderContainer &container, QWidget *content, QWidget *parent = nullptr);
+    SessionGate(platform::ProviderContainer &container, QWidget *content,
+                QWidget *parent = nullptr);
     [[nodiscard]] bool showsContent() const { return currentWidget() == m_content; }
 
 private:

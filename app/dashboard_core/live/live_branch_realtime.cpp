@@ -11,7 +11,8 @@
 namespace velto::core {
 
 BranchRealtime::BranchRealtime(std::shared_ptr<RealtimeGateway> gateway, QString branchId,
-                               std::shared_ptr<RealtimeBus> bus, std::shared_ptr<platform::Clock> clock)
+                               std::shared_ptr<RealtimeBus> bus,
+                               std::shared_ptr<platform::Clock> clock)
     : m_gateway(std::move(gateway))
     , m_branchId(std::move(branchId))
     , m_bus(std::move(bus))
@@ -44,8 +45,8 @@ QCoro::Task<void> BranchRealtime::run(int generation)
         QString branch = m_branchId;
         std::optional<QString> lastId = m_lastEventId;
         QString topics = QString::fromLatin1(kLiveTopics);
-        std::unique_ptr<RealtimeFrameStream> opened = co_await m_gateway->connect(std::move(branch), std::move(lastId),
-                                                                                  std::move(topics));
+        std::unique_ptr<RealtimeFrameStream> opened
+            = co_await m_gateway->connect(std::move(branch), std::move(lastId), std::move(topics));
         if (generation != m_generation) {
             opened->cancel();
             co_return;
@@ -109,7 +110,8 @@ namespace {
 
 // The selected branch alone: a change of period leaves the live connection as it is.
 const platform::Provider<std::optional<QString>> liveBranchProvider{
-    "liveBranchProvider", [](const platform::Ref &ref) { return ref.watch(scopeProvider).branchId; }};
+    "liveBranchProvider",
+    [](const platform::Ref &ref) { return ref.watch(scopeProvider).branchId; }};
 
 } // namespace
 
@@ -120,7 +122,8 @@ const platform::Provider<std::shared_ptr<BranchRealtime>> branchRealtimeProvider
         if (!session || !branch)
             return nullptr;
         auto live = std::make_shared<BranchRealtime>(ref.read(realtimeGatewayProvider), *branch,
-                                                     ref.read(realtimeBusProvider), ref.read(platform::clockProvider));
+                                                     ref.read(realtimeBusProvider),
+                                                     ref.read(platform::clockProvider));
         live->start();
         ref.onDispose([live] { live->stop(); });
         return live;

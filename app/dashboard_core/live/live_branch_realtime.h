@@ -20,8 +20,8 @@ inline constexpr const char *kLiveTopics = "floor,tickets,bookings,delivery,till
 class BranchRealtime : public std::enable_shared_from_this<BranchRealtime>
 {
 public:
-    BranchRealtime(std::shared_ptr<RealtimeGateway> gateway, QString branchId, std::shared_ptr<RealtimeBus> bus,
-                   std::shared_ptr<platform::Clock> clock);
+    BranchRealtime(std::shared_ptr<RealtimeGateway> gateway, QString branchId,
+                   std::shared_ptr<RealtimeBus> bus, std::shared_ptr<platform::Clock> clock);
     ~BranchRealtime();
 
     void start();

@@ -57,7 +57,7 @@ std::optional<RecalledQuery> DashListMemory::recallQuery(const QString &path)
 
 ViewBucket DashListMemory::bucketFor(const QString &path)
 {
-    (void) current();
+    (void)current();
     auto &bucket = m_buckets[path];
     if (!bucket)
         bucket = std::make_shared<QVariantMap>();
@@ -66,7 +66,7 @@ ViewBucket DashListMemory::bucketFor(const QString &path)
 
 void DashListMemory::openedFrom(const QString &detailPath, const DashLocation &from)
 {
-    (void) current();
+    (void)current();
     if (from.path == detailPath)
         return;
     const auto origin = m_origins.find(from.path);
@@ -75,7 +75,7 @@ void DashListMemory::openedFrom(const QString &detailPath, const DashLocation &f
 
 QString DashListMemory::backTarget(const QString &path, const QString &fallback)
 {
-    (void) current();
+    (void)current();
     const auto it = m_origins.find(path);
     return it == m_origins.end() ? fallback : it->second;
 }
@@ -92,7 +92,8 @@ const platform::Provider<std::shared_ptr<DashListMemory>> dashListMemoryProvider
     "dashListMemoryProvider", [](const platform::Ref &ref) {
         auto &container = ref.container();
         return std::make_shared<DashListMemory>([&container] {
-            return std::make_pair(container.read(scopeProvider).branchId, container.read(orgIdProvider));
+            return std::make_pair(container.read(scopeProvider).branchId,
+                                  container.read(orgIdProvider));
         });
     }};
 

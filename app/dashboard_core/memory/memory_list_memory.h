@@ -33,18 +33,17 @@ public:
     [[nodiscard]] bool sameScope() const { return m_sameScope; }
     [[nodiscard]] QVariantMap values() const { return m_values ? *m_values : QVariantMap(); }
 
-    template<typename T>
-    [[nodiscard]] std::optional<T> get(const QString &key) const
+    template<typename T> [[nodiscard]] std::optional<T> get(const QString &key) const
     {
         if (!m_values)
             return std::nullopt;
         const auto it = m_values->find(key);
-        if (it == m_values->end() || !it->isValid() || it->isNull() || it->metaType() != QMetaType::fromType<T>())
+        if (it == m_values->end() || !it->isValid() || it->isNull()
+            || it->metaType() != QMetaType::fromType<T>())
             return std::nullopt;
         return it->template value<T>();
     }
-    template<typename T>
-    [[nodiscard]] T getOr(const QString &key, T fallback) const
+    template<typename T> [[nodiscard]] T getOr(const QString &key, T fallback) const
     {
         return get<T>(key).value_or(std::move(fallback));
     }
@@ -52,7 +51,8 @@ public:
     [[nodiscard]] std::optional<QString> string(const QString &key) const;
     // The member whose name is stored under the key.
     template<typename E>
-    [[nodiscard]] std::optional<E> enumOrNull(const QString &key, const std::vector<std::pair<E, QString>> &members) const
+    [[nodiscard]] std::optional<E>
+    enumOrNull(const QString &key, const std::vector<std::pair<E, QString>> &members) const
     {
         const auto name = get<QString>(key);
         if (!name)
@@ -64,7 +64,8 @@ public:
         return std::nullopt;
     }
     template<typename E>
-    [[nodiscard]] E enumOr(const QString &key, const std::vector<std::pair<E, QString>> &members, E fallback) const
+    [[nodiscard]] E enumOr(const QString &key, const std::vector<std::pair<E, QString>> &members,
+                           E fallback) const
     {
         return enumOrNull(key, members).value_or(fallback);
     }
@@ -128,7 +129,8 @@ private:
 template<typename T, typename Options>
 [[nodiscard]] bool dashStale(const std::optional<T> &value, const std::optional<Options> &options)
 {
-    return value && options && std::find(options->begin(), options->end(), *value) == options->end();
+    return value && options
+           && std::find(options->begin(), options->end(), *value) == options->end();
 }
 
 extern const platform::Provider<std::shared_ptr<DashListMemory>> dashListMemoryProvider;

@@ -17,20 +17,22 @@ DashRememberedState::DashRememberedState(platform::ProviderContainer &container,
     , m_memory(container.read(dashListMemoryProvider))
 {
     m_page.restoreRemembered(m_memory->recall(m_page.memoryKey));
-    m_orgSubscription = container.listen(orgIdProvider, [this](const std::optional<QString> *previous,
-                                                               const std::optional<QString> &next) {
-        if (previous && *previous != next)
-            setState([this] { m_page.restoreRemembered(DashMemo()); });
-    });
-    m_branchSubscription = container.listen(rememberedBranchProvider, [this](const std::optional<QString> *previous,
-                                                                             const std::optional<QString> &next) {
-        if (previous && *previous != next) {
-            setState([this] {
-                m_page.restoreRemembered(
-                    DashMemo(std::make_shared<const QVariantMap>(m_page.rememberedValues()), false));
-            });
-        }
-    });
+    m_orgSubscription
+        = container.listen(orgIdProvider, [this](const std::optional<QString> *previous,
+                                                 const std::optional<QString> &next) {
+              if (previous && *previous != next)
+                  setState([this] { m_page.restoreRemembered(DashMemo()); });
+          });
+    m_branchSubscription
+        = container.listen(rememberedBranchProvider, [this](const std::optional<QString> *previous,
+                                                            const std::optional<QString> &next) {
+              if (previous && *previous != next) {
+                  setState([this] {
+                      m_page.restoreRemembered(DashMemo(
+                          std::make_shared<const QVariantMap>(m_page.rememberedValues()), false));
+                  });
+              }
+          });
 }
 
 void DashRememberedState::setState(const std::function<void()> &change)

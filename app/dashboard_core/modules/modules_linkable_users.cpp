@@ -11,7 +11,7 @@ namespace {
 QCoro::Task<QList<api::LinkableUser>> loadLinkableUsers(platform::Ref ref)
 {
     webCache(ref);
-    (void) ref.watch(realtimeEpochProvider(QStringLiteral("/staff/employees/linkable")));
+    (void)ref.watch(realtimeEpochProvider(QStringLiteral("/staff/employees/linkable")));
     const auto api = ref.read(apiProvider);
     co_return co_await api->staff().linkableUsers();
 }

@@ -10,7 +10,8 @@ namespace {
 [[noreturn]] void staffDecodeFailure(const QString &operation, const QString &what)
 {
     throw api::ApiException(0, QString::fromLatin1(api::kApiCodeDecode),
-                            QStringLiteral("Unexpected server data in ") + operation + QStringLiteral(": ") + what);
+                            QStringLiteral("Unexpected server data in ") + operation
+                                + QStringLiteral(": ") + what);
 }
 
 const boost::json::array &staffList(const boost::json::value &value, const QString &operation)
@@ -21,7 +22,8 @@ const boost::json::array &staffList(const boost::json::value &value, const QStri
 }
 } // namespace
 
-QCoro::Task<boost::json::value> StaffSetupCalls::getJson(QString path, QString operation, api::ApiQuery query) const
+QCoro::Task<boost::json::value> StaffSetupCalls::getJson(QString path, QString operation,
+                                                         api::ApiQuery query) const
 {
     api::ApiRequest request;
     request.method = QStringLiteral("GET");
@@ -53,14 +55,17 @@ QCoro::Task<QList<QString>> StaffSetupCalls::listActiveEmployeeStatuses() const
     const QString operation = QStringLiteral("list_employees");
     api::ApiQuery query;
     query.add(QStringLiteral("employment_status"), QStringLiteral("active"));
-    const auto json = co_await getJson(QStringLiteral("/staff/employees"), operation, std::move(query));
+    const auto json
+        = co_await getJson(QStringLiteral("/staff/employees"), operation, std::move(query));
     QList<QString> statuses;
     for (const auto &employee : staffList(json, operation)) {
         const auto *object = employee.if_object();
         const auto *status = object ? object->if_contains("employment_status") : nullptr;
         if (!status || !status->is_string())
-            staffDecodeFailure(operation, QStringLiteral("Employee.employment_status is not a text"));
-        statuses.append(QString::fromUtf8(status->get_string().data(), qsizetype(status->get_string().size())));
+            staffDecodeFailure(operation,
+                               QStringLiteral("Employee.employment_status is not a text"));
+        statuses.append(
+            QString::fromUtf8(status->get_string().data(), qsizetype(status->get_string().size())));
     }
     co_return statuses;
 }

@@ -23,7 +23,8 @@ QCoro::Task<ModuleList> loadOrgModules(platform::Ref ref)
 QCoro::Task<api::OnboardingStatus> loadOnboardingStatus(platform::Ref ref, QString orgId)
 {
     webCache(ref);
-    (void) ref.watch(realtimeEpochProvider(QStringLiteral("/orgs/") + orgId + QStringLiteral("/onboarding")));
+    (void)ref.watch(
+        realtimeEpochProvider(QStringLiteral("/orgs/") + orgId + QStringLiteral("/onboarding")));
     const auto api = ref.read(apiProvider);
     co_return co_await api->orgs().getOnboarding(orgId);
 }
@@ -43,11 +44,12 @@ QCoro::Task<std::optional<bool>> loadOnboardingCompleted(platform::Ref ref)
 }
 
 template<typename T>
-QCoro::Task<std::optional<T>> whenSetupEnabled(platform::Ref ref, std::function<QCoro::Task<T>(StaffSetupCalls)> call,
+QCoro::Task<std::optional<T>> whenSetupEnabled(platform::Ref ref,
+                                               std::function<QCoro::Task<T>(StaffSetupCalls)> call,
                                                const char *path)
 {
     webCache(ref);
-    (void) ref.watch(realtimeEpochProvider(QString::fromLatin1(path)));
+    (void)ref.watch(realtimeEpochProvider(QString::fromLatin1(path)));
     if (!ref.watch(setupEnabledProvider))
         co_return std::optional<T>();
     StaffSetupCalls calls(ref.read(transportProvider));
@@ -64,22 +66,25 @@ QCoro::Task<std::optional<RulesSavedAt>> loadRules(platform::Ref ref)
 QCoro::Task<std::optional<QList<bool>>> loadShifts(platform::Ref ref)
 {
     return whenSetupEnabled<QList<bool>>(
-        std::move(ref), [](StaffSetupCalls calls) { return calls.listWorkShiftsActive(); }, "/staff/work-shifts");
+        std::move(ref), [](StaffSetupCalls calls) { return calls.listWorkShiftsActive(); },
+        "/staff/work-shifts");
 }
 
 QCoro::Task<std::optional<QList<QString>>> loadEmployees(platform::Ref ref)
 {
     return whenSetupEnabled<QList<QString>>(
-        std::move(ref), [](StaffSetupCalls calls) { return calls.listActiveEmployeeStatuses(); }, "/staff/employees");
+        std::move(ref), [](StaffSetupCalls calls) { return calls.listActiveEmployeeStatuses(); },
+        "/staff/employees");
 }
 
-const platform::FutureProvider<std::optional<RulesSavedAt>> setupRulesInput{"setupRulesInput", loadRules, kQueryOptions};
-const platform::FutureProvider<std::optional<QList<bool>>> setupShiftsInput{"setupShiftsInput", loadShifts, kQueryOptions};
-const platform::FutureProvider<std::optional<QList<QString>>> setupEmployeesInput{"setupEmployeesInput", loadEmployees,
-                                                                                 kQueryOptions};
+const platform::FutureProvider<std::optional<RulesSavedAt>> setupRulesInput{
+    "setupRulesInput", loadRules, kQueryOptions};
+const platform::FutureProvider<std::optional<QList<bool>>> setupShiftsInput{
+    "setupShiftsInput", loadShifts, kQueryOptions};
+const platform::FutureProvider<std::optional<QList<QString>>> setupEmployeesInput{
+    "setupEmployeesInput", loadEmployees, kQueryOptions};
 
-template<typename T>
-std::exception_ptr failureWithoutValue(const platform::AsyncValue<T> &value)
+template<typename T> std::exception_ptr failureWithoutValue(const platform::AsyncValue<T> &value)
 {
     return value.hasError() && !value.hasValue() ? value.error() : nullptr;
 }
@@ -103,36 +108,39 @@ SetupProgress setupProgress(const SetupData &data)
     steps[3] = data.rulesSavedAt.has_value();
     progress.done = int(std::count(steps.begin(), steps.end(), true));
     progress.complete = progress.done == 4;
-    progress.loaded = data.branches && data.employeeStatuses && data.shiftActive && data.rulesLoaded;
+    progress.loaded
+        = data.branches && data.employeeStatuses && data.shiftActive && data.rulesLoaded;
     return progress;
 }
 
-bool sendsToOnboarding(std::optional<bool> completed, const QList<QString> &modules, bool modulesLoaded,
-                       const QString &role, bool skipped)
+bool sendsToOnboarding(std::optional<bool> completed, const QList<QString> &modules,
+                       bool modulesLoaded, const QString &role, bool skipped)
 {
-    return role == QLatin1String("org_admin") && !skipped && modulesLoaded && modules.contains(QStringLiteral("pos"))
-           && completed != true;
+    return role == QLatin1String("org_admin") && !skipped && modulesLoaded
+           && modules.contains(QStringLiteral("pos")) && completed != true;
 }
 
-const platform::FutureProvider<ModuleList> orgModulesQueryProvider{"orgModulesQueryProvider", loadOrgModules,
-                                                                   kModulesOptions};
+const platform::FutureProvider<ModuleList> orgModulesQueryProvider{"orgModulesQueryProvider",
+                                                                   loadOrgModules, kModulesOptions};
 
-const platform::Provider<OrgModulesState> orgModulesProvider{"orgModulesProvider", [](const platform::Ref &ref) {
-    if (!ref.watch(orgIdProvider))
-        return OrgModulesState{{QStringLiteral("pos"), QStringLiteral("sulvane")}, true, nullptr};
-    const auto query = ref.watch(orgModulesQueryProvider);
-    const auto *value = query.value();
-    if (!value || !*value)
-        return OrgModulesState{{}, false, query.isLoading() ? nullptr : query.error()};
-    return OrgModulesState{**value, true, nullptr};
-}};
+const platform::Provider<OrgModulesState> orgModulesProvider{
+    "orgModulesProvider", [](const platform::Ref &ref) {
+        if (!ref.watch(orgIdProvider))
+            return OrgModulesState{
+                {QStringLiteral("pos"), QStringLiteral("sulvane")}, true, nullptr};
+        const auto query = ref.watch(orgModulesQueryProvider);
+        const auto *value = query.value();
+        if (!value || !*value)
+            return OrgModulesState{{}, false, query.isLoading() ? nullptr : query.error()};
+        return OrgModulesState{**value, true, nullptr};
+    }};
 
-const platform::Family<platform::FutureProvider<api::OnboardingStatus>, QString> onboardingStatusProvider{
-    "onboardingStatusProvider", loadOnboardingStatus, kQueryOptions};
+const platform::Family<platform::FutureProvider<api::OnboardingStatus>, QString>
+    onboardingStatusProvider{"onboardingStatusProvider", loadOnboardingStatus, kQueryOptions};
 
 bool OnboardingSkipNotifier::build()
 {
-    (void) ref().watch(sessionUserIdProvider);
+    (void)ref().watch(sessionUserIdProvider);
     return false;
 }
 
@@ -145,62 +153,69 @@ bool OnboardingSkipNotifier::skip()
 const platform::FutureProvider<std::optional<bool>> onboardingCompletedProvider{
     "onboardingCompletedProvider", loadOnboardingCompleted, kModulesOptions};
 
-const platform::Provider<bool> sendsToOnboardingProvider{"sendsToOnboardingProvider", [](const platform::Ref &ref) {
-    const auto modules = ref.watch(orgModulesProvider);
-    const auto session = ref.watch(currentSessionProvider);
-    const bool skipped = ref.watch(onboardingSkippedProvider);
-    const auto completed = ref.watch(onboardingCompletedProvider);
-    std::optional<bool> value;
-    if (completed.value() && !completed.hasError())
-        value = *completed.value();
-    return sendsToOnboarding(value, modules.modules, modules.loaded, session ? session->user.role : QString(), skipped);
-}};
+const platform::Provider<bool> sendsToOnboardingProvider{
+    "sendsToOnboardingProvider", [](const platform::Ref &ref) {
+        const auto modules = ref.watch(orgModulesProvider);
+        const auto session = ref.watch(currentSessionProvider);
+        const bool skipped = ref.watch(onboardingSkippedProvider);
+        const auto completed = ref.watch(onboardingCompletedProvider);
+        std::optional<bool> value;
+        if (completed.value() && !completed.hasError())
+            value = *completed.value();
+        return sendsToOnboarding(value, modules.modules, modules.loaded,
+                                 session ? session->user.role : QString(), skipped);
+    }};
 
-const platform::Provider<bool> setupEnabledProvider{"setupEnabledProvider", [](const platform::Ref &ref) {
-    const bool canEdit = ref.watch(authzProvider).can(QStringLiteral("hr.rules.edit"));
-    const bool sulvane = ref.watch(orgModulesProvider).has(QStringLiteral("sulvane"));
-    const bool org = ref.watch(orgIdProvider).has_value();
-    return canEdit && sulvane && org;
-}};
+const platform::Provider<bool> setupEnabledProvider{
+    "setupEnabledProvider", [](const platform::Ref &ref) {
+        const bool canEdit = ref.watch(authzProvider).can(QStringLiteral("hr.rules.edit"));
+        const bool sulvane = ref.watch(orgModulesProvider).has(QStringLiteral("sulvane"));
+        const bool org = ref.watch(orgIdProvider).has_value();
+        return canEdit && sulvane && org;
+    }};
 
-const platform::Provider<SetupData> setupDataProvider{"setupDataProvider", [](const platform::Ref &ref) {
-    if (!ref.watch(setupEnabledProvider))
-        return SetupData{};
-    const auto branches = ref.watch(branchesProvider);
-    const auto employees = ref.watch(setupEmployeesInput);
-    const auto shifts = ref.watch(setupShiftsInput);
-    const auto rules = ref.watch(setupRulesInput);
-    SetupData data;
-    if (branches.value())
-        data.branches = *branches.value();
-    if (employees.value())
-        data.employeeStatuses = *employees.value();
-    if (shifts.value())
-        data.shiftActive = *shifts.value();
-    if (rules.value() && *rules.value()) {
-        data.rulesLoaded = true;
-        data.rulesSavedAt = **rules.value();
-    }
-    for (const auto &failure : {failureWithoutValue(branches), failureWithoutValue(employees),
-                                failureWithoutValue(shifts), failureWithoutValue(rules)}) {
-        if (failure) {
-            data.error = failure;
-            break;
+const platform::Provider<SetupData> setupDataProvider{
+    "setupDataProvider", [](const platform::Ref &ref) {
+        if (!ref.watch(setupEnabledProvider))
+            return SetupData{};
+        const auto branches = ref.watch(branchesProvider);
+        const auto employees = ref.watch(setupEmployeesInput);
+        const auto shifts = ref.watch(setupShiftsInput);
+        const auto rules = ref.watch(setupRulesInput);
+        SetupData data;
+        if (branches.value())
+            data.branches = *branches.value();
+        if (employees.value())
+            data.employeeStatuses = *employees.value();
+        if (shifts.value())
+            data.shiftActive = *shifts.value();
+        if (rules.value() && *rules.value()) {
+            data.rulesLoaded = true;
+            data.rulesSavedAt = **rules.value();
         }
-    }
-    return data;
-}};
+        for (const auto &failure : {failureWithoutValue(branches), failureWithoutValue(employees),
+                                    failureWithoutValue(shifts), failureWithoutValue(rules)}) {
+            if (failure) {
+                data.error = failure;
+                break;
+            }
+        }
+        return data;
+    }};
 
-const platform::Provider<SetupProgress> setupProgressProvider{"setupProgressProvider", [](const platform::Ref &ref) {
-    if (!ref.watch(setupEnabledProvider))
-        return SetupProgress{};
-    return setupProgress(ref.watch(setupDataProvider));
-}};
+const platform::Provider<SetupProgress> setupProgressProvider{
+    "setupProgressProvider", [](const platform::Ref &ref) {
+        if (!ref.watch(setupEnabledProvider))
+            return SetupProgress{};
+        return setupProgress(ref.watch(setupDataProvider));
+    }};
 
-const platform::Provider<AuthzState> authzStateProvider{"authzStateProvider", [](const platform::Ref &ref) {
-    (void) ref.watch(sendsToOnboardingProvider);
-    return AuthzState{ref.watch(authzProvider), ref.watch(orgModulesProvider), ref.watch(setupProgressProvider)};
-}};
+const platform::Provider<AuthzState> authzStateProvider{
+    "authzStateProvider", [](const platform::Ref &ref) {
+        (void)ref.watch(sendsToOnboardingProvider);
+        return AuthzState{ref.watch(authzProvider), ref.watch(orgModulesProvider),
+                          ref.watch(setupProgressProvider)};
+    }};
 
 } // namespace velto::core
 
@@ -208,16 +223,17 @@ const platform::Provider<AuthzState> authzStateProvider{"authzStateProvider", []
 
 namespace velto::core {
 
-const platform::Provider<NavLeafVisible> navLeafVisibleProvider{"navLeafVisibleProvider", [](const platform::Ref &ref) {
-    const auto state = ref.watch(authzStateProvider);
-    const std::vector<QString> modules = state.modules.loaded
-                                             ? std::vector<QString>(state.modules.modules.begin(),
-                                                                    state.modules.modules.end())
-                                             : std::vector<QString>{};
-    const bool setupPending = state.setup.loaded && !state.setup.complete;
-    return NavLeafVisible([authz = state.authz, modules, setupPending](const NavLeaf &leaf) {
-        return leafVisible(leaf, authz, modules, setupPending);
-    });
-}};
+const platform::Provider<NavLeafVisible> navLeafVisibleProvider{
+    "navLeafVisibleProvider", [](const platform::Ref &ref) {
+        const auto state = ref.watch(authzStateProvider);
+        const std::vector<QString> modules
+            = state.modules.loaded
+                  ? std::vector<QString>(state.modules.modules.begin(), state.modules.modules.end())
+                  : std::vector<QString>{};
+        const bool setupPending = state.setup.loaded && !state.setup.complete;
+        return NavLeafVisible([authz = state.authz, modules, setupPending](const NavLeaf &leaf) {
+            return leafVisible(leaf, authz, modules, setupPending);
+        });
+    }};
 
 } // namespace velto::core

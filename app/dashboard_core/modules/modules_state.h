@@ -50,8 +50,8 @@ struct SetupProgress
 };
 
 [[nodiscard]] SetupProgress setupProgress(const SetupData &data);
-[[nodiscard]] bool sendsToOnboarding(std::optional<bool> completed, const QList<QString> &modules, bool modulesLoaded,
-                                     const QString &role, bool skipped);
+[[nodiscard]] bool sendsToOnboarding(std::optional<bool> completed, const QList<QString> &modules,
+                                     bool modulesLoaded, const QString &role, bool skipped);
 
 struct AuthzState
 {
@@ -67,7 +67,8 @@ using ModuleList = std::optional<QList<QString>>;
 
 extern const platform::FutureProvider<ModuleList> orgModulesQueryProvider;
 extern const platform::Provider<OrgModulesState> orgModulesProvider;
-extern const platform::Family<platform::FutureProvider<api::OnboardingStatus>, QString> onboardingStatusProvider;
+extern const platform::Family<platform::FutureProvider<api::OnboardingStatus>, QString>
+    onboardingStatusProvider;
 
 class OnboardingSkipNotifier : public platform::Notifier<bool>
 {
@@ -75,7 +76,8 @@ public:
     [[nodiscard]] bool build() override;
     bool skip();
 };
-inline const platform::NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider{"onboardingSkippedProvider"};
+inline const platform::NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider{
+    "onboardingSkippedProvider"};
 
 extern const platform::FutureProvider<std::optional<bool>> onboardingCompletedProvider;
 extern const platform::Provider<bool> sendsToOnboardingProvider;

@@ -8,7 +8,7 @@ namespace velto::core {
 
 OfflineState OfflineNotifier::build()
 {
-    (void) ref().watch(sessionUserIdProvider);
+    (void)ref().watch(sessionUserIdProvider);
     return {};
 }
 

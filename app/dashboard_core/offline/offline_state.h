@@ -31,7 +31,8 @@ inline const platform::NotifierProvider<OfflineNotifier> offlineProvider{"offlin
 
 // The offline epoch alone, for the queries that refetch when it rises.
 inline const platform::Provider<int> offlineEpochProvider{
-    "offlineEpochProvider", [](const platform::Ref &ref) { return ref.watch(offlineProvider).epoch; }};
+    "offlineEpochProvider",
+    [](const platform::Ref &ref) { return ref.watch(offlineProvider).epoch; }};
 
 // No answer arrived (status 0), or a 403 without the service's error body (a captive portal or
 // a blocking proxy).

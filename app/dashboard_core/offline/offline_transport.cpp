@@ -81,7 +81,8 @@ QString RefOfflineHost::cantSaveWords()
     }
 }
 
-OfflineTransport::OfflineTransport(std::shared_ptr<api::ApiTransport> inner, std::shared_ptr<OfflineCache> store,
+OfflineTransport::OfflineTransport(std::shared_ptr<api::ApiTransport> inner,
+                                   std::shared_ptr<OfflineCache> store,
                                    std::shared_ptr<OfflineHost> host)
     : m_inner(std::move(inner))
     , m_store(std::move(store))

@@ -36,16 +36,17 @@ public:
     virtual ~RulesPort() = default;
     // Each answers nothing when the zone is not known.
     [[nodiscard]] virtual std::optional<LocalParts> localParts(std::int64_t epochMs,
-                                                               const std::string &zone) = 0;
+                                                               const std::string &zone)
+        = 0;
     [[nodiscard]] virtual std::optional<DayBounds> dayBounds(const std::string &date,
-                                                             const std::string &zone) = 0;
+                                                             const std::string &zone)
+        = 0;
     [[nodiscard]] virtual std::optional<std::string> businessDate(std::int64_t epochMs,
-                                                                  const std::string &zone) = 0;
+                                                                  const std::string &zone)
+        = 0;
     // A local time inside a clock-change gap moves forward minute by minute (at most 180).
-    [[nodiscard]] virtual std::optional<std::int64_t> localInstant(const std::string &date,
-                                                                   int hour,
-                                                                   int minute,
-                                                                   const std::string &zone) = 0;
+    [[nodiscard]] virtual std::optional<std::int64_t>
+    localInstant(const std::string &date, int hour, int minute, const std::string &zone) = 0;
 };
 
 // The installed port; raises PortStateError when none is installed.

@@ -16,7 +16,9 @@ const platform::Provider<std::shared_ptr<const DashExporter>> exporterProvider{
         const auto clock = ref.watch(platform::clockProvider);
         return std::make_shared<const DashExporter>(
             std::move(exports), std::move(files), std::move(format), std::move(translator),
-            [clock] { return std::chrono::time_point_cast<std::chrono::microseconds>(clock->now()); });
+            [clock] {
+                return std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
+            });
     }};
 
 } // namespace velto::core

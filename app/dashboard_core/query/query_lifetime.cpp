@@ -10,8 +10,8 @@ namespace velto::core {
 
 void webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime)
 {
-    (void) ref.watch(orgIdProvider);
-    (void) ref.watch(offlineEpochProvider);
+    (void)ref.watch(orgIdProvider);
+    (void)ref.watch(offlineEpochProvider);
     const auto clock = ref.read(platform::clockProvider);
     const auto fetchedAt = clock->now();
     const auto cache = ref.read(queryCacheProvider);

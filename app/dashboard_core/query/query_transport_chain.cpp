@@ -8,7 +8,8 @@
 
 namespace velto::core {
 
-SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner, std::function<void()> unauthorized,
+SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner,
+                                             std::function<void()> unauthorized,
                                              std::function<bool()> hasSession)
     : m_inner(std::move(inner))
     , m_unauthorized(std::move(unauthorized))
@@ -17,11 +18,13 @@ SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner, std::fu
 
 namespace {
 
-void endSessionOn401(const std::exception_ptr &failure, const QString &path, const std::function<void()> &unauthorized,
+void endSessionOn401(const std::exception_ptr &failure, const QString &path,
+                     const std::function<void()> &unauthorized,
                      const std::function<bool()> &hasSession)
 {
     const auto *error = api::apiExceptionOf(failure);
-    if (error && error->status() == 401 && unauthorizedEndsSession(path) && hasSession && hasSession() && unauthorized)
+    if (error && error->status() == 401 && unauthorizedEndsSession(path) && hasSession
+        && hasSession() && unauthorized)
         unauthorized();
 }
 
@@ -51,8 +54,8 @@ api::ApiStream SessionGuardTransport::stream(api::ApiRequest request)
     const QString path = request.path;
     // The stream may outlive this transport: it keeps its own copies of the actions.
     return api::relayStream(m_inner->stream(std::move(request)),
-                            [path, unauthorized = m_unauthorized, hasSession = m_hasSession](
-                                const std::exception_ptr &failure) {
+                            [path, unauthorized = m_unauthorized,
+                             hasSession = m_hasSession](const std::exception_ptr &failure) {
                                 endSessionOn401(failure, path, unauthorized, hasSession);
                             });
 }
@@ -68,15 +71,16 @@ api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPt
             below, store, std::make_shared<RefOfflineHost>(container, std::move(readers)));
         cache->forgetRecent = [offline] { offline->forgetRecent(); };
         const auto bus = ref.read(realtimeBusProvider);
-        auto subscription = std::make_shared<BusSubscription>(
-            bus->listenInvalidations([offline](const RealtimeBus::Prefixes &) { offline->forgetRecent(); }));
+        auto subscription = std::make_shared<BusSubscription>(bus->listenInvalidations(
+            [offline](const RealtimeBus::Prefixes &) { offline->forgetRecent(); }));
         ref.onDispose([subscription] { subscription->cancel(); });
         below = offline;
     }
     auto guard = std::make_shared<SessionGuardTransport>(
         below,
         [&container] {
-            platform::runDetached(container.notifier(sessionProvider).handleUnauthorized(), "session guard");
+            platform::runDetached(container.notifier(sessionProvider).handleUnauthorized(),
+                                  "session guard");
         },
         [&container] { return container.read(currentSessionProvider).has_value(); });
     return cache->track(guard);

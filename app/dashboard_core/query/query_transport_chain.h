@@ -31,7 +31,8 @@ private:
 };
 
 // Builds the chain in a provider computation (the transport provider's override at start-up).
-[[nodiscard]] api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPtr core,
+[[nodiscard]] api::ApiTransportPtr dashTransport(const platform::Ref &ref,
+                                                 api::ApiTransportPtr core,
                                                  RefOfflineHost::ScopeReaders readers = {});
 
 } // namespace velto::core

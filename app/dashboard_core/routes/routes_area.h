@@ -74,8 +74,8 @@ struct DashArea
 };
 
 // Every route of every area with its full path, areas and routes in order.
-[[nodiscard]] std::vector<std::pair<QString, const DashRoute *>> flattenRoutes(
-    const std::vector<DashArea> &areas);
+[[nodiscard]] std::vector<std::pair<QString, const DashRoute *>>
+flattenRoutes(const std::vector<DashArea> &areas);
 // Full path → prefetch of every route that has one.
 [[nodiscard]] std::map<QString, DashPrefetch> prefetchTable(const std::vector<DashArea> &areas);
 
@@ -83,7 +83,7 @@ struct DashArea
 struct DashRouteSpec
 {
     QString areaId;
-    DashRoute route;      // builder and prefetch empty
+    DashRoute route; // builder and prefetch empty
     bool hasPrefetch = false;
 };
 
@@ -109,13 +109,15 @@ struct CustomerSheetOpener
 
 struct OrderSheetOpener
 {
-    std::function<void(QWidget *context, const QString &orderId, std::function<void()> closed)> open;
+    std::function<void(QWidget *context, const QString &orderId, std::function<void()> closed)>
+        open;
     std::function<void(const QString &orderId)> warm;
 };
 
 struct AddEmployeeOpener
 {
-    std::function<void(QWidget *context, std::optional<QString> userId, std::function<void()> closed)>
+    std::function<void(QWidget *context, std::optional<QString> userId,
+                       std::function<void()> closed)>
         show;
     std::function<void()> warm;
 };

@@ -15,7 +15,8 @@ bool hasModule(const std::vector<QString> &modules, const QString &module)
 using Needs = std::optional<std::vector<QString>>;
 
 NavLeaf navLeaf(const char *labelKey, const char *label, const char *path, Needs needs,
-                const char *module, const char *glyph, bool platformOnly = false, bool setupOnly = false)
+                const char *module, const char *glyph, bool platformOnly = false,
+                bool setupOnly = false)
 {
     NavLeaf leaf;
     leaf.labelKey = QString::fromLatin1(labelKey);
@@ -97,9 +98,12 @@ QString normalizePath(const QString &path)
 QString redirectQueryText(RedirectQuery query)
 {
     switch (query) {
-    case RedirectQuery::None: return QStringLiteral("RedirectQuery.none");
-    case RedirectQuery::Keys: return QStringLiteral("RedirectQuery.keys");
-    case RedirectQuery::All: return QStringLiteral("RedirectQuery.all");
+    case RedirectQuery::None:
+        return QStringLiteral("RedirectQuery.none");
+    case RedirectQuery::Keys:
+        return QStringLiteral("RedirectQuery.keys");
+    case RedirectQuery::All:
+        return QStringLiteral("RedirectQuery.all");
     }
     return {};
 }
@@ -170,109 +174,133 @@ const std::vector<NavGroup> &navGroups()
         const char *sulvane = "sulvane";
         using V = std::vector<QString>;
         std::vector<NavGroup> g;
-        g.push_back({"nav.overview", "Overview",
-                     {navLeaf("nav.dashboard", "Dashboard", "/", std::nullopt, pos, "square.grid.2x2")}});
-        g.push_back({"nav.sell", "Sell",
-                     {navLeaf("nav.orders", "Orders", "/orders", V{"orders.read"}, pos, "receipt"),
-                      navLeaf("nav.floor", "Floor", "/floor", V{"floor.layout.read"}, pos, "table"),
-                      navLeaf("nav.bookings", "Bookings", "/bookings", V{"bookings.read"}, pos, "calendar"),
-                      navLeaf("nav.tills", "Tills", "/tills", V{"till.read"}, pos, "wallet"),
-                      navLeaf("nav.customers", "Customers", "/customers", V{"customers.view"}, pos,
-                              "person.fill")}});
         g.push_back(
-            {"nav.catalog", "Catalog",
-             {navSection("nav.menu", "Menu", "/menu", "fork.knife",
-                         {navLeaf("nav.items", "Items", "/menu/items", V{"menu.items.read"}, pos, "cat.drink"),
-                          navLeaf("nav.choiceGroups", "Choice groups", "/menu/groups", V{"menu.items.read"},
-                                  pos, "list.bullet"),
-                          navLeaf("nav.combos", "Combos", "/menu/combos", V{"menu.items.read"}, pos,
-                                  "cat.lunch"),
-                          navLeaf("nav.deals", "Deals", "/menu/deals", V{"menu.items.read"}, pos, "percent"),
-                          navLeaf("nav.pricingAvailability", "Pricing & Availability", "/menu/pricing",
-                                  V{"menu.items.edit"}, pos, "slider.horizontal.3"),
-                          navLeaf("nav.recipeBases", "Recipe bases", "/menu/bases", V{"menu.items.read"},
-                                  pos, "layers"),
-                          navLeaf("nav.packagingRules", "Packaging rules", "/menu/packaging",
-                                  V{"menu.items.read"}, pos, "shippingbox")}),
-              navLeaf("nav.discounts", "Discounts", "/discounts", V{"discounts.read"}, pos, "percent")}});
-        g.push_back({"nav.orvika", "Orvika",
-                     {navLeaf("nav.orvikaAsk", "Ask", "/orvika", V{"reports.read"}, pos, "sparkles")}});
+            {"nav.overview",
+             "Overview",
+             {navLeaf("nav.dashboard", "Dashboard", "/", std::nullopt, pos, "square.grid.2x2")}});
         g.push_back(
-            {"nav.reports", "Reports",
-             {navLeaf("nav.reportsOperations", "Operations", "/reports/operations", V{"orders.read"}, pos,
-                      "arrow.up.right"),
-              navLeaf("nav.reportsFinancial", "Financial", "/reports/financial",
-                      V{"orders.read", "inventory.read", "purchasing.orders.read"}, pos, "banknote"),
-              navLeaf("nav.reportsInventory", "Inventory", "/reports/inventory", V{"inventory.read"}, pos,
-                      "chart.pie"),
-              navLeaf("nav.reportsLegal", "Legal", "/reports/legal", V{"reports.legal"}, nullptr,
-                      "building.columns"),
-              navLeaf("nav.reportsLoyalty", "Loyalty", "/reports/loyalty", V{"loyalty.members.list"}, pos,
-                      "star"),
-              navLeaf("nav.reportsBundles", "Bundles", "/reports/bundles", V{"reports.bundles"}, pos,
-                      "square.grid.2x2.fill"),
-              navLeaf("nav.reportsStaff", "Staff", "/reports/staff", V{"hr.attendance.read"}, sulvane,
-                      "person"),
-              navLeaf("nav.reportsStaffPool", "Staff drinks", "/reports/staff-pool",
-                      V{"orders.staff_drink.record"}, pos, "cat.drink"),
-              navLeaf("nav.reportsTills", "Tills", "/reports/tills", V{"till.read.branch"}, pos, "wallet")}});
+            {"nav.sell",
+             "Sell",
+             {navLeaf("nav.orders", "Orders", "/orders", V{"orders.read"}, pos, "receipt"),
+              navLeaf("nav.floor", "Floor", "/floor", V{"floor.layout.read"}, pos, "table"),
+              navLeaf("nav.bookings", "Bookings", "/bookings", V{"bookings.read"}, pos, "calendar"),
+              navLeaf("nav.tills", "Tills", "/tills", V{"till.read"}, pos, "wallet"),
+              navLeaf("nav.customers", "Customers", "/customers", V{"customers.view"}, pos,
+                      "person.fill")}});
         g.push_back(
-            {"nav.inventory", "Inventory",
+            {"nav.catalog",
+             "Catalog",
+             {navSection(
+                  "nav.menu", "Menu", "/menu", "fork.knife",
+                  {navLeaf("nav.items", "Items", "/menu/items", V{"menu.items.read"}, pos,
+                           "cat.drink"),
+                   navLeaf("nav.choiceGroups", "Choice groups", "/menu/groups",
+                           V{"menu.items.read"}, pos, "list.bullet"),
+                   navLeaf("nav.combos", "Combos", "/menu/combos", V{"menu.items.read"}, pos,
+                           "cat.lunch"),
+                   navLeaf("nav.deals", "Deals", "/menu/deals", V{"menu.items.read"}, pos,
+                           "percent"),
+                   navLeaf("nav.pricingAvailability", "Pricing & Availability", "/menu/pricing",
+                           V{"menu.items.edit"}, pos, "slider.horizontal.3"),
+                   navLeaf("nav.recipeBases", "Recipe bases", "/menu/bases", V{"menu.items.read"},
+                           pos, "layers"),
+                   navLeaf("nav.packagingRules", "Packaging rules", "/menu/packaging",
+                           V{"menu.items.read"}, pos, "shippingbox")}),
+              navLeaf("nav.discounts", "Discounts", "/discounts", V{"discounts.read"}, pos,
+                      "percent")}});
+        g.push_back(
+            {"nav.orvika",
+             "Orvika",
+             {navLeaf("nav.orvikaAsk", "Ask", "/orvika", V{"reports.read"}, pos, "sparkles")}});
+        g.push_back({"nav.reports",
+                     "Reports",
+                     {navLeaf("nav.reportsOperations", "Operations", "/reports/operations",
+                              V{"orders.read"}, pos, "arrow.up.right"),
+                      navLeaf("nav.reportsFinancial", "Financial", "/reports/financial",
+                              V{"orders.read", "inventory.read", "purchasing.orders.read"}, pos,
+                              "banknote"),
+                      navLeaf("nav.reportsInventory", "Inventory", "/reports/inventory",
+                              V{"inventory.read"}, pos, "chart.pie"),
+                      navLeaf("nav.reportsLegal", "Legal", "/reports/legal", V{"reports.legal"},
+                              nullptr, "building.columns"),
+                      navLeaf("nav.reportsLoyalty", "Loyalty", "/reports/loyalty",
+                              V{"loyalty.members.list"}, pos, "star"),
+                      navLeaf("nav.reportsBundles", "Bundles", "/reports/bundles",
+                              V{"reports.bundles"}, pos, "square.grid.2x2.fill"),
+                      navLeaf("nav.reportsStaff", "Staff", "/reports/staff",
+                              V{"hr.attendance.read"}, sulvane, "person"),
+                      navLeaf("nav.reportsStaffPool", "Staff drinks", "/reports/staff-pool",
+                              V{"orders.staff_drink.record"}, pos, "cat.drink"),
+                      navLeaf("nav.reportsTills", "Tills", "/reports/tills", V{"till.read.branch"},
+                              pos, "wallet")}});
+        g.push_back(
+            {"nav.inventory",
+             "Inventory",
              {navSection(
                  "nav.inventory", "Inventory", "/inventory", "shippingbox",
-                 {navLeaf("nav.invToday", "Today", "/inventory/today", V{"inventory.read"}, pos, "house"),
-                  navLeaf("nav.invCounts", "Stock counts", "/inventory/counts", V{"inventory.counts.read"},
-                          pos, "list.bullet.rectangle"),
-                  navLeaf("nav.ingredients", "Ingredients", "/inventory/ingredients", V{"inventory.read"},
-                          pos, "shippingbox"),
+                 {navLeaf("nav.invToday", "Today", "/inventory/today", V{"inventory.read"}, pos,
+                          "house"),
+                  navLeaf("nav.invCounts", "Stock counts", "/inventory/counts",
+                          V{"inventory.counts.read"}, pos, "list.bullet.rectangle"),
+                  navLeaf("nav.ingredients", "Ingredients", "/inventory/ingredients",
+                          V{"inventory.read"}, pos, "shippingbox"),
                   navLeaf("nav.invPurchasing", "Purchasing", "/inventory/purchasing",
                           V{"purchasing.orders.read", "purchasing.suppliers.read"}, pos, "cart"),
-                  navLeaf("nav.invWaste", "Waste", "/inventory/waste", V{"inventory.waste.read"}, pos,
-                          "trash"),
+                  navLeaf("nav.invWaste", "Waste", "/inventory/waste", V{"inventory.waste.read"},
+                          pos, "trash"),
                   navLeaf("nav.invTransfers", "Transfers", "/inventory/transfers",
                           V{"inventory.transfers.read"}, pos, "arrow.up.arrow.down"),
-                  navLeaf("nav.invSettings", "Settings", "/inventory/settings", V{"inventory.adjust"}, pos,
-                          "gearshape")})}});
+                  navLeaf("nav.invSettings", "Settings", "/inventory/settings",
+                          V{"inventory.adjust"}, pos, "gearshape")})}});
         g.push_back(
-            {"nav.setup", "Setup",
+            {"nav.setup",
+             "Setup",
              {navLeaf("nav.settings", "Settings", "/settings", std::nullopt, nullptr, "gearshape"),
-              navLeaf("nav.branchSetup", "Branch setup", "/branch-setup", V{"kitchen.stations.edit"}, pos,
-                      "network"),
-              navLeaf("nav.loyalty", "Loyalty", "/settings/loyalty", V{"loyalty.use", "loyalty.members.list"},
-                      pos, "star"),
+              navLeaf("nav.branchSetup", "Branch setup", "/branch-setup",
+                      V{"kitchen.stations.edit"}, pos, "network"),
+              navLeaf("nav.loyalty", "Loyalty", "/settings/loyalty",
+                      V{"loyalty.use", "loyalty.members.list"}, pos, "star"),
               navLeaf("nav.staffPool", "Staff drinks", "/settings/staff-pool",
                       V{"org.settings.read", "org.settings.edit"}, pos, "cat.drink")}});
         g.push_back(
-            {"nav.team", "Team",
+            {"nav.team",
+             "Team",
              {navSection(
                  "nav.staff", "Staff", "/staff", "person",
                  {navLeaf("nav.staffSetup", "Set-up", "/staff/setup", V{"hr.rules.edit"}, sulvane,
                           "list.bullet", false, true),
-                  navLeaf("nav.employees", "Employees", "/staff/employees", V{"hr.staff.read"}, sulvane,
-                          "person"),
-                  navLeaf("nav.attendance", "Attendance", "/staff/attendance", V{"hr.attendance.read"},
-                          sulvane, "calendar"),
-                  navLeaf("nav.workShifts", "Work shifts", "/staff/shifts", V{"hr.schedule.read"}, sulvane,
-                          "calendar.days"),
-                  navLeaf("nav.team", "Team", "/staff/team", V{"hr.attendance.read"}, sulvane, "person.2"),
+                  navLeaf("nav.employees", "Employees", "/staff/employees", V{"hr.staff.read"},
+                          sulvane, "person"),
+                  navLeaf("nav.attendance", "Attendance", "/staff/attendance",
+                          V{"hr.attendance.read"}, sulvane, "calendar"),
+                  navLeaf("nav.workShifts", "Work shifts", "/staff/shifts", V{"hr.schedule.read"},
+                          sulvane, "calendar.days"),
+                  navLeaf("nav.team", "Team", "/staff/team", V{"hr.attendance.read"}, sulvane,
+                          "person.2"),
                   navLeaf("nav.approvals", "Approvals", "/staff/approvals",
-                          V{"hr.leave.edit", "hr.attendance.edit", "hr.advances.decide", "hr.schedule.edit",
-                            "hr.shift_cover.confirm", "hr.overtime.approve", "hr.payroll.run"},
+                          V{"hr.leave.edit", "hr.attendance.edit", "hr.advances.decide",
+                            "hr.schedule.edit", "hr.shift_cover.confirm", "hr.overtime.approve",
+                            "hr.payroll.run"},
                           sulvane, "list.bullet"),
-                  navLeaf("nav.schedule", "Schedule", "/staff/schedule", V{"hr.schedule.read"}, sulvane,
-                          "calendar"),
-                  navLeaf("nav.requests", "Requests", "/staff/requests", V{"hr.leave.read"}, sulvane, "tray"),
-                  navLeaf("nav.payroll", "Payroll", "/staff/payroll", V{"hr.payroll.read", "hr.payroll.run"},
-                          sulvane, "banknote"),
+                  navLeaf("nav.schedule", "Schedule", "/staff/schedule", V{"hr.schedule.read"},
+                          sulvane, "calendar"),
+                  navLeaf("nav.requests", "Requests", "/staff/requests", V{"hr.leave.read"},
+                          sulvane, "tray"),
+                  navLeaf("nav.payroll", "Payroll", "/staff/payroll",
+                          V{"hr.payroll.read", "hr.payroll.run"}, sulvane, "banknote"),
                   navLeaf("nav.staffReports", "Reports", "/staff/reports",
                           V{"hr.attendance.read", "hr.payroll.read"}, sulvane, "chart.pie"),
-                  navLeaf("nav.attendanceRules", "Rules", "/staff/rules", V{"hr.rules.edit", "hr.rules.view"},
-                          sulvane, "building.columns")})}});
+                  navLeaf("nav.attendanceRules", "Rules", "/staff/rules",
+                          V{"hr.rules.edit", "hr.rules.view"}, sulvane, "building.columns")})}});
         g.push_back(
-            {"nav.admin", "Administration",
-             {navLeaf("nav.orgs", "Organizations", "/orgs", std::nullopt, nullptr, "building.2", true),
-              navLeaf("nav.branches", "Branches", "/branches", V{"branches.read"}, nullptr, "storefront"),
-              navLeaf("nav.devices", "Devices", "/devices", V{"branches.edit", "till.open"}, pos, "iphone"),
+            {"nav.admin",
+             "Administration",
+             {navLeaf("nav.orgs", "Organizations", "/orgs", std::nullopt, nullptr, "building.2",
+                      true),
+              navLeaf("nav.branches", "Branches", "/branches", V{"branches.read"}, nullptr,
+                      "storefront"),
+              navLeaf("nav.devices", "Devices", "/devices", V{"branches.edit", "till.open"}, pos,
+                      "iphone"),
               navLeaf("nav.usersPermissions", "Users & Permissions", "/access/users",
                       V{"staff.users.read", "staff.permissions.read"}, nullptr, "person.2")}});
         return g;
@@ -315,47 +343,66 @@ const std::vector<SettingsNavGroup> &settingsNavGroups()
         const char *pos = "pos";
         using V = std::vector<QString>;
         return std::vector<SettingsNavGroup>{
-            {"settings.groupThisApp", "This app",
-             {settingsLeaf("/settings", "settings.appearance", "Appearance", "settings.appearanceDesc",
-                           "Theme and language for this device.", std::nullopt, nullptr, "palette"),
-              settingsLeaf("/settings/brand", "settings.brand", "Brand", "settings.brandDesc",
-                           "Your mark and your links, on receipts and on your customers' loyalty cards.",
-                           std::nullopt, pos, "image"),
-              settingsLeaf("/settings/links", "settings.linksPage", "Links page", "settings.linksPageDesc",
-                           "The page your address opens on: order, menu, rewards, your socials.", std::nullopt,
-                           pos, "link-2")}},
-            {"settings.groupChannels", "Ways to sell",
-             {settingsLeaf("/settings/delivery", "nav.delivery", "Delivery", "settings.deliveryDesc",
-                           "Hours, fees, channels and zone rings.", V{"delivery.settings.read"}, pos, "truck"),
-              settingsLeaf("/settings/bookings", "nav.bookings", "Bookings", "settings.bookingsDesc",
-                           "Slots, party sizes, holds and the phone code.", V{"bookings.edit"}, pos, "utensils"),
+            {"settings.groupThisApp",
+             "This app",
+             {settingsLeaf("/settings", "settings.appearance", "Appearance",
+                           "settings.appearanceDesc", "Theme and language for this device.",
+                           std::nullopt, nullptr, "palette"),
+              settingsLeaf(
+                  "/settings/brand", "settings.brand", "Brand", "settings.brandDesc",
+                  "Your mark and your links, on receipts and on your customers' loyalty cards.",
+                  std::nullopt, pos, "image"),
+              settingsLeaf("/settings/links", "settings.linksPage", "Links page",
+                           "settings.linksPageDesc",
+                           "The page your address opens on: order, menu, rewards, your socials.",
+                           std::nullopt, pos, "link-2")}},
+            {"settings.groupChannels",
+             "Ways to sell",
+             {settingsLeaf("/settings/delivery", "nav.delivery", "Delivery",
+                           "settings.deliveryDesc", "Hours, fees, channels and zone rings.",
+                           V{"delivery.settings.read"}, pos, "truck"),
+              settingsLeaf("/settings/bookings", "nav.bookings", "Bookings",
+                           "settings.bookingsDesc", "Slots, party sizes, holds and the phone code.",
+                           V{"bookings.edit"}, pos, "utensils"),
               settingsLeaf("/settings/loyalty", "nav.loyalty", "Loyalty", "settings.loyaltyDesc",
                            "Points or stamps, the rewards they buy, and who has joined.",
                            V{"loyalty.use", "loyalty.members.list"}, pos, "star"),
               settingsLeaf("/settings/qr", "nav.qr", "QR codes", "settings.qrDesc",
-                           "The codes on your tables, counters and receipts.", std::nullopt, pos, "qr-code")}},
-            {"settings.groupMenu", "Menu",
-             {settingsLeaf("/settings/combos", "nav.combosSettings", "Combos and deals", "settings.combosDesc",
-                           "Where combos and deals are sold, per channel and branch, and the margin that warns you.",
+                           "The codes on your tables, counters and receipts.", std::nullopt, pos,
+                           "qr-code")}},
+            {"settings.groupMenu",
+             "Menu",
+             {settingsLeaf("/settings/combos", "nav.combosSettings", "Combos and deals",
+                           "settings.combosDesc",
+                           "Where combos and deals are sold, per channel and branch, and the "
+                           "margin that warns you.",
                            V{"org.settings.read", "menu.combos.edit"}, pos, "sandwich")}},
-            {"settings.groupTakingMoney", "Taking money",
+            {"settings.groupTakingMoney",
+             "Taking money",
              {settingsLeaf("/settings/payment-methods", "nav.paymentMethods", "Payment methods",
-                           "settings.paymentMethodsDesc", "What a till may accept, and which of them is cash.",
+                           "settings.paymentMethodsDesc",
+                           "What a till may accept, and which of them is cash.",
                            V{"payment_methods.edit"}, pos, "credit-card"),
-              settingsLeaf("/settings/staff-pool", "nav.staffPool", "Staff drinks", "settings.staffPoolDesc",
-                           "How many drinks a branch may give its own people in a day, and which items count.",
+              settingsLeaf("/settings/staff-pool", "nav.staffPool", "Staff drinks",
+                           "settings.staffPoolDesc",
+                           "How many drinks a branch may give its own people in a day, and which "
+                           "items count.",
                            V{"org.settings.read", "org.settings.edit"}, pos, "cup-soda")}},
-            {"settings.groupKitchen", "Kitchen",
+            {"settings.groupKitchen",
+             "Kitchen",
              {settingsLeaf("/settings/kitchen-stations", "nav.kitchenStations", "Stations",
                            "settings.stationsDesc", "The screens a ticket can be routed to.",
                            V{"kitchen.stations.edit"}, pos, "chef-hat"),
               settingsLeaf("/settings/kitchen-routing", "nav.kitchenRouting", "Order routing",
-                           "settings.routingDesc", "Which items print or show where.", V{"kitchen.stations.edit"},
-                           pos, "layers")}},
-            {"settings.groupSystem", "System",
-             {settingsLeaf("/settings/integrations", "nav.integrations", "Integrations", "settings.integrationsDesc",
-                           "Services Velto talks to on your behalf.", V{"integrations.read"}, pos, "plug"),
-              settingsLeaf("/settings/whatsapp", "nav.whatsapp", "WhatsApp", "settings.whatsappDesc",
+                           "settings.routingDesc", "Which items print or show where.",
+                           V{"kitchen.stations.edit"}, pos, "layers")}},
+            {"settings.groupSystem",
+             "System",
+             {settingsLeaf("/settings/integrations", "nav.integrations", "Integrations",
+                           "settings.integrationsDesc", "Services Velto talks to on your behalf.",
+                           V{"integrations.read"}, pos, "plug"),
+              settingsLeaf("/settings/whatsapp", "nav.whatsapp", "WhatsApp",
+                           "settings.whatsappDesc",
                            "The number that sends codes and order updates.", std::nullopt, nullptr,
                            "message-circle", true)}},
         };
@@ -363,7 +410,8 @@ const std::vector<SettingsNavGroup> &settingsNavGroups()
     return groups;
 }
 
-std::vector<SettingsNavGroup> visibleSettings(const Authz &authz, const std::vector<QString> &modules)
+std::vector<SettingsNavGroup> visibleSettings(const Authz &authz,
+                                              const std::vector<QString> &modules)
 {
     std::vector<SettingsNavGroup> visible;
     for (const auto &group : settingsNavGroups()) {

@@ -15,11 +15,13 @@ inline const platform::Provider<std::shared_ptr<const std::vector<DashArea>>> da
 
 // Every entry empty until start-up installs the selling and staff areas' openers.
 inline const platform::Provider<std::shared_ptr<const AreaOpeners>> areaOpenersProvider{
-    "areaOpenersProvider", [](const platform::Ref &) { return std::make_shared<const AreaOpeners>(); }};
+    "areaOpenersProvider",
+    [](const platform::Ref &) { return std::make_shared<const AreaOpeners>(); }};
 
-inline const platform::Provider<std::shared_ptr<const std::map<QString, DashPrefetch>>> routePrefetchesProvider{
-    "routePrefetchesProvider", [](const platform::Ref &ref) {
-        return std::make_shared<const std::map<QString, DashPrefetch>>(prefetchTable(*ref.watch(dashAreasProvider)));
-    }};
+inline const platform::Provider<std::shared_ptr<const std::map<QString, DashPrefetch>>>
+    routePrefetchesProvider{"routePrefetchesProvider", [](const platform::Ref &ref) {
+                                return std::make_shared<const std::map<QString, DashPrefetch>>(
+                                    prefetchTable(*ref.watch(dashAreasProvider)));
+                            }};
 
 } // namespace velto::core

@@ -10,6 +10,7 @@ namespace velto::core {
 
 // Readers over the container's scope state. They never start a load: a zone is known only once
 // the branches or the organisation have been loaded.
-[[nodiscard]] RefOfflineHost::ScopeReaders offlineScopeReaders(platform::ProviderContainer &container);
+[[nodiscard]] RefOfflineHost::ScopeReaders
+offlineScopeReaders(platform::ProviderContainer &container);
 
 } // namespace velto::core

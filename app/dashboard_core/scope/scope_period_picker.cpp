@@ -15,8 +15,8 @@ CalendarDay localDayOf(Instant instant, const QString &zone)
 PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope, Instant now)
 {
     PeriodPickerModel model;
-    for (auto preset : {ScopePreset::Today, ScopePreset::Yesterday, ScopePreset::Last7Days, ScopePreset::Last30Days,
-                        ScopePreset::MonthToDate}) {
+    for (auto preset : {ScopePreset::Today, ScopePreset::Yesterday, ScopePreset::Last7Days,
+                        ScopePreset::Last30Days, ScopePreset::MonthToDate}) {
         TranslateOptions options;
         options.defaultValue = presetDefaultLabel(preset);
         model.presets.push_back({presetWire(preset), t(presetLabelKey(preset), options)});

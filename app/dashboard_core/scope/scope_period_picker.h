@@ -30,7 +30,8 @@ struct PeriodPickerModel
     CalendarDay today;
 };
 
-[[nodiscard]] PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope, Instant now);
+[[nodiscard]] PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope,
+                                                  Instant now);
 // A preset chosen in the control; an unknown id changes nothing.
 [[nodiscard]] QCoro::Task<> pickPeriodPreset(ScopeNotifier &scope, const QString &id);
 

@@ -21,11 +21,13 @@ Instant scopeNow(const platform::Ref &ref)
     return std::chrono::time_point_cast<std::chrono::microseconds>(now);
 }
 
-boost::json::object branchRecord(const std::optional<QString> &org, const std::optional<QString> &branch)
+boost::json::object branchRecord(const std::optional<QString> &org,
+                                 const std::optional<QString> &branch)
 {
     boost::json::object record;
     record["org"] = org ? boost::json::value(org->toStdString()) : boost::json::value(nullptr);
-    record["branch"] = branch ? boost::json::value(branch->toStdString()) : boost::json::value(nullptr);
+    record["branch"]
+        = branch ? boost::json::value(branch->toStdString()) : boost::json::value(nullptr);
     return record;
 }
 
@@ -70,7 +72,7 @@ QCoro::Task<BranchList> loadBranches(platform::Ref ref)
 {
     webCache(ref);
     const auto orgId = ref.watch(orgIdProvider);
-    (void) ref.watch(realtimeEpochProvider(QStringLiteral("/branches")));
+    (void)ref.watch(realtimeEpochProvider(QStringLiteral("/branches")));
     if (!orgId)
         co_return BranchList();
     const auto coreApi = ref.read(coreApiProvider);
@@ -84,8 +86,9 @@ const auto kNeverRetry = platform::kAutoDispose.withRetry(platform::neverRetry()
 
 QString Scope::granularity() const
 {
-    return preset == ScopePreset::Today || preset == ScopePreset::Yesterday ? QStringLiteral("hourly")
-                                                                             : QStringLiteral("daily");
+    return preset == ScopePreset::Today || preset == ScopePreset::Yesterday
+               ? QStringLiteral("hourly")
+               : QStringLiteral("daily");
 }
 
 std::size_t Scope::hash() const
@@ -99,28 +102,32 @@ bool isSelling(const api::Branch &branch)
     return !(branch.kind == std::string_view("warehouse"));
 }
 
-const platform::FutureProvider<OrgValue> currentOrgProvider{"currentOrgProvider", loadCurrentOrg, kNeverRetry};
+const platform::FutureProvider<OrgValue> currentOrgProvider{"currentOrgProvider", loadCurrentOrg,
+                                                            kNeverRetry};
 const platform::FutureProvider<OrgList> orgsProvider{"orgsProvider", loadOrgs, kNeverRetry};
-const platform::FutureProvider<BranchList> branchesProvider{"branchesProvider", loadBranches, kNeverRetry};
+const platform::FutureProvider<BranchList> branchesProvider{"branchesProvider", loadBranches,
+                                                            kNeverRetry};
 
-const platform::Provider<bool> warehouseScopeProvider{"warehouseScopeProvider", [](const platform::Ref &ref) {
-    const QString path = ref.watch(shellPathProvider);
-    return path == QLatin1String("/inventory") || path.startsWith(QLatin1String("/inventory/"));
-}};
+const platform::Provider<bool> warehouseScopeProvider{
+    "warehouseScopeProvider", [](const platform::Ref &ref) {
+        const QString path = ref.watch(shellPathProvider);
+        return path == QLatin1String("/inventory") || path.startsWith(QLatin1String("/inventory/"));
+    }};
 
-const platform::Provider<BranchList> activeBranchesProvider{"activeBranchesProvider", [](const platform::Ref &ref) {
-    const auto value = ref.watch(branchesProvider);
-    const auto *branches = value.value();
-    if (!branches || !*branches)
-        return BranchList();
-    const bool warehouses = ref.watch(warehouseScopeProvider);
-    QList<api::Branch> active;
-    for (const auto &branch : **branches) {
-        if (branch.isActive && (isSelling(branch) || warehouses))
-            active.append(branch);
-    }
-    return std::make_shared<const QList<api::Branch>>(std::move(active));
-}};
+const platform::Provider<BranchList> activeBranchesProvider{
+    "activeBranchesProvider", [](const platform::Ref &ref) {
+        const auto value = ref.watch(branchesProvider);
+        const auto *branches = value.value();
+        if (!branches || !*branches)
+            return BranchList();
+        const bool warehouses = ref.watch(warehouseScopeProvider);
+        QList<api::Branch> active;
+        for (const auto &branch : **branches) {
+            if (branch.isActive && (isSelling(branch) || warehouses))
+                active.append(branch);
+        }
+        return std::make_shared<const QList<api::Branch>>(std::move(active));
+    }};
 
 ScopeState ScopeNotifier::build()
 {
@@ -142,15 +149,18 @@ ScopeState ScopeNotifier::build()
         if (stored != object->end() && stored->value().is_string())
             branch = jsonTextForm(stored->value());
     } else if (org) {
-        platform::runDetached(setJson(*preferences, kBranchPreference, branchRecord(org, std::nullopt)), "scope");
+        platform::runDetached(
+            setJson(*preferences, kBranchPreference, branchRecord(org, std::nullopt)), "scope");
     }
     const auto active = ref().read(activeBranchesProvider);
     if (branch && active && !findBranch(active, *branch)) {
         m_parkedWarehouse = activeWarehouse(*branch) ? branch : std::nullopt;
         branch.reset();
-        platform::runDetached(setJson(*preferences, kBranchPreference, branchRecord(org, std::nullopt)), "scope");
+        platform::runDetached(
+            setJson(*preferences, kBranchPreference, branchRecord(org, std::nullopt)), "scope");
     }
-    ref().listen(activeBranchesProvider, [this](const BranchList *, const BranchList &list) { heal(list); });
+    ref().listen(activeBranchesProvider,
+                 [this](const BranchList *, const BranchList &list) { heal(list); });
     auto preset = presetFromWire(preferences->value(kPresetPreference));
     syncHeaders(org, branch);
     if (!preset || *preset == ScopePreset::Custom)
@@ -164,7 +174,8 @@ void ScopeNotifier::syncHeaders(const std::optional<QString> &org, std::optional
     if (!session)
         return;
     const QString &role = session->user.role;
-    if ((role == QLatin1String("branch_manager") || role == QLatin1String("teller")) && session->user.branchId)
+    if ((role == QLatin1String("branch_manager") || role == QLatin1String("teller"))
+        && session->user.branchId)
         branch = session->user.branchId;
     const auto gateway = ref().read(sessionGatewayProvider);
     platform::runDetached(gateway->applyScope(org, std::move(branch)), "scope headers");
@@ -250,11 +261,12 @@ void ScopeNotifier::heal(const BranchList &list)
         platform::runDetached(assignBranch(parked), "scope heal");
 }
 
-QString resolveTimezone(const std::optional<QString> &branchId, const BranchList &branches, const OrgValue &org,
-                        bool canReadOrg)
+QString resolveTimezone(const std::optional<QString> &branchId, const BranchList &branches,
+                        const OrgValue &org, bool canReadOrg)
 {
     if (branchId) {
-        if (const auto *branch = findBranch(branches, *branchId); branch && !branch->timezone.isEmpty())
+        if (const auto *branch = findBranch(branches, *branchId);
+            branch && !branch->timezone.isEmpty())
             return branch->timezone;
     }
     if (org && !org->timezone.isEmpty())
@@ -268,58 +280,66 @@ QString resolveTimezone(const std::optional<QString> &branchId, const BranchList
     return QString::fromLatin1(kFallbackZone);
 }
 
-const platform::Provider<QString> activeTimezoneProvider{"activeTimezoneProvider", [](const platform::Ref &ref) {
-    const auto preferences = ref.read(preferencesProvider);
-    const auto stored = preferences->value(kZonePreference);
-    const auto branch = ref.watch(scopeProvider).branchId;
-    const auto branchesValue = ref.watch(branchesProvider);
-    const BranchList branches = branchesValue.value() ? *branchesValue.value() : BranchList();
-    const bool canReadOrg = ref.watch(authzProvider).can(QStringLiteral("org.settings.read"));
-    OrgValue org;
-    if (!branch && canReadOrg) {
-        const auto orgValue = ref.watch(currentOrgProvider);
-        if (orgValue.value())
-            org = *orgValue.value();
-    }
-    if (!branches && !org) {
-        if (stored && isKnownTimezone(stored->toStdString()))
-            return *stored;
-        return QString::fromLatin1(kFallbackZone);
-    }
-    const QString zone = resolveTimezone(branch, branches, org, canReadOrg);
-    if (zone != stored)
-        platform::runDetached(preferences->setString(kZonePreference, zone), "scope zone");
-    return zone;
-}};
+const platform::Provider<QString> activeTimezoneProvider{
+    "activeTimezoneProvider", [](const platform::Ref &ref) {
+        const auto preferences = ref.read(preferencesProvider);
+        const auto stored = preferences->value(kZonePreference);
+        const auto branch = ref.watch(scopeProvider).branchId;
+        const auto branchesValue = ref.watch(branchesProvider);
+        const BranchList branches = branchesValue.value() ? *branchesValue.value() : BranchList();
+        const bool canReadOrg = ref.watch(authzProvider).can(QStringLiteral("org.settings.read"));
+        OrgValue org;
+        if (!branch && canReadOrg) {
+            const auto orgValue = ref.watch(currentOrgProvider);
+            if (orgValue.value())
+                org = *orgValue.value();
+        }
+        if (!branches && !org) {
+            if (stored && isKnownTimezone(stored->toStdString()))
+                return *stored;
+            return QString::fromLatin1(kFallbackZone);
+        }
+        const QString zone = resolveTimezone(branch, branches, org, canReadOrg);
+        if (zone != stored)
+            platform::runDetached(preferences->setString(kZonePreference, zone), "scope zone");
+        return zone;
+    }};
 
-const platform::Provider<DashFormat> formatProvider{"formatProvider", [](const platform::Ref &ref) {
-    const QString locale = ref.watch(localeProvider);
-    const QString zone = ref.watch(activeTimezoneProvider);
-    const auto clock = ref.watch(platform::clockProvider);
-    return DashFormat(locale, zone.toStdString(), [clock] {
-        return std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
-    });
-}};
+const platform::Provider<DashFormat> formatProvider{
+    "formatProvider", [](const platform::Ref &ref) {
+        const QString locale = ref.watch(localeProvider);
+        const QString zone = ref.watch(activeTimezoneProvider);
+        const auto clock = ref.watch(platform::clockProvider);
+        return DashFormat(locale, zone.toStdString(), [clock] {
+            return std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
+        });
+    }};
 
-const platform::Provider<PeriodRange> periodRangeProvider{"periodRangeProvider", [](const platform::Ref &ref) {
-    const auto state = ref.watch(scopeProvider);
-    const QString zone = ref.watch(activeTimezoneProvider);
-    if (state.preset == ScopePreset::Custom && state.custom)
-        return *state.custom;
-    const auto preset = state.preset == ScopePreset::Custom ? ScopePreset::Last30Days : state.preset;
-    return rangeForPreset(preset, zone.toStdString(), scopeNow(ref));
-}};
+const platform::Provider<PeriodRange> periodRangeProvider{
+    "periodRangeProvider", [](const platform::Ref &ref) {
+        const auto state = ref.watch(scopeProvider);
+        const QString zone = ref.watch(activeTimezoneProvider);
+        if (state.preset == ScopePreset::Custom && state.custom)
+            return *state.custom;
+        const auto preset
+            = state.preset == ScopePreset::Custom ? ScopePreset::Last30Days : state.preset;
+        return rangeForPreset(preset, zone.toStdString(), scopeNow(ref));
+    }};
 
-const platform::Provider<Scope> currentScopeProvider{"currentScopeProvider", [](const platform::Ref &ref) {
-    const auto state = ref.watch(scopeProvider);
-    const auto preset = state.preset == ScopePreset::Custom && !state.custom ? ScopePreset::Last30Days : state.preset;
-    return Scope{ref.watch(orgIdProvider), state.branchId, preset, ref.watch(periodRangeProvider),
-                 ref.watch(activeTimezoneProvider)};
-}};
+const platform::Provider<Scope> currentScopeProvider{
+    "currentScopeProvider", [](const platform::Ref &ref) {
+        const auto state = ref.watch(scopeProvider);
+        const auto preset = state.preset == ScopePreset::Custom && !state.custom
+                                ? ScopePreset::Last30Days
+                                : state.preset;
+        return Scope{ref.watch(orgIdProvider), state.branchId, preset,
+                     ref.watch(periodRangeProvider), ref.watch(activeTimezoneProvider)};
+    }};
 
-const platform::Provider<bool> canPickBranchProvider{"canPickBranchProvider", [](const platform::Ref &ref) {
-    const auto authz = ref.watch(authzProvider);
-    return authz.platform() || authz.owner();
-}};
+const platform::Provider<bool> canPickBranchProvider{
+    "canPickBranchProvider", [](const platform::Ref &ref) {
+        const auto authz = ref.watch(authzProvider);
+        return authz.platform() || authz.owner();
+    }};
 
 } // namespace velto::core

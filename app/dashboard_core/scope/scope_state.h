@@ -69,7 +69,10 @@ public:
     [[nodiscard]] QCoro::Task<> setPreset(ScopePreset preset);
     [[nodiscard]] QCoro::Task<> setCustomRange(QString from, QString to);
     [[nodiscard]] QCoro::Task<> setCustomDays(CalendarDay first, CalendarDay last);
-    [[nodiscard]] const std::optional<QString> &parkedWarehouse() const { return m_parkedWarehouse; }
+    [[nodiscard]] const std::optional<QString> &parkedWarehouse() const
+    {
+        return m_parkedWarehouse;
+    }
 
 private:
     [[nodiscard]] QCoro::Task<> assignBranch(std::optional<QString> branchId);
@@ -89,7 +92,8 @@ extern const platform::Provider<Scope> currentScopeProvider;
 extern const platform::Provider<bool> canPickBranchProvider;
 
 // The zone of the scope when all input is known.
-[[nodiscard]] QString resolveTimezone(const std::optional<QString> &branchId, const BranchList &branches,
-                                      const OrgValue &org, bool canReadOrg);
+[[nodiscard]] QString resolveTimezone(const std::optional<QString> &branchId,
+                                      const BranchList &branches, const OrgValue &org,
+                                      bool canReadOrg);
 
 } // namespace velto::core

@@ -7,7 +7,8 @@ std::optional<SelectedOrg> SelectedOrgNotifier::build()
     const auto session = ref().watch(currentSessionProvider);
     if (!session || !session->isPlatform())
         return std::nullopt;
-    const auto stored = getJson(*ref().read(preferencesProvider), QStringLiteral("velto.scope.org"));
+    const auto stored
+        = getJson(*ref().read(preferencesProvider), QStringLiteral("velto.scope.org"));
     if (!stored || !stored->is_object())
         return std::nullopt;
     const auto id = stored->get_object().find("id");
@@ -30,7 +31,8 @@ QCoro::Task<> SelectedOrgNotifier::select(QString orgId, std::optional<QString> 
         reset["org"] = orgId.toStdString();
         reset["branch"] = nullptr;
         co_await setJson(*preferences, branchKey, reset);
-    } else if (const auto record = getJson(*preferences, branchKey); record && record->is_object()) {
+    } else if (const auto record = getJson(*preferences, branchKey);
+               record && record->is_object()) {
         const auto stored = record->get_object().find("branch");
         if (stored != record->get_object().end() && !stored->value().is_null())
             branch = jsonTextForm(stored->value());

@@ -24,7 +24,8 @@ public:
     [[nodiscard]] QCoro::Task<> select(QString orgId, std::optional<QString> logo);
 };
 
-inline const platform::NotifierProvider<SelectedOrgNotifier> selectedOrgProvider{"selectedOrgProvider"};
+inline const platform::NotifierProvider<SelectedOrgNotifier> selectedOrgProvider{
+    "selectedOrgProvider"};
 
 inline const platform::Provider<std::optional<QString>> orgIdProvider{
     "orgIdProvider", [](const platform::Ref &ref) -> std::optional<QString> {

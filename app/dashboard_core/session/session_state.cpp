@@ -31,20 +31,20 @@ std::optional<JwtInstant> jwtExpiry(const QString &token)
     QByteArray encoded = pieces[1].toLatin1();
     while (encoded.size() % 4 != 0)
         encoded.append('=');
-    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64UrlEncoding
-                                                               | QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(
+        encoded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     boost::system::error_code error;
-    const auto json = boost::json::parse(std::string_view((*decoded).constData(), std::size_t((*decoded).size())),
-                                         error);
+    const auto json = boost::json::parse(
+        std::string_view((*decoded).constData(), std::size_t((*decoded).size())), error);
     if (error || !json.is_object())
         return std::nullopt;
     const auto expiry = json.get_object().find("exp");
     if (expiry == json.get_object().end() || !expiry->value().is_number())
         return std::nullopt;
     const auto &number = expiry->value();
-    const double seconds = number.is_double() ? number.get_double()
+    const double seconds = number.is_double()  ? number.get_double()
                            : number.is_int64() ? double(number.get_int64())
                                                : double(number.get_uint64());
     const double millis = std::round(seconds * 1000.0);
@@ -61,7 +61,8 @@ bool tokenExpired(const QString &token, std::chrono::system_clock::time_point no
 
 bool unauthorizedEndsSession(const QString &path)
 {
-    return !path.contains(QLatin1String("/public/")) && !path.startsWith(QLatin1String("/auth/login"));
+    return !path.contains(QLatin1String("/public/"))
+           && !path.startsWith(QLatin1String("/auth/login"));
 }
 
 QCoro::Task<SessionValue> SessionNotifier::build()
@@ -92,8 +93,9 @@ QCoro::Task<SessionInfo> SessionNotifier::signIn(QString email, QString password
     const auto offline = ref().read(offlineCacheProvider);
     auto session = co_await gateway->signIn(std::move(email), std::move(password), std::nullopt);
     if (!hasUsableUser(session)) {
-        throw api::ApiException(0, std::nullopt,
-                                QStringLiteral("Cannot sign in: the service named no user for this account"));
+        throw api::ApiException(
+            0, std::nullopt,
+            QStringLiteral("Cannot sign in: the service named no user for this account"));
     }
     if (offline)
         offline->claim(session.user.id);

@@ -22,13 +22,16 @@ public:
     [[nodiscard]] virtual QCoro::Task<std::optional<SessionInfo>> restore() = 0;
     // Failures are ApiExceptions with a message fit to show.
     [[nodiscard]] virtual QCoro::Task<SessionInfo> signIn(QString email, QString password,
-                                                          std::optional<QString> extra) = 0;
+                                                          std::optional<QString> extra)
+        = 0;
     [[nodiscard]] virtual QCoro::Task<> signOut() = 0;
     [[nodiscard]] virtual QCoro::Task<> applyScope(std::optional<QString> orgId,
-                                                   std::optional<QString> branchId) = 0;
+                                                   std::optional<QString> branchId)
+        = 0;
 };
 
-inline const auto sessionGatewayProvider = Port<SessionGateway>::mustOverride("sessionGatewayProvider");
+inline const auto sessionGatewayProvider
+    = Port<SessionGateway>::mustOverride("sessionGatewayProvider");
 
 enum class SignOutReason { Requested, Expired, Unauthorized };
 enum class SessionStatus { Loading, SignedIn, SignedOut };

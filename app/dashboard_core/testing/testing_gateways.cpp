@@ -38,8 +38,8 @@ QCoro::Task<std::optional<PickedFile>> MemoryFileGateway::pickImage()
                      QStringLiteral("webp")});
 }
 
-QCoro::Task<std::optional<QString>> MemoryFileGateway::saveBytes(QByteArray bytes, QString suggestedName,
-                                                                 QString mimeType)
+QCoro::Task<std::optional<QString>>
+MemoryFileGateway::saveBytes(QByteArray bytes, QString suggestedName, QString mimeType)
 {
     if (failSave)
         throw std::runtime_error("Cannot write the file: disk full");

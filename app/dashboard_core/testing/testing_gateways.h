@@ -15,7 +15,8 @@ class MemoryPreferences : public PreferencesGateway
 {
 public:
     [[nodiscard]] std::optional<QString> value(const QString &key) const override;
-    [[nodiscard]] QCoro::Task<> setString(const QString &key, std::optional<QString> value) override;
+    [[nodiscard]] QCoro::Task<> setString(const QString &key,
+                                          std::optional<QString> value) override;
 
     std::map<QString, QString> values;
     // Every write in order: key and value (nothing for a removal).
@@ -34,8 +35,8 @@ public:
 
     [[nodiscard]] QCoro::Task<std::optional<PickedFile>> pickFile(QStringList extensions) override;
     [[nodiscard]] QCoro::Task<std::optional<PickedFile>> pickImage() override;
-    [[nodiscard]] QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString suggestedName,
-                                                                QString mimeType) override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>>
+    saveBytes(QByteArray bytes, QString suggestedName, QString mimeType) override;
 
     std::deque<std::optional<PickedFile>> picks;
     std::vector<Saved> saved;

@@ -42,7 +42,8 @@ QString prefixOf(const CacheScope &scope, const QString &path)
 
 std::vector<ApiPair> sortedQuery(std::vector<ApiPair> query)
 {
-    std::stable_sort(query.begin(), query.end(), [](const ApiPair &a, const ApiPair &b) { return a.first < b.first; });
+    std::stable_sort(query.begin(), query.end(),
+                     [](const ApiPair &a, const ApiPair &b) { return a.first < b.first; });
     return query;
 }
 
@@ -99,15 +100,16 @@ bool covers(const std::vector<ApiPair> &source, const std::vector<ApiPair> &requ
 {
     const auto wide = dateRangeOf(source);
     const auto narrow = dateRangeOf(request);
-    return wide && narrow && withoutRange(source) == withoutRange(request) && wide->from <= narrow->from
-           && wide->to >= narrow->to;
+    return wide && narrow && withoutRange(source) == withoutRange(request)
+           && wide->from <= narrow->from && wide->to >= narrow->to;
 }
 
 // The rows of the source within the request's range; nothing when any row lacks a date.
 std::optional<QByteArray> cut(const QByteArray &body, const char *field, const DateRange &range)
 {
     boost::json::error_code ec;
-    const auto parsed = boost::json::parse(std::string_view(body.constData(), std::size_t(body.size())), ec);
+    const auto parsed
+        = boost::json::parse(std::string_view(body.constData(), std::size_t(body.size())), ec);
     if (ec || !parsed.is_array())
         return std::nullopt;
     boost::json::array kept;
@@ -116,7 +118,8 @@ std::optional<QByteArray> cut(const QByteArray &body, const char *field, const D
         const auto *date = object ? object->if_contains(field) : nullptr;
         if (!date || !date->is_string())
             return std::nullopt;
-        const QString text = QString::fromUtf8(date->get_string().data(), qsizetype(date->get_string().size()));
+        const QString text
+            = QString::fromUtf8(date->get_string().data(), qsizetype(date->get_string().size()));
         if (!isDate(text))
             return std::nullopt;
         if (range.from <= text && text <= range.to)
@@ -155,12 +158,17 @@ void MemoryOfflineCache::forgetRecent()
 
 void MemoryOfflineCache::prune(std::int64_t nowMs)
 {
-    std::erase_if(m_recent, [&](const auto &item) { return nowMs - item.second.answer.savedAtMs >= recentWindowMs; });
-    std::erase_if(m_derived, [&](const auto &item) { return nowMs - item.second >= recentWindowMs; });
+    std::erase_if(m_recent, [&](const auto &item) {
+        return nowMs - item.second.answer.savedAtMs >= recentWindowMs;
+    });
+    std::erase_if(m_derived,
+                  [&](const auto &item) { return nowMs - item.second >= recentWindowMs; });
 }
 
-std::optional<QByteArray> MemoryOfflineCache::recent(std::int64_t nowMs, const CacheRequest &request,
-                                                     const CacheScope &scope, const std::optional<QString> &zone)
+std::optional<QByteArray> MemoryOfflineCache::recent(std::int64_t nowMs,
+                                                     const CacheRequest &request,
+                                                     const CacheScope &scope,
+                                                     const std::optional<QString> &zone)
 {
     zonesSeen.push_back(zone);
     const char *field = dateFieldOf(request.path);
@@ -183,7 +191,8 @@ std::optional<QByteArray> MemoryOfflineCache::recent(std::int64_t nowMs, const C
     return std::nullopt;
 }
 
-std::optional<SavedAnswer> MemoryOfflineCache::saved(const CacheRequest &request, const CacheScope &scope,
+std::optional<SavedAnswer> MemoryOfflineCache::saved(const CacheRequest &request,
+                                                     const CacheScope &scope,
                                                      const std::optional<QString> &zone)
 {
     zonesSeen.push_back(zone);
@@ -198,11 +207,13 @@ std::optional<SavedAnswer> MemoryOfflineCache::saved(const CacheRequest &request
         for (const auto &[sourceKey, source] : answers)
             if (sourceKey != key && source.prefix == prefix)
                 sources.push_back(&source);
-        std::sort(sources.begin(), sources.end(),
-                  [](const Entry *a, const Entry *b) { return a->answer.savedAtMs > b->answer.savedAtMs; });
+        std::sort(sources.begin(), sources.end(), [](const Entry *a, const Entry *b) {
+            return a->answer.savedAtMs > b->answer.savedAtMs;
+        });
         for (const Entry *source : sources) {
             // An exact answer at least as new as the rest wins.
-            if (exact != answers.end() && exact->second.answer.savedAtMs >= source->answer.savedAtMs)
+            if (exact != answers.end()
+                && exact->second.answer.savedAtMs >= source->answer.savedAtMs)
                 break;
             if (!covers(source->query, request.query))
                 continue;
@@ -215,8 +226,9 @@ std::optional<SavedAnswer> MemoryOfflineCache::saved(const CacheRequest &request
     return exact->second.answer;
 }
 
-void MemoryOfflineCache::save(std::int64_t nowMs, const QByteArray &body, const std::vector<ApiPair> &headers,
-                              const CacheRequest &request, const CacheScope &scope)
+void MemoryOfflineCache::save(std::int64_t nowMs, const QByteArray &body,
+                              const std::vector<ApiPair> &headers, const CacheRequest &request,
+                              const CacheScope &scope)
 {
     if (failSave)
         throw std::runtime_error("Cannot save the answer: store closed");
@@ -242,8 +254,9 @@ void MemoryOfflineCache::save(std::int64_t nowMs, const QByteArray &body, const 
 std::optional<PathZone> MemoryOfflineCache::zoneOf(const QString &path)
 {
     const QStringList parts = path.split(QLatin1Char('/'));
-    if (parts.size() != 6 || parts[1] != QLatin1String("reports") || parts[2] != QLatin1String("branches")
-        || parts[3].isEmpty() || parts[4] != QLatin1String("sales") || parts[5] != QLatin1String("timeseries"))
+    if (parts.size() != 6 || parts[1] != QLatin1String("reports")
+        || parts[2] != QLatin1String("branches") || parts[3].isEmpty()
+        || parts[4] != QLatin1String("sales") || parts[5] != QLatin1String("timeseries"))
         return std::nullopt;
     if (parts[3] == QLatin1String("00000000-0000-0000-0000-000000000000"))
         return PathZone{};

@@ -21,7 +21,8 @@ public:
     [[nodiscard]] std::optional<QByteArray> recent(std::int64_t nowMs, const CacheRequest &request,
                                                    const CacheScope &scope,
                                                    const std::optional<QString> &zone) override;
-    [[nodiscard]] std::optional<SavedAnswer> saved(const CacheRequest &request, const CacheScope &scope,
+    [[nodiscard]] std::optional<SavedAnswer> saved(const CacheRequest &request,
+                                                   const CacheScope &scope,
                                                    const std::optional<QString> &zone) override;
     void save(std::int64_t nowMs, const QByteArray &body, const std::vector<ApiPair> &headers,
               const CacheRequest &request, const CacheScope &scope) override;

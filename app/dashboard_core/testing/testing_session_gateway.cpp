@@ -24,14 +24,17 @@ QCoro::Task<> FakeSessionGateway::signOut()
     co_await platform::yieldOnce();
     ++signOuts;
     if (failSignOut)
-        throw api::ApiException(0, QStringLiteral("offline"), QStringLiteral("Cannot sign out: offline"));
+        throw api::ApiException(0, QStringLiteral("offline"),
+                                QStringLiteral("Cannot sign out: offline"));
 }
 
-QCoro::Task<> FakeSessionGateway::applyScope(std::optional<QString> orgId, std::optional<QString> branchId)
+QCoro::Task<> FakeSessionGateway::applyScope(std::optional<QString> orgId,
+                                             std::optional<QString> branchId)
 {
     co_await platform::yieldOnce();
     if (failApplyScope)
-        throw api::ApiException(0, QStringLiteral("offline"), QStringLiteral("Cannot apply the scope"));
+        throw api::ApiException(0, QStringLiteral("offline"),
+                                QStringLiteral("Cannot apply the scope"));
     scopes.emplace_back(std::move(orgId), std::move(branchId));
 }
 

@@ -92,9 +92,7 @@ std::optional<std::string> TzRulesPort::businessDate(std::int64_t epochMs, const
     return parts->date;
 }
 
-std::optional<std::int64_t> TzRulesPort::localInstant(const std::string &date,
-                                                      int hour,
-                                                      int minute,
+std::optional<std::int64_t> TzRulesPort::localInstant(const std::string &date, int hour, int minute,
                                                       const std::string &zone)
 {
     ++calls;

@@ -15,10 +15,8 @@ public:
                                                      const std::string &zone) override;
     [[nodiscard]] std::optional<std::string> businessDate(std::int64_t epochMs,
                                                           const std::string &zone) override;
-    [[nodiscard]] std::optional<std::int64_t> localInstant(const std::string &date,
-                                                           int hour,
-                                                           int minute,
-                                                           const std::string &zone) override;
+    [[nodiscard]] std::optional<std::int64_t>
+    localInstant(const std::string &date, int hour, int minute, const std::string &zone) override;
 
     int calls = 0;
 };

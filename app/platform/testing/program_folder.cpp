@@ -8,7 +8,9 @@ namespace velto::platform::testing {
 QString besideProgram(const QString &relative)
 {
     // /proc/self/exe works before (and without) a QCoreApplication.
-    const QDir folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    const QDir folder = QFileInfo(QStringLiteral("/proc/self/exe"))
+                            .canonicalFilePath()
+                            .section(QLatin1Char('/'), 0, -2);
     return QDir::cleanPath(folder.absoluteFilePath(relative));
 }
 

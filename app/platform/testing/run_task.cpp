@@ -32,7 +32,8 @@ void settleUntil(const std::function<bool()> &finished, std::chrono::millisecond
     ticker.start();
     while (!finished()) {
         if (std::chrono::steady_clock::now() >= deadline)
-            throw std::runtime_error("The task did not finish within " + std::to_string(timeout.count())
+            throw std::runtime_error("The task did not finish within "
+                                     + std::to_string(timeout.count())
                                      + " ms: it waits for something the test does not provide");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         settleOnce();

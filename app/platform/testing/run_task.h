@@ -21,7 +21,8 @@ void settleOnce();
 
 // Settles until `finished` says so; waits for timers and sockets in between. Throws
 // std::runtime_error when `timeout` passes first.
-void settleUntil(const std::function<bool()> &finished, std::chrono::milliseconds timeout = kTaskTimeout);
+void settleUntil(const std::function<bool()> &finished,
+                 std::chrono::milliseconds timeout = kTaskTimeout);
 
 template<typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = kTaskTimeout)
@@ -29,7 +30,8 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = kTaskTimeout)
     std::exception_ptr failure;
     bool done = false;
     if constexpr (std::is_void_v<T>) {
-        auto wrapper = [](QCoro::Task<> inner, std::exception_ptr &error, bool &finished) -> QCoro::Task<> {
+        auto wrapper
+            = [](QCoro::Task<> inner, std::exception_ptr &error, bool &finished) -> QCoro::Task<> {
             try {
                 co_await std::move(inner);
             } catch (...) {

@@ -13,9 +13,11 @@ TEST(BroadcastStream, EveryListenerGetsEventsInOrderInMicrotasks)
 {
     StreamController<int> controller;
     std::vector<std::string> log;
-    auto a = controller.stream().listen([&](const int &v) { log.push_back("a" + std::to_string(v)); });
-    auto b = controller.stream().listen([&](const int &v) { log.push_back("b" + std::to_string(v)); },
-                                        {}, [&] { log.push_back("b done"); });
+    auto a
+        = controller.stream().listen([&](const int &v) { log.push_back("a" + std::to_string(v)); });
+    auto b
+        = controller.stream().listen([&](const int &v) { log.push_back("b" + std::to_string(v)); },
+                                     {}, [&] { log.push_back("b done"); });
     controller.add(1);
     EXPECT_TRUE(log.empty());
     controller.add(2);
@@ -25,7 +27,8 @@ TEST(BroadcastStream, EveryListenerGetsEventsInOrderInMicrotasks)
 
     a.cancel();
     controller.add(3);
-    auto late = controller.stream().listen([&](const int &v) { log.push_back("late" + std::to_string(v)); });
+    auto late = controller.stream().listen(
+        [&](const int &v) { log.push_back("late" + std::to_string(v)); });
     controller.close();
     controller.add(4); // after close: dropped
     runMicrotasks();
@@ -62,12 +65,12 @@ TEST(BroadcastStream, NextEventAwaitsOneEventOrTheEnd)
 TEST(StreamProvider, FollowsEventsAndCancelsOnDispose)
 {
     StreamController<int> controller;
-    StreamProvider<int> live{"live", [&](const Ref &) { return controller.stream(); }, kAutoDispose};
+    StreamProvider<int> live{"live", [&](const Ref &) { return controller.stream(); },
+                             kAutoDispose};
     ProviderContainer container;
     std::vector<AsyncValue<int>> seen;
-    auto subscription = container.listen(live, [&](const AsyncValue<int> *, const AsyncValue<int> &next) {
-        seen.push_back(next);
-    });
+    auto subscription = container.listen(
+        live, [&](const AsyncValue<int> *, const AsyncValue<int> &next) { seen.push_back(next); });
     EXPECT_TRUE(container.read(live).isLoading());
     controller.add(5);
     runMicrotasks();

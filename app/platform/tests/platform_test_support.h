@@ -14,8 +14,8 @@
 
 namespace velto::platform::testing_support {
 
-template<typename T>
-struct Outcome {
+template<typename T> struct Outcome
+{
     std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> value;
     std::exception_ptr error;
     [[nodiscard]] bool done() const { return value.has_value() || error != nullptr; }
@@ -47,8 +47,7 @@ QCoro::Task<void> captureInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> o
 }
 
 // Starts the task; the returned outcome fills in when it ends (never throws).
-template<typename T>
-std::shared_ptr<Outcome<T>> capture(QCoro::Task<T> task)
+template<typename T> std::shared_ptr<Outcome<T>> capture(QCoro::Task<T> task)
 {
     auto outcome = std::make_shared<Outcome<T>>();
     captureInto<T>(std::move(task), outcome);

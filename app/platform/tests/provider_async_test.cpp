@@ -15,13 +15,18 @@ using testing_support::capture;
 using testing_support::settle;
 
 // A failure with a status, like the service's API failures.
-struct StatusError : std::runtime_error {
-    StatusError(int code) : std::runtime_error("status " + std::to_string(code)), status(code) {}
+struct StatusError : std::runtime_error
+{
+    StatusError(int code)
+        : std::runtime_error("status " + std::to_string(code))
+        , status(code)
+    {}
     int status;
 };
 
 // Every call of the query waits for a completer the test resolves.
-struct FakeBackend {
+struct FakeBackend
+{
     std::deque<Completer<int>> pending;
     int calls = 0;
 
@@ -49,19 +54,18 @@ struct FakeBackend {
 };
 
 // The tests of a first load that pages use to pick a placeholder or an error panel.
-template<typename T>
-bool awaitingFirst(const AsyncValue<T> &value)
+template<typename T> bool awaitingFirst(const AsyncValue<T> &value)
 {
     return value.isLoading() && !value.hasValue() && (!value.hasError() || value.isRetrying());
 }
-template<typename T>
-bool failedFirst(const AsyncValue<T> &value)
+template<typename T> bool failedFirst(const AsyncValue<T> &value)
 {
     return value.hasError() && !value.hasValue() && !value.isRetrying();
 }
 
 // The app's default rule: 429 after 2, 4, 8 s; 401/403/404/422 never; others once after 1 s.
-std::optional<std::chrono::milliseconds> webRetryForTest(int retries, const std::exception_ptr &error)
+std::optional<std::chrono::milliseconds> webRetryForTest(int retries,
+                                                         const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -81,7 +85,8 @@ std::optional<std::chrono::milliseconds> webRetryForTest(int retries, const std:
     return std::chrono::milliseconds(std::min(1000 << retries, 30000));
 }
 
-struct AsyncFixture : testing::Test {
+struct AsyncFixture : testing::Test
+{
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     FakeBackend backend;
     FutureProvider<int> query{"query", [this](Ref) { return backend.fetch(); }};
@@ -145,8 +150,8 @@ TEST_F(AsyncFixture, TooManyRequestsIsRetriedAfterTwoFourAndEightSecondsThenGive
     EXPECT_TRUE(awaitingFirst(container->read(query)));
     EXPECT_TRUE(container->read(query).isRetrying());
 
-    const std::chrono::seconds waits[] = {std::chrono::seconds(2), std::chrono::seconds(4),
-                                          std::chrono::seconds(8)};
+    const std::chrono::seconds waits[]
+        = {std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8)};
     for (int retry = 0; retry < 3; ++retry) {
         SCOPED_TRACE(retry);
         clock->advance(waits[retry] - std::chrono::milliseconds(1));
@@ -169,7 +174,8 @@ TEST_F(AsyncFixture, TooManyRequestsIsRetriedAfterTwoFourAndEightSecondsThenGive
 
 TEST_F(AsyncFixture, RetryRuleTable)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         int status;
         int expectedCalls; // including the first
@@ -272,7 +278,8 @@ TEST_F(AsyncFixture, FamilyOfFutures)
     EXPECT_EQ(*b->value, "authz:b");
 }
 
-class SessionNotifier : public AsyncNotifier<std::optional<std::string>> {
+class SessionNotifier : public AsyncNotifier<std::optional<std::string>>
+{
 public:
     QCoro::Task<std::optional<std::string>> build() override { co_return std::nullopt; }
 
@@ -429,11 +436,13 @@ TEST(Futures, MicrotasksOfASystemTimerRunBeforeTheNextTimer)
         order.push_back("first timer");
         scheduleMicrotask([&] { order.push_back("first's microtask"); });
     });
-    auto second = clock->startTimer(std::chrono::milliseconds(0), [&] { order.push_back("second timer"); });
+    auto second
+        = clock->startTimer(std::chrono::milliseconds(0), [&] { order.push_back("second timer"); });
     for (int turn = 0; turn < 100 && order.size() < 3; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     settle();
-    EXPECT_EQ(order, (std::vector<std::string>{"first timer", "first's microtask", "second timer"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"first timer", "first's microtask", "second timer"}));
 
     // A delay whose waiter ends (and frees the timer) in those microtasks.
     auto waited = capture(delay(clock, std::chrono::milliseconds(0)));

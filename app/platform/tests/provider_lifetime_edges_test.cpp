@@ -13,7 +13,8 @@ namespace {
 using testing_support::settle;
 using namespace std::chrono_literals;
 
-class FlagNotifier : public Notifier<int> {
+class FlagNotifier : public Notifier<int>
+{
 public:
     int build() override { return 0; }
     void set(int value) { setState(value); }
@@ -29,9 +30,8 @@ TEST(LifetimeEdges, SeveralChangesInOneTurnRecomputeAWatcherOnce)
                           }};
     ProviderContainer container;
     std::vector<int> heard;
-    auto subscription = container.listen(watcher, [&](const int *, const int &next) {
-        heard.push_back(next);
-    });
+    auto subscription
+        = container.listen(watcher, [&](const int *, const int &next) { heard.push_back(next); });
     container.notifier(flag).set(1);
     container.notifier(flag).set(2);
     container.notifier(flag).set(3);
@@ -51,9 +51,8 @@ TEST(LifetimeEdges, AProviderNoLongerWatchedIsReleased)
                              return 7;
                          },
                          kAutoDispose};
-    Provider<int> page{"page", [&](const Ref &ref) {
-                           return ref.watch(flag) == 0 ? ref.watch(detail) : -1;
-                       }};
+    Provider<int> page{
+        "page", [&](const Ref &ref) { return ref.watch(flag) == 0 ? ref.watch(detail) : -1; }};
     ProviderContainer container;
     auto subscription = container.listen(page, [](const int *, const int &) {});
     EXPECT_EQ(container.read(page), 7);
@@ -75,12 +74,14 @@ TEST(LifetimeEdges, RetryStopsWhenTheProviderOrTheContainerEnds)
                                     throw std::runtime_error("down");
                                 },
                                 kAutoDispose};
-    const auto everySecond = [](int, const std::exception_ptr &) -> std::optional<std::chrono::milliseconds> {
+    const auto everySecond
+        = [](int, const std::exception_ptr &) -> std::optional<std::chrono::milliseconds> {
         return 1s;
     };
     {
         ProviderContainer container({clockProvider.overrideWithValue(clock)}, everySecond);
-        auto subscription = container.listen(failing, [](const AsyncValue<int> *, const AsyncValue<int> &) {});
+        auto subscription
+            = container.listen(failing, [](const AsyncValue<int> *, const AsyncValue<int> &) {});
         settle();
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(clock->pendingTimers(), 1u);
@@ -92,7 +93,8 @@ TEST(LifetimeEdges, RetryStopsWhenTheProviderOrTheContainerEnds)
         clock->advance(5s);
         EXPECT_EQ(calls, 1);
 
-        auto again = container.listen(failing, [](const AsyncValue<int> *, const AsyncValue<int> &) {});
+        auto again
+            = container.listen(failing, [](const AsyncValue<int> *, const AsyncValue<int> &) {});
         settle();
         EXPECT_EQ(calls, 2);
         EXPECT_EQ(clock->pendingTimers(), 1u);
@@ -113,14 +115,16 @@ TEST(LifetimeEdges, InvalidatingDuringARetryStartsTheCountAgain)
                                     throw std::runtime_error("down");
                                 }};
     std::vector<int> retriesAsked;
-    ProviderContainer container({clockProvider.overrideWithValue(clock)},
-                                [&](int retries, const std::exception_ptr &) -> std::optional<std::chrono::milliseconds> {
-                                    retriesAsked.push_back(retries);
-                                    if (retries > 0)
-                                        return std::nullopt;
-                                    return 1s;
-                                });
-    auto subscription = container.listen(failing, [](const AsyncValue<int> *, const AsyncValue<int> &) {});
+    ProviderContainer container(
+        {clockProvider.overrideWithValue(clock)},
+        [&](int retries, const std::exception_ptr &) -> std::optional<std::chrono::milliseconds> {
+            retriesAsked.push_back(retries);
+            if (retries > 0)
+                return std::nullopt;
+            return 1s;
+        });
+    auto subscription
+        = container.listen(failing, [](const AsyncValue<int> *, const AsyncValue<int> &) {});
     settle();
     container.invalidate(failing); // the user asks again while the retry waits
     settle();

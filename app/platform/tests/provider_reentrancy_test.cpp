@@ -26,13 +26,14 @@ TEST(Reentrancy, ThrowingErrorListenerLeavesTheProviderUsable)
     std::vector<int> heard;
     auto subscription = container.listen(
         flaky, [&](const int *, const int &next) { heard.push_back(next); },
-        ListenOptions{false, [](const std::exception_ptr &) { throw std::runtime_error("listener bug"); }});
+        ListenOptions{
+            false, [](const std::exception_ptr &) { throw std::runtime_error("listener bug"); }});
     Provider<int> doubled{"doubled", [&](const Ref &ref) { return ref.watch(flaky) * 2; }};
     auto watching = container.listen(doubled, [](const int *, const int &) {});
     fail = true;
     container.invalidate(flaky);
     runMicrotasks();
-    EXPECT_THROW((void) container.read(doubled), std::runtime_error)
+    EXPECT_THROW((void)container.read(doubled), std::runtime_error)
         << "watchers still hear of the failure after a listener threw";
     fail = false;
     value = 6;
@@ -49,7 +50,8 @@ TEST(Reentrancy, ThrowingErrorListenerLeavesTheProviderUsable)
     plainValue = 2;
     container.invalidate(plain);
     runMicrotasks();
-    EXPECT_EQ(container.read(plain), 2) << "the value stands; the listener's throw is not the provider's failure";
+    EXPECT_EQ(container.read(plain), 2)
+        << "the value stands; the listener's throw is not the provider's failure";
 }
 
 TEST(Reentrancy, ListenerThatThrowsWhenFiredImmediatelyStillGetsASubscription)
@@ -151,14 +153,15 @@ TEST(Reentrancy, WatchFutureRecomputesTheWatcherWhenTheSourceChanges)
                                    answers.emplace_back();
                                    return answers.back().future();
                                }};
-    FutureProvider<int> doubled{"doubled",
-                                [&](Ref ref) { return doubledThroughWatch(std::move(ref), source); }};
+    FutureProvider<int> doubled{
+        "doubled", [&](Ref ref) { return doubledThroughWatch(std::move(ref), source); }};
     ProviderContainer container;
     std::vector<int> values;
-    auto subscription = container.listen(doubled, [&](const AsyncValue<int> *, const AsyncValue<int> &next) {
-        if (next.hasValue() && !next.isLoading())
-            values.push_back(*next.value());
-    });
+    auto subscription
+        = container.listen(doubled, [&](const AsyncValue<int> *, const AsyncValue<int> &next) {
+              if (next.hasValue() && !next.isLoading())
+                  values.push_back(*next.value());
+          });
     ASSERT_EQ(answers.size(), 1u);
     answers.front().complete(4);
     settle();

@@ -11,7 +11,8 @@
 namespace velto::platform {
 namespace {
 
-struct Counter {
+struct Counter
+{
     int runs = 0;
 };
 
@@ -110,9 +111,8 @@ TEST(Provider, DiamondRecomputesEachWatcherOnce)
                       }};
     ProviderContainer container;
     std::vector<int> seen;
-    auto subscription = container.listen(sum, [&](const int *, const int &next) {
-        seen.push_back(next);
-    });
+    auto subscription
+        = container.listen(sum, [&](const int *, const int &next) { seen.push_back(next); });
     EXPECT_EQ(container.read(sum), 12);
     order.clear();
     rootValue = 2;
@@ -149,7 +149,8 @@ TEST(Provider, ListenGetsPreviousAndNextAndFiresImmediately)
 
 TEST(Provider, ListenSelectedHearsOnlyChangesOfTheSelection)
 {
-    struct Modules {
+    struct Modules
+    {
         bool loaded = false;
         std::vector<std::string> keys;
         int unrelated = 0;
@@ -180,7 +181,7 @@ TEST(Provider, MustOverrideFailsWithBootMessageUnlessOverridden)
     const auto transport = Provider<std::string>::mustOverride("transportProvider");
     ProviderContainer bare;
     try {
-        (void) bare.read(transport);
+        (void)bare.read(transport);
         FAIL() << "reading a port without its override must fail";
     } catch (const std::logic_error &error) {
         EXPECT_STREQ(error.what(), "transportProvider must be overridden at boot");
@@ -208,7 +209,7 @@ TEST(Provider, FailureIsRethrownToReadersAndWatchers)
                         }};
     Provider<int> plusOne{"plusOne", [&](const Ref &ref) { return ref.watch(flaky) + 1; }};
     ProviderContainer container;
-    EXPECT_THROW((void) container.read(plusOne), std::runtime_error);
+    EXPECT_THROW((void)container.read(plusOne), std::runtime_error);
     fail = false;
     container.invalidate(flaky);
     EXPECT_EQ(container.read(plusOne), 2);
@@ -221,10 +222,11 @@ TEST(Provider, CircularDependencyIsReported)
     Provider<int> second{"second", [&](const Ref &ref) { return ref.watch(first); }};
     other = &second;
     ProviderContainer container;
-    EXPECT_THROW((void) container.read(first), std::logic_error);
+    EXPECT_THROW((void)container.read(first), std::logic_error);
 }
 
-class CountNotifier : public Notifier<int> {
+class CountNotifier : public Notifier<int>
+{
 public:
     int build() override { return ref().watch(startProvider()); }
     void increment() { setState(state() + 1); }
@@ -241,9 +243,8 @@ TEST(Notifier, MethodsChangeStateAndNotify)
     NotifierProvider<CountNotifier> counter{"counter"};
     ProviderContainer container;
     std::vector<int> seen;
-    auto subscription = container.listen(counter, [&](const int *, const int &next) {
-        seen.push_back(next);
-    });
+    auto subscription
+        = container.listen(counter, [&](const int *, const int &next) { seen.push_back(next); });
     container.notifier(counter).increment();
     container.notifier(counter).increment();
     EXPECT_EQ(container.read(counter), 12);
@@ -264,7 +265,8 @@ TEST(Notifier, KeepsTheSameObjectAcrossRebuilds)
 
 TEST(Notifier, OverrideReplacesTheNotifier)
 {
-    class FixedNotifier : public CountNotifier {
+    class FixedNotifier : public CountNotifier
+    {
     public:
         int build() override { return -1; }
     };
@@ -277,11 +279,11 @@ TEST(Notifier, OverrideReplacesTheNotifier)
 TEST(Family, MembersAreKeyedByValue)
 {
     Counter counter;
-    Family<Provider<std::string>, std::string> greeting{
-        "greeting", [&](const Ref &, const std::string &who) {
-            ++counter.runs;
-            return "hello " + who;
-        }};
+    Family<Provider<std::string>, std::string> greeting{"greeting",
+                                                        [&](const Ref &, const std::string &who) {
+                                                            ++counter.runs;
+                                                            return "hello " + who;
+                                                        }};
     ProviderContainer container;
     EXPECT_EQ(container.read(greeting("ann")), "hello ann");
     EXPECT_EQ(container.read(greeting(std::string("ann"))), "hello ann");
@@ -319,8 +321,8 @@ TEST(Family, PairAndQtKeysAreHashed)
 TEST(Family, InvalidateAllDropsEveryMember)
 {
     int epoch = 0;
-    Family<Provider<int>, std::string> counter{"counter",
-                                               [&](const Ref &, const std::string &) { return epoch; }};
+    Family<Provider<int>, std::string> counter{
+        "counter", [&](const Ref &, const std::string &) { return epoch; }};
     ProviderContainer container;
     EXPECT_EQ(container.read(counter("/a")), 0);
     EXPECT_EQ(container.read(counter("/b")), 0);
@@ -330,7 +332,8 @@ TEST(Family, InvalidateAllDropsEveryMember)
     EXPECT_EQ(container.read(counter("/b")), 1);
 }
 
-struct AutoDisposeFixture : testing::Test {
+struct AutoDisposeFixture : testing::Test
+{
     int builds = 0;
     int disposals = 0;
     Provider<int> query{"query",
@@ -457,15 +460,15 @@ TEST(Lifecycle, RefIsNoLongerCurrentAfterRecomputation)
                              return value;
                          }};
     ProviderContainer container;
-    (void) container.read(source);
+    (void)container.read(source);
     const Ref first = *captured;
     EXPECT_TRUE(first.mounted());
     container.invalidate(source);
     EXPECT_FALSE(first.mounted());
-    (void) container.read(source);
+    (void)container.read(source);
     EXPECT_FALSE(first.mounted());
     EXPECT_TRUE(captured->mounted());
-    EXPECT_THROW((void) first.watch(source), std::logic_error);
+    EXPECT_THROW((void)first.watch(source), std::logic_error);
 }
 
 TEST(Lifecycle, RefListenEndsWithTheComputation)
@@ -474,22 +477,21 @@ TEST(Lifecycle, RefListenEndsWithTheComputation)
     Provider<int> source{"source", [&](const Ref &) { return value; }};
     std::vector<int> heard;
     int generation = 0;
-    Provider<int> listener{"listener", [&](const Ref &ref) {
-                               ref.listen(source, [&heard](const int *, const int &next) {
-                                   heard.push_back(next);
-                               });
-                               return ++generation;
-                           }};
+    Provider<int> listener{
+        "listener", [&](const Ref &ref) {
+            ref.listen(source, [&heard](const int *, const int &next) { heard.push_back(next); });
+            return ++generation;
+        }};
     ProviderContainer container;
-    (void) container.read(listener);
+    (void)container.read(listener);
     value = 2;
     container.invalidate(source);
-    (void) container.read(source);
+    (void)container.read(source);
     container.invalidate(listener);
-    (void) container.read(listener);
+    (void)container.read(listener);
     value = 3;
     container.invalidate(source);
-    (void) container.read(source);
+    (void)container.read(source);
     // One notification per change: the first computation's subscription ended with it.
     EXPECT_EQ(heard, (std::vector<int>{2, 3}));
 }
@@ -505,7 +507,8 @@ TEST(Provider, ListenersMayCloseThemselvesAndOthersWhileNotified)
     auto first = container.listen(source, [&](const int *, const int &) {
         calls.push_back("first");
         second.close(); // closes a later listener before its turn
-        third = container.listen(source, [&](const int *, const int &) { calls.push_back("third"); });
+        third
+            = container.listen(source, [&](const int *, const int &) { calls.push_back("third"); });
     });
     second = container.listen(source, [&](const int *, const int &) { calls.push_back("second"); });
     value = 1;
@@ -529,15 +532,13 @@ TEST(Provider, SynchronousFailureFollowsTheRetryRule)
                                 throw std::runtime_error("not yet");
                             return 7;
                         }};
-    ProviderContainer container({clockProvider.overrideWithValue(clock)},
-                                [](int retries, const std::exception_ptr &) {
-                                    return retries < 5 ? std::optional(std::chrono::milliseconds(100))
-                                                       : std::nullopt;
-                                });
+    ProviderContainer container(
+        {clockProvider.overrideWithValue(clock)}, [](int retries, const std::exception_ptr &) {
+            return retries < 5 ? std::optional(std::chrono::milliseconds(100)) : std::nullopt;
+        });
     std::vector<int> values;
-    auto subscription = container.listen(flaky, [&](const int *, const int &next) {
-        values.push_back(next);
-    });
+    auto subscription
+        = container.listen(flaky, [&](const int *, const int &next) { values.push_back(next); });
     clock->advance(std::chrono::milliseconds(100));
     clock->advance(std::chrono::milliseconds(100));
     EXPECT_EQ(attempts, 3);
@@ -558,7 +559,7 @@ TEST(Container, DisposeAllRunsCleanUps)
                     }};
     {
         ProviderContainer container;
-        (void) container.read(b);
+        (void)container.read(b);
     }
     EXPECT_EQ(disposals, 2);
 }

@@ -12,10 +12,14 @@
 namespace velto::platform {
 namespace {
 
-class CounterLabel : public QLabel {
+class CounterLabel : public QLabel
+{
 public:
     CounterLabel(const Provider<int> &count, const Provider<int> &step, QWidget *parent)
-        : QLabel(parent), m_count(count), m_step(step), m_watcher(this, [this] { apply(); })
+        : QLabel(parent)
+        , m_count(count)
+        , m_step(step)
+        , m_watcher(this, [this] { apply(); })
     {
         apply();
     }
@@ -61,18 +65,17 @@ TEST(ProviderWatcher, UpdatesOncePerTurnAndStopsWithTheWidget)
 
 TEST(ProviderWatcher, StopsListeningToWhatAnUpdateNoLongerWatches)
 {
-    class SelectedNotifier : public Notifier<int> {
+    class SelectedNotifier : public Notifier<int>
+    {
     public:
         int build() override { return 1; }
         void select(int id) { setState(id); }
     };
     NotifierProvider<SelectedNotifier> selected{"selected"};
     std::map<int, int> detailBuilds;
-    Family<Provider<int>, int> detail{"detail",
-                                      [&](const Ref &, const int &id) {
-                                          return id * 100 + ++detailBuilds[id];
-                                      },
-                                      kAutoDispose};
+    Family<Provider<int>, int> detail{
+        "detail", [&](const Ref &, const int &id) { return id * 100 + ++detailBuilds[id]; },
+        kAutoDispose};
     ProviderContainer container;
     QWidget root;
     setProviderContainer(&root, &container);
@@ -106,7 +109,7 @@ TEST(ProviderWatcher, ContainerIsFoundThroughAncestors)
     ProviderContainer container;
     QWidget root;
     QWidget child(&root);
-    EXPECT_THROW((void) containerOf(&child), std::logic_error);
+    EXPECT_THROW((void)containerOf(&child), std::logic_error);
     setProviderContainer(&root, &container);
     EXPECT_EQ(&containerOf(&child), &container);
 }

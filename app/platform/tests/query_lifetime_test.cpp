@@ -16,7 +16,8 @@ namespace {
 using testing_support::settle;
 using namespace std::chrono_literals;
 
-struct MiniCache {
+struct MiniCache
+{
     std::set<std::shared_ptr<KeepAliveLink>> links;
     std::map<std::shared_ptr<KeepAliveLink>, Clock::TimePoint> idleSince;
 
@@ -73,7 +74,8 @@ void webCache(const Ref &ref, MiniCache &cache, std::chrono::seconds staleTime =
     });
 }
 
-struct QueryFixture : testing::Test {
+struct QueryFixture : testing::Test
+{
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     MiniCache cache;
     int fetches = 0;
@@ -141,7 +143,8 @@ TEST_F(QueryFixture, ReplacingTheListenerInOneTurnDoesNotRefetchStaleData)
 
 TEST_F(QueryFixture, ReturningAfterTheStaleTimeRefetchesAndKeepsTheOldValueMeanwhile)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         std::chrono::seconds away;
         int fetches;
@@ -160,9 +163,10 @@ TEST_F(QueryFixture, ReturningAfterTheStaleTimeRefetchesAndKeepsTheOldValueMeanw
         settle();
         clock->advance(row.away);
         std::vector<AsyncValue<int>> seen;
-        auto back = container.listen(query, [&](const AsyncValue<int> *, const AsyncValue<int> &next) {
-            seen.push_back(next);
-        });
+        auto back
+            = container.listen(query, [&](const AsyncValue<int> *, const AsyncValue<int> &next) {
+                  seen.push_back(next);
+              });
         EXPECT_EQ(*container.read(query).value(), 1) << "the cached value shows at once";
         settle();
         EXPECT_EQ(fetches, row.fetches);

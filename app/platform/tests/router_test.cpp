@@ -23,9 +23,14 @@ QWidget *labelPage(const RouteState &state)
     return label;
 }
 
-class TestFrame final : public QWidget, public ShellFrame {
+class TestFrame final : public QWidget, public ShellFrame
+{
 public:
-    TestFrame() : m_layout(new QVBoxLayout(this)) { ++created; }
+    TestFrame()
+        : m_layout(new QVBoxLayout(this))
+    {
+        ++created;
+    }
     QWidget *widget() override { return this; }
     void showPage(QWidget *page, const RouteState &) override
     {
@@ -61,7 +66,8 @@ RouterConfig shellConfig()
 
 TEST(RouterLocation, QueryEncodingTable)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QString text;
         QString path;
@@ -93,7 +99,8 @@ TEST(RouterLocation, QueryEncodingTable)
 TEST(Router, MatchesParametersNestedRoutesAndQuery)
 {
     Router router(shellConfig());
-    struct Row {
+    struct Row
+    {
         const char *name;
         QString location;
         QString pattern;
@@ -103,7 +110,9 @@ TEST(Router, MatchesParametersNestedRoutesAndQuery)
         {"root", "/", "/", {}},
         {"trailing slash", "/orders/", "/orders", {}},
         {"child route", "/orders/o-1?tab=lines", "/orders/:orderId", {{"orderId", "o-1"}}},
-        {"two parameters", "/branches/b1/tables/t%202", "/branches/:branchId/tables/:tableId",
+        {"two parameters",
+         "/branches/b1/tables/t%202",
+         "/branches/:branchId/tables/:tableId",
          {{"branchId", "b1"}, {"tableId", "t 2"}}},
     };
     for (const auto &row : rows) {
@@ -127,7 +136,9 @@ TEST(Router, RedirectsRunTopLevelFirstThenPerRouteAndStopLoops)
     auto config = shellConfig();
     config.redirect = [&](const RouteState &state) -> std::optional<QString> {
         if (!signedIn && state.matchedPath != "/login")
-            return Location("/login").withQueryValue("redirect", state.location.toString()).toString();
+            return Location("/login")
+                .withQueryValue("redirect", state.location.toString())
+                .toString();
         return std::nullopt;
     };
     // A route-level redirect that adds a remembered filter when the query is empty.
@@ -157,7 +168,8 @@ TEST(Router, RedirectReRunsWhenTheSessionChangesOncePerTurn)
 {
     // A session flag held by a provider; the router refresh listens to it and re-runs the
     // redirects once per turn, however many changes the turn brings.
-    class SessionNotifier : public Notifier<bool> {
+    class SessionNotifier : public Notifier<bool>
+    {
     public:
         bool build() override { return true; }
         void set(bool value) { setState(value); }

@@ -12,7 +12,7 @@ using velto::base::Rounding;
 
 namespace {
 
-void fuzz_check(const std::optional<Decimal>& d)
+void fuzz_check(const std::optional<Decimal> &d)
 {
     if (d && d->scale() > Decimal::kMaxScale)
         std::abort();
@@ -22,9 +22,9 @@ void fuzz_check(const std::optional<Decimal>& d)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
     const std::size_t split = text.find('|');
     const auto a = Decimal::parse(text.substr(0, split));
     if (a) {
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!back || *back != *a || back->to_string() != a->to_string())
             std::abort();
         for (unsigned places = 0; places <= 28; places += 7)
-            for (const auto mode : {Rounding::HalfAwayFromZero, Rounding::HalfEven, Rounding::Floor, Rounding::Ceiling}) {
+            for (const auto mode : {Rounding::HalfAwayFromZero, Rounding::HalfEven, Rounding::Floor,
+                                    Rounding::Ceiling}) {
                 const Decimal r = a->round(places, mode);
                 if (r.scale() != std::min(a->scale(), places))
                     std::abort();

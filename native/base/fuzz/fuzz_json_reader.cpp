@@ -14,12 +14,14 @@
 
 namespace {
 
-struct FuzzLimits {
+struct FuzzLimits
+{
     std::optional<std::int64_t> max_amount;
     bool own = false;
 };
 
-struct FuzzUser {
+struct FuzzUser
+{
     std::string user_id;
     std::uint32_t v = 0;
     std::array<std::uint64_t, 4> caps{};
@@ -31,26 +33,28 @@ struct FuzzUser {
 
 } // namespace
 
-template <>
-struct velto::base::json::Record<FuzzLimits> {
+template<> struct velto::base::json::Record<FuzzLimits>
+{
     static constexpr std::string_view name = "Limits";
-    static constexpr auto fields = std::make_tuple(field("max_amount", &FuzzLimits::max_amount, Skip::IfAbsent),
-        field("own", &FuzzLimits::own, Skip::IfDefault));
+    static constexpr auto fields
+        = std::make_tuple(field("max_amount", &FuzzLimits::max_amount, Skip::IfAbsent),
+                          field("own", &FuzzLimits::own, Skip::IfDefault));
 };
 
-template <>
-struct velto::base::json::Record<FuzzUser> {
+template<> struct velto::base::json::Record<FuzzUser>
+{
     static constexpr std::string_view name = "User";
-    static constexpr auto fields = std::make_tuple(required("user_id", &FuzzUser::user_id),
-        field("v", &FuzzUser::v), field("caps", &FuzzUser::caps), field("limits", &FuzzUser::limits),
-        field("width", &FuzzUser::width, Skip::IfAbsent), field("rows", &FuzzUser::rows),
-        field("any", &FuzzUser::any));
+    static constexpr auto fields
+        = std::make_tuple(required("user_id", &FuzzUser::user_id), field("v", &FuzzUser::v),
+                          field("caps", &FuzzUser::caps), field("limits", &FuzzUser::limits),
+                          field("width", &FuzzUser::width, Skip::IfAbsent),
+                          field("rows", &FuzzUser::rows), field("any", &FuzzUser::any));
 };
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace velto::base::json;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
 
     auto value = parse(text);
     if (value) {
@@ -71,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto user = read_text<FuzzUser>(text);
     if (user) {
         auto back = read_text<FuzzUser>(write_text(*user));
-        if (!back || back->user_id != user->user_id || back->caps != user->caps || back->limits.size() != user->limits.size())
+        if (!back || back->user_id != user->user_id || back->caps != user->caps
+            || back->limits.size() != user->limits.size())
             std::abort();
     }
     (void)parse_array_keeping_text(text);

@@ -18,7 +18,8 @@
 namespace velto::base::testing {
 
 // A gate the server waits on and the test opens; no timed sleeps.
-class Gate {
+class Gate
+{
 public:
     void open()
     {
@@ -38,7 +39,8 @@ private:
     bool open_ = false;
 };
 
-class LoopbackServer {
+class LoopbackServer
+{
 public:
     LoopbackServer()
     {
@@ -53,8 +55,8 @@ public:
         server_.stop();
         thread_.join();
     }
-    httplib::Server& server() { return server_; }
-    [[nodiscard]] std::string url(const std::string& path) const
+    httplib::Server &server() { return server_; }
+    [[nodiscard]] std::string url(const std::string &path) const
     {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
@@ -67,11 +69,13 @@ private:
 
 // Accepts one connection, reads the request head, writes `answer`, then waits for the client to
 // close the connection; `closed` becomes ready (true) when it does.
-class RawServer {
+class RawServer
+{
 public:
     explicit RawServer(std::string answer)
-        : acceptor_(context_, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)),
-          answer_(std::move(answer))
+        : acceptor_(context_,
+                    boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))
+        , answer_(std::move(answer))
     {
         port_ = acceptor_.local_endpoint().port();
         thread_ = std::thread([this] { serve(); });
@@ -84,7 +88,10 @@ public:
             socket_->close(ignored);
         thread_.join();
     }
-    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/raw"; }
+    [[nodiscard]] std::string url() const
+    {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/raw";
+    }
     std::future<bool> closed() { return closed_.get_future(); }
     // Ready once the answer has been written.
     std::future<void> answered() { return answered_.get_future(); }
@@ -106,7 +113,8 @@ private:
         answered_.set_value();
         char byte = 0;
         socket_->read_some(boost::asio::buffer(&byte, 1), error);
-        closed_.set_value(error == boost::asio::error::eof || error == boost::asio::error::connection_reset);
+        closed_.set_value(error == boost::asio::error::eof
+                          || error == boost::asio::error::connection_reset);
     }
 
     boost::asio::io_context context_;
@@ -130,10 +138,13 @@ namespace velto::base::testing {
 
 // A TLS server on 127.0.0.1 with a freshly made self-signed certificate (RSA 2048, valid for the
 // IP address 127.0.0.1): accepts one connection, answers one request with 200 and "secure".
-class TlsServer {
+class TlsServer
+{
 public:
-    TlsServer() : ssl_(boost::asio::ssl::context::tls_server),
-          acceptor_(context_, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))
+    TlsServer()
+        : ssl_(boost::asio::ssl::context::tls_server)
+        , acceptor_(context_,
+                    boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))
     {
         make_certificate();
         ssl_.use_certificate(boost::asio::buffer(certificate_pem_), boost::asio::ssl::context::pem);
@@ -147,8 +158,11 @@ public:
         acceptor_.close(ignored);
         thread_.join();
     }
-    [[nodiscard]] std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
-    [[nodiscard]] const std::string& certificate_pem() const { return certificate_pem_; }
+    [[nodiscard]] std::string url() const
+    {
+        return "https://127.0.0.1:" + std::to_string(port_) + "/";
+    }
+    [[nodiscard]] const std::string &certificate_pem() const { return certificate_pem_; }
 
 private:
     void serve()
@@ -166,7 +180,8 @@ private:
                 continue;
             boost::asio::streambuf request;
             boost::asio::read_until(stream, request, "\r\n\r\n", error);
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nsecure";
+            const std::string answer
+                = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nsecure";
             boost::asio::write(stream, boost::asio::buffer(answer), error);
             stream.shutdown(error);
             return;
@@ -175,29 +190,30 @@ private:
 
     void make_certificate()
     {
-        EVP_PKEY* key = EVP_RSA_gen(2048);
-        X509* cert = X509_new();
+        EVP_PKEY *key = EVP_RSA_gen(2048);
+        X509 *cert = X509_new();
         ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
         X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
         X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME *name = X509_get_subject_name(cert);
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-            reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+                                   reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         X509V3_CTX v3;
         X509V3_set_ctx_nodb(&v3);
         X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
-        for (const char* ext : {"subjectAltName", "basicConstraints"}) {
-            const char* value = std::string_view(ext) == "subjectAltName" ? "IP:127.0.0.1" : "critical,CA:TRUE";
-            X509_EXTENSION* e = X509V3_EXT_conf(nullptr, &v3, ext, value);
+        for (const char *ext : {"subjectAltName", "basicConstraints"}) {
+            const char *value
+                = std::string_view(ext) == "subjectAltName" ? "IP:127.0.0.1" : "critical,CA:TRUE";
+            X509_EXTENSION *e = X509V3_EXT_conf(nullptr, &v3, ext, value);
             X509_add_ext(cert, e, -1);
             X509_EXTENSION_free(e);
         }
         X509_sign(cert, key, EVP_sha256());
-        BIO* bio = BIO_new(BIO_s_mem());
+        BIO *bio = BIO_new(BIO_s_mem());
         PEM_write_bio_X509(bio, cert);
-        char* data = nullptr;
+        char *data = nullptr;
         long length = BIO_get_mem_data(bio, &data);
         certificate_pem_.assign(data, static_cast<std::size_t>(length));
         BIO_free(bio);

@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 // Yields to the executor so other tasks interleave.
 Task<void> yield_once()
 {
-    co_await boost::asio::post(co_await boost::asio::this_coro::executor, boost::asio::use_awaitable);
+    co_await boost::asio::post(co_await boost::asio::this_coro::executor,
+                               boost::asio::use_awaitable);
 }
 
 Task<int> answer_after_yield(int value)
@@ -42,7 +43,7 @@ TEST(Runtime, RunsTasksAndBlockingJobs)
     auto failing = [&pool]() -> Task<std::string> {
         try {
             co_await pool.run([]() -> int { throw std::runtime_error("job failed"); });
-        } catch (const std::runtime_error& e) {
+        } catch (const std::runtime_error &e) {
             co_return e.what();
         }
         co_return "no exception";
@@ -90,17 +91,18 @@ TEST(Cancel, RacingAgainstCancelStopsTheTask)
     CancelSource source;
     auto [sender, receiver] = Channel<int>::make();
     std::atomic<bool> task_saw_abort{false};
-    auto waits_forever = [](Channel<int>::Receiver& rx, std::atomic<bool>& saw) -> Task<int> {
+    auto waits_forever = [](Channel<int>::Receiver &rx, std::atomic<bool> &saw) -> Task<int> {
         try {
             auto v = co_await rx.receive();
             co_return v.value_or(-1);
-        } catch (const boost::system::system_error& e) {
+        } catch (const boost::system::system_error &e) {
             saw = e.code() == boost::asio::error::operation_aborted;
             throw;
         }
     };
     std::thread canceller([&source] { source.cancel(); });
-    auto result = runtime.block_on(with_cancel(waits_forever(receiver, task_saw_abort), source.token()));
+    auto result
+        = runtime.block_on(with_cancel(waits_forever(receiver, task_saw_abort), source.token()));
     canceller.join();
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().is_cancelled());
@@ -114,7 +116,9 @@ TEST(Cancel, DeadlineAndResultFlattening)
 {
     Runtime runtime(2);
     auto [sender, receiver] = Channel<int>::make();
-    auto stuck = [](Channel<int>::Receiver& rx) -> Task<int> { co_return (co_await rx.receive()).value_or(0); };
+    auto stuck = [](Channel<int>::Receiver &rx) -> Task<int> {
+        co_return (co_await rx.receive()).value_or(0);
+    };
     auto timed_out = runtime.block_on(with_timeout(stuck(receiver), 5ms));
     ASSERT_FALSE(timed_out);
     EXPECT_TRUE(timed_out.error().is_timeout());
@@ -133,7 +137,7 @@ TEST(AsyncMutex, ExclusiveUnderContentionAcrossAwaits)
     int inside = 0;
     int overlaps = 0;
     long counter = 0;
-    auto worker = [](AsyncMutex& m, int& in, int& over, long& count) -> Task<void> {
+    auto worker = [](AsyncMutex &m, int &in, int &over, long &count) -> Task<void> {
         for (int i = 0; i < 200; ++i) {
             auto guard = co_await m.lock();
             if (++in != 1)
@@ -152,7 +156,9 @@ TEST(AsyncMutex, ExclusiveUnderContentionAcrossAwaits)
                 done.try_send(1);
             }(worker(mutex, inside, overlaps, counter), tx));
         }
-        { auto drop = std::move(tx); }
+        {
+            auto drop = std::move(tx);
+        }
         int finished = 0;
         while (co_await rx.receive())
             ++finished;
@@ -170,7 +176,7 @@ TEST(AsyncMutex, CancelledWaiterDoesNotTakeTheLock)
     AsyncMutex mutex;
     auto held = mutex.try_lock();
     ASSERT_TRUE(held);
-    auto waiter = [](AsyncMutex& m) -> Task<int> {
+    auto waiter = [](AsyncMutex &m) -> Task<int> {
         auto guard = co_await m.lock();
         co_return 1;
     };
@@ -189,7 +195,8 @@ TEST(AsyncSharedMutex, ReadersShareWritersExclude)
     std::atomic<int> writers{0};
     std::atomic<int> violations{0};
     long written = 0;
-    auto reader = [](AsyncSharedMutex& m, std::atomic<int>& r, std::atomic<int>& w, std::atomic<int>& bad) -> Task<void> {
+    auto reader = [](AsyncSharedMutex &m, std::atomic<int> &r, std::atomic<int> &w,
+                     std::atomic<int> &bad) -> Task<void> {
         for (int i = 0; i < 100; ++i) {
             auto guard = co_await m.lock_shared();
             ++r;
@@ -199,7 +206,8 @@ TEST(AsyncSharedMutex, ReadersShareWritersExclude)
             --r;
         }
     };
-    auto writer = [](AsyncSharedMutex& m, std::atomic<int>& r, std::atomic<int>& w, std::atomic<int>& bad, long& count) -> Task<void> {
+    auto writer = [](AsyncSharedMutex &m, std::atomic<int> &r, std::atomic<int> &w,
+                     std::atomic<int> &bad, long &count) -> Task<void> {
         for (int i = 0; i < 50; ++i) {
             auto guard = co_await m.lock();
             if (++w != 1 || r.load() != 0)
@@ -216,10 +224,13 @@ TEST(AsyncSharedMutex, ReadersShareWritersExclude)
             runtime.spawn([](Task<void> work, Channel<int>::Sender done) -> Task<void> {
                 co_await std::move(work);
                 done.try_send(1);
-            }(t % 2 == 0 ? reader(mutex, readers, writers, violations) : writer(mutex, readers, writers, violations, written),
-                channel.first));
+            }(t % 2 == 0 ? reader(mutex, readers, writers, violations)
+                         : writer(mutex, readers, writers, violations, written),
+                                                                         channel.first));
         }
-        { auto drop = std::move(channel.first); }
+        {
+            auto drop = std::move(channel.first);
+        }
         while (true) {
             auto next = channel.second.receive();
             if (!co_await std::move(next))
@@ -249,17 +260,20 @@ TEST(Channels, OrderBackPressureAndClosing)
                 ++sent;
         co_return sent;
     };
-    auto consume = [](Channel<std::string>::Receiver& r) -> Task<std::string> {
+    auto consume = [](Channel<std::string>::Receiver &r) -> Task<std::string> {
         std::string all;
         while (auto item = co_await r.receive())
             all += *item;
         co_return all;
     };
     auto both = [&]() -> Task<std::pair<int, std::string>> {
-        auto group = boost::asio::experimental::make_parallel_group(
-            boost::asio::co_spawn(runtime.executor(), producer(std::move(tx)), boost::asio::deferred),
-            boost::asio::co_spawn(runtime.executor(), consume(rx), boost::asio::deferred))
-            .async_wait(boost::asio::experimental::wait_for_all(), boost::asio::use_awaitable);
+        auto group
+            = boost::asio::experimental::make_parallel_group(
+                  boost::asio::co_spawn(runtime.executor(), producer(std::move(tx)),
+                                        boost::asio::deferred),
+                  boost::asio::co_spawn(runtime.executor(), consume(rx), boost::asio::deferred))
+                  .async_wait(boost::asio::experimental::wait_for_all(),
+                              boost::asio::use_awaitable);
         auto [order, e1, sent, e2, all] = co_await std::move(group);
         co_return std::pair{sent, all};
     };
@@ -270,14 +284,18 @@ TEST(Channels, OrderBackPressureAndClosing)
     auto [tx2, rx2] = Channel<int>::make(1);
     EXPECT_TRUE(tx2.try_send(1));
     EXPECT_FALSE(tx2.try_send(2)); // full
-    { auto gone = std::move(rx2); }
+    {
+        auto gone = std::move(rx2);
+    }
     EXPECT_TRUE(tx2.is_closed());
     EXPECT_FALSE(runtime.block_on(tx2.send(3)));
 
     auto [tx3, rx3] = Channel<int>::make();
     tx3.try_send(1);
     tx3.try_send(2);
-    { auto gone = std::move(tx3); }
+    {
+        auto gone = std::move(tx3);
+    }
     // Values sent before the last sender left are still received.
     EXPECT_EQ(runtime.block_on(rx3.receive()), 1);
     EXPECT_EQ(runtime.block_on(rx3.receive()), 2);
@@ -295,14 +313,18 @@ TEST(Channels, OneShotValueOrDroppedSender)
     }
     {
         auto [tx, rx] = OneShot<int>::make();
-        { auto gone = std::move(tx); }
+        {
+            auto gone = std::move(tx);
+        }
         auto r = runtime.block_on(rx.receive());
         ASSERT_FALSE(r);
         EXPECT_TRUE(r.error().is_cancelled());
     }
     {
         auto [tx, rx] = OneShot<int>::make();
-        { auto gone = std::move(rx); }
+        {
+            auto gone = std::move(rx);
+        }
         EXPECT_FALSE(tx.send(1));
     }
 }

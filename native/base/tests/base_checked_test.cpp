@@ -39,15 +39,16 @@ TEST(Checked, Narrowing)
 
 TEST(Checked, FloorDivision)
 {
-    struct Row {
+    struct Row
+    {
         std::int64_t a, b, div, mod;
     };
     const Row rows[] = {
-        {7, 2, 3, 1}, {-7, 2, -4, 1}, {7, -2, -4, -1}, {-7, -2, 3, -1},
-        {-3, 4, -1, 1}, // the average ticket case
-        {-4, 4, -1, 0}, {0, -5, 0, 0}, {kMin, 1, kMin, 0},
+        {7, 2, 3, 1},    {-7, 2, -4, 1}, {7, -2, -4, -1},
+        {-7, -2, 3, -1}, {-3, 4, -1, 1}, // the average ticket case
+        {-4, 4, -1, 0},  {0, -5, 0, 0},  {kMin, 1, kMin, 0},
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.a) + " / " + std::to_string(row.b));
         EXPECT_EQ(floor_div(row.a, row.b), row.div);
         EXPECT_EQ(floor_mod(row.a, row.b), row.mod);

@@ -18,13 +18,19 @@ Decimal dec(std::string_view text)
 
 TEST(Decimal, ParseAndText)
 {
-    struct Row {
-        const char* in;
-        const char* out;
+    struct Row
+    {
+        const char *in;
+        const char *out;
     };
     const Row rows[] = {
-        {"0", "0"}, {"-0", "0"}, {"1.2340", "1.2340"}, {"-0.5", "-0.5"}, {".5", "0.5"},
-        {"+7", "7"}, {"79228162514264337593543950335", "79228162514264337593543950335"},
+        {"0", "0"},
+        {"-0", "0"},
+        {"1.2340", "1.2340"},
+        {"-0.5", "-0.5"},
+        {".5", "0.5"},
+        {"+7", "7"},
+        {"79228162514264337593543950335", "79228162514264337593543950335"},
         {"0.0000000000000000000000000001", "0.0000000000000000000000000001"},
         // 29 fractional digits: the last rounds half away from zero.
         {"0.00000000000000000000000000015", "0.0000000000000000000000000002"},
@@ -32,12 +38,12 @@ TEST(Decimal, ParseAndText)
         // A long integer part leaves room for fewer fractional digits.
         {"7922816251426433759354395033.45", "7922816251426433759354395033.5"},
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.in);
         EXPECT_EQ(dec(row.in).to_string(), row.out);
     }
-    for (const char* bad : {"", "-", ".", "1.2.3", "1e5", "abc", " 1", "79228162514264337593543950336",
-             "79228162514264337593543950335.5"}) {
+    for (const char *bad : {"", "-", ".", "1.2.3", "1e5", "abc", " 1",
+                            "79228162514264337593543950336", "79228162514264337593543950335.5"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Decimal::parse(bad));
     }
@@ -45,12 +51,13 @@ TEST(Decimal, ParseAndText)
 
 TEST(Decimal, RoundingTable)
 {
-    struct Row {
-        const char* value;
+    struct Row
+    {
+        const char *value;
         unsigned places;
-        const char* away;
-        const char* even;
-        const char* toward;
+        const char *away;
+        const char *even;
+        const char *toward;
     };
     const Row rows[] = {
         {"2.5", 0, "3", "2", "2"},
@@ -62,7 +69,7 @@ TEST(Decimal, RoundingTable)
         {"-1.2345", 3, "-1.235", "-1.234", "-1.234"},
         {"7", 3, "7", "7", "7"},
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.value);
         const Decimal d = dec(row.value);
         EXPECT_EQ(d.round(row.places, Rounding::HalfAwayFromZero).to_string(), row.away);
@@ -89,14 +96,14 @@ TEST(Decimal, ArithmeticKeepsFullPrecision)
     EXPECT_EQ(third.to_string(), "33333.333333333333333333333333");
     // A product with more than 28 fractional digits is rounded half to even.
     EXPECT_EQ(dec("0.00000000000001").checked_mul(dec("0.000000000000015"))->to_string(),
-        "0.0000000000000000000000000002");
+              "0.0000000000000000000000000002");
     EXPECT_EQ(dec("0.00000000000001").checked_mul(dec("0.000000000000025"))->to_string(),
-        "0.0000000000000000000000000002");
+              "0.0000000000000000000000000002");
     EXPECT_EQ(dec("12345678901234.5678").checked_mul(dec("1000000.0001"))->to_string(),
-        "12345678902469135690.12345678");
+              "12345678902469135690.12345678");
     // The exact product needs 97 bits: one fractional digit is dropped, half to even.
     EXPECT_EQ(dec("79228162514264337593543950335").checked_mul(dec("0.5"))->to_string(),
-        "39614081257132168796771975168");
+              "39614081257132168796771975168");
 }
 
 TEST(Decimal, OverflowIsReported)
@@ -116,10 +123,11 @@ TEST(Decimal, OverflowIsReported)
 
 TEST(Decimal, TwoWaysAFloatEnters)
 {
-    struct Row {
+    struct Row
+    {
         double value;
-        const char* text;
-        const char* exact;
+        const char *text;
+        const char *exact;
     };
     const Row rows[] = {
         {1.2345, "1.2345", "1.2345"},
@@ -136,7 +144,7 @@ TEST(Decimal, TwoWaysAFloatEnters)
         {0.000123456789012345678, "0.00012345678901234567", "0.0001234567890123457"},
         {1e20, "100000000000000000000", "100000000000000000000"},
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
         auto text = Decimal::from_double_text(row.value);
         auto exact = Decimal::from_double_exact(row.value);
@@ -147,9 +155,13 @@ TEST(Decimal, TwoWaysAFloatEnters)
     }
     // The float 1.2345 lies just below 1.2345: shortened by the exact entry it rounds to 1.235,
     // where its full binary value would round to 1.234.
-    EXPECT_EQ(Decimal::from_double_exact(1.2345)->round(3, Rounding::HalfAwayFromZero).to_string(), "1.235");
-    EXPECT_EQ(dec("1.23449999999999993072208326339").round(3, Rounding::HalfAwayFromZero).to_string(), "1.234");
-    for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e30}) {
+    EXPECT_EQ(Decimal::from_double_exact(1.2345)->round(3, Rounding::HalfAwayFromZero).to_string(),
+              "1.235");
+    EXPECT_EQ(
+        dec("1.23449999999999993072208326339").round(3, Rounding::HalfAwayFromZero).to_string(),
+        "1.234");
+    for (double bad : {std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN(), 1e30}) {
         EXPECT_FALSE(Decimal::from_double_text(bad));
         EXPECT_FALSE(Decimal::from_double_exact(bad));
     }
@@ -166,7 +178,8 @@ TEST(Decimal, ConversionsAndComparison)
     EXPECT_GT(dec("0.0000000000000000000000000001"), dec("0"));
     EXPECT_EQ(dec("-0.0"), dec("0"));
     EXPECT_EQ(dec("1.2300").normalized().to_string(), "1.23");
-    EXPECT_EQ(Decimal::from_int(std::numeric_limits<std::int64_t>::min()).to_string(), "-9223372036854775808");
+    EXPECT_EQ(Decimal::from_int(std::numeric_limits<std::int64_t>::min()).to_string(),
+              "-9223372036854775808");
 }
 
 } // namespace

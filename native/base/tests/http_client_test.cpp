@@ -16,51 +16,52 @@ using testing::Gate;
 using testing::LoopbackServer;
 using testing::RawServer;
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public ::testing::Test
+{
 protected:
     HttpClientTest()
     {
-        auto& s = server_.server();
-        s.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        auto &s = server_.server();
+        s.Get("/ok", [](const httplib::Request &, httplib::Response &res) {
             res.set_header("X-Multi", "first");
             res.set_header("X-Multi", "second");
             res.set_content("hello", "text/plain");
         });
-        s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/big", [](const httplib::Request &, httplib::Response &res) {
             std::string text;
             for (int i = 0; i < 2000; ++i)
                 text += "line " + std::to_string(i) + "\n";
             res.set_content(text, "text/plain");
         });
-        s.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        s.Get("/echo", [](const httplib::Request &req, httplib::Response &res) {
             std::string out;
-            for (const auto& [name, value] : req.headers)
+            for (const auto &[name, value] : req.headers)
                 out += name + "=" + value + "\n";
             res.set_content(out, "text/plain");
         });
-        s.Post("/echo-body", [](const httplib::Request& req, httplib::Response& res) {
+        s.Post("/echo-body", [](const httplib::Request &req, httplib::Response &res) {
             std::string out = req.get_header_value("Content-Type") + "|" + req.body;
-            for (const auto& [name, file] : req.files)
-                out += "|" + name + ":" + file.filename + ":" + file.content_type + ":" + file.content;
+            for (const auto &[name, file] : req.files)
+                out += "|" + name + ":" + file.filename + ":" + file.content_type + ":"
+                       + file.content;
             res.set_content(out, "text/plain");
         });
-        s.Get("/teapot", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/teapot", [](const httplib::Request &, httplib::Response &res) {
             res.status = 418;
             res.set_content("short and stout", "text/plain");
         });
-        s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/ok");
-        });
-        s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+        s.Get("/redirect",
+              [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/ok"); });
+        s.Get("/stall", [this](const httplib::Request &, httplib::Response &res) {
             stall_.wait();
             res.set_content("late", "text/plain");
         });
-        s.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/event-stream",
-                [this](std::size_t, httplib::DataSink& sink) {
+        s.Get("/events", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_chunked_content_provider(
+                "text/event-stream", [this](std::size_t, httplib::DataSink &sink) {
                     // Pieces cut inside a field and inside the blank line; each waits for the
                     // client to have read the one before.
-                    const char* pieces[] = {"da", "ta: a\n", "\ndata: b\n\n"};
+                    const char *pieces[] = {"da", "ta: a\n", "\ndata: b\n\n"};
                     for (std::size_t i = 0; i < 3; ++i) {
                         if (i > 0)
                             piece_gates_[i - 1].wait();
@@ -70,33 +71,37 @@ protected:
                     return true;
                 });
         });
-        s.Get("/events-stall", [this](const httplib::Request&, httplib::Response& res) {
+        s.Get("/events-stall", [this](const httplib::Request &, httplib::Response &res) {
             res.set_chunked_content_provider("text/event-stream",
-                [this](std::size_t, httplib::DataSink& sink) {
-                    sink.write("data: 1\n\n", 9);
-                    stall_.wait();
-                    sink.done();
+                                             [this](std::size_t, httplib::DataSink &sink) {
+                                                 sink.write("data: 1\n\n", 9);
+                                                 stall_.wait();
+                                                 sink.done();
+                                                 return true;
+                                             });
+        });
+        s.Get("/drop", [](const httplib::Request &, httplib::Response &res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [](std::size_t offset, httplib::DataSink &sink) {
+                    if (offset > 0)
+                        return false; // the connection is dropped mid-body
+                    sink.write("part", 4);
                     return true;
                 });
-        });
-        s.Get("/drop", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-                if (offset > 0)
-                    return false; // the connection is dropped mid-body
-                sink.write("part", 4);
-                return true;
-            });
         });
     }
 
     ~HttpClientTest() override
     {
         stall_.open();
-        for (auto& gate : piece_gates_)
+        for (auto &gate : piece_gates_)
             gate.open();
     }
 
-    HttpRequest get(const std::string& path) { return HttpRequest{"GET", server_.url(path), {}, {}, {}}; }
+    HttpRequest get(const std::string &path)
+    {
+        return HttpRequest{"GET", server_.url(path), {}, {}, {}};
+    }
 
     Gate stall_;
     Gate piece_gates_[2];
@@ -112,7 +117,7 @@ TEST_F(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(answer->body, "hello");
     std::vector<std::string> multi;
-    for (const auto& [name, value] : answer->headers)
+    for (const auto &[name, value] : answer->headers)
         if (name == "x-multi")
             multi.push_back(value);
     EXPECT_EQ(multi, (std::vector<std::string>{"first", "second"}));
@@ -121,7 +126,7 @@ TEST_F(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
     auto big = runtime_.block_on(client.send(get("/big")));
     ASSERT_TRUE(big);
     bool compressed = false;
-    for (const auto& [name, value] : big->headers)
+    for (const auto &[name, value] : big->headers)
         compressed = compressed || (name == "content-encoding" && value != "identity");
     EXPECT_TRUE(compressed);
     EXPECT_EQ(big->body.substr(0, 14), "line 0\nline 1\n");
@@ -142,13 +147,14 @@ TEST_F(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
 {
     HttpClientOptions options;
     options.user_agent = "velto-core/0.1.0";
-    options.default_headers = {{"X-Velto-Device", "dev-1"}, {"X-Velto-Client", "pos/0.7.0 (windows)"}};
+    options.default_headers
+        = {{"X-Velto-Device", "dev-1"}, {"X-Velto-Client", "pos/0.7.0 (windows)"}};
     CurlHttpClient client(options);
     auto request = get("/echo");
     request.headers = {{"x-velto-device", "mine"}, {"X-Order", "1"}, {"X-Order", "2"}};
     auto answer = runtime_.block_on(client.send(request));
     ASSERT_TRUE(answer) << answer.error().text();
-    const std::string& echo = answer->body;
+    const std::string &echo = answer->body;
     EXPECT_NE(echo.find("x-velto-device=mine\n"), std::string::npos) << echo;
     EXPECT_EQ(echo.find("dev-1"), std::string::npos) << echo;
     EXPECT_NE(echo.find("X-Velto-Client=pos/0.7.0 (windows)\n"), std::string::npos) << echo;
@@ -167,15 +173,24 @@ TEST_F(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
 TEST_F(HttpClientTest, BodiesAndMultipartForms)
 {
     CurlHttpClient client({});
-    HttpRequest post{"POST", server_.url("/echo-body"), {{"Content-Type", "application/json"}}, R"({"a":1})", {}};
+    HttpRequest post{"POST",
+                     server_.url("/echo-body"),
+                     {{"Content-Type", "application/json"}},
+                     R"({"a":1})",
+                     {}};
     auto answer = runtime_.block_on(client.send(post));
     ASSERT_TRUE(answer) << answer.error().text();
     EXPECT_EQ(answer->body, R"(application/json|{"a":1})");
 
-    HttpRequest form{"POST", server_.url("/echo-body"), {}, {}, HttpMultipart{{{"note", "x"}}, {{"file", "a.csv", "1,2", "text/csv"}}}};
+    HttpRequest form{"POST",
+                     server_.url("/echo-body"),
+                     {},
+                     {},
+                     HttpMultipart{{{"note", "x"}}, {{"file", "a.csv", "1,2", "text/csv"}}}};
     auto posted = runtime_.block_on(client.send(form));
     ASSERT_TRUE(posted) << posted.error().text();
-    EXPECT_NE(posted->body.find("multipart/form-data; boundary="), std::string::npos) << posted->body;
+    EXPECT_NE(posted->body.find("multipart/form-data; boundary="), std::string::npos)
+        << posted->body;
     EXPECT_NE(posted->body.find("|file:a.csv:text/csv:1,2"), std::string::npos) << posted->body;
 }
 
@@ -184,7 +199,8 @@ TEST_F(HttpClientTest, ConnectFailureAndTimeouts)
     std::string refused_url;
     {
         boost::asio::io_context context;
-        boost::asio::ip::tcp::acceptor acceptor(context, {boost::asio::ip::make_address("127.0.0.1"), 0});
+        boost::asio::ip::tcp::acceptor acceptor(context,
+                                                {boost::asio::ip::make_address("127.0.0.1"), 0});
         refused_url = "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/";
     }
     CurlHttpClient plain({});
@@ -206,7 +222,7 @@ TEST_F(HttpClientTest, ConnectFailureAndTimeouts)
 TEST_F(HttpClientTest, StreamDeliversChunksSplitAnywhere)
 {
     CurlHttpClient client({});
-    auto read_all = [this](CurlHttpClient& c) -> Task<Result<std::string>> {
+    auto read_all = [this](CurlHttpClient &c) -> Task<Result<std::string>> {
         // Named first: GCC 12 destroys aggregate temporaries of a co_await expression twice.
         auto open = c.open_stream(get("/events"), CancelToken{});
         auto opened = co_await std::move(open);
@@ -242,11 +258,13 @@ TEST_F(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
     HttpClientOptions options;
     options.idle_timeout = 150ms;
     CurlHttpClient client(options);
-    auto read = [this](CurlHttpClient& c, std::string path) -> Task<std::pair<std::string, Result<std::optional<std::string>>>> {
+    auto read = [this](CurlHttpClient &c, std::string path)
+        -> Task<std::pair<std::string, Result<std::optional<std::string>>>> {
         auto open = c.open_stream(get(path), CancelToken{});
         auto opened = co_await std::move(open);
         if (!opened)
-            co_return std::pair{std::string(), Result<std::optional<std::string>>(fail(opened.error()))};
+            co_return std::pair{std::string(),
+                                Result<std::optional<std::string>>(fail(opened.error()))};
         std::string seen;
         while (true) {
             auto chunk = co_await opened->next();
@@ -262,7 +280,8 @@ TEST_F(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
     stall_.open();
 
     auto [dropped_seen, dropped_end] = runtime_.block_on(read(client, "/drop"));
-    EXPECT_EQ(dropped_seen, "part") << (dropped_end ? std::string("clean end") : dropped_end.error().text());
+    EXPECT_EQ(dropped_seen, "part")
+        << (dropped_end ? std::string("clean end") : dropped_end.error().text());
     ASSERT_FALSE(dropped_end); // an early end is a failure, never a clean end of body
     EXPECT_EQ(http_failure(dropped_end.error()), HttpFailure::Receive);
 }
@@ -276,7 +295,8 @@ TEST_F(HttpClientTest, CancelledTransferClosesItsSocket)
         RawServer raw(answer);
         auto closed = raw.closed();
         CancelSource source;
-        auto body = [](CurlHttpClient& c, std::string url, CancelToken token) -> Task<Result<HttpResponse>> {
+        auto body = [](CurlHttpClient &c, std::string url,
+                       CancelToken token) -> Task<Result<HttpResponse>> {
             HttpRequest request{"GET", url, {}, {}, {}};
             auto send = c.send(std::move(request), token);
             co_return co_await std::move(send);
@@ -297,14 +317,14 @@ TEST_F(HttpClientTest, CancelledTransferClosesItsSocket)
         // Dropping a stream ends its transfer.
         RawServer raw(answer);
         auto closed = raw.closed();
-        auto first_chunk = [](CurlHttpClient& c, std::string url) -> Task<std::string> {
+        auto first_chunk = [](CurlHttpClient &c, std::string url) -> Task<std::string> {
             HttpRequest request{"GET", url, {}, {}, {}};
             auto open = c.open_stream(std::move(request), CancelToken{});
             auto stream = co_await std::move(open);
             if (!stream)
                 co_return stream.error().text();
             auto chunk = co_await stream->next();
-            co_return chunk && *chunk ? **chunk : std::string("no chunk");
+            co_return chunk &&*chunk ? **chunk : std::string("no chunk");
         };
         EXPECT_EQ(runtime_.block_on(first_chunk(client, raw.url())), "partial");
         ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
@@ -314,7 +334,8 @@ TEST_F(HttpClientTest, CancelledTransferClosesItsSocket)
         // A task that loses a race against its deadline ends its transfer too.
         RawServer raw(answer);
         auto closed = raw.closed();
-        auto result = runtime_.block_on(with_timeout(client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}), 100ms));
+        auto result = runtime_.block_on(
+            with_timeout(client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}), 100ms));
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().is_timeout());
         ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
@@ -359,17 +380,18 @@ TEST(FakeHttp, ScriptedAnswersAndStreams)
 {
     Runtime runtime(2);
     FakeHttpTransport fake;
-    fake.on_send([](const HttpRequest& request) -> Result<HttpResponse> {
+    fake.on_send([](const HttpRequest &request) -> Result<HttpResponse> {
         if (request.url.ends_with("/down"))
             return fail(Error::network("cannot reach the service"));
         return HttpResponse{201, {{"x-id", "7"}}, "{}"};
     });
     auto chunks = Channel<Result<std::string>>::make();
-    auto receiver = std::make_shared<Channel<Result<std::string>>::Receiver>(std::move(chunks.second));
-    fake.on_stream([receiver](const HttpRequest&) -> Result<HttpStream> {
+    auto receiver
+        = std::make_shared<Channel<Result<std::string>>::Receiver>(std::move(chunks.second));
+    fake.on_stream([receiver](const HttpRequest &) -> Result<HttpStream> {
         return HttpStream::from_channel(200, {}, std::move(*receiver));
     });
-    HttpTransport& transport = fake;
+    HttpTransport &transport = fake;
     HttpRequest up{"POST", "https://service.test/up", {}, "{}", {}};
     EXPECT_EQ(runtime.block_on(transport.send(up, CancelToken{}))->status, 201);
     HttpRequest down{"GET", "https://service.test/down", {}, {}, {}};
@@ -379,8 +401,10 @@ TEST(FakeHttp, ScriptedAnswersAndStreams)
 
     chunks.first.try_send(std::string("data: 1\n\n"));
     chunks.first.try_send(fail(Error::timeout("no data")));
-    { auto drop = std::move(chunks.first); }
-    auto read = [](HttpTransport& t) -> Task<std::string> {
+    {
+        auto drop = std::move(chunks.first);
+    }
+    auto read = [](HttpTransport &t) -> Task<std::string> {
         HttpRequest request{"GET", "https://service.test/events", {}, {}, {}};
         auto open = t.open_stream(std::move(request), CancelToken{});
         auto stream = co_await std::move(open);

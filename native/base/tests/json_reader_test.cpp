@@ -18,10 +18,11 @@ std::string parse_error(std::string_view text)
 
 TEST(JsonReader, SyntaxRefusalsCarryTheTextAndPosition)
 {
-    struct Row {
-        const char* name;
+    struct Row
+    {
+        const char *name;
         std::string text;
-        const char* error;
+        const char *error;
     };
     const Row rows[] = {
         {"empty", "", "EOF while parsing a value at line 1 column 0"},
@@ -45,17 +46,19 @@ TEST(JsonReader, SyntaxRefusalsCarryTheTextAndPosition)
         {"lone minus", "-x", "invalid number at line 1 column 2"},
         {"bare fraction", "1.e5", "invalid number at line 1 column 3"},
         {"huge", "1e400", "number out of range at line 1 column 5"},
-        {"control char", "\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"control char", "\"a\tb\"",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {"bad escape", "\"\\q\"", "invalid escape at line 1 column 3"},
         {"bad hex", "\"\\u12g4\"", "invalid escape at line 1 column 6"},
         {"invalid utf8", "\"a\xff\"", "invalid unicode code point at line 1 column 3"},
         {"overlong utf8", "\"\xc0\xaf\"", "invalid unicode code point at line 1 column 2"},
         {"utf8 surrogate", "\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 2"},
-        {"lone low surrogate", "\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
+        {"lone low surrogate", "\"\\udc00\"",
+         "lone leading surrogate in hex escape at line 1 column 7"},
         {"high surrogate alone", "\"\\ud800x\"", "unexpected end of hex escape at line 1 column 8"},
         {"non-ascii outside string", "\xc3\xa9", "expected value at line 1 column 1"},
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(parse_error(row.text), row.error);
     }
@@ -78,9 +81,10 @@ TEST(JsonReader, NestingStopsAt127Levels)
 
 TEST(JsonReader, NumbersKeepIntegersApartFromReals)
 {
-    auto v = parse(R"([0, -5, 18446744073709551615, 18446744073709551616, -0, 1.5, 2e3, -9223372036854775808, 1e-400])");
+    auto v = parse(
+        R"([0, -5, 18446744073709551615, 18446744073709551616, -0, 1.5, 2e3, -9223372036854775808, 1e-400])");
     ASSERT_TRUE(v) << v.error().message();
-    const auto& a = v->as_array();
+    const auto &a = v->as_array();
     EXPECT_TRUE(a[0].is_int64());
     EXPECT_EQ(a[1].as_int64(), -5);
     EXPECT_EQ(a[2].as_uint64(), UINT64_MAX);

@@ -10,13 +10,15 @@
 
 namespace velto::base::json::testing {
 
-struct Column {
+struct Column
+{
     std::string header;
     std::optional<double> width;
     std::optional<std::string> num_fmt;
 };
 
-struct Sheet {
+struct Sheet
+{
     std::string name;
     std::vector<Column> columns;
     std::uint32_t header_row = 7;
@@ -24,13 +26,15 @@ struct Sheet {
     std::optional<std::vector<boost::json::value>> totals_row;
 };
 
-struct Limits {
+struct Limits
+{
     std::optional<std::int64_t> max_amount;
     std::optional<std::int64_t> max_percent;
     bool own = false;
 };
 
-struct Envelope {
+struct Envelope
+{
     std::string kid;
     std::map<std::uint16_t, Limits> limits;
     std::array<std::uint64_t, 4> caps{};
@@ -39,7 +43,8 @@ struct Envelope {
     std::vector<RawJson> rows;
 };
 
-struct Strict {
+struct Strict
+{
     int value = 0;
 };
 
@@ -49,41 +54,43 @@ namespace velto::base::json {
 
 using namespace testing;
 
-template <>
-struct Record<Column> {
+template<> struct Record<Column>
+{
     static constexpr std::string_view name = "ColumnSpec";
-    static constexpr auto fields = std::make_tuple(field("header", &Column::header),
-        field("width", &Column::width), field("num_fmt", &Column::num_fmt));
+    static constexpr auto fields
+        = std::make_tuple(field("header", &Column::header), field("width", &Column::width),
+                          field("num_fmt", &Column::num_fmt));
 };
 
-template <>
-struct Record<Sheet> {
+template<> struct Record<Sheet>
+{
     static constexpr std::string_view name = "SheetSpec";
-    static constexpr auto fields = std::make_tuple(field("name", &Sheet::name),
-        field("columns", &Sheet::columns), field("header_row", &Sheet::header_row),
-        field("first_data_row", &Sheet::first_data_row), field("totals_row", &Sheet::totals_row));
-};
-
-template <>
-struct Record<Limits> {
-    static constexpr std::string_view name = "Limits";
     static constexpr auto fields = std::make_tuple(
-        field("max_amount", &Limits::max_amount, Skip::IfAbsent),
-        field("max_percent", &Limits::max_percent, Skip::IfAbsent),
-        field("own", &Limits::own, Skip::IfDefault));
+        field("name", &Sheet::name), field("columns", &Sheet::columns),
+        field("header_row", &Sheet::header_row), field("first_data_row", &Sheet::first_data_row),
+        field("totals_row", &Sheet::totals_row));
 };
 
-template <>
-struct Record<Envelope> {
+template<> struct Record<Limits>
+{
+    static constexpr std::string_view name = "Limits";
+    static constexpr auto fields
+        = std::make_tuple(field("max_amount", &Limits::max_amount, Skip::IfAbsent),
+                          field("max_percent", &Limits::max_percent, Skip::IfAbsent),
+                          field("own", &Limits::own, Skip::IfDefault));
+};
+
+template<> struct Record<Envelope>
+{
     static constexpr std::string_view name = "Envelope";
-    static constexpr auto fields = std::make_tuple(required("kid", &Envelope::kid),
-        field("limits", &Envelope::limits), required("caps", &Envelope::caps),
-        required("kinds", &Envelope::kinds), field("note", &Envelope::note, Skip::IfAbsent),
-        field("rows", &Envelope::rows));
+    static constexpr auto fields = std::make_tuple(
+        required("kid", &Envelope::kid), field("limits", &Envelope::limits),
+        required("caps", &Envelope::caps), required("kinds", &Envelope::kinds),
+        field("note", &Envelope::note, Skip::IfAbsent), field("rows", &Envelope::rows));
 };
 
-template <>
-struct Record<Strict> {
+template<> struct Record<Strict>
+{
     static constexpr std::string_view name = "Strict";
     static constexpr bool positional = false;
     static constexpr bool deny_unknown = true;
@@ -92,8 +99,7 @@ struct Record<Strict> {
 
 namespace {
 
-template <class T>
-std::string error_of(std::string_view text)
+template<class T> std::string error_of(std::string_view text)
 {
     auto r = read_text<T>(text);
     return r ? std::string("ok") : r.error().message();
@@ -116,27 +122,39 @@ TEST(JsonRecord, KeyedFormTakesDefaultsAndSkipsUnknownMembers)
 
 TEST(JsonRecord, RefusalsUseSerdeTexts)
 {
-    struct Row {
-        const char* name;
-        const char* text;
-        const char* error;
+    struct Row
+    {
+        const char *name;
+        const char *text;
+        const char *error;
     };
     const Row rows[] = {
         {"duplicate", R"({"name":"a","name":"b"})", "duplicate field `name` at line 1 column 19"},
-        {"fraction for u32", R"({"header_row":7.5})", "invalid type: floating point `7.5`, expected u32 at line 1 column 17"},
-        {"exponent for u32", R"({"header_row":7e0})", "invalid type: floating point `7.0`, expected u32 at line 1 column 17"},
-        {"string for u32", R"({"header_row":"7"})", "invalid type: string \"7\", expected u32 at line 1 column 17"},
-        {"negative for u32", R"({"header_row":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 16"},
-        {"too large for u32", R"({"header_row":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 24"},
-        {"null for text", R"({"name":null})", "invalid type: null, expected a string at line 1 column 12"},
-        {"bool for list", R"({"columns":true})", "invalid type: boolean `true`, expected a sequence at line 1 column 15"},
-        {"null record", R"({"columns":[null]})", "invalid type: null, expected struct ColumnSpec at line 1 column 16"},
-        {"string for f64", R"({"columns":[{"width":"12"}]})", "invalid type: string \"12\", expected f64 at line 1 column 25"},
-        {"map for text", R"({"name":{}})", "invalid type: map, expected a string at line 1 column 8"},
-        {"too many positional", R"(["a",[],7,8,null,1])", "trailing characters at line 1 column 18"},
+        {"fraction for u32", R"({"header_row":7.5})",
+         "invalid type: floating point `7.5`, expected u32 at line 1 column 17"},
+        {"exponent for u32", R"({"header_row":7e0})",
+         "invalid type: floating point `7.0`, expected u32 at line 1 column 17"},
+        {"string for u32", R"({"header_row":"7"})",
+         "invalid type: string \"7\", expected u32 at line 1 column 17"},
+        {"negative for u32", R"({"header_row":-1})",
+         "invalid value: integer `-1`, expected u32 at line 1 column 16"},
+        {"too large for u32", R"({"header_row":4294967296})",
+         "invalid value: integer `4294967296`, expected u32 at line 1 column 24"},
+        {"null for text", R"({"name":null})",
+         "invalid type: null, expected a string at line 1 column 12"},
+        {"bool for list", R"({"columns":true})",
+         "invalid type: boolean `true`, expected a sequence at line 1 column 15"},
+        {"null record", R"({"columns":[null]})",
+         "invalid type: null, expected struct ColumnSpec at line 1 column 16"},
+        {"string for f64", R"({"columns":[{"width":"12"}]})",
+         "invalid type: string \"12\", expected f64 at line 1 column 25"},
+        {"map for text", R"({"name":{}})",
+         "invalid type: map, expected a string at line 1 column 8"},
+        {"too many positional", R"(["a",[],7,8,null,1])",
+         "trailing characters at line 1 column 18"},
         {"trailing text", R"({} [])", "trailing characters at line 1 column 4"},
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(error_of<Sheet>(row.text), row.error);
     }
@@ -152,14 +170,17 @@ TEST(JsonRecord, PositionalFormFillsDefaultsAtTheEnd)
     EXPECT_EQ(sheet->first_data_row, 8u);
     // A required field missing from the array form.
     EXPECT_EQ(error_of<Envelope>(R"(["k", {}])"),
-        "invalid length 2, expected struct Envelope with 6 elements at line 1 column 9");
-    EXPECT_EQ(error_of<Strict>("[1]"), "invalid type: sequence, expected struct Strict at line 1 column 0");
+              "invalid length 2, expected struct Envelope with 6 elements at line 1 column 9");
+    EXPECT_EQ(error_of<Strict>("[1]"),
+              "invalid type: sequence, expected struct Strict at line 1 column 0");
 }
 
 TEST(JsonRecord, RequiredFieldsAndPresence)
 {
-    EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","kinds":1})"), "missing field `caps` at line 1 column 21");
-    auto absent = read_text<Envelope>(R"({"kid":"k","caps":[1,0,0,18446744073709551615],"kinds":255})");
+    EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","kinds":1})"),
+              "missing field `caps` at line 1 column 21");
+    auto absent
+        = read_text<Envelope>(R"({"kid":"k","caps":[1,0,0,18446744073709551615],"kinds":255})");
     ASSERT_TRUE(absent) << absent.error().message();
     EXPECT_TRUE(absent->note.is_absent());
     EXPECT_EQ(absent->caps[3], UINT64_MAX);
@@ -170,13 +191,13 @@ TEST(JsonRecord, RequiredFieldsAndPresence)
     ASSERT_TRUE(valued);
     EXPECT_EQ(valued->note.value(), "n");
     EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","caps":[0,0,0],"kinds":0})"),
-        "invalid length 3, expected an array of length 4 at line 1 column 25");
+              "invalid length 3, expected an array of length 4 at line 1 column 25");
     EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","caps":[0,0,0,0,0],"kinds":0})"),
-        "trailing characters at line 1 column 28");
+              "trailing characters at line 1 column 28");
     EXPECT_EQ(error_of<Envelope>(R"({"kid":"k","caps":[0,0,0,0],"kinds":256})"),
-        "invalid value: integer `256`, expected u8 at line 1 column 39");
+              "invalid value: integer `256`, expected u8 at line 1 column 39");
     EXPECT_EQ(error_of<Strict>(R"({"value":1,"other":2})"),
-        "unknown field `other`, expected one of `value` at line 1 column 19");
+              "unknown field `other`, expected one of `value` at line 1 column 19");
 }
 
 TEST(JsonRecord, NumberKeyedMapsTakeExactIntegerLiterals)
@@ -187,10 +208,10 @@ TEST(JsonRecord, NumberKeyedMapsTakeExactIntegerLiterals)
     ASSERT_EQ(ok->limits.size(), 4u);
     EXPECT_EQ(ok->limits.begin()->first, 0);
     EXPECT_EQ(ok->limits.at(9).max_amount, 6); // the later entry replaces the earlier
-    for (const char* key : {"007", "1.0", "1e2", "-1", "-0", "65536", "abc", " 1", "1 ", ""}) {
+    for (const char *key : {"007", "1.0", "1e2", "-1", "-0", "65536", "abc", " 1", "1 ", ""}) {
         SCOPED_TRACE(key);
         const std::string text = std::string(R"({"kid":"k","caps":[0,0,0,0],"kinds":0,"limits":{")")
-            + key + R"(":{}}})";
+                                 + key + R"(":{}}})";
         EXPECT_FALSE(read_text<Envelope>(text));
     }
 }
@@ -216,7 +237,8 @@ TEST(JsonRecord, WriterSkipsAbsentAndDefaultMembers)
     env.kid = "k\"1";
     env.limits[10] = Limits{1, std::nullopt, false};
     env.limits[9] = Limits{};
-    EXPECT_EQ(write_text(env),
+    EXPECT_EQ(
+        write_text(env),
         R"({"kid":"k\"1","limits":{"9":{},"10":{"max_amount":1}},"caps":[0,0,0,0],"kinds":0,"rows":[]})");
 }
 
@@ -242,17 +264,20 @@ namespace velto::base::json {
 enum class PayKind { Minutes, Piastres, DayFraction };
 enum class Side { Left, Right };
 
-template <>
-struct EnumNames<PayKind> {
+template<> struct EnumNames<PayKind>
+{
     static constexpr std::string_view name = "PayKind";
     static constexpr std::array<std::pair<PayKind, std::string_view>, 3> values{
-        {{PayKind::Minutes, "minutes"}, {PayKind::Piastres, "piastres"}, {PayKind::DayFraction, "day_fraction"}}};
+        {{PayKind::Minutes, "minutes"},
+         {PayKind::Piastres, "piastres"},
+         {PayKind::DayFraction, "day_fraction"}}};
 };
 
-template <>
-struct EnumNames<Side> {
+template<> struct EnumNames<Side>
+{
     static constexpr std::string_view name = "Side";
-    static constexpr std::array<std::pair<Side, std::string_view>, 2> values{{{Side::Left, "left"}, {Side::Right, "right"}}};
+    static constexpr std::array<std::pair<Side, std::string_view>, 2> values{
+        {{Side::Left, "left"}, {Side::Right, "right"}}};
 };
 
 namespace {
@@ -260,11 +285,14 @@ namespace {
 TEST(JsonRecord, EnumsAsStrings)
 {
     EXPECT_EQ(read_text<std::vector<PayKind>>(R"(["day_fraction","minutes"])").value(),
-        (std::vector<PayKind>{PayKind::DayFraction, PayKind::Minutes}));
+              (std::vector<PayKind>{PayKind::DayFraction, PayKind::Minutes}));
     EXPECT_EQ(read_text<PayKind>(R"("hours")").error().message(),
-        "unknown variant `hours`, expected one of `minutes`, `piastres`, `day_fraction` at line 1 column 7");
-    EXPECT_EQ(read_text<Side>(R"("up")").error().message(), "unknown variant `up`, expected `left` or `right` at line 1 column 4");
-    EXPECT_EQ(read_text<Side>("1").error().message(), "invalid type: integer `1`, expected variant identifier at line 1 column 1");
+              "unknown variant `hours`, expected one of `minutes`, `piastres`, `day_fraction` at "
+              "line 1 column 7");
+    EXPECT_EQ(read_text<Side>(R"("up")").error().message(),
+              "unknown variant `up`, expected `left` or `right` at line 1 column 4");
+    EXPECT_EQ(read_text<Side>("1").error().message(),
+              "invalid type: integer `1`, expected variant identifier at line 1 column 1");
     EXPECT_EQ(write_text(std::vector<Side>{Side::Right}), R"(["right"])");
 }
 

@@ -28,7 +28,10 @@ TEST(TextUtf8, TrimsUnicodeWhiteSpaceOnly)
 {
     // NBSP, ideographic space, line separator and tabs around; a zero-width space is not white.
     EXPECT_EQ(trim_white_space("\xc2\xa0\t\xe3\x80\x80 a b\xe2\x80\xa8\n"), "a b");
-    EXPECT_EQ(trim_white_space("\xe2\x80\x8b" "a"), "\xe2\x80\x8b" "a");
+    EXPECT_EQ(trim_white_space("\xe2\x80\x8b"
+                               "a"),
+              "\xe2\x80\x8b"
+              "a");
     EXPECT_EQ(trim_white_space(" \x85 "), "\x85"); // a lone byte 0x85 is not U+0085
     EXPECT_EQ(trim_white_space("\xc2\x85x\xc2\x85"), "x");
     EXPECT_EQ(trim_white_space("   "), "");
@@ -46,17 +49,20 @@ TEST(TextUtf8, LowerCase)
 
 TEST(Crypto, Sha256AndHmacVectors)
 {
-    EXPECT_EQ(to_hex(sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(to_hex(sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(to_hex(sha256("")),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(to_hex(sha256("abc")),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     // RFC 4231 test case 2.
     EXPECT_EQ(to_hex(hmac_sha256("Jefe", "what do ya want for nothing?")),
-        "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
     // RFC 4231 test case 6: a key longer than the block is hashed first.
     EXPECT_EQ(to_hex(hmac_sha256(std::string(131, '\xaa'),
-                  "Test Using Larger Than Block-Size Key - Hash Key First")),
-        "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+                                 "Test Using Larger Than Block-Size Key - Hash Key First")),
+              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
     // The empty key is allowed.
-    EXPECT_EQ(to_hex(hmac_sha256("", "")), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+    EXPECT_EQ(to_hex(hmac_sha256("", "")),
+              "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
     EXPECT_TRUE(constant_time_equal("abc", "abc"));
     EXPECT_FALSE(constant_time_equal("abc", "abd"));
     EXPECT_FALSE(from_hex("abc"));
@@ -72,11 +78,12 @@ TEST(Uuid, FourTextFormsAndVersion4)
     EXPECT_EQ(id->simple(), "67e5504410b1426f9247bb680e5fe0c8");
     EXPECT_EQ(id->braced(), "{67e55044-10b1-426f-9247-bb680e5fe0c8}");
     EXPECT_EQ(id->urn(), "urn:uuid:67e55044-10b1-426f-9247-bb680e5fe0c8");
-    for (const std::string& form : {id->simple(), id->braced(), id->urn()})
+    for (const std::string &form : {id->simple(), id->braced(), id->urn()})
         EXPECT_EQ(Uuid::parse(form), id) << form;
-    for (const char* bad : {"67e55044-10b1-426f-9247-bb680e5fe0c", "67e55044_10b1-426f-9247-bb680e5fe0c8",
-             "{67e55044-10b1-426f-9247-bb680e5fe0c8", "67e5504410b1426f9247bb680e5fe0cg", "",
-             "urn:uuid:67e5504410b1426f9247bb680e5fe0c8"})
+    for (const char *bad :
+         {"67e55044-10b1-426f-9247-bb680e5fe0c", "67e55044_10b1-426f-9247-bb680e5fe0c8",
+          "{67e55044-10b1-426f-9247-bb680e5fe0c8", "67e5504410b1426f9247bb680e5fe0cg", "",
+          "urn:uuid:67e5504410b1426f9247bb680e5fe0c8"})
         EXPECT_FALSE(Uuid::parse(bad)) << bad;
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
@@ -97,10 +104,12 @@ TEST(Rfc3339, WritesTheThreeOffsetForms)
     EXPECT_EQ(format_rfc3339(*dt, Offset::Keep), "2026-12-15T18:53:54.120+02:00");
     EXPECT_EQ(format_rfc3339(*dt, Offset::Utc), "2026-12-15T16:53:54.120+00:00");
     EXPECT_EQ(format_rfc3339(*dt, Offset::UtcZ), "2026-12-15T16:53:54.120Z");
-    EXPECT_EQ(format_rfc3339(dt->instant, Offset::Utc, Fraction::Seconds), "2026-12-15T16:53:54+00:00");
-    struct Row {
-        const char* in;
-        const char* utc;
+    EXPECT_EQ(format_rfc3339(dt->instant, Offset::Utc, Fraction::Seconds),
+              "2026-12-15T16:53:54+00:00");
+    struct Row
+    {
+        const char *in;
+        const char *utc;
     };
     const Row rows[] = {
         {"2026-12-15T16:53:54Z", "2026-12-15T16:53:54+00:00"},
@@ -109,15 +118,15 @@ TEST(Rfc3339, WritesTheThreeOffsetForms)
         {"2024-02-29T00:00:00+14:00", "2024-02-28T10:00:00+00:00"},
         {"1969-12-31T23:59:59.5Z", "1969-12-31T23:59:59.500+00:00"},
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.in);
         const auto parsed = parse_rfc3339(row.in);
         ASSERT_TRUE(parsed);
         EXPECT_EQ(format_rfc3339(*parsed, Offset::Utc), row.utc);
     }
-    for (const char* bad : {"2026-12-15T16:53:54", "2023-02-29T00:00:00Z", "2026-12-15T24:00:00Z",
-             "2026-12-15T16:53:54.Z", "2026-12-15T16:53:54+0200", "2026-12-15T16:53:54Z ",
-             "2026-1-15T16:53:54Z", "2026-12-15T16:53:60Z"})
+    for (const char *bad : {"2026-12-15T16:53:54", "2023-02-29T00:00:00Z", "2026-12-15T24:00:00Z",
+                            "2026-12-15T16:53:54.Z", "2026-12-15T16:53:54+0200",
+                            "2026-12-15T16:53:54Z ", "2026-1-15T16:53:54Z", "2026-12-15T16:53:60Z"})
         EXPECT_FALSE(parse_rfc3339(bad)) << bad;
     EXPECT_EQ(to_unix_millis(parse_rfc3339("1970-01-01T00:00:00.0019Z")->instant), 1);
     EXPECT_EQ(to_unix_millis(parse_rfc3339("1969-12-31T23:59:59.9999Z")->instant), -1);
@@ -132,10 +141,11 @@ TEST(Rfc3339, ZonesByExactName)
 
 TEST(Files, PathsStayInsideTheRoot)
 {
-    for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/.."})
+    for (const char *bad : {"", "/etc/passwd", "../x", "a/../../x", "a/.."})
         EXPECT_FALSE(check_relative_path(bad)) << bad;
     EXPECT_TRUE(check_relative_path("a/b..c/d"));
-    const auto root = std::filesystem::temp_directory_path() / ("velto_base_files_" + std::to_string(::getpid()));
+    const auto root = std::filesystem::temp_directory_path()
+                      / ("velto_base_files_" + std::to_string(::getpid()));
     DiskFiles files(root);
     ASSERT_TRUE(files.write_atomic("cache/one.json", "{}"));
     ASSERT_TRUE(files.write_atomic("cache/one.json", "[1]"));

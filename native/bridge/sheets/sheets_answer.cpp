@@ -20,7 +20,8 @@ base::Status WorkbookAnswer::add_sheet(std::string_view name, SheetGrid &grid)
 
 base::Status WorkbookAnswer::adopt(std::string_view answer_text)
 {
-    if (!first_ || answer_text.size() < 2 || answer_text.front() != '[' || answer_text.back() != ']')
+    if (!first_ || answer_text.size() < 2 || answer_text.front() != '['
+        || answer_text.back() != ']')
         return base::fail(base::Error::internal("a malformed workbook answer"));
     if (auto ok = budget_->spend_answer(answer_text.size()); !ok)
         return ok;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <span>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/base_error.h"
 #include "bridge/sheets/sheets_grid.h"
@@ -17,9 +17,14 @@
 
 namespace velto::bridge {
 
-class WorkbookAnswer {
+class WorkbookAnswer
+{
 public:
-    explicit WorkbookAnswer(ReadBudget &budget) : budget_(&budget) { text_ = "["; }
+    explicit WorkbookAnswer(ReadBudget &budget)
+        : budget_(&budget)
+    {
+        text_ = "[";
+    }
     [[nodiscard]] ReadBudget &budget() { return *budget_; }
 
     // Writes the sheet and releases its cells.
@@ -44,7 +49,7 @@ private:
 // Per worksheet of an XLS file (in workbook order), the JSON of its boolean and error cells by
 // row << 16 | column, read from the workbook stream's records (FreeXL reports them as numbers).
 // Empty when the file does not read; any thread.
-[[nodiscard]] std::vector<std::map<std::uint32_t, std::string>> xls_boolean_and_error_cells(
-    std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::vector<std::map<std::uint32_t, std::string>>
+xls_boolean_and_error_cells(std::span<const std::uint8_t> bytes);
 
 } // namespace velto::bridge

@@ -29,7 +29,8 @@ base::Status SheetGrid::put(std::uint64_t row, std::uint64_t column, std::string
     if (json.empty())
         return {};
     if (row >= kSheetRows || column >= kSheetColumns)
-        return base::fail(base::Error::invalid_input("damaged file: a cell lies beyond the sheet's limits"));
+        return base::fail(
+            base::Error::invalid_input("damaged file: a cell lies beyond the sheet's limits"));
     if (auto ok = reserve(1, json.size()); !ok)
         return ok;
     put_reserved(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column), json);
@@ -51,14 +52,16 @@ void SheetGrid::put_reserved(std::uint32_t row, std::uint32_t column, std::strin
 {
     // The answer budget keeps the arena far below 4 GiB.
     cells_.push_back({(std::uint64_t{row} << 14) | column,
-        static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(json.size())});
+                      static_cast<std::uint32_t>(arena_.size()),
+                      static_cast<std::uint32_t>(json.size())});
     arena_.append(json);
 }
 
 base::Status SheetGrid::write_rows(std::string &out)
 {
     // Stable: of cells at one place, the later one stays later.
-    std::stable_sort(cells_.begin(), cells_.end(), [](const Cell &a, const Cell &b) { return a.key < b.key; });
+    std::stable_sort(cells_.begin(), cells_.end(),
+                     [](const Cell &a, const Cell &b) { return a.key < b.key; });
     // The last cell at each place wins.
     std::vector<Cell> kept;
     kept.reserve(cells_.size());

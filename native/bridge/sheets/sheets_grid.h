@@ -23,9 +23,12 @@ inline constexpr std::uint32_t kSheetColumns = 16384;
 // The JSON text of a text cell.
 [[nodiscard]] std::string text_json(std::string_view text);
 
-class SheetGrid {
+class SheetGrid
+{
 public:
-    explicit SheetGrid(ReadBudget &budget) : budget_(&budget) {}
+    explicit SheetGrid(ReadBudget &budget)
+        : budget_(&budget)
+    {}
 
     // Keeps one non-empty cell (0-based row and column); a later cell at the same place wins.
     [[nodiscard]] base::Status put(std::uint64_t row, std::uint64_t column, std::string_view json);
@@ -39,7 +42,8 @@ public:
     [[nodiscard]] bool empty() const { return cells_.empty(); }
 
 private:
-    struct Cell {
+    struct Cell
+    {
         std::uint64_t key; // row << 14 | column
         std::uint32_t offset;
         std::uint32_t length;

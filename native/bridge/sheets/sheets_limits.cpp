@@ -14,7 +14,8 @@ std::counting_semaphore<kConcurrentReads> &read_slots()
     return slots;
 }
 
-base::Status spend(std::uint64_t &used, std::uint64_t amount, std::uint64_t limit, const std::string &what)
+base::Status spend(std::uint64_t &used, std::uint64_t amount, std::uint64_t limit,
+                   const std::string &what)
 {
     if (amount > limit - used)
         return base::fail(limit_error(what));
@@ -32,26 +33,36 @@ base::Error limit_error(std::string_view what)
 base::Status ReadBudget::spend_answer(std::uint64_t bytes)
 {
     return spend(answer_, bytes, limits_.answer_bytes,
-        "its rows make more than " + std::to_string(limits_.answer_bytes >> 20) + " MiB of answer");
+                 "its rows make more than " + std::to_string(limits_.answer_bytes >> 20)
+                     + " MiB of answer");
 }
 
 base::Status ReadBudget::spend_cells(std::uint64_t count)
 {
-    return spend(cells_, count, limits_.cells, "more than " + std::to_string(limits_.cells) + " cells");
+    return spend(cells_, count, limits_.cells,
+                 "more than " + std::to_string(limits_.cells) + " cells");
 }
 
 base::Status ReadBudget::spend_text(std::uint64_t bytes)
 {
-    return spend(text_, bytes, limits_.text_bytes, "more than " + std::to_string(limits_.text_bytes >> 20) + " MiB of text");
+    return spend(text_, bytes, limits_.text_bytes,
+                 "more than " + std::to_string(limits_.text_bytes >> 20) + " MiB of text");
 }
 
 base::Status ReadBudget::spend_elements(std::uint64_t count)
 {
-    return spend(elements_, count, limits_.xml_elements, "more than " + std::to_string(limits_.xml_elements) + " XML elements");
+    return spend(elements_, count, limits_.xml_elements,
+                 "more than " + std::to_string(limits_.xml_elements) + " XML elements");
 }
 
-ReadSlot::ReadSlot() { read_slots().acquire(); }
+ReadSlot::ReadSlot()
+{
+    read_slots().acquire();
+}
 
-ReadSlot::~ReadSlot() { read_slots().release(); }
+ReadSlot::~ReadSlot()
+{
+    read_slots().release();
+}
 
 } // namespace velto::bridge

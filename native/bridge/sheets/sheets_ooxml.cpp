@@ -27,12 +27,13 @@ std::string resolve_target(std::string_view base_dir, std::string_view target)
     return path + std::string(target);
 }
 
-class RelationshipsHandler : public XmlHandler {
+class RelationshipsHandler : public XmlHandler
+{
 public:
     RelationshipsHandler(std::string base_dir, std::map<std::string, PackageRelationship> &out)
-        : base_dir_(std::move(base_dir)), out_(out)
-    {
-    }
+        : base_dir_(std::move(base_dir))
+        , out_(out)
+    {}
     base::Status start(std::string_view name, const XmlAttributes &a, std::size_t depth) override
     {
         if (depth != 2 || name != "Relationship" || a.get("TargetMode") == "External")
@@ -40,7 +41,8 @@ public:
         std::string_view type = a.get("Type");
         if (const auto slash = type.rfind('/'); slash != std::string_view::npos)
             type.remove_prefix(slash + 1);
-        out_[std::string(a.get("Id"))] = {std::string(type), resolve_target(base_dir_, a.get("Target"))};
+        out_[std::string(a.get("Id"))]
+            = {std::string(type), resolve_target(base_dir_, a.get("Target"))};
         return {};
     }
     base::Status end(std::string_view, std::size_t) override { return {}; }
@@ -50,7 +52,6 @@ private:
     std::string base_dir_;
     std::map<std::string, PackageRelationship> &out_;
 };
-
 
 } // namespace ooxml_detail
 
@@ -73,12 +74,13 @@ void append_utf8(std::string &out, std::uint32_t cp)
     }
 }
 
-base::Result<std::map<std::string, PackageRelationship>> read_relationships(ZipArchive &zip,
-    std::string_view part, ReadBudget &budget)
+base::Result<std::map<std::string, PackageRelationship>>
+read_relationships(ZipArchive &zip, std::string_view part, ReadBudget &budget)
 {
     std::map<std::string, PackageRelationship> out;
     const auto slash = part.rfind('/');
-    const std::string dir(slash == std::string_view::npos ? std::string_view{} : part.substr(0, slash + 1));
+    const std::string dir(slash == std::string_view::npos ? std::string_view{}
+                                                          : part.substr(0, slash + 1));
     const std::string file(slash == std::string_view::npos ? part : part.substr(slash + 1));
     const std::string rels = dir + "_rels/" + file + ".rels";
     if (!zip.contains(rels))
@@ -89,7 +91,8 @@ base::Result<std::map<std::string, PackageRelationship>> read_relationships(ZipA
     return out;
 }
 
-base::Result<std::string> workbook_part_of(ZipArchive &zip, ReadBudget &budget, std::string_view fallback)
+base::Result<std::string> workbook_part_of(ZipArchive &zip, ReadBudget &budget,
+                                           std::string_view fallback)
 {
     auto root = read_relationships(zip, "", budget);
     if (!root)
@@ -138,7 +141,7 @@ bool is_date_format_code(std::string_view code)
 bool is_builtin_date_format(std::uint32_t id)
 {
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-        || (id >= 50 && id <= 58);
+           || (id >= 50 && id <= 58);
 }
 
 std::string unescape_ooxml(std::string_view text)
@@ -153,10 +156,10 @@ std::string unescape_ooxml(std::string_view text)
         bool escaped = i + 7 <= text.size() && text.substr(i, 2) == "_x" && text[i + 6] == '_';
         for (std::size_t k = 2; escaped && k < 6; ++k) {
             const char c = text[i + k];
-            const int d = (c >= '0' && c <= '9') ? c - '0'
-                : (c >= 'a' && c <= 'f')         ? c - 'a' + 10
-                : (c >= 'A' && c <= 'F')         ? c - 'A' + 10
-                                                 : -1;
+            const int d = (c >= '0' && c <= '9')   ? c - '0'
+                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                   : -1;
             if (d < 0)
                 escaped = false;
             unit = unit * 16 + static_cast<std::uint32_t>(d < 0 ? 0 : d);
@@ -186,15 +189,24 @@ std::string unescape_ooxml(std::string_view text)
 std::string_view biff_error_text(std::uint8_t code)
 {
     switch (code) {
-    case 0x00: return "#NULL!";
-    case 0x07: return "#DIV/0!";
-    case 0x0F: return "#VALUE!";
-    case 0x17: return "#REF!";
-    case 0x1D: return "#NAME?";
-    case 0x24: return "#NUM!";
-    case 0x2A: return "#N/A";
-    case 0x2B: return "#GETTING_DATA";
-    default: return {};
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    case 0x2B:
+        return "#GETTING_DATA";
+    default:
+        return {};
     }
 }
 

@@ -14,20 +14,21 @@
 
 namespace velto::bridge {
 
-struct PackageRelationship {
+struct PackageRelationship
+{
     std::string type;   // the relationship type's last path segment ("worksheet", "styles" ...)
     std::string target; // a part name inside the package
 };
 
 // The relationships of a part ("xl/_rels/workbook.xml.rels" for "xl/workbook.xml"), by id;
 // empty when the package has none for that part.
-[[nodiscard]] base::Result<std::map<std::string, PackageRelationship>> read_relationships(ZipArchive &zip,
-    std::string_view part, ReadBudget &budget);
+[[nodiscard]] base::Result<std::map<std::string, PackageRelationship>>
+read_relationships(ZipArchive &zip, std::string_view part, ReadBudget &budget);
 
 // The workbook part of the package: the office document of its root relationships, else
 // `fallback`.
 [[nodiscard]] base::Result<std::string> workbook_part_of(ZipArchive &zip, ReadBudget &budget,
-    std::string_view fallback);
+                                                         std::string_view fallback);
 
 // A number format shows a date when it holds a day, month, year, hour or second token outside
 // quotes, escapes and brackets (elapsed-time brackets count too).

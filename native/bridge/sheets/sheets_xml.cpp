@@ -9,12 +9,14 @@ namespace velto::bridge {
 
 namespace xml_detail {
 
-struct ParserCloser {
+struct ParserCloser
+{
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
 // Expat's callbacks land here; the first failure stops the parser and is kept.
-struct Session {
+struct Session
+{
     XML_Parser parser = nullptr;
     XmlHandler *handler = nullptr;
     ReadBudget *budget = nullptr;
@@ -44,7 +46,8 @@ void on_start(void *data, const XML_Char *name, const XML_Char **attributes)
         return;
     if (++s->depth > s->budget->limits().xml_depth)
         return s->fail(base::Error::invalid_input("damaged file: " + s->part + " nests deeper than "
-            + std::to_string(s->budget->limits().xml_depth) + " elements"));
+                                                  + std::to_string(s->budget->limits().xml_depth)
+                                                  + " elements"));
     if (auto ok = s->budget->spend_elements(1); !ok)
         return s->fail(ok.error());
     s->check(s->handler->start(xml_local_name(name), XmlAttributes(attributes), s->depth));
@@ -75,7 +78,10 @@ void on_doctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *
     s->fail(base::Error::invalid_input("damaged file: " + s->part + " declares a document type"));
 }
 
-void on_quiet(void *data, const XML_Char *) { static_cast<Session *>(data)->fed_since_event = 0; }
+void on_quiet(void *data, const XML_Char *)
+{
+    static_cast<Session *>(data)->fed_since_event = 0;
+}
 
 void on_instruction(void *data, const XML_Char *, const XML_Char *)
 {
@@ -87,11 +93,12 @@ base::Error parse_error(const Session &s)
     if (s.failure)
         return *s.failure;
     return base::Error::invalid_input("malformed XML in " + s.part + ": "
-        + XML_ErrorString(XML_GetErrorCode(s.parser)) + " at line "
-        + std::to_string(XML_GetCurrentLineNumber(s.parser)));
+                                      + XML_ErrorString(XML_GetErrorCode(s.parser)) + " at line "
+                                      + std::to_string(XML_GetCurrentLineNumber(s.parser)));
 }
 
-class Reader {
+class Reader
+{
 public:
     Reader(std::string_view part, XmlHandler &handler, ReadBudget &budget)
         : parser_(XML_ParserCreate("UTF-8"))
@@ -117,7 +124,8 @@ public:
         session_.fed_since_event += chunk.size();
         if (session_.fed_since_event > session_.budget->limits().xml_token_bytes)
             return base::fail(limit_error("an XML token in " + session_.part + " is too long"));
-        if (XML_Parse(parser_.get(), chunk.data(), static_cast<int>(chunk.size()), last ? XML_TRUE : XML_FALSE)
+        if (XML_Parse(parser_.get(), chunk.data(), static_cast<int>(chunk.size()),
+                      last ? XML_TRUE : XML_FALSE)
             != XML_STATUS_OK)
             return base::fail(parse_error(session_));
         if (session_.failure)
@@ -162,21 +170,25 @@ std::string_view XmlAttributes::exact(std::string_view qualified) const
     return {};
 }
 
-base::Status read_xml_part(ZipArchive &zip, std::string_view part, XmlHandler &handler, ReadBudget &budget)
+base::Status read_xml_part(ZipArchive &zip, std::string_view part, XmlHandler &handler,
+                           ReadBudget &budget)
 {
     xml_detail::Reader reader(part, handler, budget);
     if (!reader.ready())
         return base::fail(base::Error::internal("cannot create an XML parser"));
-    auto streamed = zip.stream(part, [&reader](std::string_view chunk) { return reader.feed(chunk, false); });
+    auto streamed
+        = zip.stream(part, [&reader](std::string_view chunk) { return reader.feed(chunk, false); });
     if (!streamed) {
         if (streamed.error().is_not_found())
-            return base::fail(base::Error::invalid_input("damaged file: missing part " + std::string(part)));
+            return base::fail(
+                base::Error::invalid_input("damaged file: missing part " + std::string(part)));
         return streamed;
     }
     return reader.feed({}, true);
 }
 
-base::Status read_xml_text(std::string_view text, std::string_view part, XmlHandler &handler, ReadBudget &budget)
+base::Status read_xml_text(std::string_view text, std::string_view part, XmlHandler &handler,
+                           ReadBudget &budget)
 {
     xml_detail::Reader reader(part, handler, budget);
     if (!reader.ready())

@@ -16,16 +16,18 @@ struct zip;
 
 namespace velto::bridge {
 
-struct ZipLimits {
+struct ZipLimits
+{
     std::size_t entry_bytes = std::size_t{256} << 20; // one part, unpacked
     std::size_t total_bytes = std::size_t{512} << 20; // all parts read from one archive
 };
 
-class ZipArchive {
+class ZipArchive
+{
 public:
     // Invalid input when the bytes are no zip archive or a damaged one.
     [[nodiscard]] static base::Result<ZipArchive> open(std::span<const std::uint8_t> bytes,
-        ZipLimits limits = {});
+                                                       ZipLimits limits = {});
 
     [[nodiscard]] bool contains(std::string_view name) const;
     // An entry's unpacked bytes; not found when absent, invalid input when damaged or beyond
@@ -35,8 +37,7 @@ public:
     // failure ends the read and is returned.
     using ChunkSink = base::Status (*)(void *context, std::string_view chunk);
     [[nodiscard]] base::Status stream(std::string_view name, void *context, ChunkSink sink);
-    template <class F>
-    [[nodiscard]] base::Status stream(std::string_view name, F &&sink)
+    template<class F> [[nodiscard]] base::Status stream(std::string_view name, F &&sink)
     {
         return stream(name, &sink, [](void *context, std::string_view chunk) {
             return (*static_cast<std::remove_reference_t<F> *>(context))(chunk);
@@ -44,7 +45,8 @@ public:
     }
 
 private:
-    struct Closer {
+    struct Closer
+    {
         void operator()(zip *archive) const;
     };
     ZipArchive() = default;

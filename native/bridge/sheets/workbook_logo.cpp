@@ -29,7 +29,8 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A
 
 bool is_webp(std::span<const std::uint8_t> b)
 {
-    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0;
+    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0
+           && std::memcmp(b.data() + 8, "WEBP", 4) == 0;
 }
 
 // The size an image declares in its header, read without decoding it.
@@ -39,7 +40,8 @@ std::optional<std::pair<int, int>> declared_size(std::span<const std::uint8_t> b
     if (is_webp(bytes)) {
         if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h))
             return std::nullopt;
-    } else if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) {
+    } else if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
+                                      &comp)) {
         return std::nullopt;
     }
     if (w <= 0 || h <= 0)
@@ -50,7 +52,7 @@ std::optional<std::pair<int, int>> declared_size(std::span<const std::uint8_t> b
 std::uint32_t logo_be32(const std::uint8_t *p)
 {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8)
-        | std::uint32_t{p[3]};
+           | std::uint32_t{p[3]};
 }
 
 // Resolution from a PNG's pHYs chunk (pixels per metre), 96 when it gives none.
@@ -94,7 +96,8 @@ std::optional<LogoImage> prepare_logo_image(std::span<const std::uint8_t> bytes)
         return std::nullopt;
     LogoImage logo;
     int w = size->first, h = size->second;
-    if (bytes.size() > 8 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
+    if (bytes.size() > 8
+        && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
         logo.png.assign(bytes.begin(), bytes.end());
         logo.width = w;
         logo.height = h;
@@ -108,12 +111,13 @@ std::optional<LogoImage> prepare_logo_image(std::span<const std::uint8_t> bytes)
         from_webp = true;
     } else {
         int comp = 0;
-        pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
+        pixels
+            = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
     }
     if (pixels == nullptr)
         return std::nullopt;
     const int ok = w == size->first && h == size->second
-        && stbi_write_png_to_func(append_png_bytes, &logo.png, w, h, 4, pixels, w * 4);
+                   && stbi_write_png_to_func(append_png_bytes, &logo.png, w, h, 4, pixels, w * 4);
     if (from_webp)
         WebPFree(pixels);
     else

@@ -8,7 +8,8 @@
 
 namespace velto::bridge {
 
-struct LogoImage {
+struct LogoImage
+{
     std::vector<std::uint8_t> png; // bytes the XLSX writer embeds as they are
     double width = 0;              // pixels
     double height = 0;

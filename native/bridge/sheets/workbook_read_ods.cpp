@@ -34,9 +34,13 @@ std::optional<double> ods_number(std::string_view s)
     return v;
 }
 
-class ContentHandler : public XmlHandler {
+class ContentHandler : public XmlHandler
+{
 public:
-    explicit ContentHandler(WorkbookAnswer &answer) : answer_(answer), budget_(answer.budget()) {}
+    explicit ContentHandler(WorkbookAnswer &answer)
+        : answer_(answer)
+        , budget_(answer.budget())
+    {}
 
     base::Status start(std::string_view name, const XmlAttributes &a, std::size_t depth) override
     {
@@ -62,7 +66,8 @@ public:
                 return {};
             }
             if (name == "s") {
-                const std::uint64_t spaces = std::min<std::uint64_t>(repeat_count(a.get("c")), 1024);
+                const std::uint64_t spaces
+                    = std::min<std::uint64_t>(repeat_count(a.get("c")), 1024);
                 return add_text(std::string(spaces, ' '));
             }
             if (name == "tab")
@@ -174,12 +179,14 @@ private:
         if (value_json_.empty())
             return {};
         if (first + column_repeat_ > kSheetColumns)
-            return base::fail(base::Error::invalid_input("damaged file: a cell lies beyond the sheet's limits"));
+            return base::fail(
+                base::Error::invalid_input("damaged file: a cell lies beyond the sheet's limits"));
         // One row's cells, once; the row's repeats are charged when the row ends.
         const std::uint64_t bytes = (value_json_.size() + 1) * column_repeat_;
         if (row_bytes_ + bytes > budget_.answer_left())
             return base::fail(limit_error("its rows make more than "
-                + std::to_string(budget_.limits().answer_bytes >> 20) + " MiB of answer"));
+                                          + std::to_string(budget_.limits().answer_bytes >> 20)
+                                          + " MiB of answer"));
         row_bytes_ += bytes;
         row_cells_.push_back({first, column_repeat_, std::move(value_json_)});
         value_json_.clear();
@@ -193,7 +200,8 @@ private:
         if (row_cells_.empty())
             return {};
         if (first + row_repeat_ > kSheetRows)
-            return base::fail(base::Error::invalid_input("damaged file: a cell lies beyond the sheet's limits"));
+            return base::fail(
+                base::Error::invalid_input("damaged file: a cell lies beyond the sheet's limits"));
         for (const auto &cell : row_cells_) {
             // What every repeat of every repeated column produces, charged before any copy.
             if (cell.repeat > UINT64_MAX / row_repeat_)
@@ -205,12 +213,13 @@ private:
             for (const auto &cell : row_cells_)
                 for (std::uint64_t c = 0; c < cell.repeat; ++c)
                     grid_->put_reserved(static_cast<std::uint32_t>(first + r),
-                        static_cast<std::uint32_t>(cell.column + c), cell.json);
+                                        static_cast<std::uint32_t>(cell.column + c), cell.json);
         row_cells_.clear();
         return {};
     }
 
-    struct RowCell {
+    struct RowCell
+    {
         std::uint64_t column;
         std::uint64_t repeat;
         std::string json;
@@ -220,7 +229,8 @@ private:
     ReadBudget &budget_;
     std::optional<SheetGrid> grid_;
     std::string table_name_;
-    bool in_table_ = false, in_row_ = false, in_cell_ = false, in_paragraph_ = false, takes_text_ = false;
+    bool in_table_ = false, in_row_ = false, in_cell_ = false, in_paragraph_ = false,
+         takes_text_ = false;
     std::size_t table_depth_ = 0, cell_depth_ = 0, skip_from_ = 0, paragraphs_ = 0;
     std::uint64_t row_ = 0, row_repeat_ = 1, column_ = 0, column_repeat_ = 1, row_bytes_ = 0;
     std::vector<RowCell> row_cells_;

@@ -32,9 +32,12 @@ namespace velto::bridge {
 
 namespace xls_detail {
 
-class MemoryFile {
+class MemoryFile
+{
 public:
-    explicit MemoryFile(const char *name) : fd_(memfd_create(name, MFD_CLOEXEC)) {}
+    explicit MemoryFile(const char *name)
+        : fd_(memfd_create(name, MFD_CLOEXEC))
+    {}
     ~MemoryFile()
     {
         if (fd_ >= 0)
@@ -79,7 +82,8 @@ private:
     int fd_;
 };
 
-class Workbook {
+class Workbook
+{
 public:
     ~Workbook()
     {
@@ -92,28 +96,36 @@ public:
 std::string freexl_message(int code)
 {
     switch (code) {
-    case FREEXL_INSUFFICIENT_MEMORY: return "not enough memory";
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return "not enough memory";
     case FREEXL_INVALID_CFBF_HEADER:
     case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_CFBF_INVALID_SECTOR_SIZE: return "no Excel 97-2003 container";
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return "no Excel 97-2003 workbook inside (encrypted, or not a spreadsheet)";
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+        return "no Excel 97-2003 container";
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return "no Excel 97-2003 workbook inside (encrypted, or not a spreadsheet)";
     case FREEXL_INVALID_CHARACTER:
-    case FREEXL_UNSUPPORTED_CHARSET: return "text in an unreadable character set";
-    case FREEXL_CRAFTED_FILE: return "a damaged or crafted file";
-    default: return "damaged file (FreeXL error " + std::to_string(code) + ")";
+    case FREEXL_UNSUPPORTED_CHARSET:
+        return "text in an unreadable character set";
+    case FREEXL_CRAFTED_FILE:
+        return "a damaged or crafted file";
+    default:
+        return "damaged file (FreeXL error " + std::to_string(code) + ")";
     }
 }
 
 base::Error xls_error(int code)
 {
-    return base::Error::invalid_input("Cannot read the Excel 97-2003 workbook: " + freexl_message(code));
+    return base::Error::invalid_input("Cannot read the Excel 97-2003 workbook: "
+                                      + freexl_message(code));
 }
 
 // "HH:MM:SS" as a fraction of a day.
 double time_serial(std::string_view text)
 {
     unsigned h = 0, m = 0, s = 0;
-    if (text.size() < 8 || std::sscanf(std::string(text.substr(0, 8)).c_str(), "%2u:%2u:%2u", &h, &m, &s) != 3)
+    if (text.size() < 8
+        || std::sscanf(std::string(text.substr(0, 8)).c_str(), "%2u:%2u:%2u", &h, &m, &s) != 3)
         return 0;
     return (h * 3600.0 + m * 60.0 + s) / 86400.0;
 }
@@ -125,9 +137,12 @@ namespace xls_detail {
 // FreeXL reports booleans and error cells as numbers. Their true kind is read here straight
 // from the workbook stream: the compound file's chains are followed with every index and length
 // checked, and any doubt leaves FreeXL's values as they are.
-class CompoundFile {
+class CompoundFile
+{
 public:
-    explicit CompoundFile(std::span<const std::uint8_t> bytes) : b_(bytes) {}
+    explicit CompoundFile(std::span<const std::uint8_t> bytes)
+        : b_(bytes)
+    {}
 
     // The bytes of the workbook stream ("Workbook", or "Book" in older files); empty if none.
     std::vector<std::uint8_t> workbook_stream()
@@ -156,7 +171,8 @@ public:
             for (std::uint64_t k = 0; k < sector_size / 4; ++k)
                 fat_.push_back(u32(at + 4 * k));
         }
-        const auto directory = chain(u32(0x30), fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
+        const auto directory
+            = chain(u32(0x30), fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
         std::uint32_t start = 0, size = 0;
         bool found = false;
         std::uint32_t root_start = 0, root_size = 0;
@@ -168,7 +184,8 @@ public:
                 root_start = entry_start;
                 root_size = entry_size;
             }
-            const std::uint16_t name_bytes = static_cast<std::uint16_t>(directory[at + 0x40] | (directory[at + 0x41] << 8));
+            const std::uint16_t name_bytes
+                = static_cast<std::uint16_t>(directory[at + 0x40] | (directory[at + 0x41] << 8));
             std::string name;
             for (std::size_t i = 0; i + 2 < std::min<std::size_t>(name_bytes, 64); i += 2)
                 name += static_cast<char>(directory[at + i]);
@@ -184,19 +201,23 @@ public:
         std::vector<std::uint8_t> stream;
         if (size < u32(0x38)) {
             // A small stream lives in 64-byte pieces inside the root entry's stream.
-            const auto mini_fat_bytes = chain(u32(0x3C), fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
+            const auto mini_fat_bytes
+                = chain(u32(0x3C), fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
             std::vector<std::uint32_t> mini_fat;
             for (std::size_t i = 0; i + 4 <= mini_fat_bytes.size(); i += 4)
                 mini_fat.push_back(le32(&mini_fat_bytes[i]));
-            auto mini_stream = chain(root_start, fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
+            auto mini_stream
+                = chain(root_start, fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
             mini_stream.resize(std::min<std::size_t>(mini_stream.size(), root_size));
-            const std::uint64_t mini_size = std::uint64_t{1} << std::min<std::uint16_t>(u16(0x20), 12);
-            stream = chain(start, mini_fat, mini_size, [&](std::uint32_t s) -> std::span<const std::uint8_t> {
-                const std::uint64_t at = std::uint64_t{s} * mini_size;
-                if (at + mini_size > mini_stream.size())
-                    return {};
-                return std::span<const std::uint8_t>(mini_stream).subspan(at, mini_size);
-            });
+            const std::uint64_t mini_size = std::uint64_t{1}
+                                            << std::min<std::uint16_t>(u16(0x20), 12);
+            stream = chain(
+                start, mini_fat, mini_size, [&](std::uint32_t s) -> std::span<const std::uint8_t> {
+                    const std::uint64_t at = std::uint64_t{s} * mini_size;
+                    if (at + mini_size > mini_stream.size())
+                        return {};
+                    return std::span<const std::uint8_t>(mini_stream).subspan(at, mini_size);
+                });
         } else {
             stream = chain(start, fat_, sector_size, [&](std::uint32_t s) { return sector(s); });
         }
@@ -208,9 +229,13 @@ public:
 private:
     static std::uint32_t le32(const std::uint8_t *p)
     {
-        return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+        return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16)
+               | (std::uint32_t{p[3]} << 24);
     }
-    std::uint32_t u32(std::uint64_t at) const { return at + 4 <= b_.size() ? le32(&b_[at]) : 0xFFFFFFFF; }
+    std::uint32_t u32(std::uint64_t at) const
+    {
+        return at + 4 <= b_.size() ? le32(&b_[at]) : 0xFFFFFFFF;
+    }
     std::uint16_t u16(std::uint64_t at) const
     {
         return at + 2 <= b_.size() ? static_cast<std::uint16_t>(b_[at] | (b_[at + 1] << 8)) : 0;
@@ -224,9 +249,9 @@ private:
         return b_.subspan(at, size);
     }
     // The bytes of a chain of sectors; a chain that loops or leaves the table ends there.
-    template <class Sector>
-    std::vector<std::uint8_t> chain(std::uint32_t first, const std::vector<std::uint32_t> &table, std::uint64_t unit,
-        Sector sector_of) const
+    template<class Sector>
+    std::vector<std::uint8_t> chain(std::uint32_t first, const std::vector<std::uint32_t> &table,
+                                    std::uint64_t unit, Sector sector_of) const
     {
         std::vector<std::uint8_t> out;
         std::uint32_t s = first;
@@ -248,13 +273,15 @@ private:
 
 } // namespace xls_detail
 
-std::vector<std::map<std::uint32_t, std::string>> xls_boolean_and_error_cells(std::span<const std::uint8_t> bytes)
+std::vector<std::map<std::uint32_t, std::string>>
+xls_boolean_and_error_cells(std::span<const std::uint8_t> bytes)
 {
     using namespace xls_detail;
     std::vector<std::map<std::uint32_t, std::string>> out;
     CompoundFile file(bytes);
     const std::vector<std::uint8_t> s = file.workbook_stream();
-    auto u16_at = [&](std::size_t at) { return static_cast<std::uint32_t>(s[at] | (s[at + 1] << 8)); };
+    auto u16_at
+        = [&](std::size_t at) { return static_cast<std::uint32_t>(s[at] | (s[at + 1] << 8)); };
     std::vector<std::uint32_t> sheet_offsets;
     // The globals: each worksheet's offset, from its sheet record, until the first end record.
     for (std::size_t at = 0; at + 4 <= s.size();) {
@@ -262,8 +289,9 @@ std::vector<std::map<std::uint32_t, std::string>> xls_boolean_and_error_cells(st
         if (at + 4 + length > s.size() || type == 0x000A)
             break;
         if (type == 0x0085 && length >= 6 && s[at + 4 + 5] == 0x00)
-            sheet_offsets.push_back(static_cast<std::uint32_t>(s[at + 4] | (s[at + 5] << 8) | (s[at + 6] << 16)
-                | (std::uint32_t{s[at + 7]} << 24)));
+            sheet_offsets.push_back(static_cast<std::uint32_t>(s[at + 4] | (s[at + 5] << 8)
+                                                               | (s[at + 6] << 16)
+                                                               | (std::uint32_t{s[at + 7]} << 24)));
         at += 4 + length;
     }
     for (const std::uint32_t offset : sheet_offsets) {
@@ -295,7 +323,8 @@ std::vector<std::map<std::uint32_t, std::string>> xls_boolean_and_error_cells(st
 namespace xls_detail {
 
 // The whole read, in the child: FreeXL over the file, the sheets into `answer`.
-base::Status read_with_freexl(const MemoryFile &file, std::span<const std::uint8_t> bytes, WorkbookAnswer &answer)
+base::Status read_with_freexl(const MemoryFile &file, std::span<const std::uint8_t> bytes,
+                              WorkbookAnswer &answer)
 {
     const auto kinds = xls_boolean_and_error_cells(bytes);
     Workbook workbook;
@@ -303,26 +332,31 @@ base::Status read_with_freexl(const MemoryFile &file, std::span<const std::uint8
         return base::fail(xls_error(rc));
 
     unsigned int info = 0;
-    if (freexl_get_info(workbook.handle_, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        return base::fail(base::Error::invalid_input("Cannot read the Excel 97-2003 workbook: it is encrypted"));
+    if (freexl_get_info(workbook.handle_, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
+        && info == FREEXL_BIFF_OBFUSCATED)
+        return base::fail(
+            base::Error::invalid_input("Cannot read the Excel 97-2003 workbook: it is encrypted"));
     bool date1904 = false;
     if (freexl_get_info(workbook.handle_, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK)
         date1904 = info == FREEXL_BIFF_DATEMODE_1904;
     unsigned int sheets = 0;
-    if (const int rc = freexl_get_info(workbook.handle_, FREEXL_BIFF_SHEET_COUNT, &sheets); rc != FREEXL_OK)
+    if (const int rc = freexl_get_info(workbook.handle_, FREEXL_BIFF_SHEET_COUNT, &sheets);
+        rc != FREEXL_OK)
         return base::fail(xls_error(rc));
 
     ReadBudget &budget = answer.budget();
     for (unsigned short index = 0; index < sheets; ++index) {
         const char *name = nullptr;
-        if (const int rc = freexl_get_worksheet_name(workbook.handle_, index, &name); rc != FREEXL_OK)
+        if (const int rc = freexl_get_worksheet_name(workbook.handle_, index, &name);
+            rc != FREEXL_OK)
             return base::fail(xls_error(rc));
         const std::string sheet_name = name != nullptr ? name : "";
         if (const int rc = freexl_select_active_worksheet(workbook.handle_, index); rc != FREEXL_OK)
             return base::fail(xls_error(rc));
         unsigned int rows = 0;
         unsigned short columns = 0;
-        if (const int rc = freexl_worksheet_dimensions(workbook.handle_, &rows, &columns); rc != FREEXL_OK)
+        if (const int rc = freexl_worksheet_dimensions(workbook.handle_, &rows, &columns);
+            rc != FREEXL_OK)
             return base::fail(xls_error(rc));
         SheetGrid grid(budget);
         for (unsigned int r = 0; r < rows && r < kSheetRows; ++r) {
@@ -332,23 +366,31 @@ base::Status read_with_freexl(const MemoryFile &file, std::span<const std::uint8
                     continue;
                 std::string json;
                 switch (cell.type) {
-                case FREEXL_CELL_INT: json = std::to_string(cell.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: json = number_json(cell.value.double_value); break;
+                case FREEXL_CELL_INT:
+                    json = std::to_string(cell.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    json = number_json(cell.value.double_value);
+                    break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
                     json = text_json(cell.value.text_value != nullptr ? cell.value.text_value : "");
                     break;
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
-                    json = text_json(std::string_view(cell.value.text_value != nullptr ? cell.value.text_value : "")
+                    json = text_json(std::string_view(cell.value.text_value != nullptr
+                                                          ? cell.value.text_value
+                                                          : "")
                                          .substr(0, 10));
                     break;
                 case FREEXL_CELL_TIME:
                     // A time of day is a serial below one, shown as a date like the other kinds do.
-                    json = number_cell_json(time_serial(cell.value.text_value != nullptr ? cell.value.text_value : ""),
+                    json = number_cell_json(
+                        time_serial(cell.value.text_value != nullptr ? cell.value.text_value : ""),
                         true, date1904);
                     break;
-                default: break;
+                default:
+                    break;
                 }
                 if (index < kinds.size()) {
                     const auto kind = kinds[index].find((r << 16) | c);
@@ -403,7 +445,8 @@ base::Status read_xls(std::span<const std::uint8_t> bytes, WorkbookAnswer &answe
                 out = read.error().message();
             }
         }
-        const std::span<const std::uint8_t> text(reinterpret_cast<const std::uint8_t *>(out.data()), out.size());
+        const std::span<const std::uint8_t> text(reinterpret_cast<const std::uint8_t *>(out.data()),
+                                                 out.size());
         _exit(result.write_all(text) ? status : kInternal);
     }
 
@@ -426,15 +469,20 @@ base::Status read_xls(std::span<const std::uint8_t> bytes, WorkbookAnswer &answe
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
     if (!WIFEXITED(status))
-        return base::fail(base::Error::invalid_input(
-            "Cannot read the Excel 97-2003 workbook: a damaged or crafted file (the reader stopped)"));
+        return base::fail(
+            base::Error::invalid_input("Cannot read the Excel 97-2003 workbook: a damaged or "
+                                       "crafted file (the reader stopped)"));
     auto text = result.read_all();
     if (!text)
         return base::fail(base::Error::internal("cannot read the Excel 97-2003 reader's answer"));
     switch (WEXITSTATUS(status)) {
-    case kRead: return answer.adopt(*text);
-    case kRefused: return base::fail(base::Error::invalid_input(*text));
-    default: return base::fail(base::Error::internal(text->empty() ? "the Excel 97-2003 reader failed" : *text));
+    case kRead:
+        return answer.adopt(*text);
+    case kRefused:
+        return base::fail(base::Error::invalid_input(*text));
+    default:
+        return base::fail(
+            base::Error::internal(text->empty() ? "the Excel 97-2003 reader failed" : *text));
     }
 }
 

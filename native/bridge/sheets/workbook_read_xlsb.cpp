@@ -48,9 +48,12 @@ base::Error damaged(const std::string &part, std::string what)
 }
 
 // Reads fields of one record's payload; a short payload sets the failure flag.
-class Fields {
+class Fields
+{
 public:
-    explicit Fields(std::string_view payload) : data_(payload) {}
+    explicit Fields(std::string_view payload)
+        : data_(payload)
+    {}
     [[nodiscard]] bool ok() const { return ok_; }
 
     std::uint32_t u32()
@@ -58,7 +61,7 @@ public:
         std::uint8_t b[4] = {};
         take(b, 4);
         return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16)
-            | (std::uint32_t{b[3]} << 24);
+               | (std::uint32_t{b[3]} << 24);
     }
     std::uint16_t u16()
     {
@@ -127,7 +130,7 @@ private:
         if (data_.size() - at_ < 2)
             return 0;
         return static_cast<std::uint16_t>(static_cast<std::uint8_t>(data_[at_])
-            | (static_cast<std::uint8_t>(data_[at_ + 1]) << 8));
+                                          | (static_cast<std::uint8_t>(data_[at_ + 1]) << 8));
     }
 
     std::string_view data_;
@@ -136,8 +139,9 @@ private:
 };
 
 // Streams a part's records to `on_record(type, payload)`.
-template <class OnRecord>
-base::Status read_records(ZipArchive &zip, const std::string &part, ReadBudget &budget, OnRecord on_record)
+template<class OnRecord>
+base::Status read_records(ZipArchive &zip, const std::string &part, ReadBudget &budget,
+                          OnRecord on_record)
 {
     std::string pending;
     auto parse = [&](bool last) -> base::Status {
@@ -214,7 +218,8 @@ double rk_number(std::uint32_t rk)
     return (rk & 1) ? v / 100 : v;
 }
 
-struct SheetEntry {
+struct SheetEntry
+{
     std::string name;
     std::string relationship;
 };
@@ -231,22 +236,23 @@ base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer)
 
     std::vector<SheetEntry> sheets;
     bool date1904 = false;
-    auto read_workbook = read_records(zip, *workbook_part, budget,
-        [&](std::uint32_t type, std::string_view payload) -> base::Status {
-            Fields f(payload);
-            if (type == kWorkbookProperties) {
-                date1904 = (f.u32() & 1) != 0;
-            } else if (type == kSheet) {
-                (void)f.u32(); // visibility: hidden sheets are read like the others
-                (void)f.u32();
-                auto relationship = f.wide_string(true);
-                auto name = f.wide_string();
-                if (!f.ok())
-                    return base::fail(damaged(*workbook_part, "sheet entry"));
-                sheets.push_back({std::move(*name), relationship.value_or("")});
-            }
-            return {};
-        });
+    auto read_workbook
+        = read_records(zip, *workbook_part, budget,
+                       [&](std::uint32_t type, std::string_view payload) -> base::Status {
+                           Fields f(payload);
+                           if (type == kWorkbookProperties) {
+                               date1904 = (f.u32() & 1) != 0;
+                           } else if (type == kSheet) {
+                               (void)f.u32(); // visibility: hidden sheets are read like the others
+                               (void)f.u32();
+                               auto relationship = f.wide_string(true);
+                               auto name = f.wide_string();
+                               if (!f.ok())
+                                   return base::fail(damaged(*workbook_part, "sheet entry"));
+                               sheets.push_back({std::move(*name), relationship.value_or("")});
+                           }
+                           return {};
+                       });
     if (!read_workbook)
         return read_workbook;
     auto rels = read_relationships(zip, *workbook_part, budget);
@@ -262,46 +268,51 @@ base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer)
         if (!zip.contains(rel.target))
             continue;
         if (rel.type == "sharedStrings") {
-            auto ok = read_records(zip, rel.target, budget, [&](std::uint32_t type, std::string_view payload) {
-                if (type != kSharedItem)
+            auto ok = read_records(
+                zip, rel.target, budget, [&](std::uint32_t type, std::string_view payload) {
+                    if (type != kSharedItem)
+                        return base::Status{};
+                    Fields f(payload);
+                    (void)f.u8(); // rich text and phonetic flags: only the plain text is read
+                    auto text = f.wide_string();
+                    if (!f.ok())
+                        return base::Status(base::fail(damaged(rel.target, "shared string")));
+                    if (auto spent = budget.spend_text(text->size() + sizeof(std::uint64_t));
+                        !spent)
+                        return spent;
+                    shared_arena += *text;
+                    shared_ends.push_back(shared_arena.size());
                     return base::Status{};
-                Fields f(payload);
-                (void)f.u8(); // rich text and phonetic flags: only the plain text is read
-                auto text = f.wide_string();
-                if (!f.ok())
-                    return base::Status(base::fail(damaged(rel.target, "shared string")));
-                if (auto spent = budget.spend_text(text->size() + sizeof(std::uint64_t)); !spent)
-                    return spent;
-                shared_arena += *text;
-                shared_ends.push_back(shared_arena.size());
-                return base::Status{};
-            });
+                });
             if (!ok)
                 return ok;
         } else if (rel.type == "styles") {
             bool in_cell_formats = false;
-            auto ok = read_records(zip, rel.target, budget, [&](std::uint32_t type, std::string_view payload) {
-                Fields f(payload);
-                if (type == kFormat) {
-                    const std::uint16_t id = f.u16();
-                    auto code = f.wide_string();
-                    if (!f.ok())
-                        return base::Status(base::fail(damaged(rel.target, "number format")));
-                    custom_formats[id] = is_date_format_code(*code);
-                } else if (type == kBeginCellFormats) {
-                    in_cell_formats = true;
-                } else if (type == kEndCellFormats) {
-                    in_cell_formats = false;
-                } else if (type == kCellFormat && in_cell_formats) {
-                    (void)f.u16();
-                    const std::uint16_t format = f.u16();
-                    if (!f.ok())
-                        return base::Status(base::fail(damaged(rel.target, "cell format")));
-                    const auto it = custom_formats.find(format);
-                    xf_is_date.push_back(it != custom_formats.end() ? it->second : is_builtin_date_format(format));
-                }
-                return base::Status{};
-            });
+            auto ok = read_records(
+                zip, rel.target, budget, [&](std::uint32_t type, std::string_view payload) {
+                    Fields f(payload);
+                    if (type == kFormat) {
+                        const std::uint16_t id = f.u16();
+                        auto code = f.wide_string();
+                        if (!f.ok())
+                            return base::Status(base::fail(damaged(rel.target, "number format")));
+                        custom_formats[id] = is_date_format_code(*code);
+                    } else if (type == kBeginCellFormats) {
+                        in_cell_formats = true;
+                    } else if (type == kEndCellFormats) {
+                        in_cell_formats = false;
+                    } else if (type == kCellFormat && in_cell_formats) {
+                        (void)f.u16();
+                        const std::uint16_t format = f.u16();
+                        if (!f.ok())
+                            return base::Status(base::fail(damaged(rel.target, "cell format")));
+                        const auto it = custom_formats.find(format);
+                        xf_is_date.push_back(it != custom_formats.end()
+                                                 ? it->second
+                                                 : is_builtin_date_format(format));
+                    }
+                    return base::Status{};
+                });
             if (!ok)
                 return ok;
         }
@@ -310,75 +321,84 @@ base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer)
     for (const auto &entry : sheets) {
         const auto rel = rels->find(entry.relationship);
         if (rel == rels->end())
-            return base::fail(base::Error::invalid_input("damaged file: sheet '" + entry.name + "' has no part"));
+            return base::fail(
+                base::Error::invalid_input("damaged file: sheet '" + entry.name + "' has no part"));
         const std::string &part = rel->second.target;
         SheetGrid grid(budget);
         std::uint32_t row = 0;
         std::uint64_t next_column = 0;
-        auto ok = read_records(zip, part, budget, [&](std::uint32_t type, std::string_view payload) -> base::Status {
-            Fields f(payload);
-            if (type == kRowHeader) {
-                row = f.u32();
-                if (!f.ok() || row >= kSheetRows)
-                    return base::fail(damaged(part, "row number"));
-                next_column = 0;
-                return {};
-            }
-            if (type < kCellBlank || type > kShortShared)
-                return {};
-            const bool short_form = type >= kShortBlank;
-            const std::uint64_t column = short_form ? next_column : f.u32();
-            const std::uint32_t style = f.u32() & 0xFFFFFF;
-            next_column = column + 1;
-            std::string json;
-            switch (type) {
-            case kCellBlank:
-            case kShortBlank: return f.ok() ? base::Status{} : base::fail(damaged(part, "cell"));
-            case kCellRk:
-            case kShortRk:
-            case kCellReal:
-            case kShortReal:
-            case kFormulaNumber: {
-                const double v = (type == kCellRk || type == kShortRk) ? rk_number(f.u32()) : f.f64();
-                json = number_cell_json(v, style < xf_is_date.size() && xf_is_date[style], date1904);
-                break;
-            }
-            case kCellError:
-            case kShortError:
-            case kFormulaError: {
-                const std::string_view text = biff_error_text(f.u8());
-                if (text.empty())
-                    return base::fail(damaged(part, "error code"));
-                json = text_json(text);
-                break;
-            }
-            case kCellBool:
-            case kShortBool:
-            case kFormulaBool: json = f.u8() != 0 ? "true" : "false"; break;
-            case kCellText:
-            case kShortText:
-            case kFormulaText: {
-                auto text = f.wide_string();
-                json = text_json(*text);
-                break;
-            }
-            case kCellShared:
-            case kShortShared: {
-                const std::uint32_t index = f.u32();
-                if (f.ok() && index >= shared_ends.size())
-                    return base::fail(damaged(part, "shared string " + std::to_string(index)));
-                if (f.ok()) {
-                    const std::uint64_t from = index == 0 ? 0 : shared_ends[index - 1];
-                    json = text_json(std::string_view(shared_arena).substr(from, shared_ends[index] - from));
+        auto ok = read_records(
+            zip, part, budget, [&](std::uint32_t type, std::string_view payload) -> base::Status {
+                Fields f(payload);
+                if (type == kRowHeader) {
+                    row = f.u32();
+                    if (!f.ok() || row >= kSheetRows)
+                        return base::fail(damaged(part, "row number"));
+                    next_column = 0;
+                    return {};
                 }
-                break;
-            }
-            default: break;
-            }
-            if (!f.ok())
-                return base::fail(damaged(part, "cell"));
-            return grid.put(row, column, json);
-        });
+                if (type < kCellBlank || type > kShortShared)
+                    return {};
+                const bool short_form = type >= kShortBlank;
+                const std::uint64_t column = short_form ? next_column : f.u32();
+                const std::uint32_t style = f.u32() & 0xFFFFFF;
+                next_column = column + 1;
+                std::string json;
+                switch (type) {
+                case kCellBlank:
+                case kShortBlank:
+                    return f.ok() ? base::Status{} : base::fail(damaged(part, "cell"));
+                case kCellRk:
+                case kShortRk:
+                case kCellReal:
+                case kShortReal:
+                case kFormulaNumber: {
+                    const double v
+                        = (type == kCellRk || type == kShortRk) ? rk_number(f.u32()) : f.f64();
+                    json = number_cell_json(v, style < xf_is_date.size() && xf_is_date[style],
+                                            date1904);
+                    break;
+                }
+                case kCellError:
+                case kShortError:
+                case kFormulaError: {
+                    const std::string_view text = biff_error_text(f.u8());
+                    if (text.empty())
+                        return base::fail(damaged(part, "error code"));
+                    json = text_json(text);
+                    break;
+                }
+                case kCellBool:
+                case kShortBool:
+                case kFormulaBool:
+                    json = f.u8() != 0 ? "true" : "false";
+                    break;
+                case kCellText:
+                case kShortText:
+                case kFormulaText: {
+                    auto text = f.wide_string();
+                    json = text_json(*text);
+                    break;
+                }
+                case kCellShared:
+                case kShortShared: {
+                    const std::uint32_t index = f.u32();
+                    if (f.ok() && index >= shared_ends.size())
+                        return base::fail(damaged(part, "shared string " + std::to_string(index)));
+                    if (f.ok()) {
+                        const std::uint64_t from = index == 0 ? 0 : shared_ends[index - 1];
+                        json = text_json(
+                            std::string_view(shared_arena).substr(from, shared_ends[index] - from));
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
+                if (!f.ok())
+                    return base::fail(damaged(part, "cell"));
+                return grid.put(row, column, json);
+            });
         if (!ok)
             return ok;
         if (auto added = answer.add_sheet(entry.name, grid); !added)

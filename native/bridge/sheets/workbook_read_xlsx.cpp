@@ -11,14 +11,18 @@ namespace velto::bridge {
 
 namespace xlsx_detail {
 
-base::Error damaged(std::string what) { return base::Error::invalid_input("damaged file: " + std::move(what)); }
+base::Error damaged(std::string what)
+{
+    return base::Error::invalid_input("damaged file: " + std::move(what));
+}
 
 // "B12" → (row 11, column 1); none past the sheet's limits.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> a1_reference(std::string_view ref)
 {
     std::uint64_t col = 0;
     std::size_t i = 0;
-    for (; i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z')); ++i) {
+    for (; i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'));
+         ++i) {
         col = col * 26 + static_cast<std::uint64_t>((ref[i] | 0x20) - 'a' + 1);
         if (col > kSheetColumns)
             return std::nullopt;
@@ -49,9 +53,11 @@ std::optional<std::uint64_t> unsigned_number(std::string_view s)
 
 std::optional<double> real_number(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    while (!s.empty()
+           && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    while (!s.empty()
+           && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
         s.remove_suffix(1);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
@@ -63,7 +69,8 @@ std::optional<double> real_number(std::string_view s)
 }
 
 // Text collected from character data, refused once it passes what the answer could still hold.
-class TextBuffer {
+class TextBuffer
+{
 public:
     base::Status add(std::string_view chars, std::uint64_t room)
     {
@@ -79,12 +86,14 @@ private:
     std::string text_;
 };
 
-struct WorkbookEntry {
+struct WorkbookEntry
+{
     std::string name;
     std::string relationship;
 };
 
-class WorkbookHandler : public XmlHandler {
+class WorkbookHandler : public XmlHandler
+{
 public:
     std::vector<WorkbookEntry> sheets;
     bool date1904 = false;
@@ -104,9 +113,12 @@ public:
 };
 
 // Shared strings, held once in one arena; rich runs joined, phonetic runs left out.
-class SharedStrings : public XmlHandler {
+class SharedStrings : public XmlHandler
+{
 public:
-    explicit SharedStrings(ReadBudget &budget) : budget_(budget) {}
+    explicit SharedStrings(ReadBudget &budget)
+        : budget_(budget)
+    {}
 
     [[nodiscard]] std::optional<std::string_view> at(std::uint64_t index) const
     {
@@ -166,7 +178,8 @@ private:
 };
 
 // Which cell formats (by index) show dates.
-class Styles : public XmlHandler {
+class Styles : public XmlHandler
+{
 public:
     std::vector<bool> xf_is_date;
 
@@ -182,8 +195,10 @@ public:
         } else if (section_ == "cellXfs" && name == "xf") {
             const std::uint64_t id = unsigned_number(a.get("numFmtId")).value_or(0);
             const auto it = custom_.find(id);
-            xf_is_date.push_back(it != custom_.end() ? it->second
-                                                     : id <= UINT32_MAX && is_builtin_date_format(static_cast<std::uint32_t>(id)));
+            xf_is_date.push_back(
+                it != custom_.end()
+                    ? it->second
+                    : id <= UINT32_MAX && is_builtin_date_format(static_cast<std::uint32_t>(id)));
         }
         return {};
     }
@@ -200,13 +215,17 @@ private:
     std::map<std::uint64_t, bool> custom_;
 };
 
-class SheetHandler : public XmlHandler {
+class SheetHandler : public XmlHandler
+{
 public:
-    SheetHandler(SheetGrid &grid, ReadBudget &budget, const SharedStrings &shared, const std::vector<bool> &dates,
-        bool date1904)
-        : grid_(grid), budget_(budget), shared_(shared), dates_(dates), date1904_(date1904)
-    {
-    }
+    SheetHandler(SheetGrid &grid, ReadBudget &budget, const SharedStrings &shared,
+                 const std::vector<bool> &dates, bool date1904)
+        : grid_(grid)
+        , budget_(budget)
+        , shared_(shared)
+        , dates_(dates)
+        , date1904_(date1904)
+    {}
 
     base::Status start(std::string_view name, const XmlAttributes &a, std::size_t depth) override
     {
@@ -219,7 +238,8 @@ public:
             if (a.has("r")) {
                 const auto n = unsigned_number(a.get("r"));
                 if (!n || *n == 0 || *n > kSheetRows)
-                    return base::fail(damaged("row number " + std::string(a.get("r").substr(0, 16))));
+                    return base::fail(
+                        damaged("row number " + std::string(a.get("r").substr(0, 16))));
                 r = *n - 1;
             }
             row_ = r;
@@ -231,7 +251,8 @@ public:
             if (a.has("r")) {
                 const auto at = a1_reference(a.get("r"));
                 if (!at)
-                    return base::fail(damaged("cell reference " + std::string(a.get("r").substr(0, 16))));
+                    return base::fail(
+                        damaged("cell reference " + std::string(a.get("r").substr(0, 16))));
                 col_ = at->second;
             }
             next_col_ = col_ + 1;
@@ -321,7 +342,8 @@ private:
     const SharedStrings &shared_;
     const std::vector<bool> &dates_;
     bool date1904_;
-    bool in_data_ = false, in_cell_ = false, in_inline_ = false, collecting_ = false, has_value_ = false;
+    bool in_data_ = false, in_cell_ = false, in_inline_ = false, collecting_ = false,
+         has_value_ = false;
     std::size_t skip_from_ = 0;
     std::uint64_t row_ = 0, next_row_ = 0, col_ = 0, next_col_ = 0, style_ = 0;
     std::string type_;

@@ -13,7 +13,10 @@ namespace velto::bridge {
 
 namespace reader_detail {
 
-base::Error unknown_format() { return base::Error::invalid_input("Cannot detect file format"); }
+base::Error unknown_format()
+{
+    return base::Error::invalid_input("Cannot detect file format");
+}
 
 bool is_xlsb(ZipArchive &zip)
 {
@@ -63,7 +66,8 @@ std::optional<std::string> serial_date_text(double serial, bool date1904)
     return std::string(buf);
 }
 
-base::Result<std::string> read_workbook(std::span<const std::uint8_t> bytes, const ReadLimits &limits)
+base::Result<std::string> read_workbook(std::span<const std::uint8_t> bytes,
+                                        const ReadLimits &limits)
 {
     static constexpr std::uint8_t kZip[4] = {'P', 'K', 3, 4};
     static constexpr std::uint8_t kOle[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};

@@ -18,7 +18,8 @@
 
 namespace velto::bridge {
 
-struct SheetRows {
+struct SheetRows
+{
     std::string name;
     std::vector<std::vector<boost::json::value>> rows; // non-empty rows; no trailing nulls
 };
@@ -27,7 +28,7 @@ struct SheetRows {
 
 [[nodiscard]] base::Result<std::string> read_workbook(std::span<const std::uint8_t> bytes);
 [[nodiscard]] base::Result<std::string> read_workbook(std::span<const std::uint8_t> bytes,
-    const ReadLimits &limits);
+                                                      const ReadLimits &limits);
 
 // The calendar date (yyyy-mm-dd) of a spreadsheet serial day number; none when it names none.
 [[nodiscard]] std::optional<std::string> serial_date_text(double serial, bool date1904);

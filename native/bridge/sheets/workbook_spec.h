@@ -16,7 +16,8 @@
 
 namespace velto::bridge {
 
-struct Palette {
+struct Palette
+{
     std::string brand = "FF0D6273";
     std::string accent = "FF2E94A6";
     std::string white = "FFFFFFFF";
@@ -25,13 +26,15 @@ struct Palette {
     std::string muted = "FF76828B";
 };
 
-struct ColumnSpec {
+struct ColumnSpec
+{
     std::string header;
     std::optional<double> width;
     std::optional<std::string> num_fmt;
 };
 
-struct StatSpec {
+struct StatSpec
+{
     std::string label;
     boost::json::value value;
     std::string from_col;
@@ -39,7 +42,8 @@ struct StatSpec {
     std::optional<std::string> num_fmt;
 };
 
-struct SheetSpec {
+struct SheetSpec
+{
     std::string name;
     std::string title;
     std::string subtitle;
@@ -52,7 +56,8 @@ struct SheetSpec {
     std::uint32_t first_data_row = 8;
 };
 
-struct WorkbookSpec {
+struct WorkbookSpec
+{
     std::optional<std::string> creator;
     Palette palette;
     bool rtl = false;
@@ -73,47 +78,48 @@ struct WorkbookSpec {
 
 } // namespace velto::bridge
 
-template <>
-struct velto::base::json::Record<velto::bridge::Palette> {
+template<> struct velto::base::json::Record<velto::bridge::Palette>
+{
     using T = velto::bridge::Palette;
     static constexpr std::string_view name = "Palette";
-    static constexpr auto fields = std::make_tuple(field("brand", &T::brand),
-        field("accent", &T::accent), field("white", &T::white), field("zebra", &T::zebra),
-        field("text", &T::text), field("muted", &T::muted));
+    static constexpr auto fields = std::make_tuple(
+        field("brand", &T::brand), field("accent", &T::accent), field("white", &T::white),
+        field("zebra", &T::zebra), field("text", &T::text), field("muted", &T::muted));
 };
 
-template <>
-struct velto::base::json::Record<velto::bridge::ColumnSpec> {
+template<> struct velto::base::json::Record<velto::bridge::ColumnSpec>
+{
     using T = velto::bridge::ColumnSpec;
     static constexpr std::string_view name = "ColumnSpec";
-    static constexpr auto fields = std::make_tuple(field("header", &T::header),
-        field("width", &T::width), field("num_fmt", &T::num_fmt));
+    static constexpr auto fields = std::make_tuple(
+        field("header", &T::header), field("width", &T::width), field("num_fmt", &T::num_fmt));
 };
 
-template <>
-struct velto::base::json::Record<velto::bridge::StatSpec> {
+template<> struct velto::base::json::Record<velto::bridge::StatSpec>
+{
     using T = velto::bridge::StatSpec;
     static constexpr std::string_view name = "StatSpec";
-    static constexpr auto fields = std::make_tuple(field("label", &T::label),
-        field("value", &T::value), field("from_col", &T::from_col), field("to_col", &T::to_col),
-        field("num_fmt", &T::num_fmt));
+    static constexpr auto fields = std::make_tuple(
+        field("label", &T::label), field("value", &T::value), field("from_col", &T::from_col),
+        field("to_col", &T::to_col), field("num_fmt", &T::num_fmt));
 };
 
-template <>
-struct velto::base::json::Record<velto::bridge::SheetSpec> {
+template<> struct velto::base::json::Record<velto::bridge::SheetSpec>
+{
     using T = velto::bridge::SheetSpec;
     static constexpr std::string_view name = "SheetSpec";
-    static constexpr auto fields = std::make_tuple(field("name", &T::name),
-        field("title", &T::title), field("subtitle", &T::subtitle), field("columns", &T::columns),
-        field("padding_widths", &T::padding_widths), field("stats", &T::stats),
-        field("rows", &T::rows), field("totals_row", &T::totals_row),
+    static constexpr auto fields = std::make_tuple(
+        field("name", &T::name), field("title", &T::title), field("subtitle", &T::subtitle),
+        field("columns", &T::columns), field("padding_widths", &T::padding_widths),
+        field("stats", &T::stats), field("rows", &T::rows), field("totals_row", &T::totals_row),
         field("header_row", &T::header_row), field("first_data_row", &T::first_data_row));
 };
 
-template <>
-struct velto::base::json::Record<velto::bridge::WorkbookSpec> {
+template<> struct velto::base::json::Record<velto::bridge::WorkbookSpec>
+{
     using T = velto::bridge::WorkbookSpec;
     static constexpr std::string_view name = "WorkbookSpec";
-    static constexpr auto fields = std::make_tuple(field("creator", &T::creator),
-        field("palette", &T::palette), field("rtl", &T::rtl), field("sheets", &T::sheets));
+    static constexpr auto fields
+        = std::make_tuple(field("creator", &T::creator), field("palette", &T::palette),
+                          field("rtl", &T::rtl), field("sheets", &T::sheets));
 };

@@ -41,15 +41,16 @@ base::Status check_cell(std::uint64_t row, std::uint64_t col)
 {
     if (row > kLastRow)
         return base::fail(base::Error::internal("row " + std::to_string(row + 1)
-            + " is beyond the worksheet's last row"));
+                                                + " is beyond the worksheet's last row"));
     if (col > kLastCol)
         return base::fail(base::Error::internal("column " + std::to_string(col + 1)
-            + " is beyond the worksheet's last column"));
+                                                + " is beyond the worksheet's last column"));
     return {};
 }
 
 // A private directory for the XLSX writer's file, removed with everything in it.
-class ScratchDir {
+class ScratchDir
+{
 public:
     static base::Result<ScratchDir> create()
     {
@@ -62,7 +63,11 @@ public:
             return base::fail(base::Error::internal("cannot create a temporary directory"));
         return ScratchDir(pattern);
     }
-    ScratchDir(ScratchDir &&other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+    ScratchDir(ScratchDir &&other) noexcept
+        : path_(std::move(other.path_))
+    {
+        other.path_.clear();
+    }
     ScratchDir(const ScratchDir &) = delete;
     ScratchDir &operator=(const ScratchDir &) = delete;
     ScratchDir &operator=(ScratchDir &&) = delete;
@@ -76,11 +81,14 @@ public:
     [[nodiscard]] const std::string &path() const { return path_; }
 
 private:
-    explicit ScratchDir(std::string path) : path_(std::move(path)) {}
+    explicit ScratchDir(std::string path)
+        : path_(std::move(path))
+    {}
     std::string path_;
 };
 
-struct WorkbookCloser {
+struct WorkbookCloser
+{
     void operator()(lxw_workbook *wb) const
     {
         if (wb != nullptr)
@@ -88,18 +96,25 @@ struct WorkbookCloser {
     }
 };
 
-struct Colours {
+struct Colours
+{
     std::uint32_t brand, accent, white, zebra, text, muted;
 };
 
-class Formats {
+class Formats
+{
 public:
-    Formats(lxw_workbook *wb, const Colours &c) : wb_(wb), c_(c)
+    Formats(lxw_workbook *wb, const Colours &c)
+        : wb_(wb)
+        , c_(c)
     {
-        title = make(16, true, c.brand, std::nullopt, LXW_ALIGN_RIGHT, LXW_ALIGN_VERTICAL_CENTER, {});
+        title
+            = make(16, true, c.brand, std::nullopt, LXW_ALIGN_RIGHT, LXW_ALIGN_VERTICAL_CENTER, {});
         format_set_indent(title, 2);
-        subtitle = make(9, false, c.muted, std::nullopt, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER, {});
-        caption = make(8, false, c.muted, std::nullopt, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_BOTTOM, {});
+        subtitle = make(9, false, c.muted, std::nullopt, LXW_ALIGN_CENTER,
+                        LXW_ALIGN_VERTICAL_CENTER, {});
+        caption = make(8, false, c.muted, std::nullopt, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_BOTTOM,
+                       {});
         header = make(10, true, c.white, c.brand, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER, {});
     }
 
@@ -108,7 +123,8 @@ public:
     lxw_format *figure(const std::optional<std::string> &fmt)
     {
         return cached(figures_, fmt, [&] {
-            return make(12, true, c_.accent, std::nullopt, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_BOTTOM, fmt);
+            return make(12, true, c_.accent, std::nullopt, LXW_ALIGN_CENTER,
+                        LXW_ALIGN_VERTICAL_BOTTOM, fmt);
         });
     }
     lxw_format *data(std::size_t row, const std::optional<std::string> &fmt)
@@ -122,14 +138,15 @@ public:
     lxw_format *totals(const std::optional<std::string> &fmt)
     {
         return cached(totals_, fmt, [&] {
-            return make(10, true, c_.white, c_.brand, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER, fmt);
+            return make(10, true, c_.white, c_.brand, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER,
+                        fmt);
         });
     }
 
 private:
-    template <class Make>
-    lxw_format *cached(std::map<std::string, lxw_format *> &cache, const std::optional<std::string> &fmt,
-        Make make_format)
+    template<class Make>
+    lxw_format *cached(std::map<std::string, lxw_format *> &cache,
+                       const std::optional<std::string> &fmt, Make make_format)
     {
         const std::string key = fmt.value_or("");
         if (auto it = cache.find(key); it != cache.end())
@@ -139,8 +156,9 @@ private:
         return f;
     }
 
-    lxw_format *make(double size, bool bold, std::uint32_t colour, std::optional<std::uint32_t> fill,
-        std::uint8_t align, std::uint8_t valign, const std::optional<std::string> &num_fmt)
+    lxw_format *make(double size, bool bold, std::uint32_t colour,
+                     std::optional<std::uint32_t> fill, std::uint8_t align, std::uint8_t valign,
+                     const std::optional<std::string> &num_fmt)
     {
         lxw_format *f = workbook_add_format(wb_);
         format_set_font_name(f, "Calibri");
@@ -192,22 +210,26 @@ std::string cell_text(std::string_view text)
 }
 
 base::Status write_cell(lxw_worksheet *ws, std::uint64_t row, std::uint64_t col,
-    const boost::json::value &v, lxw_format *f)
+                        const boost::json::value &v, lxw_format *f)
 {
     if (auto ok = check_cell(row, col); !ok)
         return ok;
     const auto r = static_cast<lxw_row_t>(row);
     const auto c = static_cast<lxw_col_t>(col);
     switch (v.kind()) {
-    case boost::json::kind::null: return check_lxw(worksheet_write_blank(ws, r, c, f), "blank cell");
+    case boost::json::kind::null:
+        return check_lxw(worksheet_write_blank(ws, r, c, f), "blank cell");
     case boost::json::kind::int64:
-        return check_lxw(worksheet_write_number(ws, r, c, static_cast<double>(v.get_int64()), f), "number cell");
+        return check_lxw(worksheet_write_number(ws, r, c, static_cast<double>(v.get_int64()), f),
+                         "number cell");
     case boost::json::kind::uint64:
-        return check_lxw(worksheet_write_number(ws, r, c, static_cast<double>(v.get_uint64()), f), "number cell");
+        return check_lxw(worksheet_write_number(ws, r, c, static_cast<double>(v.get_uint64()), f),
+                         "number cell");
     case boost::json::kind::double_:
         return check_lxw(worksheet_write_number(ws, r, c, v.get_double(), f), "number cell");
     case boost::json::kind::bool_:
-        return check_lxw(worksheet_write_string(ws, r, c, v.get_bool() ? "true" : "false", f), "text cell");
+        return check_lxw(worksheet_write_string(ws, r, c, v.get_bool() ? "true" : "false", f),
+                         "text cell");
     case boost::json::kind::string: {
         const std::string text = cell_text(v.get_string());
         return check_lxw(worksheet_write_string(ws, r, c, text.c_str(), f), "text cell");
@@ -224,21 +246,24 @@ base::Status write_cell(lxw_worksheet *ws, std::uint64_t row, std::uint64_t col,
 }
 
 base::Status merge(lxw_worksheet *ws, std::uint64_t row, std::uint64_t first, std::uint64_t last,
-    const std::string &text, lxw_format *f)
+                   const std::string &text, lxw_format *f)
 {
     if (auto ok = check_cell(row, last); !ok)
         return ok;
     const std::string escaped = cell_text(text);
-    return check_lxw(worksheet_merge_range(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(first),
-                         static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(last), escaped.c_str(), f),
-        "merged range");
+    return check_lxw(worksheet_merge_range(ws, static_cast<lxw_row_t>(row),
+                                           static_cast<lxw_col_t>(first),
+                                           static_cast<lxw_row_t>(row),
+                                           static_cast<lxw_col_t>(last), escaped.c_str(), f),
+                     "merged range");
 }
 
 base::Status set_row_height(lxw_worksheet *ws, std::uint64_t row, double pixels)
 {
     if (auto ok = check_cell(row, 0); !ok)
         return ok;
-    return check_lxw(worksheet_set_row(ws, static_cast<lxw_row_t>(row), pixels * 0.75, nullptr), "row height");
+    return check_lxw(worksheet_set_row(ws, static_cast<lxw_row_t>(row), pixels * 0.75, nullptr),
+                     "row height");
 }
 
 // Drops what Excel forbids in tab names and keeps 31 characters (code points).
@@ -248,10 +273,16 @@ std::string clean_tab_name(std::string_view name)
     std::size_t chars = 0;
     for (std::size_t i = 0; i < name.size();) {
         const auto lead = static_cast<unsigned char>(name[i]);
-        std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        std::size_t len = lead < 0x80    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC0 ? 2
+                                         : 1;
         len = std::min(len, name.size() - i);
         const char c = name[i];
-        if (len == 1 && (c == '*' || c == '/' || c == ':' || c == '?' || c == '[' || c == '\\' || c == ']')) {
+        if (len == 1
+            && (c == '*' || c == '/' || c == ':' || c == '?' || c == '[' || c == '\\'
+                || c == ']')) {
             ++i;
             continue;
         }
@@ -269,7 +300,11 @@ std::string first_chars(std::string_view text, std::size_t count)
     std::size_t i = 0;
     for (std::size_t n = 0; i < text.size() && n < count; ++n) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::size_t len = lead < 0x80    ? 1
+                                : lead >= 0xF0 ? 4
+                                : lead >= 0xE0 ? 3
+                                : lead >= 0xC0 ? 2
+                                               : 1;
         i = std::min(text.size(), i + len);
     }
     return std::string(text.substr(0, i));
@@ -340,8 +375,9 @@ double json_number(const boost::json::value &v)
     return v.get_double();
 }
 
-base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec &spec, std::size_t index,
-    std::vector<std::string> &used, const std::optional<LogoImage> &logo, std::optional<double> scale)
+base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec &spec,
+                         std::size_t index, std::vector<std::string> &used,
+                         const std::optional<LogoImage> &logo, std::optional<double> scale)
 {
     const SheetSpec &sheet = spec.sheets[index];
     const std::string name = sheet_tab_name(sheet.name, index + 1, used);
@@ -352,8 +388,9 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
         return base::fail(base::Error::internal("worksheet name '" + name + "' was refused"));
 
     if (sheet.header_row == 0 || sheet.first_data_row <= sheet.header_row)
-        return base::fail(base::Error::invalid_input("header row " + std::to_string(sheet.header_row)
-            + " / first data row " + std::to_string(sheet.first_data_row)));
+        return base::fail(base::Error::invalid_input(
+            "header row " + std::to_string(sheet.header_row) + " / first data row "
+            + std::to_string(sheet.first_data_row)));
 
     worksheet_set_landscape(ws);
     worksheet_fit_to_pages(ws, 1, 0);
@@ -397,8 +434,9 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
             options.x_scale = *scale;
             options.y_scale = *scale;
         }
-        if (auto ok = check_lxw(worksheet_insert_image_buffer_opt(ws, 0, 0, logo->png.data(), logo->png.size(), &options),
-                "logo image");
+        if (auto ok = check_lxw(worksheet_insert_image_buffer_opt(ws, 0, 0, logo->png.data(),
+                                                                  logo->png.size(), &options),
+                                "logo image");
             !ok)
             return ok;
     }
@@ -409,7 +447,8 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
 
     // Every figure is checked in list order first, then captions (row 3) are written before
     // figures (row 4): a workbook streamed row by row cannot go back to an earlier row.
-    struct Figure {
+    struct Figure
+    {
         const StatSpec *stat;
         std::uint64_t lo, hi;
     };
@@ -418,21 +457,25 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
         const auto from = parse_column_letters(stat.from_col);
         const auto to = parse_column_letters(stat.to_col);
         if (!from || !to)
-            return base::fail(base::Error::invalid_input("stat columns " + stat.from_col + ".." + stat.to_col));
+            return base::fail(
+                base::Error::invalid_input("stat columns " + stat.from_col + ".." + stat.to_col));
         const std::uint64_t lo = std::min(*from, *to) - 1, hi = std::max(*from, *to) - 1;
         if (auto ok = check_cell(3, hi); !ok)
             return ok;
         if (lo < hi)
             for (const auto &f : figures)
                 if (f.lo < f.hi && lo <= f.hi && f.lo <= hi)
-                    return base::fail(base::Error::internal("merged range overlaps an earlier merged range"));
+                    return base::fail(
+                        base::Error::internal("merged range overlaps an earlier merged range"));
         figures.push_back({&stat, lo, hi});
     }
     for (const auto &f : figures) {
         if (f.lo < f.hi) {
             if (auto ok = merge(ws, 3, f.lo, f.hi, f.stat->label, formats.caption); !ok)
                 return ok;
-        } else if (auto ok = write_cell(ws, 3, f.lo, boost::json::value(f.stat->label), formats.caption); !ok) {
+        } else if (auto ok
+                   = write_cell(ws, 3, f.lo, boost::json::value(f.stat->label), formats.caption);
+                   !ok) {
             return ok;
         }
     }
@@ -451,7 +494,9 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
     if (auto ok = set_row_height(ws, header, 35); !ok)
         return ok;
     for (std::size_t k = 0; k < sheet.columns.size(); ++k)
-        if (auto ok = write_cell(ws, header, k, boost::json::value(sheet.columns[k].header), formats.header); !ok)
+        if (auto ok = write_cell(ws, header, k, boost::json::value(sheet.columns[k].header),
+                                 formats.header);
+            !ok)
             return ok;
 
     static const boost::json::value kNull;
@@ -479,7 +524,8 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
         for (std::size_t k = 0; k < sheet.columns.size(); ++k) {
             const auto &v = k < sheet.totals_row->size() ? (*sheet.totals_row)[k] : kNull;
             lxw_format *f = formats.totals(sheet.columns[k].num_fmt);
-            const boost::json::value *formula = v.is_object() ? v.get_object().if_contains("formula") : nullptr;
+            const boost::json::value *formula
+                = v.is_object() ? v.get_object().if_contains("formula") : nullptr;
             if (formula != nullptr && formula->is_string()) {
                 if (auto ok = check_cell(row, k); !ok)
                     return ok;
@@ -488,8 +534,9 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
                 const auto result = sum_total(text, sheet.rows, sheet.first_data_row, k + 1);
                 const auto r = static_cast<lxw_row_t>(row);
                 const auto c = static_cast<lxw_col_t>(k);
-                const lxw_error e = result ? worksheet_write_formula_num(ws, r, c, text.c_str(), f, *result)
-                                           : worksheet_write_formula(ws, r, c, text.c_str(), f);
+                const lxw_error e
+                    = result ? worksheet_write_formula_num(ws, r, c, text.c_str(), f, *result)
+                             : worksheet_write_formula(ws, r, c, text.c_str(), f);
                 if (auto ok = check_lxw(e, "formula cell"); !ok)
                     return ok;
             } else if (auto ok = write_cell(ws, row, k, v, f); !ok) {
@@ -502,9 +549,12 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
 
 // The finished file lands in an anonymous in-memory file, named to the XLSX writer by its
 // /proc/self/fd path.
-class MemoryOutput {
+class MemoryOutput
+{
 public:
-    MemoryOutput() : fd_(memfd_create("velto-xlsx", MFD_CLOEXEC)) {}
+    MemoryOutput()
+        : fd_(memfd_create("velto-xlsx", MFD_CLOEXEC))
+    {}
     ~MemoryOutput()
     {
         if (fd_ >= 0)
@@ -518,7 +568,9 @@ public:
 
     [[nodiscard]] base::Result<std::vector<std::uint8_t>> bytes() const
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (fstat(fd_, &st) != 0 || st.st_size < 0)
             return base::fail(base::Error::internal("the written workbook cannot be read back"));
         std::vector<std::uint8_t> out(static_cast<std::size_t>(st.st_size));
@@ -526,7 +578,8 @@ public:
         while (at < out.size()) {
             const ssize_t n = pread(fd_, out.data() + at, out.size() - at, static_cast<off_t>(at));
             if (n <= 0)
-                return base::fail(base::Error::internal("the written workbook cannot be read back"));
+                return base::fail(
+                    base::Error::internal("the written workbook cannot be read back"));
             at += static_cast<std::size_t>(n);
         }
         return out;
@@ -538,14 +591,16 @@ private:
 
 } // namespace
 
-std::string sheet_tab_name(std::string_view name, std::size_t position, std::vector<std::string> &used)
+std::string sheet_tab_name(std::string_view name, std::size_t position,
+                           std::vector<std::string> &used)
 {
     std::string base_name = clean_tab_name(name);
     if (base::trim_white_space(base_name).empty())
         base_name = "Sheet" + std::to_string(position);
     std::string candidate = base_name;
     auto taken = [&](const std::string &n) {
-        return std::any_of(used.begin(), used.end(), [&](const std::string &u) { return same_ascii_case_blind(u, n); });
+        return std::any_of(used.begin(), used.end(),
+                           [&](const std::string &u) { return same_ascii_case_blind(u, n); });
     };
     for (std::size_t counter = 2; taken(candidate); ++counter) {
         const std::string suffix = " " + std::to_string(counter);
@@ -556,7 +611,8 @@ std::string sheet_tab_name(std::string_view name, std::size_t position, std::vec
 }
 
 std::optional<double> sum_total(std::string_view formula,
-    const std::vector<std::vector<boost::json::value>> &rows, std::uint32_t first_data_row, std::uint64_t column)
+                                const std::vector<std::vector<boost::json::value>> &rows,
+                                std::uint32_t first_data_row, std::uint64_t column)
 {
     std::string_view f = base::trim_ascii_white_space(formula);
     while (!f.empty() && f.front() == '=')
@@ -585,7 +641,8 @@ std::optional<double> sum_total(std::string_view formula,
 }
 
 std::optional<std::string> sum_result(std::string_view formula,
-    const std::vector<std::vector<boost::json::value>> &rows, std::uint32_t first_data_row, std::uint64_t column)
+                                      const std::vector<std::vector<boost::json::value>> &rows,
+                                      std::uint32_t first_data_row, std::uint64_t column)
 {
     const auto total = sum_total(formula, rows, first_data_row, column);
     if (!total)
@@ -593,8 +650,8 @@ std::optional<std::string> sum_result(std::string_view formula,
     return number_text(*total);
 }
 
-base::Result<std::vector<std::uint8_t>> write_workbook(std::string_view description,
-    std::optional<std::span<const std::uint8_t>> logo)
+base::Result<std::vector<std::uint8_t>>
+write_workbook(std::string_view description, std::optional<std::span<const std::uint8_t>> logo)
 {
     auto spec = read_workbook_spec(description);
     if (!spec)
@@ -602,8 +659,8 @@ base::Result<std::vector<std::uint8_t>> write_workbook(std::string_view descript
     return write_workbook(*spec, logo);
 }
 
-base::Result<std::vector<std::uint8_t>> write_workbook(const WorkbookSpec &spec,
-    std::optional<std::span<const std::uint8_t>> logo)
+base::Result<std::vector<std::uint8_t>>
+write_workbook(const WorkbookSpec &spec, std::optional<std::span<const std::uint8_t>> logo)
 {
     const Palette &p = spec.palette;
     std::uint32_t rgb[6] = {};
@@ -635,8 +692,10 @@ base::Result<std::vector<std::uint8_t>> write_workbook(const WorkbookSpec &spec,
     // header lies below the fixed top rows. Otherwise, and with a logo, the writer keeps the
     // cells until the end: streamed, it places pictures by default row heights and the logo
     // would leave the 80 px title row.
-    const bool streamed = !image && std::all_of(spec.sheets.begin(), spec.sheets.end(),
-        [](const SheetSpec &sheet) { return sheet.header_row >= 7; });
+    const bool streamed
+        = !image && std::all_of(spec.sheets.begin(), spec.sheets.end(), [](const SheetSpec &sheet) {
+              return sheet.header_row >= 7;
+          });
     lxw_workbook_options options{};
     options.constant_memory = streamed ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = const_cast<char *>(scratch->path().c_str());

@@ -5,7 +5,8 @@
 namespace velto::authz {
 namespace {
 
-TEST(AuthzCapability, KeysByCode) {
+TEST(AuthzCapability, KeysByCode)
+{
     EXPECT_EQ(cap_key(41), "inventory.transfers.create");
     EXPECT_EQ(cap_key(43), "inventory.transfers.edit");
     EXPECT_EQ(cap_key(44), "inventory.transfers.delete");

@@ -15,10 +15,11 @@ namespace {
 // A minimal body around one user's effective set.
 std::string body_with_eff(std::string_view eff)
 {
-    return std::string(R"({"v":1,"spec_version":2,"org_id":"o","branch_id":"b","device_id":"d",)"
-                       R"("org_epoch":3,"issued_at":10,"expires_at":2000,"policy":{},"users":[)"
-                       R"({"user_id":"u1","name":"N","legacy_role":"teller","is_owner":false,"active":true,"eff":)")
-        + std::string(eff) + "}]}";
+    return std::string(
+               R"({"v":1,"spec_version":2,"org_id":"o","branch_id":"b","device_id":"d",)"
+               R"("org_epoch":3,"issued_at":10,"expires_at":2000,"policy":{},"users":[)"
+               R"({"user_id":"u1","name":"N","legacy_role":"teller","is_owner":false,"active":true,"eff":)")
+           + std::string(eff) + "}]}";
 }
 
 TEST(AuthzSnapshotRecords, LimitsWriteBackOnlyWhatIsPresent)
@@ -28,10 +29,10 @@ TEST(AuthzSnapshotRecords, LimitsWriteBackOnlyWhatIsPresent)
         {R"({"own":false})", "{}"},
         {R"({"max_amount":null})", "{}"},
         {R"({"own":true,"max_age_minutes":5,"max_amount":-7,"x":{"y":[1]}})",
-            R"({"max_amount":-7,"max_age_minutes":5,"own":true})"},
+         R"({"max_amount":-7,"max_age_minutes":5,"own":true})"},
         {"[1,null,3]", R"({"max_amount":1,"max_value":3})"},
     };
-    for (const auto& [in, out] : cases) {
+    for (const auto &[in, out] : cases) {
         auto limits = base::json::read_text<Limits>(in);
         ASSERT_TRUE(limits) << in;
         EXPECT_EQ(write_limits(*limits), out) << in;
@@ -49,20 +50,21 @@ TEST(AuthzSnapshotRecords, CodeKeyedLimitsAreOrderedByNumberAndLaterEntriesWin)
     auto body = read_snapshot_body(body_with_eff(
         R"({"caps":[0,0,0,0],"kinds":0,"owner":false,"limits":{"10":{"own":true},"9":{},"9":{"max_value":4},"65535":{},"0":{}}})"));
     ASSERT_TRUE(body) << body.error().message();
-    const auto& limits = body->users.at(0).eff.limits;
+    const auto &limits = body->users.at(0).eff.limits;
     ASSERT_EQ(limits.size(), 4U);
     EXPECT_EQ(limits.at(9).max_value, 4);
     const std::string written = write_snapshot_body(*body);
     EXPECT_NE(written.find(R"("limits":{"0":{},"9":{"max_value":4},"10":{"own":true},"65535":{}})"),
-        std::string::npos)
+              std::string::npos)
         << written;
 }
 
 TEST(AuthzSnapshotRecords, LimitsKeysThatAreNotOneIntegerLiteralReject)
 {
-    for (std::string_view key : {"007", "1.0", "1e2", "-1", "-0", "65536", "abc", " 1", "1 ", "", "+1"}) {
-        const std::string eff = R"({"caps":[0,0,0,0],"kinds":0,"owner":false,"limits":{")" + std::string(key)
-            + R"(":{}}})";
+    for (std::string_view key :
+         {"007", "1.0", "1e2", "-1", "-0", "65536", "abc", " 1", "1 ", "", "+1"}) {
+        const std::string eff = R"({"caps":[0,0,0,0],"kinds":0,"owner":false,"limits":{")"
+                                + std::string(key) + R"(":{}}})";
         EXPECT_FALSE(read_snapshot_body(body_with_eff(eff))) << "key '" << key << "'";
     }
 }
@@ -72,12 +74,13 @@ TEST(AuthzSnapshotRecords, CapSetsHoldExactlyFourWords)
     auto eff_with_caps = [](std::string_view caps) {
         return body_with_eff(R"({"caps":)" + std::string(caps) + R"(,"kinds":0,"owner":false})");
     };
-    for (std::string_view bad : {"[0,0,0]", "[0,0,0,0,0]", "[0,0,0,-1]", "[0,0,0,1.0]", "{}", "null", "7"})
+    for (std::string_view bad :
+         {"[0,0,0]", "[0,0,0,0,0]", "[0,0,0,-1]", "[0,0,0,1.0]", "{}", "null", "7"})
         EXPECT_FALSE(read_snapshot_body(eff_with_caps(bad))) << bad;
 
     auto body = read_snapshot_body(eff_with_caps("[2,1,0,18446744073709551615]"));
     ASSERT_TRUE(body) << body.error().message();
-    const CapSet& caps = body->users.at(0).eff.caps;
+    const CapSet &caps = body->users.at(0).eff.caps;
     EXPECT_TRUE(caps.has(1));
     EXPECT_FALSE(caps.has(0));
     EXPECT_TRUE(caps.has(64));
@@ -85,23 +88,29 @@ TEST(AuthzSnapshotRecords, CapSetsHoldExactlyFourWords)
         EXPECT_TRUE(caps.has(code)) << code;
     EXPECT_FALSE(caps.has(191));
     EXPECT_FALSE(caps.has(256));
-    EXPECT_NE(write_snapshot_body(*body).find(R"("caps":[2,1,0,18446744073709551615])"), std::string::npos);
+    EXPECT_NE(write_snapshot_body(*body).find(R"("caps":[2,1,0,18446744073709551615])"),
+              std::string::npos);
 }
 
 TEST(AuthzSnapshotRecords, DefaultsAreWrittenInFullAndUnknownKeysDropped)
 {
-    auto body = read_snapshot_body(R"({"zz":{"a":[1,{"b":null}]},"users":[],"policy":{"q":1},"expires_at":5,)"
-                                   R"("issued_at":4,"org_epoch":-3,"device_id":"d","branch_id":"b","org_id":"o",)"
-                                   R"("spec_version":7,"v":1})");
+    auto body = read_snapshot_body(
+        R"({"zz":{"a":[1,{"b":null}]},"users":[],"policy":{"q":1},"expires_at":5,)"
+        R"("issued_at":4,"org_epoch":-3,"device_id":"d","branch_id":"b","org_id":"o",)"
+        R"("spec_version":7,"v":1})");
     ASSERT_TRUE(body) << body.error().message();
-    EXPECT_EQ(write_snapshot_body(*body),
+    EXPECT_EQ(
+        write_snapshot_body(*body),
         R"({"v":1,"spec_version":7,"org_id":"o","branch_id":"b","device_id":"d","org_epoch":-3,)"
         R"("issued_at":4,"expires_at":5,"policy":{"ask_manager":[0,0,0,0]},"users":[]})");
 
-    auto with_user = read_snapshot_body(body_with_eff(R"({"caps":[0,0,0,0],"kinds":255,"owner":true})"));
+    auto with_user
+        = read_snapshot_body(body_with_eff(R"({"caps":[0,0,0,0],"kinds":255,"owner":true})"));
     ASSERT_TRUE(with_user);
-    EXPECT_NE(write_snapshot_body(*with_user)
-                  .find(R"("eff":{"caps":[0,0,0,0],"limits":{},"kinds":255,"owner":true,"ask_manager":[0,0,0,0]})"),
+    EXPECT_NE(
+        write_snapshot_body(*with_user)
+            .find(
+                R"("eff":{"caps":[0,0,0,0],"limits":{},"kinds":255,"owner":true,"ask_manager":[0,0,0,0]})"),
         std::string::npos);
 }
 
@@ -137,7 +146,8 @@ TEST(AuthzSnapshotRecords, MalformedBodiesReject)
 TEST(AuthzSnapshotRecords, ArrayFormReadsLikeTheObjectForm)
 {
     const std::string object = body_with_eff(R"({"caps":[2,0,0,0],"kinds":1,"owner":false})");
-    const std::string array = R"([1,2,"o","b","d",3,10,2000,{},[["u1","N","teller",false,true,[[2,0,0,0],{},1,false]]]])";
+    const std::string array
+        = R"([1,2,"o","b","d",3,10,2000,{},[["u1","N","teller",false,true,[[2,0,0,0],{},1,false]]]])";
     auto from_object = read_snapshot_body(object);
     auto from_array = read_snapshot_body(array);
     ASSERT_TRUE(from_object);
@@ -154,7 +164,9 @@ TEST(AuthzSnapshotRecords, StringsAreWrittenWithTheShortEscapes)
     SnapshotBody body;
     body.org_id = std::string("a\"\\/\b\t\n\f\r\x01\x1f\x7f") + "\xd9\x85";
     const std::string written = write_snapshot_body(body);
-    EXPECT_NE(written.find(R"("org_id":"a\"\\/\b\t\n\f\r\u0001\u001f)" "\x7f\xd9\x85\""), std::string::npos)
+    EXPECT_NE(written.find(R"("org_id":"a\"\\/\b\t\n\f\r\u0001\u001f)"
+                           "\x7f\xd9\x85\""),
+              std::string::npos)
         << written;
     auto back = read_snapshot_body(written);
     ASSERT_TRUE(back);
@@ -166,11 +178,13 @@ TEST(AuthzSnapshotRecords, NameKeyedGrantsOrderByBytesAndReject)
     auto grants = read_authz_grants(
         R"({"capabilities":["a"],"ask_manager":[],"limits":{"orders.void":{"own":true},"orders":{},"orders":{"max_amount":1}},"owner":true})");
     ASSERT_TRUE(grants) << grants.error().message();
-    EXPECT_EQ(write_authz_grants(*grants),
+    EXPECT_EQ(
+        write_authz_grants(*grants),
         R"({"capabilities":["a"],"ask_manager":[],"limits":{"orders":{"max_amount":1},"orders.void":{"own":true}},"owner":true})");
     EXPECT_FALSE(read_authz_grants(
         R"({"capabilities":[],"ask_manager":[],"limits":{"x":{"max_amount":1.5}},"owner":true})"));
-    EXPECT_FALSE(read_authz_grants(R"({"capabilities":[],"ask_manager":[],"limits":null,"owner":true})"));
+    EXPECT_FALSE(
+        read_authz_grants(R"({"capabilities":[],"ask_manager":[],"limits":null,"owner":true})"));
 }
 
 TEST(AuthzCatalogue, NamesAndCodes)
@@ -186,16 +200,20 @@ TEST(AuthzCatalogue, NamesAndCodes)
     set.insert(253);
     set.insert(1);
     set.insert(158); // no entry: no name
-    EXPECT_EQ(cap_set_names(set), (std::vector<std::string>{"platform.orgs.create", "reports.bundles"}));
+    EXPECT_EQ(cap_set_names(set),
+              (std::vector<std::string>{"platform.orgs.create", "reports.bundles"}));
 }
 
 // Signs with a fresh Ed25519 key.
-class SnapshotSigner {
+class SnapshotSigner
+{
 public:
-    SnapshotSigner() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")) {}
+    SnapshotSigner()
+        : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"))
+    {}
     ~SnapshotSigner() { EVP_PKEY_free(key_); }
-    SnapshotSigner(const SnapshotSigner&) = delete;
-    SnapshotSigner& operator=(const SnapshotSigner&) = delete;
+    SnapshotSigner(const SnapshotSigner &) = delete;
+    SnapshotSigner &operator=(const SnapshotSigner &) = delete;
 
     [[nodiscard]] std::string public_hex() const
     {
@@ -208,19 +226,20 @@ public:
     {
         std::array<std::uint8_t, 64> sig{};
         std::size_t size = sig.size();
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        EVP_MD_CTX *ctx = EVP_MD_CTX_new();
         EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key_);
-        EVP_DigestSign(ctx, sig.data(), &size, reinterpret_cast<const unsigned char*>(message.data()),
-            message.size());
+        EVP_DigestSign(ctx, sig.data(), &size,
+                       reinterpret_cast<const unsigned char *>(message.data()), message.size());
         EVP_MD_CTX_free(ctx);
         return base::to_hex(sig);
     }
 
 private:
-    EVP_PKEY* key_;
+    EVP_PKEY *key_;
 };
 
-class VerifiedSnapshot : public ::testing::Test {
+class VerifiedSnapshot : public ::testing::Test
+{
 protected:
     SnapshotSigner signer;
     std::string body_text = body_with_eff(
@@ -234,8 +253,8 @@ protected:
         auto parsed = read_snapshot_body(body);
         EXPECT_TRUE(parsed);
         const std::string sig = signer.sign_hex(snapshot_canonical_bytes(*parsed));
-        return R"({"kid":")" + std::string(kid) + R"(","body":)" + std::string(body) + R"(,"sig":")" + sig
-            + "\"}";
+        return R"({"kid":")" + std::string(kid) + R"(","body":)" + std::string(body) + R"(,"sig":")"
+               + sig + "\"}";
     }
     SnapshotExpectation expected{"d", "b", 1999};
 };
@@ -259,7 +278,8 @@ TEST_F(VerifiedSnapshot, AcceptsTheSignedBodyForThisDeviceBranchAndTime)
 
     // The array form of the envelope, with surrounding white space.
     const std::string sig = signer.sign_hex(snapshot_canonical_bytes(*body));
-    EXPECT_TRUE(verified_snapshot_body(" [\"k1\"," + body_text + ",\"" + sig + "\"] ", keys(), expected));
+    EXPECT_TRUE(
+        verified_snapshot_body(" [\"k1\"," + body_text + ",\"" + sig + "\"] ", keys(), expected));
 }
 
 TEST_F(VerifiedSnapshot, EveryFailureGivesNothing)
@@ -281,7 +301,8 @@ TEST_F(VerifiedSnapshot, EveryFailureGivesNothing)
     std::string extra = body_text;
     extra.insert(1, R"("later":1,)");
     const std::string signed_as_written = R"({"kid":"k1","body":)" + extra + R"(,"sig":")"
-        + signer.sign_hex("velto-authz-snapshot-v1\n" + extra) + "\"}";
+                                          + signer.sign_hex("velto-authz-snapshot-v1\n" + extra)
+                                          + "\"}";
     EXPECT_FALSE(verified_snapshot_body(signed_as_written, keys(), expected));
     EXPECT_TRUE(read_signed_snapshot(signed_as_written));
 

@@ -13,9 +13,11 @@ const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
-TEST(CatalogCosts, LineCosts) {
-    struct Row {
-        const char* name;
+TEST(CatalogCosts, LineCosts)
+{
+    struct Row
+    {
+        const char *name;
         double quantity;
         std::optional<int64_t> line_cost;
         std::optional<int64_t> unit_cost;
@@ -40,7 +42,7 @@ TEST(CatalogCosts, LineCosts) {
         {"quantity not a number", kNan, std::nullopt, 40, {0, 40, 40.0, {}}},
         {"negative quantity on the unit path", -2, std::nullopt, 40, {-80, 40, 40.0, {}}},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const auto got = line_costs(row.quantity, row.line_cost, row.unit_cost);
         ASSERT_TRUE(got) << got.error().text();
@@ -56,15 +58,18 @@ TEST(CatalogCosts, LineCosts) {
     EXPECT_FALSE(line_costs(1e25, std::nullopt, kMax));
 }
 
-TEST(CatalogCosts, UnitCostFromTotal) {
+TEST(CatalogCosts, UnitCostFromTotal)
+{
     EXPECT_EQ(unit_cost_from_total(1000, 3), 333.33333333);
     EXPECT_EQ(unit_cost_from_total(1000, 0), std::nullopt);
     EXPECT_EQ(unit_cost_from_total(-1, 2), std::nullopt);
 }
 
-TEST(CatalogCosts, DeliveryCost) {
-    struct Row {
-        const char* name;
+TEST(CatalogCosts, DeliveryCost)
+{
+    struct Row
+    {
+        const char *name;
         double received;
         std::optional<int64_t> line_cost;
         std::optional<int64_t> unit_cost;
@@ -82,7 +87,7 @@ TEST(CatalogCosts, DeliveryCost) {
         {"negative line cost", 1, -1, std::nullopt, 0, 0, std::nullopt},
         {"negative ordered cost taken as it is", 1, std::nullopt, std::nullopt, -1000, 2, -500},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const auto got = delivery_cost(row.received, row.line_cost, row.unit_cost,
                                        row.ordered_line_cost, row.ordered);
@@ -91,13 +96,15 @@ TEST(CatalogCosts, DeliveryCost) {
     }
 }
 
-TEST(CatalogCosts, EstimateLineTotal) {
-    struct Row {
-        const char* name;
+TEST(CatalogCosts, EstimateLineTotal)
+{
+    struct Row
+    {
+        const char *name;
         std::optional<double> cost;
         double quantity;
-        const char* purchase_unit;
-        const char* unit;
+        const char *purchase_unit;
+        const char *unit;
         std::optional<int64_t> expected;
     };
     const Row rows[] = {
@@ -115,14 +122,15 @@ TEST(CatalogCosts, EstimateLineTotal) {
         {"beyond 64 bits gives 0", 1e18, 1e3, "kg", "g", 0},
         {"beyond the decimal", 1e20, 1e15, "kg", "g", std::nullopt},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(estimate_line_total(row.cost, row.quantity, row.purchase_unit, row.unit),
                   row.expected);
     }
 }
 
-TEST(CatalogCosts, RecipeLines) {
+TEST(CatalogCosts, RecipeLines)
+{
     EXPECT_EQ(line_cost(250, 0.02), 5);
     EXPECT_EQ(line_cost(0.02, 250), 5);
     EXPECT_EQ(line_cost(0.4, 1), 0);
@@ -131,8 +139,9 @@ TEST(CatalogCosts, RecipeLines) {
     EXPECT_EQ(line_cost(3, kInf), 0);
     EXPECT_EQ(line_cost(1e20, 1e20), 0);
 
-    struct Row {
-        const char* name;
+    struct Row
+    {
+        const char *name;
         std::vector<CostLine> lines;
         RecipeCost expected;
     };
@@ -147,13 +156,14 @@ TEST(CatalogCosts, RecipeLines) {
         {"empty", {}, {0, true}},
         {"sum beyond the decimal", {{7e28, 1}, {7e28, 1}, {1, std::nullopt}}, {0, false}},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(recipe_cost(row.lines), row.expected);
     }
 }
 
-TEST(CatalogCosts, ExtrasPerUnit) {
+TEST(CatalogCosts, ExtrasPerUnit)
+{
     EXPECT_EQ(extras_per_unit({}, {500, 250, -100}), 650);
     EXPECT_EQ(extras_per_unit({{300, 2}, {50, 0}}, {}), 600);
     EXPECT_EQ(extras_per_unit({}, {}), 0);
@@ -161,19 +171,24 @@ TEST(CatalogCosts, ExtrasPerUnit) {
     EXPECT_EQ(extras_per_unit({}, {kMax, 1}), std::nullopt);
 }
 
-TEST(CatalogStock, TransferSteps) {
-    struct Row {
-        const char* status;
-        const char* action;
+TEST(CatalogStock, TransferSteps)
+{
+    struct Row
+    {
+        const char *status;
+        const char *action;
         std::optional<TransferStep> expected;
     };
     const Row rows[] = {
-        {"dispatched", "receive", TransferStep{"destination", "inventory.transfers.edit", "received"}},
+        {"dispatched", "receive",
+         TransferStep{"destination", "inventory.transfers.edit", "received"}},
         {"dispatched", "cancel", TransferStep{"source", "inventory.transfers.delete", "cancelled"}},
-        {"requested", "edit", TransferStep{"destination", "inventory.transfers.create", "requested"}},
+        {"requested", "edit",
+         TransferStep{"destination", "inventory.transfers.create", "requested"}},
         {"requested", "accept", TransferStep{"source", "inventory.transfers.create", "draft"}},
         {"requested", "decline", TransferStep{"source", "inventory.transfers.create", "cancelled"}},
-        {"requested", "cancel", TransferStep{"destination", "inventory.transfers.create", "cancelled"}},
+        {"requested", "cancel",
+         TransferStep{"destination", "inventory.transfers.create", "cancelled"}},
         {"draft", "edit", TransferStep{"source", "inventory.transfers.create", "draft"}},
         {"draft", "dispatch", TransferStep{"source", "inventory.transfers.create", "dispatched"}},
         {"draft", "cancel", TransferStep{"source", "inventory.transfers.create", "cancelled"}},
@@ -185,13 +200,14 @@ TEST(CatalogStock, TransferSteps) {
         {"dispatched ", "receive", std::nullopt},
         {"dispatched", "approve", std::nullopt},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.status << "/" << row.action);
         EXPECT_EQ(transfer_step(row.status, row.action), row.expected);
     }
 }
 
-TEST(CatalogStock, ThousandthsAndVariance) {
+TEST(CatalogStock, ThousandthsAndVariance)
+{
     EXPECT_EQ(to_milli(1.2345), 1235);
     EXPECT_EQ(to_milli(-1.2345), -1235);
     EXPECT_EQ(to_milli(2.5), 2500);
@@ -199,21 +215,22 @@ TEST(CatalogStock, ThousandthsAndVariance) {
     EXPECT_EQ(to_milli(1e16), 0);
     EXPECT_EQ(to_milli(0.0005), 1);
 
-    struct Row {
+    struct Row
+    {
         double expected;
         double counted;
         double threshold;
         bool flagged;
     };
     const Row rows[] = {
-        {100, 95, 5, true},    {100, 95.5, 5, false}, {100, 105, 5, true},
-        {-10, -9, 5, true},    {0, 0, 5, false},      {0, 0.0004, 5, false},
-        {0, 0.0005, 5, true},  {100, 100, 0, true},   {100, 100, -5, true},
+        {100, 95, 5, true},           {100, 95.5, 5, false}, {100, 105, 5, true},
+        {-10, -9, 5, true},           {0, 0, 5, false},      {0, 0.0004, 5, false},
+        {0, 0.0005, 5, true},         {100, 100, 0, true},   {100, 100, -5, true},
         {9.2e12, -9.2e12, 100, true},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.expected << " " << row.counted << " "
-                                        << row.threshold);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << row.expected << " " << row.counted << " " << row.threshold);
         EXPECT_EQ(is_variance_flagged(row.expected, row.counted, row.threshold), row.flagged);
     }
 }

@@ -7,7 +7,8 @@
 namespace velto::catalog {
 namespace {
 
-OptionView option(std::string id, std::string kind, int64_t price) {
+OptionView option(std::string id, std::string kind, int64_t price)
+{
     OptionView view;
     view.id = std::move(id);
     view.name = view.id;
@@ -16,7 +17,8 @@ OptionView option(std::string id, std::string kind, int64_t price) {
     return view;
 }
 
-OptionView category_swap(std::string id, std::string slug, std::string category, int64_t price) {
+OptionView category_swap(std::string id, std::string slug, std::string category, int64_t price)
+{
     OptionView view = option(std::move(id), "extra", price);
     view.effect = "swaps";
     view.swap_category_slug = std::move(slug);
@@ -24,7 +26,8 @@ OptionView category_swap(std::string id, std::string slug, std::string category,
     return view;
 }
 
-Selection picks(std::vector<Pick> options, std::optional<std::string> size = std::nullopt) {
+Selection picks(std::vector<Pick> options, std::optional<std::string> size = std::nullopt)
+{
     Selection selection;
     selection.size_label = std::move(size);
     selection.options = std::move(options);
@@ -32,20 +35,19 @@ Selection picks(std::vector<Pick> options, std::optional<std::string> size = std
 }
 
 // A latte whose M recipe holds whole milk, with oat and almond swaps and a legacy milk kind.
-CatalogView latte() {
+CatalogView latte()
+{
     CatalogView view;
     view.item.id = "latte";
     view.item.recipe = {{"M", std::string("milk"), std::string("whole")},
                         {"M", std::string("coffee_bean"), std::string("house")},
                         {"M", std::string("syrup"), std::string("vanilla")}};
-    view.item.bases = {{"whole",
-                        {{"opt_whole", "Whole", "milk_type", 2000, std::string("g1"),
-                          std::string("cat_milk")},
-                         {"opt_whole2", "Whole2", "milk_type", 1000, std::string("g2"),
-                          std::string("cat_milk")}}},
-                       {"vanilla",
-                        {{"opt_vanilla", "Vanilla", "extra", 300, std::nullopt,
-                          std::string("cat_syrup_a")}}}};
+    view.item.bases = {
+        {"whole",
+         {{"opt_whole", "Whole", "milk_type", 2000, std::string("g1"), std::string("cat_milk")},
+          {"opt_whole2", "Whole2", "milk_type", 1000, std::string("g2"), std::string("cat_milk")}}},
+        {"vanilla",
+         {{"opt_vanilla", "Vanilla", "extra", 300, std::nullopt, std::string("cat_syrup_a")}}}};
     OptionView oat = category_swap("oat", "milk", "cat_milk", 2500);
     oat.group_id = "g2";
     oat.ingredients = {{std::string("oat_milk"), "Oat milk", "ml"}};
@@ -57,7 +59,12 @@ CatalogView latte() {
     legacy.ingredients = {{std::string("soy"), "Soy", "ml"}};
     OptionView shot = option("shot", "extra", 400);
     shot.ingredients = {{std::string("espresso"), "Espresso", "g"}};
-    view.options = {oat, cheap, own, legacy, shot, option("discount", "extra", -100),
+    view.options = {oat,
+                    cheap,
+                    own,
+                    legacy,
+                    shot,
+                    option("discount", "extra", -100),
                     category_swap("other_family", "milk", "cat_other", 700)};
     view.options.back().ingredients = {{std::string("rice"), "Rice milk", "ml"}};
     // Syrups: a category of their own, so each swap category is a family of its own.
@@ -74,13 +81,15 @@ CatalogView latte() {
     return view;
 }
 
-TEST(CatalogPricing, EmptySelection) {
+TEST(CatalogPricing, EmptySelection)
+{
     const auto line = catalog_price_line(latte(), Selection{});
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, PricedLine{});
 }
 
-TEST(CatalogPricing, CollapsingFamilies) {
+TEST(CatalogPricing, CollapsingFamilies)
+{
     CatalogView view = latte();
     view.options.push_back(option("A", "milk_type", 100));
     view.options.push_back(option("B", "extra", 10));
@@ -103,10 +112,12 @@ TEST(CatalogPricing, CollapsingFamilies) {
     EXPECT_TRUE(pair->notes.empty());
 }
 
-TEST(CatalogPricing, SwapsAgainstTheirBase) {
+TEST(CatalogPricing, SwapsAgainstTheirBase)
+{
     const CatalogView view = latte();
-    struct Row {
-        const char* name;
+    struct Row
+    {
+        const char *name;
         std::vector<Pick> options;
         std::optional<std::string> size;
         std::vector<int64_t> unit_prices;
@@ -118,16 +129,24 @@ TEST(CatalogPricing, SwapsAgainstTheirBase) {
         {"group match first", {{"oat", 1}}, "M", {1500}, {true}, {"opt_whole2"}},
         {"floored at zero", {{"cheap", 1}}, "M", {0}, {true}, {"opt_whole"}},
         // The second finds the slug consumed: no base, no over, full price.
-        {"two families of one slug", {{"caramel", 1}, {"hazel", 1}}, "M", {200, 600},
-         {true, true}, {"opt_vanilla", std::nullopt}},
+        {"two families of one slug",
+         {{"caramel", 1}, {"hazel", 1}},
+         "M",
+         {200, 600},
+         {true, true},
+         {"opt_vanilla", std::nullopt}},
         // Of one family only the last pick stays; no candidate shares its category.
-        {"one family collapses", {{"oat", 1}, {"other_family", 1}}, "M", {700},
-         {true}, {std::nullopt}},
+        {"one family collapses",
+         {{"oat", 1}, {"other_family", 1}},
+         "M",
+         {700},
+         {true},
+         {std::nullopt}},
         {"no recipe for the size", {{"oat", 1}}, "L", {2500}, {true}, {std::nullopt}},
         {"quantity below one", {{"shot", -2}}, "M", {400}, {false}, {std::nullopt}},
         {"negative plain option", {{"discount", 2}}, "M", {-100}, {false}, {std::nullopt}},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const auto line = catalog_price_line(view, picks(row.options, row.size));
         ASSERT_TRUE(line);
@@ -145,10 +164,11 @@ TEST(CatalogPricing, SwapsAgainstTheirBase) {
     EXPECT_EQ(negative->options[0].quantity, 2);
 }
 
-TEST(CatalogPricing, OwnBaseDoesNotConsumeTheSlug) {
+TEST(CatalogPricing, OwnBaseDoesNotConsumeTheSlug)
+{
     const auto line = catalog_price_line(latte(), picks({{"vanilla_opt", 1}, {"hazel", 1}}, "M"));
     ASSERT_TRUE(line);
-    const PricedOption& own = line->options[0];
+    const PricedOption &own = line->options[0];
     EXPECT_EQ(own.unit_price, 0);
     EXPECT_TRUE(own.is_swap);
     EXPECT_TRUE(own.is_base);
@@ -159,14 +179,15 @@ TEST(CatalogPricing, OwnBaseDoesNotConsumeTheSlug) {
     EXPECT_EQ(line->options[1].unit_price, 600);
 }
 
-TEST(CatalogPricing, ReplacementAndLegacyKinds) {
+TEST(CatalogPricing, ReplacementAndLegacyKinds)
+{
     CatalogView view = latte();
     view.options[0].replaces = IngredientRef{"oat_ref", "Oat (ref)", "ml"};
     const auto line = catalog_price_line(view, picks({{"oat", 1}}, "M"));
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->options[0].replacement, (IngredientLine{std::string("oat_ref"), "Oat (ref)", "ml"}));
-    EXPECT_EQ(line->options[0].target,
-              (SwapTarget{"milk", std::string("cat_milk"), "milk_type"}));
+    EXPECT_EQ(line->options[0].replacement,
+              (IngredientLine{std::string("oat_ref"), "Oat (ref)", "ml"}));
+    EXPECT_EQ(line->options[0].target, (SwapTarget{"milk", std::string("cat_milk"), "milk_type"}));
 
     // A legacy kind matches a candidate of its own kind.
     const auto legacy = catalog_price_line(latte(), picks({{"legacy_milk", 1}}, "M"));
@@ -184,7 +205,8 @@ TEST(CatalogPricing, ReplacementAndLegacyKinds) {
     EXPECT_EQ(plain->options[0].base_ingredient, "whole");
 }
 
-TEST(CatalogPricing, UnknownOptionAndOptionals) {
+TEST(CatalogPricing, UnknownOptionAndOptionals)
+{
     const auto unknown = catalog_price_line(latte(), picks({{"shot", 1}, {"nope", 1}}));
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error(), (LineError{LineError::Kind::UnknownOption, "nope"}));
@@ -195,8 +217,7 @@ TEST(CatalogPricing, UnknownOptionAndOptionals) {
     selection.optionals = {"straw", "missing", "big_lid", "straw"};
     const auto line = catalog_price_line(view, selection);
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->optionals,
-              (std::vector<PricedOptional>{{"straw", 50}, {"straw", 50}}));
+    EXPECT_EQ(line->optionals, (std::vector<PricedOptional>{{"straw", 50}, {"straw", 50}}));
     EXPECT_EQ(line->optional_total, 100);
     ASSERT_EQ(line->notes.size(), 2U);
     EXPECT_EQ(line->notes[0], (LineNote{LineNote::Kind::OptionalNotFound, "missing", ""}));
@@ -208,12 +229,14 @@ TEST(CatalogPricing, UnknownOptionAndOptionals) {
 
 // The recipe lines follow the chosen size, else the item's default recipe size, else
 // "one_size"; an option's sized lines follow the chosen size alone.
-TEST(CatalogPricing, RecipeSizeLabel) {
+TEST(CatalogPricing, RecipeSizeLabel)
+{
     CatalogView view = latte();
     view.item.recipe.push_back({"one_size", std::string("milk"), std::string("whole")});
     view.options[0].sized = {{"M", "oat_m", "Almond M", "ml"}};
-    struct Row {
-        const char* name;
+    struct Row
+    {
+        const char *name;
         std::optional<std::string> default_size;
         std::optional<std::string> chosen;
         std::optional<std::string> base_ingredient;
@@ -225,10 +248,10 @@ TEST(CatalogPricing, RecipeSizeLabel) {
          "oat_milk"},
         {"chosen size wins over the default", std::string("M"), std::string("L"), std::nullopt,
          "oat_milk"},
-        {"chosen size uses its sized lines", std::nullopt, std::string("M"),
-         std::string("whole"), "oat_m"},
+        {"chosen size uses its sized lines", std::nullopt, std::string("M"), std::string("whole"),
+         "oat_m"},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         view.item.default_recipe_size = row.default_size;
         const auto line = catalog_price_line(view, picks({{"oat", 1}}, row.chosen));
@@ -246,12 +269,15 @@ TEST(CatalogPricing, RecipeSizeLabel) {
     EXPECT_FALSE(none->options[0].base_ingredient);
 }
 
-TEST(CatalogPricing, OptionLinesMerge) {
+TEST(CatalogPricing, OptionLinesMerge)
+{
     OptionView view = option("o", "extra", 0);
     view.ingredients = {{std::string("b"), "Beta", "g"},
                         {std::nullopt, "Alpha", "g"},
                         {std::string("a"), "Alpha", "g"}};
-    view.sized = {{"L", "b", "Beta large", "g"}, {"L", "c", "Alpha", "g"}, {"M", "d", "D", "g"},
+    view.sized = {{"L", "b", "Beta large", "g"},
+                  {"L", "c", "Alpha", "g"},
+                  {"M", "d", "D", "g"},
                   {"L", "c", "Again", "g"}};
     using Lines = std::vector<IngredientLine>;
     EXPECT_EQ(catalog_option_lines(view, std::nullopt), view.ingredients);
@@ -263,28 +289,32 @@ TEST(CatalogPricing, OptionLinesMerge) {
                      {std::string("b"), "Beta large", "g"}}));
 }
 
-TEST(CatalogPricing, HelpersAndTranslation) {
+TEST(CatalogPricing, HelpersAndTranslation)
+{
     EXPECT_EQ(catalog_family_of_slug("coffee_bean", "x"), "coffee_type");
     EXPECT_EQ(catalog_family_of_slug("milk", "x"), "milk_type");
     EXPECT_EQ(catalog_family_of_slug("syrup", "category:7"), "category:7");
-    EXPECT_EQ(catalog_swap_target("coffee_type", std::string("swaps"), std::nullopt,
-                                  std::string("milk")),
-              (SwapTarget{"coffee_bean", std::nullopt, "coffee_type"}));
-    EXPECT_FALSE(catalog_swap_target("extra", std::string("swaps"), std::string("1"),
-                                     std::nullopt));
+    EXPECT_EQ(
+        catalog_swap_target("coffee_type", std::string("swaps"), std::nullopt, std::string("milk")),
+        (SwapTarget{"coffee_bean", std::nullopt, "coffee_type"}));
+    EXPECT_FALSE(
+        catalog_swap_target("extra", std::string("swaps"), std::string("1"), std::nullopt));
     EXPECT_EQ(catalog_collapse_mask({std::string("a"), std::nullopt, std::string("a"),
                                      std::string("b"), std::nullopt}),
               (std::vector<bool>{false, true, true, true, true}));
 
-    const auto names = boost::json::parse(R"({"ar": "لاتيه", "ar-EG": "", "en": "Latte", "fr": 5})");
+    const auto names
+        = boost::json::parse(R"({"ar": "لاتيه", "ar-EG": "", "en": "Latte", "fr": 5})");
     EXPECT_EQ(catalog_pick_translation(names, "default", "ar-EG"), "لاتيه");
     EXPECT_EQ(catalog_pick_translation(names, "default", "fr"), "Latte");
     EXPECT_EQ(catalog_pick_translation(boost::json::parse(R"({"en": 3})"), "default", "en"),
               "default");
 }
 
-TEST(CatalogPricing, BridgeAnswer) {
-    const std::string catalog = R"({"item": {"id": "tea", "optionals": [{"id": "lemon", "price": 5}]},
+TEST(CatalogPricing, BridgeAnswer)
+{
+    const std::string catalog
+        = R"({"item": {"id": "tea", "optionals": [{"id": "lemon", "price": 5}]},
         "options": [{"id": "honey", "name": "Honey", "kind": "extra", "price": 20}]})";
     EXPECT_EQ(price_line(catalog, R"({"options": [{"id": "honey", "quantity": 2}],
                                       "optionals": ["lemon", "mint"]})"),

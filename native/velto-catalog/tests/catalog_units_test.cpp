@@ -8,9 +8,11 @@
 namespace velto::catalog {
 namespace {
 
-TEST(CatalogUnits, Parse) {
-    struct Row {
-        const char* text;
+TEST(CatalogUnits, Parse)
+{
+    struct Row
+    {
+        const char *text;
         std::optional<ParsedUnit> expected;
     };
     const Row rows[] = {
@@ -28,13 +30,14 @@ TEST(CatalogUnits, Parse) {
         {"   ", std::nullopt},
         {"\uFF2B\uFF27", std::nullopt}, // full-width KG is not lowered
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(catalog_parse_unit(row.text), row.expected);
     }
 }
 
-TEST(CatalogUnits, UnitsOf) {
+TEST(CatalogUnits, UnitsOf)
+{
     using List = std::vector<std::string>;
     EXPECT_EQ(catalog_units_of(" Kg "), (List{"g", "kg"}));
     EXPECT_EQ(catalog_units_of("L"), (List{"ml", "l"}));
@@ -44,12 +47,14 @@ TEST(CatalogUnits, UnitsOf) {
     EXPECT_EQ(catalog_units_of(""), (List{""}));
 }
 
-TEST(CatalogUnits, Convert) {
-    struct Row {
-        const char* name;
+TEST(CatalogUnits, Convert)
+{
+    struct Row
+    {
+        const char *name;
         double qty;
-        const char* from;
-        const char* to;
+        const char *from;
+        const char *to;
         std::optional<double> expected;
     };
     const Row rows[] = {
@@ -62,7 +67,7 @@ TEST(CatalogUnits, Convert) {
         {"unknown from", 1.0, "cup", "g", std::nullopt},
         {"unknown to", 1.0, "g", "cup", std::nullopt},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(convert_qty(row.qty, row.from, row.to), row.expected);
     }
@@ -75,18 +80,20 @@ TEST(CatalogUnits, Convert) {
     EXPECT_EQ(unknown.error(), (UnitError{UnitError::Kind::Unrecognised, " cup ", "", "", ""}));
 }
 
-TEST(CatalogUnits, UsableAndRecipeBase) {
+TEST(CatalogUnits, UsableAndRecipeBase)
+{
     EXPECT_EQ(catalog_usable_qty(2.0, 80.0), 1.6);
     EXPECT_EQ(catalog_usable_qty(2.0, 0.0), 2.0);
     EXPECT_EQ(catalog_usable_qty(2.0, -10.0), 2.0);
     EXPECT_EQ(catalog_usable_qty(2.0, std::nullopt), 2.0);
     EXPECT_EQ(catalog_usable_qty(2.5, 50.0), 1.25);
 
-    struct Row {
-        const char* name;
+    struct Row
+    {
+        const char *name;
         double qty;
-        const char* unit;
-        const char* base;
+        const char *unit;
+        const char *base;
         std::optional<double> density;
         std::optional<double> yield;
         std::optional<double> expected;
@@ -105,7 +112,7 @@ TEST(CatalogUnits, UsableAndRecipeBase) {
         {"count against mass", 1, "pcs", "g", 1.0, std::nullopt, std::nullopt},
         {"unknown base", 1, "g", "cup", 1.0, std::nullopt, std::nullopt},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(recipe_base_qty(row.qty, row.unit, row.base, row.density, row.yield),
                   row.expected);

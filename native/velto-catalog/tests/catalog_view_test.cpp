@@ -5,29 +5,32 @@
 namespace velto::catalog {
 namespace {
 
-constexpr const char* kItem = R"({"id": "latte", "sizes": [
+constexpr const char *kItem = R"({"id": "latte", "sizes": [
     {"label": "S", "price": 1500, "is_active": true},
     {"label": "M", "price": 1800, "is_active": true, "name": "Medium"},
     {"label": "L", "price": 2100, "is_active": false, "branch_price": 1900},
     {"label": "XL", "is_active": true}]})";
 
-std::optional<std::string> label(const char* text) {
+std::optional<std::string> label(const char *text)
+{
     return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
-TEST(CatalogUnitPrice, SizesAndBranchPrices) {
+TEST(CatalogUnitPrice, SizesAndBranchPrices)
+{
     auto item = item_view_from_json(kItem);
     ASSERT_TRUE(item) << item.error().text();
-    struct Row {
-        const char* size;
+    struct Row
+    {
+        const char *size;
         std::optional<int64_t> plain;
         std::optional<int64_t> with_item_branch_price;
     };
     const Row rows[] = {
-        {nullptr, 1500, 1700}, {"S", 1500, 1500}, {"M", 1800, 1800}, {"L", 1900, 1900},
+        {nullptr, 1500, 1700}, {"S", 1500, 1500},   {"M", 1800, 1800}, {"L", 1900, 1900},
         {"XL", 1500, 1700},    {"XXL", 1500, 1700}, {"m", 1500, 1700},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.size ? row.size : "(none)");
         EXPECT_EQ(catalog_unit_price(*item, label(row.size)), row.plain);
         ItemView branch = *item;
@@ -39,15 +42,16 @@ TEST(CatalogUnitPrice, SizesAndBranchPrices) {
     EXPECT_EQ(catalog_unit_price(*item, label("L")), 1500);
 }
 
-TEST(CatalogUnitPrice, NoPricedSize) {
-    const char* texts[] = {
+TEST(CatalogUnitPrice, NoPricedSize)
+{
+    const char *texts[] = {
         R"({"id": "a", "branch_price": 900, "sizes": [{"label": "S", "price": 100}]})",
         R"({"id": "a", "sizes": [{"label": "S", "is_active": true, "branch_price": 5}]})",
         R"({"id": "a", "sizes": []})",
         R"({"id": "a"})",
         R"(["a"])",
     };
-    for (const char* text : texts) {
+    for (const char *text : texts) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(item_view_from_json(text));
         EXPECT_EQ(unit_price(text, std::nullopt), std::nullopt);
@@ -55,7 +59,8 @@ TEST(CatalogUnitPrice, NoPricedSize) {
     }
 }
 
-TEST(CatalogUnitPrice, DuplicateLabelsAndNegatives) {
+TEST(CatalogUnitPrice, DuplicateLabelsAndNegatives)
+{
     EXPECT_EQ(unit_price(R"({"id": "a", "sizes": [
         {"label": "M", "is_active": false, "branch_price": 1600},
         {"label": "M", "price": 1800, "is_active": true}]})",
@@ -75,8 +80,9 @@ TEST(CatalogUnitPrice, DuplicateLabelsAndNegatives) {
     EXPECT_EQ(unit_price(R"(["a", null, [["S", 300, true]]])", std::nullopt), 300);
 }
 
-TEST(CatalogReaders, Refusals) {
-    const char* texts[] = {
+TEST(CatalogReaders, Refusals)
+{
+    const char *texts[] = {
         R"({"id": "a", "sizes": [],})",
         R"({"id": "a"} {"id": "b"})",
         R"({"id": "a", "sizes": null})",
@@ -89,7 +95,7 @@ TEST(CatalogReaders, Refusals) {
         R"({"id": null})",
         R"(["a", null, [], null, [], [], [], [], "extra"])",
     };
-    for (const char* text : texts) {
+    for (const char *text : texts) {
         SCOPED_TRACE(text);
         const auto item = item_view_from_json(text);
         EXPECT_FALSE(item);
@@ -100,7 +106,8 @@ TEST(CatalogReaders, Refusals) {
     EXPECT_NE(missing.error().text().find("id"), std::string::npos);
 }
 
-TEST(CatalogReaders, GroupsAndOptions) {
+TEST(CatalogReaders, GroupsAndOptions)
+{
     const auto group = group_view_from_json(R"({"id": "g"})");
     ASSERT_TRUE(group);
     EXPECT_EQ(*group, (GroupView{"g", 0, false, "", std::nullopt, std::nullopt, {}}));
@@ -111,8 +118,8 @@ TEST(CatalogReaders, GroupsAndOptions) {
     ASSERT_TRUE(included);
     EXPECT_EQ(included->included, std::vector<std::string>{});
     EXPECT_FALSE(group_view_from_json(R"({"id": "g", "legacy_type": null, "legacy_type": "x"})"));
-    const auto option_in_group =
-        group_view_from_json(R"({"id": "g", "options": [{"id": "o", "price": -5}]})");
+    const auto option_in_group
+        = group_view_from_json(R"({"id": "g", "options": [{"id": "o", "price": -5}]})");
     ASSERT_TRUE(option_in_group);
     EXPECT_EQ(option_in_group->options[0].price, -5);
     EXPECT_FALSE(option_in_group->options[0].is_active);
@@ -138,7 +145,7 @@ TEST(CatalogReaders, GroupsAndOptions) {
                                           null, [], [], 12])"));
 }
 
-constexpr const char* kCombo = R"({"id": "c", "price": 5000, "name": "Meal",
+constexpr const char *kCombo = R"({"id": "c", "price": 5000, "name": "Meal",
     "name_translations": {"ar": "وجبة"}, "economics": {"margin": 1},
     "slots": [
       {"id": "main", "min": 1, "max": 1, "choices": [{"menu_item_id": "X"}]},
@@ -146,19 +153,20 @@ constexpr const char* kCombo = R"({"id": "c", "price": 5000, "name": "Meal",
       {"id": "both", "min": 0, "max": 1, "choices": [{"menu_item_id": "Z", "category_id": "K"}]}
     ]})";
 
-TEST(CatalogCombo, Reading) {
+TEST(CatalogCombo, Reading)
+{
     const auto combo = combo_view_from_json(kCombo);
     ASSERT_TRUE(combo) << combo.error().text();
     EXPECT_TRUE(combo->is_active);
     EXPECT_TRUE(combo->windows.empty());
     EXPECT_EQ(combo->slots[1].choices[1], ChoiceView{});
 
-    const auto window = combo_view_from_json(
-        R"({"id": "c", "price": 1, "slots": [], "windows": [{}]})");
+    const auto window
+        = combo_view_from_json(R"({"id": "c", "price": 1, "slots": [], "windows": [{}]})");
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windows[0].weekdays, 127);
 
-    const char* refused[] = {
+    const char *refused[] = {
         R"({"id": "c", "price": 1, "slots": [{"id": "s", "max": 1, "choices": []}]})",
         R"({"id": "c", "price": 1, "slots": [{"id": "s", "min": 1, "choices": []}]})",
         R"({"id": "c", "price": 1, "slots": [{"min": 0, "max": 1, "choices": []}]})",
@@ -175,7 +183,7 @@ TEST(CatalogCombo, Reading) {
             {"size_surcharges": [{"size_label": "L"}]}]}]})",
         R"({"id": "c", "price": 1, "slots": []} x)",
     };
-    for (const char* text : refused) {
+    for (const char *text : refused) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(combo_view_from_json(text));
         EXPECT_TRUE(combo_slots_for(text, "X", std::nullopt).empty());
@@ -188,7 +196,8 @@ TEST(CatalogCombo, Reading) {
     EXPECT_TRUE(selection_from_json(" \t\r\n{}\n "));
 }
 
-TEST(CatalogCombo, SlotsFor) {
+TEST(CatalogCombo, SlotsFor)
+{
     using Ids = std::vector<std::string>;
     const auto k = std::optional<std::string>("K");
     EXPECT_EQ(combo_slots_for(kCombo, "X", k), (Ids{"main", "side"}));
@@ -199,8 +208,7 @@ TEST(CatalogCombo, SlotsFor) {
         "max": 1, "choices": [{"menu_item_id": "A"}, {"menu_item_id": "A"}]}]})",
                               "A", std::nullopt),
               (Ids{"s"}));
-    EXPECT_EQ(combo_slots_for(R"({"id": "c", "price": 1, "slots": []})", "A", std::nullopt),
-              Ids{});
+    EXPECT_EQ(combo_slots_for(R"({"id": "c", "price": 1, "slots": []})", "A", std::nullopt), Ids{});
     EXPECT_EQ(combo_slots_for(R"({"id": "c", "price": 1, "slots": [{"id": "s", "min": 0,
         "max": 1, "choices": []}]})",
                               "A", std::nullopt),

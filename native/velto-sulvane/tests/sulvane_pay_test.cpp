@@ -11,10 +11,12 @@ namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-TEST(SulvaneRates, Cases) {
-    struct Row {
-        const char* name;
-        const char* kind;
+TEST(SulvaneRates, Cases)
+{
+    struct Row
+    {
+        const char *name;
+        const char *kind;
         int64_t amount;
         double days;
         int64_t minutes;
@@ -36,7 +38,7 @@ TEST(SulvaneRates, Cases) {
         {"days not a number", "monthly", 1, kNan, 480, std::nullopt},
         {"days infinite", "monthly", 1, kInf, 480, std::nullopt},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const auto rates = salary_rates(row.kind, row.amount, row.days, row.minutes);
         ASSERT_TRUE(rates) << rates.error().text();
@@ -48,9 +50,11 @@ TEST(SulvaneRates, Cases) {
     EXPECT_FALSE(overflow);
 }
 
-TEST(SulvanePeriods, PayPeriodAndFirstPay) {
-    struct Row {
-        const char* date;
+TEST(SulvanePeriods, PayPeriodAndFirstPay)
+{
+    struct Row
+    {
+        const char *date;
         int64_t pay_day;
         std::optional<PayPeriod> expected;
     };
@@ -64,7 +68,7 @@ TEST(SulvanePeriods, PayPeriodAndFirstPay) {
         {"2025-02-30", 1, std::nullopt},
         {"March", 1, std::nullopt},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.date);
         EXPECT_EQ(pay_period(row.date, row.pay_day), row.expected);
     }
@@ -77,14 +81,16 @@ TEST(SulvanePeriods, PayPeriodAndFirstPay) {
     EXPECT_FALSE(*unreadable);
 }
 
-TEST(SulvanePeriods, ProratedBase) {
+TEST(SulvanePeriods, ProratedBase)
+{
     using History = std::vector<std::pair<std::string, int64_t>>;
     const History history = {{"2025-03-16", 600000}, {"2025-03-01", 300000}};
-    struct Row {
-        const char* name;
+    struct Row
+    {
+        const char *name;
         History history;
-        const char* active_from;
-        const char* active_to;
+        const char *active_from;
+        const char *active_to;
         std::optional<int64_t> expected;
     };
     const Row rows[] = {
@@ -93,26 +99,29 @@ TEST(SulvanePeriods, ProratedBase) {
         {"active range reversed", history, "2025-03-31", "2025-03-10", 0},
         {"active range outside the period", history, "2025-04-01", "2025-04-30", 0},
         // Of two entries of one date the later in the list counts.
-        {"equal dates", {{"2025-03-01", 1}, {"2025-03-01", 310000}}, "2025-03-01",
-         "2025-03-31", 310000},
-        {"unreadable history date", {{"2025-13-01", 1}}, "2025-03-01", "2025-03-31",
-         std::nullopt},
+        {"equal dates",
+         {{"2025-03-01", 1}, {"2025-03-01", 310000}},
+         "2025-03-01",
+         "2025-03-31",
+         310000},
+        {"unreadable history date", {{"2025-13-01", 1}}, "2025-03-01", "2025-03-31", std::nullopt},
         {"unreadable active date", history, "x", "2025-03-31", std::nullopt},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const auto got = prorated_base(row.history, 100000, "2025-03-01", "2025-03-31",
                                        row.active_from, row.active_to);
         ASSERT_TRUE(got);
         EXPECT_EQ(*got, row.expected);
     }
-    const auto reversed_period =
-        prorated_base({}, 100000, "2025-03-31", "2025-03-01", "2025-03-01", "2025-03-31");
+    const auto reversed_period
+        = prorated_base({}, 100000, "2025-03-31", "2025-03-01", "2025-03-01", "2025-03-31");
     ASSERT_TRUE(reversed_period);
     EXPECT_EQ(*reversed_period, 0);
 }
 
-TEST(SulvaneTiers, SelectLateTier) {
+TEST(SulvaneTiers, SelectLateTier)
+{
     const std::vector<LadderRung> ladder = {{0, 15}, {16, 30}, {31, std::nullopt}};
     EXPECT_EQ(select_late_tier(ladder, 15), 0U);
     EXPECT_EQ(select_late_tier(ladder, 16), 1U);
@@ -125,10 +134,12 @@ TEST(SulvaneTiers, SelectLateTier) {
     EXPECT_EQ(select_late_tier({{-10, 5}, {1, 5}}, 3), 0U);
 }
 
-TEST(SulvaneDeductions, LateAbsenceAndPercent) {
-    struct Row {
-        const char* name;
-        const char* kind;
+TEST(SulvaneDeductions, LateAbsenceAndPercent)
+{
+    struct Row
+    {
+        const char *name;
+        const char *kind;
         double value;
         int64_t minutes;
         std::optional<int64_t> expected;
@@ -142,7 +153,7 @@ TEST(SulvaneDeductions, LateAbsenceAndPercent) {
         {"unknown kind", "hours", 1, 480, std::nullopt},
         {"value not a number", "minutes", kNan, 480, std::nullopt},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const auto got = late_deduction_piastres(row.kind, row.value, 520000, 26, row.minutes);
         ASSERT_TRUE(got);
@@ -165,13 +176,15 @@ TEST(SulvaneDeductions, LateAbsenceAndPercent) {
     EXPECT_EQ(*percent_of_salary(std::numeric_limits<int64_t>::max(), 1e6), 0);
 }
 
-TEST(SulvaneAnchor, Parse) {
+TEST(SulvaneAnchor, Parse)
+{
     const std::string digest(64, 'a');
     const auto token = sulvane_parse_anchor("  v1.-42." + digest + "\n");
     ASSERT_TRUE(token);
     EXPECT_EQ(token->value, -42);
     EXPECT_EQ(token->digest[0], 0xAA);
-    const auto mixed_case = sulvane_parse_anchor("v1.+7." + std::string(32, 'F') + std::string(32, '0'));
+    const auto mixed_case
+        = sulvane_parse_anchor("v1.+7." + std::string(32, 'F') + std::string(32, '0'));
     ASSERT_TRUE(mixed_case);
     EXPECT_EQ(mixed_case->value, 7);
     EXPECT_EQ(mixed_case->digest[0], 0xFF);
@@ -188,7 +201,7 @@ TEST(SulvaneAnchor, Parse) {
         "v1.1." + std::string(63, 'a') + "g",
         "v1.1." + std::string(62, 'a') + ".a",
     };
-    for (const auto& text : refused) {
+    for (const auto &text : refused) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(sulvane_parse_anchor(text));
     }

@@ -7,10 +7,12 @@
 namespace velto::till {
 namespace {
 
-TEST(TillPhone, Canonical) {
-    struct Row {
-        const char* input;
-        std::optional<const char*> expected;
+TEST(TillPhone, Canonical)
+{
+    struct Row
+    {
+        const char *input;
+        std::optional<const char *> expected;
     };
     const Row rows[] = {
         {"01009876543", "201009876543"},
@@ -30,7 +32,7 @@ TEST(TillPhone, Canonical) {
         {"0100-987-6543  (mobile)  ext", "201009876543"},
         {"1234567890123456", std::nullopt}, // 16 digits
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.input);
         const auto got = phone_canonical(row.input);
         ASSERT_EQ(got.has_value(), row.expected.has_value());
@@ -47,41 +49,60 @@ TEST(TillPhone, Canonical) {
     EXPECT_FALSE(phone_canonical(thirty_two + " "));
 }
 
-TEST(TillLoyalty, Cards) {
-    struct Row {
+TEST(TillLoyalty, Cards)
+{
+    struct Row
+    {
         int32_t balance;
         int32_t cost;
         LoyaltyCard expected;
     };
     const Row rows[] = {
-        {25, 10, {2, 5, 5, true}},  {10, 10, {1, 0, 10, true}}, {7, 10, {0, 7, 3, false}},
-        {-3, 10, {0, 0, 10, false}}, {7, 0, {0, 7, 0, false}},  {7, -5, {0, 7, 0, false}},
-        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+        {25, 10, {2, 5, 5, true}},
+        {10, 10, {1, 0, 10, true}},
+        {7, 10, {0, 7, 3, false}},
+        {-3, 10, {0, 0, 10, false}},
+        {7, 0, {0, 7, 0, false}},
+        {7, -5, {0, 7, 0, false}},
+        {std::numeric_limits<int32_t>::min(),
+         std::numeric_limits<int32_t>::max(),
          {0, 0, std::numeric_limits<int32_t>::max(), false}},
         // A negative cost minus a large balance once overflowed 32 bits.
-        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
+        {std::numeric_limits<int32_t>::max(),
+         std::numeric_limits<int32_t>::min(),
          {0, std::numeric_limits<int32_t>::max(), 0, false}},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.balance << "/" << row.cost);
         EXPECT_EQ(loyalty_card(row.balance, row.cost), row.expected);
     }
 }
 
-TEST(TillAverageTicket, Cases) {
+TEST(TillAverageTicket, Cases)
+{
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-    struct Row {
+    struct Row
+    {
         int64_t total;
         int64_t count;
         int64_t expected;
     };
     const Row rows[] = {
-        {1000, 3, 333}, {1000, 6, 167}, {5, 2, 3},   {-5, 2, -2}, {-7, 2, -3},
-        {123, 0, 0},    {123, -1, 0},   {0, 5, 0},   {kMax, 1, kMax}, {kMin, 1, kMin},
-        {kMax, 2, kMax / 2 + 1},       {kMin, kMax, -1},
+        {1000, 3, 333},
+        {1000, 6, 167},
+        {5, 2, 3},
+        {-5, 2, -2},
+        {-7, 2, -3},
+        {123, 0, 0},
+        {123, -1, 0},
+        {0, 5, 0},
+        {kMax, 1, kMax},
+        {kMin, 1, kMin},
+        {kMax, 2, kMax / 2 + 1},
+        {kMin, kMax, -1},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.total << "/" << row.count);
         EXPECT_EQ(average_ticket(row.total, row.count), row.expected);
     }

@@ -78,7 +78,8 @@ TEST(AuthzTest, RoleDefaultsFromTheCatalogue)
 {
     const auto manager = defaultsFor("branch_manager", "u1");
     ASSERT_TRUE(manager.has_value());
-    EXPECT_EQ(std::size_t(manager->capabilities.size()), velto::core::testing::catalogueDefaultsOf("branch_manager"));
+    EXPECT_EQ(std::size_t(manager->capabilities.size()),
+              velto::core::testing::catalogueDefaultsOf("branch_manager"));
     EXPECT_FALSE(manager->owner);
     EXPECT_EQ(manager->roleKinds, QList<QString>{"branch_manager"});
     EXPECT_EQ(manager->userId, "u1");

@@ -21,17 +21,29 @@ std::map<std::string, int> countBy(std::string CapabilityMeta::*field)
 TEST(CapabilityCatalogueTest, RowCountsAndTallies)
 {
     const auto &rows = capabilityCatalogue();
-    ASSERT_EQ(rows.size(), velto::platform::testing::tableRows(QStringLiteral(VELTO_CAPABILITIES_TABLE)));
+    ASSERT_EQ(rows.size(),
+              velto::platform::testing::tableRows(QStringLiteral(VELTO_CAPABILITIES_TABLE)));
     EXPECT_EQ(countBy(&CapabilityMeta::tier),
-              (std::map<std::string, int>{{"configurable", 95}, {"advanced", 47}, {"legacy", 43}, {"core", 14}}));
-    EXPECT_EQ(countBy(&CapabilityMeta::sensitivity),
-              (std::map<std::string, int>{{"normal", 109}, {"money", 52}, {"pii", 22}, {"admin", 16}}));
-    EXPECT_EQ(countBy(&CapabilityMeta::section),
-              (std::map<std::string, int>{{"settings", 13}, {"staff", 10}, {"menu", 23}, {"inventory", 24},
-                                          {"purchasing", 8}, {"selling", 25}, {"till", 8}, {"reports", 8},
-                                          {"kitchen", 8}, {"floor", 17}, {"customers", 14}, {"delivery", 8},
-                                          {"hr", 33}}));
-    int approvable = 0, onPos = 0, ownerFixed = 0, described = 0, withLimits = 0, legacyPermissions = 0;
+              (std::map<std::string, int>{
+                  {"configurable", 95}, {"advanced", 47}, {"legacy", 43}, {"core", 14}}));
+    EXPECT_EQ(
+        countBy(&CapabilityMeta::sensitivity),
+        (std::map<std::string, int>{{"normal", 109}, {"money", 52}, {"pii", 22}, {"admin", 16}}));
+    EXPECT_EQ(countBy(&CapabilityMeta::section), (std::map<std::string, int>{{"settings", 13},
+                                                                             {"staff", 10},
+                                                                             {"menu", 23},
+                                                                             {"inventory", 24},
+                                                                             {"purchasing", 8},
+                                                                             {"selling", 25},
+                                                                             {"till", 8},
+                                                                             {"reports", 8},
+                                                                             {"kitchen", 8},
+                                                                             {"floor", 17},
+                                                                             {"customers", 14},
+                                                                             {"delivery", 8},
+                                                                             {"hr", 33}}));
+    int approvable = 0, onPos = 0, ownerFixed = 0, described = 0, withLimits = 0,
+        legacyPermissions = 0;
     std::set<int> ids;
     int previousId = 0;
     for (const auto &row : rows) {
@@ -72,18 +84,22 @@ TEST(CapabilityCatalogueTest, SampleRows)
         const char *labelEn;
         const char *labelAr;
     } samples[] = {
-        {1, 1, "platform.orgs.create", "orgs:create", "Create organizations (platform)", "إنشاء المؤسسات (المنصة)"},
-        {21, 21, "legacy.addon_groups.create", "addon_groups:create", "Add-on groups: create (legacy)",
-         "مجموعات الإضافات: إنشاء (قديم)"},
+        {1, 1, "platform.orgs.create", "orgs:create", "Create organizations (platform)",
+         "إنشاء المؤسسات (المنصة)"},
+        {21, 21, "legacy.addon_groups.create", "addon_groups:create",
+         "Add-on groups: create (legacy)", "مجموعات الإضافات: إنشاء (قديم)"},
         {37, 37, "legacy.inventory_adjustments.create", "inventory_adjustments:create",
          "Stock adjustments: create (legacy)", "تسويات المخزون: إنشاء (قديم)"},
         {64, 64, "orders.void", "orders:delete", "Void orders", "إلغاء الطلبات"},
         {156, 156, "hr.payroll.delete", "payroll:delete", "Delete payroll", "حذف المرتبات"},
-        {157, 157, "orders.service_charge.waive", "orders:waive_service", "Waive the service charge",
-         "إلغاء رسوم الخدمة"},
-        {158, 200, "pos.sign_in", "", "Sign in at a till with a PIN", "تسجيل الدخول على نقطة البيع برقم سري"},
-        {180, 223, "orders.staff_drink.record", "", "Record staff drinks", "تسجيل مشروبات الموظفين"},
-        {199, 253, "reports.bundles", "", "See the combos and deals report", "عرض تقرير الكومبو والعروض"},
+        {157, 157, "orders.service_charge.waive", "orders:waive_service",
+         "Waive the service charge", "إلغاء رسوم الخدمة"},
+        {158, 200, "pos.sign_in", "", "Sign in at a till with a PIN",
+         "تسجيل الدخول على نقطة البيع برقم سري"},
+        {180, 223, "orders.staff_drink.record", "", "Record staff drinks",
+         "تسجيل مشروبات الموظفين"},
+        {199, 253, "reports.bundles", "", "See the combos and deals report",
+         "عرض تقرير الكومبو والعروض"},
     };
     const auto &rows = capabilityCatalogue();
     for (const auto &s : samples) {
@@ -96,8 +112,8 @@ TEST(CapabilityCatalogueTest, SampleRows)
     }
     const auto *kitchen = capabilityByKey("kitchen.display.read");
     ASSERT_NE(kitchen, nullptr);
-    EXPECT_EQ(kitchen->defaultRoles,
-              (std::vector<std::string>{"org_admin", "branch_manager", "teller", "waiter", "kitchen"}));
+    EXPECT_EQ(kitchen->defaultRoles, (std::vector<std::string>{"org_admin", "branch_manager",
+                                                               "teller", "waiter", "kitchen"}));
     EXPECT_EQ(kitchen->coreRoles, std::vector<std::string>{"kitchen"});
     EXPECT_EQ(capabilityByKey("orders.void")->limitKinds,
               (std::vector<std::string>{"own", "max_age_minutes"}));

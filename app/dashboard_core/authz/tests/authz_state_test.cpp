@@ -1,12 +1,12 @@
 #include "dashboard_core/authz/authz_state.h"
 
+#include "authz_test_support.h"
 #include "dashboard_core/data/data_core_providers.h"
 #include "dashboard_core/session/session_state.h"
 #include "dashboard_core/testing/testing_fake_transport.h"
 #include "dashboard_core/testing/testing_gateways.h"
 #include "dashboard_core/testing/testing_run_task.h"
 #include "dashboard_core/testing/testing_session_gateway.h"
-#include "authz_test_support.h"
 
 #include "dashboard_api/api_exception.h"
 
@@ -19,7 +19,8 @@ namespace platform = velto::platform;
 
 namespace {
 
-const char *kAnswer = R"({"ask_manager": [], "branch_id": null, "capabilities": ["orders.read"], "epoch": 1,
+const char *kAnswer
+    = R"({"ask_manager": [], "branch_id": null, "capabilities": ["orders.read"], "epoch": 1,
     "everywhere": null, "limits": {}, "owner": false, "platform": false, "role_kinds": ["teller"],
     "spec_version": 1, "user_id": "u1"})";
 
@@ -27,14 +28,16 @@ class AuthzStateTest : public ::testing::Test
 {
 protected:
     int status = 200;
-    std::shared_ptr<fakes::FakeTransport> transport = std::make_shared<fakes::FakeTransport>(
-        [this](const ApiRequest &) {
-            if (status != 200)
-                throw ApiException(status, std::nullopt, "refused");
-            return fakes::jsonAnswer(kAnswer);
-        });
-    std::shared_ptr<fakes::FakeSessionGateway> gateway = std::make_shared<fakes::FakeSessionGateway>();
-    std::shared_ptr<fakes::MemoryPreferences> preferences = std::make_shared<fakes::MemoryPreferences>();
+    std::shared_ptr<fakes::FakeTransport> transport
+        = std::make_shared<fakes::FakeTransport>([this](const ApiRequest &) {
+              if (status != 200)
+                  throw ApiException(status, std::nullopt, "refused");
+              return fakes::jsonAnswer(kAnswer);
+          });
+    std::shared_ptr<fakes::FakeSessionGateway> gateway
+        = std::make_shared<fakes::FakeSessionGateway>();
+    std::shared_ptr<fakes::MemoryPreferences> preferences
+        = std::make_shared<fakes::MemoryPreferences>();
     std::unique_ptr<platform::ProviderContainer> container;
 
     void start(SessionInfo session)
@@ -45,7 +48,7 @@ protected:
             preferencesProvider.overrideWithValue(preferences),
             transportProvider.overrideWithValue(transport),
         });
-        (void) fakes::runTask(platform::readFuture(*container, sessionProvider));
+        (void)fakes::runTask(platform::readFuture(*container, sessionProvider));
         keep = container->listen(authzProvider, [](const Authz *, const Authz &) {});
     }
     void settle()
@@ -89,7 +92,8 @@ TEST_F(AuthzStateTest, NotFoundGivesRoleDefaults)
     settle();
     const auto authz = container->read(authzProvider);
     EXPECT_TRUE(authz.loaded());
-    EXPECT_EQ(std::size_t(authz.capabilities().size()), velto::core::testing::catalogueDefaultsOf("branch_manager"));
+    EXPECT_EQ(std::size_t(authz.capabilities().size()),
+              velto::core::testing::catalogueDefaultsOf("branch_manager"));
     EXPECT_FALSE(preferences->values.count("velto.authz.m1"));
 }
 

@@ -14,7 +14,9 @@ inline std::size_t catalogueDefaultsOf(const std::string &role)
 {
     std::size_t count = 0;
     for (const auto &row : capabilityCatalogue())
-        count += row.tier != "legacy" && std::find(row.defaultRoles.begin(), row.defaultRoles.end(), role) != row.defaultRoles.end();
+        count += row.tier != "legacy"
+                 && std::find(row.defaultRoles.begin(), row.defaultRoles.end(), role)
+                        != row.defaultRoles.end();
     return count;
 }
 

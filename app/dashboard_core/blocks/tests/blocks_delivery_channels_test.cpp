@@ -13,7 +13,10 @@ class DeliveryChannelsTest : public ::testing::Test
 protected:
     fakes::ScopedTzRules rules;
     DashFormat format{"en", "Africa/Cairo"};
-    Translator t{std::make_shared<const Strings>(StringTables{{"en", {{"delivery.inMall", "In mall"}, {"delivery.cancelled", "cancelled"}}}}), "en"};
+    Translator t{
+        std::make_shared<const Strings>(StringTables{
+            {"en", {{"delivery.inMall", "In mall"}, {"delivery.cancelled", "cancelled"}}}}),
+        "en"};
 };
 
 TEST_F(DeliveryChannelsTest, MissingOrEmptyReports)

@@ -33,14 +33,17 @@ TEST(SessionInfoTest, LenientReading)
     EXPECT_EQ(info.user.orgId, QString("o1"));
     EXPECT_EQ(info.currencyCode, "818");
     EXPECT_EQ(info.token, std::nullopt);
-    const auto bare = SessionInfo::fromJson(boost::json::parse(R"({"user": {"is_active": false}, "token": "t"})"));
+    const auto bare = SessionInfo::fromJson(
+        boost::json::parse(R"({"user": {"is_active": false}, "token": "t"})"));
     EXPECT_EQ(bare.currencyCode, "EGP");
     EXPECT_EQ(bare.user.id, "null");
     EXPECT_FALSE(bare.user.isActive);
     EXPECT_EQ(bare.token, QString("t"));
-    EXPECT_EQ(SessionInfo::fromJson(boost::json::value(3), QString("given")).token, QString("given"));
-    EXPECT_EQ(boost::json::serialize(bare.user.toJson()),
-              R"({"id":"null","name":"","role":"","email":null,"phone":null,"org_id":null,"branch_id":null,"is_active":false})");
+    EXPECT_EQ(SessionInfo::fromJson(boost::json::value(3), QString("given")).token,
+              QString("given"));
+    EXPECT_EQ(
+        boost::json::serialize(bare.user.toJson()),
+        R"({"id":"null","name":"","role":"","email":null,"phone":null,"org_id":null,"branch_id":null,"is_active":false})");
 }
 
 TEST(WebRetryTest, RuleTable)
@@ -62,8 +65,10 @@ TEST(QueryCacheTest, IdleQueriesAreReleasedAfterFiveMinutes)
 {
     platform::FakeClock clock;
     QueryCache cache;
-    auto handle = std::make_shared<platform::KeepAliveLink>(std::weak_ptr<platform::ElementBase>(), 0);
-    auto sweeper = std::make_shared<platform::KeepAliveLink>(std::weak_ptr<platform::ElementBase>(), 0);
+    auto handle
+        = std::make_shared<platform::KeepAliveLink>(std::weak_ptr<platform::ElementBase>(), 0);
+    auto sweeper
+        = std::make_shared<platform::KeepAliveLink>(std::weak_ptr<platform::ElementBase>(), 0);
     cache.add(handle, platform::Ref({}, 0));
     cache.add(sweeper, platform::Ref({}, 0));
     cache.idle(handle, clock);
@@ -84,9 +89,8 @@ TEST(QueryCacheTest, IdleQueriesAreReleasedAfterFiveMinutes)
 TEST(QueryCacheTest, CountsOnlyReads)
 {
     auto cache = std::make_shared<QueryCache>();
-    auto inner = std::make_shared<fakes::FakeTransport>([](const velto::api::ApiRequest &) {
-        return fakes::jsonAnswer("{}");
-    });
+    auto inner = std::make_shared<fakes::FakeTransport>(
+        [](const velto::api::ApiRequest &) { return fakes::jsonAnswer("{}"); });
     auto counted = cache->track(inner);
     velto::api::ApiRequest post{"POST", "/orders"};
     auto write = counted->send(post);
@@ -94,8 +98,8 @@ TEST(QueryCacheTest, CountsOnlyReads)
     velto::api::ApiRequest get{"GET", "/orders"};
     auto read = counted->send(get);
     EXPECT_EQ(cache->readsInFlight(), 1);
-    (void) fakes::runTask(std::move(read));
-    (void) fakes::runTask(std::move(write));
+    (void)fakes::runTask(std::move(read));
+    (void)fakes::runTask(std::move(write));
     EXPECT_EQ(cache->readsInFlight(), 0);
 }
 
@@ -133,8 +137,10 @@ TEST(QueryCacheTest, RefetchReportsTheFirstPageFailure)
 
 TEST(RealtimeBusTest, EventPrefixes)
 {
-    EXPECT_EQ(invalidationsFor("ticket.table_changed"), (RealtimeBus::Prefixes{"/floor", "/open-tickets"}));
-    EXPECT_EQ(invalidationsFor("ticket.opened"), (RealtimeBus::Prefixes{"/open-tickets", "/floor"}));
+    EXPECT_EQ(invalidationsFor("ticket.table_changed"),
+              (RealtimeBus::Prefixes{"/floor", "/open-tickets"}));
+    EXPECT_EQ(invalidationsFor("ticket.opened"),
+              (RealtimeBus::Prefixes{"/open-tickets", "/floor"}));
     EXPECT_EQ(invalidationsFor("resync"), RealtimeBus::Prefixes{"/"});
     EXPECT_EQ(invalidationsFor("till.closed"), (RealtimeBus::Prefixes{"/tills", "/reports"}));
     EXPECT_TRUE(invalidationsFor("weather.changed").empty());
@@ -142,7 +148,8 @@ TEST(RealtimeBusTest, EventPrefixes)
     RealtimeBus bus;
     std::vector<RealtimeBus::Prefixes> announced;
     std::vector<QString> frames;
-    auto a = bus.listenInvalidations([&](const RealtimeBus::Prefixes &p) { announced.push_back(p); });
+    auto a
+        = bus.listenInvalidations([&](const RealtimeBus::Prefixes &p) { announced.push_back(p); });
     auto b = bus.listenFrames([&](const RealtimeFrame &f) { frames.push_back(f.event); });
     bus.dispatch({"weather.changed", "{}", std::nullopt});
     EXPECT_TRUE(announced.empty());
@@ -157,7 +164,8 @@ TEST(RealtimeBusTest, EventPrefixes)
 TEST(RealtimeBusTest, EpochCountersRiseUnderAnnouncedPrefixes)
 {
     platform::ProviderContainer container;
-    auto floor = container.listen(realtimeEpochProvider("/floor/areas"), [](const int *, const int &) {});
+    auto floor
+        = container.listen(realtimeEpochProvider("/floor/areas"), [](const int *, const int &) {});
     auto shorter = container.listen(realtimeEpochProvider("/fl"), [](const int *, const int &) {});
     auto bus = container.read(realtimeBusProvider);
     bus->invalidate({"/floor"});
@@ -173,19 +181,20 @@ TEST(CoreProvidersTest, PortsMustBeOverridden)
 {
     platform::ProviderContainer container;
     try {
-        (void) container.read(transportProvider);
+        (void)container.read(transportProvider);
         FAIL();
     } catch (const std::logic_error &error) {
         EXPECT_STREQ(error.what(), "transportProvider must be overridden at boot");
     }
-    EXPECT_THROW((void) container.read(preferencesProvider), std::logic_error);
+    EXPECT_THROW((void)container.read(preferencesProvider), std::logic_error);
     EXPECT_EQ(container.read(offlineCacheProvider), nullptr);
 }
 
 TEST(CoreApiTest, MeReadsTheSessionLeniently)
 {
     auto transport = std::make_shared<fakes::FakeTransport>([](const velto::api::ApiRequest &) {
-        return fakes::jsonAnswer(R"({"currency_code": "USD", "tax_policy": {"service_charge_rate": 0,
+        return fakes::jsonAnswer(
+            R"({"currency_code": "USD", "tax_policy": {"service_charge_rate": 0,
             "service_charge_taxable": false, "tax_inclusive": false, "tax_rate": 0}, "tax_rate": 0,
             "user": {"id": "u1", "is_active": true, "name": "Mona", "role": "teller", "branch_id": "b1"}})");
     });
@@ -224,14 +233,16 @@ TEST(ExcludedItemsTest, ToggleStoreAndParam)
     preferences->values["velto.excluded-line-items.o2"] = R"({"a": 1})";
     platform::ProviderContainer container(
         {preferencesProvider.overrideWithValue(std::shared_ptr<PreferencesGateway>(preferences))});
-    auto keep = container.listen(excludedItemsProvider(QString("o1")), [](const ItemIds *, const ItemIds &) {});
+    auto keep = container.listen(excludedItemsProvider(QString("o1")),
+                                 [](const ItemIds *, const ItemIds &) {});
     EXPECT_EQ(container.read(excludedItemsProvider(QString("o1"))), (ItemIds{"1", "2"}));
     EXPECT_TRUE(container.read(excludedItemsProvider(QString("o2"))).empty());
     container.notifier(excludedItemsProvider(QString("o1"))).toggle("1");
     platform::runMicrotasks();
     EXPECT_EQ(container.read(excludedItemsProvider(QString("o1"))), ItemIds{"2"});
     EXPECT_EQ(preferences->values.at("velto.excluded-line-items.o1"), R"(["2"])");
-    auto keepNone = container.listen(excludedItemsProvider(std::nullopt), [](const ItemIds *, const ItemIds &) {});
+    auto keepNone = container.listen(excludedItemsProvider(std::nullopt),
+                                     [](const ItemIds *, const ItemIds &) {});
     container.notifier(excludedItemsProvider(std::nullopt)).set({"x"});
     EXPECT_EQ(container.read(excludedItemsProvider(std::nullopt)), ItemIds{"x"});
     EXPECT_EQ(preferences->writes.size(), 1u);

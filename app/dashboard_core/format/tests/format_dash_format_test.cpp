@@ -34,7 +34,8 @@ TEST_F(DashFormatTest, MoneyInBothLanguages)
     EXPECT_EQ(english.fmtMoney(123450), "EGP 1,234.50");
     EXPECT_EQ(arabic.fmtMoney(123450), kLtrOpen + "1,234.50" + kClose + QStringLiteral(u" ج.م"));
     EXPECT_EQ(english.fmtMoney(-1200), QStringLiteral(u"−EGP 12.00"));
-    EXPECT_EQ(arabic.fmtMoney(-1200), kLtrOpen + QStringLiteral(u"−12.00") + kClose + QStringLiteral(u" ج.م"));
+    EXPECT_EQ(arabic.fmtMoney(-1200),
+              kLtrOpen + QStringLiteral(u"−12.00") + kClose + QStringLiteral(u" ج.م"));
     EXPECT_EQ(english.fmtMoney(0), "EGP 0.00");
     EXPECT_EQ(english.fmtMoneySigned(500), "+EGP 5.00");
     EXPECT_EQ(english.fmtMoneySigned(0), "EGP 0.00");
@@ -135,7 +136,8 @@ TEST_F(DashFormatTest, ArabicShapesKeepNumbersLeftToRight)
     const QString lrm(QChar(0x200E));
     const std::pair<QString, QString> cases[] = {
         {arabic.fmtMoneyCompact(123456), kLtrOpen + "1.2K" + kClose + QStringLiteral(u" ج.م")},
-        {arabic.fmtMoneyCompact(-40), kLtrOpen + QStringLiteral(u"−0.4") + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoneyCompact(-40),
+         kLtrOpen + QStringLiteral(u"−0.4") + kClose + QStringLiteral(u" ج.م")},
         {arabic.fmtMoneySigned(500), kLtrOpen + "+5.00" + kClose + QStringLiteral(u" ج.م")},
         {arabic.fmtMoney(std::nullopt), QStringLiteral(u"—")},
         {arabic.fmtPercent(-0.5), lrm + QStringLiteral(u"−50") + lrm + "%" + lrm},
@@ -143,7 +145,8 @@ TEST_F(DashFormatTest, ArabicShapesKeepNumbersLeftToRight)
         {arabic.fmtNumber(1234.5), "1,234.5"},
         {arabic.fmtDateTimeFull(DateValue{std::string("2024-03-05T19:05:00Z")}),
          QStringLiteral(u"05 مارس 2024، 09:05 م")},
-        {arabic.fmtPeriod(DateValue{std::string("2024-03-05T19:05:00Z")}, PeriodGranularity::Hourly),
+        {arabic.fmtPeriod(DateValue{std::string("2024-03-05T19:05:00Z")},
+                          PeriodGranularity::Hourly),
          QStringLiteral(u"5 مارس، 09:05 م")},
         {arabic.fmtElapsedMs(90'000'000), kRtlOpen + QStringLiteral(u"1 ي 01 س") + kClose},
         {arabic.fmtElapsedMs(11'220'000), kRtlOpen + QStringLiteral(u"3 س 07 د") + kClose},

@@ -63,9 +63,17 @@ TEST(NumberTextTest, PercentTable)
 TEST(NumberTextTest, CompactTable)
 {
     const std::pair<double, const char *> cases[] = {
-        {950, "950"},       {999.95, "1K"},  {1234, "1.2K"}, {1250, "1.3K"},
-        {999950, "1M"},     {1.5e9, "1.5B"}, {2.5e12, "2.5T"}, {-1234, "-1.2K"},
-        {0.04, "0"},        {0.05, "0.1"},   {0, "0"},
+        {950, "950"},
+        {999.95, "1K"},
+        {1234, "1.2K"},
+        {1250, "1.3K"},
+        {999950, "1M"},
+        {1.5e9, "1.5B"},
+        {2.5e12, "2.5T"},
+        {-1234, "-1.2K"},
+        {0.04, "0"},
+        {0.05, "0.1"},
+        {0, "0"},
         // A thousand trillion keeps "T" with a grouped integer part.
         {1.5e15, "1,500T"},
     };

@@ -52,13 +52,15 @@ TEST_F(PeriodRangeTest, TodayFollowsTheBusinessZoneNotUtc)
 TEST_F(PeriodRangeTest, ClockChangeDaysAreShortOrLong)
 {
     const auto hoursOf = [](const PeriodRange &range) {
-        return std::chrono::duration_cast<std::chrono::minutes>(range.toInstant() - range.fromInstant()
-                                                                + std::chrono::milliseconds(1))
+        return std::chrono::duration_cast<std::chrono::minutes>(
+                   range.toInstant() - range.fromInstant() + std::chrono::milliseconds(1))
             .count();
     };
     // Europe/Berlin: clocks go forward on 31 March 2024 and back on 27 October 2024.
-    const auto spring = rangeForPreset(ScopePreset::Today, "Europe/Berlin", rangeNow("2024-03-31T12:00:00Z"));
-    const auto autumn = rangeForPreset(ScopePreset::Today, "Europe/Berlin", rangeNow("2024-10-27T12:00:00Z"));
+    const auto spring
+        = rangeForPreset(ScopePreset::Today, "Europe/Berlin", rangeNow("2024-03-31T12:00:00Z"));
+    const auto autumn
+        = rangeForPreset(ScopePreset::Today, "Europe/Berlin", rangeNow("2024-10-27T12:00:00Z"));
     EXPECT_EQ(hoursOf(spring), 23 * 60);
     EXPECT_EQ(hoursOf(autumn), 25 * 60);
 }
@@ -66,7 +68,8 @@ TEST_F(PeriodRangeTest, ClockChangeDaysAreShortOrLong)
 TEST_F(PeriodRangeTest, CustomDays)
 {
     const CalendarDay first{2024, 3, 1};
-    EXPECT_EQ(customDaysRange(cairo, first, first), rangeForPreset(ScopePreset::Today, cairo, noon));
+    EXPECT_EQ(customDaysRange(cairo, first, first),
+              rangeForPreset(ScopePreset::Today, cairo, noon));
     const auto swapped = customDaysRange(cairo, {2024, 3, 5}, {2024, 3, 1});
     EXPECT_LT(swapped.toInstant(), swapped.fromInstant());
     EXPECT_EQ(customDaysRange(cairo, {2024, 3, 1}, {2024, 3, 1}).toString(),

@@ -61,8 +61,9 @@ TEST_F(TimeZonesTest, ParseJsDateTable)
               utcDate(2024, 2, 1) + hours(10));
     EXPECT_EQ(parseJsDate(DateValue{std::string("yesterday")}), std::nullopt);
     // Only Latin digits make a date; Arabic-Indic digits are not read as some other day.
-    EXPECT_EQ(parseJsDate(DateValue{std::string("\u0662\u0660\u0662\u0664-\u0660\u0663-\u0660\u0661")}),
-              std::nullopt);
+    EXPECT_EQ(
+        parseJsDate(DateValue{std::string("\u0662\u0660\u0662\u0664-\u0660\u0663-\u0660\u0661")}),
+        std::nullopt);
     EXPECT_EQ(parseJsDate(DateValue{std::string("2024-03-01T\u0661\u0660:00:00Z")}), std::nullopt);
     EXPECT_EQ(parseJsDate(DateValue{1.7e12}), instantFromMillis(1'700'000'000'000));
     EXPECT_EQ(parseJsDate(DateValue{1.9}), instantFromMillis(1));

@@ -58,9 +58,12 @@ TEST(FileRoutinesTest, SaveTextAndDataUris)
 
 TEST(RealtimeFrameTest, TextFormAndEncoding)
 {
-    EXPECT_EQ((RealtimeFrame{"floor.updated", "{}", QString("7")}).toString(), "RealtimeFrame(floor.updated, id: 7)");
-    EXPECT_EQ((RealtimeFrame{"resync", "{}", std::nullopt}).toString(), "RealtimeFrame(resync, id: null)");
-    EXPECT_EQ(encodeRealtimeFrame("till.closed", "{\"a\":1}"), R"({"event":"till.closed","data":"{\"a\":1}"})");
+    EXPECT_EQ((RealtimeFrame{"floor.updated", "{}", QString("7")}).toString(),
+              "RealtimeFrame(floor.updated, id: 7)");
+    EXPECT_EQ((RealtimeFrame{"resync", "{}", std::nullopt}).toString(),
+              "RealtimeFrame(resync, id: null)");
+    EXPECT_EQ(encodeRealtimeFrame("till.closed", "{\"a\":1}"),
+              R"({"event":"till.closed","data":"{\"a\":1}"})");
 }
 
 } // namespace

@@ -16,11 +16,13 @@ TEST(LocaleProvidersTest, ToggleWritesPreferenceAndCallsSink)
     auto preferences = std::make_shared<fakes::MemoryPreferences>();
     preferences->values["velto.lang"] = "ar-EG";
     std::vector<QString> sunk;
-    auto strings = std::make_shared<const Strings>(StringTables{{"en", {{"k", "Hello"}}}, {"ar", {{"k", "أهلا"}}}});
+    auto strings = std::make_shared<const Strings>(
+        StringTables{{"en", {{"k", "Hello"}}}, {"ar", {{"k", "أهلا"}}}});
     platform::ProviderContainer container({
         preferencesProvider.overrideWithValue(preferences),
         stringsProvider.overrideWithValue(strings),
-        localeSinkProvider.overrideWithValue([&sunk](const QString &code) { sunk.push_back(code); }),
+        localeSinkProvider.overrideWithValue(
+            [&sunk](const QString &code) { sunk.push_back(code); }),
     });
     EXPECT_EQ(container.read(localeProvider), "ar");
     EXPECT_EQ(container.read(tProvider)("k"), QStringLiteral(u"أهلا"));
@@ -43,7 +45,7 @@ TEST(LocaleProvidersTest, UnsupportedPreferenceFallsBackAndStringsMustBeInstalle
     });
     EXPECT_EQ(container.read(localeProvider), "ar");
     try {
-        (void) container.read(tProvider);
+        (void)container.read(tProvider);
         FAIL();
     } catch (const std::logic_error &error) {
         EXPECT_STREQ(error.what(), "stringsProvider must be overridden with loadStrings() at boot");

@@ -11,9 +11,9 @@ namespace {
 TEST(PluralRulesTest, ArabicAndEnglishCategories)
 {
     const std::pair<double, const char *> arabic[] = {
-        {0, "zero"}, {1, "one"},    {2, "two"},    {3, "few"},   {10, "few"},  {11, "many"},
-        {99, "many"}, {100, "other"}, {101, "other"}, {102, "other"}, {103, "few"}, {111, "many"},
-        {1.5, "other"}, {-3, "few"},
+        {0, "zero"},  {1, "one"},    {2, "two"},     {3, "few"},     {10, "few"},
+        {11, "many"}, {99, "many"},  {100, "other"}, {101, "other"}, {102, "other"},
+        {103, "few"}, {111, "many"}, {1.5, "other"}, {-3, "few"},
     };
     for (const auto &[n, category] : arabic)
         EXPECT_EQ(pluralCategory("ar", n), category) << n;
@@ -38,7 +38,9 @@ protected:
           {"only.english", "Only English"},
           {"only.english_other", "English {{count}}"},
           {"greet", "Hello {{ name }}"}}},
-        {"ar", {{"items_few", QStringLiteral(u"{{count}} عناصر")}, {"items_other", QStringLiteral(u"{{count}} عنصر")}}},
+        {"ar",
+         {{"items_few", QStringLiteral(u"{{count}} عناصر")},
+          {"items_other", QStringLiteral(u"{{count}} عنصر")}}},
     }};
 };
 
@@ -85,7 +87,8 @@ TEST_F(StringsTest, MissingKeysUseDefaults)
     // An empty category text is skipped, so the plain default comes next.
     plural.defaultValue = QStringLiteral("some");
     EXPECT_EQ(strings.translate("ar", "nope3", plural), "some");
-    EXPECT_EQ(strings.log().toString(), "missing: nope, nope2, nope3; English in another language: ");
+    EXPECT_EQ(strings.log().toString(),
+              "missing: nope, nope2, nope3; English in another language: ");
 }
 
 TEST(InterpolateTest, PlaceholderForms)

@@ -14,7 +14,8 @@ namespace {
 
 TEST(DashI18nTest, NearestScopeWinsAndOnlyChangesNotify)
 {
-    auto strings = std::make_shared<const Strings>(StringTables{{"en", {{"k", "Hi"}}}, {"ar", {{"k", "أهلا"}}}});
+    auto strings = std::make_shared<const Strings>(
+        StringTables{{"en", {{"k", "Hi"}}}, {"ar", {{"k", "أهلا"}}}});
     QWidget root;
     auto *child = new QWidget(&root);
     auto *scope = DashI18n::install(&root, Translator(strings, "ar"));

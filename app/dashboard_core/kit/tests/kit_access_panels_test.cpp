@@ -22,16 +22,18 @@ TEST(AccessPanelsTest, RestrictedShowsTheTitleAndTheDefaultBody)
     EXPECT_EQ(heading->text(), "Reports");
     bool bodyShown = false;
     for (const auto *label : panel->findChildren<QLabel *>())
-        bodyShown |= label->text() == "This is managed by Velto. Get in touch if you need a change here.";
+        bodyShown
+            |= label->text() == "This is managed by Velto. Get in touch if you need a change here.";
     EXPECT_TRUE(bodyShown);
 }
 
 TEST(AccessPanelsTest, LoadErrorRetries)
 {
     int retries = 0;
-    const auto failed = Authz::from(std::nullopt,
-                                    std::make_exception_ptr(velto::api::ApiException(0, std::nullopt, "Service down")));
-    std::unique_ptr<QWidget> panel(createAuthzLoadError(failed, kPanelsEnglish, [&] { ++retries; }));
+    const auto failed = Authz::from(std::nullopt, std::make_exception_ptr(velto::api::ApiException(
+                                                      0, std::nullopt, "Service down")));
+    std::unique_ptr<QWidget> panel(
+        createAuthzLoadError(failed, kPanelsEnglish, [&] { ++retries; }));
     bool messageShown = false;
     for (const auto *label : panel->findChildren<QLabel *>())
         messageShown |= label->text() == "Service down";

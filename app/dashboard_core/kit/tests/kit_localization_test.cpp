@@ -17,8 +17,10 @@ TEST(KitLocalizationTest, PluralCountAndLanguageSwitch)
 {
     auto strings = std::make_shared<const Strings>(StringTables{
         {"en", {{"common.apply", "Apply"}, {"items_other", "{{count}} items"}}},
-        {"ar", {{"common.apply", QStringLiteral(u"تطبيق")}, {"items_few", QStringLiteral(u"{{count}} عناصر")},
-                {"items_other", QStringLiteral(u"{{count}} عنصر")}}},
+        {"ar",
+         {{"common.apply", QStringLiteral(u"تطبيق")},
+          {"items_few", QStringLiteral(u"{{count}} عناصر")},
+          {"items_other", QStringLiteral(u"{{count}} عنصر")}}},
     });
     auto gateway = std::make_shared<fakes::FakeSessionGateway>();
     auto session = fakes::makeSession("u1", "org_admin", QString("o1"));
@@ -39,7 +41,7 @@ TEST(KitLocalizationTest, PluralCountAndLanguageSwitch)
     fakes::runTask(container.notifier(localeProvider).set("en"));
     EXPECT_EQ(container.read(dashKitStringsProvider)->lookup("common.apply"), "Apply");
     EXPECT_EQ(container.read(dashKitFormatsProvider).language(), "en");
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     EXPECT_EQ(container.read(dashKitFormatsProvider).currency(), "USD");
 }
 

@@ -22,7 +22,7 @@ TEST(SessionGateTest, PlaceholderUntilTheFirstSessionValue)
     });
     SessionGate gate(container, new QWidget);
     EXPECT_FALSE(gate.showsContent());
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     for (int round = 0; round < 10; ++round)
         fakes::settleOnce();
     EXPECT_TRUE(gate.showsContent());

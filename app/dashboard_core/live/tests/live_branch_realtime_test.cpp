@@ -46,8 +46,8 @@ public:
 class ScriptedGateway : public RealtimeGateway
 {
 public:
-    QCoro::Task<std::unique_ptr<RealtimeFrameStream>> connect(QString branchId, std::optional<QString> lastEventId,
-                                                              QString topics) override
+    QCoro::Task<std::unique_ptr<RealtimeFrameStream>>
+    connect(QString branchId, std::optional<QString> lastEventId, QString topics) override
     {
         co_await platform::yieldOnce();
         calls.push_back({branchId, lastEventId, topics});
@@ -100,9 +100,12 @@ TEST(BranchRealtimeTest, BackoffGrowsAndResetsAfterAnOpenConnection)
     }
     EXPECT_EQ(live->attempt(), 5);
     gateway->refuse = false;
-    gateway->nextFrames = {{"till.closed", "{}", QString("7")}, {"floor.moved", "{}", std::nullopt}};
+    gateway->nextFrames
+        = {{"till.closed", "{}", QString("7")}, {"floor.moved", "{}", std::nullopt}};
     std::vector<QString> announced;
-    auto subscription = bus->listenInvalidations([&](const RealtimeBus::Prefixes &p) { announced.insert(announced.end(), p.begin(), p.end()); });
+    auto subscription = bus->listenInvalidations([&](const RealtimeBus::Prefixes &p) {
+        announced.insert(announced.end(), p.begin(), p.end());
+    });
     clock->advance(seconds(30));
     settleLive();
     EXPECT_EQ(live->lastEventId(), QString("7"));
@@ -119,7 +122,8 @@ TEST(BranchRealtimeTest, StopCancelsThePendingTimerAndHoldRestarts)
     auto gateway = std::make_shared<ScriptedGateway>();
     auto clock = std::make_shared<platform::FakeClock>();
     gateway->refuse = true;
-    auto live = std::make_shared<BranchRealtime>(gateway, "b1", std::make_shared<RealtimeBus>(), clock);
+    auto live
+        = std::make_shared<BranchRealtime>(gateway, "b1", std::make_shared<RealtimeBus>(), clock);
     live->hold();
     live->release();
     EXPECT_TRUE(live->stopped());
@@ -152,9 +156,9 @@ TEST(BranchRealtimeProviderTest, APeriodChangeKeepsTheConnectionAndItResumesFrom
         branchesProvider.overrideWithValue(
             std::make_shared<const QList<velto::api::Branch>>(QList<velto::api::Branch>{maadi})),
     });
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     auto branches = container.listen(branchesProvider, [](const auto *, const auto &) {});
-    (void) fakes::runTask(platform::readFuture(container, branchesProvider));
+    (void)fakes::runTask(platform::readFuture(container, branchesProvider));
     auto live = container.listen(branchRealtimeProvider, [](const auto *, const auto &) {});
     gateway->nextFrames = {{"till.closed", "{}", QString("7")}};
     fakes::runTask(container.notifier(scopeProvider).setBranch(QString("b1")));

@@ -69,7 +69,8 @@ TEST(DashStaleTest, OnlyKnownOptionsMakeAValueStale)
     EXPECT_FALSE(dashStale(value, std::optional<std::vector<QString>>()));
     EXPECT_TRUE(dashStale(value, std::optional<std::vector<QString>>(std::vector<QString>{"b1"})));
     EXPECT_FALSE(dashStale(value, std::optional<std::vector<QString>>(std::vector<QString>{"b9"})));
-    EXPECT_FALSE(dashStale(std::optional<QString>(), std::optional<std::vector<QString>>(std::vector<QString>{})));
+    EXPECT_FALSE(dashStale(std::optional<QString>(),
+                           std::optional<std::vector<QString>>(std::vector<QString>{})));
 }
 
 } // namespace

@@ -23,10 +23,13 @@ struct FakePage
     DashRememberedState::Page binding()
     {
         return {"orders",
-                [this] { return QVariantMap{{"tab", tab}, {"section", section}}; },
+                [this] {
+                    return QVariantMap{{"tab", tab}, {"section", section}};
+                },
                 [this](const DashMemo &memo) {
                     tab = memo.getOr<QString>("tab", "all");
-                    section = memo.sameScope() ? memo.getOr<QString>("section", "none") : QString("none");
+                    section = memo.sameScope() ? memo.getOr<QString>("section", "none")
+                                               : QString("none");
                 }};
     }
 };
@@ -42,7 +45,7 @@ TEST(RememberedStateTest, RestoreWriteBackAndScopeReactions)
         preferencesProvider.overrideWithValue(preferences),
         transportProvider.overrideWithValue(std::make_shared<fakes::FakeTransport>()),
     });
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     {
         FakePage page;
         DashRememberedState state(container, page.binding());

@@ -19,14 +19,15 @@ namespace {
 class LinkableUsersTest : public ::testing::Test
 {
 protected:
-    std::string answer = R"([{"email":"sara@nile.eg","name":"Sara","phone":null,"role":"teller","user_id":"u7"},)"
-                         R"({"name":"Omar","role":"org_admin","user_id":"u8"}])";
-    std::shared_ptr<fakes::FakeTransport> transport = std::make_shared<fakes::FakeTransport>(
-        [this](const api::ApiRequest &request) {
-            if (request.method == "GET" && request.path == "/staff/employees/linkable")
-                return fakes::jsonAnswer(answer);
-            throw api::ApiException(500, std::nullopt, "unexpected " + request.path);
-        });
+    std::string answer
+        = R"([{"email":"sara@nile.eg","name":"Sara","phone":null,"role":"teller","user_id":"u7"},)"
+          R"({"name":"Omar","role":"org_admin","user_id":"u8"}])";
+    std::shared_ptr<fakes::FakeTransport> transport
+        = std::make_shared<fakes::FakeTransport>([this](const api::ApiRequest &request) {
+              if (request.method == "GET" && request.path == "/staff/employees/linkable")
+                  return fakes::jsonAnswer(answer);
+              throw api::ApiException(500, std::nullopt, "unexpected " + request.path);
+          });
     std::unique_ptr<platform::ProviderContainer> container;
     platform::ProviderSubscription keep;
 
@@ -39,7 +40,7 @@ protected:
             preferencesProvider.overrideWithValue(std::make_shared<fakes::MemoryPreferences>()),
             transportProvider.overrideWithValue(transport),
         });
-        (void) fakes::runTask(platform::readFuture(*container, sessionProvider));
+        (void)fakes::runTask(platform::readFuture(*container, sessionProvider));
         keep = container->listen(staffLinkableUsersProvider,
                                  [](const platform::AsyncValue<QList<api::LinkableUser>> *,
                                     const platform::AsyncValue<QList<api::LinkableUser>> &) {});

@@ -22,16 +22,18 @@ TEST(ReconnectTest, RisingEpochAnnouncesEverything)
         sessionGatewayProvider.overrideWithValue(gateway),
         preferencesProvider.overrideWithValue(std::make_shared<fakes::MemoryPreferences>()),
     });
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     const platform::Provider<int> shell{"shell", [](const platform::Ref &ref) {
-                                           listenForReconnect(ref);
-                                           return 0;
-                                       }};
+                                            listenForReconnect(ref);
+                                            return 0;
+                                        }};
     auto keepShell = container.listen(shell, [](const int *, const int &) {});
     auto keepOffline = container.listen(offlineProvider, [](const auto *, const auto &) {});
     std::vector<RealtimeBus::Prefixes> announced;
-    auto subscription = container.read(realtimeBusProvider)->listenInvalidations(
-        [&](const RealtimeBus::Prefixes &prefixes) { announced.push_back(prefixes); });
+    auto subscription = container.read(realtimeBusProvider)
+                            ->listenInvalidations([&](const RealtimeBus::Prefixes &prefixes) {
+                                announced.push_back(prefixes);
+                            });
     container.notifier(offlineProvider).showedSaved(SaveTime{std::chrono::milliseconds(1)});
     container.notifier(offlineProvider).reachedServer();
     for (int round = 0; round < 10; ++round)

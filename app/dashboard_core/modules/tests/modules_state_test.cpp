@@ -42,9 +42,11 @@ TEST(SetupProgressTest, StepsAndCompletion)
     EXPECT_FALSE(progress.step(SetupStep::Branches));
     EXPECT_EQ(progress.done, 3);
     EXPECT_FALSE(progress.complete);
-    data.branches = std::make_shared<const QList<api::Branch>>(QList<api::Branch>{pinnedBranch(true)});
+    data.branches
+        = std::make_shared<const QList<api::Branch>>(QList<api::Branch>{pinnedBranch(true)});
     EXPECT_TRUE(setupProgress(data).complete);
-    data.branches = std::make_shared<const QList<api::Branch>>(QList<api::Branch>{pinnedBranch(true), pinnedBranch(false)});
+    data.branches = std::make_shared<const QList<api::Branch>>(
+        QList<api::Branch>{pinnedBranch(true), pinnedBranch(false)});
     EXPECT_FALSE(setupProgress(data).step(SetupStep::Branches));
     EXPECT_EQ(setupStepText(SetupStep::Rules), "SetupStep.rules");
 }
@@ -65,19 +67,21 @@ class ModulesProvidersTest : public ::testing::Test
 {
 protected:
     bool completed = false;
-    std::shared_ptr<fakes::FakeTransport> transport = std::make_shared<fakes::FakeTransport>(
-        [this](const ApiRequest &request) {
-            if (request.path.endsWith("/modules"))
-                return fakes::jsonAnswer(R"({"modules": ["pos"], "org_id": "o1"})");
-            if (request.path.endsWith("/onboarding"))
-                return fakes::jsonAnswer(std::string(R"({"can_complete": false, "completed": )")
-                                         + (completed ? "true" : "false")
-                                         + R"(, "completed_at": null, "org_id": "o1", "recipe_coverage": 0, "steps": []})");
-            if (request.path.contains("/authz/me"))
-                throw velto::api::ApiException(404, std::nullopt, "none");
-            throw velto::api::ApiException(500, std::nullopt, "unexpected " + request.path);
-        });
-    std::shared_ptr<fakes::FakeSessionGateway> gateway = std::make_shared<fakes::FakeSessionGateway>();
+    std::shared_ptr<fakes::FakeTransport> transport = std::make_shared<
+        fakes::FakeTransport>([this](const ApiRequest &request) {
+        if (request.path.endsWith("/modules"))
+            return fakes::jsonAnswer(R"({"modules": ["pos"], "org_id": "o1"})");
+        if (request.path.endsWith("/onboarding"))
+            return fakes::jsonAnswer(
+                std::string(R"({"can_complete": false, "completed": )")
+                + (completed ? "true" : "false")
+                + R"(, "completed_at": null, "org_id": "o1", "recipe_coverage": 0, "steps": []})");
+        if (request.path.contains("/authz/me"))
+            throw velto::api::ApiException(404, std::nullopt, "none");
+        throw velto::api::ApiException(500, std::nullopt, "unexpected " + request.path);
+    });
+    std::shared_ptr<fakes::FakeSessionGateway> gateway
+        = std::make_shared<fakes::FakeSessionGateway>();
     std::unique_ptr<platform::ProviderContainer> container;
 
     void start(SessionInfo session)
@@ -88,7 +92,7 @@ protected:
             preferencesProvider.overrideWithValue(std::make_shared<fakes::MemoryPreferences>()),
             transportProvider.overrideWithValue(transport),
         });
-        (void) fakes::runTask(platform::readFuture(*container, sessionProvider));
+        (void)fakes::runTask(platform::readFuture(*container, sessionProvider));
         keep = container->listen(authzStateProvider, [](const AuthzState *, const AuthzState &) {});
         for (int round = 0; round < 40; ++round)
             fakes::settleOnce();
@@ -123,9 +127,11 @@ TEST_F(ModulesProvidersTest, NavigationFollowsModules)
     start(fakes::makeSession("p", "super_admin"));
     const auto visible = container->read(navLeafVisibleProvider);
     const auto leaves = navLeaves();
-    const auto orgs = std::find_if(leaves.begin(), leaves.end(), [](const NavLeaf &l) { return l.path == "/orgs"; });
+    const auto orgs = std::find_if(leaves.begin(), leaves.end(),
+                                   [](const NavLeaf &l) { return l.path == "/orgs"; });
     EXPECT_TRUE(visible(*orgs));
-    const auto setup = std::find_if(leaves.begin(), leaves.end(), [](const NavLeaf &l) { return l.path == "/staff/setup"; });
+    const auto setup = std::find_if(leaves.begin(), leaves.end(),
+                                    [](const NavLeaf &l) { return l.path == "/staff/setup"; });
     EXPECT_FALSE(visible(*setup));
 }
 

@@ -23,8 +23,10 @@ std::exception_ptr failureOf(ApiException error)
 TEST(OfflineErrorTest, WhatCountsAsOffline)
 {
     EXPECT_TRUE(isOfflineError(failureOf(ApiException(0, std::nullopt, "x"))));
-    EXPECT_FALSE(isOfflineError(failureOf(ApiException(403, std::nullopt, "x", boost::json::object{{"error", "forbidden"}}))));
-    EXPECT_TRUE(isOfflineError(failureOf(ApiException(403, std::nullopt, "x", boost::json::object{{"error", 5}}))));
+    EXPECT_FALSE(isOfflineError(failureOf(
+        ApiException(403, std::nullopt, "x", boost::json::object{{"error", "forbidden"}}))));
+    EXPECT_TRUE(isOfflineError(
+        failureOf(ApiException(403, std::nullopt, "x", boost::json::object{{"error", 5}}))));
     EXPECT_TRUE(isOfflineError(failureOf(ApiException(403, std::nullopt, "portal"))));
     EXPECT_FALSE(isOfflineError(failureOf(ApiException(500, std::nullopt, "x"))));
     EXPECT_FALSE(isOfflineError(std::make_exception_ptr(std::runtime_error("x"))));
@@ -35,7 +37,10 @@ class TestHost : public OfflineHost
 public:
     std::optional<CacheScope> scope() override { return currentScope; }
     std::int64_t nowMs() override { return now; }
-    std::optional<QString> zone(const std::optional<QString> &) override { return QString("Africa/Cairo"); }
+    std::optional<QString> zone(const std::optional<QString> &) override
+    {
+        return QString("Africa/Cairo");
+    }
     void reachedServer() override { ++reached; }
     void showedSaved(SaveTime time) override { shown.push_back(time); }
     QString cantSaveWords() override { return "Can't save while offline"; }
@@ -51,13 +56,14 @@ class OfflineTransportTest : public ::testing::Test
 protected:
     bool online = true;
     int status = 200;
-    std::shared_ptr<fakes::FakeTransport> inner = std::make_shared<fakes::FakeTransport>(
-        [this](const ApiRequest &) {
-            if (!online)
-                throw ApiException(0, std::nullopt, "unreachable");
-            return fakes::jsonAnswer(R"({"n":1})", status);
-        });
-    std::shared_ptr<fakes::MemoryOfflineCache> store = std::make_shared<fakes::MemoryOfflineCache>();
+    std::shared_ptr<fakes::FakeTransport> inner
+        = std::make_shared<fakes::FakeTransport>([this](const ApiRequest &) {
+              if (!online)
+                  throw ApiException(0, std::nullopt, "unreachable");
+              return fakes::jsonAnswer(R"({"n":1})", status);
+          });
+    std::shared_ptr<fakes::MemoryOfflineCache> store
+        = std::make_shared<fakes::MemoryOfflineCache>();
     std::shared_ptr<TestHost> host = std::make_shared<TestHost>();
     OfflineTransport transport{inner, store, host};
 
@@ -77,22 +83,23 @@ ApiRequest attendance(const char *from, const char *to)
 TEST_F(OfflineTransportTest, ExactRepeatsGoToTheServiceAndNarrowerRangesAreCutUntilAWrite)
 {
     inner->handler = [](const ApiRequest &) {
-        return fakes::jsonAnswer(R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
+        return fakes::jsonAnswer(
+            R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
     };
     // The store never answers an exact repeat: both go to the service.
-    (void) get();
-    (void) get();
+    (void)get();
+    (void)get();
     EXPECT_EQ(inner->count("GET", "/orders"), 2);
-    (void) fakes::runTask(transport.send(attendance("2024-05-01", "2024-05-07")));
+    (void)fakes::runTask(transport.send(attendance("2024-05-01", "2024-05-07")));
     const auto day = fakes::runTask(transport.send(attendance("2024-05-02", "2024-05-02")));
     EXPECT_EQ(day.body, R"([{"business_date":"2024-05-02"}])");
     EXPECT_EQ(inner->count("GET", "/staff/attendance"), 1);
     // A key is cut at most once per window: the same day again goes to the service.
-    (void) fakes::runTask(transport.send(attendance("2024-05-02", "2024-05-02")));
+    (void)fakes::runTask(transport.send(attendance("2024-05-02", "2024-05-02")));
     EXPECT_EQ(inner->count("GET", "/staff/attendance"), 2);
     // After a write the recent answers are gone, so another narrower range goes out.
-    (void) fakes::runTask(transport.send(ApiRequest{"POST", "/orders"}));
-    (void) fakes::runTask(transport.send(attendance("2024-05-03", "2024-05-03")));
+    (void)fakes::runTask(transport.send(ApiRequest{"POST", "/orders"}));
+    (void)fakes::runTask(transport.send(attendance("2024-05-03", "2024-05-03")));
     EXPECT_EQ(inner->count("GET", "/staff/attendance"), 3);
 }
 
@@ -106,25 +113,25 @@ TEST_F(OfflineTransportTest, RefusedAnswersAreNotSaved)
 
 TEST_F(OfflineTransportTest, OfflineReadsShowTheOldestSavedTime)
 {
-    (void) get("/a");
+    (void)get("/a");
     host->now += 3'600'000;
-    (void) get("/b");
+    (void)get("/b");
     store->forgetRecent();
     online = false;
     const auto answer = get("/a");
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, R"({"n":1})");
-    (void) get("/b");
+    (void)get("/b");
     ASSERT_EQ(host->shown.size(), 2u);
     EXPECT_EQ(host->shown[0].time_since_epoch().count(), 1'000'000);
-    EXPECT_THROW((void) get("/never"), ApiException);
+    EXPECT_THROW((void)get("/never"), ApiException);
 }
 
 TEST_F(OfflineTransportTest, OfflineWritesFailWithTheCantSaveWords)
 {
     online = false;
     try {
-        (void) fakes::runTask(transport.send(ApiRequest{"PATCH", "/orders/1"}));
+        (void)fakes::runTask(transport.send(ApiRequest{"PATCH", "/orders/1"}));
         FAIL();
     } catch (const ApiException &error) {
         EXPECT_EQ(error.status(), 0);
@@ -137,8 +144,8 @@ TEST_F(OfflineTransportTest, OfflineWritesFailWithTheCantSaveWords)
 TEST_F(OfflineTransportTest, WithoutSessionTheStoreIsBypassed)
 {
     host->currentScope.reset();
-    (void) get();
-    (void) get();
+    (void)get();
+    (void)get();
     EXPECT_EQ(inner->count("GET", "/orders"), 2);
     EXPECT_TRUE(store->answers.empty());
 }
@@ -148,7 +155,7 @@ TEST_F(OfflineTransportTest, RefusalWithServiceBodyCountsAsReached)
     inner->handler = [](const ApiRequest &) -> velto::api::ApiResponse {
         throw ApiException(403, std::nullopt, "no", boost::json::object{{"error", "forbidden"}});
     };
-    EXPECT_THROW((void) get(), ApiException);
+    EXPECT_THROW((void)get(), ApiException);
     EXPECT_EQ(host->reached, 1);
     EXPECT_TRUE(host->shown.empty());
 }

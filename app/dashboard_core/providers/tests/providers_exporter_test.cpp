@@ -10,7 +10,7 @@ TEST(ExporterProviderTest, NeedsTheExportGatewayFromStartUp)
 {
     velto::platform::ProviderContainer container;
     try {
-        (void) container.read(exporterProvider);
+        (void)container.read(exporterProvider);
         FAIL();
     } catch (const std::logic_error &error) {
         EXPECT_STREQ(error.what(), "exportGatewayProvider must be overridden at boot");

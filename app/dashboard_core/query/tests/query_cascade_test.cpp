@@ -40,21 +40,25 @@ QCoro::Task<QString> loadOrders(platform::Ref ref)
     co_return QString::fromUtf8(answer.body);
 }
 
-const platform::FutureProvider<QString> ordersProvider{"ordersProvider", loadOrders, platform::kAutoDispose};
+const platform::FutureProvider<QString> ordersProvider{"ordersProvider", loadOrders,
+                                                       platform::kAutoDispose};
 
 class CascadeTest : public ::testing::Test
 {
 protected:
     bool online = true;
-    std::shared_ptr<fakes::FakeTransport> network = std::make_shared<fakes::FakeTransport>(
-        [this](const ApiRequest &request) {
-            if (!online)
-                throw ApiException(0, std::nullopt, "unreachable");
-            return fakes::jsonAnswer("orders of " + request.path.toStdString());
-        });
-    std::shared_ptr<fakes::FakeSessionGateway> gateway = std::make_shared<fakes::FakeSessionGateway>();
-    std::shared_ptr<fakes::MemoryPreferences> preferences = std::make_shared<fakes::MemoryPreferences>();
-    std::shared_ptr<fakes::MemoryOfflineCache> store = std::make_shared<fakes::MemoryOfflineCache>();
+    std::shared_ptr<fakes::FakeTransport> network
+        = std::make_shared<fakes::FakeTransport>([this](const ApiRequest &request) {
+              if (!online)
+                  throw ApiException(0, std::nullopt, "unreachable");
+              return fakes::jsonAnswer("orders of " + request.path.toStdString());
+          });
+    std::shared_ptr<fakes::FakeSessionGateway> gateway
+        = std::make_shared<fakes::FakeSessionGateway>();
+    std::shared_ptr<fakes::MemoryPreferences> preferences
+        = std::make_shared<fakes::MemoryPreferences>();
+    std::shared_ptr<fakes::MemoryOfflineCache> store
+        = std::make_shared<fakes::MemoryOfflineCache>();
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     std::shared_ptr<OfflineTransport> offlineTransport;
 
@@ -72,10 +76,7 @@ protected:
         }),
     }};
 
-    QString orders()
-    {
-        return fakes::runTask(platform::readFuture(container, ordersProvider));
-    }
+    QString orders() { return fakes::runTask(platform::readFuture(container, ordersProvider)); }
     void settle()
     {
         for (int round = 0; round < 50; ++round)
@@ -90,7 +91,7 @@ TEST_F(CascadeTest, SessionOrganisationOfflineAndSignOut)
 
     // A platform administrator signs in and chooses an organisation.
     gateway->nextSignIn = fakes::makeSession("admin", "super_admin");
-    (void) fakes::runTask(container.notifier(sessionProvider).signIn("a@velto.app", "pw"));
+    (void)fakes::runTask(container.notifier(sessionProvider).signIn("a@velto.app", "pw"));
     EXPECT_EQ(store->claimedBy, QString("admin"));
     auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
     EXPECT_EQ(orders(), "");
@@ -108,7 +109,8 @@ TEST_F(CascadeTest, SessionOrganisationOfflineAndSignOut)
     // Offline: a refresh-all forgets recent answers and falls back to the saved one.
     online = false;
     clock->advance(minutes(5));
-    const auto offlineRefresh = fakes::runTask(container.read(queryCacheProvider)->refetchActive(container));
+    const auto offlineRefresh
+        = fakes::runTask(container.read(queryCacheProvider)->refetchActive(container));
     EXPECT_EQ(offlineRefresh.failure, nullptr);
     EXPECT_EQ(orders(), "orders of /orgs/o2/orders");
     EXPECT_TRUE(container.read(offlineProvider).savedAt.has_value());
@@ -117,7 +119,7 @@ TEST_F(CascadeTest, SessionOrganisationOfflineAndSignOut)
     // Back online: the epoch rises and every query refetches.
     online = true;
     const int before = network->count("GET", "/orgs/o2/orders");
-    (void) fakes::runTask(container.read(queryCacheProvider)->refetchActive(container));
+    (void)fakes::runTask(container.read(queryCacheProvider)->refetchActive(container));
     settle();
     EXPECT_EQ(container.read(offlineProvider).epoch, 1);
     EXPECT_FALSE(container.read(offlineProvider).savedAt.has_value());
@@ -141,7 +143,7 @@ TEST_F(CascadeTest, SessionOrganisationOfflineAndSignOut)
 TEST_F(CascadeTest, StaleQueriesRefetchWhenAPageComesBack)
 {
     gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     {
         auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
         EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
@@ -168,7 +170,7 @@ TEST_F(CascadeTest, StaleQueriesRefetchWhenAPageComesBack)
 TEST_F(CascadeTest, OnlyTheStaleTimeDecidesARefetchOnReturn)
 {
     gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     {
         auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
         EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
@@ -193,7 +195,7 @@ TEST_F(CascadeTest, OnlyTheStaleTimeDecidesARefetchOnReturn)
 TEST_F(CascadeTest, AListenerSwappedInOneTurnCausesNoRefetch)
 {
     gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     const auto quiet = [](const auto *, const auto &) {};
     auto header = container.listen(ordersProvider, quiet);
     std::optional<platform::ProviderSubscription> body{container.listen(ordersProvider, quiet)};
@@ -214,7 +216,7 @@ TEST_F(CascadeTest, AListenerSwappedInOneTurnCausesNoRefetch)
 TEST_F(CascadeTest, WarmingStartsTheQueryAndDropsAFailure)
 {
     gateway->restored = fakes::makeSession("u1", "org_admin", QString("o1"));
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     DashPrefetcher(container).warm(ordersProvider);
     settle();
     EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 1);
@@ -237,7 +239,7 @@ TEST(OfflineNotifierTest, KeepsTheEarliestSaveTimeAndRaisesTheEpochOnce)
         sessionGatewayProvider.overrideWithValue(gateway),
         preferencesProvider.overrideWithValue(std::make_shared<fakes::MemoryPreferences>()),
     });
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     auto keep = container.listen(offlineProvider, [](const auto *, const auto &) {});
     auto &notifier = container.notifier(offlineProvider);
     const SaveTime yesterday{milliseconds(1'000)};

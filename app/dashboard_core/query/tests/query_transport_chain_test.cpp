@@ -23,15 +23,18 @@ TEST(SessionGuardTest, UnauthorizedEndsTheSessionOnceOutsidePublicPaths)
 {
     int calls = 0;
     bool session = true;
-    auto inner = std::make_shared<fakes::FakeTransport>([](const ApiRequest &) -> velto::api::ApiResponse {
-        throw ApiException(401, std::nullopt, "expired");
-    });
-    SessionGuardTransport guard(inner, [&] { ++calls; }, [&] { return session; });
+    auto inner
+        = std::make_shared<fakes::FakeTransport>([](const ApiRequest &) -> velto::api::ApiResponse {
+              throw ApiException(401, std::nullopt, "expired");
+          });
+    SessionGuardTransport guard(
+        inner, [&] { ++calls; }, [&] { return session; });
     for (const char *path : {"/orders", "/links/public/x", "/auth/login"})
-        EXPECT_THROW((void) fakes::runTask(guard.send(ApiRequest{"GET", path})), ApiException) << path;
+        EXPECT_THROW((void)fakes::runTask(guard.send(ApiRequest{"GET", path})), ApiException)
+            << path;
     EXPECT_EQ(calls, 1);
     session = false;
-    EXPECT_THROW((void) fakes::runTask(guard.send(ApiRequest{"GET", "/orders"})), ApiException);
+    EXPECT_THROW((void)fakes::runTask(guard.send(ApiRequest{"GET", "/orders"})), ApiException);
     EXPECT_EQ(calls, 1);
 }
 
@@ -43,7 +46,8 @@ public:
     velto::api::ApiStream stream(ApiRequest request) override
     {
         requests.push_back(std::move(request));
-        return velto::api::ApiStream::failed(std::make_exception_ptr(ApiException(status, std::nullopt, "refused")));
+        return velto::api::ApiStream::failed(
+            std::make_exception_ptr(ApiException(status, std::nullopt, "refused")));
     }
 };
 
@@ -53,15 +57,20 @@ TEST(SessionGuardTest, AStreamRefusedWith401EndsTheSessionLikeACall)
 {
     int calls = 0;
     auto inner = std::make_shared<RefusingStreams>();
-    SessionGuardTransport guard(inner, [&] { ++calls; }, [] { return true; });
-    const auto read = [](velto::api::ApiStream stream) -> QCoro::Task<void> { (void) co_await stream.next(); };
-    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))), ApiException);
+    SessionGuardTransport guard(
+        inner, [&] { ++calls; }, [] { return true; });
+    const auto read
+        = [](velto::api::ApiStream stream) -> QCoro::Task<void> { (void)co_await stream.next(); };
+    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))),
+                 ApiException);
     EXPECT_EQ(calls, 1);
     // Other refusals, and 401 on a public path, pass on without ending it.
     inner->status = 403;
-    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))), ApiException);
+    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))),
+                 ApiException);
     inner->status = 401;
-    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/links/public/x"}))), ApiException);
+    EXPECT_THROW(fakes::runTask(read(guard.stream(ApiRequest{"GET", "/links/public/x"}))),
+                 ApiException);
     EXPECT_EQ(calls, 1);
 }
 
@@ -71,7 +80,8 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
     auto core = std::make_shared<fakes::FakeTransport>([&](const ApiRequest &) {
         if (status != 200)
             throw ApiException(status, std::nullopt, "refused");
-        return fakes::jsonAnswer(R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
+        return fakes::jsonAnswer(
+            R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
     });
     const auto attendance = [](const char *from, const char *to) {
         return ApiRequest{"GET", "/staff/attendance", {{"from", {from}}, {"to", {to}}}};
@@ -83,22 +93,23 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
         sessionGatewayProvider.overrideWithValue(gateway),
         preferencesProvider.overrideWithValue(std::make_shared<fakes::MemoryPreferences>()),
         offlineCacheProvider.overrideWithValue(store),
-        transportProvider.overrideWith([core](const platform::Ref &ref) { return dashTransport(ref, core); }),
+        transportProvider.overrideWith(
+            [core](const platform::Ref &ref) { return dashTransport(ref, core); }),
     });
-    (void) fakes::runTask(platform::readFuture(container, sessionProvider));
+    (void)fakes::runTask(platform::readFuture(container, sessionProvider));
     const auto transport = container.read(transportProvider);
     // A day of a week fetched a moment ago is cut from the week's answer.
-    (void) fakes::runTask(transport->send(attendance("2024-05-01", "2024-05-07")));
-    (void) fakes::runTask(transport->send(attendance("2024-05-01", "2024-05-01")));
+    (void)fakes::runTask(transport->send(attendance("2024-05-01", "2024-05-07")));
+    (void)fakes::runTask(transport->send(attendance("2024-05-01", "2024-05-01")));
     EXPECT_EQ(core->count("GET", "/staff/attendance"), 1);
     // Any announcement makes the store forget its recent answers.
     container.read(realtimeBusProvider)->invalidate({"/orders"});
-    (void) fakes::runTask(transport->send(attendance("2024-05-02", "2024-05-02")));
+    (void)fakes::runTask(transport->send(attendance("2024-05-02", "2024-05-02")));
     EXPECT_EQ(core->count("GET", "/staff/attendance"), 2);
 
     status = 401;
     store->forgetRecent();
-    EXPECT_THROW((void) fakes::runTask(transport->send(ApiRequest{"GET", "/orders"})), ApiException);
+    EXPECT_THROW((void)fakes::runTask(transport->send(ApiRequest{"GET", "/orders"})), ApiException);
     for (int round = 0; round < 20; ++round)
         fakes::settleOnce();
     EXPECT_EQ(gateway->signOuts, 1);

@@ -34,9 +34,9 @@ TEST(RoutesAreaTest, NineAreasAndSixtySevenRoutes)
         EXPECT_EQ(path, route->path);
     EXPECT_EQ(flat.front().first, "/");
     EXPECT_EQ(flat.back().first, "/onboarding");
-    const std::map<QString, int> expectedCounts = {{"overview", 1}, {"sell", 5},      {"catalog_menu", 6},
-                                                   {"catalog_offers", 4}, {"reports", 10}, {"inventory", 7},
-                                                   {"team", 11},   {"setup", 15},     {"admin", 8}};
+    const std::map<QString, int> expectedCounts = {
+        {"overview", 1},  {"sell", 5},  {"catalog_menu", 6}, {"catalog_offers", 4}, {"reports", 10},
+        {"inventory", 7}, {"team", 11}, {"setup", 15},       {"admin", 8}};
     for (const auto &area : areas)
         EXPECT_EQ(int(area.routes.size()), expectedCounts.at(area.id)) << area.id.toStdString();
     EXPECT_EQ(prefetchTable(areas).size(), 25u);
@@ -56,7 +56,8 @@ TEST(RoutesAreaTest, RouteDetails)
     EXPECT_EQ(items.titleKey, "nav.menu");
     EXPECT_EQ(items.title, "Menu");
     EXPECT_FALSE(items.gated());
-    EXPECT_EQ(dashRoute("/menu/combos", {}).titleKey, dashRoute("/menu/combos/:comboId", {}).titleKey);
+    EXPECT_EQ(dashRoute("/menu/combos", {}).titleKey,
+              dashRoute("/menu/combos/:comboId", {}).titleKey);
     const auto tills = dashRoute("/tills", {});
     EXPECT_EQ(tills.scopeBoundKeys, (std::vector<QString>{"teller", "device"}));
     EXPECT_TRUE(dashRoute("/orgs", {}).platformOnly);
@@ -78,8 +79,9 @@ TEST(RoutesAreaTest, StringFilesEnglishFirst)
     const auto menu = areaStringAssets("catalog_menu");
     EXPECT_EQ(menu[2], "packages/dashboard_catalog_menu/assets/i18n/items.en.json");
     const DashArea bare{"overview", {}, {}, {}};
-    EXPECT_EQ(bare.stringFiles(), (std::vector<QString>{"packages/dashboard_overview/assets/i18n/en.json",
-                                                        "packages/dashboard_overview/assets/i18n/ar.json"}));
+    EXPECT_EQ(bare.stringFiles(),
+              (std::vector<QString>{"packages/dashboard_overview/assets/i18n/en.json",
+                                    "packages/dashboard_overview/assets/i18n/ar.json"}));
 }
 
 TEST(RoutesAreaTest, DefaultOpenersAreEmpty)
@@ -101,8 +103,8 @@ TEST(RoutesProvidersTest, DefaultsAreEmptyAndTheTableFollowsTheAreas)
     velto::platform::ProviderContainer bare;
     EXPECT_TRUE(bare.read(dashAreasProvider)->empty());
     EXPECT_FALSE(bare.read(areaOpenersProvider)->customer.has_value());
-    velto::platform::ProviderContainer booted(
-        {dashAreasProvider.overrideWithValue(std::make_shared<const std::vector<DashArea>>(allAreas(true)))});
+    velto::platform::ProviderContainer booted({dashAreasProvider.overrideWithValue(
+        std::make_shared<const std::vector<DashArea>>(allAreas(true)))});
     EXPECT_EQ(booted.read(routePrefetchesProvider)->size(), 25u);
 }
 

@@ -17,7 +17,8 @@ Authz authzWith(QList<QString> capabilities, bool platform = false)
 const NavLeaf &leafAt(const QString &path)
 {
     static const auto leaves = navLeaves();
-    return *std::find_if(leaves.begin(), leaves.end(), [&](const NavLeaf &leaf) { return leaf.path == path; });
+    return *std::find_if(leaves.begin(), leaves.end(),
+                         [&](const NavLeaf &leaf) { return leaf.path == path; });
 }
 
 TEST(NavigationTest, NormalizePath)
@@ -36,11 +37,13 @@ TEST(NavigationTest, LegacyRedirects)
     EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/menu/items")), std::nullopt);
     EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/menu"))->path, "/menu/items");
 
-    const auto users = resolveLegacyRedirect(DashLocation::parse("/users?x=1&branches=b&edit=e#frag"));
+    const auto users
+        = resolveLegacyRedirect(DashLocation::parse("/users?x=1&branches=b&edit=e#frag"));
     ASSERT_TRUE(users.has_value());
     EXPECT_EQ(users->path, "/access/users");
     // Kept in the order of the row's keys; the fragment is dropped.
-    EXPECT_EQ(users->query, (std::vector<std::pair<QString, QString>>{{"edit", "e"}, {"branches", "b"}}));
+    EXPECT_EQ(users->query,
+              (std::vector<std::pair<QString, QString>>{{"edit", "e"}, {"branches", "b"}}));
     EXPECT_TRUE(users->fragment.isEmpty());
 
     const auto permissions = resolveLegacyRedirect(DashLocation::parse("/permissions"));
@@ -66,7 +69,8 @@ TEST(NavigationTest, UnknownModulesHideModuleLeaves)
         if (leafVisible(leaf, platform, {}, false))
             shown.push_back(leaf.path);
     }
-    EXPECT_EQ(shown, (std::vector<QString>{"/reports/legal", "/settings", "/orgs", "/branches", "/access/users"}));
+    EXPECT_EQ(shown, (std::vector<QString>{"/reports/legal", "/settings", "/orgs", "/branches",
+                                           "/access/users"}));
 }
 
 TEST(NavigationTest, VisibilityRules)

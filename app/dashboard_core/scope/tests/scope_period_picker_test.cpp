@@ -12,7 +12,9 @@ namespace {
 TEST(PeriodPickerTest, FivePresetsAndLocalDates)
 {
     fakes::ScopedTzRules rules;
-    const Translator t(std::make_shared<const Strings>(StringTables{{"en", {{"scope.preset.7d", "7 days"}}}}), "en");
+    const Translator t(
+        std::make_shared<const Strings>(StringTables{{"en", {{"scope.preset.7d", "7 days"}}}}),
+        "en");
     const Instant now = *parseJsDate(DateValue{std::string("2024-03-01T23:30:00Z")});
     Scope scope;
     scope.preset = ScopePreset::Last7Days;

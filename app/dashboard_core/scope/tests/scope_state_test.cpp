@@ -19,8 +19,9 @@ namespace {
 
 std::string branchJson(const char *id, const char *kind, bool active, const char *zone)
 {
-    return std::string(R"({"id":")") + id + R"(","kind":")" + kind + R"(","is_active":)" + (active ? "true" : "false")
-           + R"(,"timezone":")" + zone + R"(","name":"n","org_id":"o1","old_bill_hours":0,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})";
+    return std::string(R"({"id":")") + id + R"(","kind":")" + kind + R"(","is_active":)"
+           + (active ? "true" : "false") + R"(,"timezone":")" + zone
+           + R"(","name":"n","org_id":"o1","old_bill_hours":0,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})";
 }
 
 class ScopeTest : public ::testing::Test
@@ -29,15 +30,18 @@ protected:
     fakes::ScopedTzRules rules;
     std::string branchesAnswer = "[" + branchJson("s1", "branch", true, "Africa/Cairo") + ","
                                  + branchJson("w1", "warehouse", true, "Asia/Dubai") + "]";
-    std::shared_ptr<fakes::FakeTransport> transport = std::make_shared<fakes::FakeTransport>(
-        [this](const ApiRequest &request) {
-            if (request.path.contains("/authz/me"))
-                return fakes::jsonAnswer(R"({"ask_manager":[],"branch_id":null,"capabilities":[],"epoch":0,
+    std::shared_ptr<fakes::FakeTransport> transport
+        = std::make_shared<fakes::FakeTransport>([this](const ApiRequest &request) {
+              if (request.path.contains("/authz/me"))
+                  return fakes::jsonAnswer(
+                      R"({"ask_manager":[],"branch_id":null,"capabilities":[],"epoch":0,
                     "everywhere":null,"limits":{},"owner":false,"platform":false,"role_kinds":[],"spec_version":0,"user_id":"u"})");
-            return fakes::jsonAnswer(branchesAnswer);
-        });
-    std::shared_ptr<fakes::FakeSessionGateway> gateway = std::make_shared<fakes::FakeSessionGateway>();
-    std::shared_ptr<fakes::MemoryPreferences> preferences = std::make_shared<fakes::MemoryPreferences>();
+              return fakes::jsonAnswer(branchesAnswer);
+          });
+    std::shared_ptr<fakes::FakeSessionGateway> gateway
+        = std::make_shared<fakes::FakeSessionGateway>();
+    std::shared_ptr<fakes::MemoryPreferences> preferences
+        = std::make_shared<fakes::MemoryPreferences>();
     std::unique_ptr<platform::ProviderContainer> container;
     platform::ProviderSubscription keepScope;
     platform::ProviderSubscription keepBranches;
@@ -51,14 +55,15 @@ protected:
             transportProvider.overrideWithValue(transport),
             stringsProvider.overrideWithValue(std::make_shared<const Strings>(StringTables{})),
         });
-        (void) fakes::runTask(platform::readFuture(*container, sessionProvider));
+        (void)fakes::runTask(platform::readFuture(*container, sessionProvider));
         keepScope = container->listen(currentScopeProvider, [](const Scope *, const Scope &) {});
         settle();
     }
     void loadBranches()
     {
-        keepBranches = container->listen(activeBranchesProvider, [](const BranchList *, const BranchList &) {});
-        (void) fakes::runTask(platform::readFuture(*container, branchesProvider));
+        keepBranches = container->listen(activeBranchesProvider,
+                                         [](const BranchList *, const BranchList &) {});
+        (void)fakes::runTask(platform::readFuture(*container, branchesProvider));
         settle();
     }
     void settle()
@@ -91,7 +96,8 @@ TEST_F(ScopeTest, PresetsRestoreAndPersist)
     preferences->values["velto.scope.preset"] = "mtd";
     start(fakes::makeSession("u1", "org_admin", QString("o1")));
     EXPECT_EQ(container->read(currentScopeProvider).preset, ScopePreset::MonthToDate);
-    fakes::runTask(container->notifier(scopeProvider).setCustomRange("2024-01-01T00:00:00.000Z", "2024-01-02T00:00:00.000Z"));
+    fakes::runTask(container->notifier(scopeProvider)
+                       .setCustomRange("2024-01-01T00:00:00.000Z", "2024-01-02T00:00:00.000Z"));
     settle();
     EXPECT_EQ(container->read(currentScopeProvider).range.from(), "2024-01-01T00:00:00.000Z");
     EXPECT_EQ(container->read(currentScopeProvider).granularity(), "daily");
@@ -172,8 +178,9 @@ TEST(ResolveTimezoneTest, BranchThenOrganisationThenBranchesWithoutTheOrgRight)
         record.timezone = zone;
         return record;
     };
-    const BranchList branches = std::make_shared<const QList<velto::api::Branch>>(
-        QList<velto::api::Branch>{branch("b0", ""), branch("b1", "Asia/Dubai"), branch("b2", "Europe/London")});
+    const BranchList branches
+        = std::make_shared<const QList<velto::api::Branch>>(QList<velto::api::Branch>{
+            branch("b0", ""), branch("b1", "Asia/Dubai"), branch("b2", "Europe/London")});
     auto orgRecord = std::make_shared<velto::api::Org>();
     orgRecord->timezone = "Asia/Riyadh";
     const OrgValue org = orgRecord;

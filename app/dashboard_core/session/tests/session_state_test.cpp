@@ -19,8 +19,9 @@ namespace {
 QString tokenWithExp(double exp)
 {
     const QByteArray payload = QByteArray("{\"exp\":") + QByteArray::number(exp, 'f', 3) + "}";
-    return QStringLiteral("h.") + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding
-                                                                       | QByteArray::OmitTrailingEquals))
+    return QStringLiteral("h.")
+           + QString::fromLatin1(
+               payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
            + QStringLiteral(".s");
 }
 
@@ -41,9 +42,12 @@ TEST(JwtTest, ExpiryWithThirtySecondsGrace)
 class SessionTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<fakes::FakeSessionGateway> gateway = std::make_shared<fakes::FakeSessionGateway>();
-    std::shared_ptr<fakes::MemoryPreferences> preferences = std::make_shared<fakes::MemoryPreferences>();
-    std::shared_ptr<fakes::MemoryOfflineCache> offline = std::make_shared<fakes::MemoryOfflineCache>();
+    std::shared_ptr<fakes::FakeSessionGateway> gateway
+        = std::make_shared<fakes::FakeSessionGateway>();
+    std::shared_ptr<fakes::MemoryPreferences> preferences
+        = std::make_shared<fakes::MemoryPreferences>();
+    std::shared_ptr<fakes::MemoryOfflineCache> offline
+        = std::make_shared<fakes::MemoryOfflineCache>();
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
 
     std::unique_ptr<platform::ProviderContainer> makeContainer(bool withOffline = true)
@@ -98,7 +102,7 @@ TEST_F(SessionTest, SessionWithoutUserIdIsNoSession)
     EXPECT_EQ(settle(*container), std::nullopt);
     EXPECT_EQ(offline->claimedBy, std::nullopt);
     gateway->nextSignIn = fakes::makeSession("null", "teller");
-    EXPECT_THROW((void) fakes::runTask(container->notifier(sessionProvider).signIn("a@b", "pw")),
+    EXPECT_THROW((void)fakes::runTask(container->notifier(sessionProvider).signIn("a@b", "pw")),
                  velto::api::ApiException);
     EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
 }
@@ -109,12 +113,13 @@ TEST_F(SessionTest, SignOutClearsScopeQueriesAndStore)
     auto container = makeContainer();
     EXPECT_EQ(settle(*container), std::nullopt);
     auto &notifier = container->notifier(sessionProvider);
-    (void) fakes::runTask(notifier.signIn("a@b", "pw"));
+    (void)fakes::runTask(notifier.signIn("a@b", "pw"));
     EXPECT_EQ(offline->claimedBy, QString("u2"));
     preferences->values["velto.scope.org"] = "{}";
     preferences->values["velto.scope.branch"] = "{}";
     auto cache = container->read(queryCacheProvider);
-    auto handle = std::make_shared<platform::KeepAliveLink>(std::weak_ptr<platform::ElementBase>(), 0);
+    auto handle
+        = std::make_shared<platform::KeepAliveLink>(std::weak_ptr<platform::ElementBase>(), 0);
     cache->add(handle, platform::Ref({}, 0));
     fakes::runTask(notifier.signOut());
     EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
@@ -129,7 +134,7 @@ TEST_F(SessionTest, SignOutWithoutStoreStillEnds)
 {
     gateway->restored = fakes::makeSession("u1", "teller");
     auto container = makeContainer(false);
-    (void) settle(*container);
+    (void)settle(*container);
     fakes::runTask(container->notifier(sessionProvider).signOut());
     EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
     EXPECT_EQ(offline->wipes, 0);
@@ -140,7 +145,7 @@ TEST_F(SessionTest, BurstOfUnauthorizedSignsOutOnce)
     gateway->restored = fakes::makeSession("u1", "teller");
     gateway->nextSignIn = fakes::makeSession("u1", "teller");
     auto container = makeContainer();
-    (void) settle(*container);
+    (void)settle(*container);
     auto &notifier = container->notifier(sessionProvider);
     auto first = notifier.handleUnauthorized();
     auto second = notifier.handleUnauthorized();
@@ -148,7 +153,7 @@ TEST_F(SessionTest, BurstOfUnauthorizedSignsOutOnce)
     fakes::runTask(std::move(second));
     EXPECT_EQ(gateway->signOuts, 1);
     EXPECT_EQ(notifier.lastSignOutReason(), SignOutReason::Unauthorized);
-    (void) fakes::runTask(notifier.signIn("a@b", "pw"));
+    (void)fakes::runTask(notifier.signIn("a@b", "pw"));
     fakes::runTask(notifier.handleUnauthorized());
     EXPECT_EQ(gateway->signOuts, 2);
 }
@@ -158,7 +163,7 @@ TEST_F(SessionTest, FailedSignOutDoesNotBlockLaterUnauthorized)
 {
     gateway->restored = fakes::makeSession("u1", "teller");
     auto container = makeContainer();
-    (void) settle(*container);
+    (void)settle(*container);
     auto &notifier = container->notifier(sessionProvider);
     gateway->failSignOut = true;
     EXPECT_THROW(fakes::runTask(notifier.handleUnauthorized()), velto::api::ApiException);
@@ -174,7 +179,7 @@ TEST_F(SessionTest, PlatformAdministratorPicksAnOrganisation)
     gateway->restored = fakes::makeSession("admin", "super_admin", QString("own"));
     preferences->values["velto.scope.org"] = R"({"id": "o7", "logo": null})";
     auto container = makeContainer();
-    (void) settle(*container);
+    (void)settle(*container);
     EXPECT_EQ(container->read(orgIdProvider), QString("o7"));
 
     // Selecting the same organisation keeps the stored branch.
@@ -184,14 +189,16 @@ TEST_F(SessionTest, PlatformAdministratorPicksAnOrganisation)
     EXPECT_EQ(gateway->scopes[0].second, QString("b3"));
 
     fakes::runTask(container->notifier(selectedOrgProvider).select("o8", QString("https://logo")));
-    EXPECT_EQ(gateway->scopes[1], std::make_pair(std::optional<QString>("o8"), std::optional<QString>()));
+    EXPECT_EQ(gateway->scopes[1],
+              std::make_pair(std::optional<QString>("o8"), std::optional<QString>()));
     EXPECT_EQ(preferences->values.at("velto.scope.branch"), R"({"org":"o8","branch":null})");
     EXPECT_EQ(preferences->values.at("velto.scope.org"), R"({"id":"o8","logo":"https://logo"})");
     EXPECT_EQ(container->read(orgIdProvider), QString("o8"));
 
     gateway->failApplyScope = true;
-    EXPECT_THROW(fakes::runTask(container->notifier(selectedOrgProvider).select("o9", std::nullopt)),
-                 velto::api::ApiException);
+    EXPECT_THROW(
+        fakes::runTask(container->notifier(selectedOrgProvider).select("o9", std::nullopt)),
+        velto::api::ApiException);
     EXPECT_EQ(container->read(orgIdProvider), QString("o8"));
 }
 
@@ -200,12 +207,12 @@ TEST_F(SessionTest, OrdinaryUsersKeepTheirOwnOrganisation)
     gateway->restored = fakes::makeSession("u1", "branch_manager", QString("mine"));
     preferences->values["velto.scope.org"] = R"({"id": "other"})";
     auto container = makeContainer();
-    (void) settle(*container);
+    (void)settle(*container);
     EXPECT_EQ(container->read(orgIdProvider), QString("mine"));
     gateway->restored = fakes::makeSession("admin", "super_admin");
     preferences->values.erase("velto.scope.org");
     auto fresh = makeContainer();
-    (void) settle(*fresh);
+    (void)settle(*fresh);
     EXPECT_EQ(fresh->read(orgIdProvider), std::nullopt);
 }
 

@@ -4,7 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace velto::bridge;
-    fuzz::read_package(data, size, {"content.xml"},
-        [](ZipArchive &zip, WorkbookAnswer &answer) { return read_ods(zip, answer).has_value(); });
+    fuzz::read_package(data, size, {"content.xml"}, [](ZipArchive &zip, WorkbookAnswer &answer) {
+        return read_ods(zip, answer).has_value();
+    });
     return 0;
 }

@@ -19,7 +19,7 @@ inline constexpr std::string_view kPartSeparator = "\n--part--\n";
 // The input cut at each separator, the pieces given the names in order (the last name takes
 // the rest).
 inline std::vector<std::uint8_t> package_of(const std::uint8_t *data, std::size_t size,
-    const std::vector<std::string> &names)
+                                            const std::vector<std::string> &names)
 {
     std::string_view input(reinterpret_cast<const char *>(data), size);
     std::vector<std::string> pieces;
@@ -66,8 +66,9 @@ inline ReadLimits fuzz_limits()
     return limits;
 }
 
-template <class Read>
-void read_package(const std::uint8_t *data, std::size_t size, const std::vector<std::string> &names, Read read)
+template<class Read>
+void read_package(const std::uint8_t *data, std::size_t size, const std::vector<std::string> &names,
+                  Read read)
 {
     const auto package = package_of(data, size, names);
     auto zip = ZipArchive::open(package);

@@ -16,7 +16,8 @@
 namespace velto::bridge::testing {
 
 // A zip archive holding the given parts, deflated.
-inline std::vector<std::uint8_t> make_zip(const std::vector<std::pair<std::string, std::string>> &parts)
+inline std::vector<std::uint8_t>
+make_zip(const std::vector<std::pair<std::string, std::string>> &parts)
 {
     zip_error_t err;
     zip_error_init(&err);
@@ -42,7 +43,8 @@ inline std::vector<std::uint8_t> make_zip(const std::vector<std::pair<std::strin
 
 // A part made of a head, a piece repeated `count` times and a tail, deflated as it is made:
 // parts of hundreds of MiB without holding them.
-struct RepeatedPart {
+struct RepeatedPart
+{
     std::string name;
     std::string head, piece;
     std::uint64_t count = 0;
@@ -71,23 +73,29 @@ inline std::vector<std::uint8_t> make_zip_repeated(const std::vector<RepeatedPar
         auto feed = [&](const std::string &text, int flush) {
             z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
             z.avail_in = static_cast<uInt>(text.size());
-            crc = crc32(crc, reinterpret_cast<const Bytef *>(text.data()), static_cast<uInt>(text.size()));
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(text.data()),
+                        static_cast<uInt>(text.size()));
             size += text.size();
             do {
                 z.next_out = buffer.data();
                 z.avail_out = static_cast<uInt>(buffer.size());
                 deflate(&z, flush);
-                data.insert(data.end(), buffer.data(), buffer.data() + (buffer.size() - z.avail_out));
+                data.insert(data.end(), buffer.data(),
+                            buffer.data() + (buffer.size() - z.avail_out));
             } while (z.avail_out == 0);
         };
         // Many pieces per call keep the deflate calls few.
         std::string block;
-        const std::uint64_t per_block = std::max<std::uint64_t>(1, (1u << 20) / std::max<std::size_t>(1, part.piece.size()));
+        const std::uint64_t per_block
+            = std::max<std::uint64_t>(1, (1u << 20) / std::max<std::size_t>(1, part.piece.size()));
         for (std::uint64_t i = 0; i < std::min(per_block, part.count); ++i)
             block += part.piece;
         feed(part.head, Z_NO_FLUSH);
         for (std::uint64_t done = 0; done < part.count; done += per_block)
-            feed(part.count - done >= per_block ? block : block.substr(0, (part.count - done) * part.piece.size()), Z_NO_FLUSH);
+            feed(part.count - done >= per_block
+                     ? block
+                     : block.substr(0, (part.count - done) * part.piece.size()),
+                 Z_NO_FLUSH);
         feed(part.tail, Z_FINISH);
         deflateEnd(&z);
         const auto offset = static_cast<std::uint32_t>(out.size());

@@ -23,7 +23,8 @@ TEST(WorkbookSpec, AbsentFieldsTakeTheirDefaultsAndUnknownMembersAreSkipped)
 
 TEST(WorkbookSpec, PositionalFormAndAnyJsonCellValues)
 {
-    auto spec = read_workbook_spec(R"(["me",[],true,[["N","T","",[["H",12,"0.0"]],[],[],[[1,"a",true,null,{}]]]]])");
+    auto spec = read_workbook_spec(
+        R"(["me",[],true,[["N","T","",[["H",12,"0.0"]],[],[],[[1,"a",true,null,{}]]]]])");
     ASSERT_TRUE(spec) << spec.error().text();
     EXPECT_EQ(spec->creator, "me");
     EXPECT_TRUE(spec->rtl);
@@ -36,7 +37,8 @@ TEST(WorkbookSpec, PositionalFormAndAnyJsonCellValues)
 
 TEST(WorkbookSpec, RefusalsNameTheFaultAndItsPosition)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         const char *message;
     };
@@ -74,14 +76,10 @@ TEST(WorkbookSpec, RefusalsNameTheFaultAndItsPosition)
 TEST(WorkbookSpec, ColourTexts)
 {
     const std::pair<const char *, std::optional<std::uint32_t>> cases[] = {
-        {"FF0D6273", 0x0D6273},
-        {"0D6273", 0x0D6273},
-        {"#0d6273", 0x0D6273},
-        {" ##0D6273 ", 0x0D6273},
-        {"0D627", std::nullopt},
-        {"GG0D6273", 0x0D6273}, // the alpha pair is dropped unread
-        {"0D627Z", std::nullopt},
-        {"0D62é", std::nullopt},
+        {"FF0D6273", 0x0D6273},   {"0D6273", 0x0D6273},
+        {"#0d6273", 0x0D6273},    {" ##0D6273 ", 0x0D6273},
+        {"0D627", std::nullopt},  {"GG0D6273", 0x0D6273}, // the alpha pair is dropped unread
+        {"0D627Z", std::nullopt}, {"0D62é", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto &[text, rgb] : cases)
@@ -91,12 +89,16 @@ TEST(WorkbookSpec, ColourTexts)
 TEST(WorkbookSpec, ColumnLetters)
 {
     const std::pair<const char *, std::optional<std::uint64_t>> cases[] = {
-        {"A", 1}, {"z", 26}, {"AA", 27}, {"AZ", 52}, {" c ", 3}, {"XFD", 16384}, {"XFE", 16385},
-        {"A1", std::nullopt}, {"", std::nullopt}, {"A B", std::nullopt},
+        {"A", 1},           {"z", 26},
+        {"AA", 27},         {"AZ", 52},
+        {" c ", 3},         {"XFD", 16384},
+        {"XFE", 16385},     {"A1", std::nullopt},
+        {"", std::nullopt}, {"A B", std::nullopt},
     };
     for (const auto &[text, col] : cases)
         EXPECT_EQ(parse_column_letters(text), col) << text;
-    EXPECT_GT(*parse_column_letters(std::string(40, 'Z')), 16384u); // saturates, still refused later
+    EXPECT_GT(*parse_column_letters(std::string(40, 'Z')),
+              16384u); // saturates, still refused later
 }
 
 } // namespace

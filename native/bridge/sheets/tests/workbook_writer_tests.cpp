@@ -24,7 +24,7 @@ namespace {
 using testing::xml_part;
 
 std::vector<std::uint8_t> written(const std::string &description,
-    std::optional<std::vector<std::uint8_t>> logo = std::nullopt)
+                                  std::optional<std::vector<std::uint8_t>> logo = std::nullopt)
 {
     std::optional<std::span<const std::uint8_t>> bytes;
     if (logo)
@@ -34,7 +34,10 @@ std::vector<std::uint8_t> written(const std::string &description,
     return out ? *out : std::vector<std::uint8_t>{};
 }
 
-pugi::xml_node sheet_root(const pugi::xml_document &doc) { return doc.child("worksheet"); }
+pugi::xml_node sheet_root(const pugi::xml_document &doc)
+{
+    return doc.child("worksheet");
+}
 
 // The cell element at an A1 reference, or an empty node.
 pugi::xml_node cell_at(const pugi::xml_document &sheet, const std::string &ref)
@@ -64,7 +67,8 @@ std::vector<std::string> sheet_names(const std::vector<std::uint8_t> &file)
 }
 
 // The number format code and fill colour of a cell's style.
-struct CellStyle {
+struct CellStyle
+{
     std::string num_fmt;
     std::string fill;
     bool bold = false;
@@ -87,7 +91,11 @@ CellStyle style_of(const std::vector<std::uint8_t> &file, const pugi::xml_node &
     for (auto f : root.child("numFmts").children("numFmt"))
         if (f.attribute("numFmtId").as_uint() == fmt)
             out.num_fmt = f.attribute("formatCode").value();
-    out.fill = fills.at(xf.attribute("fillId").as_uint()).child("patternFill").child("fgColor").attribute("rgb").value();
+    out.fill = fills.at(xf.attribute("fillId").as_uint())
+                   .child("patternFill")
+                   .child("fgColor")
+                   .attribute("rgb")
+                   .value();
     out.bold = bool(fonts.at(xf.attribute("fontId").as_uint()).child("b"));
     return out;
 }
@@ -121,8 +129,9 @@ TEST(WorkbookWriter, LayoutOfAReportSheet)
     for (pugi::xml_node row : sheet_root(sheet).child("sheetData").children("row"))
         if (row.attribute("customHeight"))
             heights[row.attribute("r").as_int()] = row.attribute("ht").value();
-    const std::map<int, std::string> expected_heights{{1, "60"}, {3, "6"}, {6, "6"}, {7, "26.25"},
-        {8, "20.25"}, {9, "20.25"}, {10, "20.25"}, {11, "24"}};
+    const std::map<int, std::string> expected_heights{{1, "60"},     {3, "6"},     {6, "6"},
+                                                      {7, "26.25"},  {8, "20.25"}, {9, "20.25"},
+                                                      {10, "20.25"}, {11, "24"}};
     EXPECT_EQ(heights, expected_heights);
 
     std::vector<std::pair<int, double>> cols;
@@ -134,11 +143,13 @@ TEST(WorkbookWriter, LayoutOfAReportSheet)
     EXPECT_NEAR(cols[2].second, 20.71, 0.01);
     EXPECT_NEAR(cols[5].second, 18.71, 0.01);
 
-    const pugi::xml_node pane = sheet_root(sheet).child("sheetViews").child("sheetView").child("pane");
+    const pugi::xml_node pane
+        = sheet_root(sheet).child("sheetViews").child("sheetView").child("pane");
     EXPECT_STREQ(pane.attribute("ySplit").value(), "7");
     EXPECT_STREQ(pane.attribute("state").value(), "frozen");
     EXPECT_FALSE(pane.attribute("xSplit"));
-    EXPECT_STREQ(sheet_root(sheet).child("pageSetup").attribute("orientation").value(), "landscape");
+    EXPECT_STREQ(sheet_root(sheet).child("pageSetup").attribute("orientation").value(),
+                 "landscape");
     EXPECT_FALSE(sheet_root(sheet).child("sheetViews").child("sheetView").attribute("rightToLeft"));
 
     // Zebra stripes start with the zebra colour; short rows keep formatted blanks.
@@ -166,7 +177,8 @@ TEST(WorkbookWriter, ReadsBackWithTheReader)
     const auto file = written(kSalesSheet);
     auto text = read_workbook(file);
     ASSERT_TRUE(text) << text.error().text();
-    EXPECT_EQ(*text,
+    EXPECT_EQ(
+        *text,
         R"([{"name":"Sales","rows":[["Sales report"],["1 - 3 March"],["Revenue",null,null,"Orders"],)"
         R"([5.5,null,null,3],["Item","Qty","Total"],["Tea",2,2],["Cake",1,"x"],["Juice",4,3.5],)"
         R"(["TOTALS",7,5.5]]}])");
@@ -179,7 +191,8 @@ TEST(WorkbookWriter, CellValuesByJsonKind)
     auto rows = read_sheets(file);
     ASSERT_TRUE(rows);
     const auto &data = rows->at(0).rows.at(rows->at(0).rows.size() - 2);
-    EXPECT_EQ(rows->at(0).rows.back().at(0), boost::json::value(std::string("tab\there\u0001 _x0041_ \u0645\0end", 24)))
+    EXPECT_EQ(rows->at(0).rows.back().at(0),
+              boost::json::value(std::string("tab\there\u0001 _x0041_ \u0645\0end", 24)))
         << "control characters and look-alike escapes survive the round trip";
     ASSERT_EQ(data.size(), 6u);
     EXPECT_EQ(data[0], boost::json::value(1));
@@ -214,12 +227,15 @@ TEST(WorkbookWriter, SheetOfOnlyANameHasSixColumnsAndHeaderInRowSeven)
         EXPECT_NEAR(c.attribute("width").as_double(), 18.71, 0.01);
     }
     EXPECT_EQ(cols, 6);
-    EXPECT_STREQ(sheet_root(sheet).child("sheetViews").child("sheetView").attribute("rightToLeft").value(), "1");
+    EXPECT_STREQ(
+        sheet_root(sheet).child("sheetViews").child("sheetView").attribute("rightToLeft").value(),
+        "1");
 }
 
 TEST(WorkbookWriter, TabNames)
 {
-    struct Case {
+    struct Case
+    {
         const char *names;
         std::vector<std::string> expected;
     };
@@ -236,7 +252,8 @@ TEST(WorkbookWriter, TabNames)
         std::size_t start = 0;
         while (start < list.size()) {
             auto end = list.find("\",\"", start);
-            std::string one = list.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+            std::string one = list.substr(start, end == std::string::npos ? std::string::npos
+                                                                          : end + 1 - start);
             sheets += std::string(sheets.empty() ? "" : ",") + R"({"name":)" + one + "}";
             start = end == std::string::npos ? list.size() : end + 2;
         }
@@ -250,23 +267,20 @@ TEST(WorkbookWriter, TabNames)
 
 TEST(WorkbookWriter, SumResults)
 {
-    const std::vector<std::vector<boost::json::value>> rows{{0, 0, 2}, {0, 0, "x"}, {0, 0, 3.5}, {0}};
-    struct Case {
+    const std::vector<std::vector<boost::json::value>> rows{
+        {0, 0, 2}, {0, 0, "x"}, {0, 0, 3.5}, {0}};
+    struct Case
+    {
         const char *formula;
         std::uint64_t column;
         std::optional<std::string> result;
     };
     const Case cases[] = {
-        {"=SUM(C8:C10)", 3, "5.5"},
-        {" ==SUM(c8:c11)", 3, "5.5"},
-        {"SUM(C10:C8)", 3, "0"},
-        {"SUM(B8:C10)", 3, std::nullopt},
-        {"sum(C8:C10)", 3, std::nullopt},
-        {"SUM($C$8:$C$10)", 3, std::nullopt},
-        {"SUM(C8)", 3, std::nullopt},
-        {"SUM(C8:C10)+1", 3, std::nullopt},
-        {"SUM(C:C)", 3, std::nullopt},
-        {"SUM(C1:C+9)", 3, "2"},
+        {"=SUM(C8:C10)", 3, "5.5"},       {" ==SUM(c8:c11)", 3, "5.5"},
+        {"SUM(C10:C8)", 3, "0"},          {"SUM(B8:C10)", 3, std::nullopt},
+        {"sum(C8:C10)", 3, std::nullopt}, {"SUM($C$8:$C$10)", 3, std::nullopt},
+        {"SUM(C8)", 3, std::nullopt},     {"SUM(C8:C10)+1", 3, std::nullopt},
+        {"SUM(C:C)", 3, std::nullopt},    {"SUM(C1:C+9)", 3, "2"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sum_result(c.formula, rows, 8, c.column), c.result) << c.formula;
@@ -277,7 +291,8 @@ TEST(WorkbookWriter, SumResults)
 
 TEST(WorkbookWriter, RefusalsAndTheirKinds)
 {
-    struct Case {
+    struct Case
+    {
         const char *description;
         bool invalid_input; // else a refusal of the XLSX writer
         const char *message;
@@ -286,15 +301,17 @@ TEST(WorkbookWriter, RefusalsAndTheirKinds)
         {"{", true, "EOF while parsing"},
         {R"({"palette":{"accent":"nope","muted":"bad"}})", true, "not a colour: nope"},
         {R"({"palette":{"brand":"0D627"}})", true, "not a colour: 0D627"},
-        {R"({"sheets":[{"header_row":8,"first_data_row":8}]})", true, "header row 8 / first data row 8"},
+        {R"({"sheets":[{"header_row":8,"first_data_row":8}]})", true,
+         "header row 8 / first data row 8"},
         {R"({"sheets":[{"header_row":0}]})", true, "header row 0 / first data row 8"},
         {R"({"sheets":[{"stats":[{"label":"x"}]}]})", true, "stat columns .."},
-        {R"({"sheets":[{"stats":[{"from_col":"A1","to_col":" b"}]}]})", true, "stat columns A1.. b"},
+        {R"({"sheets":[{"stats":[{"from_col":"A1","to_col":" b"}]}]})", true,
+         "stat columns A1.. b"},
         {R"({"sheets":[{"name":"'Quoted'"}]})", false, "worksheet name"},
         {R"({"sheets":[{"first_data_row":1048577}]})", false, "beyond the worksheet's last row"},
         {R"({"sheets":[{"stats":[{"from_col":"A","to_col":"XFE"}]}]})", false, "last column"},
-        {R"({"sheets":[{"stats":[{"from_col":"A","to_col":"C"},{"from_col":"C","to_col":"D"}]}]})", false,
-            "overlaps"},
+        {R"({"sheets":[{"stats":[{"from_col":"A","to_col":"C"},{"from_col":"C","to_col":"D"}]}]})",
+         false, "overlaps"},
     };
     for (const auto &c : cases) {
         auto out = write_workbook(c.description, std::nullopt);
@@ -321,10 +338,13 @@ std::vector<std::uint8_t> png_of(int w, int h)
 {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h * 3), 0x80);
     std::vector<std::uint8_t> out;
-    stbi_write_png_to_func([](void *ctx, void *data, int size) {
-        auto *o = static_cast<std::vector<std::uint8_t> *>(ctx);
-        o->insert(o->end(), static_cast<std::uint8_t *>(data), static_cast<std::uint8_t *>(data) + size);
-    }, &out, w, h, 3, pixels.data(), w * 3);
+    stbi_write_png_to_func(
+        [](void *ctx, void *data, int size) {
+            auto *o = static_cast<std::vector<std::uint8_t> *>(ctx);
+            o->insert(o->end(), static_cast<std::uint8_t *>(data),
+                      static_cast<std::uint8_t *>(data) + size);
+        },
+        &out, w, h, 3, pixels.data(), w * 3);
     return out;
 }
 
@@ -332,10 +352,13 @@ std::vector<std::uint8_t> bmp_of(int w, int h)
 {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h * 3), 0x40);
     std::vector<std::uint8_t> out;
-    stbi_write_bmp_to_func([](void *ctx, void *data, int size) {
-        auto *o = static_cast<std::vector<std::uint8_t> *>(ctx);
-        o->insert(o->end(), static_cast<std::uint8_t *>(data), static_cast<std::uint8_t *>(data) + size);
-    }, &out, w, h, 3, pixels.data());
+    stbi_write_bmp_to_func(
+        [](void *ctx, void *data, int size) {
+            auto *o = static_cast<std::vector<std::uint8_t> *>(ctx);
+            o->insert(o->end(), static_cast<std::uint8_t *>(data),
+                      static_cast<std::uint8_t *>(data) + size);
+        },
+        &out, w, h, 3, pixels.data());
     return out;
 }
 
@@ -350,7 +373,8 @@ std::vector<std::uint8_t> webp_of(int w, int h)
 }
 
 // The logo's anchor in the drawing part: its offset in the first cell and its extent in EMU.
-struct Anchor {
+struct Anchor
+{
     long long col_off = -1, row_off = -1, cx = -1, cy = -1;
 };
 
@@ -364,7 +388,8 @@ Anchor logo_anchor(const std::vector<std::uint8_t> &file)
     const pugi::xml_node anchor = d.first_child().first_child();
     a.col_off = std::stoll(anchor.child("xdr:from").child_value("xdr:colOff"));
     a.row_off = std::stoll(anchor.child("xdr:from").child_value("xdr:rowOff"));
-    const pugi::xml_node ext = anchor.child("xdr:pic").child("xdr:spPr").child("a:xfrm").child("a:ext");
+    const pugi::xml_node ext
+        = anchor.child("xdr:pic").child("xdr:spPr").child("a:xfrm").child("a:ext");
     a.cx = ext.attribute("cx").as_llong();
     a.cy = ext.attribute("cy").as_llong();
     return a;
@@ -373,7 +398,8 @@ Anchor logo_anchor(const std::vector<std::uint8_t> &file)
 TEST(WorkbookWriter, LogoFitsTheBoxOnEverySheet)
 {
     constexpr long long kEmu = 9525; // per pixel
-    struct Case {
+    struct Case
+    {
         std::vector<std::uint8_t> bytes;
         long long width, height; // pixels shown
     };
@@ -384,7 +410,8 @@ TEST(WorkbookWriter, LogoFitsTheBoxOnEverySheet)
         {webp_of(300, 100), 150, 50},
     };
     for (const auto &c : cases) {
-        const auto file = written(R"({"sheets":[{"name":"a","columns":[{}]},{"name":"b"}]})", c.bytes);
+        const auto file
+            = written(R"({"sheets":[{"name":"a","columns":[{}]},{"name":"b"}]})", c.bytes);
         const Anchor a = logo_anchor(file);
         EXPECT_EQ(a.cx, c.width * kEmu);
         EXPECT_EQ(a.cy, c.height * kEmu);
@@ -393,15 +420,17 @@ TEST(WorkbookWriter, LogoFitsTheBoxOnEverySheet)
         auto zip = ZipArchive::open(file);
         EXPECT_TRUE(zip->contains("xl/drawings/drawing2.xml"));
     }
-    const auto without = written(R"({"sheets":[{}]})", std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i'});
+    const auto without = written(R"({"sheets":[{}]})",
+                                 std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i'});
     EXPECT_EQ(logo_anchor(without).cx, -1);
 }
 
 TEST(WorkbookWriter, LogoDeclaringTooManyPixelsIsNeverDecoded)
 {
     // A 34-byte GIF whose header declares 8192 x 8192 pixels once cost half a gigabyte to decode.
-    const std::vector<std::uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 0x00, 0x20, 0x00, 0x20, 0x00, 0x00, 0x00,
-        ',', 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, ';', 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> gif{
+        'G', 'I',  'F',  '8',  '9',  'a',  0x00, 0x20, 0x00, 0x20, 0x00, 0x00, 0x00, ',', 0, 0, 0,
+        0,   0x00, 0x20, 0x00, 0x20, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, ';',  0,    0,   0, 0, 0};
     ASSERT_EQ(gif.size(), 34u);
     EXPECT_FALSE(prepare_logo_image(gif));
     EXPECT_EQ(logo_anchor(written(R"({"sheets":[{}]})", gif)).cx, -1) << "written without a logo";
@@ -418,7 +447,8 @@ TEST(WorkbookWriter, LogoDeclaringTooManyPixelsIsNeverDecoded)
     // The same lossless WebP with its header saying 2001 x 2000 (14-bit sizes less one).
     auto large_webp = small_webp;
     ASSERT_EQ(large_webp.at(20), 0x2F);
-    const std::uint32_t bits = 2000u | (1999u << 14) | (std::uint32_t{large_webp[24]} & 0xF0u) << 24;
+    const std::uint32_t bits
+        = 2000u | (1999u << 14) | (std::uint32_t{large_webp[24]} & 0xF0u) << 24;
     for (int i = 0; i < 4; ++i)
         large_webp[static_cast<std::size_t>(21 + i)] = static_cast<std::uint8_t>(bits >> (8 * i));
     EXPECT_FALSE(prepare_logo_image(large_webp));
@@ -427,11 +457,13 @@ TEST(WorkbookWriter, LogoDeclaringTooManyPixelsIsNeverDecoded)
 TEST(WorkbookWriter, LeavesNoTemporaryFiles)
 {
     // A private temporary folder, so workbooks written by tests running in parallel do not count.
-    std::string pattern = (std::filesystem::temp_directory_path() / "velto-writer-test-XXXXXX").string();
+    std::string pattern
+        = (std::filesystem::temp_directory_path() / "velto-writer-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path folder = pattern;
     const char *previous = std::getenv("TMPDIR");
-    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    const std::optional<std::string> saved
+        = previous ? std::optional<std::string>(previous) : std::nullopt;
     setenv("TMPDIR", folder.c_str(), 1);
 
     (void)written(kSalesSheet);
