@@ -3,6 +3,7 @@
 #include "bridge/wire/calls.h"
 
 #include "bridge/wire/runtime.h"
+#include "velto-core/outbox/outbox_core.h"
 
 #include <charconv>
 #include <shared_mutex>
@@ -455,6 +456,10 @@ Prepared decode_new(WireReader &r)
         }
         // Background requests of the core start their tasks on the bridge's call runtime.
         (*core)->attach_runtime(&Executor::get().runtime().context());
+        // The sync round drains the outbox of this core's file.
+        native::BackgroundSteps steps;
+        steps.outbox_drain = native::outbox_drain_step(config.db_path);
+        (*core)->set_background_steps(std::move(steps));
         const uint64_t id = core_handles().add(std::make_shared<BridgeObject>(std::move(*core)));
         begin_success(w);
         write_handle(w, id, static_cast<int32_t>(sizeof(BridgeObject) + sizeof(native::Core)));

@@ -100,7 +100,8 @@ private:
 
 pid_t spawn_child(const std::string &db, const std::string &url)
 {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // The running program itself, even when a rebuild has replaced the file since it started.
+    const std::string self = "/proc/self/exe";
     std::string filter = "--gtest_filter=OutboxCrash.ChildDrainsUntilEmpty";
     std::vector<std::string> env_text{"VELTO_CRASH_DB=" + db, "VELTO_CRASH_URL=" + url};
     for (char **e = environ; *e; ++e)
