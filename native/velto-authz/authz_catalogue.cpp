@@ -10,9 +10,9 @@ struct CatalogueEntry
 {
     Cap code;
     std::string_view name;
-    std::string_view legacy_resource;  // empty when the capability has no legacy pair
+    std::string_view legacy_resource; // empty when the capability has no legacy pair
     std::string_view legacy_action;
-    std::uint8_t legacy_roles;  // bit i: org_admin, branch_manager, teller, waiter, kitchen
+    std::uint8_t legacy_roles; // bit i: org_admin, branch_manager, teller, waiter, kitchen
 };
 
 // Generated at build time from the one capability table of the tree (capabilities.tsv), kept

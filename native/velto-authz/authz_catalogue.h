@@ -24,7 +24,8 @@ using Cap = std::uint16_t;
 [[nodiscard]] std::size_t cap_catalogue_size();
 
 // The legacy permission (resource, action) of a capability, when it has one.
-struct CapLegacyPair {
+struct CapLegacyPair
+{
     std::string_view resource;
     std::string_view action;
 };
