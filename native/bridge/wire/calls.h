@@ -68,6 +68,9 @@ Prepared decode_zone_of(WireReader &r);
 Prepared decode_xlsx_read(WireReader &r);
 Prepared decode_xlsx_write(WireReader &r);
 
+Prepared decode_store_diagnose(WireReader &r);
+Prepared decode_store_move_aside(WireReader &r);
+
 void write_snapshot(WireWriter &w, const native::SessionSnapshot &s);
 
 }  // namespace velto::bridge
