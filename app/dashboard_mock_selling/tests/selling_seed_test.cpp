@@ -51,7 +51,7 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
     SellingService service;
     const QString digest = digestOf(service.db());
     // A change to any seeded selling row changes this digest.
-    EXPECT_EQ(digest, QStringLiteral("DIGEST")) << digest.toStdString();
+    EXPECT_EQ(digest, QStringLiteral("3159cffb63cec998e0b3a5e7ce65189f6a073c43f9e7e57f53499897fe86eee7")) << digest.toStdString();
 
     // The orders seed asked first loads the selling seed itself; the registrar then loads nothing twice.
     setSellingRulesPort(std::make_shared<testing::TestPhoneRule>());

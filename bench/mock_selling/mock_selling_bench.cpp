@@ -1,0 +1,101 @@
+// Registers the selling mocks on a fresh demo service and reads every table they seed (what
+// demo mode pays at start-up for the selling area), against the baseline of a fresh database
+// that only loads the core seed's orders and tills the selling seed builds on. Prints both
+// medians.
+#include "dashboard_mock/mock_server.h"
+#include "dashboard_mock_selling/selling_core_tables.h"
+#include "dashboard_mock_selling/selling_register.h"
+#include "dashboard_mock_selling/selling_rules.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace velto::mock;
+
+// The bridge is not loaded here: national mobile numbers become "20" + the ten national digits,
+// as the native rule writes them.
+class BenchPhoneRule : public selling::SellingRulesPort
+{
+public:
+    std::optional<QString> phoneCanonical(const QString &raw) override
+    {
+        QString digits;
+        for (const QChar c : raw) {
+            if (c.isDigit())
+                digits += c;
+        }
+        if (digits.startsWith(QLatin1Char('0')))
+            return QStringLiteral("20") + digits.mid(1);
+        return digits;
+    }
+};
+
+std::size_t readTables(MockDb &db, std::initializer_list<const char *> names)
+{
+    std::size_t count = 0;
+    for (const char *name : names)
+        count += db.table(QString::fromLatin1(name)).length();
+    return count;
+}
+
+void BM_RegisterSellMocks(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MockServer server(std::make_shared<MockContext>());
+        selling::registerSellMocks(server, server.context().db());
+        benchmark::DoNotOptimize(readTables(server.context().db(),
+                                            {"floor_tables", "bookings", "open_tickets", "orders", "order_details",
+                                             "delivery_orders", "tills", "till_reconciliations"}));
+    }
+}
+
+void BM_CoreTablesOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MockServer server(std::make_shared<MockContext>());
+        selling::ensureCoreTables(server.context().db());
+        benchmark::DoNotOptimize(readTables(server.context().db(), {"orders", "tills", "customers"}));
+    }
+}
+
+BENCHMARK(BM_RegisterSellMocks)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CoreTablesOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> m_medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    selling::setSellingRulesPort(std::make_shared<BenchPhoneRule>());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto sell = reporter.m_medians.find("BM_RegisterSellMocks");
+    const auto core = reporter.m_medians.find("BM_CoreTablesOnly");
+    if (sell != reporter.m_medians.end() && core != reporter.m_medians.end() && core->second > 0) {
+        std::printf("selling seed and registration (median): %.2f ms\nbaseline, core tables only (median): %.2f ms\n"
+                    "selling share: %.2f ms\n",
+                    sell->second, core->second, sell->second - core->second);
+    }
+    selling::setSellingRulesPort(nullptr);
+    benchmark::Shutdown();
+    return 0;
+}
