@@ -17,6 +17,7 @@
 #include "dashboard_kit/fields.h"
 #include "dashboard_kit/filters.h"
 #include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/foundation/popover.h"
 #include "dashboard_kit/overlays.h"
 #include "dashboard_kit/select.h"
 #include "dashboard_kit/stats.h"
@@ -101,6 +102,17 @@ QString reportSignature(const api::DeliverySalesReport &report)
 
 } // namespace
 
+QString priceFlagHint(const core::Translator &t, const core::DashFormat &format, const api::Order &order)
+{
+    QStringList lines{t(QStringLiteral("orders.offlinePriceHint"))};
+    if (order.priceExpectedTotal && *order.priceExpectedTotal != order.totalAmount) {
+        core::TranslateOptions options;
+        options.args["amount"] = format.fmtMoney(double(*order.priceExpectedTotal)).toStdString();
+        lines << t(QStringLiteral("orders.offlinePriceExpected"), options);
+    }
+    return lines.join(QLatin1Char(' '));
+}
+
 OrdersAddress ordersAddressOf(const std::vector<std::pair<QString, QString>> &query)
 {
     const auto value = [&](const char *key) -> std::optional<QString> {
@@ -144,6 +156,11 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
     m_export->setIcon(QStringLiteral("download"));
     m_export->setVariant(kit::DashButtonVariant::Outline);
     m_export->setAction([this] { openExport(); });
+    m_export->setOnIntent([this] {
+        const core::Scope scope = m_container.read(core::currentScopeProvider);
+        if (scope.branchId && OrdersKeys::ordersEnabled(scope))
+            core::DashPrefetcher(m_container).warm(ordersExportBranchProvider(*scope.branchId));
+    });
     header->addWidget(m_export, 0, Qt::AlignTop);
     m_layout->addLayout(header);
 
@@ -270,6 +287,34 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
         return orderStatusLabel(m_container.read(core::tProvider), order.status);
     });
     status.minWidth = 124;
+    status.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        return cell;
+    };
+    status.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
+        const api::Order &order = m_rows[std::size_t(row)];
+        const core::Translator t = m_container.read(core::tProvider);
+        auto *layout = static_cast<QHBoxLayout *>(cell->layout());
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status), orderStatusTone(order.status), cell);
+        layout->addWidget(pill);
+        if (order.priceFlagged.value_or(false)) {
+            const QString hint = priceFlagHint(t, m_container.read(core::formatProvider), order);
+            auto *flag = new kit::DashStatusPill(t(QStringLiteral("orders.offlinePrice")), design::DashTone::Warning, cell);
+            flag->setObjectName(QStringLiteral("price-flag-") + order.id);
+            flag->setIcon(QStringLiteral("triangle-alert"));
+            flag->setToolTip(hint);
+            flag->setAccessibleName(t(QStringLiteral("orders.offlinePrice")) + QStringLiteral(". ") + hint);
+            layout->addWidget(flag);
+        }
+        layout->addStretch(1);
+    };
     columns.push_back(status);
     auto payment = column(QStringLiteral("payment"), t(QStringLiteral("orders.payment")), [this](const api::Order &order) {
         return paymentText(m_container.read(core::tProvider), m_container.read(core::formatProvider), order.paymentMethod,
@@ -295,44 +340,34 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
         return orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef);
     });
     m_table->setOnRowTap([this](int row) { setOrder(m_rows[std::size_t(row)].id); });
-    m_table->setOnRowIntent([this](int row) {
-        const auto &order = m_rows[std::size_t(row)];
-        core::DashPrefetcher prefetcher(m_container);
-        prefetcher.warm(orderDetailProvider(order.id));
-        if (const auto orgId = m_container.read(core::orgIdProvider))
-            prefetcher.warm(orderCatalogProvider(*orgId));
-        if (order.orderType == QStringLiteral("delivery") && order.deliveryOrderId)
-            prefetcher.warm(orderDeliveryProvider(*order.deliveryOrderId));
-    });
+    m_table->setOnRowIntent([this](int row) { warmSheet(m_rows[std::size_t(row)]); });
     m_table->setActionsCell(
         [](QWidget *parent) {
             auto *cell = new QWidget(parent);
             auto *layout = new QHBoxLayout(cell);
             layout->setContentsMargins(0, 0, 0, 0);
-            auto *details = new kit::DashIconButton(QStringLiteral("eye"), QString(), cell);
-            details->setObjectName(QStringLiteral("order-details"));
-            auto *voidButton = new kit::DashIconButton(QStringLiteral("ban"), QString(), cell);
-            voidButton->setObjectName(QStringLiteral("order-void-action"));
-            layout->addWidget(details);
-            layout->addWidget(voidButton);
+            auto *more = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), cell);
+            more->setObjectName(QStringLiteral("order-actions"));
+            more->setVariant(kit::DashButtonVariant::Ghost);
+            more->setIconSizePx(16);
+            auto *menu = new kit::DashMenu(more, {});
+            menu->setObjectName(QStringLiteral("order-actions-menu"));
+            menu->setWidth(224);
+            menu->setAlign(kit::DashPopoverAlign::End);
+            more->setAction([menu] { menu->controller()->toggle(); });
+            layout->addWidget(more, 0, Qt::AlignCenter);
             return cell;
         },
         [this](QWidget *cell, int row, const kit::DashCellContext &) {
             const api::Order order = m_rows[std::size_t(row)];
             const core::Translator t = m_container.read(core::tProvider);
+            auto *more = cell->findChild<kit::DashIconButton *>(QStringLiteral("order-actions"));
+            more->setAccessibleName(t(QStringLiteral("common.actions")));
             cell->setObjectName(QStringLiteral("order-actions-") + order.id);
-            auto *details = cell->findChild<kit::DashIconButton *>(QStringLiteral("order-details"));
-            details->setAccessibleName(t(QStringLiteral("common.details")));
-            details->setAction([this, id = order.id] { setOrder(id); });
-            auto *voidButton = cell->findChild<kit::DashIconButton *>(QStringLiteral("order-void-action"));
-            voidButton->setAccessibleName(t(QStringLiteral("orders.void")));
-            // A void the user may not perform is refused by the service; the dialog shows it.
-            voidButton->setVisible(order.status == QStringLiteral("completed"));
-            voidButton->setAction([this, id = order.id, label = orderPlainRef(order.orderNumber, order.orderRef)] {
-                openVoid(id, label);
-            });
+            auto *menu = more->findChild<kit::DashMenu *>(QStringLiteral("order-actions-menu"));
+            menu->setItems(rowActions(order));
         },
-        72);
+        60);
     m_layout->addWidget(m_table, 1);
 
     // The address's till is known before the remembered filters make the first key.
@@ -382,6 +417,40 @@ void OrdersPage::change(const std::function<void()> &edit)
     apply();
     if (m_memory)
         m_memory->rememberNow();
+}
+
+std::vector<kit::DashMenuItem> OrdersPage::rowActions(const api::Order &order)
+{
+    const core::Translator t = m_container.read(core::tProvider);
+    std::vector<kit::DashMenuItem> items;
+    kit::DashMenuItem details;
+    details.label = t(QStringLiteral("common.details"));
+    details.icon = QStringLiteral("eye");
+    details.onTap = [this, id = order.id] { setOrder(id); };
+    details.onIntent = [this, order] { warmSheet(order); };
+    items.push_back(details);
+    // A void the user may not perform is refused by the service; the dialog shows it.
+    if (order.status == QStringLiteral("completed")) {
+        kit::DashMenuItem voidItem;
+        voidItem.label = t(QStringLiteral("orders.void"));
+        voidItem.icon = QStringLiteral("ban");
+        voidItem.destructive = true;
+        voidItem.onTap = [this, id = order.id, label = orderPlainRef(order.orderNumber, order.orderRef)] {
+            openVoid(id, label);
+        };
+        items.push_back(voidItem);
+    }
+    return items;
+}
+
+void OrdersPage::warmSheet(const api::Order &order)
+{
+    core::DashPrefetcher prefetcher(m_container);
+    prefetcher.warm(orderDetailProvider(order.id));
+    if (const auto orgId = m_container.read(core::orgIdProvider))
+        prefetcher.warm(orderCatalogProvider(*orgId));
+    if (order.orderType == QStringLiteral("delivery") && order.deliveryOrderId)
+        prefetcher.warm(orderDeliveryProvider(*order.deliveryOrderId));
 }
 
 const api::Order *OrdersPage::shownOrder(int row) const

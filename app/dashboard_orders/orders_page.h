@@ -6,6 +6,8 @@
 #include "dashboard_orders/orders_providers.h"
 #include "dashboard_orders/orders_void_dialog.h"
 
+#include "dashboard_core/format/format_dash_format.h"
+#include "dashboard_core/i18n/i18n_strings.h"
 #include "dashboard_core/memory/memory_remembered_state.h"
 
 #include "platform/provider_widget.h"
@@ -13,6 +15,7 @@
 
 #include <QMultiMap>
 #include "dashboard_kit/foundation/overlay_layer.h"
+#include "dashboard_kit/foundation/popover.h"
 #include "dashboard_kit/overlays.h"
 
 #include <QPointer>
@@ -52,6 +55,10 @@ struct OrdersAddress
     std::optional<QString> till;
     bool operator==(const OrdersAddress &) const = default;
 };
+
+// The hold hint of an order whose price was flagged: why, and what the service expected when
+// that differs from the total.
+[[nodiscard]] QString priceFlagHint(const core::Translator &t, const core::DashFormat &format, const api::Order &order);
 
 // "order"; "till", else "till_id", else "shift_id"; empty values count as absent.
 [[nodiscard]] OrdersAddress ordersAddressOf(const std::vector<std::pair<QString, QString>> &query);
@@ -102,6 +109,8 @@ public:
     void restoreRemembered(const core::DashMemo &memo);
     [[nodiscard]] OrdersExcludeItemsControl *excludeControl() const { return m_exclude; }
     [[nodiscard]] QWidget *deliverySection() const { return m_delivery; }
+    // The entries of a row's actions menu.
+    [[nodiscard]] std::vector<kit::DashMenuItem> rowActions(const api::Order &order);
     // Sets or removes the address's "order", keeping every other parameter.
     void setOrder(const std::optional<QString> &orderId);
     void openVoid(const QString &orderId, const QString &label);
@@ -117,6 +126,7 @@ private:
     void rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded,
                       const std::optional<QString> &orgId);
     void rebuildDelivery(bool enabled, const core::Scope &scope);
+    void warmSheet(const api::Order &order);
     // Runs a change of the filters or the page, then saves them to the list memory.
     void change(const std::function<void()> &edit);
 

@@ -293,7 +293,49 @@ TEST_P(OrdersPageTest, TheDeliverySectionFollowsTheReport)
     }
 }
 
+TEST_P(OrdersPageTest, RowMenuOffersVoidOnlyForCompletedOrders)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    const api::Order *completed = harness.page->shownOrder(0);
+    const api::Order *voided = harness.page->shownOrder(1);
+    ASSERT_TRUE(completed && voided);
+    const auto completedItems = harness.page->rowActions(*completed);
+    ASSERT_EQ(completedItems.size(), 2u);
+    EXPECT_TRUE(completedItems[1].destructive);
+    EXPECT_EQ(harness.page->rowActions(*voided).size(), 1u);
+    // The void entry opens the dialog with the page's draft.
+    harness.page->state().voidDraft->note = QStringLiteral("kept");
+    completedItems[1].onTap();
+    test::settle();
+    auto *dialog = harness.overlay<VoidOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(harness.page->state().voidDraft->note, QStringLiteral("kept"));
+    completedItems[0].onTap();
+    test::settle();
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")), std::optional<QString>(QStringLiteral("o1")));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDirections, OrdersPageTest, ::testing::Values("en", "ar"));
+
+TEST(OrdersPriceFlag, TheExpectedTotalShowsOnlyWhenItDiffers)
+{
+    test::OrdersFixture fixture;
+    fixture.start();
+    const core::Translator t = fixture.container->read(core::tProvider);
+    const core::DashFormat format = fixture.container->read(core::formatProvider);
+    const QString first = t(QStringLiteral("orders.offlinePriceHint"));
+    api::Order order;
+    order.totalAmount = 11400;
+    order.priceFlagged = true;
+    EXPECT_EQ(priceFlagHint(t, format, order), first);
+    order.priceExpectedTotal = 11400;
+    EXPECT_EQ(priceFlagHint(t, format, order), first);
+    order.priceExpectedTotal = 12000;
+    core::TranslateOptions options;
+    options.args["amount"] = format.fmtMoney(12000.0).toStdString();
+    EXPECT_EQ(priceFlagHint(t, format, order), first + QLatin1Char(' ') + t(QStringLiteral("orders.offlinePriceExpected"), options));
+}
 
 class VoidDialogTest : public ::testing::TestWithParam<const char *>
 {};
