@@ -305,8 +305,9 @@ BENCHMARK(BM_DecodeResponse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParseExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeExport)->Unit(benchmark::kMillisecond);
 
-// Remembers the time per iteration of each benchmark (the mean when repeated) so the ratio can
-// be printed.
+// Remembers the time per iteration of each benchmark (the median when repeated, as with
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true on a busy machine) so the
+// ratio can be printed.
 class BenchRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -315,11 +316,11 @@ public:
         for (const Run &run : runs) {
             const std::string &name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "mean") {
+                if (run.aggregate_name == "median") {
                     m_times[name] = run.GetAdjustedRealTime();
-                    m_means.insert(name);
+                    m_medians.insert(name);
                 }
-            } else if (!m_means.contains(name)) {
+            } else if (!m_medians.contains(name)) {
                 m_times[name] = run.GetAdjustedRealTime();
             }
         }
@@ -329,7 +330,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
-    std::set<std::string> m_means;
+    std::set<std::string> m_medians;
 };
 
 } // namespace

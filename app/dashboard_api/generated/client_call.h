@@ -85,7 +85,10 @@ struct AnswerDecoder
 {
     static T decode(const ApiResponse &response, std::string_view operation)
     {
-        return decodeResponse(response, operation, [operation](JsonArg value) {
+        // Every codec copies the JSON it keeps into the default resource, so the answer's tree
+        // can live in an arena that is dropped whole.
+        AnswerArena arena(response);
+        return decodeResponse(response, operation, arena.storage(), [operation](JsonArg value) {
             return FieldCodec<T>::read(value, operation);
         });
     }

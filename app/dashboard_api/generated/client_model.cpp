@@ -96,6 +96,15 @@ std::vector<std::string> fieldPaths(std::string_view model, std::span<const std:
 
 namespace detail {
 
+const JsonValue *ObjectKeyWalk::findElsewhere(boost::json::string_view key)
+{
+    const JsonObject::const_iterator found = m_object.find(key);
+    if (found == m_object.end())
+        return nullptr;
+    m_next = std::next(found);
+    return &found->value();
+}
+
 const boost::json::array *listArray(JsonArg value, std::string_view path)
 {
     if (value.isNull())

@@ -105,8 +105,10 @@ private:
 template <class T>
 concept ApiModel = requires { { T::spec() } -> std::same_as<const ModelSpec<T> &>; };
 
+// read(JsonArg, path) -> T; write(const T&, WriteMode). Answers are parsed into an arena that is
+// dropped whole after the read, so a reader that keeps JSON copies it into the default resource.
 template <class T>
-struct FieldCodec; // read(const JsonValue*, const QString& path) -> T; write(const T&, WriteMode)
+struct FieldCodec;
 
 // --- generic reader, writer and text form ---------------------------------------------------
 // Instantiated once per model, by VELTO_API_FIELDS in the model's own source file; everything
@@ -119,6 +121,33 @@ namespace detail {
 [[nodiscard]] QString namedText(std::string_view name, const JsonObject &written);
 } // namespace detail
 
+namespace detail {
+// Finds the keys of a field table in an object, in table order. The service writes a model's
+// keys in the order of its table, so each key is first looked for just after the previous one
+// found (one comparison); a key elsewhere is looked up, and the walk goes on after it.
+class ObjectKeyWalk
+{
+public:
+    explicit ObjectKeyWalk(const JsonObject &object)
+        : m_object(object), m_next(object.begin())
+    {}
+
+    [[nodiscard]] const JsonValue *find(std::string_view key)
+    {
+        const boost::json::string_view wanted(key.data(), key.size());
+        if (m_next != m_object.end() && m_next->key() == wanted)
+            return &(m_next++)->value();
+        return findElsewhere(wanted);
+    }
+
+private:
+    [[nodiscard]] const JsonValue *findElsewhere(boost::json::string_view key);
+
+    const JsonObject &m_object;
+    JsonObject::const_iterator m_next;
+};
+} // namespace detail
+
 // Reads the model's keys in table order; the first failing key ends the read.
 template <ApiModel M>
 [[nodiscard]] M readModel(const JsonObject &object)
@@ -126,11 +155,10 @@ template <ApiModel M>
     const ModelSpec<M> &spec = M::spec();
     const std::span<const ModelField<M>> fields = spec.fields();
     M model{};
+    detail::ObjectKeyWalk walk(object);
     for (std::size_t index = 0; index < fields.size(); ++index) {
         const ModelField<M> &field = fields[index];
-        field.read(field.member(model),
-                   object.if_contains(boost::json::string_view(field.key.data(), field.key.size())),
-                   spec.path(index), field.options);
+        field.read(field.member(model), walk.find(field.key), spec.path(index), field.options);
     }
     return model;
 }
@@ -226,11 +254,15 @@ struct FieldCodec<JsonObject>
     static JsonValue write(const JsonObject &value, WriteMode) { return value; }
 };
 
-// "any JSON value": taken unchanged (an absent key as null) and always written.
+// "any JSON value": taken unchanged (an absent key as null) and always written. Copied into the
+// default memory resource, so the model does not hold the whole answer's memory.
 template <>
 struct FieldCodec<JsonValue>
 {
-    static JsonValue read(JsonArg value, std::string_view) { return value.get() ? *value.get() : JsonValue(); }
+    static JsonValue read(JsonArg value, std::string_view)
+    {
+        return value.get() ? JsonValue(*value.get(), boost::json::storage_ptr()) : JsonValue();
+    }
     static JsonValue write(const JsonValue &value, WriteMode) { return value; }
 };
 

@@ -97,7 +97,9 @@ public:
                   ? void(result.emplace(Cases::fromJson(object)))
                   : void()),
              ...);
-        return result ? std::move(*result) : Self(typename Self::Unknown{object});
+        // The unknown variant owns a copy: the answer's tree is dropped after the read.
+        return result ? std::move(*result)
+                      : Self(typename Self::Unknown{JsonObject(object, boost::json::storage_ptr())});
     }
 
     // The discriminator with its tag first, then the case's own keys.
@@ -140,7 +142,9 @@ public:
               ? void(result.emplace(Cases{{decltype(Cases::value)::fromJson(object)}}))
               : void()),
          ...);
-        return result ? std::move(*result) : Self(typename Self::Unknown{object});
+        // The unknown variant owns a copy: the answer's tree is dropped after the read.
+        return result ? std::move(*result)
+                      : Self(typename Self::Unknown{JsonObject(object, boost::json::storage_ptr())});
     }
 
     [[nodiscard]] JsonObject write(WriteMode mode) const

@@ -90,6 +90,42 @@ TEST(ClientModel, FailsAtTheFirstBadKeyInTableOrder)
     }
 }
 
+TEST(ClientModel, KeyOrderOfTheAnswerDoesNotMatter)
+{
+    // Keys are found by walking the object in table order; answers in another order, with
+    // unknown keys between or keys missing, read the same.
+    const std::string expected = jsonString(readSample(
+        R"({"anything":1,"counts":[3],"meta":{"k":1},"rate":2.5,"role":"teller"})").toJson());
+    const char *rows[] = {
+        R"({"role":"teller","rate":2.5,"meta":{"k":1},"counts":[3],"anything":1})",
+        R"({"x":0,"anything":1,"y":0,"counts":[3],"meta":{"k":1},"z":[],"rate":2.5,"role":"teller"})",
+        R"({"meta":{"k":1},"anything":1,"role":"teller","counts":[3],"rate":2.5})",
+        R"({"counts":[3],"rate":2.5,"anything":1,"role":"teller","meta":{"k":1},"ends_at":null})",
+    };
+    for (const char *json : rows) {
+        SCOPED_TRACE(json);
+        EXPECT_EQ(jsonString(readSample(json).toJson()), expected);
+    }
+    // The first failure is still the first bad key of the table, not of the answer.
+    EXPECT_EQ(failurePath(R"({"role":3,"meta":{},"counts":["a"]})"), "SampleModel.counts[]");
+}
+
+TEST(ClientModel, DecodedAnswersKeepNoMemoryOfTheParsedBody)
+{
+    // Answers are parsed into an arena dropped after the read: JSON kept by a model (any value,
+    // an object, an unknown union variant) must be copied out of it, or it would dangle.
+    const ApiResponse response{
+        200, {}, QByteArray(R"({"anything":{"deep":["kept text that is long enough"]},)"
+                            R"("meta":{"k":"another long text value"},"role":"teller"})")};
+    const SampleModel model = AnswerDecoder<SampleModel>::decode(response, "get_sample");
+    const boost::json::storage_ptr fallback;
+    EXPECT_EQ(model.anything.storage().get(), fallback.get());
+    EXPECT_EQ(model.anything.at("deep").as_array().storage().get(), fallback.get());
+    EXPECT_EQ(model.meta.storage().get(), fallback.get());
+    EXPECT_EQ(jsonString(model.anything), R"({"deep":["kept text that is long enough"]})");
+    EXPECT_EQ(jsonString(model.meta), R"({"k":"another long text value"})");
+}
+
 TEST(ClientModel, ExplicitNullsWriteAbsentKeysAsNull)
 {
     UpdateUserRequest request;
@@ -192,6 +228,14 @@ TEST(ClientUnion, UnmatchedObjectsStayWholeInTheUnknownVariant)
         EXPECT_EQ(jsonString(frame.toJson()), jsonString(parseJson(json)));
     }
     EXPECT_EQ(Frame::fromJson(parseJson(R"({"n":1})").as_object()).toString(), "FrameUnknown({n: 1})");
+}
+
+TEST(ClientUnion, UnknownVariantOfADecodedAnswerOwnsItsObject)
+{
+    const ApiResponse response{200, {}, QByteArray(R"({"event":"stopped","why":"a text long enough"})")};
+    const Frame frame = AnswerDecoder<Frame>::decode(response, "get_frame");
+    ASSERT_TRUE(frame.isUnknown());
+    EXPECT_EQ(jsonString(frame.toJson()), R"({"event":"stopped","why":"a text long enough"})");
 }
 
 struct JobRef
