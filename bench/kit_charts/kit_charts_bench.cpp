@@ -1,6 +1,9 @@
 // Paints the kit's charts offscreen, one frame at a time: a line chart of 8 series × 365 days
 // (smooth curves, filled areas, dashed grid, thinned labels, a selected day with its tooltip) and
-// a donut of 12 slices with its legend. Target: under 4 ms per frame each.
+// a donut of 12 slices with its legend. Target: under 4 ms per frame each. The line chart is
+// measured twice: a frame of a new description (the first paint, an animation step, a resize)
+// and a frame of the pointer moving over the chart, as the chart widget paints it (the layer
+// under the selection drawn from its cache).
 
 #include "dashboard_kit/charts.h"
 
@@ -77,9 +80,50 @@ void BM_LineChartFrame(benchmark::State &state)
     }
     const double median = medianOf(frames);
     state.counters["median_ms"] = median;
-    std::printf("kit_charts line 8x365: %zu frames, median %.2f ms (target < 4)\n", frames.size(), median);
+    std::printf("kit_charts line 8x365 new description: %zu frames, median %.2f ms (target < 4)\n", frames.size(), median);
 }
 BENCHMARK(BM_LineChartFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_LineChartHoverFrame(benchmark::State &state)
+{
+    DashLineChart chart;
+    chart.resize(1200, 256);
+    QStringList labels;
+    const QDate start(2025, 1, 1);
+    for (int d = 0; d < 365; ++d)
+        labels << start.addDays(d).toString("d MMM");
+    chart.setData(labels, yearOfSeries(&chart));
+    // The pointer crosses the chart: each frame selects another day.
+    std::vector<velto::platform::charts::LineChartData> frames;
+    for (int day = 0; day < 365; day += 7) {
+        const auto description = chart.description();
+        description.onTouch({velto::platform::charts::ChartTouchKind::Hover,
+                                velto::platform::charts::ChartPointer::Mouse, QPointF()},
+            {{0, day, double(day), 0}});
+        frames.push_back(chart.description());
+    }
+    velto::platform::charts::LineChartLayerCache layer;
+    QImage frame(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto &data = frames[next++ % frames.size()];
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        layer.paint(painter, QRectF(frame.rect()), data);
+        velto::platform::charts::paintLineChartSelection(painter, QRectF(frame.rect()), data);
+        painter.end();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    const double median = medianOf(times);
+    state.counters["median_ms"] = median;
+    std::printf("kit_charts line 8x365 pointer moving: %zu frames, median %.2f ms (target < 4)\n",
+        times.size(), median);
+}
+BENCHMARK(BM_LineChartHoverFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_DonutFrame(benchmark::State &state)
 {

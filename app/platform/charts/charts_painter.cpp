@@ -1,24 +1,22 @@
 #include "platform/charts/charts_painter.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace velto::platform::charts {
 
-QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothness,
+namespace {
+
+// Tangent at each point: half the chord between its neighbours, scaled by the smoothness.
+std::vector<QPointF> curveTangents(const std::vector<QPointF> &points, double smoothness,
     bool preventOvershoot, double threshold)
 {
-    QPainterPath path;
-    if (points.empty())
-        return path;
-    path.moveTo(points.front());
-    if (points.size() == 1)
-        return path;
-    // Tangent at each point: half the chord between its neighbours, scaled by the smoothness.
     std::vector<QPointF> tangents(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const QPointF previous = points[i == 0 ? 0 : i - 1];
@@ -37,9 +35,96 @@ QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothnes
         }
         tangents[i] = tangent;
     }
+    return tangents;
+}
+
+} // namespace
+
+QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothness,
+    bool preventOvershoot, double threshold)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    if (points.size() == 1)
+        return path;
+    const std::vector<QPointF> tangents = curveTangents(points, smoothness, preventOvershoot, threshold);
     for (std::size_t i = 1; i < points.size(); ++i)
         path.cubicTo(points[i - 1] + tangents[i - 1], points[i] - tangents[i], points[i]);
     return path;
+}
+
+QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothness,
+    bool preventOvershoot, double threshold, double tolerance)
+{
+    QPolygonF polygon;
+    if (points.empty())
+        return polygon;
+    if (points.size() == 1 || smoothness == 0) {
+        polygon.reserve(qsizetype(points.size()));
+        for (const QPointF &point : points)
+            polygon.append(point);
+        return polygon;
+    }
+    const std::vector<QPointF> tangents = curveTangents(points, smoothness, preventOvershoot, threshold);
+    polygon.reserve(qsizetype(points.size() * 3));
+    polygon.append(points.front());
+    const double flatness = std::max(tolerance, 0.01);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF p0 = points[i - 1];
+        const QPointF c1 = p0 + tangents[i - 1];
+        const QPointF p3 = points[i];
+        const QPointF c2 = p3 - tangents[i];
+        // Steps so that the chords stay within the tolerance of the curve (the bound of the
+        // control polygon's second differences).
+        const QPointF d1 = p0 - 2 * c1 + c2;
+        const QPointF d2 = c1 - 2 * c2 + p3;
+        const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+        const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, 64);
+        for (int step = 1; step < steps; ++step) {
+            const double t = double(step) / steps;
+            const double u = 1 - t;
+            const double b0 = u * u * u;
+            const double b1 = 3 * u * u * t;
+            const double b2 = 3 * u * t * t;
+            const double b3 = t * t * t;
+            polygon.append(p0 * b0 + c1 * b1 + c2 * b2 + p3 * b3);
+        }
+        polygon.append(p3);
+    }
+    return polygon;
+}
+
+std::vector<QPointF> decimateToPixels(const std::vector<QPointF> &points)
+{
+    std::vector<QPointF> kept;
+    kept.reserve(points.size());
+    std::size_t start = 0;
+    while (start < points.size()) {
+        // The points of one pixel column: its first, lowest, highest and last, in their order.
+        const double column = std::floor(points[start].x());
+        std::size_t end = start + 1;
+        std::size_t low = start;
+        std::size_t high = start;
+        while (end < points.size() && std::floor(points[end].x()) == column) {
+            if (points[end].y() < points[low].y())
+                low = end;
+            if (points[end].y() > points[high].y())
+                high = end;
+            ++end;
+        }
+        const std::size_t last = end - 1;
+        std::size_t picks[] = {start, std::min(low, high), std::max(low, high), last};
+        std::size_t previous = points.size();
+        for (const std::size_t pick : picks) {
+            if (pick != previous)
+                kept.push_back(points[pick]);
+            previous = pick;
+        }
+        start = end;
+    }
+    return kept;
 }
 
 std::vector<std::vector<ChartSpot>> lineRuns(const std::vector<ChartSpot> &spots)
@@ -123,13 +208,12 @@ void paintValueTitles(QPainter &painter, const QRectF &bounds, const QRectF &plo
     }
 }
 
-void paintBottomTitle(QPainter &painter, const QRectF &bounds, const QRectF &plot,
-    const ChartAxisTitles &titles, double x, double value)
+void paintBottomTitle(QPainter &painter, const QFontMetricsF &metrics, const QRectF &bounds,
+    const QRectF &plot, const ChartAxisTitles &titles, double x, double value)
 {
     const QString text = titles.text(value);
     if (text.isEmpty())
         return;
-    const QFontMetricsF metrics(titles.font);
     const double width = metrics.horizontalAdvance(text);
     const double left = std::clamp(x - width / 2, bounds.left(), std::max(bounds.left(), bounds.right() - width));
     painter.drawText(QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);
@@ -256,7 +340,54 @@ QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content, const 
     return QRectF(left, top, width, height);
 }
 
-void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+namespace {
+
+// The pixel points of a run of spots: decimated to the pixel columns when they are denser than
+// the pixels, else flattened along the curve to a fraction of a pixel.
+QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const LineBarData &line,
+    const std::vector<ChartSpot> &run)
+{
+    std::vector<QPointF> points;
+    points.reserve(run.size());
+    for (const ChartSpot &spot : run)
+        points.push_back(linePixel(data, plot, spot.x, spot.y));
+    std::vector<QPointF> kept = decimateToPixels(points);
+    // A bend inside one pixel column is not drawn, so dense runs go straight between the kept points.
+    if (kept.size() < points.size() || !line.curved)
+        return smoothLinePolygon(kept, 0, false, 0);
+    return smoothLinePolygon(points, line.smoothness, line.preventOvershoot, line.overshootThreshold);
+}
+
+// Qt rasterizes a long antialiased outline in one piece slowly (its cell pool overflows and it
+// starts over with a larger one), so long polylines are stroked in pieces of this many segments.
+constexpr qsizetype kPieceSegments = 16;
+
+// The area under a polyline down to `bottom`, as one aliased polygon (strips of it cost more in
+// calls than they save).
+void fillAreaUnder(QPainter &painter, const QPolygonF &polygon, double bottom)
+{
+    QPolygonF area = polygon;
+    area.append(QPointF(polygon.back().x(), bottom));
+    area.append(QPointF(polygon.front().x(), bottom));
+    painter.drawPolygon(area);
+}
+
+// Strokes a polyline piece by piece; round caps make the seams look like round joins, so only
+// opaque pens are cut (a translucent seam would show twice).
+void strokePolyline(QPainter &painter, const QPolygonF &polygon, const QColor &color)
+{
+    if (color.alpha() < 255 || polygon.size() <= kPieceSegments + 1) {
+        painter.drawPolyline(polygon);
+        return;
+    }
+    for (qsizetype from = 0; from + 1 < polygon.size(); from += kPieceSegments)
+        painter.drawPolyline(polygon.constData() + from,
+            int(std::min(kPieceSegments + 1, polygon.size() - from)));
+}
+
+} // namespace
+
+void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChartData &data)
 {
     const QRectF plot = linePlotRect(data, bounds);
     painter.save();
@@ -269,35 +400,55 @@ void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData
         painter.drawRect(plot);
     }
     for (const LineBarData &line : data.lines) {
+        QPen pen(line.color, line.width);
+        pen.setCapStyle(Qt::RoundCap);
+        // The flattened curve turns by a hair at each vertex: a bevel looks the same as a round
+        // join there at a fraction of the cost.
+        pen.setJoinStyle(line.curved ? Qt::BevelJoin : Qt::RoundJoin);
         for (const auto &run : lineRuns(line.spots)) {
-            std::vector<QPointF> points;
-            points.reserve(run.size());
-            for (const ChartSpot &spot : run)
-                points.push_back(linePixel(data, plot, spot.x, spot.y));
-            const QPainterPath path = line.curved
-                ? smoothLinePath(points, line.smoothness, line.preventOvershoot, line.overshootThreshold)
-                : smoothLinePath(points, 0, false, 0);
-            if (line.areaColor && points.size() > 1) {
-                QPainterPath area = path;
-                area.lineTo(points.back().x(), plot.bottom());
-                area.lineTo(points.front().x(), plot.bottom());
-                area.closeSubpath();
-                painter.fillPath(area, *line.areaColor);
+            const QPolygonF polygon = lineRunPolygon(data, plot, line, run);
+            if (line.areaColor && polygon.size() > 1) {
+                // The line's own stroke covers the area's top edge, so the fill needs no
+                // antialiasing.
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(*line.areaColor);
+                fillAreaUnder(painter, polygon, plot.bottom());
+                painter.setRenderHint(QPainter::Antialiasing);
             }
             painter.setBrush(Qt::NoBrush);
-            QPen pen(line.color, line.width);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
             painter.setPen(pen);
-            painter.drawPath(path);
+            strokePolyline(painter, polygon, line.color);
             if (line.showDots) {
                 painter.setBrush(line.color);
                 painter.setPen(Qt::NoPen);
-                for (const QPointF &point : points)
-                    painter.drawEllipse(point, line.width + 1, line.width + 1);
+                for (const ChartSpot &spot : run)
+                    painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), line.width + 1, line.width + 1);
             }
         }
     }
+    paintValueTitles(painter, bounds, plot, data.leftTitles, true, data.minY, data.maxY);
+    paintValueTitles(painter, bounds, plot, data.rightTitles, false, data.minY, data.maxY);
+    if (data.bottomTitles.show && data.bottomTitles.text) {
+        painter.setFont(data.bottomTitles.font);
+        painter.setPen(data.bottomTitles.color);
+        const QFontMetricsF metrics(data.bottomTitles.font);
+        const double step = data.bottomTitles.interval > 0 ? data.bottomTitles.interval : 1;
+        const int count = int(std::floor((data.maxX - data.minX) / step + 1e-9));
+        for (int i = 0; i <= count && i < 100000; ++i) {
+            const double value = data.minX + i * step;
+            paintBottomTitle(painter, metrics, bounds, plot, data.bottomTitles,
+                spanX(data.minX, data.maxX, plot, value), value);
+        }
+    }
+    painter.restore();
+}
+
+void paintLineChartSelection(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+{
+    const QRectF plot = linePlotRect(data, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     // Selection indicators: a rule down to the axis and a ringed dot.
     for (const LineBarData &line : data.lines) {
         for (const int index : line.indicators) {
@@ -320,19 +471,6 @@ void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData
                 data.indicatorDotRadius);
         }
     }
-    paintValueTitles(painter, bounds, plot, data.leftTitles, true, data.minY, data.maxY);
-    paintValueTitles(painter, bounds, plot, data.rightTitles, false, data.minY, data.maxY);
-    if (data.bottomTitles.show && data.bottomTitles.text) {
-        painter.setFont(data.bottomTitles.font);
-        painter.setPen(data.bottomTitles.color);
-        const double step = data.bottomTitles.interval > 0 ? data.bottomTitles.interval : 1;
-        const int count = int(std::floor((data.maxX - data.minX) / step + 1e-9));
-        for (int i = 0; i <= count && i < 100000; ++i) {
-            const double value = data.minX + i * step;
-            paintBottomTitle(painter, bounds, plot, data.bottomTitles,
-                spanX(data.minX, data.maxX, plot, value), value);
-        }
-    }
     if (!data.showingTooltip.empty() && data.tooltip.items) {
         double top = plot.bottom();
         for (const ChartTouchedSpot &spot : data.showingTooltip)
@@ -341,6 +479,134 @@ void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData
         paintTooltip(painter, data.tooltip, data.tooltip.items(data.showingTooltip), QPointF(x, top), bounds);
     }
     painter.restore();
+}
+
+void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+{
+    paintLineChartLayer(painter, bounds, data);
+    paintLineChartSelection(painter, bounds, data);
+}
+
+struct LineChartLayerCache::Key
+{
+    QSizeF size;
+    qreal ratio = 1;
+    LineChartData data;
+    // The titles' texts stand for their text functions, which cannot be compared.
+    std::vector<QString> titles;
+
+    [[nodiscard]] bool operator==(const Key &other) const;
+};
+
+namespace {
+
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool sameLine(const LineBarData &a, const LineBarData &b)
+{
+    if (a.color != b.color || a.width != b.width || a.curved != b.curved || a.smoothness != b.smoothness
+        || a.preventOvershoot != b.preventOvershoot || a.overshootThreshold != b.overshootThreshold
+        || a.showDots != b.showDots || a.areaColor != b.areaColor || a.spots.size() != b.spots.size())
+        return false;
+    for (std::size_t i = 0; i < a.spots.size(); ++i)
+        if (!sameNumber(a.spots[i].x, b.spots[i].x) || !sameNumber(a.spots[i].y, b.spots[i].y))
+            return false;
+    return true;
+}
+
+bool sameTitles(const ChartAxisTitles &a, const ChartAxisTitles &b)
+{
+    return a.show == b.show && a.reserved == b.reserved && a.interval == b.interval && a.font == b.font
+        && a.color == b.color && a.space == b.space && bool(a.text) == bool(b.text);
+}
+
+bool sameGrid(const ChartGrid &a, const ChartGrid &b)
+{
+    return a.horizontal == b.horizontal && a.vertical == b.vertical
+        && a.horizontalInterval == b.horizontalInterval && a.color == b.color && a.width == b.width
+        && a.dash == b.dash;
+}
+
+void appendTitleTexts(std::vector<QString> &texts, const ChartAxisTitles &titles, double from, double to)
+{
+    if (!titles.show || !titles.text)
+        return;
+    const double step = titles.interval > 0 ? titles.interval : 1;
+    const int count = int(std::floor((to - from) / step + 1e-9));
+    for (int i = 0; i <= count && i < 100000; ++i)
+        texts.push_back(titles.text(from + i * step));
+}
+
+} // namespace
+
+bool LineChartLayerCache::Key::operator==(const Key &other) const
+{
+    const LineChartData &a = data;
+    const LineChartData &b = other.data;
+    if (size != other.size || ratio != other.ratio || titles != other.titles || a.minX != b.minX
+        || a.maxX != b.maxX || a.minY != b.minY || a.maxY != b.maxY || a.border != b.border
+        || a.borderColor != b.borderColor || !sameGrid(a.grid, b.grid)
+        || !sameTitles(a.leftTitles, b.leftTitles) || !sameTitles(a.rightTitles, b.rightTitles)
+        || !sameTitles(a.bottomTitles, b.bottomTitles) || a.lines.size() != b.lines.size())
+        return false;
+    for (std::size_t l = 0; l < a.lines.size(); ++l)
+        if (!sameLine(a.lines[l], b.lines[l]))
+            return false;
+    return true;
+}
+
+LineChartLayerCache::Key LineChartLayerCache::keyOf(const QRectF &bounds, qreal ratio,
+    const LineChartData &data)
+{
+    Key key;
+    key.size = bounds.size();
+    key.ratio = ratio;
+    key.data = data;
+    // Only what the layer shows: no callbacks, selection or tooltip.
+    key.data.onTouch = nullptr;
+    key.data.tooltip = ChartTooltipStyle();
+    key.data.showingTooltip.clear();
+    for (LineBarData &line : key.data.lines)
+        line.indicators.clear();
+    appendTitleTexts(key.titles, data.leftTitles, data.minY, data.maxY);
+    appendTitleTexts(key.titles, data.rightTitles, data.minY, data.maxY);
+    appendTitleTexts(key.titles, data.bottomTitles, data.minX, data.maxX);
+    return key;
+}
+
+void LineChartLayerCache::paint(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+{
+    m_lastCached = false;
+    const QPaintDevice *device = painter.device();
+    const bool cacheable = device && painter.paintEngine()
+        && painter.paintEngine()->type() == QPaintEngine::Raster
+        && painter.deviceTransform().type() <= QTransform::TxTranslate && !bounds.isEmpty();
+    if (!cacheable) {
+        m_key.reset();
+        m_image = QImage();
+        paintLineChartLayer(painter, bounds, data);
+        return;
+    }
+    const qreal ratio = device->devicePixelRatio();
+    auto key = std::make_shared<const Key>(keyOf(bounds, ratio, data));
+    if (!m_key || !(*m_key == *key)) {
+        const QSize pixels = (bounds.size() * ratio).toSize();
+        if (m_image.size() != pixels)
+            m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(ratio);
+        m_image.fill(Qt::transparent);
+        QPainter layer(&m_image);
+        layer.setRenderHints(painter.renderHints());
+        paintLineChartLayer(layer, QRectF(QPointF(0, 0), bounds.size()), data);
+        layer.end();
+        m_key = std::move(key);
+    } else {
+        m_lastCached = true;
+    }
+    painter.drawImage(bounds.topLeft(), m_image);
 }
 
 namespace {
@@ -400,9 +666,11 @@ void paintBarChart(QPainter &painter, const QRectF &bounds, const BarChartData &
     if (data.bottomTitles.show && data.bottomTitles.text) {
         painter.setFont(data.bottomTitles.font);
         painter.setPen(data.bottomTitles.color);
+        const QFontMetricsF metrics(data.bottomTitles.font);
         const double slot = data.groups.empty() ? 0 : plot.width() / double(data.groups.size());
         for (std::size_t g = 0; g < data.groups.size(); ++g)
-            paintBottomTitle(painter, bounds, plot, data.bottomTitles, plot.left() + slot * (g + 0.5), double(g));
+            paintBottomTitle(painter, metrics, bounds, plot, data.bottomTitles, plot.left() + slot * (g + 0.5),
+                double(g));
     }
     if (data.tooltip.items) {
         for (const RodPlace &place : places) {

@@ -4,8 +4,12 @@
 
 #include "platform/charts/charts_data.h"
 
+#include <QImage>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
+
+#include <memory>
 
 class QPainter;
 
@@ -15,6 +19,15 @@ namespace velto::platform::charts {
 // way toward the neighbours, flattened per axis where overshoot prevention asks.
 [[nodiscard]] QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothness,
     bool preventOvershoot, double threshold);
+
+// The same curve as a polyline: each cubic segment cut into chords that stay within `tolerance`
+// pixels of it. Smoothness 0 gives the points themselves.
+[[nodiscard]] QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothness,
+    bool preventOvershoot, double threshold, double tolerance = 0.25);
+
+// Points ordered on x, reduced to at most four per pixel column (its first, lowest, highest and
+// last), so a line keeps its spikes however many points share a pixel.
+[[nodiscard]] std::vector<QPointF> decimateToPixels(const std::vector<QPointF> &points);
 
 // The runs of consecutive non-gap spots of a line.
 [[nodiscard]] std::vector<std::vector<ChartSpot>> lineRuns(const std::vector<ChartSpot> &spots);
@@ -34,6 +47,29 @@ namespace velto::platform::charts {
     const std::vector<ChartTooltipItem> &items);
 
 void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData &data);
+// paintLineChart in two layers: what stays while the pointer moves (grid, areas, lines, titles)
+// and the selection drawn over it (indicators and the tooltip).
+void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChartData &data);
+void paintLineChartSelection(QPainter &painter, const QRectF &bounds, const LineChartData &data);
+
+// The layer of paintLineChartLayer kept as an image: painting a description whose layer shows
+// the same as the last one (only the selection moved) draws the image. Painters that scale or
+// rotate, or draw to something other than raster images, get the layer painted afresh.
+class LineChartLayerCache
+{
+public:
+    void paint(QPainter &painter, const QRectF &bounds, const LineChartData &data);
+    // Whether the last paint drew from the image.
+    [[nodiscard]] bool lastWasCached() const { return m_lastCached; }
+
+private:
+    struct Key;
+    [[nodiscard]] static Key keyOf(const QRectF &bounds, qreal ratio, const LineChartData &data);
+
+    std::shared_ptr<const Key> m_key;
+    QImage m_image;
+    bool m_lastCached = false;
+};
 void paintBarChart(QPainter &painter, const QRectF &bounds, const BarChartData &data);
 void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &data);
 

@@ -118,14 +118,7 @@ LineChartView::LineChartView(QWidget *parent)
 
 void LineChartView::setData(LineChartData data)
 {
-    m_from = m_hasData ? current() : data;
-    m_to = std::move(data);
-    const bool first = !m_hasData;
-    m_hasData = true;
-    if (first)
-        finishAnimation();
-    else
-        startAnimation();
+    takeData(m_from, m_to, m_hasData, std::move(data), lerpLineChart);
 }
 
 LineChartData LineChartView::current() const
@@ -138,19 +131,15 @@ void LineChartView::paintEvent(QPaintEvent *)
     if (!m_hasData)
         return;
     QPainter painter(this);
-    paintLineChart(painter, QRectF(rect()), current());
+    const LineChartData shown = current();
+    // Hovering changes only the selection: the rest comes from the cached layer.
+    m_layer.paint(painter, QRectF(rect()), shown);
+    paintLineChartSelection(painter, QRectF(rect()), shown);
 }
 
 void LineChartView::touch(const ChartTouchEvent &event)
 {
-    if (!m_to.onTouch)
-        return;
-    const auto spots = event.kind == ChartTouchKind::Exit
-        ? std::vector<ChartTouchedSpot>()
-        : lineTouchedSpots(m_to, QRectF(rect()), event.position);
-    // The callback may replace the data (and this copy); keep it alive while it runs.
-    const auto callback = m_to.onTouch;
-    callback(event, spots);
+    reportTouch(m_to, event, [&] { return lineTouchedSpots(m_to, QRectF(rect()), event.position); });
 }
 
 BarChartView::BarChartView(QWidget *parent)
@@ -159,14 +148,7 @@ BarChartView::BarChartView(QWidget *parent)
 
 void BarChartView::setData(BarChartData data)
 {
-    m_from = m_hasData ? lerpBarChart(m_from, m_to, progress()) : data;
-    m_to = std::move(data);
-    const bool first = !m_hasData;
-    m_hasData = true;
-    if (first)
-        finishAnimation();
-    else
-        startAnimation();
+    takeData(m_from, m_to, m_hasData, std::move(data), lerpBarChart);
 }
 
 void BarChartView::paintEvent(QPaintEvent *)
@@ -179,12 +161,7 @@ void BarChartView::paintEvent(QPaintEvent *)
 
 void BarChartView::touch(const ChartTouchEvent &event)
 {
-    if (!m_to.onTouch)
-        return;
-    const auto hit = event.kind == ChartTouchKind::Exit ? std::nullopt
-                                                         : barTouched(m_to, QRectF(rect()), event.position);
-    const auto callback = m_to.onTouch;
-    callback(event, hit);
+    reportTouch(m_to, event, [&] { return barTouched(m_to, QRectF(rect()), event.position); });
 }
 
 PieChartView::PieChartView(QWidget *parent)
@@ -193,14 +170,7 @@ PieChartView::PieChartView(QWidget *parent)
 
 void PieChartView::setData(PieChartData data)
 {
-    m_from = m_hasData ? lerpPieChart(m_from, m_to, progress()) : data;
-    m_to = std::move(data);
-    const bool first = !m_hasData;
-    m_hasData = true;
-    if (first)
-        finishAnimation();
-    else
-        startAnimation();
+    takeData(m_from, m_to, m_hasData, std::move(data), lerpPieChart);
 }
 
 void PieChartView::paintEvent(QPaintEvent *)
@@ -213,12 +183,7 @@ void PieChartView::paintEvent(QPaintEvent *)
 
 void PieChartView::touch(const ChartTouchEvent &event)
 {
-    if (!m_to.onTouch)
-        return;
-    const auto hit = event.kind == ChartTouchKind::Exit ? std::nullopt
-                                                         : pieTouched(m_to, QRectF(rect()), event.position);
-    const auto callback = m_to.onTouch;
-    callback(event, hit);
+    reportTouch(m_to, event, [&] { return pieTouched(m_to, QRectF(rect()), event.position); });
 }
 
 } // namespace velto::platform::charts

@@ -4,6 +4,7 @@
 // callback. UI thread only.
 
 #include "platform/charts/charts_data.h"
+#include "platform/charts/charts_painter.h"
 
 #include <QWidget>
 
@@ -25,6 +26,31 @@ public:
 
 protected:
     void startAnimation();
+    // Shows `data`: the first description at once, later ones by moving from the one drawn now
+    // (`lerp(from, to, progress)`).
+    template <class Data, class Lerp>
+    void takeData(Data &from, Data &to, bool &hasData, Data data, Lerp lerp)
+    {
+        from = hasData ? lerp(from, to, m_progress) : data;
+        to = std::move(data);
+        const bool first = !hasData;
+        hasData = true;
+        if (first)
+            finishAnimation();
+        else
+            startAnimation();
+    }
+    // Hands a touch to the description's callback with what `hit()` finds (nothing on exit).
+    template <class Data, class Hit>
+    static void reportTouch(const Data &data, const ChartTouchEvent &event, Hit hit)
+    {
+        if (!data.onTouch)
+            return;
+        const auto found = event.kind == ChartTouchKind::Exit ? decltype(hit())() : hit();
+        // The callback may replace the data (and this copy); keep it alive while it runs.
+        const auto callback = data.onTouch;
+        callback(event, found);
+    }
     virtual void touch(const ChartTouchEvent &event) = 0;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -56,6 +82,7 @@ private:
     LineChartData m_from;
     LineChartData m_to;
     bool m_hasData = false;
+    LineChartLayerCache m_layer;
 };
 
 class BarChartView : public ChartView
