@@ -524,9 +524,28 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
         infoLayout->addWidget(textRow(t(QStringLiteral("tills.waiter")), *order.waiterName, QStringLiteral("info-waiter")));
     if (order.customerName && !order.customerName->isEmpty())
         infoLayout->addWidget(textRow(t(QStringLiteral("orders.customer")), *order.customerName, QStringLiteral("info-customer")));
-    infoLayout->addWidget(textRow(t(QStringLiteral("orders.payment")),
-                                  paymentText(t, format, order.paymentMethod, order.paymentLegs, QStringLiteral("  ")),
-                                  QStringLiteral("info-payment")));
+    {
+        // One badge for the method, or one per leg with its amount.
+        auto *badges = new QWidget;
+        auto *badgeRow = new QHBoxLayout(badges);
+        badgeRow->setContentsMargins(0, 0, 0, 0);
+        badgeRow->setSpacing(4);
+        badgeRow->addStretch(1);
+        const auto badge = [&](const QString &text) {
+            auto *chip = new kit::DashBadge(text, design::DashTone::Neutral);
+            chip->setObjectName(QStringLiteral("info-payment-badge"));
+            chip->setAccessibleName(text);
+            badgeRow->addWidget(chip);
+        };
+        if (order.paymentLegs.size() < 2) {
+            badge(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod, order.paymentMethod));
+        } else {
+            for (const auto &leg : order.paymentLegs)
+                badge(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method) + QLatin1Char(' ')
+                      + format.fmtMoney(double(leg.amount)));
+        }
+        infoLayout->addWidget(row(t(QStringLiteral("orders.payment")), badges, QStringLiteral("info-payment")));
+    }
     card(info, QStringLiteral("order-info"));
 
     if (order.delivery) {

@@ -118,6 +118,7 @@ struct DeliverySheetHarness : test::OrdersFixture
     std::string deliveryStatus = "preparing";
     bool contactOverride = true;
     bool withCoordinates = true;
+    bool twoLegs = false;
     std::vector<QUrl> opened;
 
     explicit DeliverySheetHarness(const QString &language, QList<QString> capabilities)
@@ -131,6 +132,9 @@ struct DeliverySheetHarness : test::OrdersFixture
                 std::string order = test::orderJson("o7", "completed", extra);
                 // The later keys win in the decoder's object, so drop the dine-in default.
                 order.replace(order.find(R"("order_type":"dine_in",)"), 23, "");
+                if (twoLegs)
+                    order.replace(order.find(R"("payment_legs":[])"), 17,
+                                  R"("payment_legs":[{"amount":6400,"method":"cash"},{"amount":5000,"method":"voucher"}])");
                 return core::fakes::jsonAnswer(order);
             }
             if (request.path == QStringLiteral("/delivery-orders/d7"))
@@ -203,6 +207,10 @@ TEST_P(DeliverySheetTest, ShowsContactNoteTimelineAndMapLink)
     test::settle();
     ASSERT_EQ(harness.opened.size(), 1u);
     EXPECT_EQ(harness.opened[0].query(), QStringLiteral("api=1&query=30.5,31.25"));
+    // One leg or none: the order's method alone.
+    const auto badges = sheet->findChildren<QWidget *>(QStringLiteral("info-payment-badge"));
+    ASSERT_EQ(badges.size(), 1);
+    EXPECT_EQ(badges[0]->accessibleName(), t(QStringLiteral("payments.cash")));
 }
 
 TEST_P(DeliverySheetTest, RejectedDeliveryAndNoCustomerRight)
@@ -227,8 +235,17 @@ TEST_P(DeliverySheetTest, OwnContactAsksForNoHolder)
 {
     DeliverySheetHarness harness(QString::fromLatin1(GetParam()), {QStringLiteral("customers.view")});
     harness.contactOverride = false;
+    harness.twoLegs = true;
     OrderSheet *sheet = harness.open();
     ASSERT_NE(sheet, nullptr);
+    // Two legs: a badge per leg with its amount; a method without a text shows its code.
+    const core::Translator t = harness.container->read(core::tProvider);
+    const core::DashFormat format = harness.container->read(core::formatProvider);
+    QStringList badges;
+    for (auto *badge : sheet->findChildren<QWidget *>(QStringLiteral("info-payment-badge")))
+        badges << badge->accessibleName();
+    EXPECT_EQ(badges, (QStringList{t(QStringLiteral("payments.cash")) + QLatin1Char(' ') + format.fmtMoney(6400.0),
+                                   QStringLiteral("voucher ") + format.fmtMoney(5000.0)}));
     EXPECT_EQ(harness.asked(QStringLiteral("/delivery-orders/d7")), 1);
     EXPECT_EQ(harness.asked(QStringLiteral("/customers/c1")), 0);
     EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("delivery-contact-note")), nullptr);

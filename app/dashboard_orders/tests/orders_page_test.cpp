@@ -293,6 +293,30 @@ TEST_P(OrdersPageTest, TheDeliverySectionFollowsTheReport)
     }
 }
 
+TEST_P(OrdersPageTest, RealtimeEventsReloadWhatIsShown)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    const auto count = [&](const QString &suffix) {
+        return std::count_if(harness.transport->requests.begin(), harness.transport->requests.end(),
+                             [&](const api::ApiRequest &request) { return request.path.endsWith(suffix); });
+    };
+    const auto lists = harness.lists().size();
+    const auto bus = harness.container->read(core::realtimeBusProvider);
+    // A till event concerns neither the list nor a delivery.
+    bus->dispatch({QStringLiteral("till.closed"), QStringLiteral("{}"), std::nullopt});
+    test::settle();
+    EXPECT_EQ(harness.lists().size(), lists);
+    bus->invalidate({QStringLiteral("/orders")});
+    test::settle();
+    EXPECT_EQ(harness.lists().size(), lists + 1);
+    const auto reports = count(QStringLiteral("/delivery-sales"));
+    bus->dispatch({QStringLiteral("resync"), QStringLiteral("{}"), std::nullopt});
+    test::settle();
+    EXPECT_EQ(harness.lists().size(), lists + 2);
+    EXPECT_GT(count(QStringLiteral("/delivery-sales")), reports);
+}
+
 TEST_P(OrdersPageTest, RowMenuOffersVoidOnlyForCompletedOrders)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
