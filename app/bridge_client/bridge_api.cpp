@@ -341,6 +341,34 @@ QCoro::Task<QByteArray> xlsxWrite(QString descriptionJson, std::optional<QByteAr
     co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.bytes(); });
 }
 
+QCoro::Task<std::optional<UnusableStore>> storeDiagnose(QString dbPath)
+{
+    ArgWriter w;
+    w.text(dbPath);
+    const QByteArray envelope = co_await bridge().callAsync(fn::store_diagnose, w.buffer());
+    co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) -> std::optional<UnusableStore> {
+        if (!r.present())
+            return std::nullopt;
+        UnusableStore u;
+        const uint8_t reason = r.u8();
+        if (reason > 2)
+            throw VeltoError::internal(QStringLiteral("unknown store diagnosis %1").arg(reason));
+        u.reason = static_cast<UnusableStore::Reason>(reason);
+        u.path = r.text();
+        u.queuedCommands = r.optionalI64();
+        u.detail = r.text();
+        return u;
+    });
+}
+
+QCoro::Task<QString> storeMoveAside(QString dbPath)
+{
+    ArgWriter w;
+    w.text(dbPath);
+    const QByteArray envelope = co_await bridge().callAsync(fn::store_move_aside, w.buffer());
+    co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.text(); });
+}
+
 namespace rules {
 
 QString coreVersion()

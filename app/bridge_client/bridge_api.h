@@ -115,6 +115,22 @@ private:
 QCoro::Task<QString> xlsxRead(QByteArray bytes);
 QCoro::Task<QByteArray> xlsxWrite(QString descriptionJson, std::optional<QByteArray> logo);
 
+// A store file that cannot be used at all, as the native side diagnosed it.
+struct UnusableStore
+{
+    enum class Reason { corrupt = 0, unreadable = 1, newer = 2 };
+    Reason reason = Reason::corrupt;
+    QString path;
+    // Commands still queued in it, when its outbox could be read.
+    std::optional<int64_t> queuedCommands;
+    QString detail; // SQLite's own message
+};
+// Why the store file at dbPath cannot be used; none when it reads. Reads only.
+QCoro::Task<std::optional<UnusableStore>> storeDiagnose(QString dbPath);
+// Renames the file and its side files under a dated name beside it (never deletes); answers
+// the new path.
+QCoro::Task<QString> storeMoveAside(QString dbPath);
+
 // Rule calls: synchronous and pure; a refusal comes back as none.
 namespace rules {
 QString coreVersion();

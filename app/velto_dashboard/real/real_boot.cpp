@@ -13,6 +13,7 @@
 #include "design_system/theme.h"
 #include "dashboard_core/ports/ports_rules.h"
 #include "velto_dashboard/real/real_rules_port.h"
+#include "velto_dashboard/real/real_bad_store.h"
 #include "velto_dashboard/demo/demo_session.h"
 #include "dashboard_mock/mock_demo.h"
 #include "dashboard_mock/mock_server.h"
@@ -200,7 +201,10 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     detail::OpenedCore &opened = detail::openedCore();
     if (!opened.core || opened.dbPath != config.dbPath) {
         opened.core.reset();
-        opened.core = co_await bc::VeltoBridge::newInstance(config);
+        // An unusable store file fails boot with its own error, which offers to move it aside.
+        const bool arabic = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
+        auto opening = openCoreOrDiagnose(config, arabic);
+        opened.core = co_await std::move(opening);
         opened.dbPath = config.dbPath;
     }
     std::shared_ptr<bc::VeltoBridge> core = opened.core;

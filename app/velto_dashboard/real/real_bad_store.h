@@ -1,0 +1,72 @@
+// A store file that cannot be used at all stops boot with its own failure, and the window that
+// explains it in the user's language, names the file, says what happens to the commands still
+// queued in it, and on the user's word moves it aside (kept, never deleted) and boots afresh.
+#pragma once
+
+#include "bridge_client/bridge_api.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QLabel;
+class QPushButton;
+
+namespace velto::app {
+
+// Boot's failure when the core's store file cannot be opened and the file itself is at fault.
+class UnusableStoreError : public std::runtime_error
+{
+public:
+    UnusableStoreError(bridge_client::UnusableStore store, bool arabic);
+    const bridge_client::UnusableStore &store() const noexcept { return m_store; }
+    // The user's language when boot stopped.
+    bool arabic() const noexcept { return m_arabic; }
+
+private:
+    bridge_client::UnusableStore m_store;
+    bool m_arabic;
+};
+
+// Opens the core; when that fails and the store file is diagnosed unusable, throws
+// UnusableStoreError instead of the open's own error. Any other failure is rethrown as is.
+QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>> openCoreOrDiagnose(bridge_client::VeltoConfig config,
+                                                                             bool arabic);
+
+// The texts of the window, in Arabic or English.
+struct BadStoreTexts
+{
+    QString title;
+    QString message; // what happened, the file's path and the queued commands
+    QString moveAside;
+    QString retry;
+    static BadStoreTexts of(const bridge_client::UnusableStore &store, bool arabic);
+    static QString moveFailed(const QString &detail, bool arabic);
+};
+
+// Offers to move the file aside and start fresh, or to retry as it is. `onRetry` runs boot
+// again: after a successful move, or at once for Retry. Nothing is moved without the click.
+class BadStoreWindow : public QMainWindow
+{
+public:
+    BadStoreWindow(const bridge_client::UnusableStore &store, bool arabic, std::function<void()> onRetry,
+                   QWidget *parent = nullptr);
+
+private:
+    static QCoro::Task<> moveAside(QPointer<BadStoreWindow> self);
+
+    bridge_client::UnusableStore m_store;
+    bool m_arabic;
+    std::function<void()> m_onRetry;
+    QLabel *m_status = nullptr;
+    QPushButton *m_moveButton = nullptr;
+    QPushButton *m_retryButton = nullptr;
+};
+
+} // namespace velto::app
