@@ -135,7 +135,8 @@ void loadBaseTenantRows(MockDb &db)
         for (const seed::SeedPerson &person : seed::oakrunPeople())
             members += person.role == kind ? 1 : 0;
         json::object row;
-        row["editable"] = false;
+        // Only the owner roles hold everything and have no grants to edit.
+        row["editable"] = kind != "org_admin" && kind != "super_admin";
         row["grants"] = std::move(grants);
         row["id"] = jsonString(systemRoleId(QString::fromLatin1(name.kind)));
         row["is_system"] = true;

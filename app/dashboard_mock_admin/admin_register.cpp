@@ -4,6 +4,7 @@
 #include "dashboard_mock_admin/admin_branches_mock.h"
 #include "dashboard_mock_admin/admin_devices_mock.h"
 #include "dashboard_mock_admin/admin_orgs_mock.h"
+#include "dashboard_mock_admin/admin_roles_mock.h"
 #include "dashboard_mock_admin/admin_seed.h"
 #include "dashboard_mock_admin/admin_session_mock.h"
 #include "dashboard_mock_admin/admin_users.h"
@@ -19,6 +20,7 @@ void registerAdminMocks(MockServer &server, MockDb &db)
     registerUsersMocks(server, db);
     registerBranchesMocks(server, db);
     registerDevicesMocks(server, db);
+    registerRolesMocks(server, db);
     registerSessionMocks(server, db);
 }
 
