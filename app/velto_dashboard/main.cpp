@@ -1,6 +1,7 @@
 // Desktop entry of the dashboard: runs boot, then the app; a failed boot shows the error
 // window, whose Retry runs the entry again.
 #include "velto_dashboard/real/real_boot.h"
+#include "velto_dashboard/real/real_bad_store.h"
 
 #include "dashboard_shell/shell_app.h"
 #include "dashboard_shell/shell_strings.h"
@@ -74,6 +75,8 @@ QCoro::Task<> runEntry()
         BootedApp booted = co_await bootReal(options);
         g_booted = std::make_unique<BootedApp>(std::move(booted));
         next = appWindow(*g_booted);
+    } catch (const UnusableStoreError &e) {
+        next = new BadStoreWindow(e.store(), e.arabic(), [] { runEntry(); });
     } catch (const std::exception &e) {
         next = new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(), [] { runEntry(); });
     } catch (...) {
