@@ -365,6 +365,8 @@ OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, 
             m_route->pop();
     });
     headerLayout->addWidget(close, 0, Qt::AlignTop);
+    m_headerLayout = headerLayout;
+    m_close = close;
     layout->addWidget(header);
 
     auto *scroll = new QScrollArea;
@@ -376,6 +378,18 @@ OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, 
     scroll->setWidget(holder);
     layout->addWidget(scroll, 1);
     apply();
+}
+
+void OrderSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Full screen puts the close button first, where a back button would be.
+    const bool full = kit::DashSurfaceScope::maybeOf(this) == std::optional(kit::DashSurfaceMode::FullScreen);
+    m_headerLayout->removeWidget(m_close);
+    if (full)
+        m_headerLayout->insertWidget(0, m_close, 0, Qt::AlignTop);
+    else
+        m_headerLayout->addWidget(m_close, 0, Qt::AlignTop);
 }
 
 void OrderSheet::toggleIngredients(const QString &lineId)

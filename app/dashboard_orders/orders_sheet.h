@@ -22,6 +22,7 @@
 #include <functional>
 #include <set>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -97,6 +98,9 @@ public:
     // Opens or closes a line's ingredients.
     void toggleIngredients(const QString &lineId);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void apply();
     QWidget *buildBody(const api::OrderFull &order, const std::optional<QList<api::OrgIngredient>> &catalog);
@@ -121,6 +125,8 @@ private:
     QLabel *m_subtitle = nullptr;
     QWidget *m_pills = nullptr;
     kit::DashButton *m_void = nullptr;
+    kit::DashButton *m_close = nullptr;
+    QHBoxLayout *m_headerLayout = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
 };
