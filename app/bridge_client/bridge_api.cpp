@@ -346,19 +346,21 @@ QCoro::Task<std::optional<UnusableStore>> storeDiagnose(QString dbPath)
     ArgWriter w;
     w.text(dbPath);
     const QByteArray envelope = co_await bridge().callAsync(fn::store_diagnose, w.buffer());
-    co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) -> std::optional<UnusableStore> {
-        if (!r.present())
-            return std::nullopt;
-        UnusableStore u;
-        const uint8_t reason = r.u8();
-        if (reason > 2)
-            throw VeltoError::internal(QStringLiteral("unknown store diagnosis %1").arg(reason));
-        u.reason = static_cast<UnusableStore::Reason>(reason);
-        u.path = r.text();
-        u.queuedCommands = r.optionalI64();
-        u.detail = r.text();
-        return u;
-    });
+    co_return decodeResult(envelope, throwVeltoError,
+                           [](ResultReader &r) -> std::optional<UnusableStore> {
+                               if (!r.present())
+                                   return std::nullopt;
+                               UnusableStore u;
+                               const uint8_t reason = r.u8();
+                               if (reason > 2)
+                                   throw VeltoError::internal(
+                                       QStringLiteral("unknown store diagnosis %1").arg(reason));
+                               u.reason = static_cast<UnusableStore::Reason>(reason);
+                               u.path = r.text();
+                               u.queuedCommands = r.optionalI64();
+                               u.detail = r.text();
+                               return u;
+                           });
 }
 
 QCoro::Task<QString> storeMoveAside(QString dbPath)
