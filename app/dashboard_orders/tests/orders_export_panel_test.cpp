@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,7 @@ TEST_P(ExportPanelTest, TheRequestCarriesTheMergedFiltersAndAnEmptyAnswerKeepsTh
     EXPECT_TRUE(panel->busy());
     EXPECT_FALSE(harness.in<kit::DashButton>(QStringLiteral("export-cancel"))->isEnabled());
     harness.in<kit::DashButton>(QStringLiteral("export-cancel"))->activate();
+    QTest::keyClick(panel, Qt::Key_Escape);
     panel->runExport();
     test::settle();
     ASSERT_EQ(harness.exports().size(), 1u);
