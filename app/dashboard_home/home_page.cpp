@@ -73,7 +73,7 @@ HomePage::HomePage(platform::ProviderContainer &container, QWidget *parent)
     subtitleLayout->setContentsMargins(0, 0, 0, 0);
 
     kit::DashPageHeaderSpec header;
-    header.title = QString();
+    header.title = greeting();
     header.subtitleWidget = m_subtitle;
     m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, false, this);
     auto *layout = new QVBoxLayout(this);
@@ -102,8 +102,7 @@ void HomePage::update()
     const core::Scope scope = m_watcher.watch(core::currentScopeProvider);
     const HomeData data = HomeData::watch(m_watcher, scope);
 
-    m_scaffold->header()->ensureBuilt();
-    m_scaffold->header()->titleLabel()->setText(greeting());
+    applyGreeting();
     if (m_scopeLine)
         m_scopeLine->deleteLater();
     m_scopeLine = new HomeScopeLine(data, t, m_subtitle);
@@ -132,6 +131,13 @@ void HomePage::update()
     m_margin->setScope(scope);
     m_delivery->setScope(scope);
     arrange();
+}
+
+void HomePage::applyGreeting()
+{
+    // The scaffold builds its header when first shown.
+    if (auto *header = m_scaffold->header(); header && header->titleLabel())
+        header->titleLabel()->setText(greeting());
 }
 
 void HomePage::arrange()
@@ -169,6 +175,7 @@ void HomePage::resizeEvent(QResizeEvent *event)
 void HomePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    applyGreeting();
     if (QWidget *top = window(); top && top != this)
         top->installEventFilter(this);
     arrange();

@@ -58,6 +58,7 @@ protected:
 private:
     void update();
     void arrange();
+    void applyGreeting();
 
     platform::ProviderContainer &m_container;
     platform::ProviderWatcher m_watcher;

@@ -302,6 +302,8 @@ HomeReveal::HomeReveal(QWidget *child, int index, std::chrono::milliseconds step
 void HomeReveal::apply(double value)
 {
     m_value = value;
+    if (!m_child)
+        return;
     if (m_effect)
         m_effect->setOpacity(value);
     if (value >= 1.0 && m_effect) {
@@ -330,7 +332,8 @@ void HomeReveal::showEvent(QShowEvent *event)
 void HomeReveal::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_child->setGeometry(0, int(std::lround((1.0 - m_value) * kRevealRise)), width(), height());
+    if (m_child)
+        m_child->setGeometry(0, int(std::lround((1.0 - m_value) * kRevealRise)), width(), height());
 }
 
 bool HomeReveal::event(QEvent *event)
@@ -343,22 +346,22 @@ bool HomeReveal::event(QEvent *event)
 
 bool HomeReveal::hasHeightForWidth() const
 {
-    return m_child->hasHeightForWidth();
+    return m_child && m_child->hasHeightForWidth();
 }
 
 int HomeReveal::heightForWidth(int width) const
 {
-    return m_child->heightForWidth(width);
+    return m_child ? m_child->heightForWidth(width) : 0;
 }
 
 QSize HomeReveal::sizeHint() const
 {
-    return m_child->sizeHint();
+    return m_child ? m_child->sizeHint() : QSize();
 }
 
 QSize HomeReveal::minimumSizeHint() const
 {
-    return m_child->minimumSizeHint();
+    return m_child ? m_child->minimumSizeHint() : QSize();
 }
 
 } // namespace velto::home

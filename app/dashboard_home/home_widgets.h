@@ -115,7 +115,7 @@ class HomeReveal : public QWidget
 public:
     HomeReveal(QWidget *child, int index, std::chrono::milliseconds step, QWidget *parent = nullptr);
     [[nodiscard]] double value() const { return m_value; }
-    [[nodiscard]] QWidget *child() const { return m_child; }
+    [[nodiscard]] QWidget *child() const { return m_child.data(); }
     [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
     [[nodiscard]] bool hasHeightForWidth() const override;
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -129,7 +129,7 @@ protected:
 
 private:
     void apply(double value);
-    QWidget *m_child;
+    QPointer<QWidget> m_child;
     int m_index;
     std::chrono::milliseconds m_step;
     QVariantAnimation *m_animation = nullptr;

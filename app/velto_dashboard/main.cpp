@@ -10,9 +10,9 @@
 #include "dashboard_mock_selling/selling_register.h"
 #include "dashboard_home/home_route.h"
 #include "dashboard_kit/foundation/press.h"
+#include "dashboard_mock/mock_demo.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -125,16 +125,14 @@ private:
     {
         if (!page)
             return;
-        for (const char *field : {"signin-email", "signin-password"}) {
+        const QString login = velto::mock::demoPersonaEntry(velto::mock::Persona::Owner).login;
+        for (const auto &[field, text] : {std::pair{"signin-email", login}, std::pair{"signin-password", QStringLiteral("demo")}}) {
             QWidget *input = page->findChild<QWidget *>(QString::fromLatin1(field));
             auto *edit = input ? input->findChild<QLineEdit *>() : nullptr;
             if (!edit)
                 continue;
             edit->setFocus();
-            for (const QChar c : QStringLiteral("owner")) {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QCoreApplication::sendEvent(edit, &press);
-            }
+            edit->insert(text);
         }
         if (auto *submit = page->findChild<velto::kit::DashPressable *>(QStringLiteral("signin-submit")))
             submit->activate();

@@ -114,6 +114,7 @@ TEST(HomePaymentsTest, MethodMapsSumRoundAndRank)
 
 TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
 {
+    test::HomeFixture fixture; // installs the average ticket rule
     const HomeData data(orgScope(QStringLiteral("b2")), AsyncValue<api::BranchSalesReport>::loading(),
                         comparisonOf({branch("b1", 1000, 4, 100, R"({"cash":1000})"),
                                       branch("b2", 500, 2, std::nullopt, R"({"card":500})")}));

@@ -4,6 +4,7 @@
 #include "dashboard_home/home_page.h"
 #include "dashboard_home/home_widgets.h"
 
+#include "dashboard_kit/buttons.h"
 #include "dashboard_kit/display.h"
 #include "dashboard_kit/page.h"
 #include "dashboard_kit/stats.h"
@@ -20,6 +21,17 @@ namespace {
 
 using test::comparison;
 using test::comparisonRow;
+
+// The card's error states that show (replaced bodies wait hidden for their deletion). Found by
+// name: the kit's state widgets carry no meta-object of their own to cast by.
+QList<kit::DashErrorState *> shownErrors(const QWidget *root)
+{
+    QList<kit::DashErrorState *> out;
+    for (QWidget *child : root->findChildren<QWidget *>(QStringLiteral("home-error")))
+        if (child->isVisible())
+            out.append(static_cast<kit::DashErrorState *>(child));
+    return out;
+}
 
 TEST(HomeEqualRowTest, WeightsShareTheWidthAndRightToLeftMirrors)
 {
@@ -135,11 +147,12 @@ TEST(HomePageTest, ReducedMotionShowsEverySectionAtOnce)
 {
     PageHarness harness;
     harness.open(1280);
-    const auto reveals = harness.page->findChildren<HomeReveal *>();
-    ASSERT_GE(reveals.size(), 3);
-    for (const HomeReveal *reveal : reveals) {
+    for (QWidget *card : {static_cast<QWidget *>(harness.page->trendCard()),
+                          static_cast<QWidget *>(harness.page->paymentCard())}) {
+        const auto *reveal = dynamic_cast<const HomeReveal *>(card->parentWidget());
+        ASSERT_TRUE(reveal);
         EXPECT_EQ(reveal->value(), 1.0);
-        EXPECT_EQ(reveal->child()->y(), 0);
+        EXPECT_EQ(card->y(), 0);
     }
 }
 
@@ -178,14 +191,14 @@ TEST(HomePageTest, AFailedComparisonOffersARetryThatAsksAgain)
     PageHarness harness;
     harness.fail(QStringLiteral("/reports/orgs/o1/comparison"), 400);
     harness.open(1280);
-    const auto errors = harness.page->paymentCard()->findChildren<kit::DashErrorState *>();
+    const auto errors = shownErrors(harness.page->paymentCard());
     ASSERT_EQ(errors.size(), 1);
     const int before = harness.count(QStringLiteral("/reports/orgs/o1/comparison"));
     harness.answer(QStringLiteral("/reports/orgs/o1/comparison"), comparison({comparisonRow("b1", "Zamalek", 100, 1)}));
     errors[0]->retryButton()->activate();
     test::settle();
     EXPECT_EQ(harness.count(QStringLiteral("/reports/orgs/o1/comparison")), before + 1);
-    EXPECT_TRUE(harness.page->paymentCard()->findChildren<kit::DashErrorState *>().isEmpty());
+    EXPECT_TRUE(shownErrors(harness.page->paymentCard()).isEmpty());
 }
 
 TEST(HomePageTest, BranchScopeShowsItsOpenTills)
@@ -221,7 +234,7 @@ TEST(HomePageTest, AFailedTillsRequestReadsAsNoOpenTill)
     const auto *none = harness.page->openTillsCard()->findChild<QLabel *>(QStringLiteral("home-no-open-till"));
     ASSERT_TRUE(none);
     EXPECT_EQ(none->text(), QStringLiteral("No till is open right now."));
-    EXPECT_TRUE(harness.page->openTillsCard()->findChildren<kit::DashErrorState *>().isEmpty());
+    EXPECT_TRUE(shownErrors(harness.page->openTillsCard()).isEmpty());
 }
 
 TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
@@ -259,8 +272,8 @@ TEST(HomePageTest, NoOrganisationRequestsNothing)
     harness.scope.orgId.reset();
     harness.open(1280);
     EXPECT_TRUE(harness.transport->requests.empty());
-    EXPECT_TRUE(harness.page->trendCard()->findChild<kit::DashEmptyState *>());
-    EXPECT_TRUE(harness.page->paymentCard()->findChild<kit::DashEmptyState *>());
+    EXPECT_TRUE(harness.page->trendCard()->findChild<QWidget *>(QStringLiteral("home-empty")));
+    EXPECT_TRUE(harness.page->paymentCard()->findChild<QWidget *>(QStringLiteral("home-empty")));
 }
 
 } // namespace
