@@ -514,9 +514,12 @@ void TillReportView::apply()
     spec.title = t(QStringLiteral("tills.report.title"));
     spec.subtitle = report.value() ? report.value()->till.tellerName : t(QStringLiteral("common.loading"));
     spec.body = body;
-    m_surface = new kit::DashSurface(std::move(spec), m_route);
-    m_surface->setObjectName(QStringLiteral("till-report-surface"));
-    m_layout->addWidget(m_surface);
+    auto *surface = new kit::DashSurface(std::move(spec), m_route);
+    surface->setObjectName(QStringLiteral("till-report-surface"));
+    m_layout->addWidget(surface);
+    // The replacement surface is built at once, so the panel never shows an empty frame.
+    surface->ensureBuilt();
+    m_surface = surface;
 }
 
 QWidget *TillReportView::buildBody(const api::TillReportResponse &report, const std::optional<api::ShiftSummary> &summary)
