@@ -103,8 +103,6 @@ protected:
         if (event->type() != QEvent::Paint)
             return false;
         const QString name = watched->objectName();
-        if (qEnvironmentVariableIsSet("VELTO_PROBE_DEBUG") && name.startsWith(QLatin1String("Home")))
-            std::fprintf(stderr, "paint %s\n", qPrintable(name));
         if (!m_signingIn && name == QLatin1String("DashSignInPage")) {
             if (!m_home) {
                 done();
