@@ -2,6 +2,7 @@
 
 #include "dashboard_api/generated/client_operations.h"
 
+#include <QDebug>
 #include <QUrl>
 
 #include <boost/json/parse.hpp>
@@ -97,8 +98,30 @@ void MockServer::onOperation(std::string_view operationId, MockHandler handler)
     on(fromUtf8View(row->method), fromUtf8View(row->path), std::move(handler));
 }
 
+void MockServer::deferSetup(std::function<void(MockServer &)> setup)
+{
+    m_deferred.push_back(std::move(setup));
+}
+
+void MockServer::runDeferredSetup() const
+{
+    // Taken out first: a step may register routes and query them.
+    while (!m_deferred.empty()) {
+        auto steps = std::move(m_deferred);
+        m_deferred.clear();
+        for (auto &step : steps) {
+            try {
+                step(const_cast<MockServer &>(*this));
+            } catch (const std::exception &error) {
+                qWarning("demo service: a setup step failed: %s", error.what());
+            }
+        }
+    }
+}
+
 bool MockServer::handles(const QString &method, const QString &pathTemplate) const
 {
+    runDeferredSetup();
     const QString upper = method.toUpper();
     return std::any_of(m_routes.begin(), m_routes.end(), [&](const auto &route) {
         return route->method == upper && route->pathTemplate == pathTemplate;
@@ -107,6 +130,7 @@ bool MockServer::handles(const QString &method, const QString &pathTemplate) con
 
 QStringList MockServer::routes() const
 {
+    runDeferredSetup();
     QStringList out;
     for (const auto &route : m_routes)
         out.append(route->method + QLatin1Char(' ') + route->pathTemplate);
@@ -182,6 +206,7 @@ MockRequest MockServer::requestOf(const api::ApiRequest &request, QMap<QString, 
 
 QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
 {
+    runDeferredSetup();
     const QString method = request.method.toUpper();
     const auto found = match(method, request.path, false);
     if (!found)
@@ -209,6 +234,7 @@ QCoro::Task<api::ApiResponse> MockServer::send(api::ApiRequest request)
 
 api::ApiStream MockServer::stream(api::ApiRequest request)
 {
+    runDeferredSetup();
     const QString method = request.method.toUpper();
     const auto found = match(method, request.path, true);
     try {

@@ -42,6 +42,11 @@ public:
     void setPersona(Persona persona) { m_persona = persona; }
     void setRefusalWords(MockRefusalWords words) { m_words = std::move(words); }
 
+    // Work that fills the server (seeds, registrars), run in order just before the first request,
+    // stream or route query: demo start-up paints the sign-in page without waiting for the seed.
+    // A step that throws is logged and skipped; the routes it did not register answer 404.
+    void deferSetup(std::function<void(MockServer &)> setup);
+
     // Registering a method and template again replaces the handler and moves the route last.
     void on(const QString &method, const QString &pathTemplate, MockHandler handler);
     void onAsync(const QString &method, const QString &pathTemplate, MockAsyncHandler handler);
@@ -95,6 +100,8 @@ private:
     std::shared_ptr<MockContext> m_context;
     Persona m_persona;
     MockRefusalWords m_words;
+    mutable std::vector<std::function<void(MockServer &)>> m_deferred;
+    void runDeferredSetup() const;
     std::vector<std::shared_ptr<const Route>> m_routes;
     std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
 };

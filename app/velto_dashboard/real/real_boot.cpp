@@ -224,11 +224,13 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         booted.demoServer = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
         // The demo tenants and their administration answers come first: every area reads them.
-        mock::registerAdminMocks(*booted.demoServer, booted.demoServer->context().db());
+        // Seeding waits for the first request, so the sign-in page paints without it.
+        booted.demoServer->deferSetup([](mock::MockServer &server) { mock::registerAdminMocks(server, server.context().db()); });
         if (options.areas) {
             for (const core::DashArea &area : *options.areas) {
                 if (area.registerMocks)
-                    area.registerMocks(*booted.demoServer, booted.demoServer->context().db());
+                    booted.demoServer->deferSetup(
+                        [registrar = area.registerMocks](mock::MockServer &server) { registrar(server, server.context().db()); });
             }
         }
         serviceTransport = booted.demoServer;
