@@ -40,6 +40,23 @@ TEST(MockServerRoutesTest, RegisteringAgainReplacesAndMovesLast)
     EXPECT_FALSE(server.handles(QStringLiteral("GET"), QStringLiteral("/orders/{id}")));
 }
 
+TEST(MockServerRoutesTest, DeferredSetupRunsOnceBeforeTheFirstRequestAndSurvivesAFailingStep)
+{
+    MockServer server(newContext());
+    int runs = 0;
+    server.deferSetup([](MockServer &) { throw std::runtime_error("seed broke"); });
+    server.deferSetup([&runs](MockServer &s) {
+        ++runs;
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+    });
+    EXPECT_EQ(runs, 0);
+    const MockResponse first = respondNow(server, get(QStringLiteral("/ping")));
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(bodyText(first), "\"pong\"");
+    (void) respondNow(server, get(QStringLiteral("/ping")));
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)
 {
     MockServer server(newContext());
