@@ -31,6 +31,8 @@ DashRouteHost::DashRouteHost(platform::ProviderContainer &container, const core:
     : QWidget(parent), m_watcher(this, container, [this] { apply(); }), m_route(&route), m_state(state)
 {
     setObjectName(QStringLiteral("DashRouteHost"));
+    // A page may be built before the host is placed in the shell: its builder finds the container here.
+    platform::setProviderContainer(this, &container);
     setProperty(kPageKeyProperty, state.pageKey);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

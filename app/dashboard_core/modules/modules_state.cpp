@@ -117,7 +117,7 @@ bool sendsToOnboarding(std::optional<bool> completed, const QList<QString> &modu
                        bool modulesLoaded, const QString &role, bool skipped)
 {
     return role == QLatin1String("org_admin") && !skipped && modulesLoaded
-           && modules.contains(QStringLiteral("pos")) && completed != true;
+           && modules.contains(QStringLiteral("pos")) && completed == false;
 }
 
 const platform::FutureProvider<ModuleList> orgModulesQueryProvider{"orgModulesQueryProvider",

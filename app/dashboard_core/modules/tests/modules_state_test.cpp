@@ -55,7 +55,8 @@ TEST(OnboardingTest, WhoIsSentToOnboarding)
 {
     const QList<QString> pos = {"pos"};
     EXPECT_TRUE(sendsToOnboarding(false, pos, true, "org_admin", false));
-    EXPECT_TRUE(sendsToOnboarding(std::nullopt, pos, true, "org_admin", false));
+    // Unknown (loading or failed) is not "not completed": no redirect.
+    EXPECT_FALSE(sendsToOnboarding(std::nullopt, pos, true, "org_admin", false));
     EXPECT_FALSE(sendsToOnboarding(true, pos, true, "org_admin", false));
     EXPECT_FALSE(sendsToOnboarding(false, {"sulvane"}, true, "org_admin", false));
     EXPECT_FALSE(sendsToOnboarding(false, pos, true, "branch_manager", false));
