@@ -45,6 +45,23 @@ public:
 // The process-wide system clock.
 [[nodiscard]] std::shared_ptr<Clock> systemClock();
 
+// The system clock moved by a fixed offset; timers run on the system clock. Demo mode lives on
+// the demo service's day this way.
+class ShiftedClock final : public Clock
+{
+public:
+    explicit ShiftedClock(Duration offset) : m_offset(offset) {}
+    [[nodiscard]] TimePoint now() const override { return systemClock()->now() + m_offset; }
+    [[nodiscard]] std::unique_ptr<TimerHandle> startTimer(Duration delay,
+                                                          std::function<void()> callback) override
+    {
+        return systemClock()->startTimer(delay, std::move(callback));
+    }
+
+private:
+    Duration m_offset;
+};
+
 // Manual time for tests: timers fire only inside advance(), in due order, each at its own time,
 // with the microtasks they queue run before the next timer fires.
 class FakeClock final : public Clock

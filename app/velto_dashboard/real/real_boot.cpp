@@ -15,6 +15,8 @@
 #include "velto_dashboard/real/real_rules_port.h"
 #include "velto_dashboard/real/real_bad_store.h"
 #include "velto_dashboard/demo/demo_session.h"
+#include "dashboard_mock/mock_clock.h"
+#include "platform/platform_clock.h"
 #include "dashboard_mock/mock_demo.h"
 #include "dashboard_mock/mock_server.h"
 #include "dashboard_mock_admin/admin_register.h"
@@ -274,8 +276,15 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     overrides.push_back(core::offlineCacheProvider.overrideWithValue(std::shared_ptr<core::OfflineCache>(offline)));
     overrides.push_back(realTransportOverride(serviceTransport));
     overrides.push_back(core::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
-    if (booted.demo)
+    if (booted.demo) {
         overrides.push_back(mock::demoModeProvider.overrideWithValue(mock::makeDemoMode()));
+        // The demo service's seed is thirty days up to its own "now": the app's periods start there.
+        const auto offset = std::chrono::milliseconds(mock::MockClock::defaultNow().toMSecsSinceEpoch())
+                            - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch());
+        overrides.push_back(platform::clockProvider.overrideWithValue(
+            std::shared_ptr<platform::Clock>(std::make_shared<platform::ShiftedClock>(offset))));
+    }
     overrides.push_back(
         core::exportGatewayProvider.overrideWithValue(std::shared_ptr<core::ExportGateway>(ports.exportGateway)));
     overrides.push_back(core::fileGatewayProvider.overrideWithValue(std::shared_ptr<core::FileGateway>(ports.fileGateway)));
