@@ -263,3 +263,16 @@ function(velto_check_declared_dependencies)
         message(${ARGV0} "Undeclared library dependencies:\n  ${text}")
     endif()
 endfunction()
+
+# A feature area's string files (i18n/en.json and i18n/ar.json of the calling folder), bundled as
+# Qt resources under the path the string loader looks them up at (areaStringAssets(area)).
+#   velto_area_strings(<target> <resource-prefix>)
+function(velto_area_strings target prefix)
+    set(files)
+    foreach(language IN ITEMS en ar)
+        set(path "${CMAKE_CURRENT_SOURCE_DIR}/i18n/${language}.json")
+        set_source_files_properties(${path} PROPERTIES QT_RESOURCE_ALIAS ${language}.json)
+        list(APPEND files ${path})
+    endforeach()
+    qt_add_resources(${target} ${target}_strings PREFIX "${prefix}" FILES ${files})
+endfunction()

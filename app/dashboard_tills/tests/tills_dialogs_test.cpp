@@ -79,6 +79,8 @@ TEST_P(TillDialogsTest, OpenTillIsPrefilledWithTheSuggestionAndARetryKeepsTheTil
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->cashField()->value(), QStringLiteral("1500"));
     EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    // Read now: the dialog is gone once the second send succeeds.
+    const QString tillKey = dialog->tillKey();
     dialog->submit();
     test::settle();
     EXPECT_FALSE(dialog->busy()); // the lost answer leaves the dialog open with its entry
@@ -87,7 +89,7 @@ TEST_P(TillDialogsTest, OpenTillIsPrefilledWithTheSuggestionAndARetryKeepsTheTil
     test::settle();
     const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open"));
     ASSERT_EQ(sent.size(), 2u);
-    const std::string expected = R"({"id":")" + dialog->tillKey().toStdString() + R"(","opening_cash":150000})";
+    const std::string expected = R"({"id":")" + tillKey.toStdString() + R"(","opening_cash":150000})";
     EXPECT_EQ(bodyOf(sent[0]), expected);
     EXPECT_EQ(bodyOf(sent[1]), expected);
     EXPECT_EQ(harness.overlay<OpenTillDialog>(), nullptr);
