@@ -158,6 +158,8 @@ TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
     EXPECT_FALSE(dialog->submitButton()->isEnabled()); // a blank note cannot be saved
     dialog->setNoteText(QStringLiteral("  float  "));
     EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    // Read now: the dialog is gone once the second send succeeds.
+    const QString clientRef = dialog->clientRef();
     dialog->submit();
     test::settle();
     EXPECT_TRUE(announced.empty()); // nothing changed yet
@@ -165,7 +167,7 @@ TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
     test::settle();
     const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/cash-movements"));
     ASSERT_EQ(sent.size(), 2u);
-    const std::string expected = R"({"amount":-2050,"client_ref":")" + dialog->clientRef().toStdString() + R"(","note":"float"})";
+    const std::string expected = R"({"amount":-2050,"client_ref":")" + clientRef.toStdString() + R"(","note":"float"})";
     EXPECT_EQ(bodyOf(sent[0]), expected);
     EXPECT_EQ(bodyOf(sent[1]), expected);
     ASSERT_EQ(announced.size(), 1u);
