@@ -281,7 +281,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         // The demo service's seed is thirty days up to its own "now": the app's periods start there.
         const auto offset = std::chrono::milliseconds(mock::MockClock::defaultNow().toMSecsSinceEpoch())
                             - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch());
+                                platform::systemClock()->now().time_since_epoch());
         overrides.push_back(platform::clockProvider.overrideWithValue(
             std::shared_ptr<platform::Clock>(std::make_shared<platform::ShiftedClock>(offset))));
     }
