@@ -9,7 +9,7 @@
 // stream, asynchronous notifier) are in provider_async.h. See README.md.
 #pragma once
 
-#include "platform/platform_clock.h"
+#include "platform/clock.h"
 #include "platform/provider_container.h"
 
 namespace velto::platform {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/async_value.h"
-#include "platform/platform_stream.h"
+#include "platform/stream.h"
 #include "platform/provider.h"
 
 #include <qcoro/qcorotask.h>

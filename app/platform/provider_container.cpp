@@ -1,6 +1,6 @@
 #include "platform/provider_container.h"
 
-#include "platform/platform_microtask.h"
+#include "platform/microtask.h"
 #include "platform/provider.h"
 
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #include "platform/provider_core.h"
 
-#include "platform/platform_clock.h"
-#include "platform/platform_microtask.h"
+#include "platform/clock.h"
+#include "platform/microtask.h"
 #include "platform/provider.h"
 
 #include <QtGlobal>

@@ -1,16 +1,16 @@
 // Desktop entry of the dashboard: runs boot, then the app; a failed boot shows the error
 // window, whose Retry runs the entry again.
-#include "velto_dashboard/real/real_boot.h"
-#include "velto_dashboard/real/real_bad_store.h"
+#include "velto_dashboard/real/boot.h"
+#include "velto_dashboard/real/bad_store.h"
 
-#include "dashboard_shell/shell_app.h"
-#include "dashboard_shell/shell_strings.h"
-#include "dashboard_orders/orders_route.h"
-#include "dashboard_tills/tills_route.h"
-#include "dashboard_mock_selling/selling_register.h"
-#include "dashboard_home/home_route.h"
-#include "dashboard_kit/foundation/press.h"
-#include "dashboard_mock/mock_demo.h"
+#include "shell/app.h"
+#include "shell/strings.h"
+#include "orders/route.h"
+#include "tills/route.h"
+#include "mock/selling/register.h"
+#include "home/route.h"
+#include "kit/foundation/press.h"
+#include "mock/demo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -62,13 +62,13 @@ QCoro::Task<> runEntry()
     options.baseUrl = serviceBaseUrl();
     options.systemLocale = QLocale::system().name();
     // The feature areas in boot order; each brings its routes and string files.
-    velto::core::DashArea sell;
+    velto::shell::DashArea sell;
     sell.id = QStringLiteral("sell");
     sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
-    sell.stringAssets = velto::core::areaStringAssets(sell.id);
+    sell.stringAssets = velto::state::areaStringAssets(sell.id);
     sell.registerMocks = velto::mock::selling::registerSellMocks;
-    options.areas = std::make_shared<const std::vector<velto::core::DashArea>>(
-        std::vector<velto::core::DashArea>{velto::home::overviewArea(), sell});
+    options.areas = std::make_shared<const std::vector<velto::shell::DashArea>>(
+        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell});
     options.loadStrings = [areas = options.areas] { return velto::shell::loadDashStrings(areas); };
     QMainWindow *next = nullptr;
     try {

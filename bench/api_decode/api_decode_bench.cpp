@@ -2,9 +2,9 @@
 // readers, and the orders export of 1,000 full orders (lines with add-ons and options, payment
 // legs and payments) through the generated client's decoder; parses the same bytes with
 // Boost.JSON alone for each; prints the times and their ratios.
-#include "dashboard_api/api_answer.h"
-#include "dashboard_api/api_codec.h"
-#include "dashboard_api/generated/client_orders.h"
+#include "api/answer.h"
+#include "api/codec.h"
+#include "api/client/orders.h"
 
 #include <benchmark/benchmark.h>
 

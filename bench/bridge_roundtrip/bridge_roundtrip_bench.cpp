@@ -2,7 +2,7 @@
 // against a bare call of the same rule; and requests relayed to a loopback service with no
 // event stream open and with 64 open. Prints the figures after the runs.
 #include "bridge_client/bridge_api.h"
-#include "velto-till/till_customer.h"
+#include "till/customer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +24,6 @@
 #include <string>
 #include <thread>
 
-namespace bc = velto::bridge_client;
 
 namespace {
 
@@ -54,21 +53,21 @@ void BM_SyncRuleOverBridge(benchmark::State &state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(total);
-        benchmark::DoNotOptimize(bc::rules::averageTicket(total, 7));
+        benchmark::DoNotOptimize(velto::bridge_client::rules::averageTicket(total, 7));
     }
     record(state, "sync", std::chrono::steady_clock::now() - start);
 }
 BENCHMARK(BM_SyncRuleOverBridge);
 
-std::shared_ptr<bc::VeltoBridge> g_core;
+std::shared_ptr<velto::bridge_client::VeltoBridge> g_core;
 
 void BM_AsyncCallToUiThread(benchmark::State &state)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        QByteArray envelope = QCoro::waitFor(bc::DashboardBridge::instance().callAsync(19, [] {
-            bc::ArgWriter w;
-            bc::DashboardBridge::instance().retainCore(g_core->handleId());
+        QByteArray envelope = QCoro::waitFor(velto::bridge_client::DashboardBridge::instance().callAsync(19, [] {
+            velto::bridge_client::ArgWriter w;
+            velto::bridge_client::DashboardBridge::instance().retainCore(g_core->handleId());
             w.u64(g_core->handleId());
             return w.buffer();
         }()));
@@ -124,7 +123,7 @@ private:
     std::thread m_thread;
 };
 
-std::shared_ptr<bc::VeltoBridge> g_served;
+std::shared_ptr<velto::bridge_client::VeltoBridge> g_served;
 
 // Median of the repetitions of the relayed-request cases, in nanoseconds per request.
 std::map<std::string, std::vector<double>> g_repetitions;
@@ -139,10 +138,10 @@ double median(std::vector<double> values)
 
 void relayRequests(benchmark::State &state, const char *name)
 {
-    const bc::ApiCall ping{QStringLiteral("GET"), QStringLiteral("/ping"), {}, {}, std::nullopt, {}, {}};
+    const velto::bridge_client::ApiCall ping{QStringLiteral("GET"), QStringLiteral("/ping"), {}, {}, std::nullopt, {}, {}};
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        bc::ApiReply reply = QCoro::waitFor(g_served->apiRequest(ping));
+        velto::bridge_client::ApiReply reply = QCoro::waitFor(g_served->apiRequest(ping));
         benchmark::DoNotOptimize(reply);
     }
     const std::chrono::nanoseconds took = std::chrono::steady_clock::now() - start;
@@ -156,12 +155,12 @@ BENCHMARK(BM_RequestsWithNoStreamOpen)->Iterations(500)->Repetitions(7)->ReportA
 
 void BM_RequestsWith64StreamsOpen(benchmark::State &state)
 {
-    const bc::ApiCall stream{QStringLiteral("GET"), QStringLiteral("/realtime/stream"), {}, {}, std::nullopt, {}, {}};
+    const velto::bridge_client::ApiCall stream{QStringLiteral("GET"), QStringLiteral("/realtime/stream"), {}, {}, std::nullopt, {}, {}};
     int opened = 0;
-    std::vector<std::unique_ptr<bc::BridgeStreamListener>> listeners;
+    std::vector<std::unique_ptr<velto::bridge_client::BridgeStreamListener>> listeners;
     for (int i = 0; i < 64; ++i) {
-        bc::StreamSinkCallbacks callbacks;
-        callbacks.onItem = [&opened](const bc::ApiStreamItem &item) {
+        velto::bridge_client::StreamSinkCallbacks callbacks;
+        callbacks.onItem = [&opened](const velto::bridge_client::ApiStreamItem &item) {
             if (item.opened)
                 ++opened;
         };
@@ -185,18 +184,18 @@ BENCHMARK(BM_RequestsWith64StreamsOpen)->Iterations(500)->Repetitions(7)->Report
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    bc::BridgeInitOptions options;
+    velto::bridge_client::BridgeInitOptions options;
     // The library's folder is given relative to this program's folder.
     options.libraryDirs = {QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(VELTO_BENCH_LIBRARY_DIR))};
-    bc::DashboardBridge::instance().init(options);
+    velto::bridge_client::DashboardBridge::instance().init(options);
     QTemporaryDir dir;
-    bc::VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
+    velto::bridge_client::VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
                            dir.filePath(QStringLiteral("bench.db")), QStringLiteral("en"), std::nullopt};
-    g_core = QCoro::waitFor(bc::VeltoBridge::newInstance(config));
+    g_core = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(config));
     LoopbackService service;
-    bc::VeltoConfig served{service.url(), QStringLiteral("prod"), dir.filePath(QStringLiteral("served.db")),
+    velto::bridge_client::VeltoConfig served{service.url(), QStringLiteral("prod"), dir.filePath(QStringLiteral("served.db")),
                            QStringLiteral("en"), std::nullopt};
-    g_served = QCoro::waitFor(bc::VeltoBridge::newInstance(served));
+    g_served = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(served));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,16 +2,15 @@
 // owner persona and waits for the home page's revenue trend to paint; alternates with a minimal Qt
 // window and prints both medians. Then builds the demo seed afresh several times and answers the
 // home page's first reports from it, printing the medians of both.
-#include "dashboard_mock/mock_seed.h"
-#include "dashboard_mock/mock_seed_ids.h"
-#include "dashboard_mock/mock_server.h"
-#include "dashboard_mock_home/mock_home_handlers.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "mock/home/handlers.h"
+
+#include "launch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,62 +20,6 @@
 namespace {
 
 using namespace velto::mock;
-
-struct Run
-{
-    double ms = -1;
-    long peakKiB = 0;
-};
-
-long readPeak(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-Run startOnce(const QString &program, const QProcessEnvironment &environment)
-{
-    QTemporaryDir home;
-    QProcessEnvironment own = environment;
-    own.insert(QStringLiteral("HOME"), home.path());
-    own.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    own.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    QProcess process;
-    process.setProcessEnvironment(own);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    Run run;
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, {});
-    if (!process.waitForStarted(10000))
-        return run;
-    QByteArray out;
-    while (!out.contains("painted") && timer.elapsed() < 60000) {
-        if (!process.waitForReadyRead(60000))
-            break;
-        out += process.readAllStandardOutput();
-    }
-    if (out.contains("painted")) {
-        run.ms = double(timer.nsecsElapsed()) / 1e6;
-        run.peakKiB = readPeak(process.processId());
-    }
-    process.kill();
-    process.waitForFinished(5000);
-    return run;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QCoro::Task<void> respondInto(MockServer *server, velto::api::ApiRequest request, std::optional<MockResponse> *out)
 {
@@ -104,36 +47,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELTO_LIBRARY_DIR));
-    environment.remove(QStringLiteral("VELTO_API_BASE_URL"));
-    QProcessEnvironment appEnvironment = environment;
-    appEnvironment.insert(QStringLiteral("VELTO_BENCH_FIRST_PAINT"), QStringLiteral("home"));
-
-    std::vector<double> appTimes, minimalTimes;
-    long appPeak = 0, minimalPeak = 0;
-    (void) startOnce(QStringLiteral(VELTO_APP_BINARY), appEnvironment);
-    (void) startOnce(QStringLiteral(VELTO_MINIMAL_BINARY), environment);
-    for (int i = 0; i < runs; ++i) {
-        const Run minimal = startOnce(QStringLiteral(VELTO_MINIMAL_BINARY), environment);
-        const Run home = startOnce(QStringLiteral(VELTO_APP_BINARY), appEnvironment);
-        if (minimal.ms >= 0)
-            minimalTimes.push_back(minimal.ms);
-        if (home.ms >= 0)
-            appTimes.push_back(home.ms);
-        minimalPeak = std::max(minimalPeak, minimal.peakKiB);
-        appPeak = std::max(appPeak, home.peakKiB);
-    }
-    const double appMs = median(appTimes);
-    const double minimalMs = median(minimalTimes);
-    std::printf("process start to painted home page (demo service, owner sign-in), median of %d runs\n", runs);
-    std::printf("  home page (velto_dashboard):  %8.1f ms  peak %6.1f MiB  (%zu runs painted)\n", appMs,
-                appPeak / 1024.0, appTimes.size());
-    std::printf("  minimal Qt window (baseline): %8.1f ms  peak %6.1f MiB\n", minimalMs, minimalPeak / 1024.0);
-    if (appMs > 0 && minimalMs > 0)
-        std::printf("  ratio: %.2fx\n", appMs / minimalMs);
+    velto::bench::StartPlan plan;
+    plan.runs = runs;
+    plan.timeoutMs = 60000;
+    plan.freshHomeEachRun = true;
+    plan.minimalEnvironment = velto::bench::launchEnvironment(QStringLiteral(VELTO_LIBRARY_DIR));
+    plan.appEnvironment = plan.minimalEnvironment;
+    plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_FIRST_PAINT"), QStringLiteral("home"));
+    plan.app = velto::bench::besideProgram(QStringLiteral(VELTO_APP_BINARY));
+    plan.minimal = velto::bench::besideProgram(QStringLiteral(VELTO_MINIMAL_BINARY));
+    const velto::bench::StartComparison start = velto::bench::compareStarts(plan);
+    velto::bench::printComparison("process start to painted home page (demo service, owner sign-in)",
+                                  "home page (velto_dashboard):", start, runs);
 
     std::vector<double> seedTimes, answerTimes;
     for (int i = 0; i < runs; ++i) {
@@ -165,8 +90,8 @@ int main(int argc, char **argv)
             std::printf("  %d home answers failed\n", failures);
     }
     std::printf("demo seed, median of %d runs\n", runs);
-    std::printf("  build (thirty days of orders and tills): %8.1f ms\n", median(seedTimes));
+    std::printf("  build (thirty days of orders and tills): %8.1f ms\n", velto::bench::median(seedTimes));
     std::printf("  first home answers on a fresh service:   %8.1f ms  (comparison, series, margin watch, delivery)\n",
-                median(answerTimes));
-    return appTimes.empty() ? 1 : 0;
+                velto::bench::median(answerTimes));
+    return start.appPainted == 0 ? 1 : 0;
 }

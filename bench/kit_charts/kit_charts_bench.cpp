@@ -5,10 +5,10 @@
 // and a frame of the pointer moving over the chart, as the chart widget paints it (the layer
 // under the selection drawn from its cache).
 
-#include "dashboard_kit/charts.h"
+#include "kit/charts.h"
 
-#include "design_system/fonts.h"
-#include "platform/charts/charts_painter.h"
+#include "design/fonts.h"
+#include "platform/charts/painter.h"
 
 #include <QApplication>
 #include <QDate>

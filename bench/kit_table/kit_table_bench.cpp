@@ -2,10 +2,10 @@
 // reporting the time per painted frame and the memory the table added. One column holds a widget
 // per row in view (a switch), recycled as the rows scroll.
 
-#include "dashboard_kit/controls.h"
-#include "dashboard_kit/table.h"
+#include "kit/controls.h"
+#include "kit/table.h"
 
-#include "design_system/fonts.h"
+#include "design/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Builds a fresh demo seed and reads every part of it (what demo mode pays the first time the
 // home page and the lists ask), and parses the same data set from its JSON text with Boost.JSON
 // as the baseline: what loading a prepared seed file instead would cost. Prints both medians.
-#include "dashboard_mock/mock_seed.h"
+#include "mock/seed.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,15 @@
 // demo mode pays at start-up for the selling area), against the baseline of a fresh database
 // that only loads the core seed's orders and tills the selling seed builds on. Prints both
 // medians.
-#include "dashboard_mock/mock_server.h"
-#include "dashboard_mock_selling/selling_core_tables.h"
-#include "dashboard_mock_selling/selling_register.h"
-#include "dashboard_mock_selling/selling_rules.h"
+#include "mock/server.h"
+#include "mock/selling/core_tables.h"
+#include "mock/selling/register.h"
+#include "mock/selling/rules.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,7 +20,7 @@ namespace {
 using namespace velto::mock;
 
 // The bridge is not loaded here: national mobile numbers become "20" + the ten national digits,
-// as the native rule writes them.
+// as the native rule writes them, and the loyalty card divides the balance by the reward cost.
 class BenchPhoneRule : public selling::SellingRulesPort
 {
 public:
@@ -32,6 +34,23 @@ public:
         if (digits.startsWith(QLatin1Char('0')))
             return QStringLiteral("20") + digits.mid(1);
         return digits;
+    }
+
+    selling::SellingLoyaltyCard loyaltyCard(qint64 balance, qint64 rewardCost) override
+    {
+        balance = std::max<qint64>(balance, 0);
+        const qint64 ready = rewardCost > 0 ? balance / rewardCost : 0;
+        const qint64 onCard = rewardCost > 0 ? balance % rewardCost : balance;
+        return {ready, onCard, std::max<qint64>(rewardCost - onCard, 0), ready > 0};
+    }
+
+    // The selling seed does not convert quantities; plain rounding serves.
+    double scaleQty(double qty, double factor) override { return std::round(qty * factor * 1000.0) / 1000.0; }
+    double usableQty(double qty, std::optional<double>) override { return qty; }
+    std::optional<double> recipeBaseQty(double qty, const QString &, const QString &, std::optional<double>,
+                                        std::optional<double>) override
+    {
+        return qty;
     }
 };
 
@@ -50,7 +69,8 @@ void BM_RegisterSellMocks(benchmark::State &state)
         selling::registerSellMocks(server, server.context().db());
         benchmark::DoNotOptimize(readTables(server.context().db(),
                                             {"floor_tables", "bookings", "open_tickets", "orders", "order_details",
-                                             "delivery_orders", "tills", "till_reconciliations"}));
+                                             "delivery_orders", "tills", "till_reconciliations",
+                                             "customer_addresses", "loyalty_members", "loyalty_ledger"}));
     }
 }
 

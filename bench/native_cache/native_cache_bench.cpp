@@ -4,8 +4,8 @@
 // - RawSelect/<bytes>: the same row read with one prepared SELECT under the store lock: the
 //   floor. Targets: p50 of save and saved within 2x of it, p99 within 3x, no save above 2 ms.
 // Each benchmark prints p50, p99 and the largest call as counters (microseconds).
-#include "velto-core/cache/offline_cache.h"
-#include "velto-core/store/store.h"
+#include "core/cache/offline_cache.h"
+#include "core/store/store.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>
@@ -17,10 +17,10 @@
 
 namespace {
 
-using velto::native::CacheRequest;
-using velto::native::CacheScope;
-using velto::native::OfflineCache;
-using velto::native::Store;
+using velto::core::CacheRequest;
+using velto::core::CacheScope;
+using velto::core::OfflineCache;
+using velto::core::Store;
 using Clock = std::chrono::steady_clock;
 
 const CacheScope kScope{"u1", std::string("o1"), std::nullopt};
@@ -119,7 +119,7 @@ void RawSelect(benchmark::State &state)
     std::vector<double> micros;
     int i = 0;
     for (auto _ : state) {
-        const auto key = velto::native::cache_answer_key(kScope, FullCache::request(i % full.next).path,
+        const auto key = velto::core::cache_answer_key(kScope, FullCache::request(i % full.next).path,
                                                          FullCache::request(i % full.next).query);
         ++i;
         const auto started = Clock::now();

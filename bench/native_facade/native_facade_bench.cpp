@@ -2,8 +2,8 @@
 // swaps the signed-in session as fast as it can (and flips its online flag between swaps), next to the same reads with no writer. The
 // session and the locale sit under reader-writer locks held only to copy, so the writer should
 // cost the readers well under 2x.
-#include "velto-core/core.h"
-#include "velto-core/facade/facade_ops.h"
+#include "core/core.h"
+#include "core/facade/ops.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +16,9 @@ namespace {
 constexpr int kReaders = 8;
 constexpr int kLookups = 10000;
 
-using velto::native::Core;
-using velto::native::CoreConfig;
-using velto::native::SessionState;
+using velto::core::Core;
+using velto::core::CoreConfig;
+using velto::core::SessionState;
 
 SessionState bench_session(int generation)
 {
@@ -45,7 +45,7 @@ struct FacadeBench {
 
     explicit FacadeBench(bool with_writer)
     {
-        auto store = velto::native::Store::open("");
+        auto store = velto::core::Store::open("");
         core = std::make_shared<Core>(*store, CoreConfig{"https://api.velto.test", "bench", "", "ar", "0.7.0"});
         core->apply_login(bench_session(0));
         if (with_writer)
@@ -86,9 +86,9 @@ void reads(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < per_thread; ++i) {
             benchmark::DoNotOptimize(core.has_permission("orders", i % 2 ? "void" : "discount"));
-            benchmark::DoNotOptimize(velto::native::op_required_cap(
+            benchmark::DoNotOptimize(velto::core::op_required_cap(
                 "settle_open_ticket", R"({"request":{"discount_type":"percentage","discount_value":15}})"));
-            benchmark::DoNotOptimize(velto::native::refusal_message(core.locale(), "void_order", 404, ""));
+            benchmark::DoNotOptimize(velto::core::refusal_message(core.locale(), "void_order", 404, ""));
         }
     }
     state.SetItemsProcessed(state.iterations() * per_thread);

@@ -1,21 +1,22 @@
-// - QueueAndDrain: 10,000 create_order commands queued in a file store, then drained one request
-//   at a time to a loopback replay endpoint (executor, inflight mark, send, acknowledgement
-//   transaction per row).
-// - BareLoop: the same 10,000 request bodies posted one after the other with the same client,
-//   nothing else. The drain should reach at least 0.8x the bare loop's rate.
+// - QueueAndDrainNextToBareLoop: in each iteration, the bare loop (10,000 request bodies posted
+//   one after the other, nothing else) and then 10,000 create_order commands queued in a file
+//   store and drained one request at a time to the same loopback replay endpoint (executor,
+//   inflight mark, send, acknowledgement transaction per row). Medians over the iterations; the
+//   drain should reach at least 0.8x the bare loop's rate.
 // - RetentionSweep: 35 days of a busy branch (3 tills and 1,000 orders a day with their payment
 //   legs, cash movements and refunds, 2,500 cached order documents); the sweep removes the
 //   oldest five days.
-#include "velto-core/outbox/outbox_drain.h"
-#include "velto-core/store/store.h"
-#include "velto-core/store/store_retention.h"
-#include "velto-core/tests/outbox_test_host.h"
+#include "core/outbox/drain.h"
+#include "core/store/store.h"
+#include "core/store/retention.h"
+#include "core/tests/outbox_test_host.h"
 
 #include "base/time_rfc3339.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -23,7 +24,7 @@
 namespace {
 
 namespace json = boost::json;
-using velto::native::Store;
+using velto::core::Store;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kCommands = 10'000;
@@ -70,53 +71,7 @@ std::string order_payload(int i)
         + R"(","total_amount":12500,"payment_method":"cash","created_at":"2026-12-15T16:53:54Z"}})";
 }
 
-void QueueAndDrain(benchmark::State &state)
-{
-    ReplayEndpoint endpoint;
-    const auto folder = bench_folder();
-    velto::base::Runtime runtime;
-    double queue_ms = 0, drain_ms = 0;
-    int64_t runs = 0, acked = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::remove(folder / "bench.db");
-        std::filesystem::remove(folder / "bench.db-wal");
-        std::filesystem::remove(folder / "bench.db-shm");
-        auto store = *Store::open((folder / "bench.db").string());
-        velto::native::testing::TestOutboxHost host{store, endpoint.url()};
-        velto::native::OutboxDrain drain{host};
-        state.ResumeTiming();
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kCommands; ++i) {
-            velto::native::NewOutboxOp op;
-            op.id = "op-" + std::to_string(i);
-            op.op_type = "create_order";
-            op.idempotency_key = "key-" + std::to_string(i);
-            op.payload = order_payload(i);
-            op.event_at = "2026-12-15T16:53:54+00:00";
-            op.user_id = "u1";
-            op.clock_offset_ms = 0;
-            op.till_id = "till-1";
-            (void)velto::native::store_outbox_push(*store, op);
-        }
-        const auto t1 = Clock::now();
-        (void)runtime.block_on(drain.drain());
-        const auto t2 = Clock::now();
-        queue_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        drain_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
-        acked += velto::native::store_outbox_count_pending(*store).value_or(-1) == 0 ? kCommands : 0;
-        ++runs;
-    }
-    std::filesystem::remove_all(folder);
-    state.counters["queue_ms"] = queue_ms / static_cast<double>(runs);
-    state.counters["drain_ms"] = drain_ms / static_cast<double>(runs);
-    state.counters["commands_per_s"] =
-        kCommands / ((queue_ms + drain_ms) / static_cast<double>(runs) / 1000.0);
-    state.counters["acked_per_run"] = static_cast<double>(acked) / static_cast<double>(runs);
-}
-BENCHMARK(QueueAndDrain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-velto::base::Task<int> bare_loop(velto::native::testing::TestOutboxHost &host)
+velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host)
 {
     int ok = 0;
     for (int i = 0; i < kCommands; ++i) {
@@ -129,25 +84,70 @@ velto::base::Task<int> bare_loop(velto::native::testing::TestOutboxHost &host)
     co_return ok;
 }
 
-void BareLoop(benchmark::State &state)
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Each iteration runs the bare loop and then the queue and drain against the same endpoint, so
+// both see the same machine state; the counters are the medians over the iterations.
+void QueueAndDrainNextToBareLoop(benchmark::State &state)
 {
     ReplayEndpoint endpoint;
+    const auto folder = bench_folder();
     velto::base::Runtime runtime;
-    auto store = *Store::open("");
-    velto::native::testing::TestOutboxHost host{store, endpoint.url()};
-    double total_ms = 0;
-    int64_t runs = 0, ok = 0;
+    auto memory = *Store::open("");
+    velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url()};
+    std::vector<double> bare_ms, queue_ms, drain_ms;
+    int64_t bare_ok = 0, acked = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ok += runtime.block_on(bare_loop(host));
-        total_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        ++runs;
+        auto t0 = Clock::now();
+        bare_ok += runtime.block_on(bare_loop(bare_host));
+        bare_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+
+        std::filesystem::remove(folder / "bench.db");
+        std::filesystem::remove(folder / "bench.db-wal");
+        std::filesystem::remove(folder / "bench.db-shm");
+        auto store = *Store::open((folder / "bench.db").string());
+        velto::core::testing::TestOutboxHost host{store, endpoint.url()};
+        velto::core::OutboxDrain drain{host};
+        t0 = Clock::now();
+        for (int i = 0; i < kCommands; ++i) {
+            velto::core::NewOutboxOp op;
+            op.id = "op-" + std::to_string(i);
+            op.op_type = "create_order";
+            op.idempotency_key = "key-" + std::to_string(i);
+            op.payload = order_payload(i);
+            op.event_at = "2026-12-15T16:53:54+00:00";
+            op.user_id = "u1";
+            op.clock_offset_ms = 0;
+            op.till_id = "till-1";
+            (void)velto::core::store_outbox_push(*store, op);
+        }
+        const auto t1 = Clock::now();
+        (void)runtime.block_on(drain.drain());
+        const auto t2 = Clock::now();
+        queue_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        drain_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        acked += velto::core::store_outbox_count_pending(*store).value_or(-1) == 0 ? kCommands : 0;
     }
-    state.counters["loop_ms"] = total_ms / static_cast<double>(runs);
-    state.counters["requests_per_s"] = kCommands / (total_ms / static_cast<double>(runs) / 1000.0);
-    state.counters["ok_per_run"] = static_cast<double>(ok) / static_cast<double>(runs);
+    std::filesystem::remove_all(folder);
+    std::vector<double> total_ms;
+    for (std::size_t i = 0; i < queue_ms.size(); ++i)
+        total_ms.push_back(queue_ms[i] + drain_ms[i]);
+    const auto runs = static_cast<double>(bare_ms.size());
+    state.counters["bare_loop_ms"] = median(bare_ms);
+    state.counters["queue_ms"] = median(queue_ms);
+    state.counters["drain_ms"] = median(drain_ms);
+    state.counters["queue_and_drain_ms"] = median(total_ms);
+    // The drain's rate as a share of the bare loop's (target 0.8 or more).
+    state.counters["rate_vs_bare"] = median(bare_ms) / median(total_ms);
+    state.counters["bare_ok_per_run"] = static_cast<double>(bare_ok) / runs;
+    state.counters["acked_per_run"] = static_cast<double>(acked) / runs;
 }
-BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(QueueAndDrainNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 std::string bench_time(int64_t ms)
 {
@@ -240,7 +240,7 @@ void RetentionSweep(benchmark::State &state)
         auto store = *Store::open(copy);
         state.ResumeTiming();
         const auto t0 = Clock::now();
-        removed += velto::native::ledger_retention_sweep(*store, now).value_or(0);
+        removed += velto::core::ledger_retention_sweep(*store, now).value_or(0);
         sweep_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ++runs;
     }

@@ -4,8 +4,8 @@
 // - ClientOnly: the same GETs through native/base's CurlHttpClient alone, awaited on the runtime.
 // Target: the relay within 1.3x of the bare loop. Both reuse one connection after the first
 // (the server answers keep-alive; the counter shows connections the server accepted).
-#include "velto-core/core.h"
-#include "velto-core/net/net_api_raw.h"
+#include "core/core.h"
+#include "core/net/api_raw.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -45,11 +45,11 @@ private:
     std::thread thread_;
 };
 
-velto::base::Task<int> relay_many(velto::native::Core *core)
+velto::base::Task<int> relay_many(velto::core::Core *core)
 {
     int ok = 0;
     for (int i = 0; i < kRequests; ++i) {
-        auto asking = velto::native::api_raw_request(*core, velto::native::RawRequest{"GET", "/orders", {{"page", "1"}}, {}, {}});
+        auto asking = velto::core::api_raw_request(*core, velto::core::RawRequest{"GET", "/orders", {{"page", "1"}}, {}, {}});
         auto answer = co_await std::move(asking);
         ok += answer.has_value();
     }
@@ -60,8 +60,8 @@ void Relay(benchmark::State &state)
 {
     Service service;
     velto::base::Runtime runtime(2);
-    auto store = *velto::native::Store::open("");
-    velto::native::Core core(store, velto::native::CoreConfig{service.url(), "prod", "", "en", "0.7.0"});
+    auto store = *velto::core::Store::open("");
+    velto::core::Core core(store, velto::core::CoreConfig{service.url(), "prod", "", "en", "0.7.0"});
     core.net().replace_token(std::string("tok"));
     core.set_active_scope({std::string("o1"), std::string("b1")});
     for (auto _ : state) {

@@ -1,8 +1,8 @@
 // Per-call cost of the rules the dashboard calls most: a combo quote whose picks carry a
 // 200-item catalogue, and a recipe cost of 50 lines. Each has a twin that only parses the same
 // JSON text with Boost.JSON, so the rule's own share of the time can be read off.
-#include "velto-catalog/catalog_combo.h"
-#include "velto-catalog/catalog_costs.h"
+#include "catalog/combo.h"
+#include "catalog/costs.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/json.hpp>

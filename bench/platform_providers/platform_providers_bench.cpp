@@ -1,6 +1,6 @@
 // Invalidate the root of a chain and of a fan of 10,000 listened providers and measure the time
 // until every provider has recomputed; report the heap bytes each provider costs.
-#include "platform/platform_microtask.h"
+#include "platform/microtask.h"
 #include "platform/provider.h"
 
 #include <benchmark/benchmark.h>

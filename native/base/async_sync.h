@@ -25,7 +25,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "base/async_runtime.h"
-#include "base/base_error.h"
+#include "base/error.h"
 
 namespace velto::base {
 

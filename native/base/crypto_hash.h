@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base_error.h"
+#include "base/error.h"
 
 namespace velto::base {
 

@@ -487,7 +487,8 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &option
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (options.ca_pem) {
+    // The anchors are copied into every handle: only where TLS will read them.
+    if (options.ca_pem && r.url.size() >= 8 && http_same_name(std::string_view(r.url).substr(0, 8), "https://")) {
         curl_blob blob{const_cast<char *>(options.ca_pem->data()), options.ca_pem->size(),
                        CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);

@@ -21,7 +21,7 @@
 
 #include "base/async_runtime.h"
 #include "base/async_sync.h"
-#include "base/base_error.h"
+#include "base/error.h"
 
 namespace velto::base {
 

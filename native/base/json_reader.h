@@ -16,7 +16,7 @@
 
 #include <boost/json/value.hpp>
 
-#include "base/base_error.h"
+#include "base/error.h"
 
 namespace velto::base::json {
 

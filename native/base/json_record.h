@@ -34,7 +34,7 @@
 
 #include <boost/json/value.hpp>
 
-#include "base/base_error.h"
+#include "base/error.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 

@@ -1,6 +1,6 @@
 #include "platform/testing/run_task.h"
 
-#include "platform/platform_microtask.h"
+#include "platform/microtask.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
 // Asynchronous providers: loading/data/error, previous values during reloads, the retry rule
 // with its retrying state, future reads, and asynchronous notifiers.
-#include "platform/platform_future.h"
+#include "platform/future.h"
 #include "platform/provider_async.h"
-#include "platform_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Edges of a provider's lifetime: several changes in one turn, a watch that is dropped, retries
 // that must stop when the provider or the container ends, and a notifier's method that outlives
 // a recomputation.
-#include "platform/platform_future.h"
+#include "platform/future.h"
 #include "platform/provider_async.h"
-#include "platform_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

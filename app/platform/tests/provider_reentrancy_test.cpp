@@ -1,9 +1,9 @@
 // Listeners that misbehave or reach back into the container while they are notified: a failing
 // error listener, a listener that ends the container's providers, a selection listener on a
 // provider that fails first, and reading a future through a watching computation.
-#include "platform/platform_future.h"
+#include "platform/future.h"
 #include "platform/provider_async.h"
-#include "platform_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

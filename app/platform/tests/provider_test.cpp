@@ -1,6 +1,6 @@
 // The synchronous provider layer: computation, watching, listening, invalidation order,
 // overrides, families, notifiers, auto-dispose and life-cycle hooks.
-#include "platform/platform_microtask.h"
+#include "platform/microtask.h"
 #include "platform/provider.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The query lifetime the data layer builds on these providers: a small registry with keep-alive
 // links swept after 300 idle seconds, and the four hooks a query installs (listener added or
 // removed, last listener gone, disposed). These are the platform guarantees it relies on.
-#include "platform/platform_future.h"
+#include "platform/future.h"
 #include "platform/provider_async.h"
-#include "platform_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/base_decimal.h"
+#include "base/decimal.h"
 
 using velto::base::Decimal;
 using velto::base::Rounding;

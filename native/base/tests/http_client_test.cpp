@@ -146,7 +146,7 @@ TEST_F(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
 TEST_F(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
 {
     HttpClientOptions options;
-    options.user_agent = "velto-core/0.1.0";
+    options.user_agent = "core/0.1.0";
     options.default_headers
         = {{"X-Velto-Device", "dev-1"}, {"X-Velto-Client", "pos/0.7.0 (windows)"}};
     CurlHttpClient client(options);

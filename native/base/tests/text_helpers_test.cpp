@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "base/base_files.h"
-#include "base/base_uuid.h"
 #include "base/crypto_hash.h"
+#include "base/files.h"
 #include "base/text_utf8.h"
 #include "base/time_rfc3339.h"
+#include "base/uuid.h"
 
 namespace velto::base {
 namespace {

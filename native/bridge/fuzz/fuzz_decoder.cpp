@@ -49,11 +49,11 @@ struct Fixture {
     Fixture() : runtime(1)
     {
         store_post_function(post_nowhere);
-        auto store = velto::native::Store::open("");
-        auto opened = std::make_shared<velto::native::Core>(
-            *store, velto::native::CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
+        auto store = velto::core::Store::open("");
+        auto opened = std::make_shared<velto::core::Core>(
+            *store, velto::core::CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
         core = core_handles().add(std::make_shared<BridgeObject>(opened));
-        cache = cache_handles().add(*velto::native::OfflineCache::in_memory(30000));
+        cache = cache_handles().add(*velto::core::OfflineCache::in_memory(30000));
     }
     velto::base::Runtime runtime;
     uint64_t core = 0;

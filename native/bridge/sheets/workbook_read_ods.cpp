@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
-#include "bridge/sheets/sheets_answer.h"
-#include "bridge/sheets/sheets_xml.h"
+#include "bridge/sheets/answer.h"
+#include "bridge/sheets/xml.h"
 
 namespace velto::bridge {
 

@@ -16,8 +16,8 @@
 
 #include <freexl.h>
 
-#include "bridge/sheets/sheets_answer.h"
-#include "bridge/sheets/sheets_ooxml.h"
+#include "bridge/sheets/answer.h"
+#include "bridge/sheets/ooxml.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bridge/sheets/sheets_answer.h"
-#include "bridge/sheets/sheets_ooxml.h"
+#include "bridge/sheets/answer.h"
+#include "bridge/sheets/ooxml.h"
 
 namespace velto::bridge {
 

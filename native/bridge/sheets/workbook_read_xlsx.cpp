@@ -3,9 +3,9 @@
 #include <charconv>
 #include <vector>
 
-#include "bridge/sheets/sheets_answer.h"
-#include "bridge/sheets/sheets_ooxml.h"
-#include "bridge/sheets/sheets_xml.h"
+#include "bridge/sheets/answer.h"
+#include "bridge/sheets/ooxml.h"
+#include "bridge/sheets/xml.h"
 
 namespace velto::bridge {
 

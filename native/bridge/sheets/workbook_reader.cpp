@@ -5,9 +5,9 @@
 
 #include <boost/json/parse.hpp>
 
-#include "bridge/sheets/sheets_answer.h"
-#include "bridge/sheets/sheets_limits.h"
-#include "bridge/sheets/sheets_zip.h"
+#include "bridge/sheets/answer.h"
+#include "bridge/sheets/limits.h"
+#include "bridge/sheets/zip.h"
 
 namespace velto::bridge {
 

@@ -13,8 +13,8 @@
 
 #include <boost/json/value.hpp>
 
-#include "base/base_error.h"
-#include "bridge/sheets/sheets_limits.h"
+#include "base/error.h"
+#include "bridge/sheets/limits.h"
 
 namespace velto::bridge {
 

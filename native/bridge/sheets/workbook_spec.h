@@ -11,7 +11,7 @@
 
 #include <boost/json/value.hpp>
 
-#include "base/base_error.h"
+#include "base/error.h"
 #include "base/json_record.h"
 
 namespace velto::bridge {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base_error.h"
+#include "base/error.h"
 #include "bridge/sheets/workbook_spec.h"
 
 namespace velto::bridge {

@@ -11,26 +11,26 @@ namespace velto::bridge {
 
 namespace {
 
-native::CacheScope read_cache_scope(WireReader &r)
+core::CacheScope read_cache_scope(WireReader &r)
 {
-    native::CacheScope s;
+    core::CacheScope s;
     s.user_id = r.text();
     s.org_id = r.optional_text();
     s.branch_id = r.optional_text();
     return s;
 }
 
-std::vector<native::TextPair> read_text_pairs(WireReader &r)
+std::vector<core::TextPair> read_text_pairs(WireReader &r)
 {
-    std::vector<native::TextPair> out;
+    std::vector<core::TextPair> out;
     for (auto &p : r.list(read_pair))
         out.emplace_back(std::move(p.name), std::move(p.value));
     return out;
 }
 
-native::CacheRequest read_cache_request(WireReader &r)
+core::CacheRequest read_cache_request(WireReader &r)
 {
-    native::CacheRequest q;
+    core::CacheRequest q;
     q.method = r.text();
     q.path = r.text();
     q.query = read_text_pairs(r);
@@ -39,7 +39,7 @@ native::CacheRequest read_cache_request(WireReader &r)
 }
 
 template <class F>
-Prepared on_cache(std::shared_ptr<Borrowed<native::OfflineCache>> handle, F body)
+Prepared on_cache(std::shared_ptr<Borrowed<core::OfflineCache>> handle, F body)
 {
     return [handle, body = std::move(body)](WireWriter &w) {
         auto guard = handle->slot().hold();
@@ -47,9 +47,9 @@ Prepared on_cache(std::shared_ptr<Borrowed<native::OfflineCache>> handle, F body
     };
 }
 
-std::shared_ptr<Borrowed<native::OfflineCache>> borrow_cache(WireReader &r)
+std::shared_ptr<Borrowed<core::OfflineCache>> borrow_cache(WireReader &r)
 {
-    return std::make_shared<Borrowed<native::OfflineCache>>(cache_handles(), r.u64());
+    return std::make_shared<Borrowed<core::OfflineCache>>(cache_handles(), r.u64());
 }
 
 // Input at fault is Validation on the call's argument; anything else is Internal.
@@ -60,7 +60,7 @@ VeltoError sheets_error(const base::Error &e, const char *field)
     return {VeltoError::Kind::internal, e.text(), {}, 0, {}};
 }
 
-void write_cache_failure(WireWriter &w, const native::CoreError &e)
+void write_cache_failure(WireWriter &w, const core::CoreError &e)
 {
     begin_error(w);
     write_velto_error(w, velto_error_of(e));
@@ -72,7 +72,7 @@ Prepared decode_claim(WireReader &r)
 {
     auto handle = borrow_cache(r);
     std::string user = r.text();
-    return on_cache(handle, [user](native::OfflineCache &c, WireWriter &w) {
+    return on_cache(handle, [user](core::OfflineCache &c, WireWriter &w) {
         if (auto res = c.claim(user); !res)
             return write_cache_failure(w, res.error());
         begin_success(w);
@@ -81,7 +81,7 @@ Prepared decode_claim(WireReader &r)
 
 Prepared decode_forget_recent(WireReader &r)
 {
-    return on_cache(borrow_cache(r), [](native::OfflineCache &c, WireWriter &w) {
+    return on_cache(borrow_cache(r), [](core::OfflineCache &c, WireWriter &w) {
         c.forget_recent();
         begin_success(w);
     });
@@ -91,12 +91,12 @@ Prepared decode_in_memory(WireReader &r)
 {
     const int64_t window = r.i64();
     return [window](WireWriter &w) {
-        auto cache = native::OfflineCache::in_memory(window);
+        auto cache = core::OfflineCache::in_memory(window);
         if (!cache)
             return write_cache_failure(w, cache.error());
         const uint64_t id = cache_handles().add(std::move(*cache));
         begin_success(w);
-        write_handle(w, id, static_cast<int32_t>(sizeof(native::OfflineCache)));
+        write_handle(w, id, static_cast<int32_t>(sizeof(core::OfflineCache)));
     };
 }
 
@@ -107,7 +107,7 @@ Prepared decode_recent(WireReader &r)
     auto request = read_cache_request(r);
     const int64_t now = r.i64();
     auto zone = r.optional_text();
-    return on_cache(handle, [scope, request, now, zone](native::OfflineCache &c, WireWriter &w) {
+    return on_cache(handle, [scope, request, now, zone](core::OfflineCache &c, WireWriter &w) {
         auto body = c.recent(scope, request, now, zone);
         begin_success(w);
         if (!body)
@@ -126,7 +126,7 @@ Prepared decode_save(WireReader &r)
     // Runs once: the decoded body is handed over to the cache, not copied.
     auto body = std::make_shared<std::vector<uint8_t>>(r.bytes());
     const int64_t now = r.i64();
-    return on_cache(handle, [scope, request, headers, body, now](native::OfflineCache &c, WireWriter &w) {
+    return on_cache(handle, [scope, request, headers, body, now](core::OfflineCache &c, WireWriter &w) {
         if (auto res = c.save(scope, request, headers, std::move(*body), now); !res)
             return write_cache_failure(w, res.error());
         begin_success(w);
@@ -139,7 +139,7 @@ Prepared decode_saved(WireReader &r)
     auto scope = read_cache_scope(r);
     auto request = read_cache_request(r);
     auto zone = r.optional_text();
-    return on_cache(handle, [scope, request, zone](native::OfflineCache &c, WireWriter &w) {
+    return on_cache(handle, [scope, request, zone](core::OfflineCache &c, WireWriter &w) {
         auto res = c.saved(scope, request, zone);
         if (!res)
             return write_cache_failure(w, res.error());
@@ -154,7 +154,7 @@ Prepared decode_saved(WireReader &r)
 
 Prepared decode_wipe(WireReader &r)
 {
-    return on_cache(borrow_cache(r), [](native::OfflineCache &c, WireWriter &w) {
+    return on_cache(borrow_cache(r), [](core::OfflineCache &c, WireWriter &w) {
         if (auto res = c.wipe(); !res)
             return write_cache_failure(w, res.error());
         begin_success(w);
@@ -165,7 +165,7 @@ Prepared decode_zone_of(WireReader &r)
 {
     std::string path = r.text();
     return [path](WireWriter &w) {
-        auto zone = native::OfflineCache::zone_of(path);
+        auto zone = core::OfflineCache::zone_of(path);
         begin_success(w);
         if (!zone)
             return w.none();

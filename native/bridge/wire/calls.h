@@ -4,8 +4,8 @@
 #include "bridge/wire/dispatch.h"
 #include "bridge/wire/handles.h"
 #include "bridge/wire/records.h"
-#include "velto-core/cache/offline_cache.h"
-#include "velto-core/core.h"
+#include "core/cache/offline_cache.h"
+#include "core/core.h"
 
 #include <atomic>
 #include <map>
@@ -16,19 +16,19 @@ namespace velto::bridge {
 
 // The core handle: the core and the table of running event-stream relays.
 struct BridgeObject {
-    explicit BridgeObject(std::shared_ptr<native::Core> c) : core(std::move(c)) {}
-    std::shared_ptr<native::Core> core;
+    explicit BridgeObject(std::shared_ptr<core::Core> c) : core(std::move(c)) {}
+    std::shared_ptr<core::Core> core;
     std::mutex streams_lock;
     // Running stream relays by the app's stream id; guarded by streams_lock.
     std::map<std::string, std::shared_ptr<base::CancelSource>> streams;
 };
 
 HandleRegistry<BridgeObject> &core_handles();
-HandleRegistry<native::OfflineCache> &cache_handles();
+HandleRegistry<core::OfflineCache> &cache_handles();
 
-VeltoError velto_error_of(const native::CoreError &e);
-ApiFailure api_failure_of(const native::ApiFailure &failure);
-native::RawRequest raw_request_of(const ApiCall &call);
+VeltoError velto_error_of(const core::CoreError &e);
+ApiFailure api_failure_of(const core::ApiFailure &failure);
+core::RawRequest raw_request_of(const ApiCall &call);
 
 // Writes a new handle result: id then size hint.
 void write_handle(WireWriter &w, uint64_t id, int32_t size_hint);
@@ -71,6 +71,6 @@ Prepared decode_xlsx_write(WireReader &r);
 Prepared decode_store_diagnose(WireReader &r);
 Prepared decode_store_move_aside(WireReader &r);
 
-void write_snapshot(WireWriter &w, const native::SessionSnapshot &s);
+void write_snapshot(WireWriter &w, const core::SessionSnapshot &s);
 
 }  // namespace velto::bridge

@@ -3,7 +3,7 @@
 #include "bridge/wire/calls.h"
 
 #include "bridge/wire/runtime.h"
-#include "velto-core/outbox/outbox_core.h"
+#include "core/outbox/core.h"
 
 #include <charconv>
 #include <shared_mutex>
@@ -21,9 +21,9 @@ HandleRegistry<BridgeObject> &core_handles()
     return *registry;
 }
 
-HandleRegistry<native::OfflineCache> &cache_handles()
+HandleRegistry<core::OfflineCache> &cache_handles()
 {
-    static auto *registry = new HandleRegistry<native::OfflineCache>();
+    static auto *registry = new HandleRegistry<core::OfflineCache>();
     return *registry;
 }
 
@@ -33,9 +33,9 @@ void write_handle(WireWriter &w, uint64_t id, int32_t size_hint)
     w.i32(size_hint);
 }
 
-VeltoError velto_error_of(const native::CoreError &e)
+VeltoError velto_error_of(const core::CoreError &e)
 {
-    using K = native::CoreError::Kind;
+    using K = core::CoreError::Kind;
     VeltoError v;
     v.first = e.first;
     switch (e.kind) {
@@ -91,7 +91,7 @@ Prepared on_core(WireReader &r, F body)
     };
 }
 
-void write_velto_failure(WireWriter &w, const native::CoreError &e)
+void write_velto_failure(WireWriter &w, const core::CoreError &e)
 {
     begin_error(w);
     write_velto_error(w, velto_error_of(e));
@@ -99,7 +99,7 @@ void write_velto_failure(WireWriter &w, const native::CoreError &e)
 
 }  // namespace
 
-ApiFailure api_failure_of(const native::ApiFailure &f)
+ApiFailure api_failure_of(const core::ApiFailure &f)
 {
     ApiFailure out;
     out.status = f.status;
@@ -110,9 +110,9 @@ ApiFailure api_failure_of(const native::ApiFailure &f)
     return out;
 }
 
-native::RawRequest raw_request_of(const ApiCall &call)
+core::RawRequest raw_request_of(const ApiCall &call)
 {
-    native::RawRequest raw;
+    core::RawRequest raw;
     raw.method = call.method;
     raw.path = call.path;
     for (const auto &p : call.query)
@@ -120,7 +120,7 @@ native::RawRequest raw_request_of(const ApiCall &call)
     for (const auto &p : call.headers)
         raw.headers.emplace_back(p.name, p.value);
     if (!call.files.empty()) {
-        native::MultipartBody form;
+        core::MultipartBody form;
         for (const auto &p : call.form)
             form.fields.emplace_back(p.name, p.value);
         for (const auto &f : call.files)
@@ -132,7 +132,7 @@ native::RawRequest raw_request_of(const ApiCall &call)
     return raw;
 }
 
-void write_snapshot(WireWriter &w, const native::SessionSnapshot &s)
+void write_snapshot(WireWriter &w, const core::SessionSnapshot &s)
 {
     w.text(s.user_id);
     w.text(s.display_name);
@@ -151,7 +151,7 @@ void write_snapshot(WireWriter &w, const native::SessionSnapshot &s)
 
 namespace {
 
-void write_optional_snapshot(WireWriter &w, const std::optional<native::SessionSnapshot> &s)
+void write_optional_snapshot(WireWriter &w, const std::optional<core::SessionSnapshot> &s)
 {
     if (!s) {
         w.none();
@@ -161,7 +161,7 @@ void write_optional_snapshot(WireWriter &w, const std::optional<native::SessionS
     write_snapshot(w, *s);
 }
 
-std::vector<ApiPair> pairs_of(const std::vector<native::TextPair> &pairs)
+std::vector<ApiPair> pairs_of(const std::vector<core::TextPair> &pairs)
 {
     std::vector<ApiPair> out;
     out.reserve(pairs.size());
@@ -228,8 +228,8 @@ base::Task<void> api_request_body(std::shared_ptr<Borrowed<BridgeObject>> handle
 {
     auto holding = handle->slot().hold_async();
     auto guard = co_await std::move(holding);
-    native::Core &core = *handle->object().core;
-    auto requesting = native::api_raw_request(core, raw_request_of(*call));
+    core::Core &core = *handle->object().core;
+    auto requesting = core::api_raw_request(core, raw_request_of(*call));
     auto answer = co_await std::move(requesting);
     if (!answer) {
         begin_error(w);
@@ -247,7 +247,7 @@ base::Task<void> api_stream_body(std::shared_ptr<Borrowed<BridgeObject>> handle,
     auto holding = handle->slot().hold_async();
     auto guard = co_await std::move(holding);
     BridgeObject &bridge = handle->object();
-    native::Core &core = *bridge.core;
+    core::Core &core = *bridge.core;
     auto sink = std::make_shared<StreamSink>(port);
     auto cancel = std::make_shared<base::CancelSource>();
     std::shared_ptr<base::CancelSource> replaced;
@@ -259,13 +259,13 @@ base::Task<void> api_stream_body(std::shared_ptr<Borrowed<BridgeObject>> handle,
     // A newer stream under the same id ends the older one, quietly.
     if (replaced)
         replaced->cancel();
-    native::StreamHandlers handlers{
+    core::StreamHandlers handlers{
         [sink] { return sink->add(ApiStreamItem{true, {}, {}, {}, {}}); },
-        [sink](const native::StreamEvent &e) {
+        [sink](const core::StreamEvent &e) {
             return sink->add(ApiStreamItem{false, utf8_or_replaced(e.event), utf8_or_replaced(e.data),
                                            e.id ? std::optional(utf8_or_replaced(*e.id)) : std::nullopt, {}});
         }};
-    auto relaying = native::api_stream_relay(core, raw_request_of(*call), std::move(handlers), cancel->token());
+    auto relaying = core::api_stream_relay(core, raw_request_of(*call), std::move(handlers), cancel->token());
     auto failure = co_await std::move(relaying);
     if (failure && !cancel->is_cancelled())
         sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of(*failure)});
@@ -447,9 +447,9 @@ Prepared decode_new(WireReader &r)
 {
     VeltoConfig config = read_config(r);
     return [config](WireWriter &w) {
-        native::CoreConfig cc{config.base_url, config.env, config.db_path, config.lang,
+        core::CoreConfig cc{config.base_url, config.env, config.db_path, config.lang,
                               client_version_of(config)};
-        auto core = native::Core::open(cc);
+        auto core = core::Core::open(cc);
         if (!core) {
             write_velto_failure(w, core.error());
             return;
@@ -457,12 +457,12 @@ Prepared decode_new(WireReader &r)
         // Background requests of the core start their tasks on the bridge's call runtime.
         (*core)->attach_runtime(&Executor::get().runtime().context());
         // The sync round drains the outbox of this core's file.
-        native::BackgroundSteps steps;
-        steps.outbox_drain = native::outbox_drain_step(config.db_path);
+        core::BackgroundSteps steps;
+        steps.outbox_drain = core::outbox_drain_step(config.db_path);
         (*core)->set_background_steps(std::move(steps));
         const uint64_t id = core_handles().add(std::make_shared<BridgeObject>(std::move(*core)));
         begin_success(w);
-        write_handle(w, id, static_cast<int32_t>(sizeof(BridgeObject) + sizeof(native::Core)));
+        write_handle(w, id, static_cast<int32_t>(sizeof(BridgeObject) + sizeof(core::Core)));
     };
 }
 
@@ -472,14 +472,14 @@ Prepared decode_offline_cache(WireReader &r)
     const int64_t window = r.i64();
     return [handle, window](WireWriter &w) {
         auto guard = handle->slot().hold();
-        auto cache = native::OfflineCache::create(handle->object().core->shared_store(), window);
+        auto cache = core::OfflineCache::create(handle->object().core->shared_store(), window);
         if (!cache) {
             write_velto_failure(w, cache.error());
             return;
         }
         const uint64_t id = cache_handles().add(std::move(*cache));
         begin_success(w);
-        write_handle(w, id, static_cast<int32_t>(sizeof(native::OfflineCache)));
+        write_handle(w, id, static_cast<int32_t>(sizeof(core::OfflineCache)));
     };
 }
 
@@ -500,7 +500,7 @@ Prepared decode_restore_session_cached(WireReader &r)
 Prepared decode_set_active_scope(WireReader &r)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
-    native::ActiveScope scope{r.optional_text(), r.optional_text()};
+    core::ActiveScope scope{r.optional_text(), r.optional_text()};
     return [handle, scope](WireWriter &w) {
         auto guard = handle->slot().hold();
         handle->object().core->set_active_scope(scope);

@@ -2,7 +2,7 @@
 // sales series, each answered as the bridge's compact records.
 #include "bridge/wire/calls.h"
 
-#include "velto-core/facade/facade_reports.h"
+#include "core/facade/reports.h"
 
 // GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
 // mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
@@ -13,7 +13,7 @@ namespace velto::bridge {
 
 namespace {
 
-void write_report_failure(WireWriter &w, const native::CoreError &e)
+void write_report_failure(WireWriter &w, const core::CoreError &e)
 {
     begin_error(w);
     write_velto_error(w, velto_error_of(e));
@@ -28,13 +28,13 @@ void write_sales_row(WireWriter &w, const std::string &label, int64_t first, int
 }
 
 // SalesAmount: label, amount.
-void write_sales_amount(WireWriter &w, const native::NamedAmount &amount)
+void write_sales_amount(WireWriter &w, const core::NamedAmount &amount)
 {
     w.text(amount.name);
     w.i64(amount.amount);
 }
 
-void write_sales_summary(WireWriter &w, const native::SalesSummary &s)
+void write_sales_summary(WireWriter &w, const core::SalesSummary &s)
 {
     w.text(s.branch_name);
     w.text(s.currency_code);
@@ -46,10 +46,10 @@ void write_sales_summary(WireWriter &w, const native::SalesSummary &s)
     w.i64(s.total_discount);
     w.i64(s.total_tax);
     w.i64(s.total_revenue);
-    w.list(s.top_items, [](WireWriter &out, const native::NamedFigures &row) {
+    w.list(s.top_items, [](WireWriter &out, const core::NamedFigures &row) {
         write_sales_row(out, row.name, row.quantity, row.revenue);
     });
-    w.list(s.categories, [](WireWriter &out, const native::NamedFigures &row) {
+    w.list(s.categories, [](WireWriter &out, const core::NamedFigures &row) {
         write_sales_row(out, row.name, row.quantity, row.revenue);
     });
     w.list(s.payment_methods, write_sales_amount);
@@ -62,7 +62,7 @@ base::Task<void> sales_report_body(std::shared_ptr<Borrowed<BridgeObject>> handl
 {
     auto holding = handle->slot().hold_async();
     auto guard = co_await std::move(holding);
-    auto fetching = native::fetch_sales_report(handle->object().core, std::move(from), std::move(to));
+    auto fetching = core::fetch_sales_report(handle->object().core, std::move(from), std::move(to));
     auto summary = co_await std::move(fetching);
     if (!summary) {
         write_report_failure(w, summary.error());
@@ -78,7 +78,7 @@ base::Task<void> sales_series_body(std::shared_ptr<Borrowed<BridgeObject>> handl
 {
     auto holding = handle->slot().hold_async();
     auto guard = co_await std::move(holding);
-    auto fetching = native::fetch_sales_series(handle->object().core, std::move(from), std::move(to),
+    auto fetching = core::fetch_sales_series(handle->object().core, std::move(from), std::move(to),
                                                std::move(granularity));
     auto points = co_await std::move(fetching);
     if (!points) {
@@ -87,7 +87,7 @@ base::Task<void> sales_series_body(std::shared_ptr<Borrowed<BridgeObject>> handl
     }
     begin_success(w);
     // Series rows carry revenue, then the order count.
-    w.list(*points, [](WireWriter &out, const native::TimeseriesPoint &point) {
+    w.list(*points, [](WireWriter &out, const core::TimeseriesPoint &point) {
         write_sales_row(out, point.period, point.revenue, point.orders);
     });
 }

@@ -1,18 +1,18 @@
 // Synchronous rule calls over the shared business rules.
 #include "bridge/wire/rule_calls.h"
 
-#include "base/base_decimal.h"
+#include "base/decimal.h"
 #include "base/text_utf8.h"
-#include "velto-catalog/catalog_combo.h"
-#include "velto-catalog/catalog_costs.h"
-#include "velto-catalog/catalog_pricing.h"
-#include "velto-catalog/catalog_view.h"
-#include "velto-catalog/catalog_stock.h"
-#include "velto-catalog/catalog_units.h"
-#include "velto-sulvane/sulvane_pay.h"
-#include "velto-till/till_customer.h"
-#include "velto-till/till_reconcile.h"
-#include "velto-time/time_local.h"
+#include "catalog/combo.h"
+#include "catalog/costs.h"
+#include "catalog/pricing.h"
+#include "catalog/view.h"
+#include "catalog/stock.h"
+#include "catalog/units.h"
+#include "sulvane/pay.h"
+#include "till/customer.h"
+#include "till/reconcile.h"
+#include "time/local.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // that a fresh store can start. Neither takes a core handle: they run when there is none.
 #include "bridge/wire/calls.h"
 
-#include "velto-core/store/store_rescue.h"
+#include "core/store/rescue.h"
 
 #include <chrono>
 
@@ -14,7 +14,7 @@ Prepared decode_store_diagnose(WireReader &r)
 {
     std::string path = r.text();
     return [path = std::move(path)](WireWriter &w) {
-        const auto unusable = native::store_diagnose(path);
+        const auto unusable = core::store_diagnose(path);
         begin_success(w);
         if (!unusable)
             return w.none();
@@ -39,7 +39,7 @@ Prepared decode_store_move_aside(WireReader &r)
         const int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count();
-        auto moved = native::store_move_aside(path, now_ms);
+        auto moved = core::store_move_aside(path, now_ms);
         if (!moved) {
             begin_error(w);
             return write_velto_error(w, velto_error_of(moved.error()));

@@ -9,8 +9,8 @@
 
 #include <zip.h>
 
-#include "bridge/sheets/sheets_answer.h"
-#include "bridge/sheets/sheets_zip.h"
+#include "bridge/sheets/answer.h"
+#include "bridge/sheets/zip.h"
 
 namespace velto::bridge::fuzz {
 

@@ -12,7 +12,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(xlsx xlsb ods xls)
 mkdir -p "$out"
 srcs=("$root"/native/bridge/sheets/sheets_*.cpp "$root"/native/bridge/sheets/workbook_read_*.cpp
-    "$root"/native/bridge/sheets/workbook_reader.cpp "$root"/native/base/base_error.cpp
+    "$root"/native/bridge/sheets/workbook_reader.cpp "$root"/native/base/error.cpp
     "$root"/native/base/json_writer.cpp)
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
     -DBOOST_JSON_NO_LIB -DBOOST_CONTAINER_NO_LIB -I"$root/native" -include "$root/cmake/pch/velto_native_pch.h")

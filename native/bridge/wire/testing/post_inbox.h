@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace velto::bridge::test_support {
+namespace velto::bridge::testing {
 
 struct PostInbox {
     std::mutex m;
@@ -56,4 +56,4 @@ inline bool post_to_inbox(int64_t port, const uint8_t *data, int32_t len)
     return true;
 }
 
-} // namespace velto::bridge::test_support
+} // namespace velto::bridge::testing

@@ -1,0 +1,160 @@
+#include "api/client/model.h"
+#include "api/client/union.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace velto::api {
+
+namespace {
+
+void appendJsonText(const JsonValue &value, QString &out);
+
+void appendDoubleText(double value, QString &out)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string_view text(buffer, error == std::errc() ? std::size_t(end - buffer) : 0);
+    out += QLatin1String(text.data(), qsizetype(text.size()));
+    // A real number keeps a fraction in its text form (14.0, not 14), as the service's own
+    // clients print it.
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string_view::npos)
+        out += QLatin1String(".0");
+}
+
+void appendJsonText(const JsonValue &value, QString &out)
+{
+    switch (value.kind()) {
+    case boost::json::kind::null:
+        out += QLatin1String("null");
+        break;
+    case boost::json::kind::bool_:
+        out += value.get_bool() ? QLatin1String("true") : QLatin1String("false");
+        break;
+    case boost::json::kind::int64:
+        out += QString::number(value.get_int64());
+        break;
+    case boost::json::kind::uint64:
+        out += QString::number(value.get_uint64());
+        break;
+    case boost::json::kind::double_:
+        appendDoubleText(value.get_double(), out);
+        break;
+    case boost::json::kind::string: {
+        const boost::json::string &text = value.get_string();
+        out += QString::fromUtf8(text.data(), qsizetype(text.size()));
+        break;
+    }
+    case boost::json::kind::array: {
+        out += QLatin1Char('[');
+        bool first = true;
+        for (const JsonValue &item : value.get_array()) {
+            if (!std::exchange(first, false))
+                out += QLatin1String(", ");
+            appendJsonText(item, out);
+        }
+        out += QLatin1Char(']');
+        break;
+    }
+    case boost::json::kind::object: {
+        out += QLatin1Char('{');
+        bool first = true;
+        for (const boost::json::key_value_pair &entry : value.get_object()) {
+            if (!std::exchange(first, false))
+                out += QLatin1String(", ");
+            out += QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+            out += QLatin1String(": ");
+            appendJsonText(entry.value(), out);
+        }
+        out += QLatin1Char('}');
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QString jsonText(const JsonValue &value)
+{
+    QString out;
+    appendJsonText(value, out);
+    return out;
+}
+
+std::vector<std::string> fieldPaths(std::string_view model, std::span<const std::string_view> keys)
+{
+    std::vector<std::string> paths;
+    paths.reserve(keys.size());
+    for (const std::string_view key : keys) {
+        std::string path;
+        path.reserve(model.size() + 1 + key.size());
+        path.append(model).append(1, '.').append(key);
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+namespace detail {
+
+const JsonValue *ObjectKeyWalk::findElsewhere(boost::json::string_view key)
+{
+    const JsonObject::const_iterator found = m_object.find(key);
+    if (found == m_object.end())
+        return nullptr;
+    m_next = std::next(found);
+    return &found->value();
+}
+
+const boost::json::array *listArray(JsonArg value, std::string_view path)
+{
+    if (value.isNull())
+        return nullptr;
+    const boost::json::array *array = value.get()->if_array();
+    if (!array)
+        throw decodeError(path, "a list", value);
+    return array;
+}
+
+std::string itemPath(std::string_view path, std::string_view suffix)
+{
+    std::string out;
+    out.reserve(path.size() + suffix.size());
+    out.append(path).append(suffix);
+    return out;
+}
+
+JsonValue jsonString(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return JsonValue(boost::json::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+bool listsKey(const ExplicitNulls &keys, std::string_view key)
+{
+    const QLatin1String wanted(key.data(), qsizetype(key.size()));
+    return std::any_of(keys.begin(), keys.end(), [&wanted](const QString &listed) {
+        return listed == wanted;
+    });
+}
+
+JsonValue maskedSecret(const JsonValue &value)
+{
+    if (value.is_null())
+        return value;
+    return JsonValue(boost::json::string_view(kMaskedSecret.data(), kMaskedSecret.size()));
+}
+
+QString namedText(std::string_view name, const JsonObject &written)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size())) + QLatin1Char('(')
+           + jsonText(written) + QLatin1Char(')');
+}
+
+QString unionUnknownText(std::string_view unionName, const JsonObject &raw)
+{
+    return namedText(std::string(unionName) + "Unknown", raw);
+}
+
+} // namespace detail
+
+} // namespace velto::api

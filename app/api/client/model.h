@@ -1,0 +1,522 @@
+// Models of the generated client. A model is a plain struct with one member per wire key and
+// one field table (key, member, options) defined next to it; the generic reader, writer and
+// text form below serve every model, so a model never writes its own JSON code.
+//
+//     struct PinSuggestion {
+//         QString pin;
+//         VELTO_API_MODEL(PinSuggestion)
+//     };
+//     VELTO_API_FIELDS(PinSuggestion, field<&M::pin>("pin", kSecret))   // in the .cpp
+//
+// Member types: QString, qint64, double, bool, ApiDateTime, JsonObject ("JSON object"),
+// JsonValue ("any JSON value"), QList<T>, ApiMap<T>, another model, an open enumeration;
+// std::optional<T> marks a key that may be null; kPresent marks a list or map key that must come
+// (absent fails rather than reading as empty). A request model with nullable keys also holds
+// `ExplicitNulls explicitNulls`: the absent keys its writer sends as JSON null (answer models
+// never carry any, so they leave the member out). Keys are read and written in table order:
+// alphabetical, unless a model says otherwise.
+#pragma once
+
+#include "api/codec.h"
+
+#include <QList>
+#include <QString>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace velto::api {
+
+using JsonValue = boost::json::value;
+using JsonObject = boost::json::object;
+
+// Wire keys that a request model writes as JSON null while their value is absent.
+using ExplicitNulls = QList<QString>;
+
+// Json: the wire form. Masked: the text form, with secrets (passwords, PINs) hidden.
+enum class WriteMode { Json, Masked };
+
+// What the text form shows in place of a secret value.
+inline constexpr std::string_view kMaskedSecret = "***";
+
+enum FieldOption : unsigned {
+    kPlain = 0,
+    kSecret = 1, // masked in the text form
+    // A list or map key that the answer must carry: absent or null fails instead of reading as
+    // empty.
+    kPresent = 2,
+    // A key that may be null and is always sent: an absent value is written as null.
+    kNullWritten = 4,
+};
+
+// One entry of a field table. The reader and writer belong to the member's type and are shared
+// by every member of that type, so a field costs one address function, not a codec of its own.
+template <class M>
+struct ModelField
+{
+    std::string_view key;
+    // The member's address in the model (nullptr for a key without a member).
+    void *(*member)(M &model);
+    // Reads the member from the object's value (nullptr when the key is absent).
+    void (*read)(void *member, JsonArg value, std::string_view path, unsigned options);
+    // The member's written value, or nullopt for an absent value of a key that may be null.
+    std::optional<JsonValue> (*write)(const void *member, WriteMode mode);
+    unsigned options = kPlain;
+};
+
+// The failure path of each key, "Model.key", in the keys' order.
+[[nodiscard]] std::vector<std::string> fieldPaths(std::string_view model,
+                                                  std::span<const std::string_view> keys);
+
+// A model's name and field table; the failure path of each field ("Model.key") is made once.
+template <class M>
+class ModelSpec
+{
+public:
+    ModelSpec(std::string_view name, std::span<const ModelField<M>> fields)
+        : m_name(name), m_fields(fields)
+    {
+        std::vector<std::string_view> keys;
+        keys.reserve(fields.size());
+        for (const ModelField<M> &field : fields)
+            keys.push_back(field.key);
+        m_paths = fieldPaths(name, keys);
+    }
+
+    [[nodiscard]] std::string_view name() const { return m_name; }
+    [[nodiscard]] std::span<const ModelField<M>> fields() const { return m_fields; }
+    [[nodiscard]] std::string_view path(std::size_t index) const { return m_paths[index]; }
+
+private:
+    std::string_view m_name;
+    std::span<const ModelField<M>> m_fields;
+    std::vector<std::string> m_paths;
+};
+
+template <class T>
+concept ApiModel = requires { { T::spec() } -> std::same_as<const ModelSpec<T> &>; };
+
+// read(JsonArg, path) -> T; write(const T&, WriteMode). Answers are parsed into an arena that is
+// dropped whole after the read, so a reader that keeps JSON copies it into the default resource.
+template <class T>
+struct FieldCodec;
+
+// --- generic reader, writer and text form ---------------------------------------------------
+// Instantiated once per model, by VELTO_API_FIELDS in the model's own source file; everything
+// else goes through the model's fromJson, writeJsonInto, toJson and toString.
+
+namespace detail {
+[[nodiscard]] JsonValue jsonString(const QString &text);
+[[nodiscard]] bool listsKey(const ExplicitNulls &keys, std::string_view key);
+[[nodiscard]] JsonValue maskedSecret(const JsonValue &value);
+[[nodiscard]] QString namedText(std::string_view name, const JsonObject &written);
+} // namespace detail
+
+namespace detail {
+// Finds the keys of a field table in an object, in table order. The service writes a model's
+// keys in the order of its table, so each key is first looked for just after the previous one
+// found (one comparison); a key elsewhere is looked up, and the walk goes on after it.
+class ObjectKeyWalk
+{
+public:
+    explicit ObjectKeyWalk(const JsonObject &object)
+        : m_object(object), m_next(object.begin())
+    {}
+
+    [[nodiscard]] const JsonValue *find(std::string_view key)
+    {
+        const boost::json::string_view wanted(key.data(), key.size());
+        if (m_next != m_object.end() && m_next->key() == wanted)
+            return &(m_next++)->value();
+        return findElsewhere(wanted);
+    }
+
+private:
+    [[nodiscard]] const JsonValue *findElsewhere(boost::json::string_view key);
+
+    const JsonObject &m_object;
+    JsonObject::const_iterator m_next;
+};
+} // namespace detail
+
+// Reads the model's keys in table order; the first failing key ends the read.
+template <ApiModel M>
+[[nodiscard]] M readModel(const JsonObject &object)
+{
+    const ModelSpec<M> &spec = M::spec();
+    const std::span<const ModelField<M>> fields = spec.fields();
+    M model{};
+    detail::ObjectKeyWalk walk(object);
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const ModelField<M> &field = fields[index];
+        field.read(field.member(model), walk.find(field.key), spec.path(index), field.options);
+    }
+    return model;
+}
+
+// Appends the model's keys to out in table order (a union variant writes its tag first).
+template <ApiModel M>
+void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
+{
+    for (const ModelField<M> &field : M::spec().fields()) {
+        const boost::json::string_view key(field.key.data(), field.key.size());
+        // Only read through: the address function serves the reader as well.
+        const void *member = field.member(const_cast<M &>(model));
+        if (std::optional<JsonValue> value = field.write(member, mode)) {
+            const bool mask = mode == WriteMode::Masked && (field.options & kSecret) != 0;
+            out[key] = mask ? detail::maskedSecret(*value) : std::move(*value);
+            continue;
+        }
+        if ((field.options & kNullWritten) != 0) {
+            out[key] = nullptr;
+            continue;
+        }
+        if constexpr (requires { model.explicitNulls; }) {
+            if (detail::listsKey(model.explicitNulls, field.key))
+                out[key] = nullptr;
+        }
+    }
+}
+
+template <ApiModel M>
+[[nodiscard]] JsonObject writeModel(const M &model, WriteMode mode = WriteMode::Json)
+{
+    return model.toJson(mode);
+}
+
+// The text of a written value: objects as {key: value, ...}, lists as [a, b], texts unquoted.
+[[nodiscard]] QString jsonText(const JsonValue &value);
+
+// "Name(" + written object with secrets masked + ")".
+template <ApiModel M>
+[[nodiscard]] QString modelText(const M &model)
+{
+    return model.toString();
+}
+
+// --- field codecs ---------------------------------------------------------------------------
+
+template <>
+struct FieldCodec<QString>
+{
+    static QString read(JsonArg value, std::string_view path) { return decString(value, path); }
+    static JsonValue write(const QString &value, WriteMode) { return detail::jsonString(value); }
+};
+
+template <>
+struct FieldCodec<qint64>
+{
+    static qint64 read(JsonArg value, std::string_view path) { return decInt(value, path); }
+    static JsonValue write(qint64 value, WriteMode) { return JsonValue(std::int64_t(value)); }
+};
+
+template <>
+struct FieldCodec<double>
+{
+    static double read(JsonArg value, std::string_view path) { return decDouble(value, path); }
+    static JsonValue write(double value, WriteMode) { return JsonValue(value); }
+};
+
+template <>
+struct FieldCodec<bool>
+{
+    static bool read(JsonArg value, std::string_view path) { return decBool(value, path); }
+    static JsonValue write(bool value, WriteMode) { return JsonValue(value); }
+};
+
+template <>
+struct FieldCodec<ApiDateTime>
+{
+    static ApiDateTime read(JsonArg value, std::string_view path)
+    {
+        return decDateTime(value, path);
+    }
+    static JsonValue write(const ApiDateTime &value, WriteMode)
+    {
+        return detail::jsonString(encDateTime(value));
+    }
+};
+
+// "JSON object": any object, held as it came.
+template <>
+struct FieldCodec<JsonObject>
+{
+    static JsonObject read(JsonArg value, std::string_view path) { return decJsonMap(value, path); }
+    static JsonValue write(const JsonObject &value, WriteMode) { return value; }
+};
+
+// "any JSON value": taken unchanged (an absent key as null) and always written. Copied into the
+// default memory resource, so the model does not hold the whole answer's memory.
+template <>
+struct FieldCodec<JsonValue>
+{
+    static JsonValue read(JsonArg value, std::string_view)
+    {
+        return value.get() ? JsonValue(*value.get(), boost::json::storage_ptr()) : JsonValue();
+    }
+    static JsonValue write(const JsonValue &value, WriteMode) { return value; }
+};
+
+namespace detail {
+// The array of a list key: nullptr when absent or null; anything else fails at path.
+[[nodiscard]] const boost::json::array *listArray(JsonArg value, std::string_view path);
+[[nodiscard]] std::string itemPath(std::string_view path, std::string_view suffix);
+
+// Reads each element of an array as it is visited, so a list is made at its final size in one
+// pass, without the growth paths of append: every list type of every file that decodes one
+// would otherwise compile them again.
+template <class T>
+class DecodingIterator
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = T;
+
+    DecodingIterator() = default;
+    DecodingIterator(const JsonValue *at, const std::string *path) : m_at(at), m_path(path) {}
+
+    T operator*() const { return FieldCodec<T>::read(*m_at, *m_path); }
+    DecodingIterator &operator++()
+    {
+        ++m_at;
+        return *this;
+    }
+    DecodingIterator operator++(int)
+    {
+        DecodingIterator before = *this;
+        ++m_at;
+        return before;
+    }
+    friend bool operator==(const DecodingIterator &left, const DecodingIterator &right)
+    {
+        return left.m_at == right.m_at;
+    }
+
+private:
+    const JsonValue *m_at = nullptr;
+    const std::string *m_path = nullptr;
+};
+} // namespace detail
+
+template <class T>
+struct FieldCodec<QList<T>>
+{
+    static QList<T> read(JsonArg value, std::string_view path)
+    {
+        const boost::json::array *array = detail::listArray(value, path);
+        if (!array || array->empty())
+            return {};
+        const std::string itemPath = detail::itemPath(path, "[]");
+        return QList<T>(detail::DecodingIterator<T>(array->data(), &itemPath),
+                        detail::DecodingIterator<T>(array->data() + array->size(), &itemPath));
+    }
+    static JsonValue write(const QList<T> &value, WriteMode mode)
+    {
+        boost::json::array out;
+        out.reserve(std::size_t(value.size()));
+        for (const T &item : value)
+            out.push_back(FieldCodec<T>::write(item, mode));
+        return out;
+    }
+};
+
+template <class T>
+struct FieldCodec<ApiMap<T>>
+{
+    static ApiMap<T> read(JsonArg value, std::string_view path)
+    {
+        const std::string itemPath = detail::itemPath(path, "{}");
+        return decMap(value, path, [&itemPath](const JsonValue &item) {
+            return FieldCodec<T>::read(item, itemPath);
+        });
+    }
+    static JsonValue write(const ApiMap<T> &value, WriteMode mode)
+    {
+        JsonObject out;
+        for (const auto &[key, item] : value)
+            out[key.toStdString()] = FieldCodec<T>::write(item, mode);
+        return out;
+    }
+};
+
+template <ApiModel M>
+struct FieldCodec<M>
+{
+    static M read(JsonArg value, std::string_view path)
+    {
+        return M::fromJson(decObjectRef(value, path));
+    }
+    static JsonValue write(const M &value, WriteMode mode) { return value.toJson(mode); }
+};
+
+// A key that may be null: null or absent reads as nullopt; nullopt is left out when written
+// (or written as null when the model lists the key in its explicit nulls).
+template <class T>
+struct FieldCodec<std::optional<T>>
+{
+    static std::optional<T> read(JsonArg value, std::string_view path)
+    {
+        if (value.isNull())
+            return std::nullopt;
+        return FieldCodec<T>::read(value, path);
+    }
+    static std::optional<JsonValue> write(const std::optional<T> &value, WriteMode mode)
+    {
+        if (!value)
+            return std::nullopt;
+        return FieldCodec<T>::write(*value, mode);
+    }
+};
+
+// --- field tables ---------------------------------------------------------------------------
+
+namespace detail {
+template <auto Member>
+struct MemberOf;
+template <class Model, class Type, Type Model::*Pointer>
+struct MemberOf<Pointer>
+{
+    using M = Model;
+    using T = Type;
+};
+} // namespace detail
+
+namespace detail {
+// What a kPresent key expects when it is missing.
+template <class T>
+struct PresentExpectation;
+template <class T>
+struct PresentExpectation<QList<T>>
+{
+    static constexpr std::string_view kWord = "a list";
+};
+template <class T>
+struct PresentExpectation<ApiMap<T>>
+{
+    static constexpr std::string_view kWord = "an object";
+};
+} // namespace detail
+
+// The reader and writer of every member of type T.
+template <class T>
+struct FieldOps
+{
+    static void read(void *member, JsonArg value, std::string_view path, unsigned options)
+    {
+        if constexpr (requires { detail::PresentExpectation<T>::kWord; }) {
+            if ((options & kPresent) != 0 && value.isNull())
+                throw decodeError(path, detail::PresentExpectation<T>::kWord, value);
+        }
+        *static_cast<T *>(member) = FieldCodec<T>::read(value, path);
+    }
+    static std::optional<JsonValue> write(const void *member, WriteMode mode)
+    {
+        return FieldCodec<T>::write(*static_cast<const T *>(member), mode);
+    }
+};
+
+// One entry of a field table: the wire key of a member, read and written by its type's codec.
+// It becomes the entry of the model being defined, which may derive from the member's class.
+template <auto Member>
+struct FieldEntry
+{
+    using T = typename detail::MemberOf<Member>::T;
+
+    std::string_view key;
+    unsigned options = kPlain;
+
+    template <class M>
+        requires std::is_base_of_v<typename detail::MemberOf<Member>::M, M>
+    constexpr operator ModelField<M>() const
+    {
+        return ModelField<M>{
+            key,
+            [](M &model) -> void * { return &(model.*Member); },
+            &FieldOps<T>::read,
+            &FieldOps<T>::write,
+            options,
+        };
+    }
+};
+
+template <auto Member>
+[[nodiscard]] constexpr FieldEntry<Member> field(std::string_view key, unsigned options = kPlain)
+{
+    return FieldEntry<Member>{key, options};
+}
+
+// A key that the client only ever sends as an explicit null (it has no member): nothing is
+// read, and it is written only when the model lists it in its explicit nulls.
+template <class M>
+[[nodiscard]] constexpr ModelField<M> nullOnlyField(std::string_view key)
+{
+    return ModelField<M>{
+        key,
+        [](M &) -> void * { return nullptr; },
+        [](void *, JsonArg, std::string_view, unsigned) {},
+        [](const void *, WriteMode) -> std::optional<JsonValue> { return std::nullopt; },
+        kPlain,
+    };
+}
+
+} // namespace velto::api
+
+// Declares a model's table and its reader, writer and text form; goes inside the struct. They
+// are defined once, by VELTO_API_FIELDS in the model's source file, so a file that only reads or
+// sends the model compiles none of its codecs. (Models local to one file may leave some unused.)
+#define VELTO_API_MODEL(Type)                                                                      \
+    [[maybe_unused]] static const ::velto::api::ModelSpec<Type> &spec();                         \
+    [[nodiscard, maybe_unused]] static Type fromJson(const ::velto::api::JsonObject &object);      \
+    [[nodiscard, maybe_unused]] ::velto::api::JsonObject toJson(                                   \
+        ::velto::api::WriteMode mode = ::velto::api::WriteMode::Json) const;                       \
+    /* Appends the keys in table order (a tagged union writes its tag first). */                   \
+    [[maybe_unused]] void writeJsonInto(::velto::api::JsonObject &out,                             \
+                                        ::velto::api::WriteMode mode) const;                       \
+    [[nodiscard, maybe_unused]] QString toString() const;
+
+// Defines a model's table, in the order its keys are read and written (`M` names the model),
+// and the reader, writer and text form VELTO_API_MODEL declares.
+#define VELTO_API_FIELDS(Type, ...)                                                                \
+    const ::velto::api::ModelSpec<Type> &Type::spec()                                            \
+    {                                                                                              \
+        using M = Type;                                                                            \
+        using ::velto::api::field;                                                                 \
+        using ::velto::api::kNullWritten;                                                          \
+        using ::velto::api::kPresent;                                                              \
+        using ::velto::api::kSecret;                                                               \
+        using ::velto::api::nullOnlyField;                                                         \
+        static const ::velto::api::ModelField<M> fields[] = {__VA_ARGS__};                        \
+        static const ::velto::api::ModelSpec<M> modelSpec{#Type, fields};                          \
+        return modelSpec;                                                                          \
+    }                                                                                              \
+    Type Type::fromJson(const ::velto::api::JsonObject &object)                                    \
+    {                                                                                              \
+        return ::velto::api::readModel<Type>(object);                                              \
+    }                                                                                              \
+    ::velto::api::JsonObject Type::toJson(::velto::api::WriteMode mode) const                      \
+    {                                                                                              \
+        ::velto::api::JsonObject out;                                                              \
+        ::velto::api::writeModelInto(*this, out, mode);                                            \
+        return out;                                                                                \
+    }                                                                                              \
+    void Type::writeJsonInto(::velto::api::JsonObject &out, ::velto::api::WriteMode mode) const    \
+    {                                                                                              \
+        ::velto::api::writeModelInto(*this, out, mode);                                            \
+    }                                                                                              \
+    QString Type::toString() const                                                                 \
+    {                                                                                              \
+        return ::velto::api::detail::namedText(spec().name(),                                      \
+                                               toJson(::velto::api::WriteMode::Masked));           \
+    }

@@ -1,0 +1,305 @@
+// Payroll periods, payslips, pay lines, salary advances and expense advances. Money in piastres.
+#pragma once
+
+#include "api/client/model.h"
+
+namespace velto::api {
+
+struct ComputedPayslip
+{
+    double absentDays = 0;
+    qint64 advanceInstallmentPiastres = 0;
+    qint64 basePiastres = 0;
+    qint64 baseSalaryPiastres = 0;
+    qint64 bonusesPiastres = 0;
+    JsonValue breakdown;
+    qint64 carryOutPiastres = 0;
+    qint64 deductionsPiastres = 0;
+    QString employeeId;
+    qint64 lateMinutes = 0;
+    double leaveDays = 0;
+    QString name;
+    qint64 netPiastres = 0;
+    qint64 overtimeMinutes = 0;
+    qint64 overtimePiastres = 0;
+    std::optional<bool> salaryMissing;
+    double workedDays = 0;
+    VELTO_API_MODEL(ComputedPayslip)
+};
+
+struct PayrollPeriod
+{
+    std::optional<ApiDateTime> closedAt;
+    ApiDateTime createdAt;
+    qint64 employeeCount = 0;
+    QString endDate;
+    std::optional<ApiDateTime> generatedAt;
+    std::optional<QString> generatedBy;
+    QString id;
+    QString name;
+    QString orgId;
+    std::optional<ApiDateTime> paidAt;
+    QString startDate;
+    QString status;
+    qint64 totalNetPiastres = 0;
+    ApiDateTime updatedAt;
+    VELTO_API_MODEL(PayrollPeriod)
+};
+
+struct PayrollTotals
+{
+    qint64 advancesPiastres = 0;
+    qint64 basePiastres = 0;
+    qint64 bonusesPiastres = 0;
+    qint64 carryOutPiastres = 0;
+    qint64 deductionsPiastres = 0;
+    std::optional<qint64> missingSalaryCount;
+    qint64 netPiastres = 0;
+    qint64 overtimePiastres = 0;
+    qint64 people = 0;
+    VELTO_API_MODEL(PayrollTotals)
+};
+
+struct Payslip
+{
+    double absentDays = 0;
+    qint64 advanceInstallmentPiastres = 0;
+    qint64 baseSalaryPiastres = 0;
+    qint64 bonusesPiastres = 0;
+    JsonValue breakdown;
+    qint64 carryOutPiastres = 0;
+    qint64 deductionsPiastres = 0;
+    QString employeeId;
+    std::optional<QString> employeeName;
+    ApiDateTime generatedAt;
+    QString id;
+    qint64 lateMinutes = 0;
+    double leaveDays = 0;
+    qint64 netPiastres = 0;
+    QString orgId;
+    qint64 overtimeMinutes = 0;
+    qint64 overtimePiastres = 0;
+    std::optional<ApiDateTime> paidAt;
+    std::optional<QString> paidBy;
+    std::optional<QString> paidMethod;
+    std::optional<QString> payAccount;
+    std::optional<QString> payMethod;
+    QString payrollPeriodId;
+    std::optional<QString> periodEnd;
+    std::optional<QString> periodName;
+    std::optional<QString> periodStart;
+    double workedDays = 0;
+    VELTO_API_MODEL(Payslip)
+};
+
+struct UnsettledPeriod
+{
+    QString endsOn;
+    qint64 netTotalPiastres = 0;
+    qint64 paidCount = 0;
+    qint64 people = 0;
+    QString periodId;
+    QString startsOn;
+    QString status;
+    VELTO_API_MODEL(UnsettledPeriod)
+};
+
+struct CurrentPayroll
+{
+    QList<PayrollPeriod> history;
+    qint64 missingSalaryCount = 0;
+    qint64 paidCount = 0;
+    QList<Payslip> payslips;
+    PayrollPeriod period;
+    QList<ComputedPayslip> preview;
+    PayrollTotals totals;
+    QList<UnsettledPeriod> unsettled;
+    VELTO_API_MODEL(CurrentPayroll)
+};
+
+struct PayrollAdjustment
+{
+    std::optional<qint64> amountPiastres;
+    ApiDateTime createdAt;
+    std::optional<QString> createdBy;
+    QString effectiveDate;
+    QString employeeId;
+    std::optional<QString> employeeName;
+    QString id;
+    QString orgId;
+    std::optional<qint64> originalAmountPiastres;
+    std::optional<ApiDateTime> overriddenAt;
+    std::optional<QString> overrideReason;
+    std::optional<double> percentOfBase;
+    QString reason;
+    QString source;
+    QString status;
+    ApiDateTime updatedAt;
+    std::optional<QString> waiveReason;
+    std::optional<ApiDateTime> waivedAt;
+    VELTO_API_MODEL(PayrollAdjustment)
+};
+
+struct PeriodStatusRequest
+{
+    QString reason;
+    QString status;
+    VELTO_API_MODEL(PeriodStatusRequest)
+};
+
+struct OverrideDeductionRequest
+{
+    qint64 amountPiastres = 0;
+    QString reason;
+    VELTO_API_MODEL(OverrideDeductionRequest)
+};
+
+struct Adjustment
+{
+    std::optional<qint64> amountPiastres;
+    ApiDateTime createdAt;
+    std::optional<QString> createdBy;
+    std::optional<ApiDateTime> decidedAt;
+    std::optional<QString> decidedBy;
+    std::optional<QString> decisionNote;
+    QString effectiveDate;
+    QString employeeId;
+    QString employeeName;
+    std::optional<QString> endsOn;
+    QString id;
+    QString kind;
+    std::optional<qint64> originalAmountPiastres;
+    std::optional<ApiDateTime> overriddenAt;
+    std::optional<double> percentOfBase;
+    QString reason;
+    std::optional<QString> reasonCode;
+    std::optional<JsonObject> reasonVars;
+    bool recurring = false;
+    QString source;
+    QString status;
+    std::optional<QString> stopReason;
+    std::optional<ApiDateTime> stoppedAt;
+    qint64 valuePiastres = 0;
+    std::optional<ApiDateTime> waivedAt;
+    VELTO_API_MODEL(Adjustment)
+};
+
+struct NewAdjustment
+{
+    std::optional<qint64> amountPiastres;
+    QString effectiveDate;
+    QString employeeId;
+    QString kind;
+    std::optional<double> percentOfBase;
+    QString reason;
+    bool recurring = false;
+    ExplicitNulls explicitNulls;
+    VELTO_API_MODEL(NewAdjustment)
+};
+
+struct DecidePay
+{
+    bool approve = false;
+    std::optional<QString> reason;
+    ExplicitNulls explicitNulls;
+    VELTO_API_MODEL(DecidePay)
+};
+
+struct SalaryAdvance
+{
+    qint64 amountPiastres = 0;
+    std::optional<qint64> capPiastres;
+    ApiDateTime createdAt;
+    std::optional<ApiDateTime> decidedAt;
+    std::optional<QString> decidedBy;
+    std::optional<QString> decisionNote;
+    QString employeeId;
+    std::optional<QString> employeeName;
+    QString id;
+    qint64 installments = 0;
+    qint64 monthlyInstallmentPiastres = 0;
+    QString orgId;
+    qint64 outstandingPiastres = 0;
+    std::optional<QString> reason;
+    qint64 remainingPiastres = 0;
+    QString status;
+    ApiDateTime updatedAt;
+    bool withinCap = false;
+    VELTO_API_MODEL(SalaryAdvance)
+};
+
+struct RecordAdvance
+{
+    qint64 amountPiastres = 0;
+    QString employeeId;
+    qint64 installments = 0;
+    std::optional<QString> reason;
+    ExplicitNulls explicitNulls;
+    VELTO_API_MODEL(RecordAdvance)
+};
+
+struct ReviewAdvance
+{
+    std::optional<qint64> amountPiastres;
+    bool approve = false;
+    std::optional<qint64> installments;
+    std::optional<QString> note;
+    std::optional<QString> reason;
+    ExplicitNulls explicitNulls;
+    VELTO_API_MODEL(ReviewAdvance)
+};
+
+struct ExpenseAdvance
+{
+    qint64 amountPiastres = 0;
+    std::optional<QString> branchId;
+    ApiDateTime createdAt;
+    QString employeeId;
+    QString employeeName;
+    QString givenOn;
+    std::optional<QString> handedBy;
+    std::optional<QString> handedByName;
+    QString id;
+    QString purpose;
+    QString via;
+    VELTO_API_MODEL(ExpenseAdvance)
+};
+
+struct NewExpenseAdvance
+{
+    qint64 amountPiastres = 0;
+    std::optional<QString> branchId;
+    QString employeeId;
+    QString givenOn;
+    QString purpose;
+    QString via;
+    ExplicitNulls explicitNulls;
+    VELTO_API_MODEL(NewExpenseAdvance)
+};
+
+struct ReassignExpenseAdvance
+{
+    QString employeeId;
+    QString reason;
+    VELTO_API_MODEL(ReassignExpenseAdvance)
+};
+
+struct MarkPaid
+{
+    QString method;
+    VELTO_API_MODEL(MarkPaid)
+};
+
+struct WaiveDeductionRequest
+{
+    QString reason;
+    VELTO_API_MODEL(WaiveDeductionRequest)
+};
+
+struct StopAdjustment
+{
+    QString reason;
+    VELTO_API_MODEL(StopAdjustment)
+};
+
+} // namespace velto::api

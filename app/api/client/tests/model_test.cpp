@@ -1,0 +1,290 @@
+// The conventions every generated model follows: reading in table order with exact failure
+// paths, writing with explicit nulls, masked text forms, open enumerations and unions.
+#include "test_support.h"
+
+#include "api/client/union.h"
+#include "api/client/users.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::api {
+namespace {
+
+using testing::jsonString;
+using testing::parseJson;
+
+// A model of every wire type, to exercise each codec once.
+struct SampleModel
+{
+    std::optional<JsonValue> unusedAny;
+    JsonValue anything;
+    QList<qint64> counts;
+    std::optional<ApiDateTime> endsAt;
+    ApiMap<QString> labels;
+    JsonObject meta;
+    std::optional<double> rate;
+    UserRole role;
+    std::optional<QString> secret;
+    ExplicitNulls explicitNulls;
+    VELTO_API_MODEL(SampleModel)
+};
+
+VELTO_API_FIELDS(SampleModel,
+                 field<&M::anything>("anything"),
+                 field<&M::counts>("counts"),
+                 field<&M::endsAt>("ends_at"),
+                 field<&M::labels>("labels"),
+                 field<&M::meta>("meta"),
+                 field<&M::rate>("rate"),
+                 field<&M::role>("role"),
+                 field<&M::secret>("secret", kSecret))
+
+SampleModel readSample(std::string_view json)
+{
+    return SampleModel::fromJson(parseJson(json).as_object());
+}
+
+// The path named by the decode failure of reading json, or "" when it reads.
+std::string failurePath(std::string_view json)
+{
+    try {
+        (void) readSample(json);
+    } catch (const ApiException &failure) {
+        EXPECT_EQ(failure.code(), QStringLiteral("decode"));
+        return std::string(failure.details()->at("path").as_string());
+    }
+    return {};
+}
+
+TEST(ClientModel, ReadsEveryTypeAndWritesItBack)
+{
+    const SampleModel model = readSample(
+        R"({"anything":[1,"x"],"counts":[1,2.0],"ends_at":"2026-03-01T11:30:00+02:00",)"
+        R"("labels":{"en":"Cash","ar":"نقد"},"meta":{"k":true},"rate":14,"role":"teller","extra":1})");
+    EXPECT_EQ(model.counts, (QList<qint64>{1, 2}));
+    EXPECT_EQ(model.labels.keys(), (QList<QString>{"en", "ar"}));
+    EXPECT_EQ(model.rate, 14.0);
+    EXPECT_EQ(model.role, UserRole("teller"));
+    EXPECT_FALSE(model.secret);
+    EXPECT_EQ(jsonString(model.toJson()),
+              R"({"anything":[1,"x"],"counts":[1,2],"ends_at":"2026-03-01T09:30:00.000Z",)"
+              R"("labels":{"en":"Cash","ar":"نقد"},"meta":{"k":true},"rate":1.4E1,"role":"teller"})");
+}
+
+TEST(ClientModel, FailsAtTheFirstBadKeyInTableOrder)
+{
+    struct Row { const char *name; const char *json; const char *path; };
+    const Row rows[] = {
+        {"required text missing", R"({"counts":[],"meta":{}})", "SampleModel.role"},
+        {"absent list reads empty, then the object", R"({"role":"x"})", "SampleModel.meta"},
+        // counts comes before role alphabetically, so its failure wins.
+        {"list item", R"({"counts":[1,2.5],"meta":{}})", "SampleModel.counts[]"},
+        {"map value", R"({"labels":{"en":1},"meta":{},"role":"x"})", "SampleModel.labels{}"},
+        {"enum must be text", R"({"meta":{},"role":3})", "SampleModel.role"},
+        {"date-time", R"({"ends_at":"soon","meta":{},"role":"x"})", "SampleModel.ends_at"},
+        {"nullable keys accept null", R"({"ends_at":null,"rate":null,"meta":{},"role":"x"})", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(failurePath(row.json), row.path);
+    }
+}
+
+TEST(ClientModel, KeyOrderOfTheAnswerDoesNotMatter)
+{
+    // Keys are found by walking the object in table order; answers in another order, with
+    // unknown keys between or keys missing, read the same.
+    const std::string expected = jsonString(readSample(
+        R"({"anything":1,"counts":[3],"meta":{"k":1},"rate":2.5,"role":"teller"})").toJson());
+    const char *rows[] = {
+        R"({"role":"teller","rate":2.5,"meta":{"k":1},"counts":[3],"anything":1})",
+        R"({"x":0,"anything":1,"y":0,"counts":[3],"meta":{"k":1},"z":[],"rate":2.5,"role":"teller"})",
+        R"({"meta":{"k":1},"anything":1,"role":"teller","counts":[3],"rate":2.5})",
+        R"({"counts":[3],"rate":2.5,"anything":1,"role":"teller","meta":{"k":1},"ends_at":null})",
+    };
+    for (const char *json : rows) {
+        SCOPED_TRACE(json);
+        EXPECT_EQ(jsonString(readSample(json).toJson()), expected);
+    }
+    // The first failure is still the first bad key of the table, not of the answer.
+    EXPECT_EQ(failurePath(R"({"role":3,"meta":{},"counts":["a"]})"), "SampleModel.counts[]");
+}
+
+TEST(ClientModel, DecodedAnswersKeepNoMemoryOfTheParsedBody)
+{
+    // Answers are parsed into an arena dropped after the read: JSON kept by a model (any value,
+    // an object, an unknown union variant) must be copied out of it, or it would dangle.
+    const ApiResponse response{
+        200, {}, QByteArray(R"({"anything":{"deep":["kept text that is long enough"]},)"
+                            R"("meta":{"k":"another long text value"},"role":"teller"})")};
+    const SampleModel model = AnswerDecoder<SampleModel>::decode(response, "get_sample");
+    const boost::json::storage_ptr fallback;
+    EXPECT_EQ(model.anything.storage().get(), fallback.get());
+    EXPECT_EQ(model.anything.at("deep").as_array().storage().get(), fallback.get());
+    EXPECT_EQ(model.meta.storage().get(), fallback.get());
+    EXPECT_EQ(jsonString(model.anything), R"({"deep":["kept text that is long enough"]})");
+    EXPECT_EQ(jsonString(model.meta), R"({"k":"another long text value"})");
+}
+
+TEST(ClientModel, ExplicitNullsWriteAbsentKeysAsNull)
+{
+    UpdateUserRequest request;
+    request.name = QStringLiteral("Mona");
+    EXPECT_EQ(jsonString(request.toJson()), R"({"name":"Mona"})");
+    request.explicitNulls = {"phone", "email"};
+    // Written in table order, not in the order the keys were listed.
+    EXPECT_EQ(jsonString(request.toJson()), R"({"email":null,"name":"Mona","phone":null})");
+    request.phone = QStringLiteral("0100");
+    EXPECT_EQ(jsonString(request.toJson()), R"({"email":null,"name":"Mona","phone":"0100"})");
+}
+
+TEST(ClientModel, TextFormMasksSecretsButTheWireFormKeepsThem)
+{
+    CreateUserRequest request;
+    request.name = "Ali";
+    request.orgId = "o1";
+    request.password = "hunter22";
+    request.pin = "123456";
+    request.role = UserRole("teller");
+    const QString text = request.toString();
+    EXPECT_EQ(text, "CreateUserRequest({name: Ali, org_id: o1, password: ***, pin: ***, role: teller})");
+    EXPECT_EQ(PinSuggestion{"482913"}.toString(), "PinSuggestion({pin: ***})");
+    // The wire form keeps the values.
+    EXPECT_EQ(jsonString(request.toJson()),
+              R"({"name":"Ali","org_id":"o1","password":"hunter22","pin":"123456","role":"teller"})");
+}
+
+TEST(ClientModel, TextFormOfValues)
+{
+    EXPECT_EQ(jsonText(parseJson(R"({"a":[1,2.5,14.0],"b":null,"c":"x y","d":{"e":false}})")),
+              "{a: [1, 2.5, 14.0], b: null, c: x y, d: {e: false}}");
+}
+
+TEST(ClientModel, OpenEnumerationKeepsUnknownValues)
+{
+    const UserRole cashier = UserRole::fromJson("cashier");
+    EXPECT_EQ(cashier.value(), "cashier");
+    EXPECT_FALSE(cashier.isKnown());
+    EXPECT_EQ(cashier, UserRole::fromJson("cashier"));
+    EXPECT_FALSE(cashier == UserRole("teller"));
+    EXPECT_TRUE(UserRole::fromJson("teller").isKnown());
+    EXPECT_EQ(UserRole::known().size(), 6);
+    EXPECT_EQ(UserRole::known().front(), "super_admin");
+    EXPECT_EQ(pathSegment(UserRole("a/b")), "a%2Fb");
+
+    const UserPublic user = UserPublic::fromJson(
+        parseJson(R"({"id":"u","is_active":true,"name":"N","role":"cashier"})").as_object());
+    EXPECT_EQ(jsonString(user.toJson()), R"({"id":"u","is_active":true,"name":"N","role":"cashier"})");
+}
+
+// A discriminated union and a union by key presence, as the service's chat frames and asset
+// references use them.
+struct FrameStarted
+{
+    QString id;
+    static constexpr std::string_view kTag = "started";
+    VELTO_API_MODEL(FrameStarted)
+};
+VELTO_API_FIELDS(FrameStarted, field<&M::id>("id"))
+
+struct FrameDelta
+{
+    QString text;
+    static constexpr std::string_view kTag = "delta";
+    VELTO_API_MODEL(FrameDelta)
+};
+VELTO_API_FIELDS(FrameDelta, field<&M::text>("text"))
+
+struct Frame : TaggedUnion<Frame, FrameStarted, FrameDelta>
+{
+    using TaggedUnion::TaggedUnion;
+    static constexpr std::string_view kName = "Frame";
+    static constexpr std::string_view kDiscriminator = "event";
+};
+
+TEST(ClientUnion, TaggedUnionPicksTheCaseByTag)
+{
+    const Frame delta = Frame::fromJson(parseJson(R"({"text":"hi","event":"delta"})").as_object());
+    ASSERT_NE(delta.as<FrameDelta>(), nullptr);
+    EXPECT_EQ(delta.as<FrameDelta>()->text, "hi");
+    EXPECT_EQ(jsonString(delta.toJson()), R"({"event":"delta","text":"hi"})");
+    EXPECT_EQ(delta.toString(), "FrameDelta({event: delta, text: hi})");
+
+    // A case's reader failure names the case's own path.
+    try {
+        (void) Frame::fromJson(parseJson(R"({"event":"started"})").as_object());
+        ADD_FAILURE() << "a started frame without id read";
+    } catch (const ApiException &failure) {
+        EXPECT_EQ(failure.details()->at("path").as_string(), "FrameStarted.id");
+    }
+}
+
+TEST(ClientUnion, UnmatchedObjectsStayWholeInTheUnknownVariant)
+{
+    for (const char *json : {R"({"text":"hi"})", R"({"event":"stopped","n":1})", R"({"event":7})"}) {
+        SCOPED_TRACE(json);
+        const Frame frame = Frame::fromJson(parseJson(json).as_object());
+        EXPECT_TRUE(frame.isUnknown());
+        EXPECT_EQ(jsonString(frame.toJson()), jsonString(parseJson(json)));
+    }
+    EXPECT_EQ(Frame::fromJson(parseJson(R"({"n":1})").as_object()).toString(), "FrameUnknown({n: 1})");
+}
+
+TEST(ClientUnion, UnknownVariantOfADecodedAnswerOwnsItsObject)
+{
+    const ApiResponse response{200, {}, QByteArray(R"({"event":"stopped","why":"a text long enough"})")};
+    const Frame frame = AnswerDecoder<Frame>::decode(response, "get_frame");
+    ASSERT_TRUE(frame.isUnknown());
+    EXPECT_EQ(jsonString(frame.toJson()), R"({"event":"stopped","why":"a text long enough"})");
+}
+
+struct JobRef
+{
+    QString jobId;
+    QString status;
+    VELTO_API_MODEL(JobRef)
+};
+VELTO_API_FIELDS(JobRef, field<&M::jobId>("job_id"), field<&M::status>("status"))
+
+struct GroupRef
+{
+    QString groupId;
+    VELTO_API_MODEL(GroupRef)
+};
+VELTO_API_FIELDS(GroupRef, field<&M::groupId>("group_id"))
+
+struct RefProcessing : UnionWrapper<JobRef>
+{
+    static constexpr std::string_view kName = "RefProcessing";
+    static constexpr std::string_view kMarkers[] = {"status", "job_id"};
+};
+struct RefReady : UnionWrapper<GroupRef>
+{
+    static constexpr std::string_view kName = "RefReady";
+    static constexpr std::string_view kMarkers[] = {"group_id"};
+};
+struct Ref : KeyedUnion<Ref, RefProcessing, RefReady>
+{
+    using KeyedUnion::KeyedUnion;
+    static constexpr std::string_view kName = "Ref";
+};
+
+TEST(ClientUnion, KeyedUnionTestsCasesInOrder)
+{
+    const Ref ready = Ref::fromJson(parseJson(R"({"group_id":"g","status":"x"})").as_object());
+    ASSERT_NE(ready.as<RefReady>(), nullptr);
+    EXPECT_EQ(jsonString(ready.toJson()), R"({"group_id":"g"})");
+    EXPECT_EQ(ready.toString(), "RefReady({group_id: g})");
+
+    const Ref processing =
+        Ref::fromJson(parseJson(R"({"group_id":"g","status":"s","job_id":"j"})").as_object());
+    ASSERT_NE(processing.as<RefProcessing>(), nullptr);
+    EXPECT_EQ(processing.as<RefProcessing>()->value.jobId, "j");
+
+    const Ref unknown = Ref::fromJson(parseJson(R"({"status":"s"})").as_object());
+    EXPECT_TRUE(unknown.isUnknown());
+    EXPECT_EQ(jsonString(unknown.toJson()), R"({"status":"s"})");
+}
+
+} // namespace
+} // namespace velto::api

@@ -1,0 +1,462 @@
+#include "api/codec.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace velto::api {
+
+namespace {
+
+constexpr qsizetype kCodecGotTextLimit = 60;
+
+QString codecPathText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
+constexpr std::int64_t codecDaysFromCivil(std::int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + std::int64_t(dayOfEra) - 719468;
+}
+
+struct CodecCivilDate
+{
+    std::int64_t year;
+    unsigned month;
+    unsigned day;
+};
+
+constexpr CodecCivilDate codecCivilFromDays(std::int64_t days)
+{
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra
+        = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    return {std::int64_t(yearOfEra) + era * 400 + (month <= 2), month, day};
+}
+
+constexpr unsigned codecDaysInMonth(std::int64_t year, unsigned month)
+{
+    constexpr std::array<unsigned, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Reads exactly count digits at position; false when they are not all digits.
+bool codecDigits(std::string_view text, size_t &position, size_t count, unsigned &out)
+{
+    if (position + count > text.size())
+        return false;
+    unsigned value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char c = text[position + i];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + unsigned(c - '0');
+    }
+    position += count;
+    out = value;
+    return true;
+}
+
+bool codecAt(std::string_view text, size_t position, char c)
+{
+    return position < text.size() && text[position] == c;
+}
+
+std::int64_t codecCheckedDouble(double number, bool &ok)
+{
+    // 2^63 itself does not fit; every double below it that is integral does.
+    constexpr double kLimit = 9223372036854775808.0;
+    ok = std::isfinite(number) && std::trunc(number) == number && number >= -kLimit
+         && number < kLimit;
+    return ok ? static_cast<std::int64_t>(number) : 0;
+}
+
+// The "N" form of a reader: none for an absent value or JSON null.
+template<auto Read>
+auto codecNullable(JsonArg value, std::string_view path)
+    -> std::optional<decltype(Read(value, path))>
+{
+    if (value.isNull())
+        return std::nullopt;
+    return Read(value, path);
+}
+
+} // namespace
+
+QString describeJsonValue(JsonArg value)
+{
+    const boost::json::value *json = value.get();
+    if (!json)
+        return QStringLiteral("Null");
+    switch (json->kind()) {
+    case boost::json::kind::null:
+        return QStringLiteral("Null");
+    case boost::json::kind::bool_:
+        return QStringLiteral("bool");
+    case boost::json::kind::int64:
+    case boost::json::kind::uint64:
+        return QStringLiteral("int");
+    case boost::json::kind::double_:
+        return QStringLiteral("double");
+    case boost::json::kind::array:
+        return QStringLiteral("List");
+    case boost::json::kind::object:
+        return QStringLiteral("Map");
+    case boost::json::kind::string: {
+        const boost::json::string &string = json->get_string();
+        QString text = QString::fromUtf8(string.data(), qsizetype(string.size()));
+        if (text.size() > kCodecGotTextLimit)
+            text = text.left(kCodecGotTextLimit) + QChar(0x2026);
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    }
+    return QStringLiteral("Null");
+}
+
+ApiException decodeError(std::string_view path, std::string_view expected, JsonArg value)
+{
+    const QString message = QStringLiteral("Unexpected server data at ") + codecPathText(path)
+                            + QStringLiteral(": expected ") + codecPathText(expected)
+                            + QStringLiteral(", got ") + describeJsonValue(value)
+                            + QLatin1Char('.');
+    boost::json::object details;
+    details.emplace("path", boost::json::string_view(path.data(), path.size()));
+    details.emplace("expected", boost::json::string_view(expected.data(), expected.size()));
+    details.emplace("value", value.get() ? *value.get() : boost::json::value());
+    return ApiException(0, QString::fromLatin1(kApiCodeDecode), message, std::move(details));
+}
+
+qint64 decInt(JsonArg value, std::string_view path)
+{
+    if (const boost::json::value *json = value.get()) {
+        switch (json->kind()) {
+        case boost::json::kind::int64:
+            return json->get_int64();
+        case boost::json::kind::uint64:
+            if (json->get_uint64() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+                return qint64(json->get_uint64());
+            break;
+        case boost::json::kind::double_: {
+            bool ok = false;
+            const std::int64_t number = codecCheckedDouble(json->get_double(), ok);
+            if (ok)
+                return number;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    throw decodeError(path, "an integer", value);
+}
+
+std::optional<qint64> decIntN(JsonArg value, std::string_view path)
+{
+    return codecNullable<decInt>(value, path);
+}
+
+double decDouble(JsonArg value, std::string_view path)
+{
+    if (const boost::json::value *json = value.get()) {
+        switch (json->kind()) {
+        case boost::json::kind::double_:
+            return json->get_double();
+        case boost::json::kind::int64:
+            return double(json->get_int64());
+        case boost::json::kind::uint64:
+            return double(json->get_uint64());
+        default:
+            break;
+        }
+    }
+    throw decodeError(path, "a number", value);
+}
+
+std::optional<double> decDoubleN(JsonArg value, std::string_view path)
+{
+    return codecNullable<decDouble>(value, path);
+}
+
+bool decBool(JsonArg value, std::string_view path)
+{
+    if (const boost::json::value *json = value.get(); json && json->is_bool())
+        return json->get_bool();
+    throw decodeError(path, "true or false", value);
+}
+
+std::optional<bool> decBoolN(JsonArg value, std::string_view path)
+{
+    return codecNullable<decBool>(value, path);
+}
+
+QString decString(JsonArg value, std::string_view path)
+{
+    if (const boost::json::value *json = value.get(); json && json->is_string()) {
+        const boost::json::string &string = json->get_string();
+        return QString::fromUtf8(string.data(), qsizetype(string.size()));
+    }
+    throw decodeError(path, "a string", value);
+}
+
+std::optional<QString> decStringN(JsonArg value, std::string_view path)
+{
+    return codecNullable<decString>(value, path);
+}
+
+std::optional<ApiDateTime> parseApiDateTime(std::string_view text)
+{
+    size_t at = 0;
+    unsigned part = 0;
+    std::int64_t year = 0;
+    if (codecAt(text, 0, '+') || codecAt(text, 0, '-')) {
+        // Expanded years ("+012345", "-000001"), as written for years outside 0000-9999.
+        const bool negative = text[0] == '-';
+        at = 1;
+        if (!codecDigits(text, at, 6, part))
+            return std::nullopt;
+        year = negative ? -std::int64_t(part) : std::int64_t(part);
+    } else {
+        if (!codecDigits(text, at, 4, part))
+            return std::nullopt;
+        year = part;
+    }
+    unsigned month = 0;
+    unsigned day = 0;
+    if (!codecAt(text, at++, '-') || !codecDigits(text, at, 2, month) || !codecAt(text, at++, '-')
+        || !codecDigits(text, at, 2, day))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > codecDaysInMonth(year, month))
+        return std::nullopt;
+
+    unsigned hour = 0;
+    unsigned minute = 0;
+    unsigned second = 0;
+    std::int64_t micros = 0;
+    std::optional<std::int64_t> offsetSeconds;
+    if (at < text.size()) {
+        const char separator = text[at++];
+        if (separator != 'T' && separator != 't' && separator != ' ')
+            return std::nullopt;
+        if (!codecDigits(text, at, 2, hour) || !codecAt(text, at++, ':')
+            || !codecDigits(text, at, 2, minute))
+            return std::nullopt;
+        if (codecAt(text, at, ':')) {
+            ++at;
+            if (!codecDigits(text, at, 2, second))
+                return std::nullopt;
+            if (codecAt(text, at, '.') || codecAt(text, at, ',')) {
+                ++at;
+                // Up to six digits count; further digits are below a microsecond.
+                size_t digits = 0;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+                    if (digits < 6)
+                        micros = micros * 10 + (text[at] - '0');
+                    ++digits;
+                    ++at;
+                }
+                if (digits == 0)
+                    return std::nullopt;
+                for (size_t i = digits; i < 6; ++i)
+                    micros *= 10;
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+        if (codecAt(text, at, 'Z') || codecAt(text, at, 'z')) {
+            ++at;
+            offsetSeconds = 0;
+        } else if (codecAt(text, at, '+') || codecAt(text, at, '-')) {
+            const bool negative = text[at++] == '-';
+            unsigned offsetHours = 0;
+            unsigned offsetMinutes = 0;
+            if (!codecDigits(text, at, 2, offsetHours))
+                return std::nullopt;
+            // "+02", "+0200" and "+02:00"; a colon needs the minutes after it.
+            const bool colon = codecAt(text, at, ':');
+            if (colon)
+                ++at;
+            if ((colon || at < text.size()) && !codecDigits(text, at, 2, offsetMinutes))
+                return std::nullopt;
+            if (offsetHours > 23 || offsetMinutes > 59)
+                return std::nullopt;
+            const std::int64_t seconds = offsetHours * 3600 + offsetMinutes * 60;
+            offsetSeconds = negative ? -seconds : seconds;
+        }
+        if (at != text.size())
+            return std::nullopt;
+    }
+
+    std::int64_t secondsSinceEpoch = 0;
+    if (offsetSeconds) {
+        secondsSinceEpoch = codecDaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60
+                            + second - *offsetSeconds;
+    } else {
+        // No zone given: local time of this machine.
+        if (year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max())
+            return std::nullopt;
+        const QDate date{int(year), int(month), int(day)};
+        const QTime time{int(hour), int(minute), int(second)};
+        const QDateTime local(date, time, Qt::LocalTime);
+        if (local.isValid()) {
+            secondsSinceEpoch = local.toSecsSinceEpoch();
+        } else {
+            // A wall time skipped when the clocks went forward: read it with the offset in force
+            // a day earlier (before the change), as the service's own clients do.
+            const qint64 wallAsUtc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+            const QDateTime before = QDateTime::fromSecsSinceEpoch(wallAsUtc - 86400, Qt::LocalTime);
+            if (!before.isValid())
+                return std::nullopt;
+            secondsSinceEpoch = wallAsUtc - before.offsetFromUtc();
+        }
+    }
+    return ApiDateTime(std::chrono::microseconds(secondsSinceEpoch * 1'000'000 + micros));
+}
+
+ApiDateTime decDateTime(JsonArg value, std::string_view path)
+{
+    if (const boost::json::value *json = value.get(); json && json->is_string()) {
+        const boost::json::string &string = json->get_string();
+        if (std::optional<ApiDateTime> parsed
+            = parseApiDateTime(std::string_view(string.data(), string.size())))
+            return *parsed;
+    }
+    throw decodeError(path, "a date-time", value);
+}
+
+std::optional<ApiDateTime> decDateTimeN(JsonArg value, std::string_view path)
+{
+    return codecNullable<decDateTime>(value, path);
+}
+
+const boost::json::object &decObjectRef(JsonArg value, std::string_view path)
+{
+    if (const boost::json::value *json = value.get(); json && json->is_object())
+        return json->get_object();
+    throw decodeError(path, "an object", value);
+}
+
+boost::json::object decJsonMap(JsonArg value, std::string_view path)
+{
+    return boost::json::object(decObjectRef(value, path), boost::json::storage_ptr());
+}
+
+std::optional<boost::json::object> decJsonMapN(JsonArg value, std::string_view path)
+{
+    return codecNullable<decJsonMap>(value, path);
+}
+
+QString encDateTime(ApiDateTime value)
+{
+    const std::int64_t micros = value.time_since_epoch().count();
+    const std::int64_t microsPerDay = std::int64_t(86400) * 1'000'000;
+    std::int64_t days = micros / microsPerDay;
+    std::int64_t inDay = micros % microsPerDay;
+    if (inDay < 0) {
+        inDay += microsPerDay;
+        --days;
+    }
+    const CodecCivilDate date = codecCivilFromDays(days);
+    const std::int64_t seconds = inDay / 1'000'000;
+    const std::int64_t fraction = inDay % 1'000'000;
+
+    char buffer[48];
+    char *out = buffer;
+    auto putDigits = [&out](std::int64_t number, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = char('0' + number % 10);
+            number /= 10;
+        }
+        out += width;
+    };
+    if (date.year >= 0 && date.year <= 9999) {
+        putDigits(date.year, 4);
+    } else {
+        *out++ = date.year < 0 ? '-' : '+';
+        putDigits(date.year < 0 ? -date.year : date.year, 6);
+    }
+    *out++ = '-';
+    putDigits(date.month, 2);
+    *out++ = '-';
+    putDigits(date.day, 2);
+    *out++ = 'T';
+    putDigits(seconds / 3600, 2);
+    *out++ = ':';
+    putDigits(seconds / 60 % 60, 2);
+    *out++ = ':';
+    putDigits(seconds % 60, 2);
+    *out++ = '.';
+    if (fraction % 1000 == 0)
+        putDigits(fraction / 1000, 3);
+    else
+        putDigits(fraction, 6);
+    *out++ = 'Z';
+    return QString::fromLatin1(buffer, qsizetype(out - buffer));
+}
+
+std::optional<QString> encDateTimeN(const std::optional<ApiDateTime> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return encDateTime(*value);
+}
+
+QString queryValue(double value)
+{
+    char buffer[32];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    QString text = QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
+    // A real keeps its ".0" so the service sees the same text as the number's ordinary form.
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString encodePathSegment(const QString &text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    QString result;
+    result.reserve(utf8.size());
+    for (const char byte : utf8) {
+        const auto c = static_cast<unsigned char>(byte);
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                          || c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*'
+                          || c == '\'' || c == '(' || c == ')';
+        if (kept) {
+            result += QLatin1Char(char(c));
+        } else {
+            result += QLatin1Char('%');
+            result += QLatin1Char(kHex[c >> 4]);
+            result += QLatin1Char(kHex[c & 0xF]);
+        }
+    }
+    return result;
+}
+
+ApiFilePart filePartAs(ApiFilePart part, const QString &field)
+{
+    if (part.field != field)
+        part.field = field;
+    return part;
+}
+
+} // namespace velto::api

@@ -1,0 +1,200 @@
+#include "design/clipped_text.h"
+
+#include "design/hold_hint.h"
+
+#include "design/theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace velto::design {
+
+bool clippedTextIsCut(double textWidth, double boxWidth, double textHeight, double boxHeight,
+    bool exceededMaxLines, bool overflowVisible)
+{
+    if (exceededMaxLines)
+        return true;
+    if (overflowVisible)
+        return false;
+    return textWidth > boxWidth + 0.5 || textHeight > boxHeight + 0.5;
+}
+
+VeltoClippedText::VeltoClippedText(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_style(DashType::body())
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void VeltoClippedText::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    updateGeometry();
+    measure();
+    update();
+}
+
+void VeltoClippedText::setTextStyle(const VeltoTextStyle &style)
+{
+    m_style = style;
+    updateGeometry();
+    measure();
+    update();
+}
+
+void VeltoClippedText::setColor(std::optional<QColor> color)
+{
+    m_color = color;
+    update();
+}
+
+void VeltoClippedText::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void VeltoClippedText::setMaxLines(int lines)
+{
+    m_maxLines = std::max(1, lines);
+    updateGeometry();
+    measure();
+    update();
+}
+
+void VeltoClippedText::setTextDirection(std::optional<Qt::LayoutDirection> direction)
+{
+    m_direction = direction;
+    update();
+}
+
+void VeltoClippedText::setUnderline(bool underline, std::optional<QColor> color)
+{
+    m_underline = underline;
+    m_underlineColor = color;
+    update();
+}
+
+QSize VeltoClippedText::sizeHint() const
+{
+    const QFontMetricsF metrics(m_style.font());
+    const double line = std::max(metrics.height(), m_style.lineHeight());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1,
+        int(std::ceil(line * (m_maxLines > 1 ? std::min(m_maxLines, 2) : 1))));
+}
+
+QSize VeltoClippedText::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
+
+void VeltoClippedText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    measure();
+}
+
+void VeltoClippedText::measure()
+{
+    const QFontMetricsF metrics(m_style.font());
+    bool cut = false;
+    if (m_maxLines == 1) {
+        cut = clippedTextIsCut(metrics.horizontalAdvance(m_text), width(), metrics.height(),
+            std::max<double>(height(), metrics.height()), false, false);
+    } else {
+        QTextLayout layout(m_text, m_style.font());
+        layout.beginLayout();
+        int lines = 0;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width());
+            ++lines;
+        }
+        layout.endLayout();
+        cut = lines > m_maxLines;
+    }
+    if (cut == m_cut)
+        return;
+    m_cut = cut;
+    VeltoHoldHint::attach(this, cut ? m_text : QString());
+}
+
+void VeltoClippedText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const VeltoColors &colors = VeltoColors::of(this);
+    QFont font = m_style.font();
+    painter.setFont(font);
+    painter.setPen(m_color.value_or(colors.text));
+    const Qt::LayoutDirection direction = m_direction.value_or(layoutDirection());
+    painter.setLayoutDirection(direction);
+    const QFontMetricsF metrics(font);
+    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), m_alignment)
+        & Qt::AlignHorizontal_Mask;
+    if (m_maxLines == 1) {
+        const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width());
+        const QRectF box(0, 0, width(), height());
+        QTextOption option(horizontal | Qt::AlignVCenter);
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(box, shown, option);
+        if (m_underline) {
+            const double textWidth = std::min<double>(metrics.horizontalAdvance(shown), width());
+            double x = 0;
+            if (horizontal & Qt::AlignRight)
+                x = width() - textWidth;
+            else if (horizontal & Qt::AlignHCenter)
+                x = (width() - textWidth) / 2;
+            const double y = (height() + metrics.height()) / 2 - metrics.descent() + 1.5;
+            painter.setPen(QPen(m_underlineColor.value_or(painter.pen().color()), 1));
+            painter.drawLine(QPointF(x, y), QPointF(x + textWidth, y));
+        }
+        return;
+    }
+    QTextOption option(horizontal);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(m_text, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    int count = 0;
+    while (count < m_maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++count;
+    }
+    layout.endLayout();
+    layout.draw(&painter, QPointF(0, 0));
+}
+
+VeltoHairline::VeltoHairline(bool subtle, QWidget *parent)
+    : QWidget(parent)
+    , m_subtle(subtle)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void VeltoHairline::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const VeltoColors &colors = VeltoColors::of(this);
+    painter.fillRect(rect(), m_subtle ? colors.divider : colors.border);
+}
+
+} // namespace velto::design

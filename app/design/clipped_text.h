@@ -1,0 +1,69 @@
+#pragma once
+// A label cut to one (or a few) lines that, only when its text is actually cut, offers the full
+// text as a hold hint (a tooltip shown on hover or long press). Also the one-pixel hairline.
+
+#include "design/tokens/typography.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+namespace velto::design {
+
+// Whether text of the given natural size is cut by the box it is laid out in (more than half a
+// pixel too wide or too tall, or more lines than allowed).
+[[nodiscard]] bool clippedTextIsCut(double textWidth, double boxWidth, double textHeight,
+    double boxHeight, bool exceededMaxLines, bool overflowVisible);
+
+class VeltoClippedText : public QWidget
+{
+public:
+    explicit VeltoClippedText(const QString &text = {}, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    void setTextStyle(const VeltoTextStyle &style);
+    // Without a colour the label uses the theme's text colour.
+    void setColor(std::optional<QColor> color);
+    void setAlignment(Qt::Alignment alignment);
+    void setMaxLines(int lines);
+    // Text direction of the label; none follows the widget's layout direction.
+    void setTextDirection(std::optional<Qt::LayoutDirection> direction);
+    void setUnderline(bool underline, std::optional<QColor> color = std::nullopt);
+
+    [[nodiscard]] const QString &text() const { return m_text; }
+    [[nodiscard]] bool isCut() const { return m_cut; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void measure();
+
+    QString m_text;
+    VeltoTextStyle m_style;
+    std::optional<QColor> m_color;
+    Qt::Alignment m_alignment = Qt::AlignLeading | Qt::AlignVCenter;
+    int m_maxLines = 1;
+    std::optional<Qt::LayoutDirection> m_direction;
+    bool m_underline = false;
+    std::optional<QColor> m_underlineColor;
+    bool m_cut = false;
+};
+
+class VeltoHairline : public QWidget
+{
+public:
+    explicit VeltoHairline(bool subtle = false, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_subtle;
+};
+
+} // namespace velto::design

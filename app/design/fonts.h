@@ -1,0 +1,20 @@
+#pragma once
+// Loads the bundled font files (IBM Plex Sans Arabic, IBM Plex Mono, Lucide) into the
+// application's font database once. Needs a QGuiApplication.
+
+#include <QByteArray>
+#include <QString>
+
+namespace velto::design {
+
+// Registers the bundled fonts on first call; later calls do nothing. Answers whether every file
+// loaded.
+bool ensureVeltoFonts();
+
+// The plain font (sfnt) a WOFF 1.0 file packs; empty when the file is malformed.
+[[nodiscard]] QByteArray sfntFromWoff(const QByteArray &woff);
+
+// The family name that the Lucide icon font registers.
+[[nodiscard]] QString lucideFamily();
+
+} // namespace velto::design

@@ -1,0 +1,88 @@
+#include "design/clipped_text.h"
+#include "design/hold_hint.h"
+#include "design/page.h"
+#include "design/theme.h"
+#include "design/states.h"
+#include "design/tokens/motion.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+using namespace velto::design;
+
+TEST(States, LayoutClassBySize)
+{
+    EXPECT_EQ(veltoLayoutFromSize(QSizeF(599, 1200)), VeltoLayout::Phone);
+    EXPECT_EQ(veltoLayoutFromSize(QSizeF(600, 1200)), VeltoLayout::Tablet);
+    EXPECT_EQ(veltoLayoutFromSize(QSizeF(1200, 600)), VeltoLayout::Tablet);
+    EXPECT_EQ(veltoLayoutFromSize(QSizeF(qQNaN(), 900)), VeltoLayout::Phone);
+}
+
+TEST(States, SpinnerStrokeBySize)
+{
+    EXPECT_EQ(spinnerStrokeWidth(20), 2.5);
+    EXPECT_EQ(spinnerStrokeWidth(19.9), 2.0);
+}
+
+TEST(States, SkeletonWithoutWidthSpansItsParent)
+{
+    QWidget parent;
+    auto *layout = new QVBoxLayout(&parent);
+    auto *block = new SkeletonBlock(std::nullopt, 14, 8, &parent);
+    layout->addWidget(block);
+    parent.resize(300, 100);
+    parent.show();
+    QApplication::processEvents();
+    EXPECT_GT(block->width(), 250);
+    EXPECT_EQ(block->height(), 14);
+    // The pulse runs 1.0 → 0.5 → 1.0 over 1.8 s.
+    block->pulse()->setCurrentTime(900);
+    EXPECT_NEAR(block->opacity(), 0.5, 0.01);
+    block->pulse()->setCurrentTime(1800 - 1);
+    EXPECT_GT(block->opacity(), 0.99);
+}
+
+TEST(ClippedText, CutRule)
+{
+    // Exactly as wide, or wider by at most half a pixel, is not cut.
+    EXPECT_FALSE(clippedTextIsCut(100, 100, 10, 10, false, false));
+    EXPECT_FALSE(clippedTextIsCut(100.5, 100, 10, 10, false, false));
+    EXPECT_TRUE(clippedTextIsCut(100.6, 100, 10, 10, false, false));
+    EXPECT_FALSE(clippedTextIsCut(300, 100, 10, 10, false, true));
+    EXPECT_TRUE(clippedTextIsCut(10, 100, 10, 10, true, true));
+}
+
+TEST(ClippedText, HintOnlyWhenCut)
+{
+    QWidget parent;
+    auto *label = new VeltoClippedText("A rather long label for a narrow cell", &parent);
+    parent.show();
+    const double natural = QFontMetricsF(DashType::body().font()).horizontalAdvance(label->text());
+    label->resize(int(natural) + 4, 24);
+    EXPECT_FALSE(label->isCut());
+    EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
+    label->resize(60, 24);
+    EXPECT_TRUE(label->isCut());
+    EXPECT_EQ(VeltoHoldHint::textOf(label), label->text());
+    label->resize(int(natural) + 4, 24);
+    EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
+    // A whitespace-only text never offers a hint.
+    label->setText("                                                       ");
+    label->resize(10, 24);
+    EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
+}
+
+TEST(States, BarePageScaffoldFillsWithCanvas)
+{
+    QWidget *body = new QWidget;
+    VeltoPageScaffold page(body);
+    page.resize(200, 300);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_EQ(body->height(), 300);
+    EXPECT_EQ(page.grab().toImage().pixelColor(5, 5), VeltoColors::light().canvas);
+}

@@ -1,0 +1,155 @@
+// The cards of the home page: the KPI strip with the open tills, the revenue trend, the payment
+// mix, the branch ranking, the margin watch, the delivery section and the onboarding nudge. Each
+// shows a placeholder while its first answer is awaited, an error with a retry when it failed for
+// good, and keeps its previous figures during a reload.
+#pragma once
+
+#include "home/data.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashChartCard;
+}
+
+namespace velto::home {
+
+// A card that swaps its body as its state changes.
+class HomeCardFrame : public QWidget
+{
+public:
+    explicit HomeCardFrame(const QString &objectName, QWidget *parent = nullptr);
+    // Replaces the body; the old one goes at once.
+    void setBody(QWidget *body);
+    [[nodiscard]] QWidget *body() const { return m_body; }
+
+protected:
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_body;
+};
+
+class HomeKpiStrip : public HomeCardFrame
+{
+public:
+    explicit HomeKpiStrip(QWidget *parent = nullptr);
+    void setData(const HomeData &data, const state::Translator &t);
+};
+
+class HomeOpenTillsCard : public HomeCardFrame
+{
+public:
+    HomeOpenTillsCard(platform::ProviderContainer &container, QString branchId, QWidget *parent = nullptr);
+    [[nodiscard]] const QString &branchId() const { return m_branchId; }
+
+private:
+    void update();
+    platform::ProviderContainer &m_container;
+    QString m_branchId;
+    platform::widgets::ProviderWatcher m_watcher;
+};
+
+// A titled chart card whose chart area is the body.
+class HomeChartFrame : public QWidget
+{
+public:
+    HomeChartFrame(const QString &objectName, const QString &title, QWidget *parent = nullptr);
+    void setBody(QWidget *body);
+    void setTitle(const QString &title);
+    [[nodiscard]] QWidget *body() const { return m_body; }
+    [[nodiscard]] kit::DashChartCard *card() const { return m_card; }
+
+private:
+    kit::DashChartCard *m_card;
+    QPointer<QWidget> m_body;
+};
+
+class HomeRevenueTrendCard : public HomeChartFrame
+{
+public:
+    HomeRevenueTrendCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    void setScope(const state::Scope &scope);
+
+private:
+    void update();
+    platform::ProviderContainer &m_container;
+    state::Scope m_scope;
+    platform::widgets::ProviderWatcher m_watcher;
+};
+
+class HomePaymentMixCard : public HomeChartFrame
+{
+public:
+    HomePaymentMixCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    void setData(const HomeData &data);
+
+private:
+    platform::ProviderContainer &m_container;
+};
+
+// Whether the payment legend stacks its lines for the width it has.
+[[nodiscard]] bool homeLegendStacked(int availableWidth);
+
+class HomeBranchPerformanceCard : public HomeChartFrame
+{
+public:
+    HomeBranchPerformanceCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    void setData(const HomeData &data);
+
+private:
+    platform::ProviderContainer &m_container;
+};
+
+class HomeMarginWatchCard : public HomeChartFrame
+{
+public:
+    HomeMarginWatchCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    void setScope(const state::Scope &scope);
+
+private:
+    void update();
+    platform::ProviderContainer &m_container;
+    state::Scope m_scope;
+    platform::widgets::ProviderWatcher m_watcher;
+};
+
+class HomeDeliverySection : public HomeCardFrame
+{
+public:
+    HomeDeliverySection(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    void setScope(const state::Scope &scope);
+
+private:
+    void update();
+    platform::ProviderContainer &m_container;
+    state::Scope m_scope;
+    platform::widgets::ProviderWatcher m_watcher;
+};
+
+// The onboarding nudge: shown while the organisation's checklist is unfinished, to a user who may
+// edit its settings, until dismissed for this run.
+class HomeKeepBuildingCard : public HomeCardFrame
+{
+public:
+    explicit HomeKeepBuildingCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    // Whether the card has something to show; watches the status only when it may.
+    [[nodiscard]] static std::optional<std::pair<int, int>> visible(platform::widgets::ProviderWatcher &watcher);
+    void setProgress(std::pair<int, int> progress);
+
+    [[nodiscard]] QWidget *dismissButton() const { return m_close; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeClose();
+    platform::ProviderContainer &m_container;
+    QPointer<QWidget> m_close;
+};
+
+} // namespace velto::home

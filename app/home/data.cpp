@@ -1,0 +1,315 @@
+#include "home/data.h"
+
+#include "bridge_client/bridge_api.h"
+#include "api/client/facade.h"
+#include "api/client/reports.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/query/lifetime.h"
+#include "state/format/time_zones.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <stdexcept>
+#include <cmath>
+
+namespace velto::home {
+
+namespace json = boost::json;
+
+namespace {
+
+AverageTicketRule &averageTicketRule()
+{
+    static AverageTicketRule rule;
+    return rule;
+}
+
+api::ApiDateTime instantOf(const QString &text)
+{
+    const auto instant = state::parseJsDate(state::DateValue{text.toStdString()});
+    if (!instant)
+        throw std::invalid_argument("Cannot read the period: \"" + text.toStdString() + "\" is not a date");
+    return *instant;
+}
+
+QCoro::Task<api::BranchSalesReport> loadBranchSales(platform::Ref ref, HomeRangeKey key)
+{
+    state::webCache(ref);
+    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id + QStringLiteral("/sales")));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->reports().branchSales(key.id, instantOf(key.from), instantOf(key.to));
+}
+
+QCoro::Task<api::OrgComparisonReport> loadComparison(platform::Ref ref, HomeRangeKey key)
+{
+    state::webCache(ref);
+    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/orgs/") + key.id + QStringLiteral("/comparison")));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->reports().orgBranchComparison(key.id, instantOf(key.from), instantOf(key.to));
+}
+
+QCoro::Task<QList<api::TimeseriesPoint>> loadSeries(platform::Ref ref, HomeSeriesKey key)
+{
+    state::webCache(ref);
+    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
+                                                 + QStringLiteral("/sales/timeseries")));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->reports().branchSalesTimeseries(key.id, instantOf(key.from), instantOf(key.to),
+                                                            key.granularity);
+}
+
+QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeKey key)
+{
+    state::webCache(ref);
+    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
+                                                 + QStringLiteral("/delivery-sales")));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->reports().branchDeliverySales(key.id, instantOf(key.from), instantOf(key.to));
+}
+
+QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey key)
+{
+    state::webCache(ref);
+    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/insights/branches/") + key.id
+                                                 + QStringLiteral("/margin-watch")));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->insights().marginWatch(key.id, instantOf(key.from), instantOf(key.to));
+}
+
+QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
+{
+    state::webCache(ref);
+    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/open")));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->tills().listOpenTills(branchId);
+}
+
+QString methodText(std::string_view key)
+{
+    return QString::fromUtf8(key.data(), qsizetype(key.size()));
+}
+
+qint64 amountOf(const json::value &value)
+{
+    double number = 0;
+    if (value.is_int64())
+        return value.as_int64();
+    if (value.is_uint64())
+        number = double(value.as_uint64());
+    else if (value.is_double())
+        number = value.as_double();
+    else
+        return 0;
+    return std::isfinite(number) ? qint64(std::round(number)) : 0;
+}
+
+} // namespace
+
+std::optional<HomeRangeKey> HomeKeys::branchRange(const state::Scope &scope)
+{
+    if (!scope.branchId)
+        return std::nullopt;
+    return HomeRangeKey{scope.range.from(), *scope.branchId, scope.range.to()};
+}
+
+std::optional<HomeRangeKey> HomeKeys::orgRange(const state::Scope &scope)
+{
+    if (!scope.orgId)
+        return std::nullopt;
+    return HomeRangeKey{scope.range.from(), *scope.orgId, scope.range.to()};
+}
+
+std::optional<HomeSeriesKey> HomeKeys::series(const state::Scope &scope)
+{
+    if (!scope.orgId)
+        return std::nullopt;
+    return HomeSeriesKey{scope.range.from(), scope.granularity(), scope.branchId.value_or(kAllBranches),
+                         scope.range.to()};
+}
+
+std::optional<HomeRangeKey> HomeKeys::scopeRange(const state::Scope &scope)
+{
+    if (!scope.orgId)
+        return std::nullopt;
+    return HomeRangeKey{scope.range.from(), scope.branchId.value_or(kAllBranches), scope.range.to()};
+}
+
+const platform::Family<Future<api::BranchSalesReport>, HomeRangeKey> homeBranchSalesProvider{
+    "homeBranchSalesProvider", loadBranchSales, platform::kAutoDispose};
+const platform::Family<Future<api::OrgComparisonReport>, HomeRangeKey> homeComparisonProvider{
+    "homeComparisonProvider", loadComparison, platform::kAutoDispose};
+const platform::Family<Future<QList<api::TimeseriesPoint>>, HomeSeriesKey> homeTimeseriesProvider{
+    "homeTimeseriesProvider", loadSeries, platform::kAutoDispose};
+const platform::Family<Future<api::DeliverySalesReport>, HomeRangeKey> homeDeliveryProvider{
+    "homeDeliveryProvider", loadDelivery, platform::kAutoDispose};
+const platform::Family<Future<api::MarginWatch>, HomeRangeKey> homeMarginWatchProvider{
+    "homeMarginWatchProvider", loadMarginWatch, platform::kAutoDispose};
+const platform::Family<Future<QList<api::Till>>, QString> homeOpenTillsProvider{
+    "homeOpenTillsProvider", loadOpenTills, platform::kAutoDispose};
+
+void setAverageTicketRule(AverageTicketRule rule)
+{
+    averageTicketRule() = std::move(rule);
+}
+
+qint64 HomeKpis::avgTicket() const
+{
+    const auto &rule = averageTicketRule();
+    return rule ? rule(revenue, orders) : bridge_client::rules::averageTicket(revenue, orders);
+}
+
+std::vector<std::pair<QString, qint64>> sumMethodMaps(const std::vector<const json::value *> &maps)
+{
+    std::vector<std::pair<QString, qint64>> totals;
+    for (const json::value *map : maps) {
+        if (!map || !map->is_object())
+            continue;
+        for (const auto &entry : map->as_object()) {
+            const QString method = methodText(entry.key());
+            const qint64 amount = amountOf(entry.value());
+            auto found = std::find_if(totals.begin(), totals.end(), [&](const auto &pair) { return pair.first == method; });
+            if (found == totals.end())
+                totals.emplace_back(method, amount);
+            else
+                found->second += amount;
+        }
+    }
+    return totals;
+}
+
+std::vector<PaymentSlice> paymentSlices(const std::vector<std::pair<QString, qint64>> &totals)
+{
+    std::vector<PaymentSlice> slices;
+    for (const auto &[method, value] : totals)
+        if (value > 0)
+            slices.push_back({method, value});
+    std::stable_sort(slices.begin(), slices.end(), [](const PaymentSlice &a, const PaymentSlice &b) { return a.value > b.value; });
+    return slices;
+}
+
+std::vector<RankedBranch> rankBranches(const QList<api::BranchComparison> &branches)
+{
+    qint64 top = 1;
+    for (const auto &branch : branches)
+        top = std::max(top, branch.totalRevenue);
+    std::vector<api::BranchComparison> sorted(branches.begin(), branches.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const api::BranchComparison &a, const api::BranchComparison &b) {
+        return a.totalRevenue > b.totalRevenue;
+    });
+    if (sorted.size() > 6)
+        sorted.resize(6);
+    std::vector<RankedBranch> ranked;
+    for (auto &row : sorted)
+        ranked.push_back({double(row.totalRevenue) / double(top), std::move(row)});
+    return ranked;
+}
+
+QString timezoneLabel(const QString &zone, const state::Translator &t)
+{
+    if (zone == QLatin1String("Africa/Cairo"))
+        return t(QStringLiteral("common.cairoTime"));
+    QString city = zone.section(QLatin1Char('/'), -1);
+    city.replace(QLatin1Char('_'), QLatin1Char(' '));
+    state::TranslateOptions options;
+    options.args["city"] = city.toStdString();
+    return t(QStringLiteral("common.timezoneLabel"), options);
+}
+
+HomeData::HomeData(state::Scope scope, platform::AsyncValue<api::BranchSalesReport> branch,
+                   platform::AsyncValue<api::OrgComparisonReport> comparison)
+    : m_scope(std::move(scope)), m_branch(std::move(branch)), m_comparison(std::move(comparison))
+{}
+
+HomeData HomeData::watch(platform::widgets::ProviderWatcher &watcher, const state::Scope &scope)
+{
+    const auto branchKey = HomeKeys::branchRange(scope);
+    const auto orgKey = HomeKeys::orgRange(scope);
+    auto branch = watchIf(watcher, branchKey.has_value(), [&] { return homeBranchSalesProvider(*branchKey); });
+    auto comparison = watchIf(watcher, orgKey.has_value(), [&] { return homeComparisonProvider(*orgKey); });
+    return HomeData(scope, std::move(branch), std::move(comparison));
+}
+
+QList<api::BranchComparison> HomeData::branches() const
+{
+    const auto *report = m_comparison.value();
+    return report ? report->branches : QList<api::BranchComparison>();
+}
+
+HomeKpis HomeData::kpis() const
+{
+    HomeKpis kpis;
+    if (m_scope.branchId) {
+        if (const auto *report = m_branch.value()) {
+            kpis.revenue = report->totalRevenue;
+            kpis.orders = report->totalOrders;
+            kpis.voided = report->voidedOrders;
+            kpis.tips = report->totalTips.value_or(0);
+            return kpis;
+        }
+    }
+    for (const auto &row : branches()) {
+        kpis.revenue += row.totalRevenue;
+        kpis.orders += row.totalOrders;
+        kpis.voided += row.voidedOrders;
+        kpis.tips += row.totalTips.value_or(0);
+    }
+    return kpis;
+}
+
+bool HomeData::kpiLoading() const
+{
+    return m_scope.branchId ? awaitingFirst(m_branch) : awaitingFirst(m_comparison);
+}
+
+std::vector<PaymentSlice> HomeData::payments() const
+{
+    std::vector<const json::value *> maps;
+    const QList<api::BranchComparison> rows = branches();
+    if (m_scope.branchId) {
+        if (const auto *report = m_branch.value())
+            maps.push_back(&report->revenueByMethod);
+    } else {
+        for (const auto &row : rows)
+            maps.push_back(&row.revenueByMethod);
+    }
+    return paymentSlices(sumMethodMaps(maps));
+}
+
+bool HomeData::paymentsFailed() const
+{
+    return m_scope.branchId ? failed(m_branch) : failed(m_comparison);
+}
+
+QString HomeData::branchLabel(const state::Translator &t) const
+{
+    if (!m_scope.branchId)
+        return t(QStringLiteral("scope.allBranches"));
+    for (const auto &row : branches())
+        if (row.branchId == *m_scope.branchId)
+            return row.branchName;
+    return t(QStringLiteral("scope.branch"));
+}
+
+void prefetchHome(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (const auto key = HomeKeys::branchRange(scope))
+        prefetcher.warm(homeBranchSalesProvider(*key));
+    if (const auto key = HomeKeys::series(scope)) {
+        prefetcher.warm(homeTimeseriesProvider(*key));
+        prefetcher.warm(homeComparisonProvider(*HomeKeys::orgRange(scope)));
+    }
+}
+
+} // namespace velto::home
+
+std::size_t std::hash<velto::home::HomeRangeKey>::operator()(const velto::home::HomeRangeKey &key) const noexcept
+{
+    return qHash(key.from) ^ (qHash(key.id) * 31) ^ (qHash(key.to) * 131);
+}
+
+std::size_t std::hash<velto::home::HomeSeriesKey>::operator()(const velto::home::HomeSeriesKey &key) const noexcept
+{
+    return qHash(key.from) ^ (qHash(key.granularity) * 7) ^ (qHash(key.id) * 31) ^ (qHash(key.to) * 131);
+}

@@ -1,0 +1,197 @@
+// What the home dashboard reads: the query keys of a scope, the six providers of the home
+// figures, the dismissed-nudge flag, and HomeData, the per-build snapshot from which the cards
+// take their figures (KPI totals, branch ranking, payment slices, labels).
+#pragma once
+
+#include "api/client/insights.h"
+#include "api/client/reports_sales.h"
+#include "api/client/tills.h"
+#include "state/i18n/strings.h"
+#include "state/scope/state.h"
+
+#include "platform/async_value.h"
+#include "platform/provider.h"
+#include "platform/provider_async.h"
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto::platform::widgets {
+class ProviderWatcher;
+}
+
+namespace velto::state {
+class DashPrefetcher;
+}
+
+namespace velto::home {
+
+inline const QString kAllBranches = QStringLiteral("00000000-0000-0000-0000-000000000000");
+
+struct HomeRangeKey
+{
+    QString from;
+    QString id;
+    QString to;
+    bool operator==(const HomeRangeKey &) const = default;
+};
+
+struct HomeSeriesKey
+{
+    QString from;
+    QString granularity;
+    QString id;
+    QString to;
+    bool operator==(const HomeSeriesKey &) const = default;
+};
+
+struct HomeKeys
+{
+    // A branch is selected.
+    [[nodiscard]] static std::optional<HomeRangeKey> branchRange(const state::Scope &scope);
+    // An organisation is selected.
+    [[nodiscard]] static std::optional<HomeRangeKey> orgRange(const state::Scope &scope);
+    // An organisation is selected; the id is the branch, else the nil UUID.
+    [[nodiscard]] static std::optional<HomeSeriesKey> series(const state::Scope &scope);
+    [[nodiscard]] static std::optional<HomeRangeKey> scopeRange(const state::Scope &scope);
+};
+
+} // namespace velto::home
+
+template<>
+struct std::hash<velto::home::HomeRangeKey>
+{
+    std::size_t operator()(const velto::home::HomeRangeKey &key) const noexcept;
+};
+template<>
+struct std::hash<velto::home::HomeSeriesKey>
+{
+    std::size_t operator()(const velto::home::HomeSeriesKey &key) const noexcept;
+};
+
+namespace velto::home {
+
+template<typename T>
+using Future = platform::FutureProvider<T>;
+
+extern const platform::Family<Future<api::BranchSalesReport>, HomeRangeKey> homeBranchSalesProvider;
+extern const platform::Family<Future<api::OrgComparisonReport>, HomeRangeKey> homeComparisonProvider;
+extern const platform::Family<Future<QList<api::TimeseriesPoint>>, HomeSeriesKey> homeTimeseriesProvider;
+extern const platform::Family<Future<api::DeliverySalesReport>, HomeRangeKey> homeDeliveryProvider;
+extern const platform::Family<Future<api::MarginWatch>, HomeRangeKey> homeMarginWatchProvider;
+extern const platform::Family<Future<QList<api::Till>>, QString> homeOpenTillsProvider;
+
+// Whether the onboarding nudge was dismissed in this run of the app; never stored.
+class NudgeDismissed : public platform::Notifier<bool>
+{
+public:
+    [[nodiscard]] bool build() override { return false; }
+    void dismiss() { setState(true); }
+};
+inline const platform::NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider{"homeNudgeDismissedProvider"};
+
+// Waiting for the first answer (also while a failure waits to be retried).
+template<typename T>
+[[nodiscard]] bool awaitingFirst(const platform::AsyncValue<T> &value)
+{
+    return value.isLoading() && !value.hasValue() && (!value.hasError() || value.isRetrying());
+}
+// An error that is not being retried, possibly with the previous value.
+template<typename T>
+[[nodiscard]] bool failed(const platform::AsyncValue<T> &value)
+{
+    return value.hasError() && !value.isRetrying();
+}
+
+// The watcher's state of the provider when the condition holds; otherwise a settled state with
+// no value, and nothing is requested.
+template<typename Make>
+[[nodiscard]] auto watchIf(platform::widgets::ProviderWatcher &watcher, bool condition, Make provider);
+
+struct HomeKpis
+{
+    qint64 revenue = 0;
+    qint64 orders = 0;
+    qint64 voided = 0;
+    qint64 tips = 0;
+    [[nodiscard]] qint64 avgTicket() const;
+    bool operator==(const HomeKpis &) const = default;
+};
+
+struct RankedBranch
+{
+    double pct = 0;
+    api::BranchComparison row;
+};
+
+struct PaymentSlice
+{
+    QString method;
+    qint64 value = 0;
+    bool operator==(const PaymentSlice &) const = default;
+};
+
+// The average ticket rule of the native core: 0 below one order, else revenue ÷ orders rounded
+// half up. Boot and the default reach it through the bridge; tests install their own.
+using AverageTicketRule = std::function<qint64(qint64 revenue, qint64 orders)>;
+void setAverageTicketRule(AverageTicketRule rule);
+
+// Method → minor units summed over the maps, skipping anything that is not an object; values
+// rounded half away from zero, non-numbers and non-finite numbers count 0.
+[[nodiscard]] std::vector<std::pair<QString, qint64>> sumMethodMaps(const std::vector<const boost::json::value *> &maps);
+// Methods above 0, highest first, equal values in first-seen order.
+[[nodiscard]] std::vector<PaymentSlice> paymentSlices(const std::vector<std::pair<QString, qint64>> &totals);
+// The six highest earners with their share of the top revenue (at least 1).
+[[nodiscard]] std::vector<RankedBranch> rankBranches(const QList<api::BranchComparison> &branches);
+[[nodiscard]] QString timezoneLabel(const QString &zone, const state::Translator &t);
+
+class HomeData
+{
+public:
+    HomeData(state::Scope scope, platform::AsyncValue<api::BranchSalesReport> branch,
+             platform::AsyncValue<api::OrgComparisonReport> comparison);
+    // Watches the branch report (a branch selected) and the comparison (an organisation selected).
+    [[nodiscard]] static HomeData watch(platform::widgets::ProviderWatcher &watcher, const state::Scope &scope);
+
+    [[nodiscard]] const state::Scope &scope() const { return m_scope; }
+    [[nodiscard]] const platform::AsyncValue<api::BranchSalesReport> &branch() const { return m_branch; }
+    [[nodiscard]] const platform::AsyncValue<api::OrgComparisonReport> &comparison() const { return m_comparison; }
+
+    [[nodiscard]] QList<api::BranchComparison> branches() const;
+    [[nodiscard]] std::vector<RankedBranch> rankedBranches() const { return rankBranches(branches()); }
+    [[nodiscard]] HomeKpis kpis() const;
+    [[nodiscard]] bool kpiLoading() const;
+    [[nodiscard]] std::vector<PaymentSlice> payments() const;
+    [[nodiscard]] bool paymentsFailed() const;
+    [[nodiscard]] QString branchLabel(const state::Translator &t) const;
+
+private:
+    state::Scope m_scope;
+    platform::AsyncValue<api::BranchSalesReport> m_branch;
+    platform::AsyncValue<api::OrgComparisonReport> m_comparison;
+};
+
+// Warms the branch report (a branch selected), then the series and the comparison.
+void prefetchHome(state::DashPrefetcher &prefetcher, const state::Scope &scope);
+
+} // namespace velto::home
+
+#include "platform/widgets/providers.h"
+
+namespace velto::home {
+
+template<typename Make>
+auto watchIf(platform::widgets::ProviderWatcher &watcher, bool condition, Make provider)
+{
+    using State = typename decltype(provider())::State;
+    if (!condition)
+        return State{};
+    return watcher.watch(provider());
+}
+
+} // namespace velto::home

@@ -1,0 +1,216 @@
+#include "home/page.h"
+
+#include "home/cards.h"
+#include "home/widgets.h"
+
+#include "state/i18n/providers.h"
+#include "state/modules/state.h"
+#include "state/session/org_selection.h"
+#include "state/session/state.h"
+#include "kit/page.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace velto::home {
+
+namespace {
+
+constexpr std::chrono::milliseconds kRevealStep{60};
+
+} // namespace
+
+bool homeShown(bool loaded, bool failed, const QList<QString> &modules)
+{
+    if (!loaded || failed)
+        return false;
+    if (modules.contains(QStringLiteral("pos")))
+        return true;
+    return !modules.contains(QStringLiteral("sulvane"));
+}
+
+HomePage::HomePage(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_watcher(this, container, [this] { update(); })
+{
+    setObjectName(QStringLiteral("HomePage"));
+    auto *body = new QWidget;
+    m_column = new QVBoxLayout(body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(24);
+
+    m_nudge = new HomeKeepBuildingCard(container, body);
+    m_nudge->hide();
+    m_column->addWidget(m_nudge);
+
+    auto *kpiBlock = new QWidget;
+    m_kpiColumn = new QVBoxLayout(kpiBlock);
+    m_kpiColumn->setContentsMargins(0, 0, 0, 0);
+    m_kpiColumn->setSpacing(16);
+    m_kpis = new HomeKpiStrip(kpiBlock);
+    m_kpiColumn->addWidget(m_kpis);
+    m_column->addWidget(new HomeReveal(kpiBlock, 0, kRevealStep, body));
+
+    m_trend = new HomeRevenueTrendCard(container);
+    m_payments = new HomePaymentMixCard(container);
+    m_trendReveal = new HomeReveal(m_trend, 0, kRevealStep);
+    m_paymentReveal = new HomeReveal(m_payments, 1, kRevealStep);
+    m_pair = new QWidget(body);
+    auto *pairLayout = new QVBoxLayout(m_pair);
+    pairLayout->setContentsMargins(0, 0, 0, 0);
+    m_column->addWidget(m_pair);
+
+    m_branches = new HomeBranchPerformanceCard(container, body);
+    m_column->addWidget(m_branches);
+    m_margin = new HomeMarginWatchCard(container, body);
+    m_column->addWidget(m_margin);
+    m_delivery = new HomeDeliverySection(container, body);
+    m_column->addWidget(m_delivery);
+    m_column->addStretch(1);
+
+    m_subtitle = new QWidget;
+    auto *subtitleLayout = new QVBoxLayout(m_subtitle);
+    subtitleLayout->setContentsMargins(0, 0, 0, 0);
+
+    kit::DashPageHeaderSpec header;
+    header.title = greeting();
+    header.subtitleWidget = m_subtitle;
+    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, false, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+    update();
+}
+
+QString HomePage::greeting() const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto session = m_container.read(state::currentSessionProvider);
+    if (session && !session->user.name.isEmpty()) {
+        state::TranslateOptions options;
+        options.args["name"] = session->user.name.toStdString();
+        return t(QStringLiteral("dashboard.greetingName"), options);
+    }
+    return t(QStringLiteral("dashboard.greeting"));
+}
+
+void HomePage::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    (void) m_watcher.watch(state::formatProvider);
+    (void) m_watcher.watch(state::currentSessionProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const HomeData data = HomeData::watch(m_watcher, scope);
+
+    applyGreeting();
+    if (m_scopeLine)
+        m_scopeLine->deleteLater();
+    m_scopeLine = new HomeScopeLine(data, t, m_subtitle);
+    m_subtitle->layout()->addWidget(m_scopeLine);
+
+    if (const auto progress = HomeKeepBuildingCard::visible(m_watcher)) {
+        m_nudge->setProgress(*progress);
+        m_nudge->show();
+    } else {
+        m_nudge->hide();
+        m_nudge->setBody(nullptr);
+    }
+
+    m_kpis->setData(data, t);
+    if (!scope.branchId || (m_tills && m_tills->branchId() != *scope.branchId)) {
+        delete m_tills;
+        m_tills = nullptr;
+    }
+    if (scope.branchId && !m_tills) {
+        m_tills = new HomeOpenTillsCard(m_container, *scope.branchId);
+        m_kpiColumn->addWidget(m_tills);
+    }
+    m_trend->setScope(scope);
+    m_payments->setData(data);
+    m_branches->setData(data);
+    m_margin->setScope(scope);
+    m_delivery->setScope(scope);
+    arrange();
+}
+
+void HomePage::applyGreeting()
+{
+    // The scaffold builds its header when first shown.
+    if (auto *header = m_scaffold->header(); header && header->titleLabel())
+        header->titleLabel()->setText(greeting());
+}
+
+void HomePage::arrange()
+{
+    const QWidget *top = window();
+    const bool wide = (top ? top->width() : width()) >= kHomeWideFrom;
+    if (m_arranged && wide == m_wide)
+        return;
+    m_arranged = true;
+    m_wide = wide;
+    m_trendReveal->setParent(nullptr);
+    m_paymentReveal->setParent(nullptr);
+    delete m_pairContent;
+    if (wide) {
+        m_pairContent = new HomeEqualRow({m_trendReveal, m_paymentReveal}, {2, 1}, 16, m_pair);
+    } else {
+        m_pairContent = new QWidget(m_pair);
+        auto *stack = new QVBoxLayout(m_pairContent);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(24);
+        stack->addWidget(m_trendReveal);
+        stack->addWidget(m_paymentReveal);
+    }
+    m_pair->layout()->addWidget(m_pairContent);
+    m_trendReveal->show();
+    m_paymentReveal->show();
+}
+
+void HomePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void HomePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyGreeting();
+    if (QWidget *top = window(); top && top != this)
+        top->installEventFilter(this);
+    arrange();
+}
+
+bool HomePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == window())
+        arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
+HomeRoute::HomeRoute(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_watcher(this, container, [this] { update(); })
+{
+    setObjectName(QStringLiteral("HomeRoute"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    update();
+}
+
+void HomeRoute::update()
+{
+    const auto orgId = m_watcher.watch(state::orgIdProvider);
+    bool show = true;
+    if (orgId) {
+        const state::OrgModulesState modules = m_watcher.watch(state::orgModulesProvider);
+        show = homeShown(modules.loaded, modules.error != nullptr, modules.modules);
+    }
+    if (show && !m_page) {
+        m_page = new HomePage(m_container, this);
+        m_layout->addWidget(m_page);
+    } else if (!show && m_page) {
+        delete m_page;
+    }
+}
+
+} // namespace velto::home

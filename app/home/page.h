@@ -1,0 +1,101 @@
+// The home dashboard at "/": the route guard that hides it from attendance-only organisations,
+// and the page with its greeting, scope line and sections in their order, the trend and the
+// payment mix side by side from 1024 pixels on.
+#pragma once
+
+#include "home/data.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashPageScaffold;
+}
+
+namespace velto::home {
+
+class HomeBranchPerformanceCard;
+class HomeDeliverySection;
+class HomeEqualRow;
+class HomeKeepBuildingCard;
+class HomeKpiStrip;
+class HomeMarginWatchCard;
+class HomeOpenTillsCard;
+class HomePaymentMixCard;
+class HomeReveal;
+class HomeRevenueTrendCard;
+
+// From this window width the trend and the payment mix share a row.
+inline constexpr int kHomeWideFrom = 1024;
+
+// Whether the organisation's modules show the home page: the list must have loaded; "pos" shows
+// it, attendance ("sulvane") alone hides it.
+[[nodiscard]] bool homeShown(bool loaded, bool failed, const QList<QString> &modules);
+
+class HomePage : public QWidget
+{
+public:
+    explicit HomePage(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+    [[nodiscard]] kit::DashPageScaffold *scaffold() const { return m_scaffold; }
+    [[nodiscard]] HomeRevenueTrendCard *trendCard() const { return m_trend; }
+    [[nodiscard]] HomePaymentMixCard *paymentCard() const { return m_payments; }
+    [[nodiscard]] HomeKpiStrip *kpiStrip() const { return m_kpis; }
+    [[nodiscard]] HomeOpenTillsCard *openTillsCard() const { return m_tills; }
+    [[nodiscard]] HomeKeepBuildingCard *keepBuildingCard() const { return m_nudge; }
+    [[nodiscard]] bool wide() const { return m_wide; }
+    [[nodiscard]] QString greeting() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void update();
+    void arrange();
+    void applyGreeting();
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    kit::DashPageScaffold *m_scaffold = nullptr;
+    QWidget *m_subtitle = nullptr;
+    QPointer<QWidget> m_scopeLine;
+    QVBoxLayout *m_column = nullptr;
+    QVBoxLayout *m_kpiColumn = nullptr;
+    HomeKeepBuildingCard *m_nudge = nullptr;
+    HomeKpiStrip *m_kpis = nullptr;
+    HomeOpenTillsCard *m_tills = nullptr;
+    HomeRevenueTrendCard *m_trend = nullptr;
+    HomePaymentMixCard *m_payments = nullptr;
+    HomeReveal *m_trendReveal = nullptr;
+    HomeReveal *m_paymentReveal = nullptr;
+    QWidget *m_pair = nullptr;
+    QPointer<QWidget> m_pairContent;
+    HomeBranchPerformanceCard *m_branches = nullptr;
+    HomeMarginWatchCard *m_margin = nullptr;
+    HomeDeliverySection *m_delivery = nullptr;
+    bool m_wide = false;
+    bool m_arranged = false;
+};
+
+// What "/" shows: nothing until the modules are known, then the page or nothing.
+class HomeRoute : public QWidget
+{
+public:
+    explicit HomeRoute(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    [[nodiscard]] HomePage *page() const { return m_page; }
+
+private:
+    void update();
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_layout;
+    QPointer<HomePage> m_page;
+};
+
+} // namespace velto::home

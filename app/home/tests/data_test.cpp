@@ -1,0 +1,258 @@
+#include "test_support.h"
+
+#include "home/figures.h"
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::home {
+namespace {
+
+namespace json = boost::json;
+using platform::AsyncValue;
+
+api::BranchComparison branch(const char *id, qint64 revenue, qint64 orders = 1, std::optional<qint64> tips = std::nullopt,
+                             const char *methods = "{}")
+{
+    api::BranchComparison row;
+    row.branchId = QString::fromLatin1(id);
+    row.branchName = QStringLiteral("Branch ") + row.branchId;
+    row.totalRevenue = revenue;
+    row.totalOrders = orders;
+    row.voidedOrders = 1;
+    row.totalTips = tips;
+    row.revenueByMethod = json::parse(methods);
+    return row;
+}
+
+AsyncValue<api::OrgComparisonReport> comparisonOf(QList<api::BranchComparison> rows)
+{
+    api::OrgComparisonReport report;
+    report.branches = std::move(rows);
+    return AsyncValue<api::OrgComparisonReport>::data(report);
+}
+
+state::Scope orgScope(std::optional<QString> branchId = std::nullopt)
+{
+    state::Scope scope;
+    scope.orgId = QStringLiteral("o1");
+    scope.branchId = std::move(branchId);
+    scope.range = state::PeriodRange(QStringLiteral("2026-05-01T00:00:00Z"), QStringLiteral("2026-05-07T23:59:59Z"));
+    return scope;
+}
+
+struct Strings : ::testing::Test
+{
+    state::Translator t{test::homeStrings(), QStringLiteral("en")};
+};
+
+TEST(HomeKeysTest, KeysFollowTheScope)
+{
+    state::Scope none;
+    EXPECT_FALSE(HomeKeys::branchRange(none));
+    EXPECT_FALSE(HomeKeys::orgRange(none));
+    EXPECT_FALSE(HomeKeys::series(none));
+    EXPECT_FALSE(HomeKeys::scopeRange(none));
+
+    state::Scope all = orgScope();
+    all.preset = state::ScopePreset::Yesterday;
+    EXPECT_FALSE(HomeKeys::branchRange(all));
+    EXPECT_EQ(HomeKeys::series(all)->id, kAllBranches);
+    EXPECT_EQ(HomeKeys::series(all)->granularity, QStringLiteral("hourly"));
+    EXPECT_EQ(HomeKeys::scopeRange(all)->id, kAllBranches);
+    EXPECT_EQ(HomeKeys::orgRange(all)->id, QStringLiteral("o1"));
+
+    const state::Scope one = orgScope(QStringLiteral("b1"));
+    EXPECT_EQ(HomeKeys::branchRange(one)->id, QStringLiteral("b1"));
+    EXPECT_EQ(HomeKeys::series(one)->id, QStringLiteral("b1"));
+    EXPECT_EQ(HomeKeys::series(one)->granularity, QStringLiteral("daily"));
+    // Equal fields make equal keys, so cards share one request.
+    EXPECT_EQ(HomeKeys::orgRange(one), HomeKeys::orgRange(all));
+}
+
+TEST_F(Strings, NoOrganisationMeansNothingToShow)
+{
+    const HomeData data(state::Scope{}, {}, {});
+    EXPECT_EQ(data.kpis(), HomeKpis{});
+    EXPECT_FALSE(data.kpiLoading());
+    EXPECT_TRUE(data.payments().empty());
+    EXPECT_TRUE(data.rankedBranches().empty());
+    EXPECT_EQ(data.branchLabel(t), QStringLiteral("All branches"));
+}
+
+TEST(HomeRankingTest, SixHighestEarnersAgainstTheTop)
+{
+    const auto ranked = rankBranches({branch("a", 100), branch("b", 700), branch("c", 300), branch("d", 700),
+                                      branch("e", 50), branch("f", 400), branch("g", 200)});
+    ASSERT_EQ(ranked.size(), 6u);
+    const char *order[] = {"b", "d", "f", "c", "g", "a"}; // equal revenues keep the service's order
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(ranked[i].row.branchId, QString::fromLatin1(order[i]));
+    EXPECT_DOUBLE_EQ(ranked[0].pct, 1.0);
+    EXPECT_DOUBLE_EQ(ranked[5].pct, 100.0 / 700.0);
+
+    // With nothing earned the top counts as 1, so every bar is 0.
+    const auto idle = rankBranches({branch("a", 0), branch("b", 0)});
+    EXPECT_DOUBLE_EQ(idle[0].pct, 0.0);
+    EXPECT_DOUBLE_EQ(idle[1].pct, 0.0);
+}
+
+TEST(HomePaymentsTest, MethodMapsSumRoundAndRank)
+{
+    const json::value first = json::parse(R"({"cash":12.5,"card":100,"gift":"7","wallet":null,"refund":-12.5})");
+    const json::value second = json::parse(R"({"card":-100,"cash":1e400,"wallet":3,"other":0.4})");
+    const json::value junk = json::parse(R"([1,2])");
+    const auto totals = sumMethodMaps({&first, &junk, &second, nullptr});
+    const std::vector<std::pair<QString, qint64>> expected{{"cash", 13},  {"card", 0}, {"gift", 0},
+                                                           {"wallet", 3}, {"refund", -13}, {"other", 0}};
+    EXPECT_EQ(totals, expected);
+    // Only totals above 0 make slices, highest first.
+    const auto slices = paymentSlices({{"a", 5}, {"b", 9}, {"c", 5}, {"d", 0}, {"e", -1}});
+    EXPECT_EQ(slices, (std::vector<PaymentSlice>{{"b", 9}, {"a", 5}, {"c", 5}}));
+}
+
+TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
+{
+    test::HomeFixture fixture; // installs the average ticket rule
+    const HomeData data(orgScope(QStringLiteral("b2")), AsyncValue<api::BranchSalesReport>::loading(),
+                        comparisonOf({branch("b1", 1000, 4, 100, R"({"cash":1000})"),
+                                      branch("b2", 500, 2, std::nullopt, R"({"card":500})")}));
+    EXPECT_TRUE(data.kpiLoading());
+    EXPECT_EQ(data.kpis(), (HomeKpis{1500, 6, 2, 100}));
+    EXPECT_TRUE(data.payments().empty()); // the branch report has no value yet
+    EXPECT_EQ(data.branchLabel(t), QStringLiteral("Branch b2"));
+
+    api::BranchSalesReport report;
+    report.totalRevenue = 700;
+    report.totalOrders = 3;
+    report.voidedOrders = 0;
+    report.revenueByMethod = json::parse(R"({"card":400,"cash":300})");
+    const HomeData loaded(orgScope(QStringLiteral("b2")), AsyncValue<api::BranchSalesReport>::data(report),
+                          AsyncValue<api::OrgComparisonReport>::loading());
+    EXPECT_FALSE(loaded.kpiLoading());
+    EXPECT_EQ(loaded.kpis(), (HomeKpis{700, 3, 0, 0}));
+    EXPECT_EQ(loaded.kpis().avgTicket(), 233);
+    EXPECT_EQ(loaded.payments(), (std::vector<PaymentSlice>{{"card", 400}, {"cash", 300}}));
+    EXPECT_EQ(loaded.branchLabel(t), QStringLiteral("Branch")); // not in the (missing) comparison
+}
+
+TEST(HomeDataTest, AFailureIsFailedOnlyWhenNotRetrying)
+{
+    auto failedValue = AsyncValue<api::OrgComparisonReport>::error(std::make_exception_ptr(std::runtime_error("x")));
+    const HomeData failedData(orgScope(), {}, failedValue);
+    EXPECT_TRUE(failedData.paymentsFailed());
+    EXPECT_FALSE(failedData.kpiLoading());
+    const HomeData retrying(orgScope(), {}, failedValue.asLoading().withRetrying(true));
+    EXPECT_FALSE(retrying.paymentsFailed());
+    EXPECT_TRUE(retrying.kpiLoading());
+}
+
+TEST_F(Strings, TimezoneLabels)
+{
+    EXPECT_EQ(timezoneLabel(QStringLiteral("Africa/Cairo"), t), QStringLiteral("Cairo time"));
+    EXPECT_EQ(timezoneLabel(QStringLiteral("Asia/Ho_Chi_Minh"), t), QStringLiteral("Ho Chi Minh time"));
+    EXPECT_EQ(timezoneLabel(QStringLiteral("America/Argentina/Buenos_Aires"), t), QStringLiteral("Buenos Aires time"));
+    EXPECT_EQ(timezoneLabel(QStringLiteral("UTC"), t), QStringLiteral("UTC time"));
+}
+
+TEST(HomeFiguresTest, ChartAndPaymentColours)
+{
+    const auto &colors = design::VeltoColors::light();
+    EXPECT_EQ(homeChartColor(colors, 0), colors.accent);
+    EXPECT_EQ(homeChartColor(colors, 3), colors.warning);
+    EXPECT_EQ(homeChartColor(colors, 7), colors.info);
+    EXPECT_EQ(homeChartColor(colors, -1), colors.danger);
+    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("cash"), 5), colors.success);
+    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("card"), 0), colors.info);
+    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("talabat_cash"), 0), homeMix(colors.warning, colors.danger, 0.2));
+    // A method outside the table takes the palette entry of its position.
+    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("voucher"), 3), colors.warning);
+    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("voucher"), 7), colors.info);
+}
+
+TEST_F(Strings, KpiItemsFollowTipsAndVoids)
+{
+    test::HomeFixture fixture; // installs the average ticket rule
+    struct Row
+    {
+        const char *name;
+        HomeKpis kpis;
+        std::size_t items;
+        design::DashTone voidedTone;
+        double avg;
+    } rows[] = {
+        {"no tips", {1000, 4, 0, 0}, 4, design::DashTone::Neutral, 250},
+        {"one piastre of tips", {1000, 4, 1, 1}, 5, design::DashTone::Warning, 250},
+        {"revenue without orders", {500, 0, 0, 0}, 4, design::DashTone::Neutral, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto items = homeKpiItems(row.kpis, false, t);
+        ASSERT_EQ(items.size(), row.items);
+        EXPECT_EQ(items[3].id, QStringLiteral("voided"));
+        EXPECT_EQ(items[3].tone, row.voidedTone);
+        EXPECT_EQ(items[2].value, row.avg);
+        EXPECT_EQ(items[0].format, kit::DashStatFormat::Money);
+        EXPECT_EQ(items[1].format, kit::DashStatFormat::Number);
+    }
+}
+
+TEST_F(Strings, SignalSentences)
+{
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    struct Row
+    {
+        const char *kind;
+        const char *params;
+        QString sentence;
+    } rows[] = {
+        {"below_target", R"({"margin_pct":"58.34","target_pct":60})", "Margin 58.3% is below the 60.0% target"},
+        {"below_target", R"({"margin_pct":58.3,"target_pct":60,"adaptive_bar":2})",
+         "Margin 58.3% is below the 60.0% target (target raised 2.0 points for this item)"},
+        {"price_candidate", R"({"suggested_price":6500,"elasticity":null})",
+         "Try a price of " + format.fmtMoney(6500)},
+        {"price_candidate", R"({"suggested_price":6500,"elasticity":0.8,"expected_margin_per_day_delta":-5})",
+         "A price of " + format.fmtMoney(6500) + " could add " + format.fmtMoney(0) + " a day"},
+        {"price_candidate", R"({"caution":true,"last_margin_per_day_delta":-1200})",
+         "The last price change cost " + format.fmtMoney(1200) + " a day; change with care"},
+        {"price_candidate", R"({"caution":"true","suggested_price":100})", "Try a price of " + format.fmtMoney(100)},
+        {"cost_spike", R"({"pct":12.25})", " cost rose 12.3%"},
+        {"mystery_kind", R"({})", "mystery_kind"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.kind);
+        api::Signal signal;
+        signal.kind = QString::fromLatin1(row.kind);
+        signal.params = json::parse(row.params).as_object();
+        EXPECT_EQ(signalReason(t, format, signal), row.sentence);
+    }
+}
+
+TEST(HomeFiguresTest, MarginChangeBarsAndNudge)
+{
+    EXPECT_FALSE(marginChange(1000, 0));
+    EXPECT_DOUBLE_EQ(*marginChange(1000, 1250), -0.2);
+    EXPECT_DOUBLE_EQ(*marginChange(1000, 1000), 0.0);
+    EXPECT_DOUBLE_EQ(branchBarValue(0.005), 2.0);
+    EXPECT_DOUBLE_EQ(branchBarValue(0.5), 50.0);
+
+    api::OnboardingStatus status;
+    for (int i = 0; i < 10; ++i) {
+        api::OnboardingStep step;
+        step.done = i < 9;
+        status.steps.append(step);
+    }
+    const NudgeFacts may{true, true, false};
+    EXPECT_EQ(nudgeProgress(may, &status), std::make_pair(9, 10));
+    EXPECT_FALSE(nudgeProgress(NudgeFacts{true, false, false}, &status));
+    EXPECT_FALSE(nudgeNeedsStatus(NudgeFacts{true, false, false}));
+    EXPECT_FALSE(nudgeProgress(NudgeFacts{true, true, true}, &status));
+    status.steps[9].done = true;
+    EXPECT_FALSE(nudgeProgress(may, &status));
+    status.steps.clear();
+    EXPECT_FALSE(nudgeProgress(may, &status));
+}
+
+} // namespace
+} // namespace velto::home

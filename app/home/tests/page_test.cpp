@@ -1,0 +1,280 @@
+#include "test_support.h"
+
+#include "home/cards.h"
+#include "home/page.h"
+#include "home/widgets.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/page.h"
+#include "kit/stats.h"
+#include "design/tokens/motion.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace velto::home {
+namespace {
+
+using test::comparison;
+using test::comparisonRow;
+
+// The card's error states that show (replaced bodies wait hidden for their deletion). Found by
+// name: the kit's state widgets carry no meta-object of their own to cast by.
+QList<kit::DashErrorState *> shownErrors(const QWidget *root)
+{
+    QList<kit::DashErrorState *> out;
+    for (QWidget *child : root->findChildren<QWidget *>(QStringLiteral("home-error")))
+        if (child->isVisible())
+            out.append(static_cast<kit::DashErrorState *>(child));
+    return out;
+}
+
+TEST(HomeEqualRowTest, WeightsShareTheWidthAndRightToLeftMirrors)
+{
+    const auto ltr = homeEqualRowGeometry({2, 1}, {120, 300}, 1000, 16, Qt::LeftToRight);
+    ASSERT_EQ(ltr.size(), 2u);
+    EXPECT_EQ(ltr[0], QRect(0, 0, 656, 300));
+    EXPECT_EQ(ltr[1], QRect(672, 0, 328, 300));
+    const auto rtl = homeEqualRowGeometry({2, 1}, {120, 300}, 1000, 16, Qt::RightToLeft);
+    EXPECT_EQ(rtl[0], QRect(344, 0, 656, 300)); // the wide card at the right edge
+    EXPECT_EQ(rtl[1], QRect(0, 0, 328, 300));
+}
+
+TEST(HomeEqualRowTest, TheShorterChildIsStretchedToTheTallerOne)
+{
+    auto *tall = new QWidget;
+    tall->setMinimumHeight(400);
+    auto *shortOne = new QWidget;
+    shortOne->setMinimumHeight(50);
+    HomeEqualRow row({tall, shortOne}, {2, 1}, 16);
+    row.resize(900, row.heightForWidth(900));
+    row.show();
+    EXPECT_EQ(row.heightForWidth(900), 400);
+    EXPECT_EQ(tall->height(), 400);
+    EXPECT_EQ(shortOne->height(), 400);
+}
+
+TEST(HomeRevealTest, SectionsStartOneStepApart)
+{
+    using std::chrono::milliseconds;
+    EXPECT_EQ(homeRevealValue(milliseconds(0), 0, milliseconds(60)), 0.0);
+    EXPECT_EQ(homeRevealValue(milliseconds(160), 0, milliseconds(60)), 1.0);
+    EXPECT_EQ(homeRevealValue(milliseconds(60), 1, milliseconds(60)), 0.0);
+    const double midway = homeRevealValue(milliseconds(100), 1, milliseconds(60));
+    EXPECT_GT(midway, 0.0);
+    EXPECT_LT(midway, 1.0);
+    EXPECT_EQ(homeRevealValue(milliseconds(220), 1, milliseconds(60)), 1.0);
+}
+
+TEST(HomeRouteRulesTest, ModulesDecideWhetherTheHomeShows)
+{
+    EXPECT_FALSE(homeShown(false, false, {}));
+    EXPECT_FALSE(homeShown(true, true, {QStringLiteral("pos")}));
+    EXPECT_TRUE(homeShown(true, false, {QStringLiteral("pos"), QStringLiteral("sulvane")}));
+    EXPECT_FALSE(homeShown(true, false, {QStringLiteral("sulvane")}));
+    EXPECT_TRUE(homeShown(true, false, {}));
+}
+
+struct PageHarness : test::HomeFixture
+{
+    QMainWindow window;
+    HomePage *page = nullptr;
+
+    explicit PageHarness(const QString &language = QStringLiteral("en"), bool reduced = true)
+    {
+        design::DashMotion::setReduced(reduced);
+        answer(QStringLiteral("/reports/orgs/o1/comparison"),
+               comparison({comparisonRow("b1", "Zamalek", 90000, 30, R"({"cash":60000,"card":30000})", R"(,"total_tips":500)"),
+                           comparisonRow("b2", "Maadi", 30000, 10, R"({"card":30000})")}));
+        answer(QStringLiteral("/reports/branches/") + kAllBranches + QStringLiteral("/sales/timeseries"),
+               R"([{"addons":0,"discount":0,"line_items":3,"orders":2,"period":"2026-05-01T00:00:00","revenue":5000,
+                    "revenue_by_method":{},"tax":0,"voided":0},
+                   {"addons":0,"discount":0,"line_items":3,"orders":2,"period":"2026-05-02T00:00:00","revenue":7000,
+                    "revenue_by_method":{},"tax":0,"voided":0}])");
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+    ~PageHarness() { design::DashMotion::followPlatform(); }
+
+    void open(int width, const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 900);
+        page = new HomePage(*container, &window);
+        window.setCentralWidget(page);
+        window.show();
+        test::settle();
+    }
+};
+
+TEST(HomePageTest, TrendAndPaymentsShareARowFrom1024)
+{
+    for (const int width : {1024, 1023}) {
+        SCOPED_TRACE(width);
+        PageHarness harness;
+        harness.open(width);
+        const QWidget *trend = harness.page->trendCard();
+        const QWidget *payments = harness.page->paymentCard();
+        const QPoint t = trend->mapTo(&harness.window, QPoint(0, 0));
+        const QPoint p = payments->mapTo(&harness.window, QPoint(0, 0));
+        EXPECT_EQ(harness.page->wide(), width >= 1024);
+        if (width >= 1024) {
+            EXPECT_EQ(t.y(), p.y());
+            EXPECT_LT(t.x(), p.x());
+            EXPECT_EQ(trend->height(), payments->height());
+            EXPECT_NEAR(double(trend->width()) / payments->width(), 2.0, 0.05);
+        } else {
+            EXPECT_LT(t.y(), p.y());
+        }
+    }
+}
+
+TEST(HomePageTest, RightToLeftPutsTheTrendAtTheRight)
+{
+    PageHarness harness(QStringLiteral("ar"));
+    harness.open(1280, QStringLiteral("ar"));
+    const QPoint t = harness.page->trendCard()->mapTo(&harness.window, QPoint(0, 0));
+    const QPoint p = harness.page->paymentCard()->mapTo(&harness.window, QPoint(0, 0));
+    EXPECT_GT(t.x(), p.x());
+    EXPECT_EQ(harness.page->greeting(), QStringLiteral("مرحبًا بعودتك يا Mona"));
+}
+
+TEST(HomePageTest, ReducedMotionShowsEverySectionAtOnce)
+{
+    PageHarness harness;
+    harness.open(1280);
+    for (QWidget *card : {static_cast<QWidget *>(harness.page->trendCard()),
+                          static_cast<QWidget *>(harness.page->paymentCard())}) {
+        const auto *reveal = dynamic_cast<const HomeReveal *>(card->parentWidget());
+        ASSERT_TRUE(reveal);
+        EXPECT_EQ(reveal->value(), 1.0);
+        EXPECT_EQ(card->y(), 0);
+    }
+}
+
+TEST(HomePageTest, FiguresOfTheOrganisation)
+{
+    PageHarness harness;
+    harness.open(1280);
+    // One comparison request serves the strip, the payment mix and the branch card.
+    EXPECT_EQ(harness.count(QStringLiteral("/reports/orgs/o1/comparison")), 1);
+    const auto *strip = harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->cards().size(), 5u); // tips are not 0
+    EXPECT_EQ(strip->cards()[0]->spec().value, 120000.0);
+    EXPECT_EQ(strip->cards()[1]->spec().value, 40.0);
+    EXPECT_EQ(strip->cards()[2]->spec().value, 3000.0);
+    EXPECT_FALSE(strip->cards()[0]->spec().loading);
+    EXPECT_EQ(harness.page->openTillsCard(), nullptr); // all branches: no open tills card
+    const auto bars = harness.page->findChildren<kit::DashProgressBar *>(QStringLiteral("home-branch-bar"));
+    ASSERT_EQ(bars.size(), 2);
+    EXPECT_DOUBLE_EQ(bars[0]->fraction(), 1.0);
+    const auto legend = harness.page->findChildren<QWidget *>(QStringLiteral("home-legend-line"));
+    EXPECT_EQ(legend.size(), 2);
+    EXPECT_TRUE(harness.page->findChild<QWidget *>(QStringLiteral("home-trend-chart")));
+}
+
+TEST(HomePageTest, APlainGreetingWithoutAName)
+{
+    PageHarness harness;
+    harness.userName.clear();
+    harness.open(1280);
+    EXPECT_EQ(harness.page->greeting(), QStringLiteral("Welcome back"));
+}
+
+TEST(HomePageTest, AFailedComparisonOffersARetryThatAsksAgain)
+{
+    PageHarness harness;
+    harness.fail(QStringLiteral("/reports/orgs/o1/comparison"), 400);
+    harness.open(1280);
+    const auto errors = shownErrors(harness.page->paymentCard());
+    ASSERT_EQ(errors.size(), 1);
+    const int before = harness.count(QStringLiteral("/reports/orgs/o1/comparison"));
+    harness.answer(QStringLiteral("/reports/orgs/o1/comparison"), comparison({comparisonRow("b1", "Zamalek", 100, 1)}));
+    errors[0]->retryButton()->activate();
+    test::settle();
+    EXPECT_EQ(harness.count(QStringLiteral("/reports/orgs/o1/comparison")), before + 1);
+    EXPECT_TRUE(shownErrors(harness.page->paymentCard()).isEmpty());
+}
+
+TEST(HomePageTest, BranchScopeShowsItsOpenTills)
+{
+    PageHarness harness;
+    harness.scope.branchId = QStringLiteral("b1");
+    harness.answer(QStringLiteral("/reports/branches/b1/sales"),
+                   R"({"branch_id":"b1","branch_name":"Zamalek","by_category":[],"revenue_by_method":{"cash":100},
+                       "subtotal":0,"top_items":[],"total_discount":0,"total_orders":1,"total_revenue":100,
+                       "total_tax":0,"voided_orders":0})");
+    harness.answer(QStringLiteral("/tills/branches/b1/open"),
+                   R"([{"id":"t1","branch_id":"b1","teller_id":"u1","teller_name":"Mona","status":"open",
+                        "verification":"lan","opened_at":"2026-05-07T08:00:00Z","opening_cash":0,
+                        "opening_cash_was_edited":false,"opened_while_another_open":true,"disagreement_count":0,
+                        "device_code":""}])");
+    harness.open(1280);
+    ASSERT_TRUE(harness.page->openTillsCard());
+    EXPECT_TRUE(harness.page->openTillsCard()->findChild<QWidget *>(QStringLiteral("home-till-verification")));
+    EXPECT_TRUE(harness.page->openTillsCard()->findChild<QWidget *>(QStringLiteral("home-till-flagged")));
+    const auto *strip = harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->cards().size(), 4u);
+    EXPECT_EQ(strip->cards()[0]->spec().value, 100.0);
+}
+
+TEST(HomePageTest, AFailedTillsRequestReadsAsNoOpenTill)
+{
+    PageHarness harness;
+    harness.scope.branchId = QStringLiteral("b1");
+    harness.fail(QStringLiteral("/tills/branches/b1/open"), 400);
+    harness.open(1280);
+    ASSERT_TRUE(harness.page->openTillsCard());
+    const auto *none = harness.page->openTillsCard()->findChild<QLabel *>(QStringLiteral("home-no-open-till"));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->text(), QStringLiteral("No till is open right now."));
+    EXPECT_TRUE(shownErrors(harness.page->openTillsCard()).isEmpty());
+}
+
+TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
+{
+    PageHarness harness;
+    harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
+    harness.answer(QStringLiteral("/orgs/o1/onboarding"),
+                   R"({"can_complete":false,"completed":false,"org_id":"o1","recipe_coverage":0,
+                       "steps":[{"count":1,"done":true,"key":"branch","required":true},
+                                {"count":0,"done":false,"key":"menu_items","required":true}]})");
+    harness.open(1280);
+    auto *nudge = harness.page->keepBuildingCard();
+    ASSERT_TRUE(nudge->isVisible());
+    const auto *title = nudge->findChild<QLabel *>(QStringLiteral("home-nudge-title"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->text().contains(QStringLiteral("1 of 2")));
+    auto *dismiss = qobject_cast<kit::DashPressable *>(nudge->dismissButton());
+    ASSERT_TRUE(dismiss);
+    dismiss->activate();
+    test::settle();
+    EXPECT_FALSE(nudge->isVisible());
+}
+
+TEST(HomePageTest, WithoutTheCapabilityTheChecklistIsNeverAsked)
+{
+    PageHarness harness;
+    harness.open(1280);
+    EXPECT_FALSE(harness.page->keepBuildingCard()->isVisible());
+    EXPECT_EQ(harness.count(QStringLiteral("/orgs/o1/onboarding")), 0);
+}
+
+TEST(HomePageTest, NoOrganisationRequestsNothing)
+{
+    PageHarness harness;
+    harness.scope.orgId.reset();
+    harness.open(1280);
+    EXPECT_TRUE(harness.transport->requests.empty());
+    EXPECT_TRUE(harness.page->trendCard()->findChild<QWidget *>(QStringLiteral("home-empty")));
+    EXPECT_TRUE(harness.page->paymentCard()->findChild<QWidget *>(QStringLiteral("home-empty")));
+}
+
+} // namespace
+} // namespace velto::home

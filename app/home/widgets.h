@@ -1,0 +1,141 @@
+// The small pieces every home card uses: the state box, the skeleton block, the text link, the
+// scope line under the greeting, the weighted equal-height row and the staggered entrance.
+#pragma once
+
+#include "home/data.h"
+
+#include "kit/display.h"
+#include "kit/foundation/press.h"
+#include "design/tokens/typography.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVariantAnimation;
+class QGraphicsOpacityEffect;
+
+namespace velto::home {
+
+// Centres its child in a box at least `minimumHeight` tall.
+class HomeStateBox : public QWidget
+{
+public:
+    HomeStateBox(QWidget *child, int minimumHeight, QWidget *parent = nullptr);
+};
+
+// The kit's skeleton block at full width with corner radius 12.
+class HomeSkeleton : public kit::DashSkeleton
+{
+public:
+    explicit HomeSkeleton(double height, QWidget *parent = nullptr);
+};
+
+struct HomeLinkSpec
+{
+    QString label;
+    std::function<void()> onTap;
+    std::function<void()> onIntent;
+    bool arrow = false;
+    std::optional<design::VeltoTextStyle> style;
+    std::optional<QColor> color;
+};
+
+// A pressable text link, underlined while hovered or focused, at least 44 pixels tall.
+class HomeLink : public kit::DashPressable
+{
+public:
+    explicit HomeLink(HomeLinkSpec spec, QWidget *parent = nullptr);
+    [[nodiscard]] QLabel *label() const { return m_label; }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void recolor();
+    HomeLinkSpec m_spec;
+    QLabel *m_label;
+    QWidget *m_arrow = nullptr;
+};
+
+// Spaces become no-break spaces, so a label never breaks inside the wrap.
+[[nodiscard]] QString keepTogether(const QString &label);
+
+// Branch, preset and zone labels separated by middle dots.
+class HomeScopeLine : public QWidget
+{
+public:
+    HomeScopeLine(const HomeData &data, const state::Translator &t, QWidget *parent = nullptr);
+    [[nodiscard]] QStringList texts() const;
+
+private:
+    std::vector<QLabel *> m_labels;
+};
+
+// Child rectangles of a weighted row: widths by weight after the gaps, one common height, the
+// first child at the end edge in right-to-left.
+[[nodiscard]] std::vector<QRect> homeEqualRowGeometry(const std::vector<int> &weights, const std::vector<int> &heights,
+                                                      int width, int gap, Qt::LayoutDirection direction);
+
+class HomeEqualRow : public QWidget
+{
+public:
+    HomeEqualRow(std::vector<QWidget *> children, std::vector<int> weights, int gap, QWidget *parent = nullptr);
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    [[nodiscard]] std::vector<int> childHeights(int width) const;
+    [[nodiscard]] std::vector<int> widthsFor(int width) const;
+    void place();
+    std::vector<QPointer<QWidget>> m_children;
+    std::vector<int> m_weights;
+    int m_gap;
+};
+
+// The entrance's shown value at `elapsed` for a section at `index` with `step` between sections:
+// nothing until index × step, then 160 ms on the cubic (0.22, 1.0, 0.36, 1.0).
+[[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index, std::chrono::milliseconds step);
+
+// Fades its child in while it rises 6 pixels, once, after a delay of index × step.
+class HomeReveal : public QWidget
+{
+public:
+    HomeReveal(QWidget *child, int index, std::chrono::milliseconds step, QWidget *parent = nullptr);
+    [[nodiscard]] double value() const { return m_value; }
+    [[nodiscard]] QWidget *child() const { return m_child.data(); }
+    [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
+    [[nodiscard]] bool hasHeightForWidth() const override;
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void apply(double value);
+    QPointer<QWidget> m_child;
+    int m_index;
+    std::chrono::milliseconds m_step;
+    QVariantAnimation *m_animation = nullptr;
+    QGraphicsOpacityEffect *m_effect = nullptr;
+    double m_value = 0;
+    bool m_started = false;
+};
+
+} // namespace velto::home

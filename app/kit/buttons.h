@@ -1,0 +1,125 @@
+#pragma once
+// The kit's text button and icon button, drawn by one face on the pressable, so colours, focus
+// ring, press scale, loading spinner and sizes are the same everywhere; and the export control.
+
+#include "kit/foundation/press.h"
+
+#include <QColor>
+
+#include <optional>
+
+class QVariantAnimation;
+
+namespace velto::kit {
+
+enum class DashButtonVariant { Primary, Destructive, Outline, OutlineDanger, Secondary, Ghost, Link };
+enum class DashButtonSize { Regular, Compact };
+
+struct DashButtonColors
+{
+    std::optional<QColor> border;
+    QColor foreground;
+    std::optional<QColor> fill;
+};
+
+[[nodiscard]] DashButtonColors dashButtonColors(const design::VeltoColors &colors, bool dark,
+    DashButtonVariant variant, const DashPressState &state, bool enabledOrLoading);
+
+class DashButton : public DashPressable
+{
+    Q_OBJECT
+public:
+    explicit DashButton(const QString &label = {}, QWidget *parent = nullptr);
+
+    void setLabel(const QString &label);
+    void setAction(std::function<void()> onTap);
+    void setVariant(DashButtonVariant variant);
+    void setButtonSize(DashButtonSize size);
+    void setIcon(const QString &icon);
+    // An icon that follows the button's own reading direction (chevrons, arrows).
+    void setDirectionalIcon(const QString &leftToRight, const QString &rightToLeft);
+    void setTrailingIcon(const QString &icon);
+    void setLoading(bool loading);
+    void setExpand(bool expand);
+    void setIconSizePx(double size);
+    void setIconColor(std::optional<QColor> color);
+
+    [[nodiscard]] const QString &label() const { return m_label; }
+    // The icon shown in the button's current direction.
+    [[nodiscard]] QString iconName() const;
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] DashButtonVariant variant() const { return m_variant; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+    // Whether the caption is cut (its full text is then the hold hint).
+    [[nodiscard]] bool labelCut() const;
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString m_appliedName;
+    void refresh();
+    [[nodiscard]] bool hasLeading() const;
+    [[nodiscard]] double horizontalPadding() const;
+    [[nodiscard]] double contentWidth() const;
+
+    QString m_label;
+    std::function<void()> m_action;
+    DashButtonVariant m_variant = DashButtonVariant::Outline;
+    DashButtonSize m_size = DashButtonSize::Regular;
+    QString m_icon;
+    QString m_rtlIcon;
+    QString m_trailingIcon;
+    bool m_loading = false;
+    bool m_expand = false;
+    double m_iconSize = 16;
+    std::optional<QColor> m_iconColor;
+    QString m_hint;
+    QVariantAnimation *m_spin = nullptr;
+};
+
+// A 44 × 44 button with only an icon.
+class DashIconButton : public DashButton
+{
+    Q_OBJECT
+public:
+    DashIconButton(const QString &icon, const QString &label, QWidget *parent = nullptr);
+    void setShowTooltip(bool show);
+};
+
+class DashMenu;
+
+// The export control of list pages: one outline button, or a button that opens a two-item menu
+// when both Excel and CSV are offered.
+class DashExportButton : public QWidget
+{
+    Q_OBJECT
+public:
+    DashExportButton(std::function<void()> onExcel, std::function<void()> onCsv = {},
+        QWidget *parent = nullptr);
+
+    void setLabel(const QString &label);
+    void setLoading(bool loading);
+    void setExportEnabled(bool enabled);
+    void setCompact(bool compact);
+
+    [[nodiscard]] DashButton *button() const { return m_button; }
+    [[nodiscard]] DashMenu *menu() const { return m_menu; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+
+    std::function<void()> m_onExcel;
+    std::function<void()> m_onCsv;
+    QString m_label;
+    bool m_enabled = true;
+    DashButton *m_button;
+    DashMenu *m_menu = nullptr;
+};
+
+} // namespace velto::kit

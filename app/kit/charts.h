@@ -1,0 +1,252 @@
+#pragma once
+// The kit's charts: one card frame, the axis arithmetic (nice ticks and ceilings, label thinning),
+// hover and tap selection, and the line and donut charts drawn by the chart painter of the
+// platform. Bar charts are built by the pages on the same painter with dashNiceCeil,
+// dashSeriesColor, DashChartSelection and dashBarSelected.
+
+#include "design/tokens/colors.h"
+#include "design/tokens/series.h"
+#include "platform/charts/data.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::platform::charts {
+class LineChartView;
+class PieChartView;
+} // namespace velto::platform::charts
+
+namespace velto::kit {
+
+using design::DashSeries;
+
+// Five tick values for a value axis that always includes zero.
+[[nodiscard]] std::vector<double> dashNiceTicks(double min, double max);
+// A rounded-up bound for a bar axis: the first of 1, 2, 2.5, 5, 10 × 10^k not below x.
+[[nodiscard]] double dashNiceCeil(double x);
+[[nodiscard]] QColor dashSeriesColor(const design::VeltoColors &colors, int index);
+[[nodiscard]] QColor dashSeriesColor(const QWidget *context, int index);
+// The indexes of category labels that stay visible at least 24 pixels apart; the last always.
+[[nodiscard]] std::set<int> dashThinLabels(const QStringList &labels, const QFont &font, double width);
+
+using DashLineTouch = std::function<void(const platform::charts::ChartTouchEvent &, std::optional<int>)>;
+using DashBarTouch = std::function<void(const platform::charts::ChartTouchEvent &,
+    std::optional<std::pair<int, int>>)>;
+
+// A copy of a line description with the point at `index` marked and its tooltip forced on.
+[[nodiscard]] platform::charts::LineChartData dashLineSelected(platform::charts::LineChartData data,
+    std::optional<int> index, DashLineTouch onTouch);
+// A copy of a bar description with the tooltip of one rod forced on and widened touch areas.
+[[nodiscard]] platform::charts::BarChartData dashBarSelected(platform::charts::BarChartData data,
+    std::optional<std::pair<int, int>> selection, DashBarTouch onTouch);
+
+// The selected key of a chart and whether it came from hovering; `changed` runs when the key
+// changes (the owner then rebuilds the chart).
+template <typename Key>
+class DashChartSelection
+{
+public:
+    explicit DashChartSelection(std::function<void()> changed = {}) : m_changed(std::move(changed)) {}
+    void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+
+    [[nodiscard]] const std::optional<Key> &selected() const { return m_selected; }
+    [[nodiscard]] bool hover() const { return m_hover; }
+
+    void touch(const platform::charts::ChartTouchEvent &event, const std::optional<Key> &key)
+    {
+        using platform::charts::ChartPointer;
+        using platform::charts::ChartTouchKind;
+        switch (event.kind) {
+        case ChartTouchKind::Hover:
+            select(key, true);
+            break;
+        case ChartTouchKind::Exit:
+            if (m_hover)
+                select(std::nullopt, false);
+            break;
+        case ChartTouchKind::TapUp:
+            if (event.pointer == ChartPointer::Mouse)
+                break;
+            select(key == m_selected ? std::nullopt : key, false);
+            break;
+        case ChartTouchKind::LongPressStart:
+        case ChartTouchKind::LongPressMove:
+        case ChartTouchKind::PanStart:
+        case ChartTouchKind::PanUpdate:
+            if (key)
+                select(key, false);
+            break;
+        default:
+            break;
+        }
+    }
+    // A tap outside the chart.
+    void clear() { select(std::nullopt, false); }
+
+private:
+    void select(const std::optional<Key> &key, bool hover)
+    {
+        m_hover = hover;
+        if (key == m_selected)
+            return;
+        m_selected = key;
+        if (m_changed)
+            m_changed();
+    }
+
+    std::optional<Key> m_selected;
+    bool m_hover = false;
+    std::function<void()> m_changed;
+};
+
+struct DashSlice
+{
+    QString label;
+    double value = 0;
+    std::optional<QColor> color;
+};
+
+struct DashLegendItem
+{
+    QString label;
+    QColor color;
+    std::optional<QString> value;
+};
+
+// A titled surface card holding a chart.
+class DashChartCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashChartCard(const QString &title, QWidget *parent = nullptr);
+    void setTitle(const QString &title);
+    void setSubtitle(const QString &subtitle);
+    void setChart(QWidget *chart);
+    void addAction(QWidget *action);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    class QHBoxLayout *m_actions;
+    QVBoxLayout *m_chartBox;
+    QWidget *m_chart = nullptr;
+};
+
+class DashChartLegend : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashChartLegend(QWidget *parent = nullptr);
+    void setItems(std::vector<DashLegendItem> items, bool vertical);
+    [[nodiscard]] const std::vector<DashLegendItem> &items() const { return m_items; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Entry rectangles for a width, in paint order.
+    [[nodiscard]] std::vector<QRectF> place(double width) const;
+    std::vector<DashLegendItem> m_items;
+    bool m_vertical = true;
+};
+
+class DashLineChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashLineChart(QWidget *parent = nullptr);
+    void setData(QStringList labels, std::vector<DashSeries> series);
+    void setAxisFormat(std::function<QString(double)> format);
+    void setTipFormat(std::function<QString(double)> format);
+    void setChartHeight(int height);
+    void setAxisWidth(double width);
+
+    [[nodiscard]] const std::vector<double> &ticks() const { return m_ticks; }
+    [[nodiscard]] const std::set<int> &shownLabels() const { return m_shown; }
+    [[nodiscard]] std::optional<int> selected() const { return m_selection.selected(); }
+    [[nodiscard]] platform::charts::LineChartView *view() const { return m_view; }
+    // The description for the current width and selection.
+    [[nodiscard]] platform::charts::LineChartData description() const;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+
+    QStringList m_labels;
+    std::vector<DashSeries> m_series;
+    std::function<QString(double)> m_axisFormat;
+    std::function<QString(double)> m_tipFormat;
+    int m_height = 256;
+    double m_axisWidth = 64;
+    std::vector<double> m_ticks;
+    std::set<int> m_shown;
+    double m_shownFor = -1;
+    DashChartSelection<int> m_selection;
+    platform::charts::LineChartView *m_view;
+};
+
+class DashDonutChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashDonutChart(QWidget *parent = nullptr);
+    void setSlices(std::vector<DashSlice> slices);
+    void setFormat(std::function<QString(double)> format);
+    void setCenter(std::optional<QString> value, std::optional<QString> caption);
+    void setPie(bool pie);
+    void setDiameter(double size);
+    void setShowLegend(bool show);
+
+    [[nodiscard]] std::optional<int> selected() const;
+    [[nodiscard]] platform::charts::PieChartData description() const;
+    [[nodiscard]] platform::charts::PieChartView *view() const { return m_view; }
+    [[nodiscard]] DashChartLegend *legend() const { return m_legend; }
+    // The centre texts as shown now (value, caption).
+    [[nodiscard]] std::pair<QString, QString> centerTexts() const;
+    [[nodiscard]] bool legendBeside() const { return m_beside; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    void arrange();
+    [[nodiscard]] QColor sliceColor(int index) const;
+
+    std::vector<DashSlice> m_slices;
+    std::function<QString(double)> m_format;
+    std::optional<QString> m_centerValue;
+    std::optional<QString> m_centerCaption;
+    bool m_pie = false;
+    double m_size = 180;
+    bool m_showLegend = true;
+    bool m_beside = true;
+    DashChartSelection<int> m_selection;
+    platform::charts::PieChartView *m_view;
+    DashChartLegend *m_legend;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,487 @@
+#include "kit/controls.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/elevation.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
+
+#include "kit/foundation/overlay_layer.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace velto::kit {
+
+using design::lerpColor;
+using design::withAlpha;
+
+DashCheckbox::DashCheckbox(QWidget *parent)
+    : DashPressable(parent)
+{
+    setFixedSize(44, 44);
+    setButtonRole(false);
+    refresh();
+}
+
+void DashCheckbox::setValue(std::optional<bool> value)
+{
+    m_value = value;
+    refresh();
+}
+
+void DashCheckbox::setOnChanged(std::function<void(bool)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+    refresh();
+}
+
+void DashCheckbox::setLabel(const QString &label)
+{
+    setSemanticLabel(label);
+}
+
+void DashCheckbox::setControlEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    refresh();
+}
+
+void DashCheckbox::setInvalid(bool invalid)
+{
+    m_invalid = invalid;
+    update();
+}
+
+void DashCheckbox::setAlignStart(bool alignStart)
+{
+    m_alignStart = alignStart;
+    update();
+}
+
+void DashCheckbox::refresh()
+{
+    setChecked(m_value.value_or(false));
+    setPressEnabled(interactive());
+    if (interactive()) {
+        setOnTap([this] {
+            // Mixed and unchecked both ask for true.
+            const bool next = !(m_value && *m_value);
+            if (m_onChanged)
+                m_onChanged(next);
+        });
+    } else {
+        setOnTap({});
+    }
+    update();
+}
+
+QRectF DashCheckbox::boxRect() const
+{
+    const double y = (height() - 16) / 2.0;
+    if (!m_alignStart)
+        return QRectF((width() - 16) / 2.0, y, 16, 16);
+    return layoutDirection() == Qt::RightToLeft ? QRectF(width() - 16, y, 16, 16)
+                                                : QRectF(0, y, 16, 16);
+}
+
+QColor DashCheckbox::fillColor() const
+{
+    const design::VeltoColors &c = colors();
+    const bool on = !m_value || *m_value;
+    if (on)
+        return interactive() ? c.ink : c.surfaceMuted;
+    return c.surface;
+}
+
+QColor DashCheckbox::borderColor() const
+{
+    const design::VeltoColors &c = colors();
+    const bool on = !m_value || *m_value;
+    if (m_invalid)
+        return c.danger;
+    if (on && interactive())
+        return c.ink;
+    if (pressState().hovered)
+        return lerpColor(c.border, c.text, 0.4);
+    return c.border;
+}
+
+void DashCheckbox::paintFace(QPainter &painter, const QRectF &, const DashPressState &state)
+{
+    const design::VeltoColors &c = colors();
+    const QRectF box = boxRect();
+    painter.setPen(QPen(borderColor(), 1));
+    painter.setBrush(fillColor());
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    const bool on = !m_value || *m_value;
+    if (on) {
+        const QColor mark = interactive() ? c.onInk : c.textFaint;
+        design::paintVeltoIcon(painter, QRectF(box.center().x() - 6, box.center().y() - 6, 12, 12),
+            m_value ? "check" : "minus", mark, c.surface, layoutDirection() == Qt::RightToLeft);
+    }
+    if (state.focused) {
+        painter.setPen(QPen(c.ring(), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(-2.5, -2.5, 2.5, 2.5), 6, 6);
+    }
+}
+
+DashSwitch::DashSwitch(QWidget *parent)
+    : DashPressable(parent)
+{
+    setFixedSize(44, 44);
+    setButtonRole(false);
+    refresh();
+}
+
+void DashSwitch::setValue(bool value)
+{
+    if (m_value == value && m_slide)
+        return;
+    m_value = value;
+    const double target = value ? 1.0 : 0.0;
+    const int duration = int(design::DashMotion::of(std::chrono::milliseconds(220)).count());
+    if (duration == 0 || !isVisible()) {
+        m_position = target;
+    } else {
+        if (!m_slide) {
+            m_slide = new QVariantAnimation(this);
+            m_slide->setEasingCurve(design::DashMotion::standardCurve());
+            connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                m_position = v.toDouble();
+                update();
+            });
+        }
+        m_slide->stop();
+        m_slide->setDuration(duration);
+        m_slide->setStartValue(m_position);
+        m_slide->setEndValue(target);
+        m_slide->start();
+    }
+    refresh();
+}
+
+void DashSwitch::setOnChanged(std::function<void(bool)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+    refresh();
+}
+
+void DashSwitch::setLabel(const QString &label)
+{
+    setSemanticLabel(label);
+}
+
+void DashSwitch::setControlEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    refresh();
+}
+
+void DashSwitch::refresh()
+{
+    setChecked(m_value);
+    const bool interactive = m_enabled && bool(m_onChanged);
+    setPressEnabled(interactive);
+    setOnTap(interactive ? std::function<void()>([this] { m_onChanged(!m_value); })
+                         : std::function<void()>());
+    update();
+}
+
+QRectF DashSwitch::thumbRect() const
+{
+    const QRectF track((width() - 36) / 2.0, (height() - 20) / 2.0, 36, 20);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // On sits at the end side: the right in left-to-right text, the left in right-to-left.
+    const double along = rtl ? 1.0 - m_position : m_position;
+    return QRectF(track.left() + 2 + along * 16, track.top() + 2, 16, 16);
+}
+
+void DashSwitch::paintFace(QPainter &painter, const QRectF &, const DashPressState &state)
+{
+    const design::VeltoColors &c = colors();
+    const bool dark = design::VeltoTheme::of(this).isDark();
+    if (!isActive())
+        painter.setOpacity(0.5);
+    const QRectF track((width() - 36) / 2.0, (height() - 20) / 2.0, 36, 20);
+    const QColor off = dark ? withAlpha(c.border, 0.8) : c.border;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(lerpColor(off, c.ink, m_position));
+    painter.drawRoundedRect(track, 10, 10);
+    const QRectF thumb = thumbRect();
+    paintDashShadows(painter, thumb, 8, design::elevationShadows(design::VeltoElevation::Thumb, dark));
+    painter.setBrush(lerpColor(dark ? c.text : c.surface, c.onInk, m_position));
+    painter.drawEllipse(thumb);
+    if (state.focused) {
+        painter.setOpacity(1);
+        painter.setPen(QPen(c.ring(), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(track.adjusted(-2.5, -2.5, 2.5, 2.5), 12.5, 12.5);
+    }
+}
+
+DashRadioDot::DashRadioDot(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(22, 22);
+}
+
+void DashRadioDot::setState(bool selected, bool enabled, bool focused)
+{
+    m_selected = selected;
+    m_enabled = enabled;
+    m_focused = focused;
+    update();
+}
+
+void DashRadioDot::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(3, 3, 16, 16);
+    if (m_focused) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.ring());
+        painter.drawEllipse(circle.adjusted(-3, -3, 3, 3));
+    }
+    painter.setPen(QPen(m_selected && m_enabled ? c.ink : c.border, 1));
+    painter.setBrush(c.surface);
+    painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (m_selected) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_enabled ? c.ink : c.textFaint);
+        painter.drawEllipse(QRectF(7, 7, 8, 8));
+    }
+}
+
+DashCheckChip::DashCheckChip(const QString &label, QWidget *parent)
+    : DashPressable(parent)
+    , m_label(label)
+{
+    setFixedHeight(44);
+    setButtonRole(false);
+    setSemanticLabel(label);
+    setOnTap([this] {
+        if (m_onChanged)
+            m_onChanged(!m_value);
+    });
+}
+
+void DashCheckChip::setValue(bool value)
+{
+    m_value = value;
+    setChecked(value);
+    update();
+}
+
+void DashCheckChip::setOnChanged(std::function<void(bool)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+QSize DashCheckChip::sizeHint() const
+{
+    const QFontMetricsF metrics(design::DashType::body().font());
+    return QSize(int(std::ceil(12 + 16 + 8 + metrics.horizontalAdvance(m_label) + 12)), 44);
+}
+
+void DashCheckChip::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
+{
+    const design::VeltoColors &c = colors();
+    painter.setPen(QPen(c.divider, 1));
+    painter.setBrush(state.hovered ? c.inkSoft : c.surface);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    dashFocusRing(painter, rect, state, 10, c);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF box(rtl ? rect.right() - 12 - 16 : rect.left() + 12, rect.center().y() - 8, 16, 16);
+    painter.setPen(QPen(m_value ? c.ink : c.border, 1));
+    painter.setBrush(m_value ? c.ink : c.surface);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    if (m_value)
+        design::paintVeltoIcon(painter, QRectF(box.center().x() - 6, box.center().y() - 6, 12, 12),
+            "check", c.onInk, c.surface, rtl);
+    painter.setFont(design::DashType::body().font());
+    painter.setPen(c.text);
+    const QRectF text = rtl ? QRectF(rect.left() + 12, 0, rect.width() - 12 - 36, rect.height())
+                            : QRectF(rect.left() + 36, 0, rect.width() - 36 - 12, rect.height());
+    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
+}
+
+namespace {
+
+class Segment : public DashPressable
+{
+public:
+    Segment(const DashOption &option, bool selected, QWidget *parent)
+        : DashPressable(parent)
+        , m_option(option)
+        , m_selected(selected)
+    {
+        setFixedHeight(38);
+        setButtonRole(false);
+        setSemanticLabel(option.label);
+        setSelected(selected);
+        setChecked(selected);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(design::DashType::bodyMedium().font());
+        double width = 12 + metrics.horizontalAdvance(m_option.label) + 12;
+        if (design::iconExists(m_option.icon))
+            width += 16 + 6;
+        return QSize(int(std::ceil(width)), 38);
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        if (!state.enabled)
+            painter.setOpacity(0.6);
+        if (m_selected || state.hovered) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_selected ? c.ink : c.inkSoft);
+            painter.drawRoundedRect(rect, 8, 8);
+        }
+        dashFocusRing(painter, rect, state, 8, c);
+        const QFont font = design::DashType::bodyMedium().font();
+        const QFontMetricsF metrics(font);
+        const bool icon = design::iconExists(m_option.icon);
+        const double labelWidth = std::min(metrics.horizontalAdvance(m_option.label),
+            rect.width() - 24 - (icon ? 22 : 0));
+        const double content = labelWidth + (icon ? 22 : 0);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        double x = rect.left() + (rect.width() - content) / 2;
+        const QColor fg = m_selected ? c.onInk : state.hovered ? c.text : c.textMuted;
+        if (icon) {
+            const double ix = rtl ? x + content - 16 : x;
+            design::paintVeltoIcon(painter, QRectF(ix, rect.center().y() - 8, 16, 16), m_option.icon,
+                m_selected ? c.onInk : c.textMuted, c.surface, rtl);
+            if (!rtl)
+                x += 22;
+        }
+        painter.setFont(font);
+        painter.setPen(fg);
+        painter.drawText(QRectF(x, 0, labelWidth + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+            metrics.elidedText(m_option.label, Qt::ElideRight, labelWidth + 0.5));
+    }
+
+private:
+    DashOption m_option;
+    bool m_selected;
+};
+
+} // namespace
+
+DashSegmentedControl::DashSegmentedControl(std::vector<DashOption> options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setFixedHeight(44);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    layout->addWidget(m_scroll);
+    rebuild();
+}
+
+void DashSegmentedControl::setValue(const QVariant &value)
+{
+    m_value = value;
+    rebuild();
+}
+
+void DashSegmentedControl::setOnChanged(std::function<void(const QVariant &)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void DashSegmentedControl::setOnIntent(std::function<void(const QVariant &)> onIntent)
+{
+    m_onIntent = std::move(onIntent);
+    rebuild();
+}
+
+void DashSegmentedControl::setLabel(const QString &label)
+{
+    setAccessibleName(label);
+}
+
+void DashSegmentedControl::setControlEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    rebuild();
+    update();
+}
+
+void DashSegmentedControl::setExpand(bool expand)
+{
+    m_expand = expand;
+    rebuild();
+}
+
+QSize DashSegmentedControl::sizeHint() const
+{
+    int width = 6;
+    for (const DashPressable *segment : m_segments)
+        width += segment->sizeHint().width();
+    return QSize(width, 44);
+}
+
+void DashSegmentedControl::rebuild()
+{
+    m_track = new QWidget;
+    m_track->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(m_track);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_segments.clear();
+    for (const DashOption &option : m_options) {
+        auto *segment = new Segment(option, option.value == m_value, m_track);
+        const QVariant value = option.value;
+        segment->setPressEnabled(m_enabled);
+        segment->setOnTap([this, value] {
+            if (m_onChanged)
+                m_onChanged(value);
+        });
+        if (m_onIntent)
+            segment->setOnIntent([this, value] { m_onIntent(value); });
+        if (m_expand)
+            segment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        row->addWidget(segment, m_expand ? 1 : 0);
+        m_segments.push_back(segment);
+    }
+    if (!m_expand)
+        row->addStretch();
+    m_scroll->setWidget(m_track);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    updateGeometry();
+}
+
+void DashSegmentedControl::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_enabled ? 1.0 : 0.6);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.surfaceMuted);
+    painter.drawRoundedRect(rect(), 10, 10);
+}
+
+} // namespace velto::kit

@@ -1,0 +1,757 @@
+#include "kit/display.h"
+
+#include "kit/buttons.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
+
+#include "design/clipped_text.h"
+#include "design/icons.h"
+#include "design/states.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace velto::kit {
+
+using design::DashToneColors;
+using design::DashType;
+using design::lerpColor;
+using design::withAlpha;
+
+namespace {
+
+design::VeltoClippedText *clipped(const QString &text, const design::VeltoTextStyle &style,
+    const QColor &color, QWidget *parent)
+{
+    auto *label = new design::VeltoClippedText(text, parent);
+    label->setTextStyle(style);
+    label->setColor(color);
+    return label;
+}
+
+void paintFrame(QWidget *widget, double radius)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(widget);
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(c.divider, 1));
+    painter.setBrush(c.surface);
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+// The disc with an icon at the top of empty and error states.
+class StateDisc : public QWidget
+{
+public:
+    StateDisc(const QString &icon, QColor color, QColor fill, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(icon)
+        , m_color(color)
+        , m_fill(fill)
+    {
+        setFixedSize(48, 48);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawEllipse(rect());
+        design::paintVeltoIcon(painter, QRectF(14, 14, 20, 20), m_icon, m_color,
+            design::VeltoColors::of(this).surface, layoutDirection() == Qt::RightToLeft);
+    }
+
+private:
+    QString m_icon;
+    QColor m_color;
+    QColor m_fill;
+};
+
+QVBoxLayout *stateFrame(QWidget *owner)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(24, 48, 24, 48);
+    column->setSpacing(12);
+    column->setAlignment(Qt::AlignCenter);
+    return column;
+}
+
+QWidget *stateText(const QString &title, const QString &message, QWidget *parent)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(parent);
+    auto *block = new QWidget(parent);
+    block->setMaximumWidth(384);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    QLabel *heading = styledLabel(title, DashType::sectionTitle(), c.text, block);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    column->addWidget(heading);
+    if (!message.isEmpty()) {
+        QLabel *body = styledLabel(message, DashType::body(), c.textMuted, block);
+        body->setAlignment(Qt::AlignCenter);
+        body->setWordWrap(true);
+        column->addWidget(body);
+    }
+    return block;
+}
+
+} // namespace
+
+DashCard::DashCard(QWidget *child, QWidget *parent, int insets)
+    : DashPressable(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(insets, insets, insets, insets);
+    setPressScale(true);
+    if (child)
+        setChild(child);
+}
+
+void DashCard::setChild(QWidget *child)
+{
+    child->setParent(this);
+    m_layout->addWidget(child);
+}
+
+void DashCard::setCardSelected(bool selected)
+{
+    m_selected = selected;
+    setSelected(selected);
+    update();
+}
+
+QColor DashCard::fillColor() const
+{
+    const design::VeltoColors &c = colors();
+    if (m_selected)
+        return c.inkSoft;
+    if (isActive() && pressState().highlighted())
+        return lerpColor(c.surface, c.inkSoft, 0.3);
+    return c.surface;
+}
+
+QColor DashCard::borderColor() const
+{
+    const design::VeltoColors &c = colors();
+    if (m_selected || (isActive() && pressState().highlighted()))
+        return lerpColor(c.divider, c.text, 0.2);
+    return c.divider;
+}
+
+void DashCard::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
+{
+    painter.setPen(QPen(borderColor(), 1));
+    painter.setBrush(fillColor());
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    dashFocusRing(painter, rect, state, 16, colors());
+}
+
+DashChoiceChip::DashChoiceChip(const QString &label, bool selected, QWidget *parent)
+    : DashPressable(parent)
+    , m_label(label)
+    , m_selected(selected)
+{
+    setFixedHeight(44);
+    setSemanticLabel(label);
+    setPressScale(true);
+    setChipSelected(selected);
+}
+
+void DashChoiceChip::setChipSelected(bool selected)
+{
+    m_selected = selected;
+    setSelected(selected);
+    setChecked(selected);
+    updateGeometry();
+    update();
+}
+
+QSize DashChoiceChip::sizeHint() const
+{
+    const QFontMetricsF metrics((m_selected ? DashType::smallMedium() : DashType::small()).font());
+    double width = 10 + metrics.horizontalAdvance(m_label) + 10 + (m_selected ? 16 : 0);
+    return QSize(int(std::ceil(width)), 44);
+}
+
+void DashChoiceChip::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
+{
+    const design::VeltoColors &c = colors();
+    if (!state.enabled)
+        painter.setOpacity(0.5);
+    const QRectF pill(rect.left(), rect.center().y() - 16, rect.width(), 32);
+    QColor fill = c.surface;
+    if (m_selected)
+        fill = withAlpha(c.ink, 0.08);
+    else if (state.hovered)
+        fill = c.inkSoft;
+    painter.setPen(QPen(m_selected ? c.ink : c.divider, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    dashFocusRing(painter, pill, state, 16, c);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    double x = pill.left() + 10;
+    if (m_selected) {
+        const double ix = rtl ? pill.right() - 10 - 12 : x;
+        design::paintVeltoIcon(painter, QRectF(ix, pill.center().y() - 6, 12, 12), "check", c.text,
+            c.surface, rtl);
+        x += 16;
+    }
+    painter.setFont((m_selected ? DashType::smallMedium() : DashType::small()).font());
+    painter.setPen(m_selected ? c.text : c.textMuted);
+    const QRectF text = rtl ? QRectF(pill.left() + 10, pill.top(), pill.width() - 20 - (m_selected ? 16 : 0), 32)
+                            : QRectF(x, pill.top(), pill.right() - 10 - x, 32);
+    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
+}
+
+DashStatusPill::DashStatusPill(const QString &label, DashTone tone, QWidget *parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_tone(tone)
+{
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+DashTone DashStatusPill::toneFor(const QString &status, DashTone fallback)
+{
+    static const QHash<QString, DashTone> tones = {{"active", DashTone::Success},
+        {"completed", DashTone::Success}, {"paid", DashTone::Success},
+        {"finalized", DashTone::Success}, {"received", DashTone::Success},
+        {"approved", DashTone::Success}, {"open", DashTone::Accent}, {"ordered", DashTone::Accent},
+        {"pending", DashTone::Warning}, {"partially_received", DashTone::Warning},
+        {"force_closed", DashTone::Warning}, {"draft", DashTone::Neutral},
+        {"inactive", DashTone::Neutral}, {"archived", DashTone::Neutral},
+        {"closed", DashTone::Neutral}, {"voided", DashTone::Danger},
+        {"cancelled", DashTone::Danger}, {"canceled", DashTone::Danger},
+        {"rejected", DashTone::Danger}, {"refunded", DashTone::Danger},
+        {"no_show", DashTone::Danger}};
+    return tones.value(status.toLower(), fallback);
+}
+
+QString DashStatusPill::defaultIcon(DashTone tone)
+{
+    switch (tone) {
+    case DashTone::Neutral:
+        return "circle-dot";
+    case DashTone::Accent:
+        return "circle-dashed";
+    case DashTone::Success:
+        return "check-circle-2";
+    case DashTone::Warning:
+        return "alert-triangle";
+    case DashTone::Danger:
+        return "x-circle";
+    case DashTone::Info:
+        return "info";
+    }
+    return "circle-dot";
+}
+
+void DashStatusPill::setIcon(const QString &icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void DashStatusPill::setDense(bool dense)
+{
+    m_dense = dense;
+    updateGeometry();
+    update();
+}
+
+void DashStatusPill::setWrap(bool wrap)
+{
+    m_wrap = wrap;
+    setSizePolicy(QSizePolicy::Maximum, wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+QSize DashStatusPill::sizeHint() const
+{
+    const design::VeltoTextStyle style = (m_dense ? DashType::tableHeader() : DashType::smallStrong())
+                                             .withLetterSpacing(0);
+    const double icon = m_dense ? 12 : 14;
+    const double width = (m_dense ? 6 : 8) + icon + 4
+        + QFontMetricsF(style.font()).horizontalAdvance(m_label) + (m_dense ? 8 : 10);
+    return QSize(int(std::ceil(width)), m_dense ? 20 : 24);
+}
+
+int DashStatusPill::heightForWidth(int width) const
+{
+    const design::VeltoTextStyle style = (m_dense ? DashType::tableHeader() : DashType::smallStrong())
+                                             .withLetterSpacing(0);
+    const double textWidth = width - (m_dense ? 6 : 8) - (m_dense ? 12 : 14) - 4 - (m_dense ? 8 : 10);
+    const QRectF bounds = QFontMetricsF(style.font())
+                              .boundingRect(QRectF(0, 0, std::max(1.0, textWidth), 10000),
+                                  Qt::TextWordWrap, m_label);
+    return std::max(m_dense ? 20 : 24, int(std::ceil(bounds.height() + 4)));
+}
+
+void DashStatusPill::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(DashToneColors::soft(m_tone, c));
+    painter.drawRoundedRect(box, std::min(box.height() / 2, 999.0), std::min(box.height() / 2, 999.0));
+    const QColor fg = DashToneColors::foreground(m_tone, c);
+    const double icon = m_dense ? 12 : 14;
+    const double start = m_dense ? 6 : 8;
+    const double end = m_dense ? 8 : 10;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double iconX = rtl ? box.right() - start - icon : box.left() + start;
+    design::paintVeltoIcon(painter, QRectF(iconX, box.center().y() - icon / 2, icon, icon),
+        m_icon.isEmpty() ? defaultIcon(m_tone) : m_icon, fg, c.surface, rtl);
+    const design::VeltoTextStyle style = (m_dense ? DashType::tableHeader() : DashType::smallStrong())
+                                             .withLetterSpacing(0);
+    const QFont font = style.font();
+    painter.setFont(font);
+    painter.setPen(fg);
+    const double textWidth = std::max(0.0, box.width() - start - icon - 4 - end);
+    const QRectF text = rtl ? QRectF(box.left() + end, box.top(), textWidth, box.height())
+                            : QRectF(box.left() + start + icon + 4, box.top(), textWidth, box.height());
+    const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    if (m_wrap)
+        painter.drawText(text, align | Qt::TextWordWrap, m_label);
+    else
+        painter.drawText(text, align, QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, textWidth));
+}
+
+DashBadge::DashBadge(const QString &label, DashTone tone, QWidget *parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_tone(tone)
+{
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void DashBadge::setFigure(bool figure)
+{
+    m_figure = figure;
+    updateGeometry();
+}
+
+void DashBadge::setOutline(bool outline)
+{
+    m_outline = outline;
+    update();
+}
+
+QString DashBadge::shownText() const
+{
+    return m_figure ? dashFigure(m_label) : m_label;
+}
+
+QSize DashBadge::sizeHint() const
+{
+    const QFont font = (m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font();
+    const QFontMetricsF metrics(font);
+    return QSize(int(std::ceil(16 + metrics.horizontalAdvance(m_label))),
+        int(std::ceil(metrics.height() + 4)));
+}
+
+void DashBadge::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_outline) {
+        painter.setPen(QPen(c.divider, 1));
+        painter.setBrush(Qt::NoBrush);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DashToneColors::soft(m_tone, c));
+    }
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    const QColor fg = m_outline && m_tone == DashTone::Neutral ? c.text
+                                                               : DashToneColors::foreground(m_tone, c);
+    painter.setFont((m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font());
+    painter.setPen(fg);
+    painter.drawText(rect(), Qt::AlignCenter, shownText());
+}
+
+DashSectionHeader::DashSectionHeader(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+{
+    setMinimumHeight(32);
+    rebuild();
+}
+
+void DashSectionHeader::setSubtitle(const QString &subtitle)
+{
+    m_subtitle = subtitle;
+    rebuild();
+}
+
+void DashSectionHeader::setIcon(const QString &icon)
+{
+    m_icon = icon;
+    rebuild();
+}
+
+void DashSectionHeader::setCount(const QString &count, std::optional<DashTone> tone)
+{
+    m_count = count;
+    m_countTone = tone;
+    rebuild();
+}
+
+void DashSectionHeader::setTrailing(QWidget *trailing)
+{
+    m_trailing = trailing;
+    rebuild();
+}
+
+void DashSectionHeader::rebuild()
+{
+    if (QLayout *old = layout()) {
+        while (QLayoutItem *item = old->takeAt(0)) {
+            if (QWidget *w = item->widget(); w && w != m_trailing)
+                delete w;
+            delete item;
+        }
+        delete old;
+    }
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *block = new QWidget(this);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(8);
+    if (!m_icon.isEmpty())
+        titleLine->addWidget(new DashIcon(m_icon, 16, block));
+    auto *title = clipped(m_title, DashType::sectionTitle(), c.text, block);
+    title->setAccessibleDescription(QStringLiteral("heading"));
+    titleLine->addWidget(title, 0);
+    if (!m_count.isEmpty()) {
+        auto *count = new DashBadge(m_count, m_countTone.value_or(DashTone::Neutral), block);
+        count->setFigure(true);
+        titleLine->addWidget(count);
+    }
+    titleLine->addStretch(1);
+    column->addLayout(titleLine);
+    if (!m_subtitle.isEmpty())
+        column->addWidget(styledLabel(m_subtitle, DashType::body(), c.textMuted, block));
+    row->addWidget(block, 1, m_subtitle.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom);
+    if (m_trailing) {
+        m_trailing->setParent(this);
+        row->addWidget(m_trailing, 0, m_subtitle.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom);
+    }
+}
+
+DashListRow::DashListRow(const QString &title, DashListRowVariant variant, QWidget *parent)
+    : DashPressable(parent)
+    , m_title(title)
+    , m_variant(variant)
+{
+    setMinimumHeight(56);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSemanticLabel(title);
+    refresh();
+}
+
+void DashListRow::setSubtitle(const QString &subtitle)
+{
+    m_subtitle = subtitle;
+    update();
+}
+
+void DashListRow::setIcon(const QString &icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void DashListRow::setPositive(std::optional<bool> positive)
+{
+    m_positive = positive;
+    update();
+}
+
+void DashListRow::setValue(const QString &value, bool figure)
+{
+    m_value = value;
+    m_figure = figure;
+    update();
+}
+
+void DashListRow::setRowSelected(bool selected)
+{
+    m_selected = selected;
+    setSelected(selected);
+    update();
+}
+
+void DashListRow::setAction(std::function<void()> onTap)
+{
+    m_action = std::move(onTap);
+    refresh();
+}
+
+void DashListRow::setRowEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    refresh();
+}
+
+void DashListRow::refresh()
+{
+    setOnTap(m_enabled ? m_action : std::function<void()>());
+    setPressEnabled(m_enabled);
+    update();
+}
+
+QSize DashListRow::sizeHint() const
+{
+    return QSize(320, 56);
+}
+
+void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
+{
+    const design::VeltoColors &c = colors();
+    const bool interactive = isActive();
+    if (m_selected)
+        painter.fillRect(rect, c.inkSoft);
+    else if ((interactive && state.highlighted()) || state.focused)
+        painter.fillRect(rect, withAlpha(c.inkSoft, 0.5));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (m_selected)
+        painter.fillRect(rtl ? QRectF(rect.right() - 4, rect.top(), 4, rect.height())
+                             : QRectF(rect.left(), rect.top(), 4, rect.height()),
+            c.ink);
+    const double side = DashBreakpoints::isPhone(this) || window()->width() < 640 ? 16 : 20;
+    const auto slot = [&](double from, double w) {
+        return rtl ? QRectF(rect.right() - from - w, rect.top(), w, rect.height())
+                   : QRectF(rect.left() + from, rect.top(), w, rect.height());
+    };
+    const double cy = rect.center().y();
+    double x = side;
+    if (m_variant == DashListRowVariant::Ledger && m_positive) {
+        const DashTone tone = *m_positive ? DashTone::Success : DashTone::Danger;
+        const QRectF s = slot(x, 36);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DashToneColors::soft(tone, c));
+        painter.drawEllipse(QRectF(s.left(), cy - 18, 36, 36));
+        design::paintVeltoIcon(painter, QRectF(s.left() + 10, cy - 8, 16, 16),
+            *m_positive ? "plus" : "minus", DashToneColors::foreground(tone, c), c.surface, rtl);
+        x += 48;
+    } else if (design::iconExists(m_icon)) {
+        const QRectF s = slot(x, 36);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.surfaceMuted);
+        painter.drawRoundedRect(QRectF(s.left(), cy - 18, 36, 36), 10, 10);
+        design::paintVeltoIcon(painter, QRectF(s.left() + 10, cy - 8, 16, 16), m_icon, c.textMuted,
+            c.surface, rtl);
+        x += 48;
+    }
+    double end = side;
+    if (m_variant == DashListRowVariant::Nav) {
+        const QRectF s = slot(rect.width() - end - 16, 16);
+        design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), DashIcon::forward(this),
+            c.textMuted, c.surface, rtl);
+        end += 28;
+    }
+    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment finish = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    if (!m_value.isEmpty()) {
+        const QFont font = (m_figure ? DashType::monoStrong().withSize(14) : DashType::body()).font();
+        const QString shown = m_figure ? dashFigure(m_value) : m_value;
+        const double w = QFontMetricsF(font).horizontalAdvance(m_value) + 2;
+        painter.setFont(font);
+        painter.setPen(m_figure ? c.text : c.textMuted);
+        painter.drawText(slot(rect.width() - end - w, w), Qt::AlignVCenter | finish, shown);
+        end += w + 12;
+    }
+    const double middle = std::max(0.0, rect.width() - x - end);
+    const QFont titleFont = DashType::bodyStrong().font();
+    const QFontMetricsF titleMetrics(titleFont);
+    painter.setFont(titleFont);
+    painter.setPen(m_enabled ? c.text : c.textFaint);
+    if (m_subtitle.isEmpty()) {
+        painter.drawText(slot(x, middle), Qt::AlignVCenter | start,
+            titleMetrics.elidedText(m_title, Qt::ElideRight, middle));
+        return;
+    }
+    const QFont subFont = DashType::meta().font();
+    const QFontMetricsF subMetrics(subFont);
+    const double total = titleMetrics.height() + 2 + subMetrics.height();
+    const double top = cy - total / 2;
+    const QRectF s = slot(x, middle);
+    painter.drawText(QRectF(s.left(), top, middle, titleMetrics.height()), Qt::AlignVCenter | start,
+        titleMetrics.elidedText(m_title, Qt::ElideRight, middle));
+    painter.setFont(subFont);
+    painter.setPen(c.textMuted);
+    painter.drawText(QRectF(s.left(), top + titleMetrics.height() + 2, middle, subMetrics.height()),
+        Qt::AlignVCenter | start, subMetrics.elidedText(m_subtitle, Qt::ElideRight, middle));
+}
+
+DashListCard::DashListCard(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(1, 1, 1, 1);
+    m_layout->setSpacing(0);
+}
+
+void DashListCard::addRow(QWidget *row)
+{
+    if (m_rows > 0)
+        m_layout->addWidget(new design::VeltoHairline(true, this));
+    row->setParent(this);
+    m_layout->addWidget(row);
+    ++m_rows;
+}
+
+void DashListCard::paintEvent(QPaintEvent *)
+{
+    paintFrame(this, 16);
+}
+
+DashSummaryLine::DashSummaryLine(const QString &label, const QString &value, bool emphasis,
+    QWidget *parent)
+    : QWidget(parent)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(parent);
+    setMinimumHeight(emphasis ? 48 : 36);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(styledLabel(label, emphasis ? DashType::sectionTitle() : DashType::body(),
+                       emphasis ? c.text : c.textMuted, this),
+        1);
+    row->addWidget(styledLabel(dashFigure(value),
+        emphasis ? DashType::statFigure(18) : DashType::monoMedium().withSize(14), c.text, this));
+}
+
+QWidget *dashSkeleton(std::optional<double> width, double height, double radius, QWidget *parent)
+{
+    return new design::SkeletonBlock(width, height, radius, parent);
+}
+
+DashEmptyState::DashEmptyState(const QString &title, const QString &message, const QString &icon,
+    QWidget *action, bool framed, QWidget *parent)
+    : QWidget(parent)
+    , m_framed(framed)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(parent);
+    QVBoxLayout *column = stateFrame(this);
+    if (!icon.isEmpty())
+        column->addWidget(new StateDisc(icon, c.textMuted, c.surfaceMuted, this), 0, Qt::AlignHCenter);
+    column->addWidget(stateText(title, message, this), 0, Qt::AlignHCenter);
+    if (action) {
+        action->setParent(this);
+        column->addWidget(action, 0, Qt::AlignHCenter);
+    }
+}
+
+void DashEmptyState::paintEvent(QPaintEvent *)
+{
+    if (m_framed)
+        paintFrame(this, 16);
+}
+
+DashErrorState::DashErrorState(const QString &message, std::function<void()> onRetry, bool retrying,
+    bool framed, QWidget *parent, const QString &title, const QString &retryLabel)
+    : QWidget(parent)
+    , m_framed(framed)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(parent);
+    const DashKitStrings strings = dashStrings(parent);
+    m_title = title;
+    m_retryLabel = retryLabel;
+    setAccessibleDescription(QStringLiteral("live"));
+    QVBoxLayout *column = stateFrame(this);
+    column->addWidget(new StateDisc("alert-triangle", DashToneColors::foreground(DashTone::Danger, c),
+                          c.dangerSoft, this),
+        0, Qt::AlignHCenter);
+    QWidget *text = stateText(title.isEmpty() ? strings.loadFailed() : title, message, this);
+    m_titleLabel = text->findChild<QLabel *>();
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    if (onRetry) {
+        m_retry = new DashButton(retryLabel.isEmpty() ? strings.retry() : retryLabel, this);
+        m_retry->setVariant(DashButtonVariant::Primary);
+        m_retry->setIcon("rotate-cw");
+        m_retry->setAction(std::move(onRetry));
+        m_retry->setLoading(retrying);
+        column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    }
+}
+
+void DashErrorState::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        relabel();
+}
+
+void DashErrorState::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relabel();
+}
+
+void DashErrorState::relabel()
+{
+    // Default texts follow the language of wherever the state ends up.
+    const DashKitStrings strings = dashStrings(this);
+    if (m_title.isEmpty() && m_titleLabel)
+        m_titleLabel->setText(strings.loadFailed());
+    if (m_retryLabel.isEmpty() && m_retry)
+        m_retry->setLabel(strings.retry());
+}
+
+void DashErrorState::paintEvent(QPaintEvent *)
+{
+    if (m_framed)
+        paintFrame(this, 16);
+}
+
+DashListLoadingRow::DashListLoadingRow(QWidget *parent)
+    : QWidget(parent)
+    , m_avatar(new DashSkeleton(36, 36, 10))
+    , m_title(new DashSkeleton(0, 14, 8))
+    , m_subtitle(new DashSkeleton(0, 12, 8))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->setSpacing(12);
+    row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(m_title, 0, Qt::AlignLeading);
+    column->addWidget(m_subtitle, 0, Qt::AlignLeading);
+    row->addLayout(column, 1);
+    setMinimumHeight(56);
+    setAccessibleName(QString());
+}
+
+void DashListLoadingRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The text column is what is left after the paddings, the block and the gap.
+    const double available = std::max(0, width() - 40 - 36 - 12);
+    m_title->setFixedWidth(int(available / 4));
+    m_subtitle->setFixedWidth(int(available / 3));
+}
+
+} // namespace velto::kit

@@ -1,0 +1,270 @@
+#pragma once
+// The kit's small display pieces: card surface, choice chip, status pill and badge, section
+// header, list rows and cards, summary lines, placeholders, empty and error states, and the
+// records that lists consume (load more, list count).
+
+#include "kit/foundation/press.h"
+
+#include "design/states.h"
+#include "design/tokens/colors.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QVBoxLayout;
+
+namespace velto::kit {
+
+class DashButton;
+
+using design::DashTone;
+
+struct DashLoadMore
+{
+    bool hasMore = false;
+    bool loading = false;
+    std::function<void()> onLoadMore;
+    std::function<void()> onIntent;
+};
+
+struct DashListCount
+{
+    QString countText;
+};
+
+// The kit's placeholder: a pulsing block of the given height and corner radius; without a width
+// it takes the width it is given.
+class DashSkeleton : public design::SkeletonBlock
+{
+public:
+    explicit DashSkeleton(std::optional<double> width, double height, double radius = 8,
+        QWidget *parent = nullptr)
+        : design::SkeletonBlock(width, height, radius, parent)
+    {}
+};
+
+// A list row while its data loads: a 36 × 36 block and two text bars a quarter and a third of the
+// row's width wide.
+class DashListLoadingRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashListLoadingRow(QWidget *parent = nullptr);
+    [[nodiscard]] DashSkeleton *avatar() const { return m_avatar; }
+    [[nodiscard]] DashSkeleton *titleBar() const { return m_title; }
+    [[nodiscard]] DashSkeleton *subtitleBar() const { return m_subtitle; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    DashSkeleton *m_avatar;
+    DashSkeleton *m_title;
+    DashSkeleton *m_subtitle;
+};
+
+class DashCard : public DashPressable
+{
+    Q_OBJECT
+public:
+    explicit DashCard(QWidget *child = nullptr, QWidget *parent = nullptr, int insets = 16);
+
+    void setChild(QWidget *child);
+    void setCardSelected(bool selected);
+    [[nodiscard]] QColor fillColor() const;
+    [[nodiscard]] QColor borderColor() const;
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+
+private:
+    QVBoxLayout *m_layout;
+    bool m_selected = false;
+};
+
+class DashChoiceChip : public DashPressable
+{
+    Q_OBJECT
+public:
+    DashChoiceChip(const QString &label, bool selected, QWidget *parent = nullptr);
+    void setChipSelected(bool selected);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+
+private:
+    QString m_label;
+    bool m_selected;
+};
+
+class DashStatusPill : public QWidget
+{
+public:
+    DashStatusPill(const QString &label, DashTone tone, QWidget *parent = nullptr);
+
+    // Tone of a status word (lower-cased first); unknown words give the fallback.
+    [[nodiscard]] static DashTone toneFor(const QString &status,
+        DashTone fallback = DashTone::Neutral);
+    [[nodiscard]] static QString defaultIcon(DashTone tone);
+
+    void setIcon(const QString &icon);
+    void setDense(bool dense);
+    void setWrap(bool wrap);
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override { return m_wrap; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_label;
+    DashTone m_tone;
+    QString m_icon;
+    bool m_dense = false;
+    bool m_wrap = false;
+};
+
+class DashBadge : public QWidget
+{
+public:
+    DashBadge(const QString &label, DashTone tone, QWidget *parent = nullptr);
+    void setFigure(bool figure);
+    void setOutline(bool outline);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    [[nodiscard]] QString shownText() const;
+    QString m_label;
+    DashTone m_tone;
+    bool m_figure = false;
+    bool m_outline = false;
+};
+
+class DashSectionHeader : public QWidget
+{
+public:
+    DashSectionHeader(const QString &title, QWidget *parent = nullptr);
+    void setSubtitle(const QString &subtitle);
+    void setIcon(const QString &icon);
+    void setCount(const QString &count, std::optional<DashTone> tone = std::nullopt);
+    void setTrailing(QWidget *trailing);
+
+private:
+    void rebuild();
+    QString m_title;
+    QString m_subtitle;
+    QString m_icon;
+    QString m_count;
+    std::optional<DashTone> m_countTone;
+    QWidget *m_trailing = nullptr;
+};
+
+enum class DashListRowVariant { Item, Ledger, Nav };
+
+class DashListRow : public DashPressable
+{
+    Q_OBJECT
+public:
+    DashListRow(const QString &title, DashListRowVariant variant = DashListRowVariant::Item,
+        QWidget *parent = nullptr);
+
+    void setSubtitle(const QString &subtitle);
+    void setIcon(const QString &icon);
+    void setPositive(std::optional<bool> positive);
+    void setValue(const QString &value, bool figure);
+    void setRowSelected(bool selected);
+    void setAction(std::function<void()> onTap);
+    void setRowEnabled(bool enabled);
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+
+private:
+    void refresh();
+
+    QString m_title;
+    DashListRowVariant m_variant;
+    QString m_subtitle;
+    QString m_icon;
+    std::optional<bool> m_positive;
+    QString m_value;
+    bool m_figure = false;
+    bool m_selected = false;
+    bool m_enabled = true;
+    std::function<void()> m_action;
+};
+
+class DashListCard : public QWidget
+{
+public:
+    explicit DashListCard(QWidget *parent = nullptr);
+    void addRow(QWidget *row);
+    [[nodiscard]] int rowCount() const { return m_rows; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_layout;
+    int m_rows = 0;
+};
+
+class DashSummaryLine : public QWidget
+{
+public:
+    DashSummaryLine(const QString &label, const QString &value, bool emphasis = false,
+        QWidget *parent = nullptr);
+};
+
+// A pulsing placeholder; without a width it spans what it is given.
+QWidget *dashSkeleton(std::optional<double> width, double height, double radius,
+    QWidget *parent = nullptr);
+
+class DashEmptyState : public QWidget
+{
+public:
+    DashEmptyState(const QString &title, const QString &message = {}, const QString &icon = {},
+        QWidget *action = nullptr, bool framed = false, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_framed;
+};
+
+class DashErrorState : public QWidget
+{
+public:
+    DashErrorState(const QString &message, std::function<void()> onRetry, bool retrying = false,
+        bool framed = false, QWidget *parent = nullptr, const QString &title = {},
+        const QString &retryLabel = {});
+
+    [[nodiscard]] DashButton *retryButton() const { return m_retry; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void relabel();
+
+    bool m_framed;
+    QString m_title;
+    QString m_retryLabel;
+    class QLabel *m_titleLabel = nullptr;
+    DashButton *m_retry = nullptr;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,837 @@
+#include "kit/editable_cards.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/popover.h"
+#include "kit/foundation/press.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/misc.h"
+#include "kit/number_input.h"
+#include "kit/overlays.h"
+#include "kit/pagination.h"
+
+#include "design/clipped_text.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <cmath>
+
+namespace velto::kit {
+
+std::vector<QStringList> dashParsePasted(const QString &text)
+{
+    QString cleaned = text;
+    cleaned.remove(QChar('\r'));
+    QStringList lines;
+    for (const QString &line : cleaned.split(QChar('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    bool tabs = false;
+    for (const QString &line : lines)
+        tabs |= line.contains(QChar('\t'));
+    const QChar separator = tabs ? QChar('\t') : QChar(',');
+    std::vector<QStringList> rows;
+    rows.reserve(std::size_t(lines.size()));
+    for (const QString &line : lines) {
+        QStringList cells;
+        for (const QString &cell : line.split(separator))
+            cells << cell.trimmed();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+std::vector<DashPasteRow> dashPastedRecords(const std::vector<QStringList> &rows, const QStringList &targets)
+{
+    std::vector<DashPasteRow> records;
+    records.reserve(rows.size());
+    for (const QStringList &row : rows) {
+        DashPasteRow record;
+        for (int j = 0; j < targets.size(); ++j)
+            if (targets[j] != QLatin1String(kDashPasteIgnore) && j < row.size())
+                record[targets[j]] = row[j];
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+QStringList dashInitialTargets(const std::vector<QStringList> &rows, const std::vector<DashPasteColumn> &columns)
+{
+    QStringList targets;
+    if (rows.empty())
+        return targets;
+    for (int i = 0; i < rows.front().size(); ++i)
+        targets << (i < int(columns.size()) ? columns[std::size_t(i)].key : QString::fromLatin1(kDashPasteIgnore));
+    return targets;
+}
+
+int dashEditableColumns(double width)
+{
+    if (width >= 1152)
+        return 4;
+    if (width >= 896)
+        return 3;
+    if (width >= 608)
+        return 2;
+    return 1;
+}
+
+QString dashMoneyEditText(qint64 minor)
+{
+    QString text = QString::number(double(minor) / 100.0, 'f', 2);
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
+        const bool point = text.endsWith('.');
+        text.chop(1);
+        if (point)
+            break;
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+QString valueText(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? value.toString() : QString();
+}
+
+// A pressable holding a cell's read-only text, tinted on hover when the field is editable.
+class CellFace : public DashPressable
+{
+public:
+    CellFace(const QString &text, const design::VeltoTextStyle &style, int lines, bool editable, QWidget *parent)
+        : DashPressable(parent)
+        , m_text(text)
+        , m_style(style)
+        , m_lines(lines)
+        , m_editable(editable)
+    {
+        setMinimumHeight(32);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setPressScale(false);
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(80, std::max(32, int(std::ceil(QFontMetricsF(m_style.font()).lineSpacing() * m_lines)) + 8));
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        if (m_editable && state.hovered) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.surfaceMuted);
+            painter.drawRoundedRect(rect, 4, 4);
+        }
+        painter.setFont(m_style.font());
+        painter.setPen(c.text);
+        const QRectF box = rect.adjusted(4, 4, -4, -4);
+        const QFontMetricsF metrics(m_style.font());
+        // Up to `lines` lines, the last cut with an ellipsis.
+        QString shown = m_text;
+        if (metrics.boundingRect(box, Qt::TextWordWrap, shown).height() > metrics.lineSpacing() * m_lines + 0.5) {
+            while (!shown.isEmpty()
+                && metrics.boundingRect(box, Qt::TextWordWrap, shown + QStringLiteral("…")).height()
+                    > metrics.lineSpacing() * m_lines + 0.5)
+                shown.chop(1);
+            shown += QStringLiteral("…");
+        }
+        painter.drawText(box, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, shown);
+    }
+
+private:
+    QString m_text;
+    design::VeltoTextStyle m_style;
+    int m_lines;
+    bool m_editable;
+};
+
+} // namespace
+
+DashInlineCell::DashInlineCell(const DashEditableField &field, int index, bool isTitle,
+    std::function<void(QVariantMap)> commit, QWidget *parent)
+    : QWidget(parent)
+    , m_field(field)
+    , m_index(index)
+    , m_isTitle(isTitle)
+    , m_commit(std::move(commit))
+{
+    new QVBoxLayout(this);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+QString DashInlineCell::shownText() const
+{
+    const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
+    if (m_field.type == DashEditableType::Money) {
+        bool ok = false;
+        const qint64 minor = value.toLongLong(&ok);
+        return value.isValid() && ok ? dashFormats(this).money(minor) : QStringLiteral("—");
+    }
+    const QString text = valueText(value);
+    return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+void DashInlineCell::rebuild()
+{
+    QLayout *column = layout();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        // Hidden at once: the deferred delete may come only after the next paint.
+        if (item->widget()) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
+    switch (m_field.type) {
+    case DashEditableType::Boolean: {
+        auto *toggle = new DashSwitch(this);
+        toggle->setValue(value.toBool());
+        toggle->setLabel(m_field.label);
+        toggle->setControlEnabled(m_field.editable);
+        toggle->setOnChanged([this](bool on) { this->toggle(on); });
+        column->addWidget(toggle);
+        return;
+    }
+    case DashEditableType::Select: {
+        auto *select = new DashSelect(m_field.options, m_field.label, this);
+        select->setValue(value);
+        select->setExpand(true);
+        select->setSelectEnabled(m_field.editable);
+        select->setOnChanged([this](const QVariant &chosen) { choose(chosen.toString()); });
+        column->addWidget(select);
+        return;
+    }
+    case DashEditableType::Text:
+    case DashEditableType::Money:
+        break;
+    }
+    if (m_editing) {
+        auto *input = new DashTextInput(m_edit, this);
+        input->setValue(m_edit);
+        input->setLabel(m_field.label);
+        input->setMono(m_field.type == DashEditableType::Money);
+        input->setOnChanged([this](const QString &text) { m_edit = text; });
+        input->setOnSubmitted([this](const QString &) { commitEdit(); });
+        input->setOnFocusChange([this](bool focused) {
+            if (!focused && m_editing)
+                QTimer::singleShot(0, this, [this] { commitEdit(); });
+        });
+        input->setOnKeyEvent([this](QKeyEvent *event) {
+            if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Escape) {
+                QTimer::singleShot(0, this, [this] { cancelEdit(); });
+                return true;
+            }
+            return false;
+        });
+        column->addWidget(input);
+        QPointer<DashTextInput> guard(input);
+        QTimer::singleShot(0, this, [guard] {
+            if (guard)
+                guard->focusEditor(Qt::OtherFocusReason);
+        });
+        return;
+    }
+    if (m_field.display) {
+        if (QWidget *custom = m_field.display(m_index)) {
+            column->addWidget(custom);
+            return;
+        }
+    }
+    design::VeltoTextStyle style = m_isTitle ? design::DashType::bodyStrong() : design::DashType::body();
+    if (m_field.type == DashEditableType::Money)
+        style.mono = true;
+    auto *face = new CellFace(shownText(), style, m_isTitle ? 4 : 2, m_field.editable, this);
+    face->setSemanticLabel(m_field.label + QStringLiteral(": ")
+        + (valueText(value).isEmpty() ? QStringLiteral("—") : valueText(value)));
+    if (m_field.editable)
+        face->setOnTap([this] { startEditing(); });
+    else
+        face->setPressEnabled(false);
+    column->addWidget(face);
+}
+
+void DashInlineCell::startEditing()
+{
+    if (!m_field.editable || m_field.type == DashEditableType::Boolean || m_field.type == DashEditableType::Select)
+        return;
+    const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
+    bool ok = false;
+    const qint64 minor = value.toLongLong(&ok);
+    m_initial = m_field.type == DashEditableType::Money && value.isValid() && ok ? dashMoneyEditText(minor)
+                                                                                : valueText(value);
+    m_edit = m_initial;
+    m_editing = true;
+    rebuild();
+}
+
+void DashInlineCell::setEditText(const QString &text)
+{
+    m_edit = text;
+}
+
+void DashInlineCell::commitEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    const QString edited = m_edit.trimmed();
+    QVariantMap changes;
+    if (edited != m_initial.trimmed()) {
+        if (m_field.type == DashEditableType::Text) {
+            changes.insert(m_field.key, edited);
+        } else {
+            const auto amount = dashParseNumber(edited);
+            // An unreadable or negative amount is dropped; the stored value shows again.
+            if (amount && *amount >= 0 && std::isfinite(*amount * 100))
+                changes.insert(m_field.key, qint64(std::llround(*amount * 100)));
+        }
+    }
+    rebuild();
+    if (!changes.isEmpty() && m_commit)
+        m_commit(changes);
+}
+
+void DashInlineCell::cancelEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    rebuild();
+}
+
+void DashInlineCell::toggle(bool on)
+{
+    if (m_commit)
+        m_commit(QVariantMap{{m_field.key, on}});
+}
+
+void DashInlineCell::choose(const QString &value)
+{
+    const QVariant current = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
+    if (valueText(current) == value)
+        return;
+    if (m_commit)
+        m_commit(QVariantMap{{m_field.key, value}});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DashPasteDialog::DashPasteDialog(std::vector<DashPasteColumn> columns, DashPasteHandler onPaste,
+    std::function<std::optional<QString>(const DashPasteRow &)> validateRow, DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+    , m_columns(std::move(columns))
+    , m_onPaste(std::move(onPaste))
+    , m_validate(std::move(validateRow))
+    , m_route(route)
+{
+    new QVBoxLayout(this);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void DashPasteDialog::setText(const QString &text)
+{
+    m_text = text;
+    if (m_primary)
+        m_primary->setAction(canGoNext() ? std::function<void()>([this] { next(); }) : std::function<void()>());
+}
+
+bool DashPasteDialog::canGoNext() const
+{
+    return !dashParsePasted(m_text).empty();
+}
+
+void DashPasteDialog::next()
+{
+    const auto rows = dashParsePasted(m_text);
+    if (rows.empty())
+        return;
+    m_targets = dashInitialTargets(rows, m_columns);
+    m_mapping = true;
+    rebuild();
+}
+
+void DashPasteDialog::setTarget(int column, const QString &key)
+{
+    while (m_targets.size() <= column)
+        m_targets << QString::fromLatin1(kDashPasteIgnore);
+    m_targets[column] = key;
+    rebuild();
+}
+
+int DashPasteDialog::rowCount() const
+{
+    return int(dashParsePasted(m_text).size());
+}
+
+std::vector<DashPasteRow> DashPasteDialog::validRecords() const
+{
+    std::vector<DashPasteRow> valid;
+    for (DashPasteRow &record : dashPastedRecords(dashParsePasted(m_text), m_targets))
+        if (!m_validate || !m_validate(record))
+            valid.push_back(std::move(record));
+    return valid;
+}
+
+QString DashPasteDialog::summary() const
+{
+    return dashStrings(this).pasteSummary(qint64(validRecords().size()), rowCount());
+}
+
+void DashPasteDialog::create()
+{
+    if (m_busy)
+        return;
+    const auto rows = validRecords();
+    if (rows.empty())
+        return;
+    m_busy = true;
+    if (m_primary)
+        m_primary->setLoading(true);
+    QPointer<DashPasteDialog> self(this);
+    auto finish = [self](std::exception_ptr error) {
+        if (!self)
+            return;
+        self->m_busy = false;
+        if (self->m_primary)
+            self->m_primary->setLoading(false);
+        if (!error && self->m_route)
+            self->m_route->pop();
+    };
+    if (m_onPaste)
+        m_onPaste(rows, finish);
+    else
+        finish(nullptr);
+}
+
+void DashPasteDialog::rebuild()
+{
+    const DashKitStrings strings = dashStrings(this);
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QLayout *column = layout();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        // Hidden at once: the deferred delete may come only after the next paint.
+        if (item->widget()) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    auto *content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(12);
+    if (!m_mapping) {
+        auto *input = new DashTextInput(m_text);
+        input->setMaxLines(12);
+        input->setMono(true);
+        input->setLabel(strings.pasteTitle());
+        input->setPlaceholder(QStringLiteral("Latte\t45\nCappuccino\t40"));
+        input->setValue(m_text);
+        input->setOnChanged([this](const QString &text) { setText(text); });
+        input->setMinimumHeight(8 * 20);
+        contentColumn->addWidget(input);
+    } else {
+        const auto rows = dashParsePasted(m_text);
+        const int count = rows.empty() ? 0 : int(rows.front().size());
+        auto *blocks = new QWidget;
+        auto *wrap = new DashWrapLayout(blocks, 8, 8);
+        std::vector<DashOption> options;
+        DashOption ignore;
+        ignore.value = QString::fromLatin1(kDashPasteIgnore);
+        ignore.label = strings.lookup("grid.ignore");
+        options.push_back(ignore);
+        for (const DashPasteColumn &target : m_columns) {
+            DashOption option;
+            option.value = target.key;
+            option.label = target.label;
+            options.push_back(option);
+        }
+        for (int i = 0; i < count; ++i) {
+            auto *block = new QWidget;
+            block->setFixedWidth(160);
+            auto *blockColumn = new QVBoxLayout(block);
+            blockColumn->setContentsMargins(0, 0, 0, 0);
+            blockColumn->setSpacing(4);
+            const QString caption = strings.lookup("grid.column", {{"n", i + 1}});
+            auto *label = new QLabel(caption);
+            label->setFont(design::DashType::small().font());
+            blockColumn->addWidget(label);
+            auto *select = new DashSelect(options, caption);
+            select->setValue(i < m_targets.size() ? m_targets[i] : QString::fromLatin1(kDashPasteIgnore));
+            select->setExpand(true);
+            select->setOnChanged([this, i](const QVariant &value) {
+                QTimer::singleShot(0, this, [this, i, value] { setTarget(i, value.toString()); });
+            });
+            blockColumn->addWidget(select);
+            wrap->addWidget(block);
+        }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        blocks->setSizePolicy(policy);
+        contentColumn->addWidget(blocks);
+
+        // The preview: every row with its verdict.
+        auto *preview = new QScrollArea;
+        preview->setMaximumHeight(256);
+        preview->setWidgetResizable(true);
+        auto *list = new QWidget;
+        auto *listColumn = new QVBoxLayout(list);
+        listColumn->setContentsMargins(0, 0, 0, 0);
+        listColumn->setSpacing(0);
+        const auto records = dashPastedRecords(rows, m_targets);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::optional<QString> error = m_validate ? m_validate(records[r]) : std::nullopt;
+            auto *line = new QWidget;
+            line->setObjectName(error ? "dashPasteRowBad" : "dashPasteRowGood");
+            if (error) {
+                line->setAutoFillBackground(true);
+                QPalette palette = line->palette();
+                palette.setColor(QPalette::Window, design::withAlpha(c.dangerSoft, 0.4));
+                line->setPalette(palette);
+            }
+            auto *lineRow = new QHBoxLayout(line);
+            lineRow->setContentsMargins(8, 4, 8, 4);
+            auto *number = new QLabel(QString::number(r + 1));
+            number->setFixedWidth(24);
+            number->setFont(design::DashType::mono().withSize(12).font());
+            lineRow->addWidget(number);
+            for (int j = 0; j < rows[r].size(); ++j) {
+                auto *cell = new design::VeltoClippedText(rows[r][j]);
+                cell->setTextStyle(design::DashType::small());
+                const bool ignored = j < m_targets.size() && m_targets[j] == QLatin1String(kDashPasteIgnore);
+                cell->setColor(ignored ? c.textFaint : c.text);
+                if (ignored)
+                    cell->setObjectName("dashPasteIgnored");
+                lineRow->addWidget(cell, 1);
+            }
+            if (error) {
+                auto *message = new QLabel(*error);
+                message->setFont(design::DashType::small().font());
+                QPalette palette = message->palette();
+                palette.setColor(QPalette::WindowText, c.errorText());
+                message->setPalette(palette);
+                lineRow->addWidget(message);
+            }
+            listColumn->addWidget(line);
+        }
+        listColumn->addStretch(1);
+        preview->setWidget(list);
+        contentColumn->addWidget(preview);
+        auto *summaryLabel = new QLabel(summary());
+        summaryLabel->setObjectName("dashPasteSummary");
+        summaryLabel->setFont(design::DashType::small().font());
+        contentColumn->addWidget(summaryLabel);
+    }
+
+    DashSurfaceSpec spec;
+    spec.title = strings.pasteTitle();
+    spec.subtitle = strings.pasteHint();
+    spec.body = content;
+    auto *cancel = new DashButton(strings.cancel());
+    cancel->setVariant(DashButtonVariant::Outline);
+    cancel->setAction([this] {
+        if (m_route)
+            m_route->pop();
+    });
+    m_primary = new DashButton;
+    m_primary->setVariant(DashButtonVariant::Primary);
+    if (!m_mapping) {
+        m_primary->setLabel(strings.next());
+        m_primary->setAction(canGoNext() ? std::function<void()>([this] { next(); }) : std::function<void()>());
+    } else {
+        const qint64 valid = qint64(validRecords().size());
+        m_primary->setLabel(strings.createN(valid));
+        m_primary->setAction(valid > 0 ? std::function<void()>([this] { create(); }) : std::function<void()>());
+        m_primary->setLoading(m_busy);
+    }
+    spec.actions = {cancel, m_primary};
+    column->addWidget(new DashSurface(spec, m_route));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_search(new DashSearchInput)
+    , m_body(new QWidget)
+    , m_pagination(new DashPagination)
+{
+    const DashKitStrings strings = dashStrings(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setSpacing(8);
+    m_search->setPlaceholder(m_spec.searchPlaceholder);
+    m_search->setDebounce(300);
+    m_search->setFixedBoxWidth(256);
+    m_search->setOnChanged([this](const QString &query) {
+        if (m_spec.onQuery)
+            m_spec.onQuery(query);
+    });
+    toolbar->addWidget(m_search);
+    if (m_spec.toolbar)
+        toolbar->addWidget(m_spec.toolbar);
+    toolbar->addStretch(1);
+    if (m_spec.onPaste) {
+        m_paste = new DashButton(strings.pasteRows());
+        m_paste->setIcon("clipboard-paste");
+        m_paste->setVariant(DashButtonVariant::Outline);
+        m_paste->setAction([this] { openPaste(); });
+        toolbar->addWidget(m_paste);
+    }
+    m_add = new DashButton(m_spec.addLabel);
+    m_add->setIcon("plus");
+    m_add->setVariant(DashButtonVariant::Primary);
+    m_add->setAction(m_spec.onAdd);
+    m_add->setOnIntent(m_spec.onAddIntent);
+    toolbar->addWidget(m_add);
+    column->addLayout(toolbar);
+    column->addWidget(m_body);
+    column->addWidget(m_pagination, 0, Qt::AlignCenter);
+    m_pagination->setOnPage([this](int page) {
+        if (m_spec.onPage)
+            m_spec.onPage(page);
+    });
+    m_pagination->setOnIntent([this](int page) {
+        if (m_spec.onPageIntent)
+            m_spec.onPageIntent(page);
+    });
+    m_pagination->hide();
+    rebuildBody();
+}
+
+std::vector<DashPasteColumn> DashEditableCardGrid::pasteColumns() const
+{
+    if (m_spec.pasteColumns)
+        return *m_spec.pasteColumns;
+    std::vector<DashPasteColumn> columns{{m_spec.titleField.key, m_spec.titleField.label}};
+    for (const DashEditableField &field : m_spec.fields)
+        columns.push_back({field.key, field.label});
+    return columns;
+}
+
+DashOverlayRoute *DashEditableCardGrid::openPaste()
+{
+    return showDashDialog(this, [this](DashOverlayRoute *route) {
+        return new DashPasteDialog(pasteColumns(), m_spec.onPaste, m_spec.validateRow, route);
+    }, true, 672);
+}
+
+void DashEditableCardGrid::setItems(int count)
+{
+    m_count = count;
+    rebuildBody();
+}
+
+void DashEditableCardGrid::setLoading(bool loading)
+{
+    m_loading = loading;
+    rebuildBody();
+}
+
+void DashEditableCardGrid::setEmpty(QWidget *empty)
+{
+    m_empty = empty;
+    if (empty)
+        empty->setParent(this);
+    rebuildBody();
+}
+
+void DashEditableCardGrid::setPages(int page, int pageCount)
+{
+    m_page = std::max(0, page);
+    m_pageCount = std::max(1, pageCount);
+    m_pagination->setPages(m_page, m_pageCount);
+    m_pagination->setVisible(!m_loading && m_pageCount > 1);
+}
+
+void DashEditableCardGrid::setQuery(const QString &query)
+{
+    m_search->setValue(query);
+}
+
+QWidget *DashEditableCardGrid::buildCard(int index)
+{
+    const DashKitStrings strings = dashStrings(this);
+    auto *card = new QWidget(m_body);
+    card->setObjectName("dashEditableCard");
+    card->setAttribute(Qt::WA_StyledBackground);
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    card->setStyleSheet(QStringLiteral("#dashEditableCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                            .arg(c.surface.name(), c.divider.name()));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    auto commit = [this, index](QVariantMap changes) {
+        if (m_spec.onCommit)
+            m_spec.onCommit(index, std::move(changes));
+    };
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    if (m_spec.leading)
+        if (QWidget *leading = m_spec.leading(index))
+            top->addWidget(leading, 0, Qt::AlignTop);
+    top->addWidget(new DashInlineCell(m_spec.titleField, index, true, commit), 1);
+    if (m_spec.menuItems) {
+        auto *more = new DashIconButton("more-horizontal", strings.moreActions());
+        more->setVariant(DashButtonVariant::Ghost);
+        more->setIconSizePx(16);
+        auto *menu = new DashMenu(more, m_spec.menuItems(index));
+        menu->setWidth(224);
+        menu->setAlign(DashPopoverAlign::End);
+        more->setAction([menu] { menu->controller()->toggle(); });
+        top->addWidget(more, 0, Qt::AlignTop);
+    }
+    column->addLayout(top);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const DashEditableField &field = m_spec.fields[i];
+        auto *box = new QWidget;
+        auto *boxLayout = field.type == DashEditableType::Boolean ? static_cast<QBoxLayout *>(new QHBoxLayout(box))
+                                                                  : static_cast<QBoxLayout *>(new QVBoxLayout(box));
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        boxLayout->setSpacing(2);
+        auto *caption = new QLabel(field.label);
+        caption->setFont(design::DashType::small().font());
+        QPalette palette = caption->palette();
+        palette.setColor(QPalette::WindowText, c.textMuted);
+        caption->setPalette(palette);
+        boxLayout->addWidget(caption, field.type == DashEditableType::Boolean ? 1 : 0);
+        boxLayout->addWidget(new DashInlineCell(field, index, false, commit));
+        grid->addWidget(box, int(i / 2), int(i % 2));
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+    if (m_spec.footer) {
+        if (QWidget *footer = m_spec.footer(index)) {
+            column->addWidget(new design::VeltoHairline(true));
+            column->addWidget(footer);
+        }
+    }
+    if (m_spec.onWarm) {
+        // The card's intent: resting the pointer on it or pressing it prefetches the record.
+        auto *intent = new QTimer(card);
+        intent->setSingleShot(true);
+        intent->setInterval(DashPressable::kIntentDwellMs);
+        connect(intent, &QTimer::timeout, this, [this, index] { m_spec.onWarm(index); });
+        card->setAttribute(Qt::WA_Hover);
+        card->installEventFilter(this);
+        card->setProperty("dashIntentTimer", QVariant::fromValue(static_cast<QObject *>(intent)));
+    }
+    return card;
+}
+
+void DashEditableCardGrid::rebuildBody()
+{
+    for (QWidget *card : m_cards) {
+        if (card == m_empty.data())
+            continue;
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    if (m_empty)
+        m_empty->hide();
+    if (m_loading) {
+        for (int i = 0; i < 8; ++i) {
+            auto *placeholder = new DashSkeleton(std::nullopt, 112, 16, m_body);
+            placeholder->setMinimumWidth(0);
+            placeholder->show();
+            m_cards.push_back(placeholder);
+        }
+    } else if (m_count == 0) {
+        if (m_empty) {
+            m_empty->setParent(m_body);
+            m_empty->show();
+            m_cards.push_back(m_empty);
+        }
+    } else {
+        for (int i = 0; i < m_count; ++i) {
+            QWidget *card = buildCard(i);
+            card->show();
+            m_cards.push_back(card);
+        }
+    }
+    m_pagination->setVisible(!m_loading && m_pageCount > 1);
+    place();
+}
+
+void DashEditableCardGrid::place()
+{
+    const int w = std::max(0, m_body->width() > 0 ? m_body->width() : width());
+    m_columns = dashEditableColumns(w);
+    if (m_cards.size() == 1 && m_cards.front() == m_empty.data()) {
+        m_empty->setGeometry(0, 0, w, m_empty->sizeHint().height());
+        m_body->setMinimumHeight(m_empty->sizeHint().height());
+        return;
+    }
+    const int cardWidth = (w - (m_columns - 1) * 12) / std::max(1, m_columns);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int y = 0;
+    for (std::size_t start = 0; start < m_cards.size(); start += std::size_t(m_columns)) {
+        int rowHeight = 0;
+        for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns)); ++i) {
+            QWidget *card = m_cards[i];
+            const int h = card->hasHeightForWidth() ? card->heightForWidth(cardWidth)
+                                                    : card->sizeHint().height();
+            rowHeight = std::max(rowHeight, h);
+        }
+        for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns)); ++i) {
+            const int logical = int(i - start) * (cardWidth + 12);
+            m_cards[i]->setGeometry(rtl ? w - logical - cardWidth : logical, y, cardWidth, rowHeight);
+        }
+        y += rowHeight + 12;
+    }
+    m_body->setMinimumHeight(std::max(0, y - 12));
+}
+
+bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *timer = qobject_cast<QTimer *>(watched->property("dashIntentTimer").value<QObject *>());
+    if (timer && m_spec.onWarm) {
+        if (event->type() == QEvent::Enter)
+            timer->start();
+        else if (event->type() == QEvent::Leave)
+            timer->stop();
+        else if (event->type() == QEvent::MouseButtonPress) {
+            timer->stop();
+            const auto found = std::find(m_cards.begin(), m_cards.end(), watched);
+            if (found != m_cards.end())
+                m_spec.onWarm(int(found - m_cards.begin()));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashEditableCardGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+} // namespace velto::kit

@@ -1,0 +1,610 @@
+#include "kit/fields.h"
+
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/press.h"
+#include "kit/misc.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+
+#include <QBoxLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+namespace velto::kit {
+
+using design::lerpColor;
+using design::withAlpha;
+
+namespace {
+
+class ClearButton : public DashPressable
+{
+public:
+    explicit ClearButton(QWidget *parent)
+        : DashPressable(parent)
+    {
+        setFixedSize(24, 24);
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &) override
+    {
+        const design::VeltoColors &c = colors();
+        design::paintVeltoIcon(painter, QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14),
+            "x", c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
+    }
+};
+
+void styleEditor(QWidget *editor, const design::VeltoTextStyle &style, const design::VeltoColors &c)
+{
+    editor->setFont(style.font());
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, c.text);
+    palette.setColor(QPalette::PlaceholderText, c.textFaint);
+    palette.setColor(QPalette::Highlight, c.inkSoft);
+    palette.setColor(QPalette::HighlightedText, c.text);
+    // The shell paints itself at half opacity when disabled; the editor's text follows it.
+    palette.setColor(QPalette::Disabled, QPalette::Text, withAlpha(c.text, 0.5));
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, withAlpha(c.textFaint, 0.5));
+    editor->setPalette(palette);
+}
+
+} // namespace
+
+DashFieldShell::DashFieldShell(QWidget *parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+{
+    m_row->setSpacing(6);
+    m_row->setContentsMargins(10, 0, 10, 0);
+    setMinimumHeight(44);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(44);
+}
+
+void DashFieldShell::setContent(QWidget *content)
+{
+    m_content = content;
+    rebuild();
+}
+
+void DashFieldShell::setLeading(QWidget *leading)
+{
+    m_leading = leading;
+    rebuild();
+}
+
+void DashFieldShell::setTrailing(QWidget *trailing)
+{
+    m_trailing = trailing;
+    rebuild();
+}
+
+void DashFieldShell::setCompact(bool compact)
+{
+    m_compact = compact;
+    setSizePolicy(compact ? QSizePolicy::Maximum : QSizePolicy::Expanding, sizePolicy().verticalPolicy());
+    rebuild();
+}
+
+void DashFieldShell::setFocusedState(bool focused)
+{
+    m_focused = focused;
+    update();
+}
+
+void DashFieldShell::setInvalid(bool invalid)
+{
+    m_invalid = invalid;
+    update();
+}
+
+void DashFieldShell::setWarning(bool warning)
+{
+    m_warning = warning;
+    update();
+}
+
+void DashFieldShell::setShellEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    update();
+}
+
+void DashFieldShell::setMultiline(bool multiline)
+{
+    m_multiline = multiline;
+    if (multiline) {
+        setMinimumHeight(44);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+        m_row->setContentsMargins(10, 8, 10, 8);
+    } else {
+        setFixedHeight(44);
+        m_row->setContentsMargins(10, 0, 10, 0);
+    }
+    rebuild();
+}
+
+void DashFieldShell::rebuild()
+{
+    while (m_row->count() > 0)
+        delete m_row->takeAt(0);
+    const Qt::Alignment vertical = m_multiline ? Qt::AlignTop : Qt::AlignVCenter;
+    if (m_leading) {
+        m_leading->setParent(this);
+        m_row->addWidget(m_leading, 0, vertical);
+    }
+    if (m_content) {
+        m_content->setParent(this);
+        m_row->addWidget(m_content, m_compact ? 0 : 1, vertical);
+    }
+    if (m_trailing) {
+        m_trailing->setParent(this);
+        m_row->addWidget(m_trailing, 0, vertical);
+    }
+    for (QWidget *w : {m_leading.data(), m_content.data(), m_trailing.data()})
+        if (w)
+            w->show();
+}
+
+QColor DashFieldShell::borderColor() const
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    if (m_invalid)
+        return c.danger;
+    if (m_warning)
+        return withAlpha(c.warning, 0.6);
+    if (m_focused)
+        return lerpColor(c.border, c.text, 0.5);
+    return c.border;
+}
+
+void DashFieldShell::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_enabled)
+        painter.setOpacity(0.5);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.surface);
+    painter.drawRoundedRect(box, 10, 10);
+    if (m_focused) {
+        // The glow sits just inside the edge, as the widget clips to its rectangle.
+        painter.setPen(QPen(m_invalid ? withAlpha(c.danger, 0.2) : c.ring(), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 9, 9);
+    }
+    painter.setPen(QPen(borderColor(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 10, 10);
+}
+
+DashTextInput::DashTextInput(const QString &value, QWidget *parent)
+    : QWidget(parent)
+    , m_shell(new DashFieldShell(this))
+    , m_value(value)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_shell);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_trailingBox = new QWidget;
+    auto *trailingRow = new QHBoxLayout(m_trailingBox);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
+    trailingRow->setSpacing(0);
+    m_clear = new ClearButton(m_trailingBox);
+    m_clear->setButtonRole(true);
+    m_clear->setOnTap([this] {
+        if (m_onChanged)
+            m_onChanged(QString());
+    });
+    trailingRow->addWidget(m_clear);
+    m_shell->setTrailing(m_trailingBox);
+    buildEditor();
+    connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
+        &DashTextInput::applyStyle);
+}
+
+QWidget *DashTextInput::editor() const
+{
+    return m_line ? static_cast<QWidget *>(m_line) : static_cast<QWidget *>(m_multi);
+}
+
+bool DashTextInput::isMultiline() const
+{
+    return !m_obscure && (!m_maxLines || *m_maxLines > 1);
+}
+
+void DashTextInput::buildEditor()
+{
+    const bool multi = isMultiline();
+    if (QWidget *old = editor()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_line = nullptr;
+    m_multi = nullptr;
+    if (multi) {
+        m_multi = new QPlainTextEdit;
+        m_multi->setFrameShape(QFrame::NoFrame);
+        m_multi->setPlainText(m_value);
+        m_multi->setPlaceholderText(m_placeholder);
+        m_multi->setTabChangesFocus(true);
+        m_multi->viewport()->setAutoFillBackground(false);
+        connect(m_multi, &QPlainTextEdit::textChanged, this, [this] {
+            if (m_settingValue)
+                return;
+            QString text = m_multi->toPlainText();
+            if (m_maxLength > 0 && text.size() > m_maxLength) {
+                text.truncate(m_maxLength);
+                const QSignalBlocker block(m_multi);
+                m_multi->setPlainText(text);
+                m_multi->moveCursor(QTextCursor::End);
+            }
+            if (m_onChanged)
+                m_onChanged(text);
+        });
+        m_multi->installEventFilter(this);
+    } else {
+        m_line = new QLineEdit;
+        m_line->setFrame(false);
+        m_line->setText(m_value);
+        m_line->setPlaceholderText(m_placeholder);
+        m_line->setEchoMode(m_obscure ? QLineEdit::Password : QLineEdit::Normal);
+        if (m_maxLength > 0)
+            m_line->setMaxLength(m_maxLength);
+        m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
+        m_line->setTextMargins(0, 8, 0, 8);
+        connect(m_line, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (m_onChanged)
+                m_onChanged(text);
+        });
+        connect(m_line, &QLineEdit::returnPressed, this, [this] {
+            if (m_onSubmitted)
+                m_onSubmitted(m_line->text());
+        });
+        m_line->installEventFilter(this);
+    }
+    m_shell->setMultiline(multi);
+    m_shell->setContent(editor());
+    editor()->setEnabled(m_enabled);
+    editor()->setAccessibleName(accessibleName());
+    editor()->setCursor(m_enabled ? Qt::IBeamCursor : Qt::ForbiddenCursor);
+    setSizePolicy(QSizePolicy::Expanding, multi ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    applyStyle();
+    refreshClear();
+}
+
+void DashTextInput::applyStyle()
+{
+    const design::VeltoTextStyle style = m_mono ? design::DashType::mono().withSize(14)
+                                                : design::DashType::body();
+    if (QWidget *e = editor())
+        styleEditor(e, style, design::VeltoColors::of(this));
+    if (m_line && m_obscure)
+        m_line->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+}
+
+void DashTextInput::setValue(const QString &value)
+{
+    m_value = value;
+    if (text() == value) {
+        refreshClear();
+        return;
+    }
+    m_settingValue = true;
+    if (m_line) {
+        const int start = m_line->selectionStart();
+        const int length = m_line->selectionLength();
+        const int cursor = m_line->cursorPosition();
+        m_line->setText(value);
+        if (m_focused) {
+            // Keep the user's selection when it still fits the new text.
+            if (length > 0 && start >= 0 && start + length <= value.size())
+                m_line->setSelection(start, length);
+            else if (cursor >= 0 && cursor <= value.size())
+                m_line->setCursorPosition(cursor);
+        }
+    } else if (m_multi) {
+        m_multi->setPlainText(value);
+    }
+    m_settingValue = false;
+    refreshClear();
+}
+
+void DashTextInput::setOnChanged(std::function<void(const QString &)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void DashTextInput::setPlaceholder(const QString &placeholder)
+{
+    m_placeholder = placeholder;
+    if (m_line)
+        m_line->setPlaceholderText(placeholder);
+    if (m_multi)
+        m_multi->setPlaceholderText(placeholder);
+}
+
+void DashTextInput::setLabel(const QString &label)
+{
+    setAccessibleName(label);
+    if (QWidget *e = editor())
+        e->setAccessibleName(label);
+}
+
+void DashTextInput::setIcon(const QString &icon)
+{
+    if (!m_leadingIcon) {
+        m_leadingIcon = new DashIcon(icon, 16);
+        m_shell->setLeading(m_leadingIcon);
+    } else {
+        m_leadingIcon->setName(icon);
+    }
+}
+
+void DashTextInput::setTrailing(QWidget *trailing)
+{
+    if (m_trailing)
+        m_trailing->deleteLater();
+    m_trailing = trailing;
+    if (trailing) {
+        trailing->setParent(m_trailingBox);
+        static_cast<QHBoxLayout *>(m_trailingBox->layout())->addWidget(trailing);
+    }
+    refreshClear();
+}
+
+void DashTextInput::setInvalid(bool invalid)
+{
+    m_shell->setInvalid(invalid);
+}
+
+void DashTextInput::setInputEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    m_shell->setShellEnabled(enabled);
+    if (QWidget *e = editor()) {
+        e->setEnabled(enabled);
+        e->setCursor(enabled ? Qt::IBeamCursor : Qt::ForbiddenCursor);
+    }
+    refreshClear();
+}
+
+void DashTextInput::setObscure(bool obscure)
+{
+    m_obscure = obscure;
+    buildEditor();
+}
+
+void DashTextInput::setMono(bool mono)
+{
+    m_mono = mono;
+    applyStyle();
+}
+
+void DashTextInput::setMaxLength(int maxLength)
+{
+    m_maxLength = maxLength;
+    if (m_line)
+        m_line->setMaxLength(maxLength > 0 ? maxLength : 32767);
+}
+
+void DashTextInput::setMaxLines(std::optional<int> maxLines)
+{
+    const bool was = isMultiline();
+    m_maxLines = maxLines;
+    if (was != isMultiline())
+        buildEditor();
+}
+
+void DashTextInput::setAutofocus(bool autofocus)
+{
+    m_autofocus = autofocus;
+}
+
+void DashTextInput::setOnSubmitted(std::function<void(const QString &)> onSubmitted)
+{
+    m_onSubmitted = std::move(onSubmitted);
+}
+
+void DashTextInput::setOnFocusChange(std::function<void(bool)> onFocusChange)
+{
+    m_onFocusChange = std::move(onFocusChange);
+}
+
+void DashTextInput::setOnKeyEvent(KeyHandler handler)
+{
+    m_onKey = std::move(handler);
+}
+
+void DashTextInput::setClearable(bool clearable)
+{
+    m_clearable = clearable;
+    refreshClear();
+}
+
+void DashTextInput::setSelectAllOnFocus(bool selectAll)
+{
+    m_selectAllOnFocus = selectAll;
+}
+
+void DashTextInput::setTextDirection(std::optional<Qt::LayoutDirection> direction)
+{
+    if (QWidget *e = editor()) {
+        if (direction)
+            e->setLayoutDirection(*direction);
+        else
+            e->unsetLayoutDirection();
+    }
+}
+
+QString DashTextInput::text() const
+{
+    if (m_line)
+        return m_line->text();
+    if (m_multi)
+        return m_multi->toPlainText();
+    return m_value;
+}
+
+void DashTextInput::focusEditor(Qt::FocusReason reason)
+{
+    if (QWidget *e = editor())
+        e->setFocus(reason);
+}
+
+void DashTextInput::refreshClear()
+{
+    const bool show = m_clearable && m_enabled && !m_value.isEmpty();
+    m_clear->setVisible(show);
+    m_clear->setSemanticLabel(dashStrings(this).clear());
+    m_trailingBox->setVisible(show || m_trailing);
+}
+
+void DashTextInput::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_autofocus) {
+        m_autofocus = false;
+        focusEditor(Qt::OtherFocusReason);
+    }
+}
+
+void DashTextInput::onEditorFocus(bool focused)
+{
+    if (focused == m_focused)
+        return;
+    m_focused = focused;
+    m_shell->setFocusedState(focused);
+    if (focused && m_selectAllOnFocus) {
+        if (m_line)
+            QTimer::singleShot(0, m_line, [line = m_line] { line->selectAll(); });
+        else if (m_multi)
+            m_multi->selectAll();
+    }
+    if (m_onFocusChange)
+        m_onFocusChange(focused);
+}
+
+bool DashTextInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editor()) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            onEditorFocus(true);
+            break;
+        case QEvent::FocusOut:
+            onEditorFocus(false);
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (m_onKey && m_onKey(static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+DashSearchInput::DashSearchInput(const QString &value, QWidget *parent)
+    : QWidget(parent)
+    , m_input(new DashTextInput(value, this))
+    , m_value(value)
+    , m_text(value)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_input);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_input->setIcon("search");
+    m_input->setClearable(true);
+    m_input->setOnChanged([this](const QString &text) { edited(text); });
+    m_input->setOnKeyEvent([this](QKeyEvent *event) { return onKey(event); });
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        const QString trimmed = m_text.trimmed();
+        if (trimmed != m_value && m_onChanged)
+            m_onChanged(trimmed);
+    });
+}
+
+void DashSearchInput::setValue(const QString &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    if (value != m_text.trimmed()) {
+        m_timer.stop();
+        m_text = value;
+    }
+    m_input->setValue(m_text);
+}
+
+void DashSearchInput::setOnChanged(std::function<void(const QString &)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void DashSearchInput::setPlaceholder(const QString &placeholder)
+{
+    m_input->setPlaceholder(placeholder);
+    m_input->setLabel(placeholder);
+}
+
+void DashSearchInput::setDebounce(std::optional<int> milliseconds)
+{
+    m_debounce = milliseconds;
+    if (milliseconds)
+        m_timer.setInterval(*milliseconds);
+}
+
+void DashSearchInput::setFixedBoxWidth(std::optional<int> width)
+{
+    if (width) {
+        setFixedWidth(*width);
+    } else {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+void DashSearchInput::edited(const QString &text)
+{
+    m_text = text;
+    m_input->setValue(text);
+    if (!m_debounce) {
+        if (m_onChanged)
+            m_onChanged(text.trimmed());
+        return;
+    }
+    m_timer.stop();
+    if (text.isEmpty()) {
+        if (m_onChanged)
+            m_onChanged(QString());
+        return;
+    }
+    m_timer.start();
+}
+
+bool DashSearchInput::onKey(QKeyEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || event->key() != Qt::Key_Escape)
+        return false;
+    if (m_text.isEmpty())
+        return false;
+    edited(QString());
+    return true;
+}
+
+} // namespace velto::kit

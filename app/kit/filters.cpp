@@ -1,0 +1,163 @@
+#include "kit/filters.h"
+
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/misc.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace velto::kit {
+
+DashFilterBar::DashFilterBar(std::vector<QWidget *> children, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *wrap = new DashWrapLayout(this, 8, 8);
+    for (QWidget *child : children)
+        wrap->addWidget(child);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QVariant dashFilterChoice(const std::optional<QVariant> &value)
+{
+    // A list of none for the all choice and of the value otherwise: never equal to each other.
+    return value ? QVariantList{*value} : QVariantList{};
+}
+
+std::optional<QVariant> dashFilterValue(const QVariant &choice)
+{
+    const QVariantList list = choice.toList();
+    if (list.isEmpty())
+        return std::nullopt;
+    return list.front();
+}
+
+DashFilterSelect::DashFilterSelect(const QString &label, const QString &allLabel, std::vector<DashOption> options,
+    QWidget *parent)
+    : QWidget(parent)
+{
+    std::vector<DashOption> choices;
+    DashOption all;
+    all.value = dashFilterChoice(std::nullopt);
+    all.label = allLabel;
+    choices.push_back(all);
+    for (const DashOption &option : options) {
+        DashOption choice = option;
+        choice.value = dashFilterChoice(option.value);
+        // Filters offer every value, without group headings.
+        choice.group.clear();
+        choice.enabled = true;
+        choices.push_back(choice);
+    }
+    m_select = new DashSelect(choices, label, this);
+    m_select->setExpand(false);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_select);
+    setValue(std::nullopt);
+}
+
+void DashFilterSelect::setValue(const std::optional<QVariant> &value)
+{
+    m_value = value;
+    m_select->setValue(dashFilterChoice(value));
+    m_select->setBold(value.has_value());
+}
+
+void DashFilterSelect::setOnChanged(std::function<void(const std::optional<QVariant> &)> onChanged)
+{
+    m_select->setOnChanged([onChanged = std::move(onChanged)](const QVariant &choice) {
+        if (onChanged)
+            onChanged(dashFilterValue(choice));
+    });
+}
+
+void DashFilterSelect::setOnIntent(std::function<void(const std::optional<QVariant> &)> onIntent)
+{
+    m_select->setOnIntent([onIntent = std::move(onIntent)](const QVariant &choice) {
+        if (onIntent)
+            onIntent(dashFilterValue(choice));
+    });
+}
+
+void DashFilterSelect::setMinWidth(double width)
+{
+    m_select->setTriggerWidth(std::nullopt, width);
+}
+
+DashPeopleList::DashPeopleList(QWidget *list, std::vector<QWidget *> filters, std::vector<QWidget *> actions,
+    QWidget *parent)
+    : QWidget(parent)
+    , m_search(new DashSearchInput)
+    , m_count(new QLabel)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *top = new QWidget;
+    auto *topWrap = new DashWrapLayout(top, 12, 12);
+    auto *group = new QWidget;
+    auto *groupWrap = new DashWrapLayout(group, 16, 8);
+    groupWrap->addWidget(m_search);
+    for (QWidget *filter : filters)
+        groupWrap->addWidget(filter);
+    topWrap->addWidget(group);
+    if (!actions.empty()) {
+        auto *actionBox = new QWidget;
+        auto *actionRow = new QHBoxLayout(actionBox);
+        actionRow->setContentsMargins(0, 0, 0, 0);
+        actionRow->setSpacing(8);
+        for (QWidget *action : actions)
+            actionRow->addWidget(action);
+        topWrap->addWidget(actionBox);
+    }
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    top->setSizePolicy(policy);
+    column->addWidget(top);
+    if (list)
+        column->addWidget(list, 1);
+    m_count->setFont(design::DashType::small().font());
+    m_count->hide();
+    column->addWidget(m_count);
+    m_search->setDebounce(300);
+    m_search->setFixedBoxWidth(288);
+}
+
+void DashPeopleList::setQuery(const QString &query)
+{
+    m_search->setValue(query);
+}
+
+void DashPeopleList::setOnSearch(std::function<void(const QString &)> onSearch)
+{
+    m_search->setOnChanged(std::move(onSearch));
+}
+
+void DashPeopleList::setSearchHint(const QString &hint)
+{
+    m_search->setPlaceholder(hint);
+}
+
+void DashPeopleList::setCount(const QString &countText)
+{
+    m_count->setText(countText);
+    QPalette palette = m_count->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoColors::of(this).textMuted);
+    m_count->setPalette(palette);
+    m_count->setVisible(!countText.isEmpty());
+}
+
+void DashPeopleList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_search->setFixedBoxWidth(DashBreakpoints::isPhone(this) ? std::nullopt : std::optional<int>(288));
+}
+
+} // namespace velto::kit

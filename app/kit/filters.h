@@ -1,0 +1,86 @@
+#pragma once
+// The filter row of list pages (a wrap of filter selects and toggles) and the search-and-list
+// layout of the people lists. A filter select offers an explicit "all" choice that clears the
+// filter, and shows its caption in weight 500 while a filter is active.
+
+#include "kit/controls.h"
+#include "kit/select.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto::kit {
+
+class DashSearchInput;
+struct DashListCount;
+
+class DashFilterBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashFilterBar(std::vector<QWidget *> children, QWidget *parent = nullptr);
+};
+
+// The select's own choice values: the all choice and each real value, kept distinct.
+[[nodiscard]] QVariant dashFilterChoice(const std::optional<QVariant> &value);
+[[nodiscard]] std::optional<QVariant> dashFilterValue(const QVariant &choice);
+
+class DashFilterSelect : public QWidget
+{
+    Q_OBJECT
+public:
+    DashFilterSelect(const QString &label, const QString &allLabel, std::vector<DashOption> options,
+        QWidget *parent = nullptr);
+    void setValue(const std::optional<QVariant> &value);
+    // Receives the chosen value, none for the all choice.
+    void setOnChanged(std::function<void(const std::optional<QVariant> &)> onChanged);
+    void setOnIntent(std::function<void(const std::optional<QVariant> &)> onIntent);
+    void setMinWidth(double width);
+    [[nodiscard]] DashSelect *select() const { return m_select; }
+    [[nodiscard]] bool bold() const { return m_value.has_value(); }
+
+private:
+    DashSelect *m_select;
+    std::optional<QVariant> m_value;
+};
+
+// A check chip that turns one filter on and off.
+class DashFilterToggle : public DashCheckChip
+{
+    Q_OBJECT
+public:
+    DashFilterToggle(const QString &label, bool value, std::function<void(bool)> onChanged,
+        QWidget *parent = nullptr)
+        : DashCheckChip(label, parent)
+    {
+        setValue(value);
+        setOnChanged(std::move(onChanged));
+    }
+};
+
+enum class DashPeopleSearchLayout { Above };
+
+class DashPeopleList : public QWidget
+{
+    Q_OBJECT
+public:
+    DashPeopleList(QWidget *list, std::vector<QWidget *> filters = {}, std::vector<QWidget *> actions = {},
+        QWidget *parent = nullptr);
+    void setQuery(const QString &query);
+    void setOnSearch(std::function<void(const QString &)> onSearch);
+    void setSearchHint(const QString &hint);
+    void setCount(const QString &countText);
+    [[nodiscard]] DashSearchInput *search() const { return m_search; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    DashSearchInput *m_search;
+    class QLabel *m_count;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,503 @@
+#include "kit/form_fields.h"
+
+#include "kit/controls.h"
+#include "kit/dates.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/press.h"
+#include "kit/number_input.h"
+#include "kit/time.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace velto::kit {
+
+bool DashForm::validate()
+{
+    bool ok = true;
+    for (const QPointer<DashFormField> &field : m_fields)
+        if (field)
+            ok = field->validate() && ok;
+    return ok;
+}
+
+void DashForm::add(DashFormField *field)
+{
+    remove(field);
+    m_fields.emplace_back(field);
+}
+
+void DashForm::remove(DashFormField *field)
+{
+    std::erase_if(m_fields, [field](const QPointer<DashFormField> &f) { return !f || f == field; });
+}
+
+namespace {
+
+QLabel *formLabel(const design::VeltoTextStyle &style)
+{
+    auto *label = new QLabel;
+    label->setFont(style.font());
+    label->setWordWrap(true);
+    return label;
+}
+
+void colour(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+DashFormField::DashFormField(QWidget *parent)
+    : QWidget(parent)
+    , m_label(formLabel(design::DashType::bodyMedium()))
+    , m_noteLabel(formLabel(design::DashType::small()))
+    , m_message(formLabel(design::DashType::body()))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *labelLine = new QHBoxLayout;
+    labelLine->setSpacing(4);
+    labelLine->addWidget(m_label, 1);
+    labelLine->addWidget(m_noteLabel, 0, Qt::AlignTop);
+    column->addLayout(labelLine);
+    column->addWidget(m_message);
+    m_label->setTextFormat(Qt::RichText);
+    // One line each: wrapping labels make grid rows squeeze the input under them.
+    m_label->setWordWrap(false);
+    m_noteLabel->setWordWrap(false);
+    refresh();
+}
+
+DashFormField::~DashFormField()
+{
+    if (m_form)
+        m_form->remove(this);
+}
+
+void DashFormField::setInput(QWidget *input, std::function<void(bool)> applyInvalid)
+{
+    m_input = input;
+    m_applyInvalid = std::move(applyInvalid);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, input);
+    refresh();
+}
+
+void DashFormField::setLabel(const QString &label)
+{
+    m_labelText = label;
+    refresh();
+}
+
+void DashFormField::setDescription(const QString &description)
+{
+    m_description = description;
+    refresh();
+}
+
+void DashFormField::setErrorText(const std::optional<QString> &errorText)
+{
+    m_errorText = errorText && !errorText->isEmpty() ? errorText : std::nullopt;
+    refresh();
+}
+
+void DashFormField::setValidator(std::function<std::optional<QString>()> validator, DashForm *form)
+{
+    m_validator = std::move(validator);
+    if (m_form && m_form != form)
+        m_form->remove(this);
+    m_form = m_validator ? form : nullptr;
+    if (m_form)
+        m_form->add(this);
+}
+
+void DashFormField::setRequired(bool required)
+{
+    m_required = required;
+    refresh();
+}
+
+void DashFormField::setLabelNote(const QString &note)
+{
+    m_note = note;
+    refresh();
+}
+
+void DashFormField::setBare(bool bare)
+{
+    m_bare = bare;
+    refresh();
+}
+
+bool DashFormField::validate()
+{
+    m_validation = m_validator ? m_validator() : std::nullopt;
+    if (m_validation && m_validation->isEmpty())
+        m_validation.reset();
+    refresh();
+    return !m_validation;
+}
+
+void DashFormField::valueChanged()
+{
+    if (!m_validation)
+        return;
+    // Checked after this frame, while the field is still shown.
+    QPointer<DashFormField> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->m_validation)
+            self->validate();
+    });
+}
+
+std::optional<QString> DashFormField::message() const
+{
+    if (m_errorText)
+        return m_errorText;
+    return m_validation;
+}
+
+void DashFormField::refresh()
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const auto shown = message();
+    const bool bad = shown.has_value();
+    if (m_applyInvalid)
+        m_applyInvalid(bad);
+    const QString error = c.errorText().name();
+    QString label = m_labelText.toHtmlEscaped();
+    if (m_required)
+        label += QStringLiteral("<span style=\"color:%1\"> *</span>").arg(error);
+    m_label->setText(label);
+    colour(m_label, bad ? c.errorText() : c.text);
+    m_label->setVisible(!m_bare && !m_labelText.isEmpty());
+    m_noteLabel->setText(m_note);
+    colour(m_noteLabel, c.textFaint);
+    m_noteLabel->setVisible(!m_bare && !m_note.isEmpty());
+    if (bad) {
+        m_message->setText(*shown);
+        colour(m_message, c.errorText());
+        m_message->setAccessibleDescription(*shown);
+    } else {
+        m_message->setText(m_description);
+        colour(m_message, c.textMuted);
+    }
+    m_message->setVisible(!m_bare && !m_message->text().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DashTextField::DashTextField(QWidget *parent)
+    : DashFormField(parent)
+    , m_input(new DashTextInput)
+{
+    m_input->setOnChanged([this](const QString &text) {
+        if (m_onChanged)
+            m_onChanged(text);
+    });
+    setInput(m_input, [this](bool invalid) { m_input->setInvalid(invalid); });
+}
+
+void DashTextField::setValue(const QString &value)
+{
+    const bool changed = value != m_value;
+    m_value = value;
+    m_input->setValue(value);
+    if (changed)
+        valueChanged();
+}
+
+void DashTextField::setOnChanged(std::function<void(const QString &)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void DashTextField::setPlaceholder(const QString &placeholder)
+{
+    m_input->setPlaceholder(placeholder);
+}
+
+void DashTextField::setMultiline(int minLines, int maxLines)
+{
+    m_input->setMaxLines(maxLines);
+    m_input->setMinimumHeight(minLines * 22 + 16);
+}
+
+DashNumberField::DashNumberField(QWidget *parent)
+    : DashFormField(parent)
+    , m_input(new DashNumberInput)
+{
+    m_input->setAllowEmpty(true);
+    setInput(m_input, [this](bool invalid) { m_input->setInvalid(invalid); });
+}
+
+DashMoneyField::DashMoneyField(QWidget *parent)
+    : DashFormField(parent)
+    , m_input(new DashNumberInput)
+{
+    m_input->setRange(0);
+    m_input->setStep(50);
+    m_input->setDecimals(2);
+    m_input->setMinDecimals(2);
+    m_input->setAllowEmpty(true);
+    m_input->setOnChanged([this](std::optional<double> major) {
+        if (m_onChanged)
+            m_onChanged(minorOf(major));
+    });
+    setInput(m_input, [this](bool invalid) { m_input->setInvalid(invalid); });
+    applyCurrency();
+}
+
+std::optional<qint64> DashMoneyField::minorOf(std::optional<double> major)
+{
+    if (!major || !std::isfinite(*major))
+        return std::nullopt;
+    return qint64(std::llround(*major * 100));
+}
+
+void DashMoneyField::setValue(std::optional<qint64> minor)
+{
+    m_input->setValue(minor ? std::optional<double>(double(*minor) / 100.0) : std::nullopt);
+    valueChanged();
+}
+
+void DashMoneyField::setOnChanged(std::function<void(std::optional<qint64>)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void DashMoneyField::applyCurrency()
+{
+    const QString currency = dashFormats(this).currencyLabel();
+    m_input->setSuffix(currency);
+    m_input->setUnit(currency);
+}
+
+void DashMoneyField::changeEvent(QEvent *event)
+{
+    DashFormField::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::ParentChange)
+        applyCurrency();
+}
+
+DashSelectField::DashSelectField(std::vector<DashOption> options, const QString &label, QWidget *parent)
+    : DashFormField(parent)
+    , m_select(new DashSelect(std::move(options), label))
+{
+    m_select->setExpand(true);
+    m_select->setBold(false);
+    setLabel(label);
+    setInput(m_select, [this](bool invalid) { m_select->setInvalid(invalid); });
+}
+
+DashSwitchField::DashSwitchField(const QString &label, const QString &description, QWidget *parent)
+    : DashFormField(parent)
+    , m_switch(new DashSwitch)
+{
+    setBare(true);
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = formLabel(design::DashType::bodyMedium());
+    title->setText(label);
+    texts->addWidget(title);
+    if (!description.isEmpty()) {
+        auto *text = formLabel(design::DashType::body());
+        text->setText(description);
+        colour(text, design::VeltoColors::of(this).textMuted);
+        texts->addWidget(text);
+    }
+    layout->addLayout(texts, 1);
+    layout->addWidget(m_switch, 0, Qt::AlignTop);
+    m_switch->setLabel(label);
+    setInput(row, {});
+}
+
+namespace {
+
+class CheckboxFace : public DashPressable
+{
+public:
+    CheckboxFace(DashCheckbox *box, const QString &label, const QString &description, QWidget *parent)
+        : DashPressable(parent)
+    {
+        setButtonRole(false);
+        setPressScale(false);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *slot = new QWidget;
+        slot->setFixedWidth(28);
+        auto *slotLayout = new QVBoxLayout(slot);
+        slotLayout->setContentsMargins(0, 0, 0, 0);
+        slotLayout->addWidget(box, 0, Qt::AlignTop | Qt::AlignLeading);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(slot, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 10, 0, 0);
+        texts->setSpacing(2);
+        m_title = formLabel(design::DashType::bodyMedium());
+        m_title->setWordWrap(false);
+        m_title->setText(label);
+        texts->addWidget(m_title);
+        if (!description.isEmpty()) {
+            auto *text = formLabel(design::DashType::body());
+            text->setText(description);
+            colour(text, design::VeltoColors::of(this).textMuted);
+            texts->addWidget(text);
+        }
+        row->addLayout(texts);
+    }
+    void setTitleEnabled(bool enabled)
+    {
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        colour(m_title, enabled ? c.text : c.textFaint);
+    }
+
+protected:
+    void paintFace(QPainter &, const QRectF &, const DashPressState &) override {}
+
+private:
+    QLabel *m_title;
+};
+
+} // namespace
+
+DashCheckboxField::DashCheckboxField(const QString &label, const QString &description, QWidget *parent)
+    : DashFormField(parent)
+    , m_box(new DashCheckbox)
+{
+    setBare(true);
+    m_box->setLabel(label);
+    m_box->setOnChanged([](bool) {});
+    auto *face = new CheckboxFace(m_box, label, description, nullptr);
+    m_press = face;
+    face->setSemanticLabel(label);
+    face->setChecked(false);
+    face->setOnTap([this] {
+        if (m_onChanged)
+            m_onChanged(!m_value);
+    });
+    setInput(face, [this](bool invalid) { m_box->setInvalid(invalid); });
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    setFieldEnabled(true);
+}
+
+void DashCheckboxField::setValue(bool value)
+{
+    m_value = value;
+    m_box->setValue(value);
+    m_press->setChecked(value);
+}
+
+void DashCheckboxField::setOnChanged(std::function<void(bool)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void DashCheckboxField::setFieldEnabled(bool enabled)
+{
+    m_press->setPressEnabled(enabled);
+    m_box->setControlEnabled(enabled);
+    static_cast<CheckboxFace *>(m_press)->setTitleEnabled(enabled);
+}
+
+DashDateFormField::DashDateFormField(QWidget *parent)
+    : DashFormField(parent)
+    , m_field(new DashDateField)
+{
+    m_field->setWarnPast(false);
+    setInput(m_field, [this](bool invalid) { m_field->setInvalid(invalid); });
+}
+
+DashTimeFormField::DashTimeFormField(QWidget *parent)
+    : DashFormField(parent)
+    , m_field(new DashTimeField)
+{
+    m_field->setClearable(true);
+    setInput(m_field, [this](bool invalid) { m_field->setInvalid(invalid); });
+}
+
+std::vector<DashOption> dashTimezoneOptions(const QStringList &zones, const QString &value)
+{
+    std::vector<DashOption> options;
+    auto add = [&options](const QString &zone) {
+        DashOption option;
+        option.value = zone;
+        option.label = zone;
+        option.keywords = QString(zone).replace('/', ' ').replace('_', ' ');
+        options.push_back(option);
+    };
+    if (!value.isEmpty() && !zones.contains(value))
+        add(value);
+    for (const QString &zone : zones)
+        add(zone);
+    return options;
+}
+
+DashTimezoneSelect::DashTimezoneSelect(const QStringList &zones, const QString &value, const QString &label,
+    QWidget *parent)
+    : DashSelectField(dashTimezoneOptions(zones, value), label, parent)
+{
+    const DashKitStrings strings = dashStrings(parent);
+    select()->setSearchable(true, strings.searchTimezone());
+    select()->setPlaceholder(strings.selectTimezone());
+    select()->setValue(value);
+}
+
+DashBilingualField::DashBilingualField(const QString &label, bool multiline, QWidget *parent)
+    : QWidget(parent)
+    , m_english(new DashTextField)
+    , m_arabic(new DashTextField)
+{
+    m_english->setLabel(label);
+    m_english->input()->setTextDirection(Qt::LeftToRight);
+    m_arabic->setLabel(dashStrings(parent).arabicLabel(label));
+    m_arabic->input()->setTextDirection(Qt::RightToLeft);
+    if (multiline) {
+        m_english->setMultiline(3, 8);
+        m_arabic->setMultiline(3, 8);
+    }
+    m_english->setParent(this);
+    m_arabic->setParent(this);
+    arrange();
+}
+
+void DashBilingualField::arrange()
+{
+    const bool side = window()->width() >= 640;
+    if (layout() && side == m_sideBySide)
+        return;
+    m_sideBySide = side;
+    delete layout();
+    QBoxLayout *box = side ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
+                           : static_cast<QBoxLayout *>(new QVBoxLayout(this));
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(12);
+    box->addWidget(m_english, 1, side ? Qt::AlignTop : Qt::Alignment());
+    box->addWidget(m_arabic, 1, side ? Qt::AlignTop : Qt::Alignment());
+}
+
+void DashBilingualField::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+} // namespace velto::kit

@@ -1,0 +1,235 @@
+#pragma once
+// Labelled form fields: DashFormField frames an input with a label (required mark, note), and an
+// error or a description under it; its validator runs when the enclosing DashForm validates, and
+// again as the value changes while a message shows. The wrappers put one kit input into a frame
+// with the right value type. All are controlled: the owner holds the value.
+
+#include "kit/select.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+
+namespace velto::kit {
+
+class DashCheckbox;
+class DashDateField;
+class DashFormField;
+class DashNumberInput;
+class DashSwitch;
+class DashTextInput;
+class DashTimeField;
+
+// The fields that take part in one form's validation (a dialog's save asks it). Fields and the
+// form may go in either order.
+class DashForm : public QObject
+{
+public:
+    using QObject::QObject;
+    // Runs every registered field's validator; true when all accept their value.
+    bool validate();
+    void add(DashFormField *field);
+    void remove(DashFormField *field);
+
+private:
+    std::vector<QPointer<DashFormField>> m_fields;
+};
+
+class DashFormField : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashFormField(QWidget *parent = nullptr);
+    ~DashFormField() override;
+
+    // The input, told whether to draw its error state.
+    void setInput(QWidget *input, std::function<void(bool invalid)> applyInvalid);
+    void setLabel(const QString &label);
+    void setDescription(const QString &description);
+    void setErrorText(const std::optional<QString> &errorText);
+    // The field's own check of the owner's current value; joins `form` when given.
+    void setValidator(std::function<std::optional<QString>()> validator, DashForm *form = nullptr);
+    void setRequired(bool required);
+    void setLabelNote(const QString &note);
+    // Whether the frame shows the label line and messages (switch and checkbox fields do not).
+    void setBare(bool bare);
+
+    // Runs the validator now; true when there is no message.
+    bool validate();
+    // The owner's value changed: a shown validation message is checked again after this frame.
+    void valueChanged();
+
+    [[nodiscard]] std::optional<QString> message() const;
+    [[nodiscard]] bool invalid() const { return message().has_value(); }
+    [[nodiscard]] QLabel *labelWidget() const { return m_label; }
+    [[nodiscard]] QLabel *messageWidget() const { return m_message; }
+
+private:
+    void refresh();
+
+    QWidget *m_input = nullptr;
+    std::function<void(bool)> m_applyInvalid;
+    QString m_labelText;
+    QString m_description;
+    std::optional<QString> m_errorText;
+    std::function<std::optional<QString>()> m_validator;
+    std::optional<QString> m_validation;
+    QPointer<DashForm> m_form;
+    bool m_required = false;
+    QString m_note;
+    bool m_bare = false;
+    QLabel *m_label;
+    QLabel *m_noteLabel;
+    QLabel *m_message;
+};
+
+class DashTextField : public DashFormField
+{
+    Q_OBJECT
+public:
+    explicit DashTextField(QWidget *parent = nullptr);
+    void setValue(const QString &value);
+    void setOnChanged(std::function<void(const QString &)> onChanged);
+    void setPlaceholder(const QString &placeholder);
+    // Multiline text area (between minLines and maxLines lines).
+    void setMultiline(int minLines, int maxLines);
+    [[nodiscard]] DashTextInput *input() const { return m_input; }
+    [[nodiscard]] const QString &value() const { return m_value; }
+
+private:
+    QString m_value;
+    std::function<void(const QString &)> m_onChanged;
+    DashTextInput *m_input;
+};
+
+class DashNumberField : public DashFormField
+{
+    Q_OBJECT
+public:
+    explicit DashNumberField(QWidget *parent = nullptr);
+    [[nodiscard]] DashNumberInput *input() const { return m_input; }
+
+private:
+    DashNumberInput *m_input;
+};
+
+// Money entered in pounds with two decimals and reported as integer minor units.
+class DashMoneyField : public DashFormField
+{
+    Q_OBJECT
+public:
+    explicit DashMoneyField(QWidget *parent = nullptr);
+    void setValue(std::optional<qint64> minor);
+    void setOnChanged(std::function<void(std::optional<qint64>)> onChanged);
+    [[nodiscard]] DashNumberInput *input() const { return m_input; }
+    // v × 100 to the nearest integer, halves away from zero; none and NaN give none.
+    [[nodiscard]] static std::optional<qint64> minorOf(std::optional<double> major);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyCurrency();
+    DashNumberInput *m_input;
+    std::function<void(std::optional<qint64>)> m_onChanged;
+};
+
+class DashSelectField : public DashFormField
+{
+    Q_OBJECT
+public:
+    DashSelectField(std::vector<DashOption> options, const QString &label, QWidget *parent = nullptr);
+    [[nodiscard]] DashSelect *select() const { return m_select; }
+
+private:
+    DashSelect *m_select;
+};
+
+class DashSwitchField : public DashFormField
+{
+    Q_OBJECT
+public:
+    DashSwitchField(const QString &label, const QString &description = {}, QWidget *parent = nullptr);
+    [[nodiscard]] DashSwitch *toggle() const { return m_switch; }
+
+private:
+    DashSwitch *m_switch;
+};
+
+class DashCheckboxField : public DashFormField
+{
+    Q_OBJECT
+public:
+    DashCheckboxField(const QString &label, const QString &description = {}, QWidget *parent = nullptr);
+    void setValue(bool value);
+    void setOnChanged(std::function<void(bool)> onChanged);
+    void setFieldEnabled(bool enabled);
+    [[nodiscard]] DashPressable *pressable() const { return m_press; }
+
+private:
+    bool m_value = false;
+    std::function<void(bool)> m_onChanged;
+    DashPressable *m_press;
+    DashCheckbox *m_box;
+};
+
+class DashDateFormField : public DashFormField
+{
+    Q_OBJECT
+public:
+    explicit DashDateFormField(QWidget *parent = nullptr);
+    [[nodiscard]] DashDateField *field() const { return m_field; }
+
+private:
+    DashDateField *m_field;
+};
+
+class DashTimeFormField : public DashFormField
+{
+    Q_OBJECT
+public:
+    explicit DashTimeFormField(QWidget *parent = nullptr);
+    [[nodiscard]] DashTimeField *field() const { return m_field; }
+
+private:
+    DashTimeField *m_field;
+};
+
+// The zone options: the value first when it is not among the zones, then the zones, each
+// searchable by its name with "/" and "_" as spaces.
+[[nodiscard]] std::vector<DashOption> dashTimezoneOptions(const QStringList &zones, const QString &value);
+
+class DashTimezoneSelect : public DashSelectField
+{
+    Q_OBJECT
+public:
+    DashTimezoneSelect(const QStringList &zones, const QString &value, const QString &label,
+        QWidget *parent = nullptr);
+};
+
+class DashBilingualField : public QWidget
+{
+    Q_OBJECT
+public:
+    DashBilingualField(const QString &label, bool multiline = false, QWidget *parent = nullptr);
+    [[nodiscard]] DashTextField *english() const { return m_english; }
+    [[nodiscard]] DashTextField *arabic() const { return m_arabic; }
+    [[nodiscard]] bool sideBySide() const { return m_sideBySide; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrange();
+    DashTextField *m_english;
+    DashTextField *m_arabic;
+    bool m_sideBySide = true;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,276 @@
+#include "kit/foundation/overlay_layer.h"
+
+#include "design/tokens/motion.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace velto::kit {
+
+void paintDashShadows(QPainter &painter, const QRectF &rect, double radius,
+    const std::vector<design::VeltoShadow> &shadows)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (const design::VeltoShadow &shadow : shadows) {
+        const QRectF base = rect.translated(shadow.offset)
+                                .adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
+        const int steps = std::max(1, int(std::ceil(shadow.blurRadius / 3)));
+        const double alpha = shadow.color.alphaF() / steps;
+        for (int i = steps; i >= 1; --i) {
+            const double grow = shadow.blurRadius / 2 * double(i) / steps;
+            QColor color = shadow.color;
+            color.setAlphaF(float(alpha));
+            painter.setBrush(color);
+            painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), radius + grow,
+                radius + grow);
+        }
+    }
+    painter.restore();
+}
+
+DashOverlayEntry::DashOverlayEntry(QWidget *surface, DashOverlayOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_surface(surface)
+    , m_options(std::move(options))
+    , m_previousFocus(QApplication::focusWidget())
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    surface->setParent(this);
+    surface->show();
+    surface->installEventFilter(this);
+}
+
+bool DashOverlayEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    // The surface's content changed its size: place it again.
+    if (watched == m_surface && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashOverlayEntry::dismiss()
+{
+    if (m_options.onDismiss)
+        m_options.onDismiss();
+}
+
+void DashOverlayEntry::relayout()
+{
+    if (!m_surface)
+        return;
+    QSize preferred = m_surface->sizeHint().expandedTo(m_surface->minimumSizeHint());
+    const QRect place = m_options.place ? m_options.place(size(), preferred)
+                                        : QRect(QPoint((width() - preferred.width()) / 2,
+                                                    (height() - preferred.height()) / 2),
+                                              preferred);
+    QRect shown = place;
+    if (m_progress < 1.0) {
+        if (m_options.transition == DashOverlayTransition::SlideFromEnd) {
+            // From one full width beyond the end edge to its place.
+            const int offset = int(std::round((1.0 - m_progress) * place.width()));
+            shown.translate(m_options.rightToLeft ? -offset : offset, 0);
+        } else if (m_options.transition == DashOverlayTransition::FadeScale) {
+            const double scale = 0.95 + 0.05 * m_progress;
+            const QSize size(int(place.width() * scale), int(place.height() * scale));
+            shown = QRect(QPoint(0, 0), size);
+            shown.moveCenter(place.center());
+        }
+    }
+    m_surface->setGeometry(shown);
+    update();
+}
+
+void DashOverlayEntry::startTransition()
+{
+    const int duration = int(design::DashMotion::of(std::chrono::milliseconds(m_options.transitionMs)).count());
+    if (m_options.transition == DashOverlayTransition::None || duration <= 0 || !m_surface)
+        return;
+    m_progress = 0;
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(duration);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(design::DashMotion::standardCurve());
+    if (m_options.transition == DashOverlayTransition::FadeScale) {
+        auto *fade = new QGraphicsOpacityEffect(m_surface);
+        fade->setOpacity(0);
+        m_surface->setGraphicsEffect(fade);
+    }
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toDouble();
+        if (m_surface) {
+            if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_surface->graphicsEffect()))
+                fade->setOpacity(m_progress);
+        }
+        relayout();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this] {
+        m_progress = 1.0;
+        if (m_surface)
+            m_surface->setGraphicsEffect(nullptr);
+        relayout();
+    });
+    m_transition = animation;
+    relayout();
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void DashOverlayEntry::focusFirst()
+{
+    if (!m_surface || !m_options.autofocus)
+        return;
+    QWidget *target = m_surface;
+    for (QWidget *child : m_surface->findChildren<QWidget *>()) {
+        if (child->isVisibleTo(m_surface) && child->isEnabled()
+            && (child->focusPolicy() & Qt::TabFocus)) {
+            target = child;
+            break;
+        }
+    }
+    if (target == m_surface && m_surface->focusPolicy() == Qt::NoFocus)
+        m_surface->setFocusPolicy(Qt::ClickFocus);
+    target->setFocus(Qt::PopupFocusReason);
+}
+
+void DashOverlayEntry::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_options.barrier.alpha() > 0)
+        painter.fillRect(rect(), m_options.barrier);
+    if (m_surface && !m_options.shadows.empty())
+        paintDashShadows(painter, m_surface->geometry(), m_options.shadowRadius, m_options.shadows);
+}
+
+void DashOverlayEntry::mousePressEvent(QMouseEvent *event)
+{
+    // A click outside the surface dismisses and goes no further; one that the surface left
+    // unhandled stays with the surface.
+    event->accept();
+    if (m_surface && m_surface->geometry().contains(event->position().toPoint()))
+        return;
+    if (m_options.barrierDismissible)
+        dismiss();
+}
+
+void DashOverlayEntry::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+DashOverlayLayer::DashOverlayLayer(QWidget *window)
+    : QWidget(window)
+{
+    setObjectName(QStringLiteral("DashOverlayLayer"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(window->rect());
+    hide();
+    window->installEventFilter(this);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &DashOverlayLayer::onFocusChanged);
+}
+
+DashOverlayLayer *DashOverlayLayer::of(QWidget *context)
+{
+    QWidget *window = context->window();
+    if (auto *layer = window->findChild<DashOverlayLayer *>(QStringLiteral("DashOverlayLayer"),
+            Qt::FindDirectChildrenOnly))
+        return layer;
+    return new DashOverlayLayer(window);
+}
+
+DashOverlayEntry *DashOverlayLayer::push(QWidget *surface, DashOverlayOptions options)
+{
+    auto *entry = new DashOverlayEntry(surface, std::move(options), this);
+    entry->setGeometry(rect());
+    m_entries.push_back(entry);
+    refresh();
+    entry->show();
+    entry->raise();
+    entry->relayout();
+    entry->focusFirst();
+    entry->startTransition();
+    emit entriesChanged();
+    return entry;
+}
+
+void DashOverlayLayer::remove(DashOverlayEntry *entry)
+{
+    const auto it = std::find(m_entries.begin(), m_entries.end(), entry);
+    if (it == m_entries.end())
+        return;
+    m_entries.erase(it);
+    QPointer<QWidget> previous = entry->m_previousFocus;
+    entry->hide();
+    entry->deleteLater();
+    refresh();
+    if (previous && previous->isVisible())
+        previous->setFocus(Qt::OtherFocusReason);
+    else if (DashOverlayEntry *next = top())
+        next->focusFirst();
+    emit entriesChanged();
+}
+
+DashOverlayEntry *DashOverlayLayer::top() const
+{
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (*it)
+            return *it;
+    return nullptr;
+}
+
+void DashOverlayLayer::refresh()
+{
+    m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), nullptr), m_entries.end());
+    if (m_entries.empty()) {
+        hide();
+        return;
+    }
+    setGeometry(parentWidget()->rect());
+    show();
+    raise();
+}
+
+bool DashOverlayLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        for (const auto &entry : m_entries)
+            if (entry)
+                entry->setGeometry(rect());
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && !m_entries.empty()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_Escape && target && target->window() == window()) {
+            // An overlay that may not be dismissed leaves Escape to the control that has focus.
+            if (DashOverlayEntry *entry = top(); entry && entry->options().barrierDismissible) {
+                entry->dismiss();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void DashOverlayLayer::onFocusChanged(QWidget *, QWidget *now)
+{
+    DashOverlayEntry *entry = top();
+    if (!entry || !now || now->window() != window() || !entry->options().autofocus)
+        return;
+    if (entry->isAncestorOf(now))
+        return;
+    // Keep keyboard focus inside the top surface.
+    entry->focusFirst();
+}
+
+} // namespace velto::kit

@@ -1,0 +1,103 @@
+#pragma once
+// One in-window overlay layer per top-level window. Popovers, dialogs, side panels, confirmations
+// and menus are entries stacked on it: the top entry gets Escape and clicks outside its surface,
+// keyboard focus is kept inside it and handed back when it goes.
+
+#include "design/tokens/elevation.h"
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+
+namespace velto::kit {
+
+enum class DashOverlayTransition { None, FadeScale, SlideFromEnd };
+
+struct DashOverlayOptions
+{
+    // Barrier colour behind the surface; transparent for popovers.
+    QColor barrier = Qt::transparent;
+    // A click on the barrier or Escape dismisses the entry.
+    bool barrierDismissible = true;
+    // Called to dismiss (barrier click, Escape when dismissible); the owner removes the entry.
+    std::function<void()> onDismiss;
+    // Places the surface given the host's size and the surface's preferred size.
+    std::function<QRect(const QSize &host, const QSize &surface)> place;
+    // Shadows drawn under the surface, with its corner radius.
+    std::vector<design::VeltoShadow> shadows;
+    double shadowRadius = 12;
+    // Focus moves into the surface when shown and is kept there.
+    bool autofocus = true;
+    // Entrance, run through DashMotion (none under reduced motion) on the kit's curve.
+    DashOverlayTransition transition = DashOverlayTransition::None;
+    int transitionMs = 0;
+    bool rightToLeft = false;
+};
+
+class DashOverlayEntry : public QWidget
+{
+    Q_OBJECT
+public:
+    DashOverlayEntry(QWidget *surface, DashOverlayOptions options, QWidget *parent);
+
+    [[nodiscard]] QWidget *surface() const { return m_surface; }
+    [[nodiscard]] const DashOverlayOptions &options() const { return m_options; }
+    void dismiss();
+    void relayout();
+    void focusFirst();
+    // The entrance animation while it runs, else null.
+    [[nodiscard]] QVariantAnimation *transition() const { return m_transition; }
+    void startTransition();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class DashOverlayLayer;
+    QPointer<QWidget> m_surface;
+    DashOverlayOptions m_options;
+    QPointer<QWidget> m_previousFocus;
+    QPointer<QVariantAnimation> m_transition;
+    double m_progress = 1.0;
+};
+
+class DashOverlayLayer : public QWidget
+{
+    Q_OBJECT
+public:
+    // The layer of the context's window, created on first use.
+    static DashOverlayLayer *of(QWidget *context);
+
+    // Shows a surface (reparented to the layer) and returns its entry.
+    DashOverlayEntry *push(QWidget *surface, DashOverlayOptions options);
+    // Removes the entry and deletes its surface; focus returns to where it was.
+    void remove(DashOverlayEntry *entry);
+    [[nodiscard]] DashOverlayEntry *top() const;
+    [[nodiscard]] int count() const { return int(m_entries.size()); }
+
+signals:
+    void entriesChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit DashOverlayLayer(QWidget *window);
+    void onFocusChanged(QWidget *old, QWidget *now);
+    void refresh();
+
+    std::vector<QPointer<DashOverlayEntry>> m_entries;
+};
+
+// Paints soft shadows under a rounded rectangle (a blur approximated by layered fills).
+void paintDashShadows(QPainter &painter, const QRectF &rect, double radius,
+    const std::vector<design::VeltoShadow> &shadows);
+
+} // namespace velto::kit

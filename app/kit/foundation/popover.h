@@ -1,0 +1,148 @@
+#pragma once
+// Floating content anchored to a control: a surface on the window's overlay layer below or above
+// the anchor with an 8-pixel gap, kept on screen, closed by a click outside or Escape. DashMenu is
+// the popover with a list of rows.
+
+#include "kit/foundation/overlay_layer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto::kit {
+
+class DashOverlayEntry;
+
+class DashPopoverController : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] bool isOpen() const { return m_open; }
+    void open();
+    void close();
+    void toggle();
+
+signals:
+    void changed();
+
+private:
+    bool m_open = false;
+};
+
+enum class DashPopoverAlign { Start, Center, End };
+
+struct DashPopoverGeometry
+{
+    QRectF anchor;   // in overlay coordinates
+    QSizeF screen;   // the window's size
+    QRectF overlay;  // the overlay's rectangle
+    std::optional<double> width;
+    bool matchAnchorWidth = false;
+    DashPopoverAlign align = DashPopoverAlign::Start;
+    double maxHeight = 360;
+    bool rightToLeft = false;
+};
+
+struct DashPopoverPlacement
+{
+    QRectF surface;      // where the surface goes
+    double heightCap = 0; // the most the surface may be tall
+};
+
+// Places a surface of natural height `contentHeight` next to the anchor.
+[[nodiscard]] DashPopoverPlacement dashPlacePopover(const DashPopoverGeometry &geometry,
+    double contentHeight);
+
+struct DashShadows
+{
+    [[nodiscard]] static std::vector<design::VeltoShadow> popover(bool dark);
+    [[nodiscard]] static std::vector<design::VeltoShadow> modal(bool dark);
+};
+
+// Binds floating content to an anchor widget. Lives as a child of the anchor.
+class DashPopover : public QObject
+{
+    Q_OBJECT
+public:
+    using ContentBuilder = std::function<QWidget *(DashPopoverController *controller)>;
+
+    DashPopover(QWidget *anchor, ContentBuilder contentBuilder,
+        DashPopoverController *controller = nullptr);
+    ~DashPopover() override;
+
+    void setWidth(std::optional<double> width) { m_width = width; }
+    void setMatchAnchorWidth(bool match) { m_matchAnchorWidth = match; }
+    void setAlign(DashPopoverAlign align) { m_align = align; }
+    void setMaxHeight(double maxHeight) { m_maxHeight = maxHeight; }
+    void setAutofocus(bool autofocus) { m_autofocus = autofocus; }
+    void setContentBuilder(ContentBuilder builder) { m_builder = std::move(builder); }
+
+    [[nodiscard]] DashPopoverController *controller() const { return m_controller; }
+    [[nodiscard]] QWidget *surface() const;
+    [[nodiscard]] bool isShown() const { return bool(m_entry); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sync();
+    [[nodiscard]] DashPopoverGeometry currentGeometry() const;
+    void watchAnchor(bool watch);
+
+    std::vector<QPointer<QWidget>> m_watched;
+    QPointer<QWidget> m_anchor;
+    ContentBuilder m_builder;
+    DashPopoverController *m_controller;
+    QPointer<DashOverlayEntry> m_entry;
+    std::optional<double> m_width;
+    bool m_matchAnchorWidth = false;
+    DashPopoverAlign m_align = DashPopoverAlign::Start;
+    double m_maxHeight = 360;
+    bool m_autofocus = true;
+};
+
+struct DashMenuItem
+{
+    QString label;
+    std::function<void()> onTap;
+    std::function<void()> onIntent;
+    QString icon;
+    bool destructive = false;
+    bool enabled = true;
+    std::optional<bool> checked;
+    bool keepOpen = false;
+    QString trailing;
+    bool divider = false;
+
+    [[nodiscard]] static DashMenuItem separator()
+    {
+        DashMenuItem item;
+        item.divider = true;
+        item.enabled = false;
+        return item;
+    }
+};
+
+// A popover holding menu rows, 360 high at most, focus moved into it when it opens.
+class DashMenu : public DashPopover
+{
+    Q_OBJECT
+public:
+    DashMenu(QWidget *anchor, std::vector<DashMenuItem> items,
+        DashPopoverController *controller = nullptr);
+
+    void setItems(std::vector<DashMenuItem> items) { m_items = std::move(items); }
+
+private:
+    QWidget *buildContent(DashPopoverController *controller);
+
+    std::vector<DashMenuItem> m_items;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,73 @@
+#pragma once
+// The kit's icon with its direction-aware arrow names, the phone breakpoint and the entrance
+// animation.
+
+#include "design/icons.h"
+
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+
+class QVariantAnimation;
+
+namespace velto::kit {
+
+// The kit's icon: VeltoIcon drawn in textMuted unless told otherwise, hidden from accessibility.
+class DashIcon : public design::VeltoIcon
+{
+public:
+    explicit DashIcon(const QString &icon = {}, double size = 16, QWidget *parent = nullptr);
+
+    [[nodiscard]] static QString arrowForward(const QWidget *context);
+    [[nodiscard]] static QString forward(const QWidget *context);
+    [[nodiscard]] static QString backward(const QWidget *context);
+};
+
+// Margins given by start and end sides. Qt layouts keep left and right margins as they are in a
+// right-to-left widget, so the kit mirrors uneven ones itself.
+[[nodiscard]] inline QMargins dashDirectionalMargins(int start, int top, int end, int bottom,
+    Qt::LayoutDirection direction)
+{
+    return direction == Qt::RightToLeft ? QMargins(end, top, start, bottom)
+                                        : QMargins(start, top, end, bottom);
+}
+
+struct DashBreakpoints
+{
+    static constexpr double kPhoneWidth = 760;
+    // True when the window holding the widget is narrower than 760 logical pixels.
+    [[nodiscard]] static bool isPhone(const QWidget *context);
+    [[nodiscard]] static bool isPhoneWidth(double width) { return width < kPhoneWidth; }
+};
+
+// Fades a widget in after a delay: nothing for `delay`, then 160 ms on the kit's curve, rising
+// from `offset` pixels below its place. Under reduced motion the widget shows at once. Deletes
+// itself when done or when the widget goes.
+class DashEntrance : public QObject
+{
+public:
+    static DashEntrance *play(QWidget *child, std::chrono::milliseconds delay = {}, double offset = 0);
+    // How far below its place the child is drawn now.
+    [[nodiscard]] double currentOffset() const;
+    [[nodiscard]] double currentOpacity() const;
+
+    // The animation value at `elapsed` into an entrance with the given delay (0 → 1).
+    [[nodiscard]] static double valueAt(std::chrono::milliseconds elapsed,
+        std::chrono::milliseconds delay);
+
+    [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
+
+private:
+    DashEntrance(QWidget *child, std::chrono::milliseconds delay, double offset);
+    void apply(double value);
+
+    QPointer<QWidget> m_child;
+    std::chrono::milliseconds m_delay;
+    double m_offset = 0;
+    double m_value = 0;
+    QVariantAnimation *m_animation = nullptr;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,460 @@
+#include "kit/overlays.h"
+
+#include "kit/foundation/wrap_layout.h"
+
+#include "kit/buttons.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+
+#include "design/clipped_text.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace velto::kit {
+
+namespace {
+
+const char *const kModeProperty = "dashSurfaceMode";
+
+QLabel *overlayLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
+    QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(style.font());
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// The dialog or panel box around overlay content.
+class OverlayFrame : public QWidget
+{
+public:
+    OverlayFrame(QWidget *content, DashSurfaceMode mode, QWidget *context)
+        : m_mode(mode)
+    {
+        setLayoutDirection(context->layoutDirection());
+        setLocale(context->locale());
+        QPalette palette = this->palette();
+        const design::VeltoColors &colors = design::VeltoColors::of(context);
+        palette.setColor(QPalette::Window, colors.canvas);
+        palette.setColor(QPalette::Base, colors.canvas);
+        setPalette(palette);
+        DashSurfaceScope::set(this, mode);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        layout->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_mode == DashSurfaceMode::Panel) {
+            painter.fillRect(rect(), c.canvas);
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            painter.fillRect(rtl ? QRect(width() - 1, 0, 1, height()) : QRect(0, 0, 1, height()),
+                c.divider);
+            return;
+        }
+        painter.setPen(QPen(c.divider, 1));
+        painter.setBrush(c.canvas);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+private:
+    DashSurfaceMode m_mode;
+};
+
+DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDismissible,
+    std::function<QRect(const QSize &, const QSize &)> place, DashOverlayRoute *route, bool panel)
+{
+    const bool rightToLeft = context->layoutDirection() == Qt::RightToLeft;
+    DashOverlayLayer *layer = DashOverlayLayer::of(context);
+    const bool dark = design::VeltoTheme::of(context).isDark();
+    DashOverlayOptions options;
+    options.barrier = design::VeltoColors::of(context).scrim();
+    options.barrierDismissible = barrierDismissible;
+    QPointer<DashOverlayRoute> guard(route);
+    options.onDismiss = [guard] {
+        if (guard)
+            guard->pop(std::nullopt);
+    };
+    options.place = std::move(place);
+    options.shadows = DashShadows::modal(dark);
+    options.shadowRadius = panel ? 0 : 12;
+    options.transition = panel ? DashOverlayTransition::SlideFromEnd : DashOverlayTransition::FadeScale;
+    options.transitionMs = panel ? 320 : 220;
+    options.rightToLeft = rightToLeft;
+    DashOverlayEntry *entry = layer->push(frame, std::move(options));
+    // A surface lays itself out from its scope and window, which it now has.
+    for (DashSurface *surface : frame->findChildren<DashSurface *>())
+        surface->ensureBuilt();
+    entry->relayout();
+    entry->focusFirst();
+    route->attach(entry);
+    QPointer<DashOverlayLayer> layerGuard(layer);
+    QPointer<DashOverlayEntry> entryGuard(entry);
+    route->onFinished([layerGuard, entryGuard](const std::optional<QVariant> &) {
+        if (layerGuard && entryGuard)
+            layerGuard->remove(entryGuard);
+    });
+    return route;
+}
+
+QRect centredDialogRect(const QSize &host, const QSize &preferred, int width)
+{
+    const int w = std::min(width, std::max(0, host.width() - 32));
+    const int h = std::min(preferred.height(), std::max(0, host.height() - 32));
+    return QRect((host.width() - w) / 2, (host.height() - h) / 2, w, h);
+}
+
+} // namespace
+
+void DashSurfaceScope::set(QWidget *root, DashSurfaceMode mode)
+{
+    root->setProperty(kModeProperty, int(mode));
+}
+
+std::optional<DashSurfaceMode> DashSurfaceScope::maybeOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(kModeProperty);
+        if (value.isValid())
+            return DashSurfaceMode(value.toInt());
+    }
+    return std::nullopt;
+}
+
+DashOverlayRoute::DashOverlayRoute(QObject *parent)
+    : QObject(parent)
+{}
+
+DashOverlayRoute::~DashOverlayRoute()
+{
+    // A route that goes without a result still wakes whoever waits for it.
+    if (!m_finished)
+        pop(std::nullopt);
+}
+
+void DashOverlayRoute::pop(std::optional<QVariant> result)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_result = m_mapper ? m_mapper(std::move(result)) : std::move(result);
+    const auto callbacks = std::move(m_callbacks);
+    m_callbacks.clear();
+    for (const auto &callback : callbacks)
+        callback(m_result);
+    emit finished();
+    deleteLater();
+}
+
+void DashOverlayRoute::onFinished(std::function<void(const std::optional<QVariant> &)> callback)
+{
+    if (m_finished) {
+        callback(m_result);
+        return;
+    }
+    m_callbacks.push_back(std::move(callback));
+}
+
+void DashOverlayRoute::setResultMapper(
+    std::function<std::optional<QVariant>(std::optional<QVariant>)> mapper)
+{
+    m_mapper = std::move(mapper);
+}
+
+DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &builder,
+    bool barrierDismissible, int width)
+{
+    auto *route = new DashOverlayRoute(context);
+    auto *frame = new OverlayFrame(builder(route), DashSurfaceMode::Dialog, context);
+    return pushOverlay(context, frame, barrierDismissible,
+        [width](const QSize &host, const QSize &preferred) {
+            return centredDialogRect(host, preferred, width);
+        },
+        route, false);
+}
+
+QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft)
+{
+    const int w = std::clamp(width, 0, int(host.width() * 0.9));
+    return rightToLeft ? QRect(0, 0, w, host.height()) : QRect(host.width() - w, 0, w, host.height());
+}
+
+DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder, int width)
+{
+    auto *route = new DashOverlayRoute(context);
+    auto *frame = new OverlayFrame(builder(route), DashSurfaceMode::Panel, context);
+    const bool rtl = context->layoutDirection() == Qt::RightToLeft;
+    return pushOverlay(context, frame, true,
+        [width, rtl](const QSize &host, const QSize &) { return dashSidePanelRect(host, width, rtl); },
+        route, true);
+}
+
+DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const QString &message,
+    const QString &confirmLabel, const QString &cancelLabel, bool destructive)
+{
+    auto *route = new DashOverlayRoute(context);
+    route->setResultMapper([](std::optional<QVariant> result) -> std::optional<QVariant> {
+        return QVariant(result && result->toBool());
+    });
+    const bool wide = context->window()->width() >= 640;
+    auto *dialog = new DashConfirmDialog(title, message, confirmLabel, cancelLabel, destructive,
+        wide, route);
+    dialog->setLayoutDirection(context->layoutDirection());
+    dialog->setLocale(context->locale());
+    DashSurfaceScope::set(dialog, DashSurfaceMode::Dialog);
+    return pushOverlay(context, dialog, true,
+        [](const QSize &host, const QSize &preferred) {
+            return centredDialogRect(host, preferred, 512);
+        },
+        route, false);
+}
+
+DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &message,
+    const QString &confirmLabel, const QString &cancelLabel, bool destructive, bool wide,
+    DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    QBoxLayout *top = wide ? static_cast<QBoxLayout *>(new QHBoxLayout)
+                           : static_cast<QBoxLayout *>(new QVBoxLayout);
+    top->setSpacing(wide ? 16 : 12);
+    if (destructive) {
+        auto *icon = new QWidget(this);
+        icon->setFixedSize(44, 44);
+        auto *glyph = new DashIcon("alert-triangle", 20, icon);
+        glyph->setColor(design::DashToneColors::foreground(design::DashTone::Danger, c));
+        glyph->move(12, 12);
+        icon->setAutoFillBackground(false);
+        icon->setProperty("dashDisc", true);
+        top->addWidget(icon, 0, wide ? Qt::AlignTop : Qt::AlignHCenter);
+    }
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    QLabel *heading = overlayLabel(title, design::DashType::paneTitle(), c.text, this);
+    heading->setAccessibleDescription(QStringLiteral("heading"));
+    QLabel *body = overlayLabel(message, design::DashType::body(), c.textMuted, this);
+    const Qt::Alignment align = wide ? Qt::AlignLeading : Qt::AlignHCenter;
+    heading->setAlignment(align);
+    body->setAlignment(align);
+    texts->addWidget(heading);
+    texts->addWidget(body);
+    top->addLayout(texts, 1);
+    column->addLayout(top);
+
+    QPointer<DashOverlayRoute> guard(route);
+    auto *cancel = new DashButton(cancelLabel.isEmpty() ? dashStrings(parent).cancel() : cancelLabel, this);
+    cancel->setVariant(DashButtonVariant::Outline);
+    cancel->setAction([guard] {
+        if (guard)
+            guard->pop(false);
+    });
+    auto *confirm = new DashButton(confirmLabel, this);
+    confirm->setVariant(destructive ? DashButtonVariant::Destructive : DashButtonVariant::Primary);
+    confirm->setAction([guard] {
+        if (guard)
+            guard->pop(true);
+    });
+    m_cancel = cancel;
+    m_confirm = confirm;
+    if (wide) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addStretch(1);
+        row->addWidget(cancel);
+        row->addWidget(confirm);
+        column->addLayout(row);
+    } else {
+        confirm->setExpand(true);
+        cancel->setExpand(true);
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(8);
+        stack->addWidget(confirm);
+        stack->addWidget(cancel);
+        column->addLayout(stack);
+    }
+}
+
+void DashConfirmDialog::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(c.divider, 1));
+    painter.setBrush(c.canvas);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->property("dashDisc").toBool())
+            continue;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.dangerSoft);
+        painter.drawEllipse(child->geometry());
+    }
+}
+
+DashSurface::DashSurface(DashSurfaceSpec spec, DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_route(route)
+{}
+
+void DashSurface::showEvent(QShowEvent *event)
+{
+    ensureBuilt();
+    QWidget::showEvent(event);
+}
+
+void DashSurface::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyDirectionalMargins();
+}
+
+void DashSurface::applyDirectionalMargins()
+{
+    if (m_header)
+        m_header->setContentsMargins(
+            dashDirectionalMargins(m_sidePadding, m_headerTop, 8, 8, layoutDirection()));
+    if (m_bodyLayout) {
+        const QMargins body = m_spec.bodyPadding.value_or(
+            QMargins(m_sidePadding, 8, m_sidePadding, m_sidePadding));
+        m_bodyLayout->setContentsMargins(dashDirectionalMargins(
+            body.left(), body.top(), body.right(), body.bottom(), layoutDirection()));
+    }
+}
+
+void DashSurface::ensureBuilt()
+{
+    if (!m_built)
+        build();
+}
+
+void DashSurface::build()
+{
+    m_built = true;
+    m_mode = DashSurfaceScope::maybeOf(this).value_or(DashSurfaceMode::Dialog);
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const DashKitStrings strings = dashStrings(this);
+    const int x = m_mode == DashSurfaceMode::Dialog ? 24 : m_mode == DashSurfaceMode::Panel ? 20 : 16;
+    const bool full = m_mode == DashSurfaceMode::FullScreen;
+    const bool centred = m_mode == DashSurfaceMode::Dialog && DashBreakpoints::isPhone(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    m_header = header;
+    m_sidePadding = x;
+    m_headerTop = full ? 8 : x - 4;
+    applyDirectionalMargins();
+    header->setSpacing(0);
+    const auto closeAction = [this] {
+        if (m_spec.onClose)
+            m_spec.onClose();
+        else if (m_route)
+            m_route->pop(std::nullopt);
+    };
+    if (full && m_spec.showClose) {
+        m_close = new DashIconButton("x", strings.close(), this);
+        m_close->setVariant(DashButtonVariant::Ghost);
+        m_close->setIconSizePx(18);
+        m_close->setShowTooltip(true);
+        m_close->setAction(closeAction);
+        header->addWidget(m_close, 0, Qt::AlignVCenter);
+        header->addSpacing(4);
+    }
+    auto *titleBlock = new QVBoxLayout;
+    titleBlock->setContentsMargins(0, full ? 0 : 4, 0, 0);
+    titleBlock->setSpacing(4);
+    QLabel *title = overlayLabel(m_spec.title,
+        m_mode == DashSurfaceMode::Panel ? design::DashType::sectionTitle() : design::DashType::paneTitle(),
+        c.text, this);
+    title->setAccessibleDescription(QStringLiteral("heading"));
+    title->setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeading);
+    titleBlock->addWidget(title);
+    if (!m_spec.subtitle.isEmpty()) {
+        QLabel *subtitle = overlayLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, this);
+        subtitle->setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeading);
+        titleBlock->addWidget(subtitle);
+    }
+    header->addLayout(titleBlock, 1);
+    if (m_spec.headerTrailing)
+        header->addWidget(m_spec.headerTrailing, 0, full ? Qt::AlignVCenter : Qt::AlignTop);
+    if (!full && m_spec.showClose) {
+        m_close = new DashIconButton("x", strings.close(), this);
+        m_close->setVariant(DashButtonVariant::Ghost);
+        m_close->setIconSizePx(16);
+        m_close->setShowTooltip(true);
+        m_close->setAction(closeAction);
+        header->addWidget(m_close, 0, Qt::AlignTop);
+    }
+    column->addLayout(header);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *bodyHost = new QWidget;
+    bodyHost->setAutoFillBackground(false);
+    auto *bodyLayout = new QVBoxLayout(bodyHost);
+    m_bodyLayout = bodyLayout;
+    applyDirectionalMargins();
+    if (m_spec.body)
+        bodyLayout->addWidget(m_spec.body);
+    scroll->setWidget(bodyHost);
+    if (m_mode == DashSurfaceMode::Dialog)
+        scroll->setMinimumHeight(std::min(bodyHost->sizeHint().height(), 480));
+    column->addWidget(scroll, 1);
+
+    if (!m_spec.actions.empty()) {
+        m_actionBar = new QWidget(this);
+        auto *bar = new QVBoxLayout(m_actionBar);
+        bar->setContentsMargins(x, full ? 12 : x, x, full ? 12 : x);
+        if (m_mode != DashSurfaceMode::Dialog)
+            column->addWidget(new design::VeltoHairline(true, this));
+        if (full || centred) {
+            bar->setSpacing(8);
+            for (auto it = m_spec.actions.rbegin(); it != m_spec.actions.rend(); ++it) {
+                if (auto *button = qobject_cast<DashButton *>(*it))
+                    button->setExpand(true);
+                bar->addWidget(*it);
+            }
+        } else {
+            // The actions wrap, end-aligned, when the bar is too narrow for one row.
+            auto *wrapHost = new QWidget(m_actionBar);
+            auto *wrap = new DashWrapLayout(wrapHost, 8, 8);
+            wrap->setEndAligned(true);
+            for (QWidget *action : m_spec.actions)
+                wrap->addWidget(action);
+            QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            policy.setHeightForWidth(true);
+            wrapHost->setSizePolicy(policy);
+            bar->addWidget(wrapHost);
+        }
+        column->addWidget(m_actionBar);
+    }
+}
+
+} // namespace velto::kit

@@ -1,0 +1,171 @@
+#pragma once
+// Modal surfaces on the window's overlay layer: a centred dialog, a side panel that comes from
+// the end edge and a yes/no confirmation. Each returns a route whose result can be awaited in a
+// coroutine (co_await dashRouteResult(route)) or received through a callback. DashSurface is the
+// standard content: title, subtitle, scrolling body and action bar, adapted to the overlay kind.
+
+#include "kit/foundation/overlay_layer.h"
+
+#include <QBoxLayout>
+#include <QMargins>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <coroutine>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto::kit {
+
+class DashIconButton;
+
+enum class DashSurfaceMode { Dialog, Panel, FullScreen };
+
+struct DashSurfaceScope
+{
+    static void set(QWidget *root, DashSurfaceMode mode);
+    [[nodiscard]] static std::optional<DashSurfaceMode> maybeOf(const QWidget *widget);
+};
+
+// One open modal overlay. Finishes once, with a result or none (dismissed); deletes itself after.
+class DashOverlayRoute : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DashOverlayRoute(QObject *parent = nullptr);
+    ~DashOverlayRoute() override;
+
+    // Closes the overlay with a result.
+    void pop(std::optional<QVariant> result = std::nullopt);
+    [[nodiscard]] bool isFinished() const { return m_finished; }
+    [[nodiscard]] const std::optional<QVariant> &result() const { return m_result; }
+    void onFinished(std::function<void(const std::optional<QVariant> &)> callback);
+    // Maps the raw result (used by confirmations: none becomes false).
+    void setResultMapper(std::function<std::optional<QVariant>(std::optional<QVariant>)> mapper);
+
+    void attach(DashOverlayEntry *entry) { m_entry = entry; }
+    [[nodiscard]] DashOverlayEntry *entry() const { return m_entry; }
+
+signals:
+    void finished();
+
+private:
+    QPointer<DashOverlayEntry> m_entry;
+    bool m_finished = false;
+    std::optional<QVariant> m_result;
+    std::vector<std::function<void(const std::optional<QVariant> &)>> m_callbacks;
+    std::function<std::optional<QVariant>(std::optional<QVariant>)> m_mapper;
+};
+
+// co_await dashRouteResult(route): resumes with the route's result once it finishes.
+class DashRouteAwaiter
+{
+public:
+    explicit DashRouteAwaiter(DashOverlayRoute *route)
+        : m_route(route)
+    {}
+    bool await_ready() const { return !m_route || m_route->isFinished(); }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_route->onFinished([this, handle](const std::optional<QVariant> &result) {
+            m_result = result;
+            handle.resume();
+        });
+    }
+    std::optional<QVariant> await_resume()
+    {
+        if (m_route && m_route->isFinished())
+            return m_route->result();
+        return m_result;
+    }
+
+private:
+    QPointer<DashOverlayRoute> m_route;
+    std::optional<QVariant> m_result;
+};
+
+[[nodiscard]] inline DashRouteAwaiter dashRouteResult(DashOverlayRoute *route)
+{
+    return DashRouteAwaiter(route);
+}
+
+using DashOverlayBuilder = std::function<QWidget *(DashOverlayRoute *route)>;
+
+DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &builder,
+    bool barrierDismissible = true, int width = 512);
+DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder,
+    int width = 480);
+// Resolves to true when confirmed, false when cancelled or dismissed.
+DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const QString &message,
+    const QString &confirmLabel, const QString &cancelLabel = {}, bool destructive = false);
+
+// Side panel geometry: at the end edge, full height, width clamped to 90 % of the host.
+[[nodiscard]] QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft);
+
+class DashConfirmDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    DashConfirmDialog(const QString &title, const QString &message, const QString &confirmLabel,
+        const QString &cancelLabel, bool destructive, bool wide, DashOverlayRoute *route,
+        QWidget *parent = nullptr);
+
+    [[nodiscard]] QWidget *confirmButton() const { return m_confirm; }
+    [[nodiscard]] QWidget *cancelButton() const { return m_cancel; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_confirm = nullptr;
+    QWidget *m_cancel = nullptr;
+};
+
+struct DashSurfaceSpec
+{
+    QString title;
+    QString subtitle;
+    QWidget *body = nullptr;
+    std::vector<QWidget *> actions;
+    QWidget *headerTrailing = nullptr;
+    std::function<void()> onClose;
+    // Replaces the default body padding; left is the start side and right the end side.
+    std::optional<QMargins> bodyPadding;
+    bool showClose = true;
+};
+
+class DashSurface : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without onClose the close button pops `route` when one is given.
+    DashSurface(DashSurfaceSpec spec, DashOverlayRoute *route = nullptr, QWidget *parent = nullptr);
+
+    [[nodiscard]] DashSurfaceMode mode() const { return m_mode; }
+    [[nodiscard]] DashIconButton *closeButton() const { return m_close; }
+    [[nodiscard]] QWidget *actionBar() const { return m_actionBar; }
+    void ensureBuilt();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build();
+    void applyDirectionalMargins();
+
+    DashSurfaceSpec m_spec;
+    QPointer<DashOverlayRoute> m_route;
+    DashSurfaceMode m_mode = DashSurfaceMode::Dialog;
+    bool m_built = false;
+    DashIconButton *m_close = nullptr;
+    QWidget *m_actionBar = nullptr;
+    QBoxLayout *m_header = nullptr;
+    QBoxLayout *m_bodyLayout = nullptr;
+    int m_sidePadding = 0;
+    int m_headerTop = 0;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,573 @@
+#include "kit/page.h"
+
+#include "kit/foundation/wrap_layout.h"
+
+#include "kit/buttons.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/page_storage.h"
+#include "kit/misc.h"
+
+#include "design/states.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace velto::kit {
+
+namespace {
+
+const char *const kEmbeddedProperty = "dashEmbeddedPages";
+const QString kScrollIdentifier = QStringLiteral("dash.page.scroll");
+
+class RefreshHolder : public QObject
+{
+public:
+    RefreshHolder(QWidget *parent, DashPageRefresh *value)
+        : QObject(parent)
+        , refresh(value)
+    {}
+    QPointer<DashPageRefresh> refresh;
+};
+
+RefreshHolder *refreshOn(const QWidget *widget)
+{
+    for (QObject *child : widget->children())
+        if (auto *holder = dynamic_cast<RefreshHolder *>(child))
+            return holder;
+    return nullptr;
+}
+
+// The system back action (the Back key, the mouse back button, Alt+Left) runs the page's back
+// button, unless a dialog or another overlay is open: that one goes first. The newest mounted
+// hook takes priority.
+class SystemBackHook : public QObject
+{
+public:
+    SystemBackHook(QWidget *owner, std::function<void()> onBack)
+        : QObject(owner)
+        , m_owner(owner)
+        , m_onBack(std::move(onBack))
+    {
+        hooks().push_back(this);
+        qApp->installEventFilter(this);
+    }
+    ~SystemBackHook() override
+    {
+        auto &all = hooks();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (hooks().empty() || hooks().back() != this || !m_owner || !m_owner->isVisible())
+            return false;
+        bool back = false;
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            back = key->key() == Qt::Key_Back
+                || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            back = static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
+        }
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (!back || !target || target->window() != m_owner->window())
+            return false;
+        if (DashOverlayLayer *layer = DashOverlayLayer::of(m_owner); layer->count() > 0)
+            return false;
+        m_onBack();
+        return true;
+    }
+
+private:
+    static std::vector<SystemBackHook *> &hooks()
+    {
+        static std::vector<SystemBackHook *> all;
+        return all;
+    }
+
+    QPointer<QWidget> m_owner;
+    std::function<void()> m_onBack;
+};
+
+} // namespace
+
+DashPageRefresh::DashPageRefresh(Action action, QObject *parent)
+    : QObject(parent)
+    , m_action(std::move(action))
+{}
+
+DashPageRefresh::~DashPageRefresh()
+{
+    *m_alive = false;
+}
+
+void DashPageRefresh::refresh()
+{
+    DashPullIndicator *indicator = nullptr;
+    while (!m_indicators.empty() && !indicator) {
+        indicator = m_indicators.back();
+        if (!indicator)
+            m_indicators.pop_back();
+    }
+    if (!indicator || m_inFlight) {
+        go();
+        return;
+    }
+    indicator->play();
+}
+
+void DashPageRefresh::go()
+{
+    if (m_inFlight)
+        return;
+    m_inFlight = true;
+    std::weak_ptr<bool> alive = m_alive;
+    QPointer<DashPageRefresh> self(this);
+    emit changed();
+    m_action([alive, self] {
+        const auto living = alive.lock();
+        if (!living || !*living || !self)
+            return;
+        self->m_inFlight = false;
+        if (!self->m_disposed)
+            emit self->changed();
+    });
+}
+
+void DashPageRefresh::dispose()
+{
+    m_disposed = true;
+}
+
+void DashPageRefresh::install(QWidget *root, DashPageRefresh *refresh)
+{
+    if (RefreshHolder *holder = refreshOn(root))
+        holder->refresh = refresh;
+    else
+        new RefreshHolder(root, refresh);
+}
+
+DashPageRefresh *DashPageRefresh::maybeOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (const RefreshHolder *holder = refreshOn(w))
+            return holder->refresh;
+    return nullptr;
+}
+
+void DashPageRefresh::attachIndicator(DashPullIndicator *indicator)
+{
+    m_indicators.emplace_back(indicator);
+}
+
+void DashPageRefresh::detachIndicator(DashPullIndicator *indicator)
+{
+    m_indicators.erase(std::remove_if(m_indicators.begin(), m_indicators.end(),
+                           [indicator](const QPointer<DashPullIndicator> &p) {
+                               return !p || p == indicator;
+                           }),
+        m_indicators.end());
+}
+
+DashPullIndicator::DashPullIndicator(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 8, 0, 8);
+    row->addStretch();
+    row->addWidget(new design::VeltoSpinner(24, design::VeltoColors::of(parent).ink, this));
+    row->addStretch();
+    hide();
+}
+
+DashPullIndicator::~DashPullIndicator()
+{
+    if (m_refresh)
+        m_refresh->detachIndicator(this);
+}
+
+void DashPullIndicator::bind(DashPageRefresh *refresh)
+{
+    if (m_refresh == refresh)
+        return;
+    if (m_refresh) {
+        m_refresh->detachIndicator(this);
+        disconnect(m_refresh, nullptr, this, nullptr);
+    }
+    m_refresh = refresh;
+    if (!refresh)
+        return;
+    refresh->attachIndicator(this);
+    connect(refresh, &DashPageRefresh::changed, this, [this] {
+        if (m_refresh && !m_refresh->refreshing()) {
+            m_playing = false;
+            hide();
+        }
+    });
+}
+
+void DashPullIndicator::play()
+{
+    if (!m_refresh)
+        return;
+    m_playing = true;
+    show();
+    m_refresh->go();
+    if (!m_refresh->refreshing()) {
+        m_playing = false;
+        hide();
+    }
+}
+
+int dashPageWidthMax(DashPageWidth width)
+{
+    switch (width) {
+    case DashPageWidth::Full:
+        return 1600;
+    case DashPageWidth::Reading:
+        return 880;
+    case DashPageWidth::Narrow:
+        return 560;
+    }
+    return 1600;
+}
+
+DashPagePadding dashPagePadding(double windowWidth, bool embedded)
+{
+    if (embedded)
+        return {};
+    DashPagePadding padding;
+    padding.side = windowWidth >= 1024 ? 32 : windowWidth >= 640 ? 24 : 16;
+    padding.top = windowWidth >= 1024 ? 16 : 12;
+    padding.bottom = 32;
+    return padding;
+}
+
+void DashEmbeddedPages::mark(QWidget *root)
+{
+    root->setProperty(kEmbeddedProperty, true);
+}
+
+bool DashEmbeddedPages::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w->property(kEmbeddedProperty).toBool())
+            return true;
+    return false;
+}
+
+DashPageHeader::DashPageHeader(DashPageHeaderSpec spec, bool showRefresh, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_showRefresh(showRefresh)
+{
+    // Built when first shown, once the page sits under its scopes.
+}
+
+void DashPageHeader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_built)
+        build();
+}
+
+void DashPageHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_built && DashBreakpoints::isPhone(this) != m_phone) {
+        rebuild();
+        return;
+    }
+    if (m_actionBox && m_actionBox->maximumWidth() != QWIDGETSIZE_MAX)
+        m_actionBox->setMaximumWidth(std::max(48, int(width() * 0.6)));
+}
+
+void DashPageHeader::rebuild()
+{
+    // The caller's widgets stay; everything the header made for itself goes.
+    std::vector<QWidget *> kept = m_spec.actions;
+    for (QWidget *widget : {m_spec.subtitleWidget, m_spec.tabs, m_spec.filters})
+        if (widget)
+            kept.push_back(widget);
+    std::vector<QWidget *> hidden;
+    for (QWidget *widget : kept) {
+        if (widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden())
+            hidden.push_back(widget);
+        widget->setParent(this);
+    }
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (std::find(kept.begin(), kept.end(), child) != kept.end())
+            continue;
+        child->hide();
+        child->deleteLater();
+    }
+    delete layout();
+    m_back = nullptr;
+    m_refresh = nullptr;
+    m_title = nullptr;
+    m_actionBox = nullptr;
+    build();
+    for (QWidget *widget : kept)
+        if (std::find(hidden.begin(), hidden.end(), widget) == hidden.end())
+            widget->show();
+}
+
+void DashPageHeader::build()
+{
+    m_built = true;
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const DashKitStrings strings = dashStrings(this);
+    const bool embedded = DashEmbeddedPages::of(this);
+    const bool phone = DashBreakpoints::isPhone(this);
+    m_phone = phone;
+    DashPageRefresh *refresh = DashPageRefresh::maybeOf(this);
+
+    std::vector<QWidget *> actions = m_spec.actions;
+    if (m_showRefresh && !embedded && refresh) {
+        m_refresh = new DashIconButton("refresh-cw", strings.refresh(), this);
+        m_refresh->setVariant(DashButtonVariant::Outline);
+        m_refresh->setShowTooltip(true);
+        QPointer<DashPageRefresh> target(refresh);
+        const auto sync = [this, target] {
+            const bool busy = target && target->refreshing();
+            m_refresh->setLoading(busy);
+        };
+        m_refresh->setAction([target] {
+            if (target)
+                target->refresh();
+        });
+        connect(refresh, &DashPageRefresh::changed, m_refresh, sync);
+        sync();
+        actions.push_back(m_refresh);
+    }
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *titleBlock = new QWidget(this);
+    auto *titleColumn = new QVBoxLayout(titleBlock);
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setSpacing(embedded ? 4 : 0);
+    const design::VeltoTextStyle titleStyle = embedded ? design::DashType::paneTitle()
+        : phone                                        ? design::DashType::pageTitlePhone()
+                                                       : design::DashType::pageTitle();
+    m_title = styledLabel(m_spec.title, titleStyle, c.text, titleBlock);
+    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    if (!embedded)
+        m_title->setMinimumHeight(48);
+    titleColumn->addWidget(m_title);
+    if (m_spec.subtitleWidget) {
+        m_spec.subtitleWidget->setParent(titleBlock);
+        titleColumn->addWidget(m_spec.subtitleWidget);
+    } else if (!m_spec.subtitle.isEmpty()) {
+        QLabel *subtitle = styledLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, titleBlock);
+        subtitle->setWordWrap(true);
+        subtitle->setMaximumWidth(640);
+        titleColumn->addWidget(subtitle);
+    }
+
+    QWidget *actionBox = nullptr;
+    if (!actions.empty()) {
+        actionBox = new QWidget(this);
+        actionBox->setObjectName("dashPageActions");
+        auto *row = new DashWrapLayout(actionBox, 8, 8);
+        row->setEndAligned(!phone || embedded);
+        for (QWidget *action : actions) {
+            action->setParent(actionBox);
+            row->addWidget(action);
+        }
+        QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        actionBox->setSizePolicy(policy);
+        m_actionBox = actionBox;
+    }
+
+    if (!embedded && m_spec.onBack) {
+        m_back = new DashIconButton(QString(), strings.back(), this);
+        m_back->setDirectionalIcon("chevron-left", "chevron-right");
+        m_back->setVariant(DashButtonVariant::Outline);
+        m_back->setIconSizePx(20);
+        m_back->setShowTooltip(true);
+        m_back->setAction(m_spec.onBack);
+        if (m_spec.onBackIntent)
+            m_back->setOnIntent(m_spec.onBackIntent);
+        new SystemBackHook(m_back, m_spec.onBack);
+    }
+
+    if (phone && !embedded) {
+        auto *top = new QHBoxLayout;
+        top->setSpacing(12);
+        if (m_back)
+            top->addWidget(m_back, 0, Qt::AlignVCenter);
+        top->addWidget(titleBlock, 1);
+        column->addLayout(top);
+        if (actionBox)
+            column->addWidget(actionBox, 0, Qt::AlignLeading);
+    } else {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(embedded ? 16 : 12);
+        if (m_back)
+            row->addWidget(m_back, 0, Qt::AlignTop);
+        row->addWidget(titleBlock, 1, Qt::AlignTop);
+        if (actionBox) {
+            actionBox->setMinimumHeight(48);
+            row->addWidget(actionBox, 0, Qt::AlignTop);
+            // The actions take at most 60 % of the header and wrap inside that.
+            if (!embedded)
+                actionBox->setMaximumWidth(std::max(48, int(width() * 0.6)));
+        }
+        column->addLayout(row);
+    }
+    if (m_spec.tabs) {
+        m_spec.tabs->setParent(this);
+        column->addWidget(m_spec.tabs);
+    }
+    if (m_spec.filters) {
+        m_spec.filters->setParent(this);
+        column->addWidget(m_spec.filters);
+    }
+}
+
+DashPageScaffold::DashPageScaffold(DashPageHeaderSpec header, QWidget *body, DashPageWidth width,
+    bool fill, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(header))
+    , m_body(body)
+    , m_width(width)
+    , m_fill(fill)
+{
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    body->setParent(this);
+    body->hide();
+}
+
+void DashPageScaffold::showEvent(QShowEvent *event)
+{
+    if (!m_built)
+        build();
+    QWidget::showEvent(event);
+}
+
+void DashPageScaffold::build()
+{
+    m_built = true;
+    const bool embedded = DashEmbeddedPages::of(this);
+    DashPageRefresh *refresh = DashPageRefresh::maybeOf(this);
+    m_column = new QWidget;
+    m_column->setMaximumWidth(dashPageWidthMax(m_width));
+    auto *content = new QVBoxLayout(m_column);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    m_header = new DashPageHeader(m_spec, m_fill, m_column);
+    content->addWidget(m_header);
+    content->addSpacing(24);
+    m_body->setParent(m_column);
+    m_body->show();
+    content->addWidget(m_body, m_fill ? 1 : 0);
+    if (!m_fill)
+        content->addStretch(1);
+
+    auto *padded = new QWidget;
+    auto *paddedLayout = new QHBoxLayout(padded);
+    // The column grows up to its cap; the stretch after it takes what is left, at the end side.
+    paddedLayout->addWidget(m_column, 1);
+    paddedLayout->addStretch(0);
+
+    if (m_fill) {
+        m_outer->addWidget(padded);
+    } else {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->viewport()->setAutoFillBackground(false);
+        padded->setAutoFillBackground(false);
+        auto *holder = new QWidget;
+        auto *holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        holderLayout->setSpacing(0);
+        if (refresh) {
+            m_pull = new DashPullIndicator(holder);
+            m_pull->bind(refresh);
+            holderLayout->addWidget(m_pull);
+        }
+        holderLayout->addWidget(padded);
+        m_scroll->setWidget(holder);
+        m_outer->addWidget(m_scroll);
+        if (const auto bucket = DashPageStorage::bucketOf(this)) {
+            const QVariant stored = bucket->read(kScrollIdentifier);
+            bool ok = false;
+            const double offset = stored.toDouble(&ok);
+            if (ok && stored.canConvert<double>() && offset > 0)
+                m_pending = int(offset);
+        }
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { restoreOffset(); });
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (m_restoring)
+                return;
+            // A scroll by the user drops the offset waiting to be restored.
+            m_pending.reset();
+            saveOffset();
+        });
+    }
+    m_header->ensureBuilt();
+    m_padding = dashPagePadding(window()->width(), embedded);
+    applyPadding();
+    if (!embedded)
+        DashEntrance::play(this);
+}
+
+void DashPageScaffold::applyPadding()
+{
+    if (!m_column || !m_column->parentWidget())
+        return;
+    m_padding = dashPagePadding(window()->width(), DashEmbeddedPages::of(this));
+    m_column->parentWidget()->layout()->setContentsMargins(m_padding.side, m_padding.top,
+        m_padding.side, m_padding.bottom);
+}
+
+void DashPageScaffold::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyPadding();
+}
+
+void DashPageScaffold::restoreOffset()
+{
+    if (!m_pending || !m_scroll)
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (*m_pending > bar->maximum())
+        return;
+    const int offset = *m_pending;
+    m_pending.reset();
+    m_restoring = true;
+    if (std::abs(bar->value() - offset) > 0)
+        bar->setValue(offset);
+    m_restoring = false;
+    saveOffset();
+}
+
+void DashPageScaffold::saveOffset()
+{
+    if (!m_scroll || m_pending)
+        return;
+    if (const auto bucket = DashPageStorage::bucketOf(this))
+        bucket->write(kScrollIdentifier, double(m_scroll->verticalScrollBar()->value()));
+}
+
+} // namespace velto::kit

@@ -1,0 +1,857 @@
+#include "kit/stats.h"
+
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+
+#include "design/clipped_text.h"
+#include "design/icons.h"
+#include "design/tokens/motion.h"
+
+#include <QAccessible>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace velto::kit {
+
+using namespace std::chrono_literals;
+
+std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitFormats &formats,
+    DashStatFormat format)
+{
+    switch (format) {
+    case DashStatFormat::Money:
+        return {
+            [formats](double v) { return formats.money(qint64(std::llround(v))); },
+            [formats](double v) { return formats.money(qint64(std::llround(v)), 0); },
+            [formats](double v) { return formats.moneyCompact(qint64(std::llround(v))); },
+        };
+    case DashStatFormat::Percent:
+        return {[formats](double v) { return formats.percent(v); }};
+    case DashStatFormat::Number:
+        break;
+    }
+    return {
+        [formats](double v) { return formats.number(std::round(v)); },
+        [formats](double v) { return formats.numberCompact(std::round(v)); },
+    };
+}
+
+QStringList dashStatCandidates(const DashKitFormats &formats, DashStatFormat format, double value)
+{
+    QStringList texts;
+    for (const auto &formatter : dashStatFormatters(formats, format)) {
+        const QString text = formatter(value);
+        if (!texts.contains(text))
+            texts << text;
+    }
+    return texts;
+}
+
+DashFigureFit dashFitFigure(const QStringList &texts, const std::vector<double> &sizes, double available,
+    const std::function<double(const QString &, double)> &measure)
+{
+    for (int t = 0; t < texts.size(); ++t)
+        for (int s = 0; s < int(sizes.size()); ++s)
+            if (measure(texts[t], sizes[std::size_t(s)]) <= available)
+                return {t, s};
+    return {int(std::max<qsizetype>(0, texts.size() - 1)), std::max(0, int(sizes.size()) - 1)};
+}
+
+double dashCountUp(double t)
+{
+    static const QEasingCurve curve = design::DashMotion::cubic(0.25, 1.0, 0.5, 1.0);
+    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DashAnimatedNumber::DashAnimatedNumber(QWidget *parent)
+    : QWidget(parent)
+    , m_style(design::DashType::statFigure(24))
+    , m_animation(new QVariantAnimation(this))
+{
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(1100);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_t = value.toDouble();
+        update();
+    });
+    m_formatter = [](double v) { return QString::number(v); };
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void DashAnimatedNumber::setValue(double value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    // A new value shows at once, without counting.
+    if (m_started) {
+        m_animation->stop();
+        m_t = 1;
+    }
+    updateGeometry();
+    update();
+}
+
+void DashAnimatedNumber::setFormatter(std::function<QString(double)> formatter)
+{
+    m_formatter = std::move(formatter);
+    updateGeometry();
+    update();
+}
+
+void DashAnimatedNumber::setTextStyle(const design::VeltoTextStyle &style)
+{
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
+void DashAnimatedNumber::setColor(QColor color)
+{
+    m_color = color;
+    update();
+}
+
+double DashAnimatedNumber::shownValue() const
+{
+    return m_value * dashCountUp(m_t);
+}
+
+QString DashAnimatedNumber::text() const
+{
+    return m_formatter ? m_formatter(shownValue()) : QString();
+}
+
+QSize DashAnimatedNumber::sizeHint() const
+{
+    const QFontMetricsF metrics(m_style.font());
+    const QString full = m_formatter ? m_formatter(m_value) : QString();
+    return QSize(int(std::ceil(metrics.horizontalAdvance(full))) + 1, int(std::ceil(m_style.lineHeight())));
+}
+
+void DashAnimatedNumber::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    if (design::DashMotion::reduced()) {
+        m_t = 1;
+        update();
+        return;
+    }
+    m_t = 0;
+    m_animation->start();
+}
+
+void DashAnimatedNumber::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(m_style.font());
+    painter.setPen(m_color.isValid() ? m_color : design::VeltoColors::of(this).text);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    painter.drawText(rect(), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
+        dashFigure(text()));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DashStatValue::DashStatValue(QWidget *parent)
+    : DashPressable(parent)
+    , m_number(new DashAnimatedNumber(this))
+{
+    setPressScale(false);
+    m_popover = new DashPopover(this, [this](DashPopoverController *) { return buildPanel(); });
+    m_popover->setAlign(DashPopoverAlign::Start);
+    m_popover->setMaxHeight(360);
+    setOnTap([this] { m_popover->controller()->toggle(); });
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DashStatValue::setValue(double value, const QString &label, DashStatFormat format, std::vector<double> sizes)
+{
+    m_value = value;
+    m_label = label;
+    m_format = format;
+    m_sizes = sizes.empty() ? std::vector<double>{24} : std::move(sizes);
+    m_texts = dashStatCandidates(dashFormats(this), format, value);
+    fit();
+}
+
+QString DashStatValue::fullText() const
+{
+    return m_texts.isEmpty() ? QString() : m_texts.front();
+}
+
+QString DashStatValue::shownText() const
+{
+    return m_texts.isEmpty() ? QString() : m_texts[m_fit.text];
+}
+
+bool DashStatValue::shortened() const
+{
+    return shownText() != fullText();
+}
+
+double DashStatValue::shownSize() const
+{
+    return m_sizes[std::size_t(m_fit.size)];
+}
+
+QSize DashStatValue::sizeHint() const
+{
+    const double size = m_sizes.front();
+    const QFontMetricsF metrics(design::DashType::statFigure(size).font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(fullText()))) + 2, int(std::ceil(size)) + 4);
+}
+
+QSize DashStatValue::minimumSizeHint() const
+{
+    return QSize(0, int(std::ceil(m_sizes.back())) + 4);
+}
+
+void DashStatValue::fit()
+{
+    const DashKitFormats formats = dashFormats(this);
+    m_fit = dashFitFigure(m_texts, m_sizes, width(), [](const QString &text, double size) {
+        return QFontMetricsF(design::DashType::statFigure(size).font()).horizontalAdvance(dashFigure(text));
+    });
+    const auto formatters = dashStatFormatters(formats, m_format);
+    // The chosen form is the formatter whose text was kept at this position.
+    std::function<QString(double)> chosen;
+    int kept = -1;
+    QStringList seen;
+    for (const auto &formatter : formatters) {
+        const QString text = formatter(m_value);
+        if (seen.contains(text))
+            continue;
+        seen << text;
+        if (++kept == m_fit.text) {
+            chosen = formatter;
+            break;
+        }
+    }
+    const bool number = m_format == DashStatFormat::Number;
+    m_number->setFormatter([chosen, number](double v) {
+        return chosen ? chosen(number ? std::round(v) : v) : QString();
+    });
+    m_number->setTextStyle(design::DashType::statFigure(shownSize()));
+    m_number->setValue(m_value);
+    m_number->setGeometry(0, 0, width(), height() - 3);
+    const bool cut = shortened();
+    setPressEnabled(cut);
+    setButtonRole(cut);
+    setSemanticLabel(cut ? m_label + QStringLiteral(": ") + fullText() : QString());
+    setCursor(cut ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!cut)
+        m_popover->controller()->close();
+    update();
+}
+
+void DashStatValue::resizeEvent(QResizeEvent *event)
+{
+    DashPressable::resizeEvent(event);
+    fit();
+}
+
+void DashStatValue::changeEvent(QEvent *event)
+{
+    DashPressable::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        setValue(m_value, m_label, m_format, m_sizes);
+}
+
+void DashStatValue::paintFace(QPainter &painter, const QRectF &, const DashPressState &)
+{
+    if (!shortened())
+        return;
+    // Dotted underline under the shortened figure.
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const QFontMetricsF metrics(design::DashType::statFigure(shownSize()).font());
+    const double width = std::min<double>(metrics.horizontalAdvance(dashFigure(shownText())), this->width());
+    QPen pen(design::withAlpha(c.textMuted, 0.5), 1, Qt::DotLine);
+    painter.setPen(pen);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double y = height() - 1.5;
+    painter.drawLine(QPointF(rtl ? this->width() - width : 0, y), QPointF(rtl ? this->width() : width, y));
+}
+
+QWidget *DashStatValue::buildPanel()
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    auto *panel = new QWidget;
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(2);
+    auto *label = new QLabel(m_label.toUpper());
+    label->setFont(design::DashType::smallMedium().withLetterSpacing(0.4).font());
+    auto *full = new QLabel(dashFigure(fullText()));
+    full->setFont(design::DashType::monoStrong().withSize(16).font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, c.textMuted);
+    label->setPalette(palette);
+    palette.setColor(QPalette::WindowText, c.text);
+    full->setPalette(palette);
+    column->addWidget(label);
+    column->addWidget(full);
+    m_popover->setWidth(std::max(0.6 * width(), 192.0));
+    return panel;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class DeltaChip : public QWidget
+{
+public:
+    DeltaChip(double delta, const QString &text, QWidget *parent)
+        : QWidget(parent)
+        , m_up(delta >= 0)
+        , m_text(text)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(design::DashType::smallMedium().font());
+        return QSize(int(std::ceil(6 + 12 + 2 + metrics.horizontalAdvance(m_text) + 6)), 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        const design::DashTone tone = m_up ? design::DashTone::Success : design::DashTone::Danger;
+        const QColor fg = design::DashToneColors::foreground(tone, c);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::DashToneColors::soft(tone, c));
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double iconX = rtl ? width() - 6 - 12 : 6;
+        design::paintVeltoIcon(painter, QRectF(iconX, (height() - 12) / 2.0, 12, 12),
+            m_up ? "arrow-up-right" : "arrow-down-right", fg, c.surface, false);
+        painter.setFont(design::DashType::smallMedium().font());
+        painter.setPen(fg);
+        const QRectF text = rtl ? QRectF(6, 0, width() - 6 - 12 - 2 - 6, height())
+                                : QRectF(6 + 12 + 2, 0, width() - 6 - 12 - 2 - 6, height());
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, dashFigure(m_text));
+    }
+
+private:
+    bool m_up;
+    QString m_text;
+};
+
+QLabel *mutedLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color)
+{
+    auto *label = new QLabel(text);
+    label->setFont(style.font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+DashStatCard::DashStatCard(DashStatCardSpec spec, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+{
+    build();
+}
+
+void DashStatCard::build()
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const DashKitFormats formats = dashFormats(this);
+    const bool compact = m_spec.compact;
+    const int inset = compact ? 16 : 20;
+    const int gap = compact ? 8 : 12;
+    const int figureHeight = compact ? 20 : 24;
+    const std::vector<double> sizes = compact ? std::vector<double>{20, 18, 16, 15, 14}
+                                              : std::vector<double>{24, 22, 20, 18, 16};
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(gap);
+    m_card = new DashCard(content, this, inset);
+    m_card->setPressEnabled(false);
+    m_card->setPressScale(false);
+    m_card->setSemanticLabel(m_spec.label);
+    outer->addWidget(m_card);
+
+    if (m_spec.loading) {
+        auto *top = new QHBoxLayout;
+        top->addWidget(new DashSkeleton(80, 16, 8));
+        top->addStretch(1);
+        if (!m_spec.icon.isEmpty())
+            top->addWidget(new DashSkeleton(16, 16, 8));
+        column->addLayout(top);
+        column->addWidget(new DashSkeleton(96, figureHeight, 8));
+        if (m_spec.reserveFooter) {
+            auto *spacer = new QWidget;
+            spacer->setFixedHeight(20);
+            column->addWidget(spacer);
+        }
+        return;
+    }
+
+    auto *labelLine = new QHBoxLayout;
+    labelLine->setSpacing(6);
+    if (!m_spec.icon.isEmpty()) {
+        const bool toned = m_spec.tone == design::DashTone::Success || m_spec.tone == design::DashTone::Warning
+            || m_spec.tone == design::DashTone::Danger;
+        auto *icon = new DashIcon(m_spec.icon, 16);
+        icon->setColor(toned ? design::DashToneColors::foreground(m_spec.tone, c) : c.textMuted);
+        labelLine->addWidget(icon);
+    }
+    auto *label = new design::VeltoClippedText(m_spec.label);
+    label->setTextStyle(design::DashType::meta().withWeight(500));
+    label->setColor(c.textMuted);
+    labelLine->addWidget(label, 1);
+    if (m_spec.trailing)
+        labelLine->addSpacing(32);
+    auto *labelHost = new QWidget;
+    labelHost->setLayout(labelLine);
+    labelLine->setContentsMargins(0, 0, 0, 0);
+    labelHost->setMinimumHeight(20);
+    column->addWidget(labelHost);
+
+    if (m_spec.value) {
+        m_figure = new DashStatValue;
+        m_figure->setFixedHeight(figureHeight + 8);
+        m_figure->setValue(*m_spec.value, m_spec.label, m_spec.format, sizes);
+        column->addWidget(m_figure);
+    } else {
+        m_valueText = mutedLabel(m_spec.valueText.value_or(QStringLiteral("—")),
+            design::DashType::statFigure(compact ? 18 : 24), c.text);
+        m_valueText->setFixedHeight(figureHeight + 8);
+        column->addWidget(m_valueText);
+    }
+
+    if (m_spec.delta || m_spec.caption) {
+        m_footer = true;
+        auto *footer = new QHBoxLayout;
+        footer->setSpacing(8);
+        if (m_spec.delta) {
+            m_chipUp = *m_spec.delta >= 0;
+            m_chipText = formats.percent(std::abs(*m_spec.delta));
+            footer->addWidget(new DeltaChip(*m_spec.delta, m_chipText, nullptr));
+        }
+        if (m_spec.caption) {
+            auto *caption = new design::VeltoClippedText(*m_spec.caption);
+            caption->setTextStyle(design::DashType::small());
+            caption->setColor(c.textMuted);
+            footer->addWidget(caption, 1);
+        } else {
+            footer->addStretch(1);
+        }
+        auto *footerHost = new QWidget;
+        footer->setContentsMargins(0, 0, 0, 0);
+        footerHost->setLayout(footer);
+        footerHost->setFixedHeight(20);
+        column->addWidget(footerHost);
+    } else if (m_spec.reserveFooter) {
+        auto *spacer = new QWidget;
+        spacer->setFixedHeight(20);
+        column->addWidget(spacer);
+    }
+
+    if (m_spec.trailing) {
+        // A 44 × 44 box at the top end corner: (inset − 12) from the top, (inset − 10) from the end.
+        auto *box = new QWidget(this);
+        box->setFixedSize(44, 44);
+        auto *boxLayout = new QHBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        boxLayout->addWidget(m_spec.trailing, 0, Qt::AlignCenter);
+        box->setObjectName("dashStatTrailing");
+        box->raise();
+        m_trailingBox = box;
+    }
+}
+
+void DashStatCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_trailingBox)
+        return;
+    const int inset = m_spec.compact ? 16 : 20;
+    const int end = inset - 10;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_trailingBox->move(rtl ? end : width() - end - 44, inset - 12);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int DashLedgerStrip::columns(double w, int n)
+{
+    if (w < 640)
+        return std::min(n, 2);
+    const bool wide = w >= 1024;
+    switch (n) {
+    case 1:
+    case 2:
+    case 3:
+        return n;
+    case 5:
+        return wide ? 5 : 3;
+    case 6:
+        return wide ? 6 : 3;
+    default:
+        return wide ? 4 : 2;
+    }
+}
+
+DashLedgerStrip::DashLedgerStrip(std::vector<DashLedgerItem> items, std::optional<bool> compact, QWidget *parent)
+    : QWidget(parent)
+    , m_items(std::move(items))
+    , m_compact(compact)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    rebuild();
+}
+
+bool DashLedgerStrip::compact() const
+{
+    return m_compact.value_or(m_items.size() >= 5);
+}
+
+void DashLedgerStrip::rebuild()
+{
+    for (DashStatCard *card : m_cards) {
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    m_columns = std::max(1, columns(window()->width(), int(m_items.size())));
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const DashLedgerItem &item = m_items[i];
+        // A row reserves the footer line when any of its cards has one.
+        const std::size_t rowStart = i / std::size_t(m_columns) * std::size_t(m_columns);
+        bool footer = false;
+        for (std::size_t j = rowStart; j < std::min(m_items.size(), rowStart + std::size_t(m_columns)); ++j)
+            footer |= m_items[j].delta.has_value() || m_items[j].caption.has_value();
+        DashStatCardSpec spec;
+        spec.label = item.label;
+        spec.value = item.value;
+        spec.valueText = item.valueText;
+        spec.format = item.format;
+        spec.icon = item.icon;
+        spec.tone = item.tone;
+        spec.delta = item.delta;
+        spec.caption = item.caption;
+        spec.loading = item.loading;
+        spec.trailing = item.trailing;
+        spec.compact = compact();
+        spec.reserveFooter = footer;
+        auto *card = new DashStatCard(spec, this);
+        card->setObjectName(item.id);
+        card->show();
+        m_cards.push_back(card);
+    }
+    place();
+}
+
+int DashLedgerStrip::heightForWidth(int width) const
+{
+    if (m_cards.empty())
+        return 0;
+    const int gap = window()->width() >= 640 ? 16 : 12;
+    int height = 0;
+    const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
+    const int cardWidth = (width - gap * (m_columns - 1)) / m_columns;
+    for (int r = 0; r < rows; ++r) {
+        int rowHeight = 0;
+        for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c) {
+            const QWidget *card = m_cards[std::size_t(r * m_columns + c)];
+            rowHeight = std::max(rowHeight, card->hasHeightForWidth() ? card->heightForWidth(cardWidth)
+                                                                      : card->sizeHint().height());
+        }
+        height += rowHeight + (r > 0 ? gap : 0);
+    }
+    return height;
+}
+
+QSize DashLedgerStrip::sizeHint() const
+{
+    return QSize(800, heightForWidth(800));
+}
+
+void DashLedgerStrip::place()
+{
+    if (m_cards.empty())
+        return;
+    const int gap = window()->width() >= 640 ? 16 : 12;
+    const int cardWidth = (width() - gap * (m_columns - 1)) / m_columns;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int y = 0;
+    const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
+    for (int r = 0; r < rows; ++r) {
+        int rowHeight = 0;
+        for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c)
+            rowHeight = std::max(rowHeight, m_cards[std::size_t(r * m_columns + c)]->sizeHint().height());
+        for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c) {
+            // Short last rows keep the card width: the empty cells are simply left blank.
+            const int logical = c * (cardWidth + gap);
+            const int x = rtl ? width() - logical - cardWidth : logical;
+            DashStatCard *card = m_cards[std::size_t(r * m_columns + c)];
+            card->setGeometry(x, y, cardWidth, rowHeight);
+        }
+        y += rowHeight + gap;
+    }
+    updateGeometry();
+}
+
+void DashLedgerStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int wanted = std::max(1, columns(window()->width(), int(m_items.size())));
+    if (wanted != m_columns)
+        rebuild();
+    else
+        place();
+}
+
+void DashLedgerStrip::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window()->width() > 0 && std::max(1, columns(window()->width(), int(m_items.size()))) != m_columns)
+        rebuild();
+    if (m_entered)
+        return;
+    m_entered = true;
+    for (std::size_t i = 0; i < m_cards.size(); ++i)
+        DashEntrance::play(m_cards[i], std::chrono::milliseconds(50 * i), 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DashConciseValue::DashConciseValue(const QString &full, const QString &concise,
+    const design::VeltoTextStyle &style, QWidget *parent)
+    : DashPressable(parent)
+    , m_full(full)
+    , m_concise(concise)
+    , m_style(style)
+{
+    m_popover = new DashPopover(this, [this](DashPopoverController *) {
+        auto *label = mutedLabel(m_full, design::DashType::bodyStrong(), design::VeltoColors::of(this).text);
+        label->setContentsMargins(12, 8, 12, 8);
+        label->setWordWrap(true);
+        return label;
+    });
+    m_popover->setWidth(224);
+    m_popover->setAlign(DashPopoverAlign::Start);
+    m_popover->setMaxHeight(360);
+    setOnTap([this] { m_popover->controller()->toggle(); });
+    setSemanticLabel(full);
+}
+
+bool DashConciseValue::showsConcise() const
+{
+    return window()->width() < 768;
+}
+
+QString DashConciseValue::shownText() const
+{
+    return showsConcise() ? m_concise : m_full;
+}
+
+QSize DashConciseValue::sizeHint() const
+{
+    const QFontMetricsF metrics(m_style.font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(shownText()))) + 2,
+        int(std::ceil(m_style.lineHeight())) + 3);
+}
+
+void DashConciseValue::resizeEvent(QResizeEvent *event)
+{
+    DashPressable::resizeEvent(event);
+    setPressEnabled(showsConcise());
+    updateGeometry();
+}
+
+void DashConciseValue::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    painter.setFont(m_style.font());
+    painter.setPen(c.text);
+    const QFontMetricsF metrics(m_style.font());
+    const QString text = metrics.elidedText(shownText(), Qt::ElideRight, rect.width());
+    painter.drawText(rect.adjusted(0, 0, 0, -3), Qt::AlignVCenter | Qt::AlignLeading, text);
+    if (showsConcise()) {
+        painter.setPen(QPen(design::withAlpha(c.textMuted, 0.4), 1, Qt::DotLine));
+        const double w = std::min(metrics.horizontalAdvance(text), rect.width());
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        painter.drawLine(QPointF(rtl ? rect.right() - w : rect.left(), rect.bottom() - 1.5),
+            QPointF(rtl ? rect.right() : rect.left() + w, rect.bottom() - 1.5));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DashAnimatedFigure::DashAnimatedFigure(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_style(design::DashType::monoStrong())
+    , m_animation(new QVariantAnimation(this))
+{
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_t = value.toDouble();
+        update();
+    });
+}
+
+void DashAnimatedFigure::setFigureText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_old = m_text;
+    m_text = text;
+    const int duration = int(design::DashMotion::of(220ms).count());
+    updateGeometry();
+    if (duration <= 0) {
+        m_t = 1;
+        update();
+        return;
+    }
+    m_animation->stop();
+    m_animation->setDuration(duration);
+    m_t = 0;
+    m_animation->start();
+}
+
+void DashAnimatedFigure::setTextStyle(const design::VeltoTextStyle &style)
+{
+    m_style = style;
+    updateGeometry();
+}
+
+QSize DashAnimatedFigure::sizeHint() const
+{
+    const QFontMetricsF metrics(m_style.font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())));
+}
+
+void DashAnimatedFigure::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    painter.setFont(m_style.font());
+    const QColor color = design::VeltoColors::of(this).text;
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeading;
+    if (m_t < 1 && !m_old.isEmpty()) {
+        painter.setOpacity(1 - m_t);
+        painter.setPen(color);
+        painter.drawText(rect(), align, m_old);
+    }
+    painter.setOpacity(m_t);
+    painter.setPen(color);
+    painter.drawText(rect().translated(0, int(height() / 4.0 * (1 - m_t))), align, m_text);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DashProgressBar::DashProgressBar(QWidget *parent)
+    : QWidget(parent)
+    , m_animation(new QVariantAnimation(this))
+{
+    setFixedHeight(6);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_shown = value.toDouble();
+        update();
+    });
+}
+
+double DashProgressBar::fractionOf(double value, double max)
+{
+    const double m = max > 0 ? max : 1;
+    return std::clamp(value, 0.0, m) / m;
+}
+
+void DashProgressBar::setProgress(double value, double max)
+{
+    const double fraction = fractionOf(value, max);
+    if (fraction == m_fraction && m_shownOnce)
+        return;
+    m_fraction = fraction;
+    setAccessibleDescription(valueText());
+    if (m_shownOnce)
+        animateTo(fraction);
+}
+
+void DashProgressBar::setLabel(const QString &label)
+{
+    setAccessibleName(label);
+}
+
+QString DashProgressBar::valueText() const
+{
+    return QStringLiteral("%1%").arg(std::llround(m_fraction * 100));
+}
+
+void DashProgressBar::animateTo(double fraction)
+{
+    const int duration = int(design::DashMotion::of(320ms).count());
+    m_animation->stop();
+    if (duration <= 0) {
+        m_shown = fraction;
+        update();
+        return;
+    }
+    m_animation->setStartValue(m_shown);
+    m_animation->setEndValue(fraction);
+    m_animation->setDuration(duration);
+    m_animation->start();
+}
+
+void DashProgressBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    m_shown = 0;
+    animateTo(m_fraction);
+}
+
+void DashProgressBar::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const double radius = height() / 2.0;
+    painter.setBrush(c.surfaceMuted);
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    const double w = m_shown * width();
+    if (w <= 0)
+        return;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    painter.setBrush(c.ink);
+    painter.drawRoundedRect(QRectF(rtl ? width() - w : 0, 0, w, height()), radius, radius);
+}
+
+} // namespace velto::kit

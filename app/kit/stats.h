@@ -1,0 +1,277 @@
+#pragma once
+// Key figures: stat cards with a counting figure, a change chip and a caption; the ledger strip
+// that lays stat cards out in responsive rows; a figure that shortens itself to fit (the full
+// value in a popover); a concise value for narrow windows; a sliding figure; a progress bar.
+
+#include "kit/foundation/press.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVariantAnimation;
+
+namespace velto::kit {
+
+class DashCard;
+class DashKitFormats;
+class DashPopover;
+
+enum class DashStatFormat { Number, Money, Percent };
+
+// The candidate texts of a figure, longest form first, without repeats.
+[[nodiscard]] std::vector<std::function<QString(double)>> dashStatFormatters(
+    const DashKitFormats &formats, DashStatFormat format);
+[[nodiscard]] QStringList dashStatCandidates(const DashKitFormats &formats, DashStatFormat format,
+    double value);
+
+struct DashFigureFit
+{
+    int text = 0;
+    int size = 0;
+};
+// The first (text, size) pair whose width fits, texts outer and sizes inner; the last pair when
+// nothing fits.
+[[nodiscard]] DashFigureFit dashFitFigure(const QStringList &texts, const std::vector<double> &sizes,
+    double available, const std::function<double(const QString &, double size)> &measure);
+
+// The count-up curve, cubic (0.25, 1.0, 0.5, 1.0), at t in [0, 1].
+[[nodiscard]] double dashCountUp(double t);
+
+// A number that counts up from 0 over 1100 ms when first shown; a new value shows at once.
+class DashAnimatedNumber : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashAnimatedNumber(QWidget *parent = nullptr);
+    void setValue(double value);
+    void setFormatter(std::function<QString(double)> formatter);
+    void setTextStyle(const design::VeltoTextStyle &style);
+    void setColor(QColor color);
+
+    [[nodiscard]] double shownValue() const;
+    [[nodiscard]] QString text() const;
+    [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_value = 0;
+    bool m_started = false;
+    double m_t = 0;
+    std::function<QString(double)> m_formatter;
+    design::VeltoTextStyle m_style;
+    QColor m_color;
+    QVariantAnimation *m_animation;
+};
+
+// A figure that picks the longest form and largest size that fit its width; a shortened figure is
+// underlined and opens the full text in a popover.
+class DashStatValue : public DashPressable
+{
+    Q_OBJECT
+public:
+    explicit DashStatValue(QWidget *parent = nullptr);
+    void setValue(double value, const QString &label, DashStatFormat format, std::vector<double> sizes);
+
+    [[nodiscard]] QString shownText() const;
+    [[nodiscard]] QString fullText() const;
+    [[nodiscard]] bool shortened() const;
+    [[nodiscard]] double shownSize() const;
+    [[nodiscard]] DashAnimatedNumber *number() const { return m_number; }
+    [[nodiscard]] DashPopover *popover() const { return m_popover; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fit();
+    QWidget *buildPanel();
+
+    double m_value = 0;
+    QString m_label;
+    DashStatFormat m_format = DashStatFormat::Number;
+    std::vector<double> m_sizes{24};
+    QStringList m_texts;
+    DashFigureFit m_fit;
+    DashAnimatedNumber *m_number;
+    DashPopover *m_popover;
+};
+
+struct DashStatCardSpec
+{
+    QString label;
+    std::optional<double> value;
+    std::optional<QString> valueText;
+    DashStatFormat format = DashStatFormat::Number;
+    QString icon;
+    design::DashTone tone = design::DashTone::Neutral;
+    std::optional<double> delta;
+    std::optional<QString> caption;
+    bool loading = false;
+    bool compact = false;
+    QWidget *trailing = nullptr;
+    bool reserveFooter = false;
+};
+
+class DashStatCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashStatCard(DashStatCardSpec spec, QWidget *parent = nullptr);
+
+    [[nodiscard]] const DashStatCardSpec &spec() const { return m_spec; }
+    [[nodiscard]] DashStatValue *figure() const { return m_figure; }
+    [[nodiscard]] QLabel *valueTextLabel() const { return m_valueText; }
+    // The change chip's text and whether it reads as a rise.
+    [[nodiscard]] QString chipText() const { return m_chipText; }
+    [[nodiscard]] bool chipUp() const { return m_chipUp; }
+    [[nodiscard]] bool hasFooter() const { return m_footer; }
+    [[nodiscard]] DashCard *card() const { return m_card; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build();
+
+    DashStatCardSpec m_spec;
+    QWidget *m_trailingBox = nullptr;
+    DashCard *m_card = nullptr;
+    DashStatValue *m_figure = nullptr;
+    QLabel *m_valueText = nullptr;
+    QString m_chipText;
+    bool m_chipUp = true;
+    bool m_footer = false;
+};
+
+struct DashLedgerItem
+{
+    QString id;
+    QString label;
+    std::optional<double> value;
+    std::optional<QString> valueText;
+    DashStatFormat format = DashStatFormat::Number;
+    QString icon;
+    design::DashTone tone = design::DashTone::Neutral;
+    std::optional<double> delta;
+    std::optional<QString> caption;
+    bool loading = false;
+    QWidget *trailing = nullptr;
+};
+
+class DashLedgerStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashLedgerStrip(std::vector<DashLedgerItem> items, std::optional<bool> compact = std::nullopt,
+        QWidget *parent = nullptr);
+
+    // Cards per row for a window width and item count.
+    [[nodiscard]] static int columns(double windowWidth, int count);
+    [[nodiscard]] bool compact() const;
+    [[nodiscard]] const std::vector<DashStatCard *> &cards() const { return m_cards; }
+    [[nodiscard]] int currentColumns() const { return m_columns; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuild();
+    void place();
+
+    std::vector<DashLedgerItem> m_items;
+    std::optional<bool> m_compact;
+    std::vector<DashStatCard *> m_cards;
+    int m_columns = 0;
+    bool m_entered = false;
+};
+
+// The concise text below 768 pixels of window (a popover with the full text), the full text above.
+class DashConciseValue : public DashPressable
+{
+    Q_OBJECT
+public:
+    DashConciseValue(const QString &full, const QString &concise, const design::VeltoTextStyle &style,
+        QWidget *parent = nullptr);
+    [[nodiscard]] bool showsConcise() const;
+    [[nodiscard]] QString shownText() const;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString m_full;
+    QString m_concise;
+    design::VeltoTextStyle m_style;
+    DashPopover *m_popover;
+};
+
+// A figure that slides up into place when its text changes (220 ms, none under reduced motion).
+class DashAnimatedFigure : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashAnimatedFigure(const QString &text = {}, QWidget *parent = nullptr);
+    void setFigureText(const QString &text);
+    void setTextStyle(const design::VeltoTextStyle &style);
+    [[nodiscard]] const QString &figureText() const { return m_text; }
+    [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QString m_old;
+    double m_t = 1;
+    design::VeltoTextStyle m_style;
+    QVariantAnimation *m_animation;
+};
+
+class DashProgressBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashProgressBar(QWidget *parent = nullptr);
+    void setProgress(double value, double max);
+    void setLabel(const QString &label);
+    [[nodiscard]] double fraction() const { return m_fraction; }
+    [[nodiscard]] double shownFraction() const { return m_shown; }
+    [[nodiscard]] QString valueText() const;
+    [[nodiscard]] static double fractionOf(double value, double max);
+    [[nodiscard]] QSize sizeHint() const override { return QSize(120, 6); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void animateTo(double fraction);
+    double m_fraction = 0;
+    double m_shown = 0;
+    bool m_shownOnce = false;
+    QVariantAnimation *m_animation;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,363 @@
+#pragma once
+// The list component of the feature areas: a framed grid with a header row, one row per item and
+// an optional actions cell; a toolbar with search, the caller's filters and the Columns menu;
+// Load more or the page control below; placeholder rows, error and empty states. Rows are drawn
+// by a virtualised painter (only visible rows are painted), so tens of thousands of rows stay
+// smooth. The table owns no data: callers hand it a row count, cell texts and callbacks by row
+// index; DashDataTableOf<T> adapts a vector of records.
+
+#include "kit/display.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+class QVariantAnimation;
+
+namespace velto::kit {
+
+class DashButton;
+class DashMenu;
+class DashPageBucket;
+class DashPagination;
+class DashSearchInput;
+
+enum class DashAlign { Start, Center, End };
+enum class DashPhoneRole { Auto, Title, Hidden };
+
+struct DashCellContext
+{
+    bool rightToLeft = false;
+    bool active = false;
+    bool hovered = false;
+    const design::VeltoColors *colors = nullptr;
+};
+
+struct DashColumn
+{
+    QString key;
+    QString label;
+    // Plain text of a cell: the default cell, search and the fallback row label.
+    std::function<QString(int row)> value;
+    // Custom cell painting; replaces the default text cell.
+    std::function<void(QPainter &, const QRectF &, int row, const DashCellContext &)> paint;
+    // Widget cell (switches, inline editors, row menus): `createCell` makes an empty cell widget
+    // and `bindCell` fills it for a row. Widgets exist only for rows in view and are recycled as
+    // rows scroll, so `bindCell` must set everything it shows. Takes precedence over `paint`.
+    std::function<QWidget *(QWidget *parent)> createCell;
+    std::function<void(QWidget *cell, int row, const DashCellContext &)> bindCell;
+    bool numeric = false;
+    std::optional<DashAlign> align;
+    std::optional<double> width;
+    int flex = 1;
+    double minWidth = 80;
+    bool toggleable = true;
+    DashPhoneRole phoneRole = DashPhoneRole::Auto;
+    bool searchable = true;
+
+    [[nodiscard]] DashAlign effectiveAlign() const
+    {
+        return align.value_or(numeric ? DashAlign::End : DashAlign::Start);
+    }
+};
+
+// One button of the trailing actions cell.
+struct DashTableAction
+{
+    QString icon;
+    QString label;
+    std::function<void(int row)> onTap;
+};
+
+struct DashTableWidths
+{
+    std::vector<double> widths;
+    double total = 0;
+    bool scrolls = false;
+};
+
+// Shares the free width among visible columns (fixed widths first, then by flex with minimums).
+[[nodiscard]] DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns,
+    double available, std::optional<double> actionsWidth);
+
+class DashTableGrid;
+
+class DashDataTable : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashDataTable(QWidget *parent = nullptr);
+    ~DashDataTable() override;
+
+    void setColumns(std::vector<DashColumn> columns);
+    // New rows: their count and identity (compared to keep or reset the page).
+    void setRows(int count, std::function<QVariant(int row)> rowKey);
+    void setLoading(bool loading);
+    void setError(std::optional<QString> error, std::function<void()> onRetry = {},
+        bool retrying = false);
+    void setEmpty(QWidget *empty);
+    void setOnRowTap(std::function<void(int row)> onRowTap);
+    void setOnRowIntent(std::function<void(int row)> onRowIntent);
+    void setActiveKey(const QVariant &key);
+    void setActions(std::vector<DashTableAction> actions, double width = 60);
+    // A widget actions cell (an anchored row menu, several controls), recycled like widget cells.
+    void setActionsCell(std::function<QWidget *(QWidget *parent)> create,
+        std::function<void(QWidget *cell, int row, const DashCellContext &)> bind, double width = 60);
+    void setToolbar(QWidget *toolbar);
+    void setSearchHint(const QString &hint);
+    void setPageSize(int pageSize);
+    // Caller paging: the caller owns the page.
+    void setCallerPaging(int page, int pageCount, std::function<void(int)> onPage);
+    void setOnPageIntent(std::function<void(int)> onPageIntent);
+    void setLoadMore(std::optional<DashLoadMore> loadMore);
+    void setHideColumnMenu(bool hide);
+    void setFramed(bool framed);
+    void setRowLabel(std::function<QString(int row)> rowLabel);
+    // The page's own phone card for a row (the table wraps it in a pressable when rows are tappable).
+    void setPhoneCard(std::function<QWidget *(int row)> phoneCard);
+
+    // State and derived views, for tests and pages.
+    [[nodiscard]] const QString &query() const { return m_query; }
+    [[nodiscard]] int page() const { return m_page; }
+    [[nodiscard]] std::optional<int> pendingPage() const { return m_pendingPage; }
+    [[nodiscard]] const std::set<QString> &hidden() const { return m_hidden; }
+    [[nodiscard]] std::vector<const DashColumn *> visibleColumns() const;
+    // Row indexes after search, in order.
+    [[nodiscard]] const std::vector<int> &processed() const { return m_processed; }
+    // Row indexes shown on the current page.
+    [[nodiscard]] const std::vector<int> &shown() const { return m_shown; }
+    [[nodiscard]] int shownPage() const { return m_shownPage; }
+    [[nodiscard]] int pageCount() const { return m_pageCount; }
+    [[nodiscard]] QString memoryIdentifier() const;
+    [[nodiscard]] QString rowLabelOf(int row) const;
+
+    [[nodiscard]] DashSearchInput *searchInput() const { return m_search; }
+    [[nodiscard]] DashButton *columnsButton() const { return m_columnsButton; }
+    [[nodiscard]] DashMenu *columnsMenu() const { return m_columnsMenu.get(); }
+    [[nodiscard]] DashPagination *pagination() const { return m_pagination; }
+    [[nodiscard]] DashButton *loadMoreButton() const { return m_loadMore; }
+    [[nodiscard]] DashTableGrid *grid() const { return m_grid; }
+    [[nodiscard]] QWidget *body() const { return m_body; }
+    // The card list shown instead of the grid on a phone, or null.
+    [[nodiscard]] QWidget *phoneList() const { return m_bodyKind == 3 ? m_body : nullptr; }
+    // The cards (or loading placeholders) of the phone list, in order.
+    [[nodiscard]] std::vector<QWidget *> phoneCards() const;
+    // The title column and field columns a default phone card shows.
+    [[nodiscard]] std::pair<const DashColumn *, std::vector<const DashColumn *>> phoneLayout() const;
+
+    void setQuery(const QString &query);
+    void setPage(int page);
+    void toggleColumn(const QString &key);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class DashTableGrid;
+    void refresh();
+    void recompute();
+    void rebuildToolbar();
+    void rebuildBody();
+    void remember();
+    void restore();
+    void fillPhoneList();
+    QWidget *buildPhoneCard(int row);
+    QWidget *buildCardCell(const DashColumn &column, int row, bool title);
+
+    std::vector<DashColumn> m_columns;
+    int m_rowCount = 0;
+    std::function<QVariant(int)> m_rowKey;
+    std::vector<QVariant> m_keys;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    std::function<void()> m_onRetry;
+    bool m_retrying = false;
+    QPointer<QWidget> m_empty;
+    std::function<void(int)> m_onRowTap;
+    std::function<void(int)> m_onRowIntent;
+    QVariant m_activeKey;
+    std::vector<DashTableAction> m_actions;
+    std::function<QWidget *(QWidget *)> m_actionsCreate;
+    std::function<void(QWidget *, int, const DashCellContext &)> m_actionsBind;
+    double m_actionsWidth = 60;
+    QPointer<QWidget> m_toolbar;
+    QString m_searchHint;
+    int m_pageSize = 10;
+    std::optional<int> m_callerPage;
+    std::optional<int> m_callerPageCount;
+    std::function<void(int)> m_onPage;
+    std::function<void(int)> m_onPageIntent;
+    std::optional<DashLoadMore> m_loadMoreSpec;
+    bool m_hideColumnMenu = false;
+    bool m_framed = true;
+    std::function<QString(int)> m_rowLabel;
+    std::function<QWidget *(int)> m_phoneCard;
+
+    QString m_query;
+    int m_page = 0;
+    std::optional<int> m_pendingPage;
+    std::set<QString> m_hidden;
+    bool m_restored = false;
+
+    std::vector<int> m_processed;
+    std::vector<int> m_shown;
+    int m_shownPage = 0;
+    int m_pageCount = 1;
+
+    QVBoxLayout *m_layout;
+    QWidget *m_toolbarRow;
+    QHBoxLayout *m_toolbarLayout;
+    DashSearchInput *m_search = nullptr;
+    DashButton *m_columnsButton = nullptr;
+    std::unique_ptr<DashMenu> m_columnsMenu;
+    QWidget *m_bodyHost;
+    QVBoxLayout *m_bodyLayout;
+    QWidget *m_body = nullptr;
+    DashTableGrid *m_grid;
+    DashButton *m_loadMore;
+    DashPagination *m_pagination;
+    int m_bodyKind = -1;
+};
+
+// The virtualised grid: header, placeholder rows or rows, painted for the visible range only.
+class DashTableGrid : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit DashTableGrid(DashDataTable *table);
+
+    static constexpr int kHeaderHeight = 44;
+    static constexpr int kRowHeight = 56;
+    // Row pitch: the row and the 1-pixel line under it.
+    static constexpr int kRowPitch = 57;
+
+    void sync();
+    [[nodiscard]] const DashTableWidths &widths() const { return m_widths; }
+    [[nodiscard]] int focusedRow() const { return m_focusedRow; }
+    [[nodiscard]] int hoveredRow() const { return m_hoveredRow; }
+    // The shown-row position at a viewport point, or -1.
+    [[nodiscard]] int rowAt(const QPoint &point) const;
+    [[nodiscard]] int contentHeight() const;
+    [[nodiscard]] QTimer &intentTimer() { return m_intent; }
+    // The x of a visible column's start edge and its width, in content coordinates.
+    [[nodiscard]] QRectF columnRect(int visibleIndex) const;
+    // The cell widget in view at a shown-row position for a column key ("" for the actions
+    // cell), or null; and how many cell widgets exist (in view and pooled).
+    [[nodiscard]] QWidget *cellWidget(int position, const QString &key) const;
+    [[nodiscard]] int cellWidgetCount() const;
+    // The layer that holds the cell widgets, under the sticky header.
+    [[nodiscard]] QWidget *cellLayer() const { return m_cellLayer; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+    // For assistive technology: the shown rows, their labels, states and activation.
+    [[nodiscard]] int accessibleRowCount() const;
+    [[nodiscard]] QString accessibleRowLabel(int position) const;
+    [[nodiscard]] bool accessibleRowActive(int position) const;
+    [[nodiscard]] QRect accessibleRowRect(int position) const;
+    [[nodiscard]] bool rowsInteractive() const;
+    void activateRow(int position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void relayout();
+    void paintHeader(QPainter &painter, double x0, double width);
+    void paintRow(QPainter &painter, int position, double y, double x0, double width);
+    void paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell, int row,
+        const DashCellContext &context, bool rtl);
+    [[nodiscard]] int actionAt(const QPoint &point, int position) const;
+    void setHovered(int position);
+    void fireIntent(int position);
+    [[nodiscard]] bool hasActions() const;
+    // Places, binds and recycles the cell widgets of the rows in view.
+    void placeCellWidgets(bool rebind);
+
+    struct CellSlot
+    {
+        int position = -1;
+        QWidget *widget = nullptr;
+    };
+    struct WidgetColumn
+    {
+        std::vector<CellSlot> inUse;
+        std::vector<QWidget *> pool;
+    };
+
+    DashDataTable *m_table;
+    DashTableWidths m_widths;
+    std::vector<const DashColumn *> m_visible;
+    int m_hoveredRow = -1;
+    int m_focusedRow = -1;
+    int m_pressedRow = -1;
+    bool m_keyboardFocus = false;
+    QTimer m_intent;
+    int m_intentRow = -1;
+    QWidget *m_cellLayer = nullptr;
+    // Cell widgets by column key ("" is the actions cell).
+    std::map<QString, WidgetColumn> m_cellWidgets;
+    // The placeholder pulse while loading: 1.0 → 0.5 → 1.0 every 1.8 s.
+    QVariantAnimation *m_pulse = nullptr;
+    double m_pulseOpacity = 1.0;
+};
+
+// Adapts a vector of records to the index-based table.
+template <typename T>
+class DashDataTableOf
+{
+public:
+    explicit DashDataTableOf(DashDataTable *table)
+        : m_table(table)
+        , m_rows(std::make_shared<std::vector<T>>())
+    {}
+
+    [[nodiscard]] DashColumn column(const QString &key, const QString &label,
+        std::function<QString(const T &)> value) const
+    {
+        DashColumn column;
+        column.key = key;
+        column.label = label;
+        column.value = [rows = m_rows, value](int row) { return value((*rows)[std::size_t(row)]); };
+        return column;
+    }
+
+    void setRows(std::vector<T> rows, std::function<QVariant(const T &)> rowKey)
+    {
+        *m_rows = std::move(rows);
+        m_table->setRows(int(m_rows->size()),
+            [rows = m_rows, rowKey](int row) { return rowKey((*rows)[std::size_t(row)]); });
+    }
+
+    [[nodiscard]] const T &row(int index) const { return (*m_rows)[std::size_t(index)]; }
+
+private:
+    DashDataTable *m_table;
+    std::shared_ptr<std::vector<T>> m_rows;
+};
+
+} // namespace velto::kit

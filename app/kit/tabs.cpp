@@ -1,0 +1,191 @@
+#include "kit/tabs.h"
+
+#include "kit/foundation/press.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace velto::kit {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class TabButton : public DashPressable
+{
+public:
+    TabButton(const QString &label, bool first, bool active, QWidget *parent)
+        : DashPressable(parent)
+        , m_label(label)
+        , m_first(first)
+        , m_active(active)
+        , m_emphasis(active ? 1.0 : 0.0)
+        , m_animation(new QVariantAnimation(this))
+    {
+        setFixedHeight(44);
+        setSemanticLabel(label);
+        setSelected(active);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_emphasis = value.toDouble();
+            update();
+        });
+        connect(this, &DashPressable::pressStateChanged, this, [this] { animate(); });
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(design::DashType::bodyMedium().font());
+        return QSize(int(std::ceil(metrics.horizontalAdvance(m_label))) + (m_first ? 0 : 12) + 12, 44);
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double start = m_first ? 0 : 12;
+        const QRectF text = rtl ? rect.adjusted(12, 0, -start, 0) : rect.adjusted(start, 0, -12, 0);
+        painter.setFont(design::DashType::bodyMedium().font());
+        painter.setPen(design::lerpColor(c.textMuted, c.text, m_emphasis));
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, m_label);
+        if (m_active) {
+            QColor border = c.text;
+            border.setAlphaF(m_active ? 1.0 : 0.0);
+            painter.fillRect(QRectF(text.left(), rect.bottom() - 1, text.width(), 2), border);
+        }
+        dashFocusRing(painter, rect.adjusted(1.5, 1.5, -1.5, -1.5), state, 8, c);
+    }
+
+private:
+    void animate()
+    {
+        const double target = m_active || pressState().hovered ? 1.0 : 0.0;
+        if (target == m_emphasis)
+            return;
+        const int duration = int(design::DashMotion::of(220ms).count());
+        m_animation->stop();
+        if (duration <= 0) {
+            m_emphasis = target;
+            update();
+            return;
+        }
+        m_animation->setStartValue(m_emphasis);
+        m_animation->setEndValue(target);
+        m_animation->setDuration(duration);
+        m_animation->start();
+    }
+
+    QString m_label;
+    bool m_first;
+    bool m_active;
+    double m_emphasis;
+    QVariantAnimation *m_animation;
+};
+
+} // namespace
+
+DashTabStrip::DashTabStrip(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setFixedHeight(45);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+}
+
+QSize DashTabStrip::sizeHint() const
+{
+    int width = 0;
+    for (const DashPressable *button : m_buttons)
+        width += button->sizeHint().width();
+    return QSize(width, 45);
+}
+
+void DashTabStrip::setTabs(std::vector<DashTab> tabs, const QVariant &active)
+{
+    m_tabs = std::move(tabs);
+    m_active = active;
+    rebuild();
+}
+
+void DashTabStrip::setActive(const QVariant &active)
+{
+    m_active = active;
+    rebuild();
+}
+
+void DashTabStrip::setOnSelect(std::function<void(const QVariant &)> onSelect)
+{
+    m_onSelect = std::move(onSelect);
+}
+
+void DashTabStrip::setOnIntent(std::function<void(const QVariant &)> onIntent)
+{
+    m_onIntent = std::move(onIntent);
+    rebuild();
+}
+
+void DashTabStrip::rebuild()
+{
+    m_buttons.clear();
+    auto *row = new QWidget;
+    row->setAutoFillBackground(false);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 1);
+    layout->setSpacing(0);
+    for (std::size_t i = 0; i < m_tabs.size(); ++i) {
+        const DashTab &tab = m_tabs[i];
+        auto *button = new TabButton(tab.label, i == 0, tab.value == m_active, row);
+        const QVariant value = tab.value;
+        button->setOnTap([this, value] {
+            if (m_onSelect)
+                m_onSelect(value);
+        });
+        if (m_onIntent)
+            button->setOnIntent([this, value] { m_onIntent(value); });
+        layout->addWidget(button);
+        m_buttons.push_back(button);
+    }
+    layout->addStretch(1);
+    // The hairline under the whole strip.
+    row->setObjectName("dashTabStripRow");
+    row->setStyleSheet(QStringLiteral("#dashTabStripRow { border-bottom: 1px solid %1; }")
+                           .arg(design::VeltoColors::of(this).divider.name()));
+    setWidget(row);
+}
+
+DashSectionTabs::DashSectionTabs(QWidget *parent)
+    : DashTabStrip(parent)
+{}
+
+void DashSectionTabs::setSections(std::vector<DashSectionTab> sections, const QString &path)
+{
+    std::vector<DashTab> tabs;
+    for (const DashSectionTab &section : sections)
+        tabs.push_back({section.path, section.label});
+    setTabs(std::move(tabs), activeFor(sections, path).value_or(QString()));
+}
+
+std::optional<QString> DashSectionTabs::activeFor(const std::vector<DashSectionTab> &sections, const QString &path)
+{
+    std::optional<QString> candidate;
+    for (const DashSectionTab &section : sections) {
+        if (section.path == path)
+            return section.path;
+        if (path.startsWith(section.path + QLatin1Char('/'))
+            && (!candidate || section.path.size() > candidate->size()))
+            candidate = section.path;
+    }
+    return candidate;
+}
+
+} // namespace velto::kit

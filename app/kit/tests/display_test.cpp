@@ -1,0 +1,117 @@
+#include "kit/buttons.h"
+#include "kit/display.h"
+
+#include "design/clipped_text.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+TEST(StatusPill, ToneForStatusWords)
+{
+    EXPECT_EQ(DashStatusPill::toneFor("PAID"), DashTone::Success);
+    EXPECT_EQ(DashStatusPill::toneFor("partially_received"), DashTone::Warning);
+    EXPECT_EQ(DashStatusPill::toneFor("no_show"), DashTone::Danger);
+    EXPECT_EQ(DashStatusPill::toneFor("Open"), DashTone::Accent);
+    EXPECT_EQ(DashStatusPill::toneFor("archived"), DashTone::Neutral);
+    EXPECT_EQ(DashStatusPill::toneFor("unknown"), DashTone::Neutral);
+    EXPECT_EQ(DashStatusPill::toneFor("unknown", DashTone::Info), DashTone::Info);
+    EXPECT_EQ(DashStatusPill::defaultIcon(DashTone::Success), "check-circle-2");
+}
+
+TEST(StatusPill, HeightsAndWrapping)
+{
+    const QString label = "A very long status label that keeps going and going";
+    DashStatusPill pill(label, DashTone::Warning);
+    EXPECT_EQ(pill.sizeHint().height(), 24);
+    pill.setDense(true);
+    EXPECT_EQ(pill.sizeHint().height(), 20);
+    pill.setDense(false);
+    EXPECT_FALSE(pill.hasHeightForWidth());
+    pill.setWrap(true);
+    EXPECT_GT(pill.heightForWidth(80), 24);
+}
+
+TEST(ChoiceChip, DisabledIgnoresTaps)
+{
+    DashChoiceChip chip("Dine in", false);
+    int taps = 0;
+    chip.setOnTap([&] { ++taps; });
+    chip.setPressEnabled(false);
+    chip.activate();
+    EXPECT_EQ(taps, 0);
+    chip.setPressEnabled(true);
+    chip.activate();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(chip.height(), 44);
+}
+
+TEST(ListRow, InteractiveOnlyWithActionAndEnabled)
+{
+    DashListRow row("Cash");
+    EXPECT_EQ(row.focusPolicy(), Qt::NoFocus);
+    int taps = 0;
+    row.setAction([&] { ++taps; });
+    EXPECT_EQ(row.focusPolicy(), Qt::StrongFocus);
+    row.setRowEnabled(false);
+    EXPECT_EQ(row.focusPolicy(), Qt::NoFocus);
+    row.activate();
+    EXPECT_EQ(taps, 0);
+}
+
+namespace {
+int hairlines(const QWidget &card)
+{
+    int count = 0;
+    for (QWidget *child : card.findChildren<QWidget *>())
+        count += dynamic_cast<velto::design::VeltoHairline *>(child) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST(ListCard, DividersOnlyBetweenRows)
+{
+    DashListCard card;
+    card.addRow(new DashListRow("One"));
+    EXPECT_EQ(hairlines(card), 0);
+    card.addRow(new DashListRow("Two"));
+    EXPECT_EQ(hairlines(card), 1);
+}
+
+TEST(States, EmptyAndErrorContent)
+{
+    DashEmptyState empty("Nothing here", "");
+    QStringList texts;
+    for (QLabel *label : empty.findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_EQ(texts, QStringList({"Nothing here"}));
+
+    DashErrorState noRetry("Network down", {});
+    EXPECT_EQ(noRetry.retryButton(), nullptr);
+
+    QWidget arabic;
+    arabic.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+    int retries = 0;
+    auto *error = new DashErrorState("x", [&] { ++retries; }, true, true, &arabic);
+    ASSERT_TRUE(error->retryButton());
+    EXPECT_EQ(error->retryButton()->label(), "إعادة المحاولة");
+    EXPECT_TRUE(error->retryButton()->loading());
+    error->retryButton()->activate();
+    EXPECT_EQ(retries, 0);
+    bool hasTitle = false;
+    for (QLabel *label : error->findChildren<QLabel *>())
+        hasTitle = hasTitle || label->text() == "تعذّر التحميل";
+    EXPECT_TRUE(hasTitle);
+}
+
+TEST(Card, SelectedAndHoverColours)
+{
+    DashCard card(new QLabel("x"));
+    const auto &c = velto::design::VeltoColors::light();
+    EXPECT_EQ(card.fillColor(), c.surface);
+    card.setCardSelected(true);
+    EXPECT_EQ(card.fillColor(), c.inkSoft);
+    EXPECT_EQ(card.borderColor(), velto::design::lerpColor(c.divider, c.text, 0.2));
+}

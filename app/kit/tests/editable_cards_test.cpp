@@ -1,0 +1,216 @@
+// Editable cards: reading pasted spreadsheet rows, mapping columns, the paste import's verdicts
+// and busy state, and the in-place cells' commit rules.
+
+#include "kit/buttons.h"
+#include "kit/editable_cards.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+TEST(PasteParse, SeparatorsLinesAndQuotes)
+{
+    struct Row
+    {
+        const char *name;
+        QString text;
+        std::vector<QStringList> rows;
+    };
+    const Row rows[] = {
+        // Only the second line has a tab: every line splits at tabs.
+        {"one tab decides", "Latte, large\nMocha\t40\nTea", {{"Latte, large"}, {"Mocha", "40"}, {"Tea"}}},
+        {"crlf and blanks", "Latte\t45\r\n\r\n   \r\nTea\t20\r\n", {{"Latte", "45"}, {"Tea", "20"}}},
+        // No quoting: a quoted comma still splits.
+        {"quoted comma", "\"Latte, large\",45", {{"\"Latte", "large\"", "45"}}},
+        {"trimmed cells", "  Latte ,  45 ", {{"Latte", "45"}}},
+        {"nothing", " \n\t\n", {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(dashParsePasted(row.text), row.rows);
+    }
+}
+
+TEST(PasteParse, MappingAndRecords)
+{
+    const std::vector<DashPasteColumn> columns{{"name", "Name"}, {"base_price", "Price"}, {"sku", "SKU"},
+        {"category", "Category"}};
+    const auto wide = dashParsePasted("a\tb\tc\td\te\tf");
+    EXPECT_EQ(dashInitialTargets(wide, columns),
+        QStringList({"name", "base_price", "sku", "category", "__ignore__", "__ignore__"}));
+    // The first row decides the columns; a later row's extra cells are never imported.
+    const auto rows = dashParsePasted("Latte\t45\nMocha\t40\textra\tmore");
+    const QStringList targets = dashInitialTargets(rows, columns);
+    ASSERT_EQ(targets.size(), 2);
+    const auto records = dashPastedRecords(rows, targets);
+    EXPECT_EQ(records[1], (DashPasteRow{{"name", "Mocha"}, {"base_price", "40"}}));
+    // Two columns with one target: the later one wins.
+    EXPECT_EQ(dashPastedRecords(rows, {"name", "name"})[0], (DashPasteRow{{"name", "45"}}));
+    EXPECT_EQ(dashPastedRecords(rows, {"__ignore__", "name"})[0], (DashPasteRow{{"name", "45"}}));
+}
+
+TEST(EditableGrid, ColumnsAndMoneyEditText)
+{
+    EXPECT_EQ(dashEditableColumns(1151), 3);
+    EXPECT_EQ(dashEditableColumns(1152), 4);
+    EXPECT_EQ(dashEditableColumns(896), 3);
+    EXPECT_EQ(dashEditableColumns(608), 2);
+    EXPECT_EQ(dashEditableColumns(607), 1);
+    EXPECT_EQ(dashMoneyEditText(4500), "45");
+    EXPECT_EQ(dashMoneyEditText(4550), "45.5");
+    EXPECT_EQ(dashMoneyEditText(4505), "45.05");
+    EXPECT_EQ(dashMoneyEditText(0), "0");
+}
+
+TEST(EditableGrid, MoneyTextSelectAndSwitchCommits)
+{
+    QWidget window;
+    std::vector<QVariantMap> commits;
+    auto commit = [&](QVariantMap changes) { commits.push_back(changes); };
+    DashEditableField price;
+    price.key = "base_price";
+    price.label = "Price";
+    price.type = DashEditableType::Money;
+    price.valueOf = [](int) { return QVariant(qint64(4550)); };
+    auto *cell = new DashInlineCell(price, 0, false, commit, &window);
+    cell->startEditing();
+    EXPECT_EQ(cell->editText(), "45.5");
+    // The same text reports nothing.
+    cell->setEditText("45.5");
+    cell->commitEdit();
+    EXPECT_TRUE(commits.empty());
+    // A different text for the same amount still reports it.
+    cell->startEditing();
+    cell->setEditText("45.50");
+    cell->commitEdit();
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].value("base_price").toLongLong(), 4550);
+    // Negative and unreadable amounts are dropped.
+    for (const char *text : {"-3", "abc"}) {
+        cell->startEditing();
+        cell->setEditText(text);
+        cell->commitEdit();
+    }
+    EXPECT_EQ(commits.size(), 1u);
+    // Arabic-Indic digits are read.
+    cell->startEditing();
+    cell->setEditText(QString::fromUtf8("\u0661\u0662\u066B\u0665"));
+    cell->commitEdit();
+    EXPECT_EQ(commits.back().value("base_price").toLongLong(), 1250);
+    // Escape leaves without a report.
+    cell->startEditing();
+    cell->setEditText("99");
+    cell->cancelEdit();
+    EXPECT_FALSE(cell->editing());
+    EXPECT_EQ(commits.size(), 2u);
+
+    commits.clear();
+    DashEditableField size;
+    size.key = "size";
+    size.label = "Size";
+    size.type = DashEditableType::Select;
+    size.valueOf = [](int) { return QVariant(QString("small")); };
+    auto *select = new DashInlineCell(size, 0, false, commit, &window);
+    select->choose("small");
+    EXPECT_TRUE(commits.empty());
+    select->choose("large");
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].value("size").toString(), "large");
+
+    DashEditableField active;
+    active.key = "active";
+    active.label = "Active";
+    active.type = DashEditableType::Boolean;
+    active.valueOf = [](int) { return QVariant(true); };
+    auto *toggle = new DashInlineCell(active, 0, false, commit, &window);
+    toggle->toggle(true);
+    toggle->toggle(true);
+    EXPECT_EQ(commits.size(), 3u);
+    EXPECT_EQ(commits.back().value("active").toBool(), true);
+}
+
+TEST(PasteDialog, OnlyValidRowsAreSentAndFailureKeepsItOpen)
+{
+    QWidget window;
+    window.resize(1000, 800);
+    window.show();
+    std::vector<std::vector<DashPasteRow>> sent;
+    std::function<void(std::exception_ptr)> pendingDone;
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    DashEditableField price;
+    price.key = "base_price";
+    price.label = "Price";
+    spec.fields = {price};
+    spec.addLabel = "New item";
+    spec.onPaste = [&](std::vector<DashPasteRow> rows, std::function<void(std::exception_ptr)> done) {
+        sent.push_back(rows);
+        pendingDone = std::move(done);
+    };
+    spec.validateRow = [](const DashPasteRow &row) -> std::optional<QString> {
+        const auto it = row.find("base_price");
+        bool ok = false;
+        if (it != row.end())
+            it->second.toDouble(&ok);
+        return ok ? std::nullopt : std::optional<QString>("Price must be a number");
+    };
+    auto *grid = new DashEditableCardGrid(spec, &window);
+    ASSERT_NE(grid->pasteButton(), nullptr);
+    DashOverlayRoute *route = grid->openPaste();
+    QApplication::processEvents();
+    auto *dialog = window.findChild<DashPasteDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->canGoNext());
+    // A header line is a row like the others and the validator rejects it.
+    dialog->setText("Name\tPrice\nLatte\t45\nTea\tfree");
+    ASSERT_TRUE(dialog->canGoNext());
+    dialog->next();
+    EXPECT_TRUE(dialog->mapping());
+    EXPECT_EQ(dialog->targets(), QStringList({"name", "base_price"}));
+    EXPECT_EQ(dialog->summary(), "1 of 3 rows are valid");
+    EXPECT_EQ(dialog->primaryButton()->label(), "Create 1");
+    dialog->create();
+    EXPECT_TRUE(dialog->busy());
+    // A second press while busy sends nothing more.
+    dialog->create();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (std::vector<DashPasteRow>{{{"name", "Latte"}, {"base_price", "45"}}}));
+    // A failure leaves the dialog open and the button ready again.
+    pendingDone(std::make_exception_ptr(std::runtime_error("offline")));
+    EXPECT_FALSE(dialog->busy());
+    EXPECT_FALSE(route->isFinished());
+    dialog->create();
+    ASSERT_EQ(sent.size(), 2u);
+    pendingDone(nullptr);
+    EXPECT_TRUE(route->isFinished());
+    // Ignoring the price column makes every row invalid: create is disabled at 0.
+}
+
+TEST(PasteDialog, NoValidRowDisablesCreate)
+{
+    QWidget window;
+    window.resize(1000, 800);
+    window.show();
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) { done(nullptr); };
+    spec.validateRow = [](const DashPasteRow &row) -> std::optional<QString> {
+        return row.count("name") ? std::nullopt : std::optional<QString>("Needs a name");
+    };
+    auto *grid = new DashEditableCardGrid(spec, &window);
+    grid->openPaste();
+    QApplication::processEvents();
+    auto *dialog = window.findChild<DashPasteDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setText("Latte\nTea");
+    dialog->next();
+    dialog->setTarget(0, "__ignore__");
+    EXPECT_EQ(dialog->summary(), "0 of 2 rows are valid");
+    EXPECT_FALSE(dialog->primaryButton()->isActive());
+}

@@ -1,0 +1,273 @@
+// Form fields, filters, tabs, cost cells and the image uploader.
+
+#include "kit/cost_cells.h"
+#include "kit/fields.h"
+#include "kit/filters.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/rules_port.h"
+#include "kit/number_input.h"
+#include "kit/tabs.h"
+#include "kit/uploader.h"
+
+#include "design/tokens/colors.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+namespace {
+
+void typeInto(QLineEdit *line, const QString &text)
+{
+    line->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(line, text);
+}
+
+} // namespace
+
+TEST(FormFields, ValidationOnRequestAndRecheckWhileShown)
+{
+    QWidget window;
+    DashForm form;
+    auto *field = new DashTextField(&window);
+    QString value;
+    field->setLabel("Name");
+    field->setRequired(true);
+    field->setOnChanged([&](const QString &text) {
+        value = text;
+        field->setValue(text);
+    });
+    field->setValidator([&]() -> std::optional<QString> {
+        return value.trimmed().isEmpty() ? std::optional<QString>("Needs a name") : std::nullopt;
+    }, &form);
+    window.show();
+    // Nothing shows before the form validates.
+    EXPECT_FALSE(field->invalid());
+    EXPECT_FALSE(form.validate());
+    EXPECT_EQ(field->message(), QString("Needs a name"));
+    EXPECT_EQ(field->messageWidget()->text(), "Needs a name");
+    const QColor error = velto::design::VeltoColors::of(field).errorText();
+    EXPECT_EQ(field->labelWidget()->palette().color(QPalette::WindowText), error);
+    EXPECT_TRUE(field->labelWidget()->text().contains(" *"));
+    // One character clears the message after the frame; deleting it does not bring it back.
+    typeInto(field->input()->lineEdit(), "A");
+    QApplication::processEvents();
+    EXPECT_FALSE(field->invalid());
+    typeInto(field->input()->lineEdit(), "");
+    QApplication::processEvents();
+    EXPECT_FALSE(field->invalid());
+    EXPECT_FALSE(form.validate());
+    // The owner's error wins over an accepting validator.
+    value = "Latte";
+    field->setErrorText(QString("Name already used"));
+    EXPECT_TRUE(form.validate());
+    EXPECT_EQ(field->message(), QString("Name already used"));
+}
+
+TEST(FormFields, MoneyFieldReportsMinorUnits)
+{
+    QWidget window;
+    auto *field = new DashMoneyField(&window);
+    std::vector<std::optional<qint64>> reported;
+    field->setOnChanged([&](std::optional<qint64> minor) { reported.push_back(minor); });
+    field->setValue(12345);
+    window.show();
+    EXPECT_EQ(field->input()->shownText(), "123.45");
+    EXPECT_EQ(DashMoneyField::minorOf(10.5), 1050);
+    EXPECT_EQ(DashMoneyField::minorOf(0.125), 13);
+    EXPECT_EQ(DashMoneyField::minorOf(std::nullopt), std::nullopt);
+    EXPECT_EQ(DashMoneyField::minorOf(std::nan("")), std::nullopt);
+    typeInto(field->input()->input()->lineEdit(), "10.5");
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), 1050);
+    typeInto(field->input()->input()->lineEdit(), "");
+    EXPECT_EQ(reported.back(), std::nullopt);
+    typeInto(field->input()->input()->lineEdit(), "ten");
+    EXPECT_EQ(reported.back(), std::nullopt);
+    field->input()->settle();
+    ASSERT_TRUE(field->input()->error().has_value());
+    EXPECT_TRUE(field->input()->error()->contains("isn't a number"));
+}
+
+TEST(FormFields, TimezonesAndBilingualLayout)
+{
+    const auto options = dashTimezoneOptions({"Africa/Cairo", "America/New_York"}, "Europe/Berlin");
+    ASSERT_EQ(options.size(), 3u);
+    EXPECT_EQ(options[0].value.toString(), "Europe/Berlin");
+    EXPECT_TRUE(options[2].matches("new york"));
+    EXPECT_EQ(dashTimezoneOptions({"Africa/Cairo"}, "Africa/Cairo").size(), 1u);
+
+    QWidget window;
+    window.resize(639, 400);
+    auto *field = new DashBilingualField("Name", false, &window);
+    window.show();
+    field->resize(600, 200);
+    QApplication::processEvents();
+    EXPECT_FALSE(field->sideBySide());
+    window.resize(640, 400);
+    field->resize(620, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->sideBySide());
+    EXPECT_EQ(field->arabic()->labelWidget()->text(), "Name (ع)");
+}
+
+TEST(FormFields, CheckboxFieldReportsTheOppositeValue)
+{
+    DashCheckboxField field("Print receipts", "On every paid order");
+    std::vector<bool> reported;
+    field.setOnChanged([&](bool value) { reported.push_back(value); });
+    field.setValue(true);
+    field.pressable()->activate();
+    EXPECT_EQ(reported, std::vector<bool>({false}));
+    EXPECT_FALSE(field.labelWidget()->isVisibleTo(&field));
+    field.setFieldEnabled(false);
+    field.pressable()->activate();
+    EXPECT_EQ(reported.size(), 1u);
+}
+
+TEST(Filters, AllChoiceClearsAndActiveFilterIsBold)
+{
+    EXPECT_NE(dashFilterChoice(std::nullopt), dashFilterChoice(QVariant()));
+    EXPECT_EQ(dashFilterValue(dashFilterChoice(std::nullopt)), std::nullopt);
+    EXPECT_EQ(dashFilterValue(dashFilterChoice(QVariant("paid"))), QVariant("paid"));
+    DashOption paid;
+    paid.value = "paid";
+    paid.label = "Paid";
+    paid.group = "Settled";
+    paid.enabled = false;
+    DashFilterSelect filter("Status", "All statuses", {paid});
+    std::vector<std::optional<QVariant>> changes;
+    filter.setOnChanged([&](const std::optional<QVariant> &value) { changes.push_back(value); });
+    EXPECT_FALSE(filter.bold());
+    filter.setValue(QVariant("paid"));
+    EXPECT_TRUE(filter.bold());
+    filter.setValue(std::nullopt);
+    EXPECT_FALSE(filter.bold());
+}
+
+TEST(Tabs, ActiveSectionByPath)
+{
+    const std::vector<DashSectionTab> sections{{"/access/users", "Users"}, {"/access/roles", "Roles"},
+        {"/access/review", "Review"}};
+    EXPECT_EQ(DashSectionTabs::activeFor(sections, "/access/roles/12"), QString("/access/roles"));
+    EXPECT_EQ(DashSectionTabs::activeFor(sections, "/access/usersettings"), std::nullopt);
+    EXPECT_EQ(DashSectionTabs::activeFor(sections, "/access/users"), QString("/access/users"));
+    // The longer section wins whatever the order.
+    const std::vector<DashSectionTab> nested{{"/reports/sales/branches", "Branches"}, {"/reports/sales", "Sales"}};
+    EXPECT_EQ(DashSectionTabs::activeFor(nested, "/reports/sales/branches/7"), QString("/reports/sales/branches"));
+    DashTabStrip strip;
+    QVariant selected;
+    strip.setOnSelect([&](const QVariant &value) { selected = value; });
+    strip.setTabs({{"sales", "Sales"}, {"costs", "Costs"}}, "nothing");
+    ASSERT_EQ(strip.buttons().size(), 2u);
+    EXPECT_FALSE(strip.buttons()[0]->selected().value_or(false));
+    EXPECT_FALSE(strip.buttons()[1]->selected().value_or(false));
+    strip.buttons()[1]->activate();
+    EXPECT_EQ(selected, QVariant("costs"));
+}
+
+namespace {
+
+class BandRules : public DashRulesPort
+{
+public:
+    QString band = "good";
+    std::optional<QString> weekStart(const QString &) override { return std::nullopt; }
+    std::optional<DashPayPeriod> payPeriod(const QString &, qint64) override { return std::nullopt; }
+    std::optional<QString> foodCostBand(qint64, qint64) override { return band; }
+};
+
+} // namespace
+
+TEST(CostCells, BandsSizesAndMissingCosts)
+{
+    auto rules = std::make_shared<BandRules>();
+    setDashRulesPort(rules);
+    EXPECT_EQ(dashCostBand(QString("good"))->icon, "check-circle-2");
+    EXPECT_EQ(dashCostBand(QString("poor"))->tone, velto::design::DashTone::Danger);
+    EXPECT_FALSE(dashCostBand(QString("great")).has_value());
+    EXPECT_FALSE(dashCostBand(std::nullopt).has_value());
+    DashFoodCostChip chip(1500, 5000);
+    ASSERT_TRUE(chip.band().has_value());
+    EXPECT_TRUE(chip.text().contains("30"));
+    rules->band = "excellent";
+    DashFoodCostChip none(1500, 5000);
+    EXPECT_EQ(none.sizeHint(), QSize(0, 0));
+    rules->band = "fair";
+    int fixes = 0;
+    DashItemCostCell single({{"Regular", 1200, 4000, false}}, [&] { ++fixes; });
+    EXPECT_TRUE(single.findChildren<QLabel *>().size() == 1u);
+    DashItemCostCell sizes({{"Small", 1200, 4000, false}, {"Large", 1800, 5000, true}}, [&] { ++fixes; });
+    QStringList texts;
+    for (QLabel *label : sizes.findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Small"));
+    EXPECT_TRUE(texts.contains("Large"));
+    // The size missing a cost shows no chip and the fix control.
+    EXPECT_EQ(sizes.findChildren<DashFoodCostChip *>().size(), 1);
+    auto links = sizes.findChildren<DashCostMissingLink *>();
+    ASSERT_EQ(links.size(), 1);
+    links.front()->activate();
+    EXPECT_EQ(fixes, 1);
+    DashAddonCostCell blank(std::nullopt, 500, false, {});
+    ASSERT_EQ(blank.findChildren<QLabel *>().size(), 1);
+    EXPECT_EQ(blank.findChildren<QLabel *>().front()->text(), QString::fromUtf8("—"));
+    setDashRulesPort(nullptr);
+}
+
+TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
+{
+    QWidget window;
+    auto *uploader = new DashImageUploader(&window);
+    std::optional<DashPickedFile> next;
+    int uploads = 0;
+    std::optional<QString> answer;
+    uploader->setOnPick([&](std::function<void(std::optional<DashPickedFile>)> done) { done(next); });
+    uploader->setOnUpload([&](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+        ++uploads;
+        done(answer, nullptr);
+    });
+    window.show();
+    EXPECT_FALSE(uploader->hasImage());
+    // A cancelled pick changes nothing.
+    uploader->choose();
+    EXPECT_EQ(uploads, 0);
+    EXPECT_FALSE(uploader->error().has_value());
+    next = DashPickedFile{QByteArray(100, 'x'), "menu.pdf", "application/pdf"};
+    uploader->choose();
+    EXPECT_EQ(uploader->error(), QString("Selected file must be an image"));
+    next = DashPickedFile{QByteArray(DashImageUploader::kMaxBytes + 1, 'x'), "big.png", "image/png"};
+    uploader->choose();
+    EXPECT_EQ(uploader->error(), QString("Image size exceeds 5MB limit"));
+    EXPECT_EQ(uploads, 0);
+    next = DashPickedFile{QByteArray(DashImageUploader::kMaxBytes, 'x'), "exact.png", "image/png"};
+    uploader->choose();
+    EXPECT_EQ(uploads, 1);
+    EXPECT_FALSE(uploader->error().has_value());
+    // No address came back: the picked bytes stay on show until the parent changes the image.
+    EXPECT_TRUE(uploader->showsLocalBytes());
+    EXPECT_TRUE(uploader->hasImage());
+    uploader->setImageUrl("https://img.example/latte.png");
+    EXPECT_FALSE(uploader->showsLocalBytes());
+    // A failing upload keeps the image and shows the error text.
+    uploader->setOnUpload([](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+        done(std::nullopt, std::make_exception_ptr(std::runtime_error("Storage is full")));
+    });
+    uploader->choose();
+    ASSERT_TRUE(uploader->error().has_value());
+    EXPECT_FALSE(uploader->uploading());
+    EXPECT_EQ(uploader->address(), "https://img.example/latte.png");
+    // Disabled: taps on the empty box do nothing.
+    uploader->setImageUrl("");
+    uploader->setUploaderEnabled(false);
+    EXPECT_FALSE(uploader->emptyBox()->isActive());
+}

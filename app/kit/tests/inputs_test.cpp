@@ -1,0 +1,373 @@
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/foundation/popover.h"
+#include "kit/select.h"
+
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+using velto::design::VeltoColors;
+
+namespace {
+
+void key(QWidget *target, int k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+struct Window
+{
+    QWidget window;
+    Window()
+    {
+        window.resize(800, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+};
+
+DashOption opt(const QVariant &value, const QString &label, const QString &group = {})
+{
+    DashOption option;
+    option.value = value;
+    option.label = label;
+    option.group = group;
+    return option;
+}
+
+std::vector<DashOption> cities()
+{
+    return {
+        {"cai", "Cairo", "A", "", "", "", true},
+        {"alx", "Alexandria", "A", "", "", "", true},
+        {"ny", "New York", "B", "", "America/New_York", "", true},
+        {"giz", "Giza", "A", "", "", "", false},
+    };
+}
+
+} // namespace
+
+TEST(FieldShell, BorderByState)
+{
+    DashFieldShell shell;
+    const VeltoColors &c = VeltoColors::light();
+    EXPECT_EQ(shell.borderColor(), c.border);
+    shell.setFocusedState(true);
+    EXPECT_EQ(shell.borderColor(), velto::design::lerpColor(c.border, c.text, 0.5));
+    shell.setWarning(true);
+    EXPECT_EQ(shell.borderColor().rgb(), c.warning.rgb());
+    shell.setInvalid(true);
+    EXPECT_EQ(shell.borderColor(), c.danger);
+    EXPECT_EQ(shell.height(), 44);
+}
+
+TEST(TextInput, OwnerValueIsNotReportedAndEditsAre)
+{
+    DashTextInput input("abc");
+    QStringList reported;
+    input.setOnChanged([&](const QString &text) { reported << text; });
+    input.setValue("abcd");
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_EQ(input.text(), "abcd");
+    QTest::keyClick(input.lineEdit(), Qt::Key_E);
+    EXPECT_EQ(reported, QStringList({"abcde"}));
+}
+
+TEST(TextInput, ClearButtonOnlyWithTextAndEnabled)
+{
+    DashTextInput input;
+    int cleared = 0;
+    input.setOnChanged([&](const QString &text) { cleared += text.isEmpty() ? 1 : 0; });
+    input.setClearable(true);
+    EXPECT_TRUE(input.clearButton()->isHidden());
+    input.setValue("x");
+    EXPECT_FALSE(input.clearButton()->isHidden());
+    EXPECT_EQ(input.clearButton()->accessibleName(), "Clear");
+    input.clearButton()->activate();
+    EXPECT_EQ(cleared, 1);
+    input.setInputEnabled(false);
+    EXPECT_TRUE(input.clearButton()->isHidden());
+}
+
+TEST(TextInput, MultilineAndObscure)
+{
+    DashTextInput input;
+    input.setMaxLines(std::nullopt);
+    EXPECT_TRUE(input.isMultiline());
+    input.setMaxLines(3);
+    input.setObscure(true);
+    EXPECT_FALSE(input.isMultiline());
+    ASSERT_TRUE(input.lineEdit());
+    EXPECT_EQ(input.lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+TEST(TextInput, OwnerReformatKeepsCursor)
+{
+    Window w;
+    auto *input = new DashTextInput("1000", &w.window);
+    input->show();
+    input->focusEditor(Qt::TabFocusReason);
+    EXPECT_TRUE(input->focused());
+    input->lineEdit()->setCursorPosition(2);
+    input->setValue("1,000");
+    EXPECT_EQ(input->lineEdit()->cursorPosition(), 2);
+    // Shorter than the old cursor: the platform's default place.
+    input->lineEdit()->setCursorPosition(5);
+    input->setValue("1");
+    EXPECT_LE(input->lineEdit()->cursorPosition(), 1);
+}
+
+TEST(TextInput, KeyHandlerSeesKeysFirst)
+{
+    DashTextInput input;
+    input.setOnKeyEvent([](QKeyEvent *event) { return event->key() == Qt::Key_Up; });
+    int changes = 0;
+    input.setOnChanged([&](const QString &) { ++changes; });
+    QTest::keyClick(input.lineEdit(), Qt::Key_Up);
+    QTest::keyClick(input.lineEdit(), Qt::Key_A);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(SearchInput, DebounceEscapeAndOwnerReset)
+{
+    DashSearchInput search;
+    search.setDebounce(300);
+    QStringList reports;
+    search.setOnChanged([&](const QString &q) { reports << q; });
+    QLineEdit *edit = search.input()->lineEdit();
+    QTest::keyClicks(edit, "ab");
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(search.debounceTimer().isActive());
+    EXPECT_EQ(search.debounceTimer().interval(), 300);
+    QMetaObject::invokeMethod(&search.debounceTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(reports, QStringList({"ab"}));
+    search.setValue("ab");
+    // A trailing space reports nothing new.
+    QTest::keyClick(edit, Qt::Key_Space);
+    QMetaObject::invokeMethod(&search.debounceTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(reports.size(), 1);
+    // Escape clears at once.
+    key(edit, Qt::Key_Escape);
+    EXPECT_EQ(reports.last(), "");
+    EXPECT_EQ(search.typed(), "");
+    // An owner reset cancels a pending report.
+    QTest::keyClicks(edit, "zz");
+    EXPECT_TRUE(search.debounceTimer().isActive());
+    search.setValue("other");
+    EXPECT_FALSE(search.debounceTimer().isActive());
+    EXPECT_EQ(search.typed(), "other");
+}
+
+TEST(Select, MatchingAndKeyboard)
+{
+    DashOption zone{"ny", "New York", "", "", "America New York", "", true};
+    EXPECT_TRUE(zone.matches("new york"));
+    EXPECT_TRUE(zone.matches("NEW YORK "));
+    EXPECT_TRUE(zone.matches("america"));
+    EXPECT_FALSE(zone.matches("paris"));
+
+    QVariant chosen;
+    DashOptionList list(cities(), [](const QVariant &) { return false; },
+        [&](const QVariant &v) { chosen = v; });
+    EXPECT_EQ(list.highlight(), -1);
+    key(&list, Qt::Key_Up);
+    EXPECT_EQ(list.highlight(), 0);
+    for (int i = 0; i < 6; ++i)
+        key(&list, Qt::Key_Down);
+    EXPECT_EQ(list.highlight(), 3);
+    // The highlighted option is disabled: Enter passes on.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(list.handleKey(&enter));
+    EXPECT_FALSE(chosen.isValid());
+    list.setQuery("york");
+    EXPECT_EQ(list.highlight(), 0);
+    EXPECT_TRUE(list.handleKey(&enter));
+    EXPECT_EQ(chosen, QVariant("ny"));
+    list.setQuery("zzz");
+    EXPECT_TRUE(list.filtered().empty());
+    key(&list, Qt::Key_Down);
+    EXPECT_FALSE(list.handleKey(&enter));
+    list.setQuery("");
+    EXPECT_EQ(list.highlight(), -1);
+}
+
+TEST(Select, TriggerPanelAndChoosing)
+{
+    Window w;
+    auto *select = new DashSelect(cities(), "City", &w.window);
+    select->setGeometry(100, 100, 240, 44);
+    select->show();
+    EXPECT_TRUE(select->trigger()->isPlaceholder());
+    EXPECT_EQ(select->trigger()->text(), "Select…");
+    EXPECT_EQ(select->trigger()->accessibleName(), "City: Select…");
+    select->setValue("alx");
+    EXPECT_EQ(select->trigger()->text(), "Alexandria");
+    int changes = 0;
+    select->setOnChanged([&](const QVariant &) { ++changes; });
+    select->trigger()->activate();
+    ASSERT_TRUE(select->controller()->isOpen());
+    DashOptionList *list = select->openList();
+    ASSERT_TRUE(list);
+    // Choosing the selected option closes without a change.
+    const auto rows = list->findChildren<DashPressable *>();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1]->selected(), true);
+    rows[1]->activate();
+    EXPECT_FALSE(select->controller()->isOpen());
+    EXPECT_EQ(changes, 0);
+    select->trigger()->activate();
+    select->openList()->findChildren<DashPressable *>()[0]->activate();
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(Select, GroupsRepeatAfterAnotherGroup)
+{
+    std::vector<DashOption> options = {opt(1, "a", "A"), opt(2, "b", "A"), opt(3, "c", "B"),
+        opt(4, "d", "A")};
+    DashOptionList list(options, {}, {});
+    const auto headings = list.findChildren<QLabel *>();
+    QStringList texts;
+    for (QLabel *label : headings)
+        texts << label->text();
+    EXPECT_EQ(texts, QStringList({"A", "B", "A"}));
+}
+
+TEST(Select, RightToLeftPanelAlignsToTriggerRightEdge)
+{
+    Window w;
+    w.window.setLayoutDirection(Qt::RightToLeft);
+    auto *select = new DashSelect(cities(), "City", &w.window);
+    select->setGeometry(300, 100, 240, 44);
+    select->show();
+    select->trigger()->activate();
+    QWidget *surface = select->openList()->window() == &w.window
+        ? select->openList()->parentWidget()
+        : nullptr;
+    ASSERT_TRUE(surface);
+    QWidget *panel = surface;
+    while (panel->parentWidget() && !qobject_cast<DashOverlayEntry *>(panel->parentWidget()))
+        panel = panel->parentWidget();
+    const QRect onWindow(panel->mapTo(&w.window, QPoint(0, 0)), panel->size());
+    EXPECT_EQ(onWindow.right(), 300 + 240 - 1);
+}
+
+TEST(Controls, CheckboxStates)
+{
+    DashCheckbox box;
+    const VeltoColors &c = VeltoColors::light();
+    bool reported = false;
+    box.setValue(std::nullopt);
+    box.setOnChanged([&](bool next) { reported = next; });
+    EXPECT_EQ(box.fillColor(), c.ink);
+    box.activate();
+    EXPECT_TRUE(reported);
+    box.setValue(true);
+    box.setInvalid(true);
+    EXPECT_EQ(box.borderColor(), c.danger);
+    box.setInvalid(false);
+    box.setOnChanged({});
+    // Checked without an action: drawn disabled, ignores Space.
+    EXPECT_EQ(box.fillColor(), c.surfaceMuted);
+    reported = false;
+    key(&box, Qt::Key_Space);
+    EXPECT_FALSE(reported);
+    EXPECT_EQ(box.size(), QSize(44, 44));
+}
+
+TEST(Controls, SwitchThumbFollowsDirection)
+{
+    velto::design::DashMotion::setReduced(true);
+    DashSwitch toggle;
+    bool next = false;
+    toggle.setOnChanged([&](bool v) { next = v; });
+    toggle.setValue(true);
+    EXPECT_EQ(toggle.position(), 1.0);
+    const double ltrX = toggle.thumbRect().left();
+    toggle.setLayoutDirection(Qt::RightToLeft);
+    const double rtlX = toggle.thumbRect().left();
+    EXPECT_GT(ltrX, rtlX);
+    toggle.activate();
+    EXPECT_FALSE(next);
+    velto::design::DashMotion::setReduced(false);
+}
+
+TEST(Controls, SegmentedReportsAndDisables)
+{
+    std::vector<DashOption> options = {opt("d", "Day"), opt("w", "Week"), opt("m", "Month")};
+    DashSegmentedControl control(options);
+    control.setValue("w");
+    QStringList reports;
+    control.setOnChanged([&](const QVariant &v) { reports << v.toString(); });
+    ASSERT_EQ(control.segments().size(), 3u);
+    EXPECT_EQ(control.segments()[1]->selected(), true);
+    control.segments()[1]->activate();
+    control.segments()[2]->activate();
+    EXPECT_EQ(reports, QStringList({"w", "m"}));
+    control.setControlEnabled(false);
+    control.segments()[0]->activate();
+    EXPECT_EQ(reports.size(), 2);
+}
+
+TEST(Controls, CheckChipToggles)
+{
+    DashCheckChip chip("Vegan");
+    bool next = false;
+    chip.setOnChanged([&](bool v) { next = v; });
+    chip.activate();
+    EXPECT_TRUE(next);
+    chip.setValue(true);
+    chip.activate();
+    EXPECT_FALSE(next);
+    EXPECT_EQ(chip.height(), 44);
+}
+
+TEST(Select, ArabicPlaceholderAndEmptyText)
+{
+    Window w;
+    w.window.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+    w.window.setLayoutDirection(Qt::RightToLeft);
+    auto *select = new DashSelect(cities(), "المدينة");
+    select->setParent(&w.window);
+    select->setGeometry(300, 100, 240, 44);
+    select->show();
+    EXPECT_EQ(select->trigger()->text(), "اختر…");
+    select->setSearchable(true);
+    select->trigger()->activate();
+    ASSERT_TRUE(select->openList());
+    select->openList()->setQuery("zzz");
+    bool saysNoResults = false;
+    for (QLabel *label : select->openList()->findChildren<QLabel *>())
+        saysNoResults = saysNoResults || label->text() == "لا توجد نتائج";
+    EXPECT_TRUE(saysNoResults);
+}
+
+TEST(TextInput, SelectAllOnEveryFocus)
+{
+    // Declared before the window: closing the window moves focus and reports once more.
+    std::vector<bool> focusChanges;
+    Window w;
+    auto *input = new DashTextInput("12.50", &w.window);
+    auto *other = new QLineEdit(&w.window);
+    input->setSelectAllOnFocus(true);
+    input->setOnFocusChange([&](bool focused) { focusChanges.push_back(focused); });
+    input->show();
+    other->show();
+    input->focusEditor(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(input->lineEdit()->selectedText(), "12.50");
+    other->setFocus(Qt::TabFocusReason);
+    input->lineEdit()->deselect();
+    input->focusEditor(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(input->lineEdit()->selectedText(), "12.50");
+    EXPECT_EQ(focusChanges, std::vector<bool>({true, false, true}));
+}

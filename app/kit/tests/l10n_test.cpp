@@ -1,0 +1,186 @@
+#include "kit/foundation/l10n.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+namespace {
+const QString kLri = QStringLiteral("\u2066");
+const QString kPdi = QStringLiteral("\u2069");
+} // namespace
+
+TEST(KitStrings, BuiltInTablesHoldEveryKeyInBothLanguages)
+{
+    const auto &texts = dashKitBuiltInTexts();
+    EXPECT_EQ(texts.size(), 101u);
+    const DashKitStrings english = DashKitStrings::forLanguage("en");
+    const DashKitStrings arabic = DashKitStrings::forLanguage("ar");
+    for (const DashKitText &text : texts) {
+        SCOPED_TRACE(text.key);
+        EXPECT_EQ(english.lookup(text.key), dashInterpolate(QString::fromUtf8(text.english), {}));
+        EXPECT_EQ(arabic.lookup(text.key), dashInterpolate(QString::fromUtf8(text.arabic), {}));
+    }
+}
+
+TEST(KitStrings, GettersReadTheirKeys)
+{
+    struct Row
+    {
+        const char *name;
+        QString english;
+        QString arabic;
+        std::function<QString(const DashKitStrings &)> read;
+    };
+    const Row rows[] = {
+        {"retry", "Retry", "إعادة المحاولة", [](auto &s) { return s.retry(); }},
+        {"page", "Page 2 of 9", "صفحة 2 من 9", [](auto &s) { return s.page(2, 9); }},
+        {"needsValue", "Needs a value", "هذا الحقل مطلوب", [](auto &s) { return s.needsValue(); }},
+        {"notANumber", "\"abc\" isn't a number", "\"abc\" ليس رقمًا",
+            [](auto &s) { return s.notANumber("abc"); }},
+        {"between", "Between 1 and 5 kg", "بين 1 و5 kg",
+            [](auto &s) { return s.between("1", "5", " kg"); }},
+        {"atLeast", "3 or more", "3 أو أكثر", [](auto &s) { return s.atLeast("3", ""); }},
+        {"timeUnreadable", "Couldn't read \"x\". Type it like 9:30, 930 or 9:30 pm.",
+            "تعذّرت قراءة \"x\". اكتبه مثل 9:30 أو 930 أو 9:30 م.",
+            [](auto &s) { return s.timeUnreadable("x"); }},
+        {"pasteSummary", "3 of 4 rows are valid", "3 من 4 صفوف صالحة",
+            [](auto &s) { return s.pasteSummary(3, 4); }},
+        {"createN", "Create 7", "إنشاء 7", [](auto &s) { return s.createN(7); }},
+        {"arabicLabel", "Name (ع)", "Name (عربي)", [](auto &s) { return s.arabicLabel("Name"); }},
+        {"export", "Export Excel", "تصدير إلى إكسل", [](auto &s) { return s.exportLabel(); }},
+        {"exportExcel", "Export Excel", "تصدير Excel", [](auto &s) { return s.exportExcel(); }},
+        {"rangeFrom", "From", "من", [](auto &s) { return s.rangeFrom(); }},
+        {"select", "Select…", "اختر…", [](auto &s) { return s.select(); }},
+        {"uploading", "Uploading...", "جاري الرفع...", [](auto &s) { return s.uploading(); }},
+    };
+    const DashKitStrings english = DashKitStrings::forLanguage("en");
+    const DashKitStrings arabic = DashKitStrings::forLanguage("ar");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.read(english), row.english);
+        EXPECT_EQ(row.read(arabic), row.arabic);
+    }
+}
+
+TEST(KitStrings, LanguageChoiceAndFallbacks)
+{
+    EXPECT_EQ(DashKitStrings::forLanguage("fr").retry(), "Retry");
+    EXPECT_EQ(DashKitStrings::forLanguage("").retry(), "Retry");
+    EXPECT_EQ(DashKitStrings::forLanguage("en").lookup("x.y"), "x.y");
+    EXPECT_EQ(DashKitStrings::forLanguage("ar").lookup("x.y"), "x.y");
+}
+
+TEST(KitStrings, InterpolationKeepsUnknownPlaceholders)
+{
+    EXPECT_EQ(dashInterpolate("A {{ current }} B", {{"current", 3}}), "A 3 B");
+    EXPECT_EQ(dashInterpolate("A {{missing}} B", {{"current", 3}}), "A {{missing}} B");
+}
+
+TEST(KitStrings, TranslatorGetsCountAsPluralCount)
+{
+    std::optional<qint64> seenCount;
+    QString seenKey;
+    const DashKitStrings strings = DashKitStrings::fromTranslator(
+        [&](const QString &key, const QVariantMap &, std::optional<qint64> count,
+            const std::optional<QString> &) {
+            seenKey = key;
+            seenCount = count;
+            return QStringLiteral("t");
+        });
+    EXPECT_EQ(strings.createN(4), "t");
+    EXPECT_EQ(seenKey, "grid.createN");
+    EXPECT_EQ(seenCount, 4);
+    (void)strings.page(1, 2);
+    EXPECT_FALSE(seenCount);
+}
+
+TEST(KitFormats, Money)
+{
+    const DashKitFormats en("en", "EGP");
+    EXPECT_EQ(en.money(123456), "EGP 1,234.56");
+    EXPECT_EQ(en.money(150000), "EGP 1,500.00");
+    EXPECT_EQ(en.money(150000, 0), "EGP 1,500");
+    EXPECT_EQ(en.money(-5), "\u2212EGP 0.05");
+    EXPECT_EQ(en.money(-1, 0), "EGP 0");
+    EXPECT_EQ(en.money(std::nullopt), "—");
+    // Halves round away from zero, as on a till receipt, not to the even neighbour.
+    EXPECT_EQ(en.money(250, 0), "EGP 3");
+    EXPECT_EQ(en.money(-250, 0), "\u2212EGP 3");
+    EXPECT_EQ(en.money(150, 0), "EGP 2");
+    EXPECT_EQ(en.figure(0.125), "0.13");
+    EXPECT_EQ(en.figure(2.5, 0), "3");
+    const DashKitFormats ar("ar", "EGP");
+    EXPECT_EQ(ar.money(123456), kLri + "1,234.56" + kPdi + " ج.م");
+    EXPECT_EQ(DashKitFormats("ar", "XYZ").currencyLabel(), "XYZ");
+    EXPECT_EQ(DashKitFormats("en", "SAR").currencyLabel(), "SAR");
+}
+
+TEST(KitFormats, CompactAndNumbers)
+{
+    const DashKitFormats en("en", "EGP");
+    EXPECT_EQ(en.moneyCompact(123456789), "EGP 1.2M");
+    EXPECT_EQ(en.moneyCompact(95000), "EGP 950");
+    EXPECT_EQ(en.moneyCompact(1200000), "EGP 12K");
+    EXPECT_EQ(en.moneyCompact(-4), "EGP 0");
+    EXPECT_EQ(en.number(-1234), "\u22121,234");
+    EXPECT_EQ(en.percent(0.256), "25.6%");
+    const DashKitFormats ar("ar", "EGP");
+    for (const QString &text : {ar.number(-1234.5), ar.percent(0.256), ar.numberCompact(15300),
+             ar.date(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), ar.time("21:30")}) {
+        for (const QChar c : text)
+            EXPECT_FALSE(c.unicode() >= 0x0660 && c.unicode() <= 0x0669) << text.toStdString();
+    }
+}
+
+TEST(KitFormats, DatesAndTimes)
+{
+    const DashKitFormats en("en", "EGP");
+    EXPECT_EQ(en.date(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "05 Mar 2024");
+    EXPECT_EQ(en.date(std::nullopt), "—");
+    EXPECT_EQ(en.monthYear(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "March 2024");
+    EXPECT_EQ(en.weekdaysShort(),
+        QStringList({"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"}));
+    EXPECT_EQ(en.time("9:05"), "09:05 AM");
+    EXPECT_EQ(en.time("21:30"), "09:30 PM");
+    EXPECT_EQ(en.time("00:15"), "12:15 AM");
+    EXPECT_EQ(en.time("12:00"), "12:00 PM");
+    EXPECT_EQ(en.time("9:5"), "");
+    EXPECT_EQ(en.time("930"), "");
+    EXPECT_EQ(DashKitFormats("ar").time("21:30"), "09:30 م");
+}
+
+TEST(KitFormats, FigureIsolationAndDirection)
+{
+    EXPECT_EQ(dashFigure("12:30"), kLri + "12:30" + kPdi);
+    EXPECT_EQ(dashFigure("ج.م 5"), "ج.م 5");
+    EXPECT_EQ(dashFigure(kLri + "5" + kPdi), kLri + "5" + kPdi);
+    EXPECT_FALSE(dashTextDirectionOf(""));
+    EXPECT_FALSE(dashTextDirectionOf("123"));
+    EXPECT_EQ(dashTextDirectionOf("12 abc"), Qt::LeftToRight);
+    EXPECT_EQ(dashTextDirectionOf("12 مرحبا"), Qt::RightToLeft);
+    EXPECT_EQ(dashLatinDigits("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u066A\u200F"), "1,234.5%");
+}
+
+TEST(KitScope, ScopeAndFallbacks)
+{
+    QWidget root;
+    QWidget *child = new QWidget(&root);
+    root.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+    child->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+    EXPECT_EQ(dashStrings(child).retry(), "إعادة المحاولة");
+    EXPECT_TRUE(dashFormats(child).arabic());
+    EXPECT_EQ(DashKitLocalizations::errorTextOf(child,
+                  std::make_exception_ptr(std::runtime_error("boom"))),
+        "boom");
+
+    DashKitLocalizations::install(&root,
+        DashKitLocalizations(DashKitStrings::forLanguage("en"), DashKitFormats("en", "SAR"),
+            [](std::exception_ptr) -> std::optional<QString> { return QStringLiteral("mapped"); }));
+    EXPECT_EQ(dashStrings(child).retry(), "Retry");
+    EXPECT_EQ(dashFormats(child).currency(), "SAR");
+    EXPECT_EQ(DashKitLocalizations::errorTextOf(child,
+                  std::make_exception_ptr(std::runtime_error("boom"))),
+        "mapped");
+}

@@ -1,0 +1,403 @@
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
+#include "kit/toast.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <QCoroTask>
+#include <QVariantAnimation>
+
+#include "design/icons.h"
+#include "design/tokens/motion.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+namespace {
+
+struct OverlayWindow
+{
+    QWidget window;
+    QLineEdit *field;
+    explicit OverlayWindow(int width = 1000)
+    {
+        window.resize(width, 700);
+        field = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+    }
+    DashOverlayLayer *layer() { return DashOverlayLayer::of(&window); }
+};
+
+void pressOverlayEscape()
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &escape);
+}
+
+QCoro::Task<void> awaitConfirm(DashOverlayRoute *route, std::optional<QVariant> *out)
+{
+    *out = co_await dashRouteResult(route);
+}
+
+} // namespace
+
+TEST(Overlays, DialogTrapsFocusAndEscapeDismisses)
+{
+    OverlayWindow w;
+    std::optional<QVariant> result = QVariant("unset");
+    DashOverlayRoute *route = showDashDialog(&w.window, [](DashOverlayRoute *) {
+        auto *box = new QWidget;
+        new QLineEdit(box);
+        box->setMinimumSize(300, 120);
+        return box;
+    });
+    route->onFinished([&](const std::optional<QVariant> &value) { result = value; });
+    ASSERT_EQ(w.layer()->count(), 1);
+    DashOverlayEntry *entry = w.layer()->top();
+    EXPECT_TRUE(entry->isAncestorOf(QApplication::focusWidget()));
+    // Focus cannot leave the dialog.
+    w.field->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(entry->isAncestorOf(QApplication::focusWidget()));
+    pressOverlayEscape();
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(w.layer()->count(), 0);
+    // Focus returns to the field.
+    EXPECT_EQ(QApplication::focusWidget(), w.field);
+}
+
+TEST(Overlays, BarrierDismissibleOnlyWhenAsked)
+{
+    OverlayWindow w;
+    DashOverlayRoute *route = showDashDialog(&w.window, [](DashOverlayRoute *) {
+        auto *box = new QWidget;
+        box->setMinimumSize(200, 100);
+        return box;
+    }, false);
+    bool finished = false;
+    route->onFinished([&](const auto &) { finished = true; });
+    QTest::mouseClick(w.layer()->top(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(finished);
+    route->pop(QVariant(42));
+    EXPECT_TRUE(finished);
+}
+
+TEST(Overlays, ConfirmAwaitsAndTurnsDismissalIntoFalse)
+{
+    OverlayWindow w;
+    std::optional<QVariant> answer;
+    DashOverlayRoute *route = showDashConfirm(&w.window, "Delete item?", "This cannot be undone.",
+        "Delete", {}, true);
+    QCoro::Task<void> task = awaitConfirm(route, &answer);
+    EXPECT_FALSE(answer.has_value());
+    // A barrier click dismisses: false, never none.
+    QTest::mouseClick(w.layer()->top(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, QVariant(false));
+
+    std::optional<QVariant> second;
+    DashOverlayRoute *again = showDashConfirm(&w.window, "Archive?", "", "Archive");
+    QCoro::Task<void> secondTask = awaitConfirm(again, &second);
+    auto *dialog = w.layer()->top()->surface()->findChild<DashConfirmDialog *>();
+    if (!dialog)
+        dialog = qobject_cast<DashConfirmDialog *>(w.layer()->top()->surface());
+    ASSERT_TRUE(dialog);
+    static_cast<DashButton *>(dialog->confirmButton())->activate();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, QVariant(true));
+}
+
+TEST(Overlays, ConfirmLayoutByWidth)
+{
+    struct Row
+    {
+        int width;
+        bool stacked;
+    };
+    for (const Row row : {Row{639, true}, Row{640, false}}) {
+        SCOPED_TRACE(row.width);
+        OverlayWindow w(row.width);
+        showDashConfirm(&w.window, "Leave?", "Unsaved changes", "Leave");
+        auto *dialog = qobject_cast<DashConfirmDialog *>(w.layer()->top()->surface());
+        ASSERT_TRUE(dialog);
+        QApplication::processEvents();
+        const QRect confirm = dialog->confirmButton()->geometry();
+        const QRect cancel = dialog->cancelButton()->geometry();
+        if (row.stacked) {
+            EXPECT_LT(confirm.top(), cancel.top());
+            EXPECT_EQ(confirm.width(), cancel.width());
+        } else {
+            EXPECT_EQ(confirm.top(), cancel.top());
+            EXPECT_GT(confirm.left(), cancel.left());
+        }
+        EXPECT_EQ(static_cast<DashButton *>(dialog->cancelButton())->label(), "Cancel");
+    }
+}
+
+TEST(Overlays, SidePanelGeometry)
+{
+    EXPECT_EQ(dashSidePanelRect(QSize(400, 800), 480, false), QRect(40, 0, 360, 800));
+    EXPECT_EQ(dashSidePanelRect(QSize(1200, 800), 480, false), QRect(720, 0, 480, 800));
+    EXPECT_EQ(dashSidePanelRect(QSize(1200, 800), 480, true), QRect(0, 0, 480, 800));
+}
+
+TEST(Overlays, SurfaceAdaptsToItsScope)
+{
+    OverlayWindow w;
+    DashSurface *inPanel = nullptr;
+    showDashSidePanel(&w.window, [&](DashOverlayRoute *route) {
+        DashSurfaceSpec spec;
+        spec.title = "Edit";
+        spec.body = new QLabel("body");
+        spec.actions = {new DashButton("Save")};
+        inPanel = new DashSurface(spec, route);
+        return inPanel;
+    });
+    ASSERT_TRUE(inPanel);
+    inPanel->ensureBuilt();
+    EXPECT_EQ(inPanel->mode(), DashSurfaceMode::Panel);
+    ASSERT_TRUE(inPanel->closeButton());
+    EXPECT_EQ(inPanel->closeButton()->accessibleName(), "Close");
+    inPanel->closeButton()->activate();
+    EXPECT_EQ(w.layer()->count(), 0);
+
+    DashSurfaceSpec bare;
+    bare.title = "Alone";
+    bare.showClose = false;
+    DashSurface outside(bare);
+    outside.ensureBuilt();
+    EXPECT_EQ(outside.mode(), DashSurfaceMode::Dialog);
+    EXPECT_EQ(outside.closeButton(), nullptr);
+}
+
+TEST(Toasts, ThreeNewestStayNewestOnTop)
+{
+    OverlayWindow w;
+    DashToastHandle first = DashToast::success(&w.window, "One");
+    DashToast::info(&w.window, "Two");
+    DashToast::warning(&w.window, "Three");
+    DashToastHandle fourth = DashToast::error(&w.window, "Four", "details");
+    DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->entries().size(), 3u);
+    EXPECT_EQ(layer->entries().front()->title, "Four");
+    EXPECT_FALSE(first.isShown());
+    EXPECT_EQ(first.timer(), nullptr);
+    EXPECT_TRUE(fourth.isShown());
+    EXPECT_EQ(fourth.timer()->interval(), 4000);
+}
+
+TEST(Toasts, LoadingUpdateAndDismiss)
+{
+    OverlayWindow w;
+    DashToastHandle progress = DashToast::loading(&w.window, "Saving…");
+    EXPECT_EQ(progress.timer(), nullptr);
+    progress.update(DashToastKind::Loading, "Still saving…");
+    EXPECT_EQ(progress.timer(), nullptr);
+    progress.update(DashToastKind::Success, "Saved");
+    ASSERT_TRUE(progress.timer());
+    EXPECT_TRUE(progress.timer()->isActive());
+    QMetaObject::invokeMethod(progress.timer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(progress.isShown());
+    // The last toast gone, the layer goes too.
+    EXPECT_EQ(DashToastLayer::of(&w.window, false), nullptr);
+}
+
+TEST(Toasts, ActionRunsOnceAndRemoves)
+{
+    OverlayWindow w;
+    int retries = 0;
+    DashToastOptions options;
+    options.kind = DashToastKind::Error;
+    options.actionLabel = "Retry";
+    options.onAction = [&] { ++retries; };
+    options.durationMs = 10000;
+    DashToastHandle handle = DashToast::show(&w.window, "Failed", options);
+    EXPECT_EQ(handle.timer()->interval(), 10000);
+    DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+    DashPressable *action = nullptr;
+    for (DashPressable *p : layer->findChildren<DashPressable *>())
+        if (p->accessibleName() == "Retry")
+            action = p;
+    ASSERT_TRUE(action);
+    action->activate();
+    EXPECT_EQ(retries, 1);
+    EXPECT_FALSE(handle.isShown());
+}
+
+TEST(Overlays, SidePanelSlidesFromTheEndEdgeUnlessMotionIsReduced)
+{
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        OverlayWindow w;
+        w.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        showDashSidePanel(&w.window, [](DashOverlayRoute *) {
+            auto *box = new QWidget;
+            box->setMinimumSize(100, 100);
+            return box;
+        });
+        DashOverlayEntry *entry = w.layer()->top();
+        ASSERT_TRUE(entry->transition());
+        EXPECT_EQ(entry->transition()->duration(), 320);
+        entry->transition()->pause();
+        entry->transition()->setCurrentTime(0);
+        const QRect start = entry->surface()->geometry();
+        // At the start the panel sits one full width beyond the end edge.
+        if (rtl)
+            EXPECT_LE(start.right(), 0);
+        else
+            EXPECT_GE(start.left(), w.window.width());
+        entry->transition()->setCurrentTime(320);
+        EXPECT_EQ(entry->surface()->geometry(), dashSidePanelRect(w.window.size(), 480, rtl));
+    }
+    velto::design::DashMotion::setReduced(true);
+    OverlayWindow w;
+    showDashDialog(&w.window, [](DashOverlayRoute *) { return new QLabel("x"); });
+    EXPECT_EQ(w.layer()->top()->transition(), nullptr);
+    velto::design::DashMotion::setReduced(false);
+}
+
+TEST(Toasts, CardsKeepTheirPlaceAndFadeInUnlessReduced)
+{
+    OverlayWindow w;
+    DashToast::info(&w.window, "First");
+    DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+    ASSERT_EQ(layer->cards().size(), 1u);
+    QWidget *first = layer->cards()[0];
+    EXPECT_NE(first->graphicsEffect(), nullptr);
+    DashToast::info(&w.window, "Second");
+    ASSERT_EQ(layer->cards().size(), 2u);
+    // The older card is the same widget, now under the newer one.
+    EXPECT_EQ(layer->cards()[1], first);
+    velto::design::DashMotion::setReduced(true);
+    DashToast::info(&w.window, "Third");
+    EXPECT_EQ(layer->cards()[0]->graphicsEffect(), nullptr);
+    velto::design::DashMotion::setReduced(false);
+}
+
+// Start and end paddings follow the reading direction: the title keeps its 24-pixel start
+// padding on the right in Arabic, and the close button its 8-pixel end padding on the left.
+TEST(Overlays, SurfaceHeaderPaddingFollowsDirection)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        QWidget host;
+        host.setLayoutDirection(direction);
+        host.resize(512, 300);
+        DashSurfaceSpec spec;
+        spec.title = "Rename";
+        auto *surface = new DashSurface(spec, nullptr, &host);
+        surface->setGeometry(0, 0, 512, 300);
+        host.show();
+        QApplication::processEvents();
+        QLabel *title = nullptr;
+        for (QLabel *label : surface->findChildren<QLabel *>())
+            if (label->text() == "Rename")
+                title = label;
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(surface->closeButton());
+        const QRect close = surface->closeButton()->geometry();
+        if (direction == Qt::LeftToRight) {
+            EXPECT_EQ(title->geometry().left(), 24);
+            EXPECT_EQ(512 - 1 - close.right(), 8);
+        } else {
+            EXPECT_EQ(512 - 1 - title->geometry().right(), 24);
+            EXPECT_EQ(close.left(), 8);
+        }
+    }
+}
+
+TEST(Toasts, CardPaddingFollowsDirection)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        OverlayWindow w;
+        w.window.setLayoutDirection(direction);
+        DashToast::success(&w.window, "Saved");
+        DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+        ASSERT_TRUE(layer);
+        QApplication::processEvents();
+        const std::vector<QWidget *> cards = layer->cards();
+        ASSERT_EQ(cards.size(), 1u);
+        QWidget *card = cards.front();
+        QWidget *mark = nullptr;
+        for (QWidget *child : card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (dynamic_cast<velto::design::VeltoIcon *>(child))
+                mark = child;
+        ASSERT_TRUE(mark);
+        // 16 pixels before the leading mark, 4 after the close control, on the reading sides.
+        if (direction == Qt::LeftToRight)
+            EXPECT_EQ(mark->geometry().left(), 16);
+        else
+            EXPECT_EQ(card->width() - 1 - mark->geometry().right(), 16);
+    }
+}
+
+// Escape is the dismiss action of an overlay: it closes a dialog only when the dialog may be
+// dismissed. A search box inside closes a dismissible dialog rather than clearing itself, and
+// clears itself inside one that may not be dismissed.
+TEST(Overlays, EscapeDismissesOnlyDismissibleDialogs)
+{
+    for (const bool dismissible : {true, false}) {
+        SCOPED_TRACE(dismissible);
+        // Declared before the window, which may still report while it closes.
+        bool finished = false;
+        QStringList reports;
+        OverlayWindow w;
+        DashSearchInput *search = nullptr;
+        DashOverlayRoute *route = showDashDialog(&w.window, [&](DashOverlayRoute *) {
+            auto *box = new QWidget;
+            search = new DashSearchInput(QString(), box);
+            box->setMinimumSize(300, 120);
+            return box;
+        }, dismissible);
+        route->onFinished([&](const auto &) { finished = true; });
+        ASSERT_TRUE(search);
+        search->setOnChanged([&](const QString &q) { reports << q; });
+        QLineEdit *edit = search->input()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, "ab");
+        reports.clear();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(edit, &escape);
+        EXPECT_EQ(finished, dismissible);
+        if (dismissible) {
+            EXPECT_TRUE(reports.isEmpty());
+        } else {
+            EXPECT_EQ(reports, QStringList({""}));
+            EXPECT_EQ(w.layer()->count(), 1);
+        }
+    }
+}
+
+// A body padding is given by start and end: its left value is the start side in both directions.
+TEST(Overlays, SurfaceBodyPaddingIsDirectional)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        QWidget host;
+        host.setLayoutDirection(direction);
+        DashSurfaceSpec spec;
+        spec.title = "Notes";
+        spec.showClose = false;
+        spec.body = new QLabel("body");
+        spec.bodyPadding = QMargins(40, 8, 4, 8);
+        auto *surface = new DashSurface(spec, nullptr, &host);
+        surface->setGeometry(0, 0, 400, 300);
+        host.resize(400, 300);
+        host.show();
+        QApplication::processEvents();
+        QWidget *body = spec.body;
+        const QRect inSurface(body->mapTo(surface, QPoint(0, 0)), body->size());
+        const int startGap = direction == Qt::LeftToRight ? inSurface.left()
+                                                          : 399 - inSurface.right();
+        EXPECT_EQ(startGap, 40);
+    }
+}

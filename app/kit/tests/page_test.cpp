@@ -1,0 +1,221 @@
+#include "kit/buttons.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/page_storage.h"
+#include "kit/page.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+TEST(PagePadding, ByWindowWidth)
+{
+    struct Row
+    {
+        double width;
+        int side, top, bottom;
+    };
+    const Row rows[] = {{700, 24, 12, 32}, {1024, 32, 16, 32}, {600, 16, 12, 32}, {639, 16, 12, 32},
+        {640, 24, 12, 32}, {1023, 24, 12, 32}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.width);
+        const DashPagePadding padding = dashPagePadding(row.width, false);
+        EXPECT_EQ(padding.side, row.side);
+        EXPECT_EQ(padding.top, row.top);
+        EXPECT_EQ(padding.bottom, row.bottom);
+    }
+    const DashPagePadding embedded = dashPagePadding(1200, true);
+    EXPECT_EQ(embedded.side + embedded.top + embedded.bottom, 0);
+    EXPECT_EQ(dashPageWidthMax(DashPageWidth::Reading), 880);
+}
+
+TEST(PageRefresh, SecondTriggerJoinsTheRunningOne)
+{
+    int runs = 0;
+    std::function<void()> finish;
+    DashPageRefresh refresh([&](std::function<void()> finished) {
+        ++runs;
+        finish = std::move(finished);
+    });
+    int changes = 0;
+    QObject::connect(&refresh, &DashPageRefresh::changed, [&] { ++changes; });
+    refresh.refresh();
+    refresh.refresh();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(refresh.refreshing());
+    finish();
+    EXPECT_FALSE(refresh.refreshing());
+    EXPECT_EQ(changes, 2);
+    refresh.go();
+    EXPECT_EQ(runs, 2);
+    // Disposed while running: the action still completes and nobody is told.
+    refresh.dispose();
+    finish();
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(PageRefresh, UsesTheNewestPullIndicator)
+{
+    int runs = 0;
+    std::function<void()> finish;
+    DashPageRefresh refresh([&](std::function<void()> finished) {
+        ++runs;
+        finish = std::move(finished);
+    });
+    QWidget host;
+    auto *older = new DashPullIndicator(&host);
+    auto *newer = new DashPullIndicator(&host);
+    older->bind(&refresh);
+    newer->bind(&refresh);
+    refresh.refresh();
+    EXPECT_TRUE(newer->playing());
+    EXPECT_FALSE(older->playing());
+    finish();
+    EXPECT_FALSE(newer->playing());
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(PageScaffold, FillPageShowsBusyRefreshButton)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    std::function<void()> finish;
+    DashPageRefresh refresh([&](std::function<void()> finished) { finish = std::move(finished); });
+    DashPageRefresh::install(&window, &refresh);
+    auto *layout = new QVBoxLayout(&window);
+    int backs = 0;
+    DashPageHeaderSpec spec;
+    spec.title = "Floor plan";
+    spec.onBack = [&] { ++backs; };
+    auto *page = new DashPageScaffold(spec, new QLabel("body"), DashPageWidth::Full, true);
+    layout->addWidget(page);
+    window.show();
+    ASSERT_TRUE(page->header()->refreshButton());
+    EXPECT_EQ(page->header()->refreshButton()->accessibleName(), "Refresh");
+    ASSERT_TRUE(page->header()->backButton());
+    EXPECT_EQ(page->header()->backButton()->accessibleName(), "Back");
+    page->header()->backButton()->activate();
+    EXPECT_EQ(backs, 1);
+    page->header()->refreshButton()->activate();
+    EXPECT_TRUE(page->header()->refreshButton()->loading());
+    finish();
+    EXPECT_FALSE(page->header()->refreshButton()->loading());
+    EXPECT_EQ(page->padding().side, 32);
+    EXPECT_EQ(page->scrollArea(), nullptr);
+}
+
+TEST(PageScaffold, EmbeddedHeaderHasNoBackOrRefresh)
+{
+    QWidget window;
+    DashEmbeddedPages::mark(&window);
+    DashPageRefresh refresh([](std::function<void()> finished) { finished(); });
+    DashPageRefresh::install(&window, &refresh);
+    auto *layout = new QVBoxLayout(&window);
+    DashPageHeaderSpec spec;
+    spec.title = "Taxes";
+    spec.onBack = [] {};
+    auto *page = new DashPageScaffold(spec, new QLabel("body"), DashPageWidth::Reading, true);
+    layout->addWidget(page);
+    window.show();
+    EXPECT_EQ(page->header()->backButton(), nullptr);
+    EXPECT_EQ(page->header()->refreshButton(), nullptr);
+    EXPECT_EQ(page->padding().side, 0);
+}
+
+TEST(PageScaffold, RemembersScrollOffsetOnceContentAllowsIt)
+{
+    auto bucket = std::make_shared<DashPageBucket>();
+    bucket->write("dash.page.scroll", 1200.0);
+    QWidget window;
+    window.resize(1024, 600);
+    DashPageStorage::install(&window, bucket);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QWidget;
+    body->setFixedHeight(800);
+    DashPageHeaderSpec spec;
+    spec.title = "Orders";
+    auto *page = new DashPageScaffold(spec, body);
+    layout->addWidget(page);
+    window.show();
+    QApplication::processEvents();
+    // The content is too short for 1200: the offset waits.
+    EXPECT_EQ(page->pendingOffset(), 1200);
+    body->setFixedHeight(3000);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(page->pendingOffset());
+    EXPECT_EQ(page->scrollArea()->verticalScrollBar()->value(), 1200);
+    page->scrollArea()->verticalScrollBar()->setValue(300);
+    EXPECT_EQ(bucket->read("dash.page.scroll").toDouble(), 300.0);
+}
+
+TEST(PageScaffold, SystemBackRunsBackUnlessAnOverlayIsOpen)
+{
+    QWidget window;
+    window.resize(1024, 700);
+    auto *layout = new QVBoxLayout(&window);
+    int backs = 0;
+    DashPageHeaderSpec spec;
+    spec.title = "Order";
+    spec.onBack = [&] { ++backs; };
+    auto *page = new DashPageScaffold(spec, new QLabel("body"));
+    layout->addWidget(page);
+    window.show();
+    QApplication::processEvents();
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+    QApplication::sendEvent(&window, &back);
+    EXPECT_EQ(backs, 1);
+    QKeyEvent altLeft(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+    QApplication::sendEvent(&window, &altLeft);
+    EXPECT_EQ(backs, 2);
+    // With a dialog open the back action is the dialog's.
+    auto *surface = new QWidget;
+    surface->setMinimumSize(100, 100);
+    DashOverlayOptions options;
+    options.onDismiss = [] {};
+    DashOverlayLayer::of(&window)->push(surface, options);
+    QApplication::sendEvent(&window, &back);
+    EXPECT_EQ(backs, 2);
+}
+
+// Crossing the phone breakpoint while the page is open switches the header to the phone title
+// and back, keeping the back button and the caller's actions.
+TEST(PageScaffold, HeaderFollowsThePhoneBreakpointOnResize)
+{
+    QWidget window;
+    window.resize(1024, 700);
+    auto *layout = new QVBoxLayout(&window);
+    DashPageHeaderSpec spec;
+    spec.title = "Menu items";
+    int backs = 0;
+    spec.onBack = [&] { ++backs; };
+    auto *action = new DashButton("New item");
+    auto *hiddenAction = new DashButton("Import");
+    hiddenAction->hide();
+    spec.actions = {action, hiddenAction};
+    auto *page = new DashPageScaffold(spec, new QLabel("body"));
+    layout->addWidget(page);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(page->header()->titleLabel());
+    EXPECT_EQ(page->header()->titleLabel()->font().pixelSize(), 28);
+    window.resize(700, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(page->header()->titleLabel());
+    EXPECT_EQ(page->header()->titleLabel()->font().pixelSize(), 24);
+    EXPECT_TRUE(action->isVisibleTo(&window));
+    EXPECT_FALSE(hiddenAction->isVisibleTo(&window));
+    EXPECT_TRUE(page->header()->isAncestorOf(action));
+    ASSERT_TRUE(page->header()->backButton());
+    page->header()->backButton()->activate();
+    EXPECT_EQ(backs, 1);
+    window.resize(1024, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(page->header()->titleLabel()->font().pixelSize(), 28);
+    EXPECT_TRUE(action->isVisibleTo(&window));
+}

@@ -1,0 +1,234 @@
+#include "kit/buttons.h"
+#include "kit/foundation/popover.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+namespace {
+
+DashPopoverGeometry screenGeometry(QRectF anchor)
+{
+    DashPopoverGeometry g;
+    g.anchor = anchor;
+    g.screen = QSizeF(1000, 800);
+    g.overlay = QRectF(0, 0, 1000, 800);
+    g.width = 200;
+    g.maxHeight = 360;
+    return g;
+}
+
+struct Harness
+{
+    QWidget window;
+    DashButton *anchor = nullptr;
+    QPushButton *other = nullptr;
+    int otherClicks = 0;
+
+    Harness()
+    {
+        window.resize(800, 600);
+        anchor = new DashButton("Open", &window);
+        anchor->move(100, 100);
+        anchor->resize(120, 44);
+        anchor->setAction([] {});
+        other = new QPushButton("Other", &window);
+        other->setGeometry(600, 500, 100, 40);
+        QObject::connect(other, &QPushButton::clicked, [this] { ++otherClicks; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+};
+
+} // namespace
+
+TEST(PopoverPlacement, BelowAboveAndTies)
+{
+    // Plenty of room below.
+    auto below = dashPlacePopover(screenGeometry(QRectF(100, 100, 80, 40)), 200);
+    EXPECT_EQ(below.surface.top(), 148);
+    // Near the bottom: a tall surface opens above.
+    auto above = dashPlacePopover(screenGeometry(QRectF(100, 700, 80, 40)), 300);
+    EXPECT_EQ(above.surface.bottom(), 692);
+    // Equal room on both sides and fitting neither: below wins.
+    DashPopoverGeometry tight = screenGeometry(QRectF(100, 380, 80, 40));
+    auto tie = dashPlacePopover(tight, 1000);
+    EXPECT_EQ(tie.surface.top(), 428);
+    EXPECT_EQ(tie.heightCap, 360);
+}
+
+TEST(PopoverPlacement, HeightCapNeverBelow120)
+{
+    DashPopoverGeometry g = screenGeometry(QRectF(100, 40, 80, 40));
+    g.screen = QSizeF(1000, 120);
+    g.overlay = QRectF(0, 0, 1000, 120);
+    EXPECT_EQ(dashPlacePopover(g, 500).heightCap, 120);
+}
+
+TEST(PopoverPlacement, AlignmentAndScreenEdges)
+{
+    DashPopoverGeometry g = screenGeometry(QRectF(300, 100, 100, 40));
+    g.align = DashPopoverAlign::Start;
+    EXPECT_EQ(dashPlacePopover(g, 100).surface.left(), 300);
+    g.rightToLeft = true;
+    // In right-to-left text, start lines up the right edges.
+    EXPECT_EQ(dashPlacePopover(g, 100).surface.right(), 400);
+    g.align = DashPopoverAlign::End;
+    EXPECT_EQ(dashPlacePopover(g, 100).surface.left(), 300);
+    g.rightToLeft = false;
+    g.anchor = QRectF(950, 100, 40, 40);
+    g.align = DashPopoverAlign::Start;
+    // Pushed back to 16 from the edge.
+    EXPECT_EQ(dashPlacePopover(g, 100).surface.right(), 1000 - 16);
+    g.screen = QSizeF(150, 800);
+    g.anchor = QRectF(10, 100, 40, 40);
+    const auto narrow = dashPlacePopover(g, 100).surface;
+    EXPECT_EQ(narrow.left(), 16);
+    EXPECT_EQ(narrow.width(), 150 - 32);
+}
+
+TEST(PopoverController, NotifiesOnlyOnChange)
+{
+    DashPopoverController controller;
+    int changes = 0;
+    QObject::connect(&controller, &DashPopoverController::changed, [&] { ++changes; });
+    controller.close();
+    EXPECT_EQ(changes, 0);
+    controller.open();
+    controller.open();
+    EXPECT_EQ(changes, 1);
+    controller.toggle();
+    EXPECT_FALSE(controller.isOpen());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(Popover, EscapeAndOutsideClickClose)
+{
+    Harness h;
+    DashPopover popover(h.anchor, [](DashPopoverController *) {
+        auto *content = new QLineEdit;
+        content->setMinimumSize(200, 100);
+        return content;
+    });
+    popover.controller()->open();
+    ASSERT_TRUE(popover.isShown());
+    QWidget *surface = popover.surface();
+    ASSERT_TRUE(surface);
+    // Focus moved into the content.
+    EXPECT_TRUE(surface->isAncestorOf(QApplication::focusWidget())) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    // Below the anchor with an 8-pixel gap.
+    EXPECT_EQ(surface->mapTo(&h.window, QPoint(0, 0)).y(), 100 + 44 + 8) << surface->geometry().x() << "," << surface->geometry().y() << " " << surface->width() << "x" << surface->height() << " layer " << surface->parentWidget()->parentWidget()->geometry().width();
+    // Escape (also as a repeat) closes.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(QApplication::focusWidget(), &escape);
+    EXPECT_FALSE(popover.controller()->isOpen());
+    QApplication::processEvents();
+
+    popover.controller()->open();
+    // A click on the surface keeps it open.
+    QTest::mouseClick(popover.surface(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(popover.controller()->isOpen());
+    // A click elsewhere closes it and does not reach the control under it.
+    QWidget *layer = h.window.findChild<DashOverlayLayer *>();
+    ASSERT_TRUE(layer);
+    QWidget *target = layer->childAt(h.other->geometry().center());
+    ASSERT_TRUE(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(layer, h.other->geometry().center()));
+    EXPECT_FALSE(popover.controller()->isOpen());
+    EXPECT_EQ(h.otherClicks, 0);
+    // Focus returns to the anchor's window content.
+    QApplication::processEvents();
+}
+
+TEST(Menu, CheckRowsKeepOpenAndDisabledRows)
+{
+    Harness h;
+    int taps = 0;
+    int disabledTaps = 0;
+    DashMenuItem check;
+    check.label = "Name";
+    check.checked = true;
+    check.keepOpen = true;
+    check.onTap = [&] { ++taps; };
+    DashMenuItem disabled;
+    disabled.label = "Nope";
+    disabled.enabled = false;
+    disabled.onTap = [&] { ++disabledTaps; };
+    DashMenuItem plain;
+    plain.label = "Go";
+    plain.onTap = [&] { ++taps; };
+    DashMenu menu(h.anchor, {check, DashMenuItem::separator(), disabled, plain});
+    menu.controller()->open();
+    QWidget *surface = menu.surface();
+    ASSERT_TRUE(surface);
+    const auto rows = surface->findChildren<DashPressable *>();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0]->checked(), true);
+    rows[0]->activate();
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(menu.controller()->isOpen());
+    EXPECT_EQ(rows[0]->checked(), false);
+    rows[1]->activate();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(rows[1], &enter);
+    EXPECT_EQ(disabledTaps, 0);
+    rows[2]->activate();
+    EXPECT_EQ(taps, 2);
+    EXPECT_FALSE(menu.controller()->isOpen());
+}
+
+TEST(ExportButton, PlainMenuAndDisabled)
+{
+    Harness h;
+    int excel = 0;
+    int csv = 0;
+    auto *plain = new DashExportButton([&] { ++excel; }, {}, &h.window);
+    EXPECT_EQ(plain->button()->label(), "Export Excel");
+    plain->button()->activate();
+    EXPECT_EQ(excel, 1);
+    plain->setExportEnabled(false);
+    plain->button()->activate();
+    EXPECT_EQ(excel, 1);
+
+    auto *both = new DashExportButton([&] { ++excel; }, [&] { ++csv; }, &h.window);
+    both->show();
+    both->button()->activate();
+    ASSERT_TRUE(both->menu()->controller()->isOpen());
+    const auto rows = both->menu()->surface()->findChildren<DashPressable *>();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1]->accessibleName(), "Export CSV");
+    rows[1]->activate();
+    EXPECT_EQ(csv, 1);
+    EXPECT_FALSE(both->menu()->controller()->isOpen());
+    both->setExportEnabled(false);
+    both->button()->activate();
+    EXPECT_FALSE(both->menu()->controller()->isOpen());
+}
+
+TEST(Menu, ArrowKeysMoveBetweenRows)
+{
+    Harness h;
+    DashMenuItem a;
+    a.label = "One";
+    a.onTap = [] {};
+    DashMenuItem b;
+    b.label = "Two";
+    b.onTap = [] {};
+    DashMenu menu(h.anchor, {a, DashMenuItem::separator(), b});
+    menu.controller()->open();
+    const auto rows = menu.surface()->findChildren<DashPressable *>();
+    ASSERT_EQ(rows.size(), 2);
+    rows[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rows[0], Qt::Key_Down);
+    EXPECT_TRUE(rows[1]->hasFocus());
+    QTest::keyClick(rows[1], Qt::Key_Down);
+    EXPECT_TRUE(rows[1]->hasFocus());
+    QTest::keyClick(rows[1], Qt::Key_Up);
+    EXPECT_TRUE(rows[0]->hasFocus());
+}

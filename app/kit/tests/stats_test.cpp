@@ -1,0 +1,147 @@
+// Stats: figure candidates and fitting, the count-up, stat cards, the strip's columns, progress.
+
+#include "kit/foundation/l10n.h"
+#include "kit/stats.h"
+
+#include "design/tokens/motion.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+TEST(StatFigures, CandidatesDropRepeats)
+{
+    const DashKitFormats formats("en", "EGP");
+    // A count below 1000: the compact text equals the plain one, so one form only.
+    EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 999).size(), 1);
+    EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 12345).size(), 2);
+    EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Percent, 0.1234).size(), 1);
+    const QStringList money = dashStatCandidates(formats, DashStatFormat::Money, 123456789);
+    ASSERT_EQ(money.size(), 3);
+    EXPECT_EQ(money[0], formats.money(123456789));
+    EXPECT_EQ(money[1], formats.money(123456789, 0));
+    EXPECT_EQ(money[2], formats.moneyCompact(123456789));
+    // Whole pounds: the no-decimals form equals the full one only when it prints the same.
+    EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 12.6)[0], formats.number(13));
+}
+
+TEST(StatFigures, FittingPrefersLongerFormsAtSmallerSizes)
+{
+    const QStringList texts{"EGP 1,234,567.89", "EGP 1,234,568", "EGP 1.2M"};
+    const std::vector<double> sizes{24, 20, 16};
+    // Width is characters × size / 2 in this fake measure.
+    const auto measure = [](const QString &text, double size) { return text.size() * size / 2; };
+    struct Row
+    {
+        double width;
+        int text;
+        int size;
+    };
+    const Row rows[] = {
+        {1000, 0, 0},
+        {16 * 20 / 2, 0, 1},  // the full text at the second size
+        {16 * 16 / 2, 0, 2},  // the full text at the smallest size
+        {120, 1, 2},          // then the whole-unit form
+        {8 * 20 / 2, 2, 1},   // then the compact form
+        {1, 2, 2},            // nothing fits: the last form at the last size
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.width);
+        const DashFigureFit fit = dashFitFigure(texts, sizes, row.width, measure);
+        EXPECT_EQ(fit.text, row.text);
+        EXPECT_EQ(fit.size, row.size);
+    }
+}
+
+TEST(StatFigures, NarrowMoneyFigureShortensAndOffersTheFullText)
+{
+    QWidget window;
+    auto *value = new DashStatValue(&window);
+    value->setValue(987654321, "Month to date", DashStatFormat::Money, {24, 22, 20, 18, 16});
+    value->resize(1000, 32);
+    window.show();
+    EXPECT_FALSE(value->shortened());
+    EXPECT_FALSE(value->isActive());
+    value->resize(60, 32);
+    EXPECT_TRUE(value->shortened());
+    EXPECT_TRUE(value->isActive());
+    EXPECT_EQ(value->accessibleName(), "Month to date: " + value->fullText());
+    EXPECT_NE(value->shownText(), value->fullText());
+}
+
+TEST(StatFigures, CountUpRunsOnceAndJumpsToNewValues)
+{
+    velto::design::DashMotion::setReduced(false);
+    EXPECT_DOUBLE_EQ(dashCountUp(0), 0);
+    EXPECT_DOUBLE_EQ(dashCountUp(1), 1);
+    EXPECT_GT(dashCountUp(0.5), 0.5);
+    QWidget window;
+    auto *number = new DashAnimatedNumber(&window);
+    number->setValue(1000);
+    window.show();
+    ASSERT_EQ(number->animation()->state(), QAbstractAnimation::Running);
+    number->animation()->pause();
+    number->animation()->setCurrentTime(550);
+    EXPECT_GT(number->shownValue(), 0);
+    EXPECT_LT(number->shownValue(), 1000);
+    number->setValue(2000);
+    EXPECT_DOUBLE_EQ(number->shownValue(), 2000);
+    velto::design::DashMotion::setReduced(true);
+    QWidget still;
+    auto *instant = new DashAnimatedNumber(&still);
+    instant->setValue(42);
+    still.show();
+    EXPECT_DOUBLE_EQ(instant->shownValue(), 42);
+    velto::design::DashMotion::setReduced(false);
+}
+
+TEST(StatCards, DashChipAndCompactStrips)
+{
+    DashStatCardSpec spec;
+    spec.label = "Refunds";
+    DashStatCard blank(spec);
+    ASSERT_NE(blank.valueTextLabel(), nullptr);
+    EXPECT_EQ(blank.valueTextLabel()->text(), QString::fromUtf8("—"));
+    EXPECT_FALSE(blank.hasFooter());
+    spec.delta = 0.0;
+    DashStatCard flat(spec);
+    EXPECT_TRUE(flat.chipUp());
+    EXPECT_TRUE(flat.hasFooter());
+    spec.delta = -0.05;
+    DashStatCard down(spec);
+    EXPECT_FALSE(down.chipUp());
+    EXPECT_EQ(down.chipText(), DashKitFormats().percent(0.05));
+
+    struct Row
+    {
+        double width;
+        int count;
+        int columns;
+    };
+    const Row rows[] = {{1024, 4, 4}, {800, 4, 2}, {600, 4, 2}, {1024, 5, 5}, {800, 5, 3}, {600, 5, 2},
+        {1024, 6, 6}, {800, 6, 3}, {1024, 3, 3}, {600, 1, 1}, {1024, 8, 4}, {700, 7, 2}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 wide, %2 items").arg(row.width).arg(row.count).toStdString());
+        EXPECT_EQ(DashLedgerStrip::columns(row.width, row.count), row.columns);
+    }
+    std::vector<DashLedgerItem> four(4);
+    std::vector<DashLedgerItem> five(5);
+    EXPECT_FALSE(DashLedgerStrip(four).compact());
+    EXPECT_TRUE(DashLedgerStrip(five).compact());
+    EXPECT_FALSE(DashLedgerStrip(five, false).compact());
+}
+
+TEST(StatCards, ProgressFraction)
+{
+    EXPECT_DOUBLE_EQ(DashProgressBar::fractionOf(5, 0), 1);
+    EXPECT_DOUBLE_EQ(DashProgressBar::fractionOf(0.5, 0), 0.5);
+    EXPECT_DOUBLE_EQ(DashProgressBar::fractionOf(150, 100), 1);
+    EXPECT_DOUBLE_EQ(DashProgressBar::fractionOf(-3, 100), 0);
+    DashProgressBar bar;
+    bar.setProgress(62.4, 100);
+    EXPECT_EQ(bar.valueText(), "62%");
+}

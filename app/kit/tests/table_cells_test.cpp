@@ -1,0 +1,228 @@
+// Widget cells of the data table: created only for rows in view, recycled while scrolling, bound
+// to the row they stand for, and mirrored in right-to-left layouts.
+
+#include "kit/table.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+namespace {
+
+struct CellHarness
+{
+    QWidget window;
+    DashDataTable *table;
+    int created = 0;
+    std::vector<bool> enabled;
+
+    explicit CellHarness(int count, Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        window.setLayoutDirection(direction);
+        window.resize(900, 600);
+        table = new DashDataTable(&window);
+        table->setGeometry(0, 0, 900, 600);
+        enabled.assign(std::size_t(count), false);
+        DashColumn name;
+        name.key = "name";
+        name.label = "Name";
+        name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+        DashColumn on;
+        on.key = "on";
+        on.label = "On";
+        on.width = 120;
+        on.createCell = [this](QWidget *parent) {
+            ++created;
+            auto *box = new QCheckBox(parent);
+            QObject::connect(box, &QCheckBox::toggled, box, [this, box](bool checked) {
+                enabled[std::size_t(box->property("row").toInt())] = checked;
+            });
+            return box;
+        };
+        on.bindCell = [this](QWidget *cell, int row, const DashCellContext &) {
+            auto *box = static_cast<QCheckBox *>(cell);
+            box->setProperty("row", row);
+            QSignalBlocker block(box);
+            box->setChecked(enabled[std::size_t(row)]);
+            box->setText(QStringLiteral("#%1").arg(row));
+        };
+        table->setColumns({name, on});
+        table->setLoadMore(DashLoadMore{false, false, {}, {}});
+        table->setRows(count, [](int row) { return row; });
+        window.show();
+        QApplication::processEvents();
+    }
+
+    DashTableGrid *grid() const { return table->grid(); }
+    QCheckBox *box(int position) const
+    {
+        return qobject_cast<QCheckBox *>(grid()->cellWidget(position, "on"));
+    }
+};
+
+} // namespace
+
+TEST(TableCells, OnlyRowsInViewGetWidgetsAndScrollingRecyclesThem)
+{
+    CellHarness h(2000);
+    const int visibleRows = h.grid()->viewport()->height() / DashTableGrid::kRowPitch + 2;
+    EXPECT_GT(h.created, 0);
+    EXPECT_LE(h.created, visibleRows);
+    const int afterFirst = h.created;
+    QScrollBar *bar = h.grid()->verticalScrollBar();
+    for (int value = 0; value <= bar->maximum(); value += 997)
+        bar->setValue(value);
+    bar->setValue(bar->maximum());
+    // Scrolling through 2,000 rows made no new widgets beyond a screenful.
+    EXPECT_LE(h.created, afterFirst + 1);
+    EXPECT_LE(h.grid()->cellWidgetCount(), visibleRows + 1);
+    QCheckBox *last = h.box(1999);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text(), "#1999");
+    EXPECT_EQ(h.grid()->cellWidget(0, "on"), nullptr);
+}
+
+TEST(TableCells, RecycledWidgetShowsItsNewRowNotTheOldOne)
+{
+    CellHarness h(500);
+    QCheckBox *first = h.box(0);
+    ASSERT_NE(first, nullptr);
+    first->click();
+    EXPECT_TRUE(h.enabled[0]);
+    h.grid()->verticalScrollBar()->setValue(DashTableGrid::kRowPitch * 100);
+    // Whatever widget now stands for row 100 must not carry row 0's checked state.
+    QCheckBox *hundred = h.box(100);
+    ASSERT_NE(hundred, nullptr);
+    EXPECT_FALSE(hundred->isChecked());
+    hundred->click();
+    EXPECT_TRUE(h.enabled[100]);
+    h.grid()->verticalScrollBar()->setValue(0);
+    ASSERT_NE(h.box(0), nullptr);
+    EXPECT_TRUE(h.box(0)->isChecked());
+    EXPECT_EQ(h.box(0)->text(), "#0");
+}
+
+TEST(TableCells, WidgetsSitInTheirColumnAndMirror)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "ltr" : "rtl");
+        CellHarness h(20, direction);
+        QCheckBox *box = h.box(2);
+        ASSERT_NE(box, nullptr);
+        const QRectF column = h.grid()->columnRect(1);
+        const double viewWidth = h.grid()->viewport()->width();
+        const QRect geometry = box->geometry();
+        const double start = direction == Qt::LeftToRight ? column.left()
+                                                          : viewWidth - column.left() - column.width();
+        EXPECT_GE(geometry.left(), start + 11);
+        EXPECT_LE(geometry.right(), start + column.width() - 11);
+        // Row 2, below the header layer's top, vertically inside its 56-pixel row.
+        const int top = 2 * DashTableGrid::kRowPitch;
+        EXPECT_GE(geometry.top(), top);
+        EXPECT_LE(geometry.bottom(), top + DashTableGrid::kRowHeight);
+    }
+}
+
+TEST(TableCells, NewRowsRebindAndFewerRowsReturnWidgets)
+{
+    CellHarness h(50);
+    h.enabled.assign(50, true);
+    h.table->setRows(3, [](int row) { return row + 1000; });
+    QApplication::processEvents();
+    ASSERT_NE(h.box(0), nullptr);
+    EXPECT_TRUE(h.box(0)->isChecked());
+    EXPECT_EQ(h.box(3), nullptr);
+    int shown = 0;
+    for (QCheckBox *box : h.grid()->cellLayer()->findChildren<QCheckBox *>())
+        shown += box->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+    h.table->setLoading(true);
+    EXPECT_FALSE(h.grid()->cellLayer()->isVisible());
+}
+
+TEST(TableCells, ActionsCellIsAWidgetAtTheRowEnd)
+{
+    CellHarness h(10);
+    int tapped = -1;
+    h.table->setActionsCell(
+        [](QWidget *parent) {
+            auto *button = new QPushButton(parent);
+            button->setFixedSize(40, 32);
+            return button;
+        },
+        [&tapped](QWidget *cell, int row, const DashCellContext &) {
+            auto *button = static_cast<QPushButton *>(cell);
+            QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+            QObject::connect(button, &QPushButton::clicked, [&tapped, row] { tapped = row; });
+        },
+        60);
+    QApplication::processEvents();
+    auto *button = qobject_cast<QPushButton *>(h.grid()->cellWidget(4, QString()));
+    ASSERT_NE(button, nullptr);
+    EXPECT_NEAR(button->geometry().right(), h.grid()->viewport()->width() - 8, 2);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(tapped, 4);
+}
+
+TEST(TablePhoneCards, RolesPickTitleAndFields)
+{
+    QWidget window;
+    window.resize(700, 900);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 700, 900);
+    auto column = [](const char *key, DashPhoneRole role, bool numeric = false) {
+        DashColumn c;
+        c.key = key;
+        c.label = key;
+        c.phoneRole = role;
+        c.numeric = numeric;
+        c.align = numeric ? std::optional<DashAlign>(DashAlign::End) : std::nullopt;
+        c.value = [key](int row) { return QStringLiteral("%1 %2").arg(key).arg(row); };
+        return c;
+    };
+    table->setColumns({column("status", DashPhoneRole::Auto), column("name", DashPhoneRole::Title),
+        column("total", DashPhoneRole::Auto, true), column("notes", DashPhoneRole::Hidden)});
+    table->setRows(3, [](int row) { return row; });
+    window.show();
+    QApplication::processEvents();
+    ASSERT_NE(table->phoneList(), nullptr);
+    EXPECT_FALSE(table->grid()->isVisible());
+    ASSERT_EQ(table->phoneCards().size(), 3u);
+    auto [title, fields] = table->phoneLayout();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->key, "name");
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0]->key, "status");
+    EXPECT_EQ(fields[1]->key, "total");
+    QWidget *card = table->phoneCards()[1];
+    EXPECT_NE(card->findChild<QWidget *>("dashPhoneField:total"), nullptr);
+    EXPECT_EQ(card->findChild<QWidget *>("dashPhoneField:notes"), nullptr);
+    // Without a title role the first shown column heads the card and is not repeated.
+    table->setColumns({column("status", DashPhoneRole::Auto), column("total", DashPhoneRole::Auto, true)});
+    std::tie(title, fields) = table->phoneLayout();
+    EXPECT_EQ(title->key, "status");
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0]->key, "total");
+    // Everything hidden: an empty heading and no fields.
+    table->setColumns({column("notes", DashPhoneRole::Hidden)});
+    std::tie(title, fields) = table->phoneLayout();
+    EXPECT_EQ(title, nullptr);
+    EXPECT_TRUE(fields.empty());
+    // Loading shows four placeholders whatever the page size.
+    table->setPageSize(25);
+    table->setLoading(true);
+    EXPECT_EQ(table->phoneCards().size(), 4u);
+    // A wide window goes back to the grid.
+    table->setLoading(false);
+    window.resize(1200, 900);
+    table->setGeometry(0, 0, 1200, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(table->phoneList(), nullptr);
+    EXPECT_TRUE(table->grid()->isVisible());
+}

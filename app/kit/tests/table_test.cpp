@@ -1,0 +1,387 @@
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/page_storage.h"
+#include "kit/foundation/popover.h"
+#include "kit/pagination.h"
+#include "kit/table.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto::kit;
+
+namespace {
+
+DashColumn flexColumn(const QString &key, int flex, double minWidth)
+{
+    DashColumn column;
+    column.key = key;
+    column.label = key;
+    column.flex = flex;
+    column.minWidth = minWidth;
+    return column;
+}
+
+struct Rows
+{
+    QStringList names;
+    QStringList totals;
+};
+
+struct TableHarness
+{
+    QWidget window;
+    DashDataTable *table;
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<DashPageBucket> bucket = std::make_shared<DashPageBucket>();
+
+    explicit TableHarness(int count = 21, bool withBucket = true)
+    {
+        window.resize(1024, 1400);
+        if (withBucket)
+            DashPageStorage::install(&window, bucket);
+        table = new DashDataTable(&window);
+        table->resize(1000, 1300);
+        DashColumn name;
+        name.key = "name";
+        name.label = "Name";
+        name.value = [r = rows](int i) { return r->names[i]; };
+        DashColumn total;
+        total.key = "total";
+        total.label = "Total";
+        total.numeric = true;
+        total.searchable = false;
+        total.value = [r = rows](int i) { return r->totals[i]; };
+        DashColumn note;
+        note.key = "note";
+        note.label = "";
+        note.value = [](int) { return QStringLiteral("cab"); };
+        note.searchable = true;
+        table->setColumns({name, total, note});
+        fill(count);
+    }
+
+    void fill(int count, const QString &prefix = "Row")
+    {
+        rows->names.clear();
+        rows->totals.clear();
+        for (int i = 0; i < count; ++i) {
+            rows->names << QStringLiteral("%1 %2").arg(prefix).arg(i);
+            rows->totals << QString::number(i * 100);
+        }
+        table->setRows(count, [r = rows](int i) { return r->names[i]; });
+    }
+
+    void show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+};
+
+} // namespace
+
+TEST(TableWidths, FlexWithMinimums)
+{
+    const DashColumn a = flexColumn("a", 1, 140);
+    const DashColumn b = flexColumn("b", 1, 60);
+    const DashColumn c = flexColumn("c", 2, 60);
+    const auto wide = dashTableWidths({&a, &b, &c}, 456, std::nullopt);
+    EXPECT_DOUBLE_EQ(wide.widths[0], 140);
+    EXPECT_DOUBLE_EQ(wide.widths[1], 100);
+    EXPECT_DOUBLE_EQ(wide.widths[2], 200);
+    EXPECT_FALSE(wide.scrolls);
+    EXPECT_DOUBLE_EQ(wide.total, 456);
+    const auto narrow = dashTableWidths({&a, &b, &c}, 216, std::nullopt);
+    EXPECT_DOUBLE_EQ(narrow.widths[0], 140);
+    EXPECT_DOUBLE_EQ(narrow.widths[1], 60);
+    EXPECT_DOUBLE_EQ(narrow.widths[2], 60);
+    EXPECT_TRUE(narrow.scrolls);
+    EXPECT_DOUBLE_EQ(narrow.total, 276);
+}
+
+TEST(Table, SearchTrimsIgnoresCaseAndUsesHiddenColumns)
+{
+    TableHarness h(3);
+    h.table->setQuery("  AB ");
+    // Only the unlabelled note column reads "cab": every row matches through it.
+    EXPECT_EQ(h.table->processed().size(), 3u);
+    h.table->setQuery("row 1");
+    EXPECT_EQ(h.table->processed(), std::vector<int>({1}));
+    // The total column is not searchable.
+    h.table->setQuery("200");
+    EXPECT_TRUE(h.table->processed().empty());
+    h.table->toggleColumn("name");
+    h.table->setQuery("row 2");
+    EXPECT_EQ(h.table->processed(), std::vector<int>({2}));
+}
+
+TEST(Table, PagingAndPageControl)
+{
+    TableHarness h(21);
+    h.show();
+    EXPECT_EQ(h.table->pageCount(), 3);
+    EXPECT_EQ(h.table->shown().size(), 10u);
+    EXPECT_TRUE(h.table->pagination()->isVisibleTo(h.table));
+    h.table->setPage(5);
+    EXPECT_EQ(h.table->shownPage(), 2);
+    EXPECT_EQ(h.table->shown().size(), 1u);
+    EXPECT_EQ(h.table->pagination()->text()->text(), "Page 3 of 3");
+    // Typing a search returns to the first page.
+    h.table->setQuery("row");
+    EXPECT_EQ(h.table->page(), 0);
+}
+
+TEST(Table, RefetchKeepsPageOnlyForSameRows)
+{
+    TableHarness h(21);
+    h.table->setPage(2);
+    h.fill(21);
+    EXPECT_EQ(h.table->page(), 2);
+    h.fill(21, "Other");
+    EXPECT_EQ(h.table->page(), 0);
+}
+
+TEST(Table, MemoryRecordRestoresOnMount)
+{
+    TableHarness first(21);
+    first.table->setPage(2);
+    first.table->toggleColumn("total");
+    const QVariantMap record = first.bucket->read("dash.table:name,total,note").toMap();
+    EXPECT_EQ(record.value("page").toInt(), 2);
+    EXPECT_EQ(record.value("hidden").toStringList(), QStringList({"total"}));
+
+    // A second table on a page whose rows have not arrived yet.
+    TableHarness second(0);
+    second.bucket->write("dash.table:name,total,note", record);
+    second.show();
+    EXPECT_EQ(second.table->pendingPage(), 2);
+    EXPECT_EQ(second.table->hidden().count("total"), 1u);
+    second.fill(21);
+    EXPECT_EQ(second.table->page(), 2);
+    EXPECT_FALSE(second.table->pendingPage());
+}
+
+TEST(Table, WrongRecordShapesAreIgnored)
+{
+    TableHarness h(21);
+    QVariantMap record;
+    record.insert("hidden", 5);
+    record.insert("query", QStringList({"x"}));
+    record.insert("page", "two");
+    h.bucket->write(h.table->memoryIdentifier(), record);
+    h.show();
+    EXPECT_TRUE(h.table->hidden().empty());
+    EXPECT_EQ(h.table->query(), "");
+    EXPECT_EQ(h.table->page(), 0);
+}
+
+TEST(Table, BodyChoice)
+{
+    TableHarness h(3);
+    h.show();
+    EXPECT_EQ(h.table->body(), static_cast<QWidget *>(h.table->grid()));
+    h.table->setLoading(true);
+    // min(pageSize, 6) placeholder rows, none of the real rows.
+    EXPECT_EQ(h.table->grid()->contentHeight(), 44 + 6 * 57 - 1);
+    h.table->setError(QStringLiteral("Boom"), [] {}, false);
+    EXPECT_EQ(h.table->body(), static_cast<QWidget *>(h.table->grid()));
+    h.table->setError(QStringLiteral("Boom"), [] {}, true);
+    EXPECT_NE(h.table->body(), static_cast<QWidget *>(h.table->grid()));
+    h.table->setLoading(false);
+    h.table->setError(std::nullopt);
+    h.table->setQuery("zzz");
+    EXPECT_NE(h.table->body(), static_cast<QWidget *>(h.table->grid()));
+    bool saysNoResults = false;
+    for (QLabel *label : h.table->body()->findChildren<QLabel *>())
+        saysNoResults = saysNoResults || label->text() == "No results found";
+    EXPECT_TRUE(saysNoResults);
+}
+
+TEST(Table, LoadMoreWinsOverCallerPaging)
+{
+    TableHarness h(30);
+    h.show();
+    int loads = 0;
+    h.table->setCallerPaging(0, 5, [](int) {});
+    h.table->setLoadMore(DashLoadMore{true, false, [&] { ++loads; }, {}});
+    EXPECT_EQ(h.table->shown().size(), 30u);
+    EXPECT_FALSE(h.table->pagination()->isVisibleTo(h.table));
+    ASSERT_TRUE(h.table->loadMoreButton()->isVisibleTo(h.table));
+    EXPECT_EQ(h.table->loadMoreButton()->label(), "Load more");
+    h.table->loadMoreButton()->activate();
+    EXPECT_EQ(loads, 1);
+}
+
+TEST(Table, ColumnsMenuListsLabelledToggleableColumns)
+{
+    TableHarness h(3);
+    h.show();
+    ASSERT_TRUE(h.table->columnsButton());
+    EXPECT_TRUE(h.table->columnsButton()->isVisibleTo(h.table));
+    h.table->toggleColumn("total");
+    h.table->columnsButton()->activate();
+    QWidget *surface = h.table->columnsMenu()->surface();
+    ASSERT_TRUE(surface);
+    const auto rows = surface->findChildren<DashPressable *>();
+    // The unlabelled note column is left out; the hidden total column is listed unchecked.
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1]->accessibleName(), "Total");
+    EXPECT_EQ(rows[1]->checked(), false);
+    rows[1]->activate();
+    EXPECT_EQ(h.table->hidden().count("total"), 0u);
+    EXPECT_TRUE(h.table->columnsMenu()->controller()->isOpen());
+}
+
+TEST(Table, PhoneHasNoColumnsMenuAndWideSearch)
+{
+    TableHarness h(3);
+    h.table->setSearchHint("Search orders");
+    h.window.resize(700, 900);
+    h.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(h.table->columnsButton()->isVisibleTo(h.table));
+    EXPECT_NE(h.table->searchInput()->maximumWidth(), 288);
+}
+
+TEST(Table, RowKeyboardTapAndIntent)
+{
+    TableHarness h(5);
+    std::vector<int> taps;
+    std::vector<int> intents;
+    h.table->setOnRowTap([&](int row) { taps.push_back(row); });
+    h.table->setOnRowIntent([&](int row) { intents.push_back(row); });
+    h.show();
+    DashTableGrid *grid = h.table->grid();
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(intents, std::vector<int>({0}));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(taps, std::vector<int>({1}));
+    EXPECT_EQ(h.table->rowLabelOf(1), "Row 1");
+    // A click on the third row taps it.
+    const QPoint third(200, DashTableGrid::kHeaderHeight + 2 * DashTableGrid::kRowPitch + 20);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_EQ(taps.back(), 2);
+}
+
+TEST(Table, ActionsCellRunsItsAction)
+{
+    TableHarness h(3);
+    int removed = -1;
+    h.table->setActions({DashTableAction{"trash", "Delete", [&](int row) { removed = row; }}}, 60);
+    h.show();
+    QApplication::processEvents();
+    DashTableGrid *grid = h.table->grid();
+    const int x = grid->viewport()->width() - 8 - 22;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+        QPoint(x, DashTableGrid::kHeaderHeight + DashTableGrid::kRowPitch + 28));
+    EXPECT_EQ(removed, 1);
+}
+
+TEST(Table, RightToLeftPutsStartColumnAtTheRight)
+{
+    TableHarness h(3);
+    h.table->setFramed(false);
+    h.window.setLayoutDirection(Qt::RightToLeft);
+    h.show();
+    QApplication::processEvents();
+    const QRectF first = h.table->grid()->columnRect(0);
+    EXPECT_EQ(first.left(), 8);
+    // Paint and look for ink in the start (right) half of the first row.
+    const QImage image = h.table->grid()->viewport()->grab().toImage();
+    const int y = DashTableGrid::kHeaderHeight + 28;
+    int right = 0;
+    int left = 0;
+    const QColor background = image.pixelColor(image.width() / 2, y);
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) != background)
+            (x > image.width() * 2 / 3 ? right : left)++;
+    EXPECT_GT(right, 0);
+}
+
+TEST(Table, ScopeChangeRelabelsTheTable)
+{
+    TableHarness h(21);
+    h.show();
+    EXPECT_EQ(h.table->pagination()->text()->text(), "Page 1 of 3");
+    DashKitLocalizations::install(&h.window,
+        DashKitLocalizations(DashKitStrings::forLanguage("ar"), DashKitFormats("ar"), {}));
+    EXPECT_EQ(h.table->pagination()->text()->text(), "صفحة 1 من 3");
+    EXPECT_EQ(h.table->columnsButton()->label(), "الأعمدة");
+}
+
+TEST(Table, RowsAreAccessibleItemsWithAPressAction)
+{
+    TableHarness h(5);
+    std::vector<int> taps;
+    h.table->setOnRowTap([&](int row) { taps.push_back(row); });
+    h.table->setActiveKey("Row 2");
+    h.show();
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(h.table->grid());
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->childCount(), 5);
+    QAccessibleInterface *row = grid->child(2);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QAccessible::Name), "Row 2");
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_TRUE(row->state().selected);
+    EXPECT_EQ(grid->indexOfChild(row), 2);
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, std::vector<int>({2}));
+    h.table->setLoading(true);
+    EXPECT_EQ(grid->childCount(), 0);
+}
+
+// The Columns menu needs a toggleable column with a label, a window of at least 760 and no
+// request to hide it; the search field is 288 wide beside it and spans a phone's width.
+TEST(Table, ColumnsMenuPresenceAndPhoneBreakpoint)
+{
+    struct Case
+    {
+        const char *name;
+        int windowWidth;
+        bool nameToggleable;
+        bool totalToggleable;
+        bool hide;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"desktop", 1024, true, true, false, true},
+        {"at the breakpoint", 760, true, true, false, true},
+        {"one below the breakpoint", 759, true, true, false, false},
+        {"no toggleable labelled column", 1024, false, false, false, false},
+        {"one toggleable column", 1024, false, true, false, true},
+        {"hidden on request", 1024, true, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableHarness h(3);
+        h.window.resize(c.windowWidth, 900);
+        DashColumn name;
+        name.key = "name";
+        name.label = "Name";
+        name.toggleable = c.nameToggleable;
+        name.value = [r = h.rows](int i) { return r->names[i]; };
+        DashColumn total;
+        total.key = "total";
+        total.label = "Total";
+        total.toggleable = c.totalToggleable;
+        DashColumn note;
+        note.key = "note";
+        h.table->setColumns({name, total, note});
+        h.table->setHideColumnMenu(c.hide);
+        h.table->setSearchHint("Search");
+        h.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(h.table->columnsButton());
+        EXPECT_EQ(h.table->columnsButton()->isVisibleTo(h.table), c.menu);
+        const bool phone = c.windowWidth < 760;
+        EXPECT_EQ(h.table->searchInput()->maximumWidth() == 288, !phone);
+    }
+}

@@ -1,0 +1,469 @@
+#include "kit/uploader.h"
+
+#include "kit/buttons.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/press.h"
+
+#include "design/icons.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QUrl>
+
+namespace velto::kit {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The empty box: a dashed outline, the "image" icon (or progress) and the choose text.
+class EmptyBox : public DashPressable
+{
+public:
+    explicit EmptyBox(DashImageUploader *owner)
+        : DashPressable(owner)
+        , m_owner(owner)
+    {
+        setPressScale(false);
+        setButtonRole(true);
+    }
+    void setTexts(const QString &choose, const QString &uploading)
+    {
+        m_choose = choose;
+        m_uploadingText = uploading;
+        update();
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (state.hovered) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(design::withAlpha(c.surfaceMuted, 0.3));
+            painter.drawRoundedRect(rect, 12, 12);
+        }
+        // Dashes 6 long every 10 along the outline, inset by 1.
+        QPen dashed(c.border, 2);
+        dashed.setDashPattern({3, 2});
+        painter.setPen(dashed);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 12, 12);
+        const bool busy = m_owner->uploading();
+        const QColor ink = state.hovered ? c.text : c.textMuted;
+        const QFont font = design::DashType::smallMedium().font();
+        const QFontMetricsF metrics(font);
+        const QString text = busy ? m_uploadingText : m_choose;
+        const double total = 20 + 8 + metrics.height();
+        const double top = rect.center().y() - total / 2;
+        const QRectF icon(rect.center().x() - 10, top, 20, 20);
+        if (busy) {
+            painter.setPen(QPen(c.textMuted, 2));
+            painter.drawArc(icon.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
+        } else {
+            design::paintVeltoIcon(painter, icon, "image", ink, c.surface, layoutDirection() == Qt::RightToLeft);
+        }
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(rect.left(), top + 28, rect.width(), metrics.height()), Qt::AlignCenter, text);
+    }
+
+private:
+    DashImageUploader *m_owner;
+    QString m_choose;
+    QString m_uploadingText;
+};
+
+// Draws an image covering its box, clipped to the box's rounded corners; a failed load shows the
+// "image" icon.
+class ImageView : public QWidget
+{
+public:
+    explicit ImageView(QWidget *parent)
+        : QWidget(parent)
+    {}
+    void setImage(const QImage &image, bool failed)
+    {
+        m_image = image;
+        m_failed = failed;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.setClipPath(clip);
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        if (m_image.isNull()) {
+            painter.fillRect(rect(), c.surfaceMuted);
+            if (m_failed)
+                design::paintVeltoIcon(painter, QRectF(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20), "image",
+                    c.textFaint, c.surface, false);
+            return;
+        }
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+            scaled.height());
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+    bool m_failed = false;
+};
+
+} // namespace
+
+DashImageUploader::DashImageUploader(QWidget *parent)
+    : QWidget(parent)
+    , m_box(new QWidget(this))
+    , m_message(new QLabel(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(m_box, 0, Qt::AlignLeading);
+    column->addWidget(m_message, 0, Qt::AlignLeading);
+    m_message->setFont(design::DashType::small().font());
+    m_message->setWordWrap(true);
+    m_empty = new EmptyBox(this);
+    m_empty->setParent(m_box);
+    m_empty->setOnTap([this] { choose(); });
+    m_image = new ImageView(m_box);
+    m_overlay = new QWidget(m_box);
+    m_overlay->setObjectName("dashUploaderOverlay");
+    m_overlay->setAutoFillBackground(true);
+    auto *overlayRow = new QHBoxLayout(m_overlay);
+    overlayRow->setSpacing(4);
+    overlayRow->addStretch(1);
+    m_replace = new DashIconButton("upload", QString(), m_overlay);
+    m_replace->setVariant(DashButtonVariant::Secondary);
+    m_replace->setShowTooltip(true);
+    m_replace->setAction([this] { choose(); });
+    m_remove = new DashIconButton("x", QString(), m_overlay);
+    m_remove->setVariant(DashButtonVariant::Destructive);
+    m_remove->setShowTooltip(true);
+    m_remove->setAction([this] { remove(); });
+    overlayRow->addWidget(m_replace);
+    overlayRow->addWidget(m_remove);
+    overlayRow->addStretch(1);
+    auto *fade = new QGraphicsOpacityEffect(m_overlay);
+    fade->setOpacity(0);
+    m_overlay->setGraphicsEffect(fade);
+    setAttribute(Qt::WA_Hover);
+    // Without any mouse the hover never comes: the buttons stay in view.
+    bool mouse = false;
+    for (const QInputDevice *device : QInputDevice::devices())
+        mouse |= device->type() == QInputDevice::DeviceType::Mouse;
+    m_alwaysOverlay = !mouse && !QInputDevice::devices().isEmpty();
+    refresh();
+}
+
+void DashImageUploader::setImageUrl(const QString &imageUrl)
+{
+    if (imageUrl != m_imageUrl) {
+        m_uploadedUrl.reset();
+        m_localBytes.reset();
+    }
+    m_imageUrl = imageUrl;
+    refresh();
+}
+
+void DashImageUploader::setOnPick(DashPickRoutine onPick)
+{
+    m_onPick = std::move(onPick);
+}
+
+void DashImageUploader::setOnUpload(DashUploadRoutine onUpload)
+{
+    m_onUpload = std::move(onUpload);
+}
+
+void DashImageUploader::setOnRemove(DashRemoveRoutine onRemove)
+{
+    m_onRemove = std::move(onRemove);
+    refresh();
+}
+
+void DashImageUploader::setHint(const QString &hint)
+{
+    m_hint = hint;
+    refresh();
+}
+
+void DashImageUploader::setSquare(bool square)
+{
+    m_square = square;
+    refresh();
+}
+
+void DashImageUploader::setUploaderEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    refresh();
+}
+
+void DashImageUploader::setImageBuilder(std::function<QWidget *(const QString &)> imageBuilder)
+{
+    m_imageBuilder = std::move(imageBuilder);
+    m_loadedAddress.clear();
+    refresh();
+}
+
+void DashImageUploader::setChooseLabel(const QString &label)
+{
+    m_chooseLabel = label;
+    refresh();
+}
+
+void DashImageUploader::setAlwaysShowOverlay(bool always)
+{
+    m_alwaysOverlay = always;
+    refresh();
+}
+
+QString DashImageUploader::address() const
+{
+    return m_uploadedUrl.value_or(m_imageUrl);
+}
+
+bool DashImageUploader::hasImage() const
+{
+    return !address().isEmpty() || m_localBytes.has_value();
+}
+
+QString DashImageUploader::errorText(std::exception_ptr error) const
+{
+    return DashKitLocalizations::errorTextOf(this, error);
+}
+
+void DashImageUploader::choose()
+{
+    if (!m_enabled || m_uploading || !m_onPick)
+        return;
+    QPointer<DashImageUploader> self(this);
+    m_onPick([self](std::optional<DashPickedFile> file) {
+        if (!self || !file)
+            return;
+        const DashKitStrings strings = dashStrings(self);
+        self->m_error.reset();
+        if (!file->mimeType.startsWith(QLatin1String("image/"))) {
+            self->m_error = strings.notAnImage();
+            self->refresh();
+            return;
+        }
+        if (file->bytes.size() > kMaxBytes) {
+            self->m_error = strings.imageTooLarge();
+            self->refresh();
+            return;
+        }
+        if (!self->m_onUpload) {
+            self->refresh();
+            return;
+        }
+        self->m_uploading = true;
+        self->refresh();
+        const QByteArray bytes = file->bytes;
+        self->m_onUpload(*file, [self, bytes](std::optional<QString> url, std::exception_ptr error) {
+            if (!self)
+                return;
+            if (error) {
+                self->m_error = self->errorText(error);
+            } else {
+                self->m_uploadedUrl = url;
+                self->m_localBytes = url ? std::nullopt : std::optional<QByteArray>(bytes);
+            }
+            self->m_uploading = false;
+            self->refresh();
+        });
+    });
+}
+
+void DashImageUploader::remove()
+{
+    if (!m_onRemove || m_removing)
+        return;
+    m_removing = true;
+    m_error.reset();
+    refresh();
+    QPointer<DashImageUploader> self(this);
+    m_onRemove([self](std::exception_ptr error) {
+        if (!self)
+            return;
+        if (error) {
+            self->m_error = self->errorText(error);
+        } else {
+            self->m_uploadedUrl.reset();
+            self->m_localBytes.reset();
+        }
+        self->m_removing = false;
+        self->refresh();
+    });
+}
+
+void DashImageUploader::loadImage()
+{
+    auto *view = static_cast<ImageView *>(m_image);
+    if (m_built) {
+        m_built->hide();
+        m_built->deleteLater();
+    }
+    if (m_localBytes) {
+        m_loadedAddress.clear();
+        view->setImage(QImage::fromData(*m_localBytes), false);
+        view->show();
+        return;
+    }
+    const QString url = address();
+    if (url == m_loadedAddress)
+        return;
+    m_loadedAddress = url;
+    if (m_imageBuilder) {
+        if (QWidget *custom = m_imageBuilder(url)) {
+            custom->setParent(m_box);
+            custom->setGeometry(m_image->geometry());
+            custom->show();
+            m_built = custom;
+            view->hide();
+            return;
+        }
+    }
+    view->show();
+    view->setImage(QImage(), false);
+    if (m_reply) {
+        m_reply->abort();
+        m_reply = nullptr;
+    }
+    const QUrl parsed(url);
+    if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https")) {
+        // The network load runs in the background; the box shows the fill until it lands.
+        static QNetworkAccessManager *network = new QNetworkAccessManager(qApp);
+        QNetworkReply *reply = network->get(QNetworkRequest(parsed));
+        m_reply = reply;
+        QPointer<DashImageUploader> self(this);
+        connect(reply, &QNetworkReply::finished, this, [self, reply, view] {
+            reply->deleteLater();
+            if (!self || self->m_reply != reply)
+                return;
+            self->m_reply = nullptr;
+            const QImage image = QImage::fromData(reply->readAll());
+            view->setImage(image, image.isNull());
+        });
+        return;
+    }
+    QImage image(parsed.isLocalFile() ? parsed.toLocalFile() : url);
+    view->setImage(image, image.isNull());
+}
+
+void DashImageUploader::refresh()
+{
+    const DashKitStrings strings = dashStrings(this);
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const int width = 200;
+    const int height = m_square ? 200 : int(200 * 9.0 / 16.0);
+    m_box->setFixedSize(width, height);
+    const bool image = hasImage();
+    m_empty->setVisible(!image);
+    m_empty->setGeometry(0, 0, width, height);
+    static_cast<EmptyBox *>(m_empty)->setTexts(strings.uploadChoose(), strings.uploading());
+    m_empty->setSemanticLabel(m_chooseLabel.isEmpty() ? strings.uploadChoose() : m_chooseLabel);
+    m_empty->setPressEnabled(m_enabled && !m_uploading);
+    m_image->setGeometry(0, 0, width, height);
+    m_image->setVisible(image);
+    if (image)
+        loadImage();
+    else
+        m_loadedAddress.clear();
+    m_overlay->setGeometry(0, 0, width, height);
+    QPalette overlayPalette = m_overlay->palette();
+    overlayPalette.setColor(QPalette::Window, design::withAlpha(c.text, 0.4));
+    m_overlay->setPalette(overlayPalette);
+    m_overlay->setVisible(image && m_enabled);
+    m_overlay->raise();
+    m_replace->setHint(strings.uploadReplace());
+    m_replace->setSemanticLabel(strings.uploadReplace());
+    m_replace->setLoading(m_uploading);
+    m_remove->setHint(strings.uploadRemove());
+    m_remove->setSemanticLabel(strings.uploadRemove());
+    m_remove->setLoading(m_removing);
+    m_remove->setVisible(bool(m_onRemove));
+    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_overlay->graphicsEffect())) {
+        const double target = (m_hovered || m_alwaysOverlay) ? 1.0 : 0.0;
+        const int duration = int(design::DashMotion::of(160ms).count());
+        if (duration <= 0 || !isVisible()) {
+            fade->setOpacity(target);
+        } else if (fade->opacity() != target) {
+            auto *animation = new QPropertyAnimation(fade, "opacity", fade);
+            animation->setDuration(duration);
+            animation->setEndValue(target);
+            animation->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+    // Half opacity when disabled.
+    if (!m_enabled) {
+        auto *dim = qobject_cast<QGraphicsOpacityEffect *>(m_box->graphicsEffect());
+        if (!dim) {
+            dim = new QGraphicsOpacityEffect(m_box);
+            m_box->setGraphicsEffect(dim);
+        }
+        dim->setOpacity(0.5);
+    } else if (m_box->graphicsEffect()) {
+        m_box->setGraphicsEffect(nullptr);
+    }
+    QPalette palette = m_message->palette();
+    if (m_error) {
+        m_message->setText(*m_error);
+        palette.setColor(QPalette::WindowText, c.errorText());
+        m_message->setAccessibleDescription(*m_error);
+    } else {
+        m_message->setText(m_hint);
+        palette.setColor(QPalette::WindowText, c.textMuted);
+    }
+    m_message->setPalette(palette);
+    m_message->setVisible(!m_message->text().isEmpty());
+    m_empty->update();
+}
+
+void DashImageUploader::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    refresh();
+}
+
+void DashImageUploader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Texts follow the language of the page the uploader lands in.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange)
+        refresh();
+}
+
+void DashImageUploader::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    refresh();
+}
+
+void DashImageUploader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+}
+
+} // namespace velto::kit

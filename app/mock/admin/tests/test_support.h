@@ -1,0 +1,73 @@
+// The administration tests' fixture: a demo service with the administration answers registered,
+// the generated service client over it, and runners that return a call's answer or its failure.
+#pragma once
+
+#include "api/exception.h"
+#include "api/client/facade.h"
+#include "mock/server.h"
+#include "mock/admin/register.h"
+#include "platform/testing/run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+
+#include <memory>
+
+namespace velto::mock::testing {
+
+struct AdminService
+{
+    std::shared_ptr<MockServer> server = std::make_shared<MockServer>(std::make_shared<MockContext>());
+    api::DashboardApi api{server};
+
+    AdminService() { registerAdminMocks(*server, db()); }
+    explicit AdminService(Persona persona) : AdminService() { server->setPersona(persona); }
+
+    [[nodiscard]] MockDb &db() const { return server->context().db(); }
+    void actAs(Persona persona) const { server->setPersona(persona); }
+
+    // A raw request, answered without the client's decoding.
+    [[nodiscard]] MockResponse respond(api::ApiRequest request) const
+    {
+        return platform::testing::runTask(server->respond(std::move(request)));
+    }
+};
+
+template<typename T>
+T answerOf(QCoro::Task<T> task)
+{
+    return platform::testing::runTask(std::move(task));
+}
+
+// The failure a call ends with; a call that succeeds fails the test.
+template<typename T>
+api::ApiException failureOf(QCoro::Task<T> task)
+{
+    try {
+        platform::testing::runTask(std::move(task));
+    } catch (const api::ApiException &e) {
+        return e;
+    }
+    ADD_FAILURE() << "the call succeeded";
+    return api::ApiException(0, std::nullopt, QString());
+}
+
+inline boost::json::object bodyOf(const MockResponse &response)
+{
+    const boost::json::value value = boost::json::parse(
+        std::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())));
+    return value.is_object() ? value.get_object() : boost::json::object();
+}
+
+inline api::ApiRequest request(const char *method, QString path, boost::json::object body = {})
+{
+    api::ApiRequest r;
+    r.method = QString::fromLatin1(method);
+    r.path = std::move(path);
+    if (!body.empty())
+        r.body = boost::json::value(std::move(body));
+    return r;
+}
+
+} // namespace velto::mock::testing

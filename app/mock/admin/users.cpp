@@ -1,0 +1,759 @@
+#include "mock/admin/users.h"
+
+#include "api/client/authz.h"
+#include "api/client/users.h"
+#include "state/authz/capability_catalogue.h"
+#include "mock/request.h"
+#include "mock/seed.h"
+#include "mock/server.h"
+#include "mock/admin/base_rows.h"
+#include "mock/admin/seed.h"
+
+#include <boost/json/array.hpp>
+
+#include <algorithm>
+#include <map>
+
+namespace velto::mock {
+
+namespace json = boost::json;
+
+namespace {
+
+QString usrText(const json::value *value)
+{
+    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
+}
+
+QString usrField(const json::object &row, std::string_view key) { return usrText(row.if_contains(key)); }
+
+bool usrLive(const MockRow &row) { return row && !row->contains("deleted_at"); }
+
+// A row without an organisation belongs to the first demo tenant.
+QString usrOrgOf(const json::object &row)
+{
+    const json::value *org = row.if_contains("org_id");
+    return org && org->is_string() ? usrText(org) : SeedIds::oakrunOrg();
+}
+
+QStringList usrBranchesOf(MockDb &db, const QString &userId)
+{
+    QStringList branches;
+    for (const MockRow &row : db.table(QStringLiteral("user_branches")).rows()) {
+        if (usrText(row->if_contains("user_id")) == userId)
+            branches << usrText(row->if_contains("branch_id"));
+    }
+    return branches;
+}
+
+bool usrShareABranch(MockDb &db, const QString &first, const QString &second)
+{
+    const QStringList theirs = usrBranchesOf(db, second);
+    for (const QString &branch : usrBranchesOf(db, first)) {
+        if (theirs.contains(branch))
+            return true;
+    }
+    return false;
+}
+
+bool usrIsManager(const MockRequest &request) { return personaRole(request.persona()) == QLatin1String("branch_manager"); }
+
+bool usrIsOwnerPersona(const MockRequest &request)
+{
+    return request.persona() == Persona::Owner || request.persona() == Persona::SulvaneOnly;
+}
+
+bool usrStaffKind(const QString &kind)
+{
+    return kind == QLatin1String("teller") || kind == QLatin1String("waiter") || kind == QLatin1String("kitchen");
+}
+
+// The live person of the id, in an organisation the caller may reach.
+json::object &usrUserIn(const MockRequest &request, const QString &id)
+{
+    const MockRow row = request.db().table(QStringLiteral("users")).find(id);
+    if (!usrLive(row))
+        request.notFound(QStringLiteral("User not found"));
+    request.requireSameOrg(usrOrgOf(*row));
+    return *row;
+}
+
+json::object &usrTargetIn(const MockRequest &request, const QString &id)
+{
+    const QString org = request.orgId();
+    if (org.isEmpty())
+        request.fail(MockResponse::forbidden(QStringLiteral("No organization selected")));
+    const MockRow row = request.db().table(QStringLiteral("users")).find(id);
+    if (!usrLive(row) || usrOrgOf(*row) != org)
+        request.notFound(QStringLiteral("User not found"));
+    return *row;
+}
+
+json::object &usrBranchFor(const MockRequest &request, const QString &branchId)
+{
+    json::object &branch = request.db().table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found"));
+    request.requireSameOrg(usrOrgOf(branch));
+    return branch;
+}
+
+void usrRequireDominance(const MockRequest &request, const json::object &person)
+{
+    if (request.persona() == Persona::Platform)
+        return;
+    const QString kind = usrField(person, "role");
+    if (kind == QLatin1String("org_admin") && usrIsOwnerPersona(request))
+        return;
+    if (roleSeniority(kind) < roleSeniority(personaRole(request.persona())))
+        return;
+    request.fail(MockResponse::forbidden(QStringLiteral("You cannot manage a user with this role")));
+}
+
+void usrRequireCanCreate(const MockRequest &request, const QString &kind)
+{
+    if (request.persona() == Persona::Platform)
+        return;
+    if (kind != QLatin1String("super_admin")
+        && (usrIsOwnerPersona(request) || roleSeniority(kind) < roleSeniority(personaRole(request.persona()))))
+        return;
+    request.fail(MockResponse::forbidden(QStringLiteral("You cannot manage a user with this role")));
+}
+
+void usrCheckNewPin(const MockRequest &request, const QString &pin)
+{
+    bool digits = pin.size() == 6;
+    for (const QChar c : pin)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits)
+        request.badRequest(QStringLiteral("A new PIN must be 6 digits"));
+}
+
+bool usrPinTaken(MockDb &db, const QString &orgId, const QString &pin, const QString &except = {})
+{
+    MockTable &users = db.table(QStringLiteral("users"));
+    for (const MockRow &row : db.table(QStringLiteral("user_pins")).rows()) {
+        const QString id = usrField(*row, "id");
+        if (usrField(*row, "pin") != pin || id == except)
+            continue;
+        const MockRow user = users.find(id);
+        if (usrLive(user) && usrOrgOf(*user) == orgId)
+            return true;
+    }
+    return false;
+}
+
+bool usrEmailTaken(MockDb &db, const QString &email, const QString &except = {})
+{
+    const QString wanted = email.trimmed().toLower();
+    for (const MockRow &row : db.table(QStringLiteral("users")).rows()) {
+        if (usrLive(row) && usrField(*row, "id") != except && usrField(*row, "email").toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> usrOptional(const json::object &body, std::string_view key)
+{
+    const json::value *value = body.if_contains(key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return usrText(value);
+}
+
+MockResponse usrList(const MockRequest &request)
+{
+    request.requireCap("staff.users.read");
+    std::optional<QString> orgId;
+    if (request.persona() == Persona::Platform) {
+        orgId = request.q(QStringLiteral("org_id"));
+    } else {
+        orgId = personaOrgId(request.persona());
+        if (!orgId)
+            request.fail(MockResponse::forbidden(QStringLiteral("No org assigned")));
+    }
+    MockDb &db = request.db();
+    const QString self = personaUserId(request.persona());
+    const bool manager = usrIsManager(request);
+    MockRowQuery query;
+    if (orgId)
+        query.filters["org_id"] = jsonString(*orgId);
+    query.sort = QStringLiteral("name");
+    query.where = [&](const json::object &row) {
+        if (row.contains("deleted_at"))
+            return false;
+        const QString id = usrText(row.if_contains("id"));
+        return !manager || id == self || usrShareABranch(db, self, id);
+    };
+    return MockResponse::ok(jsonArrayOf(db.table(QStringLiteral("users")).query(query)));
+}
+
+MockResponse usrCreate(const MockRequest &request)
+{
+    request.requireCap("staff.users.create");
+    (void) request.bodyAs([](const json::object &object) { return api::CreateUserRequest::fromJson(object); });
+    const json::object body = request.json();
+    MockDb &db = request.db();
+    const QString orgId = usrField(body, "org_id");
+    const QString kind = usrField(body, "role");
+    QStringList branchIds;
+    if (const json::value *list = body.if_contains("branch_ids"); list && list->is_array()) {
+        for (const json::value &value : list->get_array())
+            branchIds << usrText(&value);
+    }
+    const std::optional<QString> email = usrOptional(body, "email");
+    const std::optional<QString> phone = usrOptional(body, "phone");
+    const std::optional<QString> pin = usrOptional(body, "pin");
+    const bool password = usrOptional(body, "password").has_value();
+
+    request.requireSameOrg(orgId);
+    usrRequireCanCreate(request, kind);
+    if (usrIsManager(request)) {
+        const QStringList mine = usrBranchesOf(db, personaUserId(request.persona()));
+        for (const QString &branch : branchIds) {
+            if (!mine.contains(branch))
+                request.fail(MockResponse::forbidden(QStringLiteral("You cannot assign a user to branch ") + branch
+                                                     + QStringLiteral(" because it is not assigned to you")));
+        }
+    }
+    MockTable &branches = db.table(QStringLiteral("branches"));
+    for (const QString &branch : branchIds) {
+        const MockRow row = branches.find(branch);
+        if (!row || usrOrgOf(*row) != orgId)
+            request.badRequest(QStringLiteral("Every branch must belong to the user's organization"));
+    }
+    const bool staff = usrStaffKind(kind);
+    if (staff && !pin)
+        request.badRequest(QStringLiteral("Tellers, waiters and kitchen users require a PIN"));
+    if (pin) {
+        usrCheckNewPin(request, *pin);
+        if (usrPinTaken(db, orgId, *pin))
+            request.conflict(QStringLiteral("Someone in this organization already uses that PIN"));
+    }
+    if (!staff) {
+        if (!password)
+            request.badRequest(QStringLiteral("Admins and managers require a password"));
+        if (!email)
+            request.badRequest(QStringLiteral("Admins and managers require an email"));
+    }
+    if (email && usrEmailTaken(db, *email))
+        request.conflict(QStringLiteral("Email already in use"));
+    MockTable &users = db.table(QStringLiteral("users"));
+    if (staff) {
+        const QString name = usrField(body, "name").toLower();
+        for (const MockRow &row : users.rows()) {
+            if (usrLive(row) && usrOrgOf(*row) == orgId && usrStaffKind(usrField(*row, "role"))
+                && usrField(*row, "name").toLower() == name)
+                request.conflict(QStringLiteral("A teller, waiter or kitchen user with this name already exists in this organization"));
+        }
+    }
+
+    const QString id = db.newId(QStringLiteral("users"));
+    json::object row;
+    if (email)
+        row["email"] = jsonString(email->trimmed().toLower());
+    row["id"] = jsonString(id);
+    row["is_active"] = true;
+    row["name"] = body.at("name");
+    row["org_id"] = jsonString(orgId);
+    if (phone)
+        row["phone"] = jsonString(*phone);
+    row["role"] = jsonString(kind);
+    const json::object stored = users.insert(row, false);
+    if (pin)
+        db.table(QStringLiteral("user_pins")).put(json::object{{"id", jsonString(id)}, {"pin", jsonString(*pin)}});
+    MockTable &memberships = db.table(QStringLiteral("user_branches"));
+    json::array covered;
+    for (const QString &branch : branchIds) {
+        memberships.put(json::object{{"id", jsonString(AdminSeed::assignmentId(id, branch))},
+                                     {"user_id", jsonString(id)},
+                                     {"branch_id", jsonString(branch)}});
+        covered.push_back(jsonString(branch));
+    }
+    db.table(QStringLiteral("role_assignments"))
+        .insert(json::object{{"user_id", jsonString(id)},
+                             {"role_id", jsonString(systemRoleId(kind))},
+                             {"kind", jsonString(kind)},
+                             {"all_branches", kind == QLatin1String("org_admin") || branchIds.isEmpty()},
+                             {"branch_ids", covered}},
+                false);
+    return MockResponse::created(json::object{{"user", stored}});
+}
+
+MockResponse usrPinSuggestion(const MockRequest &request)
+{
+    request.requireCap("staff.users.create");
+    const QString orgId = request.orgId();
+    if (orgId.isEmpty())
+        request.badRequest(QStringLiteral("Choose an organization first"));
+    // A step prime to the modulus walks every six-digit value once before repeating.
+    qint64 candidate = 518376;
+    const auto textOf = [](qint64 value) { return QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0')); };
+    for (int tries = 0; tries < 1000000 && usrPinTaken(request.db(), orgId, textOf(candidate)); ++tries)
+        candidate = (candidate + 104729) % 1000000;
+    return MockResponse::ok(json::object{{"pin", jsonString(textOf(candidate))}});
+}
+
+MockResponse usrGet(const MockRequest &request)
+{
+    request.requireCap("staff.users.read");
+    return MockResponse::ok(usrUserIn(request, request.param(QStringLiteral("id"))));
+}
+
+MockResponse usrUpdate(const MockRequest &request)
+{
+    request.requireCap("staff.users.edit");
+    const QString id = request.param(QStringLiteral("id"));
+    json::object &person = usrUserIn(request, id);
+    (void) request.bodyAs([](const json::object &object) { return api::UpdateUserRequest::fromJson(object); });
+    const json::object body = request.json();
+    MockDb &db = request.db();
+    const std::optional<QString> role = usrOptional(body, "role");
+    const json::value *active = body.if_contains("is_active");
+    const bool deactivating = active && active->is_bool() && !active->get_bool();
+    const QString self = personaUserId(request.persona());
+    if (id != self) {
+        usrRequireDominance(request, person);
+        if (role)
+            usrRequireCanCreate(request, *role);
+        if (usrIsManager(request) && !usrShareABranch(db, self, id))
+            request.fail(MockResponse::forbidden(QStringLiteral("You do not have access to this user")));
+    } else if ((role && *role != usrField(person, "role")) || deactivating) {
+        request.fail(MockResponse::forbidden(QStringLiteral("You cannot change your own role or deactivate yourself")));
+    }
+    const json::value *wasActive = person.if_contains("is_active");
+    if (usrField(person, "role") == QLatin1String("org_admin") && wasActive && wasActive->is_bool() && wasActive->get_bool()
+        && ((role && *role != QLatin1String("org_admin")) || deactivating)) {
+        const QString org = usrOrgOf(person);
+        bool another = false;
+        for (const MockRow &row : db.table(QStringLiteral("users")).rows()) {
+            const json::value *rowActive = row->if_contains("is_active");
+            another = another
+                      || (usrLive(row) && usrField(*row, "id") != id && usrOrgOf(*row) == org
+                          && usrField(*row, "role") == QLatin1String("org_admin") && rowActive && rowActive->is_bool()
+                          && rowActive->get_bool());
+        }
+        if (!another)
+            request.conflict(QStringLiteral("This is the organization's last active owner. Add another owner first."));
+    }
+    const std::optional<QString> pin = usrOptional(body, "pin");
+    if (pin) {
+        usrCheckNewPin(request, *pin);
+        if (usrPinTaken(db, usrOrgOf(person), *pin, id))
+            request.conflict(QStringLiteral("Someone in this organization already uses that PIN"));
+    }
+    const std::optional<QString> email = usrOptional(body, "email");
+    if (email && usrEmailTaken(db, *email, id))
+        request.conflict(QStringLiteral("Email already in use"));
+
+    json::object patch;
+    if (const auto name = usrOptional(body, "name"))
+        patch["name"] = jsonString(*name);
+    if (email)
+        patch["email"] = jsonString(email->trimmed().toLower());
+    if (const auto phone = usrOptional(body, "phone"))
+        patch["phone"] = jsonString(*phone);
+    if (role)
+        patch["role"] = jsonString(*role);
+    if (active && active->is_bool())
+        patch["is_active"] = active->get_bool();
+    const json::object updated = db.table(QStringLiteral("users")).update(id, patch);
+    if (pin)
+        db.table(QStringLiteral("user_pins")).put(json::object{{"id", jsonString(id)}, {"pin", jsonString(*pin)}});
+    return MockResponse::ok(updated);
+}
+
+MockResponse usrDelete(const MockRequest &request)
+{
+    request.requireCap("staff.users.delete");
+    const QString id = request.param(QStringLiteral("id"));
+    json::object &person = usrUserIn(request, id);
+    const QString self = personaUserId(request.persona());
+    if (id == self)
+        request.fail(MockResponse::forbidden(QStringLiteral("You cannot delete yourself")));
+    usrRequireDominance(request, person);
+    MockDb &db = request.db();
+    if (usrIsManager(request) && !usrShareABranch(db, self, id))
+        request.fail(MockResponse::forbidden(QStringLiteral("You can only delete users assigned to your branches")));
+    db.table(QStringLiteral("users")).update(id, json::object{{"deleted_at", jsonString(db.nowIso())}, {"is_active", false}});
+    db.table(QStringLiteral("user_pins")).remove(id);
+    db.table(QStringLiteral("user_branches")).removeWhere([&](const json::object &row) { return usrField(row, "user_id") == id; });
+    return MockResponse::empty();
+}
+
+MockResponse usrBranches(const MockRequest &request)
+{
+    request.requireCap("staff.users.read");
+    const QString id = request.param(QStringLiteral("id"));
+    MockDb &db = request.db();
+    const QString self = personaUserId(request.persona());
+    if (usrIsManager(request) && id != self && !usrShareABranch(db, self, id))
+        request.fail(MockResponse::forbidden(QStringLiteral("You do not have access to this user")));
+    MockTable &branches = db.table(QStringLiteral("branches"));
+    json::array answer;
+    for (const QString &branchId : usrBranchesOf(db, id)) {
+        if (const MockRow branch = branches.find(branchId))
+            answer.push_back(json::object{{"branch_id", jsonString(branchId)}, {"branch_name", (*branch)["name"]}});
+    }
+    return MockResponse::ok(answer);
+}
+
+MockResponse usrAssignBranch(const MockRequest &request)
+{
+    request.requireCap("staff.permissions.edit");
+    const QString id = request.param(QStringLiteral("id"));
+    json::object &person = usrUserIn(request, id);
+    const auto body = request.bodyAs([](const json::object &object) { return api::AssignBranchRequest::fromJson(object); });
+    usrBranchFor(request, body.branchId);
+    const QString self = personaUserId(request.persona());
+    if (id != self)
+        usrRequireDominance(request, person);
+    if (usrIsManager(request) && !usrBranchesOf(request.db(), self).contains(body.branchId))
+        request.fail(MockResponse::forbidden(QStringLiteral("You cannot assign a user to a branch you are not assigned to")));
+    request.db().table(QStringLiteral("user_branches"))
+        .put(json::object{{"id", jsonString(AdminSeed::assignmentId(id, body.branchId))},
+                          {"user_id", jsonString(id)},
+                          {"branch_id", jsonString(body.branchId)}});
+    return MockResponse::empty();
+}
+
+MockResponse usrUnassignBranch(const MockRequest &request)
+{
+    request.requireCap("staff.permissions.edit");
+    const QString id = request.param(QStringLiteral("id"));
+    const QString branchId = request.param(QStringLiteral("branchId"));
+    json::object &person = usrUserIn(request, id);
+    const QString self = personaUserId(request.persona());
+    if (id != self)
+        usrRequireDominance(request, person);
+    usrBranchFor(request, branchId);
+    if (usrIsManager(request) && !usrBranchesOf(request.db(), self).contains(branchId))
+        request.fail(MockResponse::forbidden(QStringLiteral("You cannot unassign a user from a branch you are not assigned to")));
+    request.db().table(QStringLiteral("user_branches")).remove(AdminSeed::assignmentId(id, branchId));
+    return MockResponse::empty();
+}
+
+MockResponse usrLinkable(const MockRequest &request)
+{
+    request.requireCap("hr.staff.create");
+    MockDb &db = request.db();
+    QStringList linked;
+    for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
+        if (const QString user = usrField(*row, "user_id"); !user.isEmpty())
+            linked << user;
+    }
+    const auto seen = personaBranchIds(request.persona());
+    MockRowQuery query;
+    query.filters["org_id"] = jsonString(request.orgId());
+    query.filters["is_active"] = true;
+    query.sort = QStringLiteral("name");
+    query.where = [&](const json::object &row) {
+        if (row.contains("deleted_at") || usrField(row, "role") == QLatin1String("super_admin")
+            || linked.contains(usrField(row, "id")))
+            return false;
+        return !seen || std::find(seen->begin(), seen->end(), usrField(row, "branch_id")) != seen->end();
+    };
+    json::array answer;
+    for (const MockRow &row : db.table(QStringLiteral("users")).query(query)) {
+        json::object entry{{"user_id", (*row)["id"]}, {"name", (*row)["name"]}};
+        for (const std::string_view key : {std::string_view("email"), std::string_view("phone")}) {
+            if (const json::value *value = row->if_contains(key); value && !value->is_null())
+                entry[key] = *value;
+        }
+        entry["role"] = (*row)["role"];
+        answer.push_back(std::move(entry));
+    }
+    return MockResponse::ok(answer);
+}
+
+// A person's access as the roles, overrides and their own row make it.
+struct UsrResolved
+{
+    MockRows assignments;
+    std::map<QString, MockRow> roles;
+    MockRows overrides;
+
+    [[nodiscard]] bool roleGrants(const json::object &assignment, const std::string &key) const
+    {
+        const auto role = roles.find(usrField(assignment, "role_id"));
+        if (role == roles.end())
+            return false;
+        const json::value *grants = role->second->if_contains("grants");
+        if (!grants || !grants->is_array())
+            return false;
+        for (const json::value &grant : grants->get_array()) {
+            if (grant.is_object() && usrText(grant.get_object().if_contains("capability")) == QString::fromStdString(key))
+                return true;
+        }
+        return false;
+    }
+
+    [[nodiscard]] MockRows covering(const std::optional<QString> &branch) const
+    {
+        if (!branch)
+            return assignments;
+        MockRows out;
+        for (const MockRow &row : assignments) {
+            const json::value *all = row->if_contains("all_branches");
+            bool covers = all && all->is_bool() && all->get_bool();
+            if (const json::value *ids = row->if_contains("branch_ids"); !covers && ids && ids->is_array()) {
+                for (const json::value &id : ids->get_array())
+                    covers = covers || usrText(&id) == *branch;
+            }
+            if (covers)
+                out.push_back(row);
+        }
+        return out;
+    }
+
+    // The override at the branch, else the one without a branch.
+    [[nodiscard]] MockRow overrideAt(const std::string &key, const std::optional<QString> &branch) const
+    {
+        const QString wanted = QString::fromStdString(key);
+        const auto find = [&](const std::optional<QString> &at) -> MockRow {
+            for (const MockRow &row : overrides) {
+                if (usrField(*row, "capability") != wanted)
+                    continue;
+                const json::value *rowBranch = row->if_contains("branch_id");
+                const bool unbound = !rowBranch || rowBranch->is_null();
+                if (at ? (!unbound && usrText(rowBranch) == *at) : unbound)
+                    return row;
+            }
+            return nullptr;
+        };
+        if (MockRow found = find(branch))
+            return found;
+        return branch ? find(std::nullopt) : nullptr;
+    }
+};
+
+UsrResolved usrResolve(MockDb &db, const QString &userId)
+{
+    UsrResolved resolved;
+    resolved.assignments = db.table(QStringLiteral("role_assignments")).where([&](const json::object &row) {
+        return usrField(row, "user_id") == userId;
+    });
+    for (const MockRow &row : db.table(QStringLiteral("roles")).rows())
+        resolved.roles.emplace(usrField(*row, "id"), row);
+    resolved.overrides = db.table(QStringLiteral("user_overrides")).where([&](const json::object &row) {
+        return usrField(row, "user_id") == userId;
+    });
+    return resolved;
+}
+
+std::optional<QString> usrLockedReason(const MockRequest &request, const QString &id, const json::object &row)
+{
+    if (id == personaUserId(request.persona()))
+        return QStringLiteral("self");
+    if (request.persona() == Persona::Platform)
+        return std::nullopt;
+    const QString kind = usrField(row, "role");
+    if (kind == QLatin1String("org_admin") && !usrIsOwnerPersona(request))
+        return QStringLiteral("owner");
+    if (!usrIsOwnerPersona(request) && roleSeniority(kind) >= roleSeniority(personaRole(request.persona())))
+        return QStringLiteral("not_above");
+    if (!personaCan(request.persona(), "staff.permissions.edit"))
+        return QStringLiteral("missing_authority");
+    return std::nullopt;
+}
+
+json::object usrAccess(MockDb &db, const MockRequest &request, const QString &id, const std::optional<QString> &branch)
+{
+    const json::object &row = db.table(QStringLiteral("users")).get(id, QStringLiteral("User not found"));
+    const QString kind = usrField(row, "role");
+    const std::string kindText = kind.toStdString();
+    const bool owner = kind == QLatin1String("org_admin") || kind == QLatin1String("super_admin");
+    const json::value *activeValue = row.if_contains("is_active");
+    const bool active = activeValue && activeValue->is_bool() && activeValue->get_bool();
+    const UsrResolved resolved = usrResolve(db, id);
+    const MockRows covering = resolved.covering(branch);
+    const std::optional<QString> locked = usrLockedReason(request, id, row);
+    const CapabilitySet &held = personaCapabilities(request.persona());
+
+    json::array capabilities;
+    for (const state::CapabilityMeta &entry : state::capabilityCatalogue()) {
+        if (entry.tier == "legacy")
+            continue;
+        json::array fromRoles;
+        bool granted = false;
+        for (const MockRow &assignment : covering) {
+            if (!resolved.roleGrants(*assignment, entry.key))
+                continue;
+            granted = true;
+            const auto role = resolved.roles.find(usrField(*assignment, "role_id"));
+            fromRoles.push_back(jsonString(usrField(*role->second, "name_en")));
+        }
+        json::array overrides;
+        const QString key = QString::fromStdString(entry.key);
+        for (const MockRow &ov : resolved.overrides) {
+            if (usrField(*ov, "capability") != key)
+                continue;
+            api::OverrideView view;
+            const json::value *ovBranch = ov->if_contains("branch_id");
+            if (ovBranch && ovBranch->is_string())
+                view.branchId = usrText(ovBranch);
+            view.effect = usrField(*ov, "effect");
+            if (const json::value *limits = ov->if_contains("limits"); limits && limits->is_object())
+                view.limits = api::LimitsView::fromJson(limits->get_object());
+            overrides.push_back(view.toJson());
+        }
+        const bool core = std::find(entry.coreRoles.begin(), entry.coreRoles.end(), kindText) != entry.coreRoles.end();
+        const MockRow ov = resolved.overrideAt(entry.key, branch);
+        QString source;
+        if (owner)
+            source = QStringLiteral("owner");
+        else if (core)
+            source = QStringLiteral("core");
+        else if (ov)
+            source = usrField(*ov, "effect");
+        else
+            source = fromRoles.empty() ? QStringLiteral("none") : QStringLiteral("role");
+        bool effective = false;
+        if (active)
+            effective = owner || core || (ov ? usrField(*ov, "effect") == QLatin1String("allow") : granted);
+        bool editable = false;
+        if (!locked && !core && !(owner && entry.ownerFixed))
+            editable = request.persona() == Persona::Platform || held.contains(entry.key) || effective;
+        json::object access;
+        access["capability"] = json::string(entry.key);
+        access["editable"] = editable;
+        access["effective"] = effective;
+        access["from_roles"] = std::move(fromRoles);
+        if (const json::value *limits = ov ? ov->if_contains("limits") : nullptr; effective && limits && limits->is_object())
+            access["limits"] = api::LimitsView::fromJson(limits->get_object()).toJson();
+        access["overrides"] = std::move(overrides);
+        access["source"] = jsonString(source);
+        capabilities.push_back(std::move(access));
+    }
+    json::array assignments;
+    for (const MockRow &assignment : resolved.assignments) {
+        const auto role = resolved.roles.find(usrField(*assignment, "role_id"));
+        const json::value *all = assignment->if_contains("all_branches");
+        const json::value *ids = assignment->if_contains("branch_ids");
+        assignments.push_back(json::object{
+            {"all_branches", all && all->is_bool() && all->get_bool()},
+            {"branch_ids", ids && ids->is_array() ? *ids : json::value(json::array())},
+            {"id", (*assignment)["id"]},
+            {"kind", (*assignment)["kind"]},
+            {"role_id", (*assignment)["role_id"]},
+            {"role_name_ar", jsonString(role == resolved.roles.end() ? QString() : usrField(*role->second, "name_ar"))},
+            {"role_name_en", jsonString(role == resolved.roles.end() ? QString() : usrField(*role->second, "name_en"))}});
+    }
+    json::object answer;
+    answer["assignments"] = std::move(assignments);
+    if (branch)
+        answer["branch_id"] = jsonString(*branch);
+    answer["can_edit"] = !locked.has_value();
+    answer["capabilities"] = std::move(capabilities);
+    answer["is_owner"] = owner;
+    if (locked)
+        answer["locked_reason"] = jsonString(*locked);
+    answer["name"] = row.contains("name") ? row.at("name") : json::value(json::string());
+    answer["user_id"] = jsonString(id);
+    return answer;
+}
+
+MockResponse usrUserAccess(const MockRequest &request)
+{
+    const QString id = request.param(QStringLiteral("id"));
+    if (id != personaUserId(request.persona()))
+        request.requireAnyCap({"staff.permissions.read", "staff.permissions.edit"});
+    usrTargetIn(request, id);
+    std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
+    if (branch && branch->isEmpty())
+        branch.reset();
+    return MockResponse::ok(usrAccess(request.db(), request, id, branch));
+}
+
+MockResponse usrRoles(const MockRequest &request)
+{
+    request.requireAnyCap({"staff.permissions.read", "staff.roles.manage"});
+    const QString orgId = request.orgId();
+    json::array answer;
+    for (const MockRow &row : request.db().table(QStringLiteral("roles")).rows()) {
+        if (usrOrgOf(*row) == orgId)
+            answer.push_back(*row);
+    }
+    return MockResponse::ok(answer);
+}
+
+} // namespace
+
+int roleSeniority(QStringView kind)
+{
+    if (kind == QLatin1String("super_admin"))
+        return 4;
+    if (kind == QLatin1String("org_admin"))
+        return 3;
+    if (kind == QLatin1String("branch_manager"))
+        return 2;
+    return 1;
+}
+
+void loadUsersSeed(MockDb &db)
+{
+    if (db.hasTable(QStringLiteral("user_pins")))
+        return;
+    loadAdminSeed(db);
+    MockTable &pins = db.table(QStringLiteral("user_pins"));
+    for (const seed::SeedPerson &person : seed::oakrunPeople()) {
+        if (!person.pin.empty())
+            pins.insertAll({json::object{{"id", jsonString(SeedIds::user(seedText(person.key)))},
+                                         {"pin", jsonString(seedText(person.pin))}}});
+    }
+    std::map<QString, json::array> branchesByUser;
+    for (const MockRow &row : db.table(QStringLiteral("user_branches")).rows())
+        branchesByUser[usrText(row->if_contains("user_id"))].push_back(row->at("branch_id"));
+    MockTable &assignments = db.table(QStringLiteral("role_assignments"));
+    for (const seed::SeedPerson &person : seed::oakrunPeople()) {
+        const QString key = seedText(person.key);
+        const QString userId = SeedIds::user(key);
+        const QString kind = seedText(person.role);
+        const bool everywhere = kind == QLatin1String("org_admin");
+        json::object row;
+        row["id"] = jsonString(mockUuid(QStringLiteral("assignment:") + key));
+        row["user_id"] = jsonString(userId);
+        row["role_id"] = jsonString(systemRoleId(kind));
+        row["kind"] = jsonString(kind);
+        row["all_branches"] = everywhere;
+        row["branch_ids"] = everywhere ? json::array() : branchesByUser[userId];
+        assignments.insertAll({row});
+    }
+    const auto overrideId = [](const char *person, const char *capability) {
+        return jsonString(mockUuid(QStringLiteral("override:") + QString::fromLatin1(person) + QLatin1Char(':')
+                                   + QString::fromLatin1(capability)));
+    };
+    db.table(QStringLiteral("user_overrides"))
+        .insertAll({json::object{{"id", overrideId("hassan", "refunds.create")},
+                                 {"user_id", jsonString(SeedIds::user(u"hassan"))},
+                                 {"capability", "refunds.create"},
+                                 {"effect", "allow"},
+                                 {"branch_id", nullptr},
+                                 {"limits", json::object{{"max_amount", 50000}}},
+                                 {"reason", "Covers the evening refunds at New Cairo"}},
+                    json::object{{"id", overrideId("youssef", "orders.void")},
+                                 {"user_id", jsonString(SeedIds::user(u"youssef"))},
+                                 {"capability", "orders.void"},
+                                 {"effect", "deny"},
+                                 {"branch_id", jsonString(SeedIds::zamalek())},
+                                 {"limits", nullptr},
+                                 {"reason", nullptr}}});
+}
+
+void registerUsersMocks(MockServer &server, MockDb &db)
+{
+    loadUsersSeed(db);
+    server.on(QStringLiteral("GET"), QStringLiteral("/users"), usrList);
+    server.on(QStringLiteral("POST"), QStringLiteral("/users"), usrCreate);
+    server.on(QStringLiteral("GET"), QStringLiteral("/users/pin-suggestion"), usrPinSuggestion);
+    server.on(QStringLiteral("GET"), QStringLiteral("/users/{id}"), usrGet);
+    server.on(QStringLiteral("PATCH"), QStringLiteral("/users/{id}"), usrUpdate);
+    server.on(QStringLiteral("DELETE"), QStringLiteral("/users/{id}"), usrDelete);
+    server.on(QStringLiteral("GET"), QStringLiteral("/users/{id}/branches"), usrBranches);
+    server.on(QStringLiteral("POST"), QStringLiteral("/users/{id}/branches"), usrAssignBranch);
+    server.on(QStringLiteral("DELETE"), QStringLiteral("/users/{id}/branches/{branchId}"), usrUnassignBranch);
+    server.on(QStringLiteral("GET"), QStringLiteral("/authz/roles"), usrRoles);
+    server.on(QStringLiteral("GET"), QStringLiteral("/authz/users/{id}"), usrUserAccess);
+    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/staff/employees/linkable")))
+        server.on(QStringLiteral("GET"), QStringLiteral("/staff/employees/linkable"), usrLinkable);
+}
+
+} // namespace velto::mock

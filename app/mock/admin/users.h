@@ -1,0 +1,21 @@
+// People of the demo service: the users seed (PINs, role assignments and two access overrides of
+// the first tenant); listing, creating, editing and deleting people with the service's seniority,
+// organisation, PIN and e-mail rules; a person's branches; a person's resolved access; the roles
+// list and the users an employee record may still be linked to.
+#pragma once
+
+#include <QStringView>
+
+namespace velto::mock {
+
+class MockDb;
+class MockServer;
+
+// 4 platform admin, 3 owner, 2 branch manager, 1 everyone else.
+[[nodiscard]] int roleSeniority(QStringView kind);
+
+// Loads the administration seed, then the users' own rows, once per database.
+void loadUsersSeed(MockDb &db);
+void registerUsersMocks(MockServer &server, MockDb &db);
+
+} // namespace velto::mock

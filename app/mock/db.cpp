@@ -1,0 +1,423 @@
+#include "mock/db.h"
+
+#include "mock/request.h"
+#include "mock/response.h"
+
+#include <boost/json/serialize.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace velto::mock {
+
+namespace {
+
+std::string keyOf(const QString &text) { return text.toStdString(); }
+
+QString textOf(const boost::json::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const boost::json::string *textId(const boost::json::object &row)
+{
+    const boost::json::value *id = row.if_contains("id");
+    return id && id->is_string() ? &id->get_string() : nullptr;
+}
+
+bool absentOrNull(const boost::json::object &row, std::string_view key)
+{
+    const boost::json::value *value = row.if_contains(key);
+    return !value || value->is_null();
+}
+
+bool isNumber(const boost::json::value &value) { return value.is_number(); }
+
+double numberOf(const boost::json::value &value)
+{
+    if (value.is_int64())
+        return static_cast<double>(value.get_int64());
+    if (value.is_uint64())
+        return static_cast<double>(value.get_uint64());
+    return value.get_double();
+}
+
+QString doubleText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    // Doubles keep a fraction in their text form: 5.0, not 5.
+    if (text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return QString::fromStdString(text);
+}
+
+bool matchesOne(const boost::json::value &filter, const boost::json::value *rowValue)
+{
+    if (!rowValue || rowValue->is_null())
+        return filter.is_null();
+    if (isNumber(filter) && rowValue->is_string())
+        return mockValueText(filter) == textOf(rowValue->get_string());
+    if (filter.is_bool() && rowValue->is_string())
+        return rowValue->get_string() == (filter.get_bool() ? "true" : "false");
+    if (isNumber(filter) && isNumber(*rowValue))
+        return numberOf(filter) == numberOf(*rowValue);
+    return filter == *rowValue;
+}
+
+bool matches(const boost::json::value &filter, const boost::json::value *rowValue)
+{
+    if (filter.is_array()) {
+        const auto &options = filter.get_array();
+        return std::any_of(options.begin(), options.end(),
+                           [&](const boost::json::value &option) { return matchesOne(option, rowValue); });
+    }
+    return matchesOne(filter, rowValue);
+}
+
+qint64 clamp64(qint64 value, qint64 low, qint64 high) { return std::max(low, std::min(value, high)); }
+
+} // namespace
+
+QString mockValueText(const boost::json::value &value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::string: return textOf(value.get_string());
+    case boost::json::kind::int64: return QString::number(value.get_int64());
+    case boost::json::kind::uint64: return QString::number(value.get_uint64());
+    case boost::json::kind::double_: return doubleText(value.get_double());
+    case boost::json::kind::bool_: return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case boost::json::kind::null: return QStringLiteral("null");
+    default: return QString::fromStdString(boost::json::serialize(value));
+    }
+}
+
+// ---- MockTable
+
+void MockTable::load()
+{
+    if (!m_loader)
+        return;
+    // Cleared first, so a loader that reads its own table does not load it again.
+    const MockLoader loader = std::move(m_loader);
+    m_loader = nullptr;
+    for (boost::json::object &row : loader())
+        store(std::move(row));
+}
+
+MockRows &MockTable::rows()
+{
+    load();
+    return m_rows;
+}
+
+boost::json::object &MockTable::store(boost::json::object row)
+{
+    auto stored = std::make_shared<boost::json::object>(std::move(row));
+    if (const boost::json::string *id = textId(*stored)) {
+        const std::string key(id->data(), id->size());
+        if (const auto it = m_index.find(key); it != m_index.end()) {
+            m_rows[it->second] = stored;
+            return *stored;
+        }
+        m_index.emplace(key, m_rows.size());
+    }
+    m_rows.push_back(stored);
+    return *stored;
+}
+
+void MockTable::rebuildIndex()
+{
+    m_index.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (const boost::json::string *id = textId(*m_rows[i]))
+            m_index[std::string(id->data(), id->size())] = i;
+    }
+}
+
+MockRow MockTable::find(const QString &id)
+{
+    load();
+    const auto it = m_index.find(keyOf(id));
+    return it == m_index.end() ? nullptr : m_rows[it->second];
+}
+
+boost::json::object &MockTable::get(const QString &id, const std::optional<QString> &what)
+{
+    const MockRow row = find(id);
+    if (!row)
+        throw MockHttpError(MockResponse::notFound(what.value_or(singularName(m_name))));
+    return *row;
+}
+
+MockRows MockTable::where(const MockRowTest &test)
+{
+    MockRows out;
+    for (const MockRow &row : rows()) {
+        if (test(*row))
+            out.push_back(row);
+    }
+    return out;
+}
+
+MockRow MockTable::firstWhere(const MockRowTest &test)
+{
+    for (const MockRow &row : rows()) {
+        if (test(*row))
+            return row;
+    }
+    return nullptr;
+}
+
+boost::json::object &MockTable::insert(const boost::json::object &row, bool timestamps)
+{
+    load();
+    boost::json::object copy = row;
+    if (absentOrNull(copy, "id"))
+        copy["id"] = jsonString(m_db->newId(m_name));
+    if (timestamps) {
+        if (absentOrNull(copy, "created_at"))
+            copy["created_at"] = jsonString(m_db->nowIso());
+        if (absentOrNull(copy, "updated_at"))
+            copy["updated_at"] = copy.at("created_at");
+    }
+    return store(std::move(copy));
+}
+
+void MockTable::insertAll(const std::vector<boost::json::object> &rows)
+{
+    load();
+    for (const boost::json::object &row : rows) {
+        boost::json::object copy = row;
+        if (absentOrNull(copy, "id"))
+            copy["id"] = jsonString(m_db->newId(m_name));
+        store(std::move(copy));
+    }
+}
+
+boost::json::object &MockTable::put(const boost::json::object &row)
+{
+    load();
+    return store(row);
+}
+
+boost::json::object &MockTable::update(const QString &id, const boost::json::object &patch,
+                                       const std::optional<QString> &what)
+{
+    boost::json::object &row = get(id, what);
+    for (const auto &entry : patch)
+        row[entry.key()] = entry.value();
+    if (row.contains("updated_at"))
+        row["updated_at"] = jsonString(m_db->nowIso());
+    return row;
+}
+
+bool MockTable::remove(const QString &id)
+{
+    load();
+    const auto it = m_index.find(keyOf(id));
+    if (it == m_index.end())
+        return false;
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(it->second));
+    rebuildIndex();
+    return true;
+}
+
+void MockTable::removeWhere(const MockRowTest &test)
+{
+    load();
+    std::erase_if(m_rows, [&](const MockRow &row) { return test(*row); });
+    rebuildIndex();
+}
+
+MockRows MockTable::query(const MockRowQuery &query)
+{
+    MockRowQuery withoutWindow = query;
+    withoutWindow.fromMs.reset();
+    withoutWindow.toMs.reset();
+    withoutWindow.dateField = "created_at";
+    return queryRows(rows(), withoutWindow);
+}
+
+QString MockTable::singularName(const QString &tableName)
+{
+    QString name = tableName;
+    name.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (name.endsWith(QLatin1Char('s')))
+        name.chop(1);
+    if (name.isEmpty())
+        return QStringLiteral("Resource");
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+// ---- MockDb
+
+MockTable &MockDb::table(const QString &name)
+{
+    auto &slot = m_tables[name];
+    if (!slot)
+        slot = std::make_unique<MockTable>(*this, name);
+    return *slot;
+}
+
+MockTable &MockDb::lazyTable(const QString &name, MockLoader loader)
+{
+    MockTable &t = table(name);
+    t.m_loader = std::move(loader);
+    return t;
+}
+
+bool MockDb::lazyTableIfAbsent(const QString &name, MockLoader loader)
+{
+    if (hasTable(name))
+        return false;
+    lazyTable(name, std::move(loader));
+    return true;
+}
+
+QString MockDb::newId(const QString &tableName)
+{
+    const qint64 n = ++m_counters[tableName];
+    return mockUuid(tableName + QLatin1Char('#') + QString::number(n));
+}
+
+// ---- shared list functions
+
+int compareJson(const boost::json::value *a, const boost::json::value *b)
+{
+    const bool aAbsent = !a || a->is_null();
+    const bool bAbsent = !b || b->is_null();
+    if (aAbsent && bAbsent)
+        return 0;
+    if (aAbsent)
+        return 1;
+    if (bAbsent)
+        return -1;
+    if (isNumber(*a) && isNumber(*b)) {
+        const double x = numberOf(*a);
+        const double y = numberOf(*b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a->is_bool() && b->is_bool())
+        return static_cast<int>(a->get_bool()) - static_cast<int>(b->get_bool());
+    const int order = QString::compare(mockValueText(*a).toLower(), mockValueText(*b).toLower(), Qt::CaseSensitive);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+MockRows queryRows(const MockRows &rows, const MockRowQuery &query)
+{
+    std::vector<std::pair<std::string_view, const boost::json::value *>> filters;
+    for (const auto &entry : query.filters) {
+        if (!entry.value().is_null())
+            filters.emplace_back(entry.key(), &entry.value());
+    }
+    const QString term = query.search ? query.search->trimmed().toLower() : QString();
+
+    MockRows kept;
+    for (const MockRow &row : rows) {
+        const boost::json::object &r = *row;
+        bool pass = std::all_of(filters.begin(), filters.end(),
+                                [&](const auto &filter) { return matches(*filter.second, r.if_contains(filter.first)); });
+        if (pass && query.where)
+            pass = query.where(r);
+        if (pass && !term.isEmpty()) {
+            pass = std::any_of(query.searchFields.begin(), query.searchFields.end(), [&](const std::string &field) {
+                const boost::json::value *value = r.if_contains(field);
+                const QString text = value && !value->is_null() ? mockValueText(*value) : QString();
+                return text.toLower().contains(term);
+            });
+        }
+        if (pass && (query.fromMs || query.toMs)) {
+            const boost::json::value *value = r.if_contains(query.dateField);
+            std::optional<qint64> at;
+            if (value && value->is_string())
+                at = parseIsoMillis(textOf(value->get_string()));
+            pass = at && (!query.fromMs || *at >= *query.fromMs) && (!query.toMs || *at < *query.toMs);
+        }
+        if (pass)
+            kept.push_back(row);
+    }
+
+    if (!query.sort || query.sort->isEmpty())
+        return kept;
+    const bool descending = query.sort->startsWith(QLatin1Char('-'));
+    const std::string key = (descending ? query.sort->mid(1) : *query.sort).toStdString();
+    std::stable_sort(kept.begin(), kept.end(), [&](const MockRow &x, const MockRow &y) {
+        const int order = compareJson(x->if_contains(key), y->if_contains(key));
+        return descending ? order > 0 : order < 0;
+    });
+    return kept;
+}
+
+boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qint64 defaultPerPage, qint64 maxPerPage,
+                           const boost::json::object &extra)
+{
+    const qint64 count = static_cast<qint64>(rows.size());
+    const qint64 page = std::max<qint64>(1, request.qInt(QStringLiteral("page")).value_or(1));
+    const qint64 perPage = clamp64(request.qInt(QStringLiteral("per_page")).value_or(defaultPerPage), 1, maxPerPage);
+    // Pages far past the end must not overflow on the way to an empty page.
+    const qint64 start = page - 1 > count / perPage ? count : clamp64((page - 1) * perPage, 0, count);
+    const qint64 end = clamp64(start + perPage, 0, count);
+    boost::json::array data;
+    data.reserve(static_cast<std::size_t>(end - start));
+    for (qint64 i = start; i < end; ++i)
+        data.push_back(*rows[static_cast<std::size_t>(i)]);
+    boost::json::object answer;
+    answer["data"] = std::move(data);
+    answer["total"] = count;
+    answer["page"] = page;
+    answer["per_page"] = perPage;
+    answer["total_pages"] = (count + perPage - 1) / perPage;
+    for (const auto &entry : extra)
+        answer[entry.key()] = entry.value();
+    return answer;
+}
+
+MockRows sliceOf(const MockRows &rows, const MockRequest &request, qint64 defaultLimit, qint64 maxLimit)
+{
+    const qint64 count = static_cast<qint64>(rows.size());
+    const qint64 limit = clamp64(request.qInt(QStringLiteral("limit")).value_or(defaultLimit), 1, maxLimit);
+    const qint64 offset = clamp64(request.qInt(QStringLiteral("offset")).value_or(0), 0, count);
+    const qint64 end = std::min(count, offset + limit);
+    return MockRows(rows.begin() + offset, rows.begin() + end);
+}
+
+MockRows mockRowsOf(const boost::json::array &objects)
+{
+    MockRows rows;
+    rows.reserve(objects.size());
+    for (const boost::json::value &value : objects) {
+        if (value.is_object())
+            rows.push_back(std::make_shared<boost::json::object>(value.get_object()));
+    }
+    return rows;
+}
+
+std::vector<boost::json::object> mockObjectsOf(const boost::json::array &values)
+{
+    std::vector<boost::json::object> objects;
+    objects.reserve(values.size());
+    for (const boost::json::value &value : values) {
+        if (value.is_object())
+            objects.push_back(value.get_object());
+    }
+    return objects;
+}
+
+boost::json::array jsonArrayOf(const MockRows &rows)
+{
+    boost::json::array out;
+    out.reserve(rows.size());
+    for (const MockRow &row : rows)
+        out.push_back(*row);
+    return out;
+}
+
+} // namespace velto::mock

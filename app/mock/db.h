@@ -1,0 +1,142 @@
+// The mock service's data: named in-memory tables of JSON objects with the service's id and
+// timestamp rules, and the shared filter, search, sort and paging functions of list handlers.
+// Rows are shared objects: what find, get, where and rows hand out is the stored row itself, so
+// a handler that changes it changes the table; storing calls store a copy of what they are given.
+#pragma once
+
+#include "mock/clock.h"
+
+#include <QString>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velto::mock {
+
+class MockDb;
+class MockRequest;
+
+using MockRow = std::shared_ptr<boost::json::object>;
+using MockRows = std::vector<MockRow>;
+using MockRowTest = std::function<bool(const boost::json::object &)>;
+using MockLoader = std::function<std::vector<boost::json::object>()>;
+
+struct MockRowQuery
+{
+    std::optional<QString> sort; // "name" ascending, "-name" descending
+    // Only entries whose value is not null filter; a list value matches any of its elements.
+    boost::json::object filters;
+    MockRowTest where;
+    std::optional<QString> search; // trimmed and lower-cased; empty is no search
+    std::vector<std::string> searchFields{"name"};
+    std::optional<qint64> fromMs; // included
+    std::optional<qint64> toMs;   // excluded
+    std::string dateField = "created_at";
+};
+
+class MockTable
+{
+public:
+    MockTable(MockDb &db, QString name) : m_db(&db), m_name(std::move(name)) {}
+
+    [[nodiscard]] const QString &name() const { return m_name; }
+    // The live list of rows.
+    [[nodiscard]] MockRows &rows();
+    [[nodiscard]] std::size_t length() { return rows().size(); }
+    [[nodiscard]] bool isEmpty() { return rows().empty(); }
+
+    // nullptr when no row has that id.
+    [[nodiscard]] MockRow find(const QString &id);
+    // The row, or a 404 "Not found: " + what (the table's singular name when not given).
+    boost::json::object &get(const QString &id, const std::optional<QString> &what = std::nullopt);
+    [[nodiscard]] MockRows where(const MockRowTest &test);
+    [[nodiscard]] MockRow firstWhere(const MockRowTest &test);
+
+    // Stores a copy with an id ("id" absent or null) and, when asked, "created_at" and
+    // "updated_at" (each only when absent or null).
+    boost::json::object &insert(const boost::json::object &row, bool timestamps = true);
+    // Stores copies, adding missing ids; no timestamps.
+    void insertAll(const std::vector<boost::json::object> &rows);
+    // Stores a copy: replaces the row with the same text id in place, else appends.
+    boost::json::object &put(const boost::json::object &row);
+    // Merges patch into the stored row; refreshes "updated_at" only on a row that has it.
+    boost::json::object &update(const QString &id, const boost::json::object &patch,
+                                const std::optional<QString> &what = std::nullopt);
+    bool remove(const QString &id);
+    void removeWhere(const MockRowTest &test);
+
+    // queryRows over the rows, without a date window.
+    [[nodiscard]] MockRows query(const MockRowQuery &query);
+
+    // "menu_items" → "Menu item"; the 404 text of get without a what.
+    [[nodiscard]] static QString singularName(const QString &tableName);
+
+private:
+    friend class MockDb;
+    void load();
+    boost::json::object &store(boost::json::object row);
+    void rebuildIndex();
+
+    MockDb *m_db;
+    QString m_name;
+    MockRows m_rows;
+    std::unordered_map<std::string, std::size_t> m_index;
+    MockLoader m_loader;
+};
+
+class MockDb
+{
+public:
+    explicit MockDb(const MockClock &clock) : m_clock(&clock) {}
+    MockDb(const MockDb &) = delete;
+    MockDb &operator=(const MockDb &) = delete;
+
+    // The table of that name, created empty on first use.
+    MockTable &table(const QString &name);
+    MockTable &operator[](const QString &name) { return table(name); }
+    // The table with its loader set: the loader runs at the table's next use.
+    MockTable &lazyTable(const QString &name, MockLoader loader);
+    // lazyTable only when no area declared the table before: whichever area comes first decides
+    // the rows and nothing is loaded twice. Whether it declared the table.
+    bool lazyTableIfAbsent(const QString &name, MockLoader loader);
+    [[nodiscard]] bool hasTable(const QString &name) const { return m_tables.count(name) > 0; }
+    // mockUuid(tableName + "#" + n) for the table's next counter value n.
+    [[nodiscard]] QString newId(const QString &tableName);
+    [[nodiscard]] QString nowIso() const { return isoMillis(m_clock->nowMs()); }
+    [[nodiscard]] const MockClock &clock() const { return *m_clock; }
+
+private:
+    const MockClock *m_clock;
+    std::map<QString, std::unique_ptr<MockTable>> m_tables;
+    std::map<QString, qint64> m_counters;
+};
+
+
+// The rows that pass every test, in table order or stably sorted.
+[[nodiscard]] MockRows queryRows(const MockRows &rows, const MockRowQuery &query);
+// Absent (or null) values sort after present ones; numbers by value, booleans false first,
+// anything else by its lower-cased text.
+[[nodiscard]] int compareJson(const boost::json::value *a, const boost::json::value *b);
+// {"data", "total", "page", "per_page", "total_pages"} then extra's entries.
+[[nodiscard]] boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qint64 defaultPerPage = 50,
+                                         qint64 maxPerPage = 200, const boost::json::object &extra = {});
+// The rows from "offset" to "offset" + "limit".
+[[nodiscard]] MockRows sliceOf(const MockRows &rows, const MockRequest &request, qint64 defaultLimit, qint64 maxLimit);
+// Shared copies of plain JSON objects, for the functions above.
+[[nodiscard]] MockRows mockRowsOf(const boost::json::array &objects);
+// The objects of a JSON array as table rows to load; other values are skipped.
+[[nodiscard]] std::vector<boost::json::object> mockObjectsOf(const boost::json::array &values);
+[[nodiscard]] boost::json::array jsonArrayOf(const MockRows &rows);
+// A value's text as the service's handlers print it ("5", "5.0", "true", the text itself).
+[[nodiscard]] QString mockValueText(const boost::json::value &value);
+
+} // namespace velto::mock

@@ -1,0 +1,557 @@
+#include "mock/home/sales.h"
+
+#include "mock/clock.h"
+#include "mock/response.h"
+#include "mock/seed.h"
+#include "mock/seed_tables.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace velto::mock::home {
+
+namespace json = boost::json;
+
+namespace {
+
+const json::value *field(const json::object &row, std::string_view key)
+{
+    const auto found = row.find(key);
+    return found == row.end() ? nullptr : &found->value();
+}
+
+qint64 numberOf(const json::value &value)
+{
+    if (value.is_int64())
+        return value.as_int64();
+    if (value.is_uint64())
+        return qint64(value.as_uint64());
+    if (value.is_double() && std::isfinite(value.as_double()))
+        return qint64(std::trunc(value.as_double()));
+    return 0;
+}
+
+bool inWindow(qint64 at, Bound from, Bound to)
+{
+    return (!from || at >= *from) && (!to || at <= *to);
+}
+
+bool contains(const std::vector<QString> &ids, const QString &id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void add(json::object &map, const QString &key, qint64 amount)
+{
+    const std::string k = key.toStdString();
+    if (auto *existing = map.if_contains(k))
+        *existing = existing->as_int64() + amount;
+    else
+        map[k] = amount;
+}
+
+const QHash<QString, std::size_t> &itemsById()
+{
+    static const QHash<QString, std::size_t> items = [] {
+        QHash<QString, std::size_t> out;
+        const auto all = seed::items();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            out.insert(MockSeed::menuItemId(seedText(all[i].key)), i);
+        return out;
+    }();
+    return items;
+}
+
+std::optional<QString> categoryIdOf(const QString &menuItemId)
+{
+    const auto index = seedItemIndex(menuItemId);
+    if (!index)
+        return std::nullopt;
+    return MockSeed::categoryId(seedText(seed::items()[*index].category));
+}
+
+const seed::SeedCategory *categoryById(const QString &categoryId)
+{
+    for (const auto &category : seed::categories())
+        if (MockSeed::categoryId(seedText(category.key)) == categoryId)
+            return &category;
+    return nullptr;
+}
+
+json::object itemSalesJson(const QString &id, const QString &name, qint64 quantity, qint64 revenue)
+{
+    json::object item;
+    item["item_name"] = jsonString(name);
+    item["item_name_translations"] = homeItemNames(id);
+    item["menu_item_id"] = jsonString(id);
+    item["quantity_sold"] = quantity;
+    item["revenue"] = revenue;
+    return item;
+}
+
+} // namespace
+
+QString rowText(const json::object &row, std::string_view key)
+{
+    const json::value *value = field(row, key);
+    return value && value->is_string() ? QString::fromUtf8(value->as_string().data(), qsizetype(value->as_string().size()))
+                                       : QString();
+}
+
+qint64 moneyOf(const json::object &row, std::string_view key)
+{
+    const json::value *value = field(row, key);
+    return value ? numberOf(*value) : 0;
+}
+
+bool isCounted(const json::object &order)
+{
+    const QString status = rowText(order, "status");
+    return status != QLatin1String("voided") && status != QLatin1String("refunded");
+}
+
+std::optional<qint64> createdAtOf(const json::object &row)
+{
+    // Parsing the same text again and again is what a report over thousands of orders costs most.
+    static QHash<QString, std::optional<qint64>> memory;
+    const QString text = rowText(row, "created_at");
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto found = memory.constFind(text);
+    if (found != memory.constEnd())
+        return *found;
+    if (memory.size() > 500000)
+        memory.clear();
+    const auto parsed = parseIsoMillis(text);
+    memory.insert(text, parsed);
+    return parsed;
+}
+
+MockRows ordersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to)
+{
+    MockRows out;
+    for (const MockRow &row : db.table(QStringLiteral("orders")).rows()) {
+        if (!contains(branchIds, rowText(*row, "branch_id")))
+            continue;
+        const auto at = createdAtOf(*row);
+        if ((from || to) && !at)
+            continue;
+        if (at && !inWindow(*at, from, to))
+            continue;
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to, qint64 nowMs)
+{
+    if (!from)
+        return std::nullopt;
+    const qint64 end = to.value_or(nowMs);
+    if (end <= *from)
+        return std::nullopt;
+    return std::make_pair(*from - (end - *from), *from);
+}
+
+const std::vector<HomeLine> &linesOf(const QString &orderId)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::vector<HomeLine>> cache;
+    std::lock_guard lock(mutex);
+    auto found = cache.find(orderId);
+    if (found != cache.end())
+        return found->second;
+    std::vector<HomeLine> lines;
+    for (const json::value &entry : MockSeed::instance().orderItems(orderId)) {
+        if (!entry.is_object())
+            continue;
+        const json::object &line = entry.as_object();
+        const QString itemId = rowText(line, "menu_item_id");
+        if (itemId.isEmpty())
+            continue;
+        HomeLine out;
+        out.menuItemId = itemId;
+        const QString size = rowText(line, "size_label");
+        out.sizeKey = size.isEmpty() ? QStringLiteral("one_size") : size;
+        out.itemName = rowText(line, "item_name");
+        out.quantity = moneyOf(line, "quantity");
+        out.lineTotal = moneyOf(line, "line_total");
+        if (const json::value *addons = field(line, "addons"); addons && addons->is_array())
+            for (const json::value &addon : addons->as_array())
+                if (addon.is_object())
+                    out.addonUnits += moneyOf(addon.as_object(), "quantity");
+        lines.push_back(std::move(out));
+    }
+    return cache.emplace(orderId, std::move(lines)).first->second;
+}
+
+SalesTotals salesTotals(const MockRows &orders)
+{
+    SalesTotals totals;
+    for (const MockRow &row : orders) {
+        const json::object &order = *row;
+        const QString status = rowText(order, "status");
+        if (status == QLatin1String("voided")) {
+            ++totals.voided;
+            continue;
+        }
+        if (status == QLatin1String("refunded"))
+            continue;
+        ++totals.counted;
+        totals.totalAmount += moneyOf(order, "total_amount");
+        totals.subtotal += moneyOf(order, "subtotal");
+        totals.discount += moneyOf(order, "discount_amount");
+        totals.tax += moneyOf(order, "tax_amount");
+        totals.serviceCharge += moneyOf(order, "service_charge_amount");
+        totals.deliveryFee += moneyOf(order, "delivery_fee");
+        const qint64 tip = moneyOf(order, "tip_amount");
+        totals.tips += tip;
+        bool cash = false;
+        if (const json::value *isCash = field(order, "tip_is_cash"); isCash && !isCash->is_null()) {
+            cash = isCash->is_bool() && isCash->as_bool();
+        } else {
+            QString method = rowText(order, "tip_payment_method");
+            if (method.isEmpty())
+                method = rowText(order, "payment_method");
+            cash = method == QLatin1String("cash");
+        }
+        if (cash)
+            totals.cashTips += tip;
+    }
+    return totals;
+}
+
+json::object revenueByMethod(const MockRows &orders)
+{
+    json::object map;
+    for (const MockRow &row : orders) {
+        const json::object &order = *row;
+        if (!isCounted(order))
+            continue;
+        const json::value *legs = field(order, "payment_legs");
+        if (legs && legs->is_array() && !legs->as_array().empty()) {
+            for (const json::value &leg : legs->as_array()) {
+                if (!leg.is_object())
+                    continue;
+                const QString method = rowText(leg.as_object(), "method");
+                add(map, method.isEmpty() ? QStringLiteral("cash") : method, moneyOf(leg.as_object(), "amount"));
+            }
+        } else {
+            const QString method = rowText(order, "payment_method");
+            add(map, method.isEmpty() ? QStringLiteral("cash") : method, moneyOf(order, "total_amount"));
+        }
+    }
+    return map;
+}
+
+std::optional<std::size_t> seedItemIndex(const QString &menuItemId)
+{
+    const auto &items = itemsById();
+    const auto found = items.constFind(menuItemId);
+    if (found == items.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QString sizeKeyOf(std::size_t itemIndex, std::size_t sizeIndex)
+{
+    const auto &item = seed::items()[itemIndex];
+    if (item.sizes.size() < 2)
+        return QStringLiteral("one_size");
+    return seedText(item.sizes[sizeIndex].label);
+}
+
+json::object homeItemNames(const QString &menuItemId)
+{
+    const auto index = seedItemIndex(menuItemId);
+    if (!index)
+        return {};
+    const auto &item = seed::items()[*index];
+    return MockSeed::tr(seedText(item.name), seedText(item.nameAr));
+}
+
+json::value instantJson(Bound instant)
+{
+    if (!instant)
+        return nullptr;
+    return jsonString(isoMillis(*instant));
+}
+
+json::object branchSalesReport(const QString &branchId, const QString &branchName, Bound from,
+                               const MockRows &orders, Bound to, qint64 limit)
+{
+    const SalesTotals totals = salesTotals(orders);
+    struct Item
+    {
+        QString id;
+        QString name;
+        qint64 quantity = 0;
+        qint64 revenue = 0;
+        QString categoryId;
+    };
+    std::vector<Item> items;
+    QHash<QString, std::size_t> position;
+    qint64 lineItems = 0;
+    for (const MockRow &row : orders) {
+        if (!isCounted(*row))
+            continue;
+        for (const HomeLine &line : linesOf(rowText(*row, "id"))) {
+            auto found = position.constFind(line.menuItemId);
+            std::size_t at;
+            if (found == position.constEnd()) {
+                at = items.size();
+                position.insert(line.menuItemId, at);
+                items.push_back({line.menuItemId, {}, 0, 0, categoryIdOf(line.menuItemId).value_or(QString())});
+            } else {
+                at = *found;
+            }
+            items[at].quantity += line.quantity;
+            items[at].revenue += line.lineTotal;
+            items[at].name = line.itemName;
+            lineItems += line.quantity;
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.revenue > b.revenue; });
+
+    json::array top;
+    for (qint64 i = 0; i < limit && i < qint64(items.size()); ++i)
+        top.push_back(itemSalesJson(items[i].id, items[i].name, items[i].quantity, items[i].revenue));
+
+    std::vector<QString> groupOrder;
+    std::map<QString, std::vector<const Item *>> groups;
+    for (const Item &item : items) {
+        auto &group = groups[item.categoryId];
+        if (group.empty())
+            groupOrder.push_back(item.categoryId);
+        group.push_back(&item);
+    }
+    json::array byCategory;
+    for (const QString &categoryId : groupOrder) {
+        const auto &group = groups[categoryId];
+        json::object category;
+        const seed::SeedCategory *seedCat = categoryId.isEmpty() ? nullptr : categoryById(categoryId);
+        category["category_id"] = categoryId.isEmpty() ? json::value(nullptr) : json::value(jsonString(categoryId));
+        category["category_name"] = seedCat ? json::value(jsonString(seedText(seedCat->name))) : json::value(nullptr);
+        category["category_name_translations"] = seedCat ? MockSeed::tr(seedText(seedCat->name), seedText(seedCat->nameAr))
+                                                         : json::object();
+        category["item_count"] = qint64(group.size());
+        json::array list;
+        qint64 quantity = 0, revenue = 0;
+        for (const Item *item : group) {
+            list.push_back(itemSalesJson(item->id, item->name, item->quantity, item->revenue));
+            quantity += item->quantity;
+            revenue += item->revenue;
+        }
+        category["items"] = std::move(list);
+        category["quantity_sold"] = quantity;
+        category["revenue"] = revenue;
+        byCategory.push_back(std::move(category));
+    }
+
+    json::object report;
+    report["branch_id"] = jsonString(branchId);
+    report["branch_name"] = jsonString(branchName);
+    report["by_category"] = std::move(byCategory);
+    report["cash_tips"] = totals.cashTips;
+    report["from"] = instantJson(from);
+    report["gross_sales"] = totals.totalAmount;
+    report["refunded_amount"] = 0;
+    report["revenue_by_method"] = revenueByMethod(orders);
+    report["service_charge_waived_amount"] = 0;
+    report["service_charge_waived_count"] = 0;
+    report["subtotal"] = totals.subtotal;
+    report["to"] = instantJson(to);
+    report["top_items"] = std::move(top);
+    report["total_delivery_fees"] = totals.deliveryFee;
+    report["total_discount"] = totals.discount;
+    report["total_line_items"] = lineItems;
+    report["total_orders"] = totals.counted;
+    report["total_revenue"] = totals.totalAmount;
+    report["total_service_charge"] = totals.serviceCharge;
+    report["total_tax"] = totals.tax;
+    report["total_tips"] = totals.tips;
+    report["voided_orders"] = totals.voided;
+    return report;
+}
+
+QString periodOf(qint64 instantMs, const QString &granularity, const QString &zone)
+{
+    QTimeZone timeZone(zone.toUtf8());
+    if (!timeZone.isValid())
+        timeZone = QTimeZone::utc();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(instantMs, QTimeZone::utc()).toTimeZone(timeZone);
+    const QDate date = local.date();
+    const QString year = QString::number(date.year());
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (granularity == QLatin1String("hourly"))
+        return year + u'-' + two(date.month()) + u'-' + two(date.day()) + u'T' + two(local.time().hour())
+               + QStringLiteral(":00:00");
+    if (granularity == QLatin1String("monthly"))
+        return year + u'-' + two(date.month()) + QStringLiteral("-01T00:00:00");
+    return year + u'-' + two(date.month()) + u'-' + two(date.day()) + QStringLiteral("T00:00:00");
+}
+
+json::array salesTimeseries(const MockRows &orders, const QString &granularity, const QString &zone)
+{
+    std::map<QString, MockRows> buckets; // sorted as text
+    for (const MockRow &row : orders) {
+        const auto at = createdAtOf(*row);
+        if (!at)
+            continue;
+        buckets[periodOf(*at, granularity, zone)].push_back(row);
+    }
+    json::array points;
+    for (const auto &[period, bucket] : buckets) {
+        const SalesTotals totals = salesTotals(bucket);
+        qint64 lineItems = 0, addons = 0;
+        for (const MockRow &row : bucket) {
+            if (!isCounted(*row))
+                continue;
+            for (const HomeLine &line : linesOf(rowText(*row, "id"))) {
+                lineItems += line.quantity;
+                addons += line.addonUnits;
+            }
+        }
+        json::object point;
+        point["addons"] = addons;
+        point["discount"] = totals.discount;
+        point["line_items"] = lineItems;
+        point["orders"] = totals.counted;
+        point["period"] = jsonString(period);
+        point["refunded"] = 0;
+        point["revenue"] = totals.totalAmount;
+        point["revenue_by_method"] = revenueByMethod(bucket);
+        point["tax"] = totals.tax;
+        point["voided"] = totals.voided;
+        points.push_back(std::move(point));
+    }
+    return points;
+}
+
+QString scopeZone(MockDb &db, const QString &branchId, const QString &orgId)
+{
+    MockRow branch;
+    if (branchId != kAllBranches)
+        branch = db.table(QStringLiteral("branches")).find(branchId);
+    QString org = orgId;
+    if (branch) {
+        const QString own = rowText(*branch, "org_id");
+        if (!own.isEmpty())
+            org = own;
+    }
+    if (branch) {
+        const QString zone = rowText(*branch, "timezone");
+        if (!zone.isEmpty())
+            return zone;
+    }
+    if (MockRow row = db.table(QStringLiteral("orgs")).find(org)) {
+        const QString zone = rowText(*row, "timezone");
+        if (!zone.isEmpty())
+            return zone;
+    }
+    return QStringLiteral("Africa/Cairo");
+}
+
+json::object branchComparisonRow(const json::object &branchRow, const MockRows &orders)
+{
+    const SalesTotals totals = salesTotals(orders);
+    json::object row;
+    row["avg_order_value"] = totals.counted > 0 ? totals.totalAmount / totals.counted : 0;
+    row["branch_id"] = jsonString(rowText(branchRow, "id"));
+    row["branch_name"] = jsonString(rowText(branchRow, "name"));
+    row["cash_tips"] = totals.cashTips;
+    row["gross_sales"] = totals.totalAmount;
+    row["refunded_amount"] = 0;
+    row["revenue_by_method"] = revenueByMethod(orders);
+    row["total_orders"] = totals.counted;
+    row["total_revenue"] = totals.totalAmount;
+    row["total_tips"] = totals.tips;
+    const qint64 all = totals.counted + totals.voided;
+    row["void_rate_pct"] = all > 0 ? double(totals.voided) / double(all) * 100.0 : 0.0;
+    row["voided_orders"] = totals.voided;
+    return row;
+}
+
+std::vector<DeliveryRow> deliveryOrdersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to)
+{
+    std::vector<DeliveryRow> out;
+    const QString table = QStringLiteral("delivery_orders");
+    if (db.hasTable(table) && !db.table(table).isEmpty()) {
+        for (const MockRow &row : db.table(table).rows()) {
+            if (!contains(branchIds, rowText(*row, "branch_id")))
+                continue;
+            const auto at = createdAtOf(*row);
+            if ((from || to) && (!at || !inWindow(*at, from, to)))
+                continue;
+            const QString channel = rowText(*row, "channel");
+            out.push_back({channel.isEmpty() ? QStringLiteral("outside") : channel, moneyOf(*row, "delivery_fee"),
+                           rowText(*row, "status"), moneyOf(*row, "total")});
+        }
+        return out;
+    }
+    for (const MockRow &row : ordersIn(db, branchIds, from, to)) {
+        if (rowText(*row, "order_type") != QLatin1String("delivery"))
+            continue;
+        const QString channel = rowText(*row, "delivery_channel");
+        const QString status = rowText(*row, "status");
+        const bool cancelled = status == QLatin1String("voided") || status == QLatin1String("refunded")
+                               || status == QLatin1String("cancelled");
+        out.push_back({channel.isEmpty() ? QStringLiteral("outside") : channel, moneyOf(*row, "delivery_fee"),
+                       cancelled ? QStringLiteral("cancelled") : QStringLiteral("delivered"),
+                       moneyOf(*row, "total_amount")});
+    }
+    return out;
+}
+
+json::object deliverySalesReport(const std::vector<DeliveryRow> &rows, Bound from, Bound to)
+{
+    static const char *const kChannels[] = {"in_mall", "outside", "umbrella", "pickup"};
+    json::array channels;
+    qint64 orders = 0, revenue = 0, fees = 0, cancelled = 0;
+    for (const char *channel : kChannels) {
+        qint64 chOrders = 0, chRevenue = 0, chFees = 0, chCancelled = 0;
+        for (const DeliveryRow &row : rows) {
+            if (row.channel != QLatin1String(channel))
+                continue;
+            if (row.status == QLatin1String("delivered")) {
+                ++chOrders;
+                chRevenue += row.total;
+                chFees += row.fee;
+            } else if (row.status == QLatin1String("cancelled")) {
+                ++chCancelled;
+            }
+        }
+        json::object entry;
+        entry["avg_order_value"] = chOrders > 0 ? chRevenue / chOrders : 0;
+        entry["cancelled_orders"] = chCancelled;
+        entry["channel"] = channel;
+        entry["delivery_fees"] = chFees;
+        entry["goods_revenue"] = chRevenue - chFees;
+        entry["orders"] = chOrders;
+        entry["revenue"] = chRevenue;
+        channels.push_back(std::move(entry));
+        orders += chOrders;
+        revenue += chRevenue;
+        fees += chFees;
+        cancelled += chCancelled;
+    }
+    json::object report;
+    report["avg_order_value"] = orders > 0 ? revenue / orders : 0;
+    report["cancelled_orders"] = cancelled;
+    report["channels"] = std::move(channels);
+    report["from"] = instantJson(from);
+    report["to"] = instantJson(to);
+    report["total_delivery_fees"] = fees;
+    report["total_goods_revenue"] = revenue - fees;
+    report["total_orders"] = orders;
+    report["total_revenue"] = revenue;
+    return report;
+}
+
+} // namespace velto::mock::home

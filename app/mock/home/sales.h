@@ -1,0 +1,97 @@
+// The demo service's sales figures for the home reports: which orders fall in a window, an
+// order's lines, totals, payment-method sums, the branch sales report, the time series, the
+// branch comparison rows and the delivery report. Everything is recomputed from the mock tables
+// on each request; money is integer piastres. UI thread only.
+#pragma once
+
+#include "mock/db.h"
+
+#include <QString>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace velto::mock::home {
+
+inline const QString kAllBranches = QStringLiteral("00000000-0000-0000-0000-000000000000");
+
+struct HomeLine
+{
+    QString menuItemId;
+    QString sizeKey; // the size label, "one_size" without one
+    QString itemName;
+    qint64 quantity = 0;
+    qint64 lineTotal = 0;
+    qint64 addonUnits = 0;
+};
+
+struct SalesTotals
+{
+    qint64 counted = 0;
+    qint64 voided = 0;
+    qint64 totalAmount = 0;
+    qint64 subtotal = 0;
+    qint64 discount = 0;
+    qint64 tax = 0;
+    qint64 serviceCharge = 0;
+    qint64 deliveryFee = 0;
+    qint64 tips = 0;
+    qint64 cashTips = 0;
+};
+
+// A window bound in epoch milliseconds; none leaves that side open.
+using Bound = std::optional<qint64>;
+
+// A text field, or an empty text when absent or not text.
+[[nodiscard]] QString rowText(const boost::json::object &row, std::string_view key);
+// The integer part of a number (toward zero); 0 for anything else or a missing key.
+[[nodiscard]] qint64 moneyOf(const boost::json::object &row, std::string_view key);
+// Neither "voided" nor "refunded".
+[[nodiscard]] bool isCounted(const boost::json::object &order);
+// The row's "created_at" in epoch ms, parsed once per text; none when it does not read.
+[[nodiscard]] std::optional<qint64> createdAtOf(const boost::json::object &row);
+// Rows of "orders" in table order on the branches, created within [from, to].
+[[nodiscard]] MockRows ordersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to);
+// The span of equal length just before [from, end], end being to or else now; none without from
+// or when end is not after from.
+[[nodiscard]] std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to, qint64 nowMs);
+// The seed's lines of an order, remembered for the life of the process.
+[[nodiscard]] const std::vector<HomeLine> &linesOf(const QString &orderId);
+[[nodiscard]] SalesTotals salesTotals(const MockRows &orders);
+// Method → piastres over counted orders, payment legs first, in first-seen order.
+[[nodiscard]] boost::json::object revenueByMethod(const MockRows &orders);
+// {"en", "ar"} of a seed item; an empty object outside the seed.
+[[nodiscard]] boost::json::object homeItemNames(const QString &menuItemId);
+
+[[nodiscard]] boost::json::object branchSalesReport(const QString &branchId, const QString &branchName, Bound from,
+                                                    const MockRows &orders, Bound to, qint64 limit);
+[[nodiscard]] boost::json::array salesTimeseries(const MockRows &orders, const QString &granularity,
+                                                 const QString &zone);
+// The bucket text of an instant in the zone's wall-clock time ("2026-10-08T10:00:00" hourly).
+[[nodiscard]] QString periodOf(qint64 instantMs, const QString &granularity, const QString &zone);
+// The branch's zone, else its organisation's, else "Africa/Cairo".
+[[nodiscard]] QString scopeZone(MockDb &db, const QString &branchId, const QString &orgId);
+[[nodiscard]] boost::json::object branchComparisonRow(const boost::json::object &branchRow, const MockRows &orders);
+
+struct DeliveryRow
+{
+    QString channel;
+    qint64 fee = 0;
+    QString status;
+    qint64 total = 0;
+};
+[[nodiscard]] std::vector<DeliveryRow> deliveryOrdersIn(MockDb &db, const std::vector<QString> &branchIds,
+                                                        Bound from, Bound to);
+[[nodiscard]] boost::json::object deliverySalesReport(const std::vector<DeliveryRow> &rows, Bound from, Bound to);
+
+// The seed item of a menu item id, by index into seed::items(); none outside the seed.
+[[nodiscard]] std::optional<std::size_t> seedItemIndex(const QString &menuItemId);
+// "one_size" for an item with fewer than two sizes, else the label.
+[[nodiscard]] QString sizeKeyOf(std::size_t itemIndex, std::size_t sizeIndex);
+// An instant as the wire writes it, or null.
+[[nodiscard]] boost::json::value instantJson(Bound instant);
+
+} // namespace velto::mock::home

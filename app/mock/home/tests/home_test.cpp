@@ -1,0 +1,400 @@
+#include "mock/home/handlers.h"
+#include "mock/home/margin.h"
+#include "mock/home/sales.h"
+
+#include "mock/clock.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "mock/tests/test_support.h"
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::mock::home {
+namespace {
+
+namespace json = boost::json;
+using namespace velto::mock::testing;
+
+MockRow order(const char *json)
+{
+    return std::make_shared<json::object>(json::parse(json).as_object());
+}
+
+qint64 ms(int year, int month, int day, int hour, int minute = 0)
+{
+    return utcMillis(year, month, day, hour, minute);
+}
+
+TEST(HomeMockSales, TotalsCountOnlyCountedOrdersAndReadMoneyAsWholePiastres)
+{
+    const MockRows orders{
+        order(R"({"status":"completed","total_amount":12.9,"subtotal":"x","tip_amount":500,"tip_is_cash":false,
+                  "payment_method":"cash"})"),
+        order(R"({"status":"completed","total_amount":1000,"tip_amount":300,"tip_payment_method":"cash",
+                  "payment_method":"card"})"),
+        order(R"({"status":"voided","total_amount":9999,"tip_amount":100})"),
+        order(R"({"status":"refunded","total_amount":7777})"),
+    };
+    const SalesTotals totals = salesTotals(orders);
+    EXPECT_EQ(totals.counted, 2);
+    EXPECT_EQ(totals.voided, 1); // the refunded order counts nowhere
+    EXPECT_EQ(totals.totalAmount, 1012);
+    EXPECT_EQ(totals.subtotal, 0);
+    EXPECT_EQ(totals.tips, 800);
+    // "tip_is_cash" false wins over a cash payment; without it the tip method decides.
+    EXPECT_EQ(totals.cashTips, 300);
+}
+
+TEST(HomeMockSales, RevenueByMethodSplitsPaymentLegs)
+{
+    const MockRows orders{
+        order(R"({"status":"completed","total_amount":5500,"payment_method":"mixed",
+                  "payment_legs":[{"method":"card","amount":3000},{"amount":2000},"junk"]})"),
+        order(R"({"status":"completed","total_amount":700})"),
+        order(R"({"status":"voided","total_amount":400,"payment_method":"card"})"),
+    };
+    const json::object map = revenueByMethod(orders);
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.begin()->key(), "card");
+    EXPECT_EQ(map.at("card").as_int64(), 3000);
+    EXPECT_EQ(map.at("cash").as_int64(), 2700);
+}
+
+TEST(HomeMockSales, WindowsAreInclusiveAndThePreviousWindowHasEqualLength)
+{
+    MockClock clock;
+    MockDb db(clock);
+    auto &orders = db.table(QStringLiteral("orders"));
+    orders.insert(json::parse(R"({"id":"a","branch_id":"b1","created_at":"2026-10-08T12:00:00.000Z"})").as_object(), false);
+    orders.insert(json::parse(R"({"id":"b","branch_id":"b1","created_at":"2026-10-08T12:00:00.001Z"})").as_object(), false);
+    orders.insert(json::parse(R"({"id":"c","branch_id":"b2","created_at":"2026-10-08T11:00:00Z"})").as_object(), false);
+    const auto inside = ordersIn(db, {QStringLiteral("b1")}, ms(2026, 10, 8, 10), ms(2026, 10, 8, 12));
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0]->at("id").as_string(), "a");
+
+    const auto previous = previousWindow(ms(2026, 10, 8, 10), ms(2026, 10, 8, 12), 0);
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->first, ms(2026, 10, 8, 8));
+    EXPECT_EQ(previous->second, ms(2026, 10, 8, 10));
+    EXPECT_FALSE(previousWindow(std::nullopt, ms(2026, 10, 8, 12), 0));
+    EXPECT_FALSE(previousWindow(ms(2026, 10, 8, 12), ms(2026, 10, 8, 12), 0));
+    // Without "to" the window ends now.
+    EXPECT_EQ(previousWindow(ms(2026, 10, 8, 10), std::nullopt, ms(2026, 10, 8, 11))->first, ms(2026, 10, 8, 9));
+}
+
+TEST(HomeMockSales, PeriodsUseTheZonesWallClock)
+{
+    const qint64 instant = ms(2026, 10, 8, 7, 30); // 10:30 in Cairo (summer time)
+    struct Row
+    {
+        const char *granularity;
+        const char *zone;
+        const char *period;
+    } rows[] = {
+        {"hourly", "Africa/Cairo", "2026-10-08T10:00:00"},
+        {"hourly", "UTC", "2026-10-08T07:00:00"},
+        {"daily", "Africa/Cairo", "2026-10-08T00:00:00"},
+        {"monthly", "Africa/Cairo", "2026-10-01T00:00:00"},
+        {"weekly", "Asia/Tokyo", "2026-10-08T00:00:00"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.granularity);
+        EXPECT_EQ(periodOf(instant, QString::fromLatin1(row.granularity), QString::fromLatin1(row.zone)),
+                  QString::fromLatin1(row.period));
+    }
+}
+
+TEST(HomeMockSales, ScopeZoneFallsBackToTheOrganisationThenCairo)
+{
+    MockClock clock;
+    MockDb db(clock);
+    db.table(QStringLiteral("orgs")).insert(json::parse(R"({"id":"o1","timezone":"Asia/Dubai"})").as_object(), false);
+    db.table(QStringLiteral("branches")).insert(json::parse(R"({"id":"b1","org_id":"o1","timezone":""})").as_object(), false);
+    db.table(QStringLiteral("branches")).insert(json::parse(R"({"id":"b2","org_id":"o1","timezone":"Europe/Paris"})").as_object(), false);
+    EXPECT_EQ(scopeZone(db, QStringLiteral("b1"), QStringLiteral("other")), QStringLiteral("Asia/Dubai"));
+    EXPECT_EQ(scopeZone(db, QStringLiteral("b2"), QStringLiteral("o1")), QStringLiteral("Europe/Paris"));
+    EXPECT_EQ(scopeZone(db, kAllBranches, QStringLiteral("o1")), QStringLiteral("Asia/Dubai"));
+    EXPECT_EQ(scopeZone(db, kAllBranches, QStringLiteral("none")), QStringLiteral("Africa/Cairo"));
+}
+
+TEST(HomeMockSales, DeliveryWithoutItsTableReadsDeliveryOrders)
+{
+    MockClock clock;
+    MockDb db(clock);
+    auto &orders = db.table(QStringLiteral("orders"));
+    orders.insert(json::parse(R"({"branch_id":"b1","order_type":"delivery","status":"completed","total_amount":10000,
+        "delivery_fee":1500,"delivery_channel":"in_mall","created_at":"2026-10-01T10:00:00Z"})").as_object(), false);
+    orders.insert(json::parse(R"({"branch_id":"b1","order_type":"delivery","status":"voided","total_amount":5000,
+        "created_at":"2026-10-01T10:00:00Z"})").as_object(), false);
+    orders.insert(json::parse(R"({"branch_id":"b1","order_type":"dine_in","status":"completed","total_amount":800,
+        "created_at":"2026-10-01T10:00:00Z"})").as_object(), false);
+    const json::object report = deliverySalesReport(deliveryOrdersIn(db, {QStringLiteral("b1")}, {}, {}), {}, {});
+    const json::array &channels = report.at("channels").as_array();
+    ASSERT_EQ(channels.size(), 4u);
+    const char *order[] = {"in_mall", "outside", "umbrella", "pickup"};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(channels[i].at("channel").as_string(), order[i]);
+    EXPECT_EQ(channels[0].at("orders").as_int64(), 1);
+    EXPECT_EQ(channels[0].at("goods_revenue").as_int64(), 8500);
+    // The voided order is a cancelled order of the default channel.
+    EXPECT_EQ(channels[1].at("cancelled_orders").as_int64(), 1);
+    EXPECT_EQ(report.at("total_revenue").as_int64(), 10000);
+    EXPECT_EQ(report.at("avg_order_value").as_int64(), 10000);
+    EXPECT_EQ(report.at("cancelled_orders").as_int64(), 1);
+}
+
+TEST(HomeMockSales, ComparisonRowAveragesTruncateAndVoidRateCountsVoids)
+{
+    const MockRows orders{order(R"({"status":"completed","total_amount":1001})"),
+                          order(R"({"status":"completed","total_amount":1000})"),
+                          order(R"({"status":"voided","total_amount":5})")};
+    const json::object row = branchComparisonRow(json::parse(R"({"id":"b1","name":"Maadi"})").as_object(), orders);
+    EXPECT_EQ(row.at("avg_order_value").as_int64(), 1000);
+    EXPECT_NEAR(row.at("void_rate_pct").as_double(), 100.0 / 3.0, 1e-9);
+    const json::object empty = branchComparisonRow(json::parse(R"({"id":"b1"})").as_object(), {});
+    EXPECT_EQ(empty.at("avg_order_value").as_int64(), 0);
+    EXPECT_EQ(empty.at("void_rate_pct").as_double(), 0.0);
+}
+
+TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
+{
+    struct Row
+    {
+        const char *item;
+        const char *size;
+        std::optional<qint64> cost;
+    } rows[] = {
+        {"latte", "Regular", 2760},        // 115 pounds × 0.24 (hot)
+        {"latte", "Large", 3240},
+        {"avocado", "one_size", 12180},    // the item's own ratio 0.58 beats breakfast's
+        {"v60", "one_size", std::nullopt}, // no recipe
+        {"latte", "one_size", std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.item);
+        EXPECT_EQ(homeUnitCost(MockSeed::menuItemId(QString::fromLatin1(row.item)), QString::fromLatin1(row.size)),
+                  row.cost);
+    }
+    EXPECT_EQ(homeUnitCost(QStringLiteral("not-a-seed-item"), QStringLiteral("one_size")), std::nullopt);
+    EXPECT_EQ(homeItemsWithRecipes(), 34);
+}
+
+TEST(HomeMockMargin, AWindowWithoutSalesFlagsTheMenuButPricesNothing)
+{
+    const MarginLedger withStart = marginLedger({}, {}, true);
+    const MarginLedger open = marginLedger({}, {}, false);
+    ASSERT_FALSE(withStart.rows.empty());
+    for (const json::object &row : withStart.rows) {
+        const json::array &flags = row.at("flags").as_array();
+        ASSERT_FALSE(flags.empty());
+        EXPECT_EQ(flags[0].at("kind").as_string(), "removal_candidate");
+        for (const json::value &flag : flags)
+            EXPECT_NE(flag.at("kind").as_string(), "price_candidate");
+        EXPECT_TRUE(row.at("margin").is_null());
+    }
+    // Without a start only the items without a recipe are flagged.
+    qint64 flagged = 0;
+    for (const json::object &row : open.rows)
+        flagged += qint64(row.at("flags").as_array().size());
+    EXPECT_EQ(flagged, open.signalCount);
+    EXPECT_EQ(open.signalCount, withStart.signalCount - qint64(withStart.rows.size()));
+    EXPECT_TRUE(withStart.totals.at("margin_pct").is_null());
+}
+
+TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
+{
+    MockRows orders;
+    for (const json::value &value : MockSeed::instance().orders())
+        orders.push_back(std::make_shared<json::object>(value.as_object()));
+    const json::object watch = marginWatch(kAllBranches, ms(2026, 9, 8, 0), orders, {}, ms(2026, 10, 8, 7));
+    const json::array &top = watch.at("top").as_array();
+    const json::array &bottom = watch.at("bottom").as_array();
+    ASSERT_EQ(top.size(), 3u);
+    ASSERT_EQ(bottom.size(), 3u);
+    EXPECT_GE(top[0].at("margin").as_int64(), top[1].at("margin").as_int64());
+    EXPECT_LE(bottom[0].at("margin").as_int64(), bottom[1].at("margin").as_int64());
+    EXPECT_GE(top[2].at("margin").as_int64(), bottom[2].at("margin").as_int64());
+
+    const MarginLedger ledger = marginLedger(orders, {}, true);
+    bool seenUnknown = false;
+    for (const json::object &row : ledger.rows) {
+        seenUnknown = seenUnknown || row.at("margin").is_null();
+        EXPECT_TRUE(!seenUnknown || row.at("margin").is_null()) << "rows with a margin come first";
+        if (row.at("menu_item_id").as_string() == MockSeed::menuItemId(u"latte").toStdString()
+            && row.at("size_label").as_string() == "Regular") {
+            const qint64 q = row.at("quantity_sold").as_int64();
+            ASSERT_GT(q, 0);
+            EXPECT_EQ(row.at("cost").as_int64(), q * 2760);
+            EXPECT_EQ(row.at("margin").as_int64(), row.at("revenue").as_int64() - q * 2760);
+            // A latte at 76 % sits above the 60 % target: no pricing signal.
+            for (const json::value &flag : row.at("flags").as_array())
+                EXPECT_NE(flag.at("kind").as_string(), "below_target");
+        }
+    }
+    EXPECT_EQ(watch.at("target_pct").as_double(), 60.0);
+    EXPECT_GT(watch.at("totals").at("margin_known").as_int64(), 0);
+}
+
+class HomeMockRoutes : public ::testing::Test
+{
+protected:
+    std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
+    MockServer server{context};
+
+    void SetUp() override { registerOverviewMocks(server, context->db()); }
+
+    MockResponse ask(const QString &path, api::ApiQuery query = {}) { return respondNow(server, get(path, std::move(query))); }
+    static QString errorOf(const MockResponse &response)
+    {
+        return QString::fromUtf8(jsonOf(response.body).at("error").as_string().c_str());
+    }
+};
+
+TEST_F(HomeMockRoutes, RegistersTheSevenRoutesInOrder)
+{
+    const QStringList routes = server.routes();
+    ASSERT_GE(routes.size(), 7);
+    EXPECT_EQ(routes.mid(routes.size() - 7), (QStringList{QStringLiteral("GET /reports/branches/{branchId}/sales"),
+                                            QStringLiteral("GET /reports/branches/{branchId}/sales/timeseries"),
+                                            QStringLiteral("GET /reports/orgs/{orgId}/comparison"),
+                                            QStringLiteral("GET /reports/branches/{branchId}/delivery-sales"),
+                                            QStringLiteral("GET /insights/branches/{branchId}/margin-watch"),
+                                            QStringLiteral("GET /tills/branches/{branchId}/open"),
+                                            QStringLiteral("GET /orgs/{id}/onboarding")}));
+}
+
+TEST_F(HomeMockRoutes, RefusalsCarryTheServicesWords)
+{
+    struct Row
+    {
+        const char *name;
+        Persona persona;
+        QString path;
+        int status;
+        const char *error;
+    } rows[] = {
+        {"another organisation's comparison", Persona::Owner,
+         "/reports/orgs/" + SeedIds::quarrowOrg() + "/comparison", 403, "Forbidden: Not your org"},
+        {"an unknown branch", Persona::Owner, QStringLiteral("/reports/branches/nope/delivery-sales"), 404,
+         "Not found: Branch not found"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        server.setPersona(row.persona);
+        const MockResponse response = ask(row.path);
+        EXPECT_EQ(response.status, row.status);
+        EXPECT_EQ(errorOf(response), QString::fromUtf8(row.error));
+    }
+    // A platform request that names no organisation, on a service without a default one.
+    auto bare = std::make_shared<MockContext>(MockClock(), QString());
+    MockServer platform(bare, Persona::Platform);
+    registerOverviewMocks(platform, bare->db());
+    const MockResponse response = respondNow(platform, get("/reports/branches/" + kAllBranches + "/sales"));
+    EXPECT_EQ(response.status, 403);
+    EXPECT_EQ(errorOf(response), QStringLiteral("Forbidden: No organization in scope"));
+}
+
+TEST_F(HomeMockRoutes, ADeletedBranchIsNotFoundOnEveryReport)
+{
+    (void) ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison"); // seeds the tables
+    context->db().table(QStringLiteral("branches")).update(SeedIds::maadi(), json::parse(R"({"deleted_at":"2026-10-01T00:00:00Z"})").as_object());
+    for (const char *suffix : {"/sales", "/sales/timeseries", "/delivery-sales"}) {
+        SCOPED_TRACE(suffix);
+        const MockResponse response = ask("/reports/branches/" + SeedIds::maadi() + QString::fromLatin1(suffix));
+        EXPECT_EQ(response.status, 404);
+        EXPECT_EQ(errorOf(response), QStringLiteral("Not found: Branch not found"));
+    }
+    EXPECT_EQ(ask("/insights/branches/" + SeedIds::maadi() + "/margin-watch").status, 404);
+    const json::value comparison = jsonOf(ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison").body);
+    EXPECT_EQ(comparison.at("branches").as_array().size(), 3u);
+}
+
+TEST_F(HomeMockRoutes, SalesLimitTopItemsAndEchoTheWindow)
+{
+    api::ApiQuery query;
+    query.set(QStringLiteral("from"), {QStringLiteral("2026-09-08T00:00:00Z")});
+    query.set(QStringLiteral("to"), {QStringLiteral("2026-10-08T07:00:00Z")});
+    const json::value whole = jsonOf(ask("/reports/branches/" + kAllBranches + "/sales", query).body);
+    EXPECT_EQ(whole.at("top_items").as_array().size(), 10u);
+    EXPECT_EQ(whole.at("branch_name").as_string(), "All branches");
+    EXPECT_EQ(whole.at("from").as_string(), "2026-09-08T00:00:00.000Z");
+    EXPECT_GT(whole.at("total_orders").as_int64(), 1000);
+    query.set(QStringLiteral("limit"), {QStringLiteral("3")});
+    EXPECT_EQ(jsonOf(ask("/reports/branches/" + kAllBranches + "/sales", query).body).at("top_items").as_array().size(),
+              3u);
+    query.set(QStringLiteral("limit"), {QStringLiteral("three")});
+    EXPECT_EQ(ask("/reports/branches/" + kAllBranches + "/sales", query).status, 400);
+    api::ApiQuery bad;
+    bad.set(QStringLiteral("from"), {QStringLiteral("yesterday")});
+    EXPECT_EQ(ask("/reports/branches/" + kAllBranches + "/sales", bad).status, 400);
+}
+
+TEST_F(HomeMockRoutes, TheComparisonSumsToTheAllBranchesReport)
+{
+    const json::value comparison = jsonOf(ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison").body);
+    const json::value all = jsonOf(ask("/reports/branches/" + kAllBranches + "/sales").body);
+    const json::array &branches = comparison.at("branches").as_array();
+    ASSERT_EQ(branches.size(), 4u);
+    qint64 revenue = 0, orders = 0;
+    for (std::size_t i = 0; i < branches.size(); ++i) {
+        revenue += branches[i].at("total_revenue").as_int64();
+        orders += branches[i].at("total_orders").as_int64();
+        if (i > 0) {
+            EXPECT_GE(branches[i - 1].at("total_revenue").as_int64(), branches[i].at("total_revenue").as_int64());
+        }
+    }
+    EXPECT_EQ(revenue, all.at("total_revenue").as_int64());
+    EXPECT_EQ(orders, all.at("total_orders").as_int64());
+}
+
+TEST_F(HomeMockRoutes, AnUnknownGranularityIsAnsweredDaily)
+{
+    api::ApiQuery query;
+    query.set(QStringLiteral("granularity"), {QStringLiteral("weekly")});
+    const json::array points = jsonOf(ask("/reports/branches/" + SeedIds::zamalek() + "/sales/timeseries", query).body).as_array();
+    ASSERT_EQ(points.size(), 30u); // thirty days of trading, today's morning included
+    for (const json::value &point : points)
+        EXPECT_TRUE(QString::fromUtf8(point.at("period").as_string().c_str()).endsWith(QStringLiteral("T00:00:00")));
+}
+
+TEST_F(HomeMockRoutes, OpenTillsAreTheBranchesOpenOnesNewestFirst)
+{
+    const json::array tills = jsonOf(ask("/tills/branches/" + SeedIds::maadi() + "/open").body).as_array();
+    ASSERT_EQ(tills.size(), 1u); // today's morning till; the evening one has not opened yet
+    EXPECT_EQ(tills[0].at("status").as_string(), "open");
+    server.setPersona(Persona::Manager);
+    EXPECT_EQ(ask("/tills/branches/" + SeedIds::maadi() + "/open").status,
+              personaSeesBranch(Persona::Manager, SeedIds::maadi()) ? 200 : 403);
+}
+
+TEST_F(HomeMockRoutes, OnboardingCountsTheOrganisationsTables)
+{
+    MockDb &db = context->db();
+    seedHomeTables(db);
+    db.table(QStringLiteral("orgs")).update(SeedIds::oakrunOrg(), json::parse(R"({"logo_url":"https://x/logo.png"})").as_object());
+    db.table(QStringLiteral("payment_methods")).insert(json::parse(R"({"org_id":")" + SeedIds::oakrunOrg().toStdString()
+                                                                   + R"(","is_active":true})").as_object());
+    db.table(QStringLiteral("payment_methods")).insert(json::parse(R"({"org_id":")" + SeedIds::oakrunOrg().toStdString()
+                                                                   + R"(","is_active":false})").as_object());
+    const json::value status = jsonOf(ask("/orgs/" + SeedIds::oakrunOrg() + "/onboarding").body);
+    const json::array &steps = status.at("steps").as_array();
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps[0].at("key").as_string(), "org_profile");
+    EXPECT_EQ(steps[0].at("count").as_int64(), 1);
+    EXPECT_EQ(steps[1].at("count").as_int64(), 4);
+    EXPECT_EQ(steps[2].at("count").as_int64(), 1);
+    EXPECT_TRUE(steps[2].at("done").as_bool());
+    EXPECT_EQ(steps[3].at("count").as_int64(), 0); // no categories table here
+    EXPECT_EQ(steps[6].at("count").as_int64(), 34);
+    EXPECT_GT(steps[9].at("count").as_int64(), 0);
+    EXPECT_FALSE(status.at("can_complete").as_bool());
+    EXPECT_EQ(status.at("recipe_coverage").as_double(), 0.0);
+    server.setPersona(Persona::SulvaneOnly);
+    EXPECT_EQ(ask("/orgs/" + SeedIds::oakrunOrg() + "/onboarding").status, 403);
+}
+
+} // namespace
+} // namespace velto::mock::home

@@ -1,0 +1,110 @@
+// The demo data set: one lazily built seed that every mock handler reads. Reference records
+// (organisation, branches, menu, people) are constant; thirty days of orders, tills, customers
+// and table sittings are drawn from seeded streams, one per branch and day, so the same ids,
+// names, orders and amounts come out on every run whatever order the handlers ask in. Records are
+// the service's JSON; nothing in the seed changes once built (tables copy what they need).
+// Safe to read from any thread.
+#pragma once
+
+#include "api/client/orders.h"
+#include "mock/clock.h"
+#include "mock/seed_tables.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace velto::mock {
+
+// A dine-in order's table: the floor table, when the guests sat down and how many.
+struct SeedSitting
+{
+    const seed::SeedFloorTable *table = nullptr;
+    qint64 seatedAtMs = 0;
+    int covers = 0;
+};
+
+class MockSeed
+{
+public:
+    // The process's one seed.
+    [[nodiscard]] static MockSeed &instance();
+    MockSeed();
+    ~MockSeed();
+    MockSeed(const MockSeed &) = delete;
+    MockSeed &operator=(const MockSeed &) = delete;
+
+    [[nodiscard]] static qint64 nowMs() { return MockClock::kDefaultNowMs; }
+    [[nodiscard]] static QDateTime now() { return MockClock::defaultNow(); }
+
+    [[nodiscard]] const boost::json::object &org();
+    [[nodiscard]] const boost::json::array &branches();
+    [[nodiscard]] const boost::json::array &sulvaneBranches();
+    [[nodiscard]] const boost::json::array &allBranches();
+    // Throws std::out_of_range when no branch has the id.
+    [[nodiscard]] const boost::json::object &branchById(const QString &id);
+    // Throws MockArgumentError "Unknown branch " + key for a key outside the six.
+    [[nodiscard]] static QString branchIdOf(QStringView key);
+    [[nodiscard]] const boost::json::array &categories();
+    [[nodiscard]] const boost::json::array &menuItems();
+    [[nodiscard]] const boost::json::array &employees();
+    [[nodiscard]] static boost::json::object onboarding(const QString &orgId);
+    [[nodiscard]] static boost::json::object tr(const QString &en, const QString &ar);
+
+    // Sorted by "created_at".
+    [[nodiscard]] const boost::json::array &orders();
+    // Sorted by "opened_at".
+    [[nodiscard]] const boost::json::array &tills();
+    [[nodiscard]] const boost::json::object *orderById(const QString &id);
+    // Empty for an id that is not an order's.
+    [[nodiscard]] boost::json::array orderItems(const QString &orderId);
+    // The order's JSON with its lines under "items"; nullopt for an unknown id.
+    [[nodiscard]] std::optional<boost::json::object> orderFullJson(const QString &orderId);
+    [[nodiscard]] std::optional<api::OrderFull> orderFull(const QString &orderId);
+    [[nodiscard]] const boost::json::array &customers();
+    // Dine-in orders' sittings in the order of orders().
+    [[nodiscard]] const std::vector<std::pair<QString, SeedSitting>> &sittings();
+    [[nodiscard]] const SeedSitting *sittingOf(const QString &orderId);
+    // When a floor table was taken out of use; nullopt when it is in use.
+    [[nodiscard]] static std::optional<qint64> retiredAtMs(const seed::SeedFloorTable &table);
+
+    [[nodiscard]] static QString categoryId(QStringView key);
+    [[nodiscard]] static QString menuItemId(QStringView key);
+    [[nodiscard]] static QString groupId(QStringView key);
+    [[nodiscard]] static QString optionId(QStringView group, QStringView option);
+    [[nodiscard]] static QString sizeId(QStringView item, QStringView label);
+    [[nodiscard]] static QString addonItemId(QStringView group, QStringView option);
+    [[nodiscard]] static QString customerId(int index);
+    [[nodiscard]] static QString tillId(QStringView branchKey, QStringView day, QStringView shift);
+    [[nodiscard]] static QString floorTableId(QStringView branchKey, QStringView label);
+
+    struct History;
+
+private:
+    struct Reference;
+    [[nodiscard]] const Reference &reference();
+    [[nodiscard]] const History &history();
+
+    std::once_flag m_referenceOnce;
+    std::unique_ptr<Reference> m_reference;
+    std::once_flag m_historyOnce;
+    std::unique_ptr<History> m_history;
+    std::once_flag m_customersOnce;
+    boost::json::array m_customers;
+    std::once_flag m_sittingsOnce;
+    std::vector<std::pair<QString, SeedSitting>> m_sittings;
+    QHash<QString, std::size_t> m_sittingIndex;
+};
+
+// QString of a UTF-8 table text.
+[[nodiscard]] QString seedText(seed::Text text);
+
+} // namespace velto::mock

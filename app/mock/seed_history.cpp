@@ -1,0 +1,586 @@
+#include "mock/seed_history.h"
+
+#include "mock/random.h"
+#include "mock/response.h"
+#include "mock/seed_ids.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::mock {
+
+namespace json = boost::json;
+using namespace seed;
+
+namespace {
+
+json::string historyText(Text text) { return json::string(text); }
+json::string historyIso(qint64 ms) { return jsonString(isoMillis(ms)); }
+qint64 roundHalfAway(double value) { return static_cast<qint64>(std::llround(value)); }
+qint64 floorOf(double value) { return static_cast<qint64>(std::floor(value)); }
+
+const std::vector<double> &itemWeights()
+{
+    static const std::vector<double> weights = [] {
+        std::vector<double> w;
+        for (const SeedItem &item : items())
+            w.push_back(item.weight);
+        return w;
+    }();
+    return weights;
+}
+
+std::vector<double> optionShares(const SeedGroup &group)
+{
+    std::vector<double> shares;
+    for (const SeedOption &option : group.options)
+        shares.push_back(option.share);
+    return shares;
+}
+
+struct DrawnMethods
+{
+    std::vector<const SeedPaymentMethod *> methods;
+    std::vector<double> shares;
+};
+
+const DrawnMethods &drawnMethods()
+{
+    static const DrawnMethods drawn = [] {
+        DrawnMethods d;
+        for (const SeedPaymentMethod &method : paymentMethods()) {
+            if (method.share > 0) {
+                d.methods.push_back(&method);
+                d.shares.push_back(method.share);
+            }
+        }
+        return d;
+    }();
+    return drawn;
+}
+
+struct Till
+{
+    QString id;
+    QString shift;
+    qint64 openedAt = 0;
+    const SeedPerson *teller = nullptr;
+    int orderCount = 0;
+    qint64 cashTotal = 0;
+};
+
+QString personName(Text key) { return seedText(personByKey(key)->fullName); }
+QString userOf(Text key) { return SeedIds::user(seedText(key)); }
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> seedCustomerPeople()
+{
+    MockRandom random(u"oakrun-customers");
+    std::vector<std::pair<QString, QString>> people;
+    people.reserve(200);
+    people.emplace_back(seedText(kFirstCustomerName), seedText(kFirstCustomerMobile));
+    QSet<QString> used{seedText(kFirstCustomerMobile)};
+    static constexpr char kNetworks[] = {'0', '1', '2', '5'};
+    for (int i = 1; i < 200; ++i) {
+        const QString first = seedText(customerFirstNames()[static_cast<std::size_t>(random.nextInt(30))]);
+        const QString family = seedText(customerFamilyNames()[static_cast<std::size_t>(random.nextInt(22))]);
+        QString mobile;
+        do {
+            mobile = QStringLiteral("01");
+            mobile += QLatin1Char(kNetworks[random.nextInt(4)]);
+            for (int d = 0; d < 8; ++d)
+                mobile += QLatin1Char(static_cast<char>('0' + random.nextInt(10)));
+        } while (used.contains(mobile));
+        used.insert(mobile);
+        people.emplace_back(first + QLatin1Char(' ') + family, mobile);
+    }
+    return people;
+}
+
+std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
+{
+    auto history = std::make_unique<History>();
+    history->customerPeople = seedCustomerPeople();
+    const std::vector<double> milkShares = optionShares(milkGroup());
+    const std::vector<double> extraShares = optionShares(extrasGroup());
+    static constexpr int kLineCounts[] = {1, 2, 3};
+    static constexpr double kLineWeights[] = {55, 30, 15};
+    const DrawnMethods &methods = drawnMethods();
+    const qint64 t0 = MockClock::startOfCairoDayMs(nowMs);
+
+    std::vector<std::pair<qint64, json::object>> orders;
+    std::vector<std::pair<qint64, json::object>> tills;
+
+    for (const SeedBranch &branch : seed::branches()) {
+        const QString key = seedText(branch.key);
+        const BranchStaff &staff = staffOf(branch.key);
+        const QString branchId = MockSeed::branchIdOf(key);
+        const QString deviceId = AdminSeed::deviceId(key, u"T1");
+        const QString managerId = userOf(staff.manager);
+        const QString managerName = personName(staff.manager);
+        for (int n = 29; n >= 0; --n) {
+            const qint64 dayStart = t0 - n * kMillisPerDay;
+            const qint64 noon = dayStart + 12 * kMillisPerHour;
+            const QString day = MockClock::cairoDate(noon);
+            const QString shortDay = day.mid(2).remove(QLatin1Char('-'));
+            MockRandom random(QStringLiteral("orders:") + key + QLatin1Char(':') + day);
+
+            const int weekday = isoWeekdayOfDays(daysOfMillis(MockClock::wallMs(noon)));
+            const double factor = weekdayFactors()[static_cast<std::size_t>(weekday - 1)];
+            const qint64 count =
+                roundHalfAway((factor * branch.ordersPerDay) * (random.nextDouble() * 0.16 + 0.92));
+
+            std::vector<qint64> instants;
+            instants.reserve(static_cast<std::size_t>(count));
+            for (qint64 i = 0; i < count; ++i) {
+                const int hour = random.weighted(hours(), hourWeights());
+                const qint64 minute = floorOf(random.nextDouble() * 60);
+                const qint64 second = floorOf(random.nextDouble() * 60);
+                instants.push_back(dayStart + hour * kMillisPerHour + minute * kMillisPerMinute + second * 1000);
+            }
+            std::sort(instants.begin(), instants.end());
+
+            std::array<std::optional<Till>, 2> dayTills;
+            const struct
+            {
+                const char *shift;
+                int hour;
+                Text teller;
+            } shifts[] = {{"morning", 6, staff.morningTeller}, {"evening", 14, staff.eveningTeller}};
+            for (std::size_t s = 0; s < 2; ++s) {
+                const qint64 k = floorOf(random.nextDouble() * 9);
+                const qint64 openedAt = dayStart + shifts[s].hour * kMillisPerHour + (50 + k) * kMillisPerMinute;
+                if (openedAt <= nowMs) {
+                    const QString shift = QString::fromLatin1(shifts[s].shift);
+                    dayTills[s] = Till{MockSeed::tillId(key, day, shift), shift, openedAt,
+                                       personByKey(shifts[s].teller), 0, 0};
+                }
+            }
+
+            int sequence = 0;
+            for (const qint64 t : instants) {
+                if (t > nowMs)
+                    break;
+                const qint64 wall = MockClock::wallMs(t);
+                const qint64 cairoHour = (wall - daysOfMillis(wall) * kMillisPerDay) / kMillisPerHour;
+                std::optional<Till> &slot = dayTills[cairoHour > 14 ? 1 : 0];
+                if (!slot)
+                    continue;
+                Till &till = *slot;
+                const int number = ++till.orderCount;
+                const int s = ++sequence;
+
+                // One order; every draw in this exact order.
+                std::vector<Line> lines;
+                const int lineCount = random.weighted(std::span<const int>(kLineCounts), kLineWeights);
+                for (int l = 0; l < lineCount; ++l) {
+                    Line line;
+                    line.item = static_cast<int>(random.weightedIndex(itemWeights()));
+                    const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
+                    if (item.sizes.size() >= 2)
+                        line.size = random.nextDouble() < 0.35 ? 1 : 0;
+                    line.quantity = random.nextDouble() >= 0.9 ? 2 : 1;
+                    if (item.milk && random.nextDouble() < 0.4)
+                        line.milk = static_cast<int>(random.weightedIndex(milkShares));
+                    if (item.extras && random.nextDouble() < 0.22)
+                        line.extra = static_cast<int>(random.weightedIndex(extraShares));
+                    lines.push_back(line);
+                }
+                qint64 subtotal = 0;
+                for (const Line &line : lines) {
+                    const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
+                    const qint64 milk = line.milk ? milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge : 0;
+                    const qint64 extra =
+                        line.extra ? extrasGroup().options[static_cast<std::size_t>(*line.extra)].surcharge : 0;
+                    subtotal += line.quantity
+                                * ((item.sizes[static_cast<std::size_t>(line.size)].price + milk) * 100 + extra * 100);
+                }
+                const bool discounted = random.nextDouble() < 0.05;
+                const qint64 discount = discounted ? roundHalfAway(static_cast<double>(subtotal) * 0.1) : 0;
+                const qint64 total = subtotal - discount;
+                const qint64 tax = roundHalfAway(static_cast<double>(total * 14) / 114);
+                const SeedPaymentMethod &method = *methods.methods[random.weightedIndex(methods.shares)];
+                const bool mixed = method.key == "card" && random.nextDouble() < 0.06;
+                const bool talabat = method.key.starts_with("talabat");
+                const char *orderType = talabat ? "delivery" : (random.nextDouble() < 0.4 ? "dine_in" : "takeaway");
+                const bool voided = random.nextDouble() < 0.015;
+                std::optional<qint64> tip;
+                if (method.key == "card" && !voided && random.nextDouble() < 0.1)
+                    tip = floorOf(random.nextDouble() * 3) * 500 + 1000;
+                json::array legs;
+                qint64 cashTaken = 0;
+                if (mixed) {
+                    const qint64 cash = (total / 200) * 100;
+                    legs.push_back(json::object{{"amount", cash}, {"is_cash", true}, {"method", "cash"}});
+                    legs.push_back(json::object{{"amount", total - cash}, {"is_cash", false}, {"method", "card"}});
+                    cashTaken = cash;
+                } else {
+                    legs.push_back(json::object{{"amount", total}, {"is_cash", method.isCash}, {"method", historyText(method.key)}});
+                    cashTaken = method.isCash ? total : 0;
+                }
+                std::optional<qint64> tendered;
+                if (!mixed && method.key == "cash") {
+                    const qint64 step = total <= 20000 ? 5000 : 10000;
+                    tendered = random.nextDouble() < 0.4 ? total : (total + step - 1) / step * step;
+                }
+                std::optional<int> customer;
+                if (random.nextDouble() < 0.24) {
+                    const int pool = random.nextDouble() < 0.55 ? 40 : 200;
+                    customer = static_cast<int>(floorOf(random.nextDouble() * pool));
+                }
+                if (!voided) {
+                    till.cashTotal += cashTaken;
+                    if (customer) {
+                        auto &agg = history->customerTotals[static_cast<std::size_t>(*customer)];
+                        if (!agg)
+                            agg = Agg{};
+                        agg->orders += 1;
+                        agg->spent += total;
+                        agg->lastMs = std::max(agg->lastMs, t);
+                    }
+                }
+                std::optional<std::pair<Text, qint64>> voidFacts;
+                if (voided) {
+                    const Text reason = voidReasons()[static_cast<std::size_t>(random.nextInt(4))];
+                    voidFacts = std::pair{reason, t + (floorOf(random.nextDouble() * 12) + 3) * kMillisPerMinute};
+                }
+
+                const QString orderId = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':') + day
+                                                 + QLatin1Char(':') + QString::number(s));
+                json::object o;
+                o["id"] = jsonString(orderId);
+                o["order_number"] = number;
+                o["display_number"] = jsonString(QStringLiteral("T1-") + QString::number(number));
+                o["order_ref"] = jsonString(seedText(branch.code) + QLatin1Char('-') + shortDay + QStringLiteral("-T1-")
+                                            + QString::number(s).rightJustified(4, QLatin1Char('0')));
+                o["created_at"] = historyIso(t);
+                o["branch_id"] = jsonString(branchId);
+                o["device_id"] = jsonString(deviceId);
+                o["device_code"] = "T1";
+                o["till_id"] = jsonString(till.id);
+                o["shift_id"] = jsonString(till.id);
+                o["teller_id"] = jsonString(userOf(till.teller->key));
+                o["teller_name"] = historyText(till.teller->fullName);
+                o["order_type"] = orderType;
+                if (talabat)
+                    o["delivery_channel"] = "outside";
+                o["delivery_fee"] = 0;
+                o["service_charge_amount"] = 0;
+                o["subtotal"] = subtotal;
+                o["discount_amount"] = discount;
+                o["total_amount"] = total;
+                o["tax_amount"] = tax;
+                o["tax_inclusive"] = true;
+                o["tax_rate_applied"] = 0.14;
+                o["timezone"] = "Africa/Cairo";
+                o["verification"] = "server";
+                if (discounted) {
+                    o["discount_type"] = "percentage";
+                    o["discount_kind"] = "manual_percent";
+                    o["discount_percent_bps"] = 1000;
+                    o["discount_value"] = 10;
+                    o["discount_applied_by"] = jsonString(managerId);
+                    o["discount_applied_by_name"] = jsonString(managerName);
+                } else {
+                    o["discount_value"] = 0;
+                }
+                o["payment_method"] = mixed ? json::string("mixed") : historyText(method.key);
+                o["payment_legs"] = std::move(legs);
+                if (tendered) {
+                    o["amount_tendered"] = *tendered;
+                    o["change_given"] = *tendered - total;
+                }
+                if (tip) {
+                    o["tip_amount"] = *tip;
+                    o["tip_payment_method"] = "card";
+                }
+                if (customer) {
+                    o["customer_id"] = jsonString(MockSeed::customerId(*customer));
+                    o["customer_name"] = jsonString(history->customerPeople[static_cast<std::size_t>(*customer)].first);
+                }
+                o["status"] = voided ? "voided" : "completed";
+                if (voidFacts) {
+                    o["void_reason"] = historyText(voidFacts->first);
+                    o["voided_at"] = historyIso(voidFacts->second);
+                    o["voided_by"] = jsonString(managerId);
+                }
+                history->lines.insert(orderId, std::move(lines));
+                orders.emplace_back(t, std::move(o));
+            }
+
+            for (std::size_t s = 0; s < 2; ++s) {
+                if (!dayTills[s])
+                    continue;
+                const Till &till = *dayTills[s];
+                const bool morning = s == 0;
+                const qint64 k = floorOf(random.nextDouble() * 10);
+                const qint64 close = dayStart + 23 * kMillisPerHour + 5 * kMillisPerMinute + k * kMillisPerMinute
+                                     - (morning ? 8 * kMillisPerHour : 0);
+                const bool open = nowMs < close;
+                const double r = random.nextDouble();
+                qint64 difference = 0;
+                if (r >= 0.8 && r < 0.9)
+                    difference = -(floorOf(random.nextDouble() * 26) * 100 + 500);
+                else if (r >= 0.9)
+                    difference = floorOf(random.nextDouble() * 16) * 100 + 500;
+                const bool forced = !open && key == u"maadi" && n == 12 && !morning;
+                const qint64 expected = 100000 + till.cashTotal;
+
+                json::object t;
+                t["id"] = jsonString(till.id);
+                t["branch_id"] = jsonString(branchId);
+                t["branch_name"] = historyText(branch.name);
+                t["device_id"] = jsonString(deviceId);
+                t["device_code"] = "T1";
+                t["device_label"] = "Counter 1";
+                t["opened_at"] = historyIso(till.openedAt);
+                t["opening_cash"] = 100000;
+                t["opening_cash_was_edited"] = false;
+                t["opened_while_another_open"] = false;
+                t["disagreement_count"] = 0;
+                t["teller_id"] = jsonString(userOf(till.teller->key));
+                t["teller_name"] = historyText(till.teller->fullName);
+                t["timezone"] = "Africa/Cairo";
+                t["verification"] = "server";
+                t["status"] = open ? "open" : (forced ? "force_closed" : "closed");
+                if (!open) {
+                    t["closed_at"] = historyIso(close);
+                    t["open_bills_at_close"] = 0;
+                    t["old_bills_at_close"] = 0;
+                    t["closed_by"] = jsonString(forced ? managerId : userOf(till.teller->key));
+                    if (forced) {
+                        t["force_closed_at"] = historyIso(close);
+                        t["force_closed_by"] = jsonString(managerId);
+                        t["force_close_reason"] = "Teller left without closing the drawer.";
+                    } else {
+                        t["closing_cash_system"] = expected;
+                        t["closing_cash_declared"] = expected + difference;
+                        t["cash_discrepancy"] = difference;
+                    }
+                }
+                tills.emplace_back(till.openedAt, std::move(t));
+            }
+        }
+    }
+
+    // Stable, so equal instants keep branch and draw order on every run.
+    const auto byInstant = [](const auto &a, const auto &b) { return a.first < b.first; };
+    std::stable_sort(orders.begin(), orders.end(), byInstant);
+    std::stable_sort(tills.begin(), tills.end(), byInstant);
+    history->orders.reserve(orders.size());
+    for (auto &[at, order] : orders) {
+        history->orderIndex.insert(QString::fromUtf8(order.at("id").get_string().c_str()), history->orders.size());
+        history->orders.push_back(std::move(order));
+    }
+    history->tills.reserve(tills.size());
+    for (auto &[at, till] : tills)
+        history->tills.push_back(std::move(till));
+    return history;
+}
+
+// ---- MockSeed members that read the history
+
+const MockSeed::History &MockSeed::history()
+{
+    std::call_once(m_historyOnce, [this] { m_history = History::build(nowMs()); });
+    return *m_history;
+}
+
+const json::array &MockSeed::orders() { return history().orders; }
+const json::array &MockSeed::tills() { return history().tills; }
+
+const json::object *MockSeed::orderById(const QString &id)
+{
+    const History &h = history();
+    const auto it = h.orderIndex.constFind(id);
+    return it == h.orderIndex.constEnd() ? nullptr : &h.orders[*it].get_object();
+}
+
+json::array MockSeed::orderItems(const QString &orderId)
+{
+    const History &h = history();
+    const auto found = h.lines.constFind(orderId);
+    json::array out;
+    if (found == h.lines.constEnd())
+        return out;
+    const std::vector<History::Line> &lines = *found;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const History::Line &line = lines[i];
+        const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
+        const SeedSize &size = item.sizes[static_cast<std::size_t>(line.size)];
+        const QString lineId = OrderSeedIds::line(orderId, static_cast<int>(i));
+        json::array addons;
+        qint64 addonUnits = 0;
+        const auto addAddon = [&](const SeedGroup &group, int index) {
+            const SeedOption &option = group.options[static_cast<std::size_t>(index)];
+            const qint64 unit = static_cast<qint64>(option.surcharge) * 100;
+            addonUnits += unit;
+            const QString groupKey = seedText(group.key);
+            json::object a;
+            a["id"] = jsonString(mockUuid(QStringLiteral("order-item-addon:") + lineId + QLatin1Char(':') + groupKey));
+            a["addon_item_id"] = jsonString(addonItemId(groupKey, seedText(option.key)));
+            a["addon_name"] = historyText(option.name);
+            a["name_translations"] = tr(seedText(option.name), seedText(option.nameAr));
+            a["order_item_id"] = jsonString(lineId);
+            a["quantity"] = line.quantity;
+            a["unit_price"] = unit;
+            a["line_total"] = unit * line.quantity;
+            addons.push_back(std::move(a));
+        };
+        if (line.milk)
+            addAddon(milkGroup(), *line.milk);
+        if (line.extra)
+            addAddon(extrasGroup(), *line.extra);
+        json::object l;
+        l["id"] = jsonString(lineId);
+        l["order_id"] = jsonString(orderId);
+        l["menu_item_id"] = jsonString(menuItemId(seedText(item.key)));
+        l["item_name"] = historyText(item.name);
+        l["name_translations"] = tr(seedText(item.name), seedText(item.nameAr));
+        l["quantity"] = line.quantity;
+        l["unit_price"] = static_cast<qint64>(size.price) * 100;
+        l["line_total"] = (static_cast<qint64>(size.price) * 100 + addonUnits) * line.quantity;
+        if (item.sizes.size() >= 2)
+            l["size_label"] = historyText(size.label);
+        l["cost_missing"] = false;
+        l["deductions_snapshot"] = json::array();
+        l["addons"] = std::move(addons);
+        l["optionals"] = json::array();
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::optional<json::object> MockSeed::orderFullJson(const QString &orderId)
+{
+    const json::object *order = orderById(orderId);
+    if (!order)
+        return std::nullopt;
+    json::object full = *order;
+    full["items"] = orderItems(orderId);
+    return full;
+}
+
+std::optional<api::OrderFull> MockSeed::orderFull(const QString &orderId)
+{
+    const auto full = orderFullJson(orderId);
+    if (!full)
+        return std::nullopt;
+    return api::OrderFull::fromJson(*full);
+}
+
+const json::array &MockSeed::customers()
+{
+    std::call_once(m_customersOnce, [this] {
+        const History &h = history();
+        MockRandom random(u"oakrun-customer-details");
+        static constexpr Text kSources[] = {"pos", "loyalty", "order_now"};
+        static constexpr double kSourceWeights[] = {7, 2, 1};
+        json::array out;
+        for (int i = 0; i < 200; ++i) {
+            const auto &agg = h.customerTotals[static_cast<std::size_t>(i)];
+            const bool member = i == 0 || random.nextDouble() < 0.6;
+            const qint64 a = random.nextInt(300);
+            const qint64 b = random.nextInt(600);
+            const qint64 createdAt = nowMs() - (a + 31) * kMillisPerDay - b * kMillisPerMinute;
+            const bool birthday = random.nextDouble() < 0.4;
+            const char *locale = random.nextDouble() < 0.55 ? "ar" : "en";
+            const Text source = i == 0 ? Text("loyalty") : random.weighted(std::span<const Text>(kSources), kSourceWeights);
+            std::optional<qint64> visits;
+            if (member)
+                visits = i == 0 ? 6 : random.nextInt(8);
+            const bool optOut = random.nextDouble() < 0.08;
+            std::optional<std::pair<qint64, qint64>> birth;
+            if (birthday) {
+                const qint64 dayOfMonth = random.nextInt(28) + 1;
+                const qint64 month = random.nextInt(12) + 1;
+                birth = std::pair{dayOfMonth, month};
+            }
+            const auto &person = h.customerPeople[static_cast<std::size_t>(i)];
+            json::object c;
+            c["id"] = jsonString(customerId(i));
+            c["name"] = jsonString(person.first);
+            c["phone"] = jsonString(person.second);
+            c["created_at"] = historyIso(createdAt);
+            c["is_member"] = member;
+            if (member)
+                c["loyalty_customer_id"] = jsonString(mockUuid(QStringLiteral("loyalty-member:") + QString::number(i)));
+            if (visits)
+                c["visits_balance"] = *visits;
+            c["source"] = historyText(source);
+            c["locale"] = locale;
+            c["marketing_opt_out"] = optOut;
+            if (birth) {
+                c["birth_day"] = birth->first;
+                c["birth_month"] = birth->second;
+            }
+            if (i % 37 == 5)
+                c["notes"] = historyText(customerNotes()[static_cast<std::size_t>((i / 37) % 4)]);
+            c["orders_count"] = agg ? agg->orders : 0;
+            c["total_spent"] = agg ? agg->spent : 0;
+            if (agg)
+                c["last_order_at"] = historyIso(agg->lastMs);
+            c["updated_at"] = historyIso(agg ? agg->lastMs : createdAt);
+            out.push_back(std::move(c));
+        }
+        m_customers = std::move(out);
+    });
+    return m_customers;
+}
+
+const std::vector<std::pair<QString, SeedSitting>> &MockSeed::sittings()
+{
+    std::call_once(m_sittingsOnce, [this] {
+        static constexpr int kParty[] = {1, 2, 3, 4, 5, 6};
+        static constexpr double kPartyWeights[] = {18, 40, 16, 16, 5, 5};
+        QHash<QString, std::vector<const SeedFloorTable *>> tablesByBranch;
+        for (const SeedFloorTable &table : floorTables()) {
+            if (table.active)
+                tablesByBranch[branchIdOf(seedText(table.branch))].push_back(&table);
+        }
+        for (const json::value &value : orders()) {
+            const json::object &order = value.get_object();
+            if (order.at("order_type").as_string() != "dine_in")
+                continue;
+            const QString branchId = QString::fromUtf8(order.at("branch_id").get_string().c_str());
+            const auto tables = tablesByBranch.constFind(branchId);
+            if (tables == tablesByBranch.constEnd() || tables->empty())
+                continue;
+            const QString orderId = QString::fromUtf8(order.at("id").get_string().c_str());
+            const qint64 createdAt = *parseIsoMillis(QString::fromUtf8(order.at("created_at").get_string().c_str()));
+            MockRandom random(QStringLiteral("floor-sitting:") + orderId);
+            std::vector<const SeedFloorTable *> candidates;
+            std::vector<double> weights;
+            for (const SeedFloorTable *table : *tables) {
+                const auto retired = retiredAtMs(*table);
+                if (!retired || *retired > createdAt) {
+                    candidates.push_back(table);
+                    weights.push_back(table->section.empty() ? 0.6 : 1.0);
+                }
+            }
+            if (candidates.empty())
+                continue;
+            const SeedFloorTable *table = candidates[random.weightedIndex(weights)];
+            const int party = random.weighted(std::span<const int>(kParty), kPartyWeights);
+            const int covers = std::min(table->seats, party);
+            const qint64 d = floorOf(random.nextDouble() * 38);
+            const qint64 e = floorOf(random.nextDouble() * 9);
+            const qint64 seatedAt = createdAt - (d + covers * (e + 6) + 22) * kMillisPerMinute;
+            m_sittingIndex.insert(orderId, m_sittings.size());
+            m_sittings.emplace_back(orderId, SeedSitting{table, seatedAt, covers});
+        }
+    });
+    return m_sittings;
+}
+
+const SeedSitting *MockSeed::sittingOf(const QString &orderId)
+{
+    const auto &all = sittings();
+    const auto it = m_sittingIndex.constFind(orderId);
+    return it == m_sittingIndex.constEnd() ? nullptr : &all[*it].second;
+}
+
+} // namespace velto::mock

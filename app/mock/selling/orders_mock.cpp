@@ -1,0 +1,620 @@
+#include "mock/selling/orders_mock.h"
+
+#include "api/client/orders.h"
+#include "mock/request.h"
+#include "mock/response.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/deductions.h"
+#include "mock/selling/orders_seed.h"
+#include "mock/selling/support.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace velto::mock::selling {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr int kExportLimit = 50000;
+constexpr qint64 kIngredientStampMs = utcMillis(2025, 11, 2, 8);
+
+std::optional<qint64> queryInstant(const MockRequest &request, const QString &key)
+{
+    const std::optional<QDateTime> value = request.qDateTime(key);
+    if (!value)
+        return std::nullopt;
+    return value->toMSecsSinceEpoch();
+}
+
+class OrdersHandlers
+{
+public:
+    explicit OrdersHandlers(MockDb &db) : m_db(db) {}
+
+    const json::array &linesOf(const QString &orderId)
+    {
+        if (const auto it = m_lines.find(orderId); it != m_lines.end())
+            return it->second;
+        json::array lines;
+        const json::value *items = nullptr;
+        if (MockRow details = m_db.table(QStringLiteral("order_details")).find(orderId))
+            items = details->if_contains("items");
+        MockRow order;
+        if (!items) {
+            order = m_db.table(QStringLiteral("orders")).find(orderId);
+            if (order)
+                items = order->if_contains("items");
+        }
+        if (items && items->is_array()) {
+            lines = items->get_array();
+        } else {
+            for (const json::value &line : MockSeed::instance().orderItems(orderId)) {
+                if (line.is_object())
+                    lines.push_back(withDeductions(line.get_object()));
+            }
+        }
+        return m_lines.emplace(orderId, std::move(lines)).first->second;
+    }
+
+    MockResponse list(const MockRequest &request)
+    {
+        request.requireCap("orders.read");
+        MockRows rows = filtered(request, true);
+        QSet<QString> exclude;
+        if (const std::optional<QString> value = request.q(QStringLiteral("exclude_items"))) {
+            for (const QString &piece : value->split(QLatin1Char(','))) {
+                const QString trimmed = piece.trimmed();
+                if (trimmed.isEmpty())
+                    continue;
+                if (!isUuid(trimmed))
+                    request.badRequest(QStringLiteral("Invalid uuid in exclude_items: ") + trimmed);
+                exclude.insert(trimmed.toLower());
+            }
+        }
+        const bool tillScoped = request.q(QStringLiteral("till_id")) || request.q(QStringLiteral("shift_id"));
+        return MockResponse::ok(pageOf(rows, request, tillScoped ? 1000 : 100, 1000,
+                                       json::object{{"summary", summary(rows, exclude)}}));
+    }
+
+    MockResponse exportOrders(const MockRequest &request)
+    {
+        request.requireCap("orders.read");
+        throttleExport(request);
+        const MockRows rows = filtered(request, false);
+        if (rows.size() > kExportLimit) {
+            request.badRequest(QStringLiteral("Export too large: %1 orders match. Narrow the date range or add filters "
+                                              "(limit: %2).")
+                                   .arg(rows.size())
+                                   .arg(kExportLimit));
+        }
+        json::array data;
+        json::object costs;
+        for (const MockRow &row : rows) {
+            const QString id = textAt(*row, "id");
+            json::object out = *row;
+            const json::array &lines = linesOf(id);
+            out["items"] = lines;
+            json::array payments;
+            if (const json::value *legs = row->if_contains("payment_legs"); legs && legs->is_array()) {
+                int position = 0;
+                for (const json::value &leg : legs->get_array()) {
+                    const json::object empty;
+                    const json::object &l = leg.is_object() ? leg.get_object() : empty;
+                    json::object payment;
+                    payment["id"] = jsonString(mockUuid(QStringLiteral("order-payment:") + id + QLatin1Char(':')
+                                                        + QString::number(position)));
+                    payment["order_id"] = jsonString(id);
+                    payment["method"] = l.contains("method") ? l.at("method") : json::value(nullptr);
+                    payment["amount"] = intAt(l, "amount");
+                    if (textAt(l, "method") == QLatin1String("card"))
+                        payment["reference"] = jsonString(QStringLiteral("RRN ") + id.left(6).toUpper());
+                    payments.push_back(std::move(payment));
+                    ++position;
+                }
+            }
+            out["payments"] = std::move(payments);
+            for (const json::value &line : lines) {
+                const json::value *deductions = line.is_object() ? line.get_object().if_contains("deductions_snapshot") : nullptr;
+                if (!deductions || !deductions->is_array())
+                    continue;
+                for (const json::value &d : deductions->get_array()) {
+                    if (!d.is_object())
+                        continue;
+                    const std::optional<QString> ingredientId = optTextAt(d.get_object(), "org_ingredient_id");
+                    if (!ingredientId)
+                        continue;
+                    for (const SellIngredient &ingredient : sellIngredients()) {
+                        if (ingredient.costPerUnit
+                            && MenuSeedIds::ingredient(QString::fromUtf8(ingredient.key.data(),
+                                                                         static_cast<qsizetype>(ingredient.key.size())))
+                                   == *ingredientId) {
+                            costs[ingredientId->toStdString()] = static_cast<std::int64_t>(std::round(*ingredient.costPerUnit));
+                        }
+                    }
+                }
+            }
+            data.push_back(std::move(out));
+        }
+        json::object answer;
+        answer["total"] = data.size();
+        answer["data"] = std::move(data);
+        answer["summary"] = summary(rows, {});
+        answer["generated_at"] = jsonString(m_db.nowIso());
+        answer["ingredient_costs"] = std::move(costs);
+        // "data" first, as the service writes it.
+        json::object ordered;
+        for (const char *key : {"data", "total", "summary", "generated_at", "ingredient_costs"})
+            ordered[key] = answer.at(key);
+        return MockResponse::ok(ordered);
+    }
+
+    MockResponse get(const MockRequest &request)
+    {
+        request.requireCap("orders.read");
+        const MockRow row = order(request);
+        const QString id = textAt(*row, "id");
+        const MockRow details = m_db.table(QStringLiteral("order_details")).find(id);
+        json::object full = *row;
+        full["items"] = linesOf(id);
+        full["warnings"] = json::array{};
+        full["delivery"] = details && details->contains("delivery") ? details->at("delivery") : json::value(nullptr);
+        full["deals"] = details && details->contains("deals") ? details->at("deals") : json::value(json::array{});
+        full["loyalty_redemption_refused"] = details && details->contains("loyalty_redemption_refused")
+                                                 ? details->at("loyalty_redemption_refused")
+                                                 : json::value(nullptr);
+        return MockResponse::ok(full);
+    }
+
+    MockResponse voidOrder(const MockRequest &request)
+    {
+        request.requireCap("orders.void");
+        const MockRow row = order(request);
+        const api::VoidOrderRequest body = request.bodyAs([](const json::object &o) { return api::VoidOrderRequest::fromJson(o); });
+        const Persona persona = request.persona();
+        const QString userId = personaUserId(persona);
+        const std::vector<QString> kinds = personaRoleKinds(persona);
+        const bool teller = std::find(kinds.begin(), kinds.end(), QStringLiteral("teller")) != kinds.end();
+        if (teller) {
+            const std::optional<qint64> created = instantAt(*row, "created_at");
+            if (textAt(*row, "teller_id") != userId || !created || request.nowMs() - *created > 10 * kMillisPerMinute)
+                request.fail(MockResponse::denied(QStringLiteral("orders.void")));
+        }
+        if (textAt(*row, "status") == QLatin1String("voided"))
+            return MockResponse::ok(*row);
+        if (teller) {
+            const MockRow till = m_db.table(QStringLiteral("tills")).find(textAt(*row, "till_id"));
+            if (!till || textAt(*till, "status") != QLatin1String("open"))
+                request.fail(MockResponse::forbidden(QStringLiteral("This order's shift is closed — ask a manager to void it.")));
+        }
+        static const QStringList kReasons{QStringLiteral("customer_request"), QStringLiteral("wrong_order"),
+                                          QStringLiteral("quality_issue"), QStringLiteral("other")};
+        const bool known = kReasons.contains(body.reason);
+        const QString reason = known ? body.reason : QStringLiteral("other");
+        std::optional<QString> note;
+        if (body.note && !body.note->trimmed().isEmpty())
+            note = body.note->trimmed();
+        else if (!known)
+            note = body.reason;
+        if (reason == QLatin1String("other") && !note)
+            request.badRequest(QStringLiteral("A note is required when void reason is 'other'"));
+        const qint64 refunded = refundedOn(m_db, textAt(*row, "id"));
+        if (refunded > 0) {
+            request.conflict(QString::number(refunded)
+                             + QStringLiteral(" has already been refunded against this sale, so it cannot be voided — "
+                                              "refund the remainder instead."));
+        }
+        json::object &stored = *row;
+        stored["status"] = "voided";
+        stored["void_reason"] = jsonString(reason);
+        stored["void_note"] = note ? json::value(jsonString(*note)) : json::value(nullptr);
+        stored["voided_at"] = jsonString(m_db.nowIso());
+        stored["voided_by"] = jsonString(userId);
+        stored["updated_at"] = jsonString(m_db.nowIso());
+        return MockResponse::ok(stored);
+    }
+
+    MockResponse deliveryOrder(const MockRequest &request)
+    {
+        request.requireCap("delivery.orders.read");
+        const QString id = request.param(QStringLiteral("id"));
+        const MockRow row = isUuid(id) ? m_db.table(QStringLiteral("delivery_orders")).find(id) : nullptr;
+        if (!row)
+            request.notFound(QStringLiteral("Delivery order not found"));
+        request.requireBranch(textAt(*row, "branch_id"));
+        return MockResponse::ok(*row);
+    }
+
+    MockResponse deliverySales(const MockRequest &request)
+    {
+        request.requireCap("orders.read");
+        const QString org = orgOf(request);
+        const QString branch = request.param(QStringLiteral("branch_id"));
+        std::vector<QString> branches;
+        if (branch == nilUuid()) {
+            branches = orgBranches(org);
+        } else {
+            request.requireBranch(branch);
+            branches = {branch};
+        }
+        const std::optional<qint64> from = queryInstant(request, QStringLiteral("from"));
+        const std::optional<qint64> to = queryInstant(request, QStringLiteral("to"));
+        const MockRows rows = m_db.table(QStringLiteral("delivery_orders")).where([&](const json::object &row) {
+            if (std::find(branches.begin(), branches.end(), textAt(row, "branch_id")) == branches.end())
+                return false;
+            const std::optional<qint64> at = instantAt(row, "created_at");
+            return at && (!from || *at >= *from) && (!to || *at <= *to);
+        });
+        return MockResponse::ok(deliverySalesOf(rows, from, to));
+    }
+
+    MockResponse catalog(const MockRequest &request)
+    {
+        request.requireCap("inventory.read");
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        if (m_db.hasTable(QStringLiteral("org_ingredients")) && !m_db.table(QStringLiteral("org_ingredients")).isEmpty()) {
+            MockRowQuery query;
+            query.filters["org_id"] = jsonString(org);
+            query.sort = QStringLiteral("name");
+            return MockResponse::ok(jsonArrayOf(m_db.table(QStringLiteral("org_ingredients")).query(query)));
+        }
+        std::vector<json::object> rows;
+        for (const SellIngredient &ingredient : sellIngredients()) {
+            const QString category = QString::fromUtf8(ingredient.category.data(), static_cast<qsizetype>(ingredient.category.size()));
+            QString slug = category.toLower();
+            slug.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_"));
+            json::object row;
+            row["id"] = jsonString(MenuSeedIds::ingredient(QString::fromUtf8(ingredient.key.data(),
+                                                                             static_cast<qsizetype>(ingredient.key.size()))));
+            row["org_id"] = jsonString(org);
+            row["name"] = json::string(ingredient.name);
+            row["unit"] = json::string(ingredient.unit);
+            if (ingredient.costPerUnit)
+                row["cost_per_unit"] = *ingredient.costPerUnit;
+            row["category_id"] = jsonString(mockUuid(QStringLiteral("ingredient-category:") + category));
+            row["category_name"] = jsonString(category);
+            row["category_slug"] = jsonString(slug);
+            row["is_active"] = true;
+            row["created_at"] = iso(kIngredientStampMs);
+            row["updated_at"] = iso(kIngredientStampMs);
+            rows.push_back(std::move(row));
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const json::object &x, const json::object &y) {
+            return x.at("name").get_string() < y.at("name").get_string();
+        });
+        json::array out;
+        for (json::object &row : rows)
+            out.push_back(std::move(row));
+        return MockResponse::ok(out);
+    }
+
+    MockResponse menuItems(const MockRequest &request)
+    {
+        request.requireCap("menu.items.read");
+        const std::optional<QString> org = request.q(QStringLiteral("org_id"));
+        if (!org)
+            request.badRequest(QStringLiteral("Query deserialize error: missing field `org_id`"));
+        request.requireSameOrg(*org);
+        MockRowQuery query;
+        query.filters["org_id"] = jsonString(*org);
+        query.sort = QStringLiteral("name");
+        return MockResponse::ok(jsonArrayOf(m_db.table(QStringLiteral("menu_items")).query(query)));
+    }
+
+private:
+    static QString orgOf(const MockRequest &request)
+    {
+        const QString org = request.orgId();
+        if (org.isEmpty())
+            request.fail(MockResponse::forbidden(QStringLiteral("No org in token")));
+        return org;
+    }
+
+    std::vector<QString> orgBranches(const QString &org)
+    {
+        std::vector<QString> ids;
+        for (const MockRow &row : m_db.table(QStringLiteral("branches")).rows()) {
+            if (textAt(*row, "org_id") == org && !has(*row, "deleted_at"))
+                ids.push_back(textAt(*row, "id"));
+        }
+        return ids;
+    }
+
+    MockRow order(const MockRequest &request)
+    {
+        const QString id = request.param(QStringLiteral("order_id"));
+        const MockRow row = isUuid(id) ? m_db.table(QStringLiteral("orders")).find(id) : nullptr;
+        if (!row)
+            request.notFound(QStringLiteral("Order not found"));
+        request.requireBranch(textAt(*row, "branch_id"));
+        return row;
+    }
+
+    static std::optional<QString> uuidParam(const MockRequest &request, const QString &key)
+    {
+        const std::optional<QString> value = request.q(key);
+        if (!value)
+            return std::nullopt;
+        if (!isUuid(*value))
+            request.badRequest(QStringLiteral("Query deserialize error: UUID parsing failed"));
+        return value->toLower();
+    }
+
+    MockRowTest scope(const MockRequest &request, const QString &org)
+    {
+        std::optional<QString> till = uuidParam(request, QStringLiteral("till_id"));
+        if (!till)
+            till = uuidParam(request, QStringLiteral("shift_id"));
+        if (till) {
+            const MockRow row = m_db.table(QStringLiteral("tills")).find(*till);
+            if (!row)
+                request.notFound(QStringLiteral("Shift not found"));
+            request.requireBranch(textAt(*row, "branch_id"));
+            return [id = *till](const json::object &o) { return textAt(o, "till_id") == id; };
+        }
+        const std::optional<QString> branch = uuidParam(request, QStringLiteral("branch_id"));
+        if (branch && *branch != nilUuid()) {
+            request.requireBranch(*branch);
+            return [id = *branch](const json::object &o) { return textAt(o, "branch_id") == id; };
+        }
+        const std::vector<QString> branches = orgBranches(org);
+        return [branches](const json::object &o) {
+            return std::find(branches.begin(), branches.end(), textAt(o, "branch_id")) != branches.end();
+        };
+    }
+
+    std::optional<QSet<QString>> methods(const MockRequest &request, const QString &org)
+    {
+        const std::optional<QString> value = request.q(QStringLiteral("payment_method"));
+        if (!value)
+            return std::nullopt;
+        QSet<QString> names;
+        for (const QString &piece : value->split(QLatin1Char(','))) {
+            const QString name = piece.trimmed();
+            if (name.isEmpty())
+                continue;
+            const MockRow known = m_db.table(QStringLiteral("payment_methods")).firstWhere([&](const json::object &row) {
+                const json::value *active = row.if_contains("is_active");
+                return textAt(row, "org_id") == org && textAt(row, "name") == name && active && active->is_bool()
+                       && active->get_bool();
+            });
+            if (!known)
+                request.badRequest(QStringLiteral("Invalid or inactive payment_method: ") + name);
+            names.insert(name);
+        }
+        if (names.isEmpty())
+            return std::nullopt;
+        return names;
+    }
+
+    static bool paidBy(const json::object &row, const QSet<QString> &methods)
+    {
+        if (methods.contains(textAt(row, "payment_method")))
+            return true;
+        const json::value *legs = row.if_contains("payment_legs");
+        if (!legs || !legs->is_array())
+            return false;
+        return std::any_of(legs->get_array().begin(), legs->get_array().end(), [&](const json::value &leg) {
+            return leg.is_object() && methods.contains(textAt(leg.get_object(), "method"));
+        });
+    }
+
+    static bool ilike(const json::object &row, std::string_view key, const std::optional<QString> &needle)
+    {
+        if (!needle)
+            return true;
+        const std::optional<QString> value = optTextAt(row, key);
+        return value && value->toLower().contains(needle->toLower());
+    }
+
+    MockRows filtered(const MockRequest &request, bool forList)
+    {
+        const QString org = orgOf(request);
+        const MockRowTest inScope = scope(request, org);
+        const std::optional<QSet<QString>> paid = methods(request, org);
+        const std::optional<QString> teller = request.q(QStringLiteral("teller_name"));
+        const std::optional<QString> waiter = request.q(QStringLiteral("waiter_name"));
+        const std::optional<QString> status = request.q(QStringLiteral("status"));
+        const std::optional<qint64> from = queryInstant(request, QStringLiteral("from"));
+        const std::optional<qint64> to = queryInstant(request, QStringLiteral("to"));
+        std::optional<qint64> updatedAfter;
+        std::optional<QString> orderType;
+        std::optional<QString> channel;
+        if (forList) {
+            updatedAfter = queryInstant(request, QStringLiteral("updated_after"));
+            orderType = request.q(QStringLiteral("order_type"));
+            channel = request.q(QStringLiteral("channel"));
+        }
+        MockRows rows = m_db.table(QStringLiteral("orders")).where([&](const json::object &row) {
+            if (!inScope(row) || !ilike(row, "teller_name", teller) || (waiter && !ilike(row, "waiter_name", waiter)))
+                return false;
+            if (paid && !paidBy(row, *paid))
+                return false;
+            if (status && textAt(row, "status") != *status)
+                return false;
+            if (from || to) {
+                const std::optional<qint64> at = instantAt(row, "created_at");
+                if (!at || (from && *at < *from) || (to && *at > *to))
+                    return false;
+            }
+            if (updatedAfter) {
+                std::optional<qint64> at = instantAt(row, "updated_at");
+                if (!at)
+                    at = instantAt(row, "created_at");
+                if (!at || *at <= *updatedAfter)
+                    return false;
+            }
+            if (orderType && textAt(row, "order_type") != *orderType)
+                return false;
+            if (channel && textAt(row, "delivery_channel") != *channel)
+                return false;
+            return true;
+        });
+        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &x, const MockRow &y) {
+            return textAt(*x, "created_at") > textAt(*y, "created_at");
+        });
+        return rows;
+    }
+
+    json::object summary(const MockRows &rows, const QSet<QString> &exclude)
+    {
+        qint64 completed = 0, revenue = 0, discounts = 0, tips = 0, voided = 0, deliveryOrders = 0,
+               deliveryRevenue = 0, deliveryFees = 0, mallOrders = 0, mallRevenue = 0, mallFees = 0,
+               outsideOrders = 0, outsideRevenue = 0, outsideFees = 0, lineItems = 0;
+        for (const MockRow &row : rows) {
+            const QString status = textAt(*row, "status");
+            if (status == QLatin1String("voided")) {
+                ++voided;
+                continue;
+            }
+            if (status == QLatin1String("refunded"))
+                continue;
+            const qint64 total = intAt(*row, "total_amount");
+            const qint64 fee = intAt(*row, "delivery_fee");
+            ++completed;
+            revenue += total;
+            discounts += intAt(*row, "discount_amount");
+            tips += intAt(*row, "tip_amount");
+            deliveryFees += fee;
+            if (textAt(*row, "order_type") == QLatin1String("delivery")) {
+                ++deliveryOrders;
+                deliveryRevenue += total;
+            }
+            const QString channel = textAt(*row, "delivery_channel");
+            if (channel == QLatin1String("in_mall")) {
+                ++mallOrders;
+                mallRevenue += total;
+                mallFees += fee;
+            } else if (channel == QLatin1String("outside")) {
+                ++outsideOrders;
+                outsideRevenue += total;
+                outsideFees += fee;
+            }
+            for (const json::value &line : linesOf(textAt(*row, "id"))) {
+                if (!line.is_object())
+                    continue;
+                const json::object &l = line.get_object();
+                if (textAt(l, "line_kind") == QLatin1String("combo") || exclude.contains(textAt(l, "menu_item_id").toLower()))
+                    continue;
+                lineItems += intAt(l, "quantity");
+            }
+        }
+        json::object s;
+        s["completed"] = completed;
+        s["revenue"] = revenue;
+        s["discounts"] = discounts;
+        s["tips"] = tips;
+        s["voided"] = voided;
+        s["delivery_orders"] = deliveryOrders;
+        s["delivery_revenue"] = deliveryRevenue;
+        s["delivery_fees"] = deliveryFees;
+        s["in_mall_orders"] = mallOrders;
+        s["in_mall_revenue"] = mallRevenue;
+        s["in_mall_fees"] = mallFees;
+        s["outside_orders"] = outsideOrders;
+        s["outside_revenue"] = outsideRevenue;
+        s["outside_fees"] = outsideFees;
+        s["line_items"] = lineItems;
+        return s;
+    }
+
+    MockDb &m_db;
+    std::map<QString, json::array> m_lines;
+};
+
+} // namespace
+
+json::object deliverySalesOf(const MockRows &rows, std::optional<qint64> fromMs, std::optional<qint64> toMs)
+{
+    json::array channels;
+    qint64 orders = 0, revenue = 0, fees = 0, cancelled = 0;
+    for (const char *channel : {"in_mall", "outside"}) {
+        qint64 n = 0, sum = 0, feeSum = 0, dropped = 0;
+        for (const MockRow &row : rows) {
+            if (textAt(*row, "channel") != QLatin1String(channel))
+                continue;
+            const QString status = textAt(*row, "status");
+            if (status == QLatin1String("delivered")) {
+                ++n;
+                sum += intAt(*row, "total");
+                feeSum += intAt(*row, "delivery_fee");
+            } else if (status == QLatin1String("cancelled")) {
+                ++dropped;
+            }
+        }
+        json::object c;
+        c["channel"] = channel;
+        c["orders"] = n;
+        c["revenue"] = sum;
+        c["delivery_fees"] = feeSum;
+        c["goods_revenue"] = sum - feeSum;
+        c["avg_order_value"] = n > 0 ? sum / n : 0;
+        c["cancelled_orders"] = dropped;
+        channels.push_back(std::move(c));
+        orders += n;
+        revenue += sum;
+        fees += feeSum;
+        cancelled += dropped;
+    }
+    json::object report;
+    report["channels"] = std::move(channels);
+    report["total_orders"] = orders;
+    report["total_revenue"] = revenue;
+    report["total_delivery_fees"] = fees;
+    report["total_goods_revenue"] = revenue - fees;
+    report["avg_order_value"] = orders > 0 ? revenue / orders : 0;
+    report["cancelled_orders"] = cancelled;
+    if (fromMs)
+        report["from"] = iso(*fromMs);
+    if (toMs)
+        report["to"] = iso(*toMs);
+    return report;
+}
+
+qint64 refundedOn(MockDb &db, const QString &orderId)
+{
+    qint64 sum = 0;
+    for (const char *name : {"order_refunds", "legal_refunds"}) {
+        const QString table = QString::fromLatin1(name);
+        if (!db.hasTable(table))
+            continue;
+        for (const MockRow &row : db.table(table).rows()) {
+            if (textAt(*row, "order_id") == orderId)
+                sum += intAt(*row, "amount");
+        }
+    }
+    return sum;
+}
+
+void registerOrdersMocks(MockServer &server, MockDb &db)
+{
+    loadOrdersSeed(db);
+    auto handlers = std::make_shared<OrdersHandlers>(db);
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders"), [handlers](const MockRequest &r) { return handlers->list(r); });
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/export"),
+              [handlers](const MockRequest &r) { return handlers->exportOrders(r); });
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{order_id}"), [handlers](const MockRequest &r) { return handlers->get(r); });
+    server.on(QStringLiteral("POST"), QStringLiteral("/orders/{order_id}/void"),
+              [handlers](const MockRequest &r) { return handlers->voidOrder(r); });
+    server.on(QStringLiteral("GET"), QStringLiteral("/reports/branches/{branch_id}/delivery-sales"),
+              [handlers](const MockRequest &r) { return handlers->deliverySales(r); });
+    server.on(QStringLiteral("GET"), QStringLiteral("/delivery-orders/{id}"),
+              [handlers](const MockRequest &r) { return handlers->deliveryOrder(r); });
+    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/{org_id}/catalog"))) {
+        server.on(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/{org_id}/catalog"),
+                  [handlers](const MockRequest &r) { return handlers->catalog(r); });
+    }
+    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/menu-items")))
+        server.on(QStringLiteral("GET"), QStringLiteral("/menu-items"), [handlers](const MockRequest &r) { return handlers->menuItems(r); });
+}
+
+} // namespace velto::mock::selling

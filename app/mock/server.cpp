@@ -1,0 +1,277 @@
+#include "mock/server.h"
+
+#include "api/client/operations.h"
+
+#include <QDebug>
+#include <QUrl>
+
+#include <boost/json/parse.hpp>
+
+namespace velto::mock {
+
+namespace {
+
+QStringList pathParts(const QString &path)
+{
+    QString bare = path;
+    if (const qsizetype cut = bare.indexOf(QLatin1Char('?')); cut >= 0)
+        bare.truncate(cut);
+    return bare.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+QCoro::Task<MockResponse> runSync(MockHandler handler, MockRequest request) { co_return handler(request); }
+
+QString fromUtf8View(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+MockServer::MockServer(std::shared_ptr<MockContext> context, Persona persona)
+    : m_context(std::move(context))
+    , m_persona(persona)
+{
+    // The realtime stream of a branch (or of the organisation) carries what handlers publish.
+    onStream(QStringLiteral("GET"), QStringLiteral("/realtime/stream"),
+             [this](const MockRequest &request) { return openRealtime(request); });
+}
+
+MockServer::~MockServer()
+{
+    for (auto &[channel, writers] : m_sinks) {
+        for (api::ApiStreamWriter &writer : writers)
+            writer.finish();
+    }
+}
+
+void MockServer::addRoute(Route route)
+{
+    route.method = route.method.toUpper();
+    static const QRegularExpression parameter(QStringLiteral("\\{([^}]*)\\}"));
+    for (const QString &part : route.pathTemplate.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        Segment segment;
+        segment.text = part;
+        QString pattern = QStringLiteral("^");
+        qsizetype at = 0;
+        auto it = parameter.globalMatch(part);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            pattern += QRegularExpression::escape(part.mid(at, m.capturedStart() - at));
+            pattern += QStringLiteral("([^/]+?)");
+            segment.names.append(m.captured(1));
+            at = m.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(part.mid(at)) + QLatin1Char('$');
+        segment.literal = segment.names.isEmpty();
+        segment.pattern = QRegularExpression(pattern);
+        route.segments.push_back(std::move(segment));
+    }
+    std::erase_if(m_routes, [&](const std::shared_ptr<const Route> &r) {
+        return r->method == route.method && r->pathTemplate == route.pathTemplate;
+    });
+    m_routes.push_back(std::make_shared<const Route>(std::move(route)));
+}
+
+void MockServer::on(const QString &method, const QString &pathTemplate, MockHandler handler)
+{
+    onAsync(method, pathTemplate, [handler = std::move(handler)](MockRequest request) {
+        return runSync(handler, std::move(request));
+    });
+}
+
+void MockServer::onAsync(const QString &method, const QString &pathTemplate, MockAsyncHandler handler)
+{
+    addRoute(Route{method, pathTemplate, std::move(handler), {}, {}});
+}
+
+void MockServer::onStream(const QString &method, const QString &pathTemplate, MockStreamHandler handler)
+{
+    addRoute(Route{method, pathTemplate, {}, std::move(handler), {}});
+}
+
+void MockServer::onOperation(std::string_view operationId, MockHandler handler)
+{
+    const api::ApiOperation *row = api::findApiOperation(operationId);
+    if (!row)
+        throw MockArgumentError("Unknown operationId " + std::string(operationId));
+    on(fromUtf8View(row->method), fromUtf8View(row->path), std::move(handler));
+}
+
+void MockServer::deferSetup(std::function<void(MockServer &)> setup)
+{
+    m_deferred.push_back(std::move(setup));
+}
+
+void MockServer::runDeferredSetup() const
+{
+    // Taken out first: a step may register routes and query them.
+    while (!m_deferred.empty()) {
+        auto steps = std::move(m_deferred);
+        m_deferred.clear();
+        for (auto &step : steps) {
+            try {
+                step(const_cast<MockServer &>(*this));
+            } catch (const std::exception &error) {
+                qWarning("demo service: a setup step failed: %s", error.what());
+            }
+        }
+    }
+}
+
+bool MockServer::handles(const QString &method, const QString &pathTemplate) const
+{
+    runDeferredSetup();
+    const QString upper = method.toUpper();
+    return std::any_of(m_routes.begin(), m_routes.end(), [&](const auto &route) {
+        return route->method == upper && route->pathTemplate == pathTemplate;
+    });
+}
+
+QStringList MockServer::routes() const
+{
+    runDeferredSetup();
+    QStringList out;
+    for (const auto &route : m_routes)
+        out.append(route->method + QLatin1Char(' ') + route->pathTemplate);
+    return out;
+}
+
+void MockServer::publish(const QString &channel, const QString &data)
+{
+    const auto it = m_sinks.find(channel);
+    if (it == m_sinks.end())
+        return;
+    std::erase_if(it->second, [](const api::ApiStreamWriter &writer) { return writer.isEnded(); });
+    for (api::ApiStreamWriter &writer : it->second)
+        writer.push(data);
+    if (it->second.empty())
+        m_sinks.erase(it);
+}
+
+api::ApiStream MockServer::openRealtime(const MockRequest &request)
+{
+    auto [stream, writer] = api::ApiStream::create();
+    const auto branch = request.q(QStringLiteral("branch_id"));
+    auto &writers = m_sinks[realtimeChannel(branch && !branch->isEmpty() ? branch : std::nullopt)];
+    std::erase_if(writers, [](const api::ApiStreamWriter &w) { return w.isEnded(); });
+    writers.push_back(writer);
+    return std::move(stream);
+}
+
+std::optional<MockServer::Match> MockServer::match(const QString &method, const QString &path, bool stream) const
+{
+    const QStringList parts = pathParts(path);
+    std::optional<Match> best;
+    for (const auto &route : m_routes) {
+        if (route->method != method || static_cast<bool>(route->streamHandler) != stream
+            || route->segments.size() != static_cast<std::size_t>(parts.size()))
+            continue;
+        Match candidate{route.get(), {}};
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < route->segments.size(); ++i) {
+            const Segment &segment = route->segments[i];
+            const auto m = segment.pattern.match(parts[static_cast<qsizetype>(i)]);
+            ok = m.hasMatch();
+            for (qsizetype n = 0; ok && n < segment.names.size(); ++n)
+                candidate.params.insert(segment.names[n], QUrl::fromPercentEncoding(m.captured(n + 1).toUtf8()));
+        }
+        if (!ok)
+            continue;
+        // A literal segment beats a parameter at the first place two routes differ, so
+        // "/orders/export" answers before "/orders/{id}"; equal routes keep registration order.
+        bool better = !best;
+        for (std::size_t i = 0; !better && i < route->segments.size(); ++i) {
+            const bool mine = route->segments[i].literal;
+            const bool theirs = best->route->segments[i].literal;
+            if (mine != theirs) {
+                better = mine;
+                break;
+            }
+        }
+        if (better)
+            best = std::move(candidate);
+    }
+    return best;
+}
+
+MockRequest MockServer::requestOf(const api::ApiRequest &request, QMap<QString, QString> params) const
+{
+    QString path = request.path;
+    if (const qsizetype cut = path.indexOf(QLatin1Char('?')); cut >= 0)
+        path.truncate(cut);
+    return MockRequest(*m_context, m_persona, request.method.toUpper(), path, std::move(params), request.query,
+                       request.body, request.files, request.headers);
+}
+
+QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
+{
+    runDeferredSetup();
+    const QString method = request.method.toUpper();
+    const auto found = match(method, request.path, false);
+    if (!found)
+        co_return MockResponse::notFound(method + QLatin1Char(' ') + request.path);
+    // The handler is held here: a registration during the await must not free it.
+    const MockAsyncHandler handler = found->route->handler;
+    try {
+        QCoro::Task<MockResponse> task = handler(requestOf(request, found->params));
+        MockResponse response = co_await task;
+        co_return response;
+    } catch (const MockHttpError &error) {
+        co_return error.response();
+    }
+}
+
+QCoro::Task<api::ApiResponse> MockServer::send(api::ApiRequest request)
+{
+    const MockRefusalWords words = m_words;
+    QCoro::Task<MockResponse> task = respond(std::move(request));
+    const MockResponse response = co_await task;
+    if (response.status >= 400)
+        throw exceptionOf(response, words);
+    co_return api::ApiResponse{response.status, response.headers, response.body};
+}
+
+api::ApiStream MockServer::stream(api::ApiRequest request)
+{
+    runDeferredSetup();
+    const QString method = request.method.toUpper();
+    const auto found = match(method, request.path, true);
+    try {
+        if (!found)
+            throw MockHttpError(MockResponse::notFound(method + QLatin1Char(' ') + request.path));
+        return found->route->streamHandler(requestOf(request, found->params));
+    } catch (const MockHttpError &error) {
+        return api::ApiStream::failed(std::make_exception_ptr(exceptionOf(error.response(), m_words)));
+    }
+}
+
+api::ApiException MockServer::exceptionOf(const MockResponse &response, const MockRefusalWords &words)
+{
+    std::optional<boost::json::object> envelope;
+    boost::system::error_code ec;
+    const boost::json::value parsed =
+        boost::json::parse(std::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())), ec);
+    if (!ec && parsed.is_object())
+        envelope = parsed.get_object();
+    std::optional<QString> code;
+    QString message = response.text();
+    if (envelope) {
+        if (const auto *c = envelope->if_contains("code"); c && c->is_string() && !c->get_string().empty())
+            code = fromUtf8View(c->get_string());
+        if (const auto *e = envelope->if_contains("error"); e && e->is_string())
+            message = fromUtf8View(e->get_string());
+    }
+    if (message.isEmpty())
+        message = QStringLiteral("HTTP ") + QString::number(response.status);
+    if (code && words) {
+        boost::json::object vars;
+        if (const auto *v = envelope->if_contains("vars"); v && v->is_object())
+            vars = v->get_object();
+        if (const auto translated = words(*code, vars); translated && !translated->trimmed().isEmpty())
+            message = *translated;
+    }
+    return api::ApiException(response.status, code, message, envelope);
+}
+
+} // namespace velto::mock

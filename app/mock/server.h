@@ -1,0 +1,109 @@
+// The in-process mock service: a transport of the service client that answers from a route table
+// of handlers instead of the network. Feature areas register their handlers (by method and path
+// template, or by operation id); each request acts as the server's current persona. Answers of
+// status 400 and above reach the caller as ApiException carrying the error envelope. The event
+// stream GET /realtime/stream is built in: it carries what handlers publish on the requested
+// branch's realtime channel. Lives on the UI thread.
+#pragma once
+
+#include "api/transport.h"
+#include "mock/request.h"
+#include "mock/response.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto::mock {
+
+using MockHandler = std::function<MockResponse(const MockRequest &)>;
+using MockAsyncHandler = std::function<QCoro::Task<MockResponse>(MockRequest)>;
+using MockStreamHandler = std::function<api::ApiStream(const MockRequest &)>;
+// The translated text of a refusal code with its vars, or nullopt to keep the service's message.
+using MockRefusalWords = std::function<std::optional<QString>(const QString &code, const boost::json::object &vars)>;
+
+class MockServer : public api::ApiTransport
+{
+public:
+    explicit MockServer(std::shared_ptr<MockContext> context, Persona persona = Persona::Owner);
+    ~MockServer() override;
+
+    [[nodiscard]] MockContext &context() const { return *m_context; }
+    [[nodiscard]] Persona persona() const { return m_persona; }
+    // Later requests act as persona.
+    void setPersona(Persona persona) { m_persona = persona; }
+    void setRefusalWords(MockRefusalWords words) { m_words = std::move(words); }
+
+    // Work that fills the server (seeds, registrars), run in order just before the first request,
+    // stream or route query: demo start-up paints the sign-in page without waiting for the seed.
+    // A step that throws is logged and skipped; the routes it did not register answer 404.
+    void deferSetup(std::function<void(MockServer &)> setup);
+
+    // Registering a method and template again replaces the handler and moves the route last.
+    void on(const QString &method, const QString &pathTemplate, MockHandler handler);
+    void onAsync(const QString &method, const QString &pathTemplate, MockAsyncHandler handler);
+    void onStream(const QString &method, const QString &pathTemplate, MockStreamHandler handler);
+    // Registers by the operations table's method and template; an unknown id is a MockArgumentError.
+    void onOperation(std::string_view operationId, MockHandler handler);
+    // Whether exactly that method (upper-cased) and template text is registered.
+    [[nodiscard]] bool handles(const QString &method, const QString &pathTemplate) const;
+    // method + " " + template, in registration order.
+    [[nodiscard]] QStringList routes() const;
+    // Hands data to the open streams of the channel; dropped when none is open.
+    void publish(const QString &channel, const QString &data);
+
+    // The answer of a request without the exception step: what a handler (or a thrown
+    // MockHttpError) answered, or 404 when no route matches.
+    [[nodiscard]] QCoro::Task<MockResponse> respond(api::ApiRequest request);
+
+    [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
+    [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
+
+    // The failure an error answer reaches the caller as.
+    [[nodiscard]] static api::ApiException exceptionOf(const MockResponse &response, const MockRefusalWords &words = {});
+
+private:
+    struct Segment
+    {
+        QString text;
+        QStringList names;
+        QRegularExpression pattern;
+        bool literal = true;
+    };
+    struct Route
+    {
+        QString method;
+        QString pathTemplate;
+        MockAsyncHandler handler;
+        MockStreamHandler streamHandler;
+        std::vector<Segment> segments;
+    };
+    struct Match
+    {
+        const Route *route = nullptr;
+        QMap<QString, QString> params;
+    };
+
+    void addRoute(Route route);
+    [[nodiscard]] std::optional<Match> match(const QString &method, const QString &path, bool stream) const;
+    [[nodiscard]] MockRequest requestOf(const api::ApiRequest &request, QMap<QString, QString> params) const;
+    [[nodiscard]] api::ApiStream openRealtime(const MockRequest &request);
+
+    std::shared_ptr<MockContext> m_context;
+    Persona m_persona;
+    MockRefusalWords m_words;
+    mutable std::vector<std::function<void(MockServer &)>> m_deferred;
+    void runDeferredSetup() const;
+    std::vector<std::shared_ptr<const Route>> m_routes;
+    std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
+};
+
+} // namespace velto::mock

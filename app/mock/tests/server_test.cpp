@@ -1,0 +1,403 @@
+#include "api/codec.h"
+#include "mock/server.h"
+#include "mock/seed_ids.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+
+namespace velto::mock {
+namespace {
+
+using namespace velto::mock::testing;
+namespace json = boost::json;
+
+std::shared_ptr<MockContext> newContext() { return std::make_shared<MockContext>(); }
+
+MockHandler answering(const char *text)
+{
+    return [text](const MockRequest &) { return MockResponse::ok(json::value(text)); };
+}
+
+std::string bodyText(const MockResponse &response) { return response.text().toStdString(); }
+
+TEST(MockServerRoutesTest, RegisteringAgainReplacesAndMovesLast)
+{
+    MockServer server(newContext());
+    server.on(QStringLiteral("post"), QStringLiteral("/orders"), answering("first"));
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{order_id}"), answering("one"));
+    server.on(QStringLiteral("POST"), QStringLiteral("/orders"), answering("second"));
+    const QStringList routes = server.routes();
+    // The built-in realtime stream is registered first.
+    EXPECT_EQ(routes, (QStringList{QStringLiteral("GET /realtime/stream"), QStringLiteral("GET /orders/{order_id}"),
+                                   QStringLiteral("POST /orders")}));
+    api::ApiRequest post = get(QStringLiteral("/orders"));
+    post.method = QStringLiteral("POST");
+    EXPECT_EQ(bodyText(respondNow(server, post)), "\"second\"");
+
+    EXPECT_TRUE(server.handles(QStringLiteral("get"), QStringLiteral("/orders/{order_id}")));
+    EXPECT_FALSE(server.handles(QStringLiteral("GET"), QStringLiteral("/orders/{id}")));
+}
+
+TEST(MockServerRoutesTest, DeferredSetupRunsOnceBeforeTheFirstRequestAndSurvivesAFailingStep)
+{
+    MockServer server(newContext());
+    int runs = 0;
+    server.deferSetup([](MockServer &) { throw std::runtime_error("seed broke"); });
+    server.deferSetup([&runs](MockServer &s) {
+        ++runs;
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+    });
+    EXPECT_EQ(runs, 0);
+    const MockResponse first = respondNow(server, get(QStringLiteral("/ping")));
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(bodyText(first), "\"pong\"");
+    (void) respondNow(server, get(QStringLiteral("/ping")));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(MockServerRoutesTest, MatchingPathsToRoutes)
+{
+    MockServer server(newContext());
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{id}"), [](const MockRequest &r) {
+        return MockResponse::ok(jsonString(r.param(QStringLiteral("id"))));
+    });
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/export"), answering("export"));
+    server.on(QStringLiteral("GET"), QStringLiteral("/reports/{id}.pdf"), [](const MockRequest &r) {
+        return MockResponse::ok(jsonString(QStringLiteral("pdf ") + r.param(QStringLiteral("id"))));
+    });
+    struct Row
+    {
+        const char *name;
+        const char *method;
+        const char *path;
+        int status;
+        const char *body;
+    };
+    const Row rows[] = {
+        {"a parameter segment", "GET", "/orders/42", 200, "\"42\""},
+        // The literal route wins although it was registered later.
+        {"a literal beats a parameter", "GET", "/orders/export", 200, "\"export\""},
+        {"parameters are percent-decoded", "GET", "/orders/a%20b", 200, "\"a b\""},
+        {"a parameter with a literal suffix", "GET", "/reports/q3.pdf", 200, "\"pdf q3\""},
+        {"the suffix must be there", "GET", "/reports/q3.csv", 404, R"({"error":"Not found: GET /reports/q3.csv"})"},
+        {"empty parts are dropped", "GET", "//orders//7/", 200, "\"7\""},
+        {"segment counts must agree", "GET", "/orders/7/lines", 404, R"({"error":"Not found: GET /orders/7/lines"})"},
+        {"the method must agree", "DELETE", "/orders/7", 404, R"({"error":"Not found: DELETE /orders/7"})"},
+        {"the method is compared upper-cased", "get", "/orders/9", 200, "\"9\""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        api::ApiRequest request = get(QString::fromUtf8(row.path));
+        request.method = QString::fromUtf8(row.method);
+        const MockResponse response = respondNow(server, request);
+        EXPECT_EQ(response.status, row.status);
+        EXPECT_EQ(bodyText(response), row.body);
+    }
+}
+
+TEST(MockServerRoutesTest, OperationsRegisterByIdAndUnknownIdsAreRefused)
+{
+    MockServer server(newContext());
+    server.onOperation("list_conversations", answering("ok"));
+    EXPECT_TRUE(server.handles(QStringLiteral("GET"), QStringLiteral("/ai/conversations")));
+    try {
+        server.onOperation("no_such_operation", answering("x"));
+        FAIL() << "an unknown operation id was registered";
+    } catch (const MockArgumentError &error) {
+        EXPECT_STREQ(error.what(), "Unknown operationId no_such_operation");
+    }
+}
+
+TEST(MockServerAnswersTest, ErrorEnvelopesKeepTheServiceShape)
+{
+    struct Row
+    {
+        const char *name;
+        MockResponse response;
+        int status;
+        const char *body;
+    };
+    const Row rows[] = {
+        {"every key in order", MockResponse::error(429, QStringLiteral("Slow down"), QStringLiteral("EXPORT_RATE_LIMITED"), 30,
+                                                   json::object{{"id", "t1"}}, json::object{{"n", 2}}),
+         429, R"({"error":"Slow down","code":"EXPORT_RATE_LIMITED","till":{"id":"t1"},"retry_after_seconds":30,"vars":{"n":2}})"},
+        {"only what is given", MockResponse::error(409, QStringLiteral("Busy"), std::nullopt, 5), 409,
+         R"({"error":"Busy","retry_after_seconds":5})"},
+        {"bad request without a code", MockResponse::badRequest(QStringLiteral("no name")), 400,
+         R"({"error":"Bad request: no name"})"},
+        {"bad request with a code keeps the message bare",
+         MockResponse::badRequest(QStringLiteral("no name"), QStringLiteral("NAME_REQUIRED")), 400,
+         R"({"error":"no name","code":"NAME_REQUIRED"})"},
+        {"not found", MockResponse::notFound(QStringLiteral("Menu item")), 404, R"({"error":"Not found: Menu item"})"},
+        {"conflict", MockResponse::conflict(QStringLiteral("taken")), 409, R"({"error":"Conflict: taken"})"},
+        {"conflict with a code", MockResponse::conflict(QStringLiteral("taken"), QStringLiteral("SLUG_TAKEN")), 409,
+         R"({"error":"taken","code":"SLUG_TAKEN"})"},
+        {"forbidden", MockResponse::forbidden(QStringLiteral("Not assigned to this branch")), 403,
+         R"({"error":"Forbidden: Not assigned to this branch"})"},
+        {"denied names the label", MockResponse::denied(QStringLiteral("org.settings.edit")), 403,
+         R"x({"error":"Forbidden: You don't have permission to do this: Change business settings (org.settings.edit)"})x"},
+        // A key the catalogue lacks shows itself as the label too.
+        {"denied of an unknown key", MockResponse::denied(QStringLiteral("x.y")), 403,
+         R"x({"error":"Forbidden: You don't have permission to do this: x.y (x.y)"})x"},
+        {"unprocessable", MockResponse::unprocessable(), 422, R"({"error":"Json deserialize error: missing field"})"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.response.status, row.status);
+        EXPECT_EQ(bodyText(row.response), row.body);
+        EXPECT_EQ(row.response.headers.value(QStringLiteral("content-type")), "application/json");
+    }
+    EXPECT_EQ(MockResponse::empty().status, 204);
+    EXPECT_TRUE(MockResponse::empty().headers.isEmpty());
+    EXPECT_EQ(MockResponse::text(QStringLiteral("a,b")).headers.value(QStringLiteral("content-type")),
+              "text/csv; charset=utf-8");
+    EXPECT_EQ(MockHttpError(MockResponse::notFound(QStringLiteral("Order"))).toString(),
+              R"(MockHttpError(404 {"error":"Not found: Order"}))");
+}
+
+TEST(MockServerAnswersTest, FailuresReachTheClientAsApiException)
+{
+    MockServer server(newContext(), Persona::Limited);
+    server.on(QStringLiteral("POST"), QStringLiteral("/exports"), [](const MockRequest &r) -> MockResponse {
+        r.fail(MockResponse::error(429, QStringLiteral("Too many exports"), QStringLiteral("EXPORT_RATE_LIMITED"), 60,
+                                   std::nullopt, json::object{{"minutes", 1}}));
+    });
+    server.on(QStringLiteral("DELETE"), QStringLiteral("/orders/{id}"), [](const MockRequest &r) {
+        r.requireCap("orders.void");
+        return MockResponse::empty();
+    });
+    server.on(QStringLiteral("GET"), QStringLiteral("/ok"), answering("fine"));
+
+    api::ApiRequest exportRequest = get(QStringLiteral("/exports"));
+    exportRequest.method = QStringLiteral("POST");
+    SendOutcome outcome = sendNow(server, exportRequest);
+    ASSERT_TRUE(outcome.done);
+    const api::ApiException *failure = api::apiExceptionOf(outcome.error);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->status(), 429);
+    EXPECT_EQ(failure->code(), "EXPORT_RATE_LIMITED");
+    EXPECT_EQ(failure->message(), "Too many exports");
+    ASSERT_TRUE(failure->details());
+    EXPECT_EQ(failure->details()->at("retry_after_seconds"), 60);
+
+    // With translations, a refusal code reads in the app's words, filled with its vars.
+    server.setRefusalWords([](const QString &code, const json::object &vars) -> std::optional<QString> {
+        if (code != QLatin1String("EXPORT_RATE_LIMITED"))
+            return std::nullopt;
+        return QStringLiteral("Wait %1 minute").arg(vars.at("minutes").as_int64());
+    });
+    outcome = sendNow(server, exportRequest);
+    failure = api::apiExceptionOf(outcome.error);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->message(), "Wait 1 minute");
+
+    api::ApiRequest voidRequest = get(QStringLiteral("/orders/1"));
+    voidRequest.method = QStringLiteral("DELETE");
+    outcome = sendNow(server, voidRequest);
+    failure = api::apiExceptionOf(outcome.error);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->status(), 403);
+    EXPECT_EQ(failure->code(), std::nullopt);
+    EXPECT_TRUE(failure->message().startsWith(QStringLiteral("Forbidden: You don't have permission to do this: ")));
+
+    server.setPersona(Persona::Voider);
+    outcome = sendNow(server, voidRequest);
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->status, 204);
+
+    outcome = sendNow(server, get(QStringLiteral("/missing")));
+    failure = api::apiExceptionOf(outcome.error);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->status(), 404);
+    EXPECT_EQ(failure->message(), "Not found: GET /missing");
+
+    outcome = sendNow(server, get(QStringLiteral("/ok")));
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->status, 200);
+    EXPECT_EQ(outcome.response->body, "\"fine\"");
+    EXPECT_EQ(outcome.response->headers.value(QStringLiteral("content-type")), "application/json");
+}
+
+MockRequest requestWith(MockContext &context, Persona persona, api::ApiQuery query = {}, api::ApiHeaders headers = {},
+                        std::optional<json::value> body = std::nullopt)
+{
+    return MockRequest(context, persona, QStringLiteral("GET"), QStringLiteral("/x"), {}, std::move(query),
+                       std::move(body), {}, std::move(headers));
+}
+
+int statusOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const MockHttpError &error) {
+        return error.response().status;
+    }
+    return 0;
+}
+
+std::string errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const MockHttpError &error) {
+        return error.response().text().toStdString();
+    }
+    return {};
+}
+
+TEST(MockRequestTest, QueryReaders)
+{
+    MockContext context;
+    const MockRequest r = requestWith(
+        context, Persona::Owner,
+        api::ApiQuery{{QStringLiteral("page"), {QStringLiteral("abc")}},
+                      {QStringLiteral("n"), {QStringLiteral("-12"), QStringLiteral("5")}},
+                      {QStringLiteral("empty"), {}},
+                      {QStringLiteral("on"), {QStringLiteral("1")}},
+                      {QStringLiteral("off"), {QStringLiteral("0")}},
+                      {QStringLiteral("yes"), {QStringLiteral("true")}},
+                      {QStringLiteral("from"), {QStringLiteral("2026-10-08T10:00:00+03:00")}},
+                      {QStringLiteral("bad"), {QStringLiteral("soon")}}});
+    EXPECT_EQ(r.q(QStringLiteral("n")), "-12");
+    EXPECT_EQ(r.q(QStringLiteral("empty")), std::nullopt);
+    EXPECT_EQ(r.qInt(QStringLiteral("n")), -12);
+    EXPECT_EQ(r.qInt(QStringLiteral("absent")), std::nullopt);
+    EXPECT_EQ(errorOf([&] { (void)r.qInt(QStringLiteral("page")); }),
+              R"({"error":"Bad request: Query deserialize error: invalid digit found in string"})");
+    EXPECT_EQ(r.qBool(QStringLiteral("on")), true);
+    EXPECT_EQ(r.qBool(QStringLiteral("off")), false);
+    EXPECT_EQ(r.qBool(QStringLiteral("yes")), true);
+    EXPECT_EQ(r.qBool(QStringLiteral("absent")), std::nullopt);
+    EXPECT_EQ(r.qDateTime(QStringLiteral("from"))->toMSecsSinceEpoch(), utcMillis(2026, 10, 8, 7));
+    EXPECT_EQ(errorOf([&] { (void)r.qDateTime(QStringLiteral("bad")); }),
+              R"({"error":"Bad request: Query deserialize error: input contains invalid characters"})");
+    try {
+        (void)r.param(QStringLiteral("org_id"));
+        FAIL() << "a missing path parameter was answered";
+    } catch (const MockArgumentError &error) {
+        EXPECT_STREQ(error.what(), "No path param {org_id} in /x");
+    }
+}
+
+TEST(MockRequestTest, BodyHeadersAndOrganisation)
+{
+    MockContext context;
+    const api::ApiHeaders headers{{QStringLiteral("X-Org-Id"), SeedIds::quarrowOrg()},
+                                  {QStringLiteral("x-branch-id"), SeedIds::maadi()}};
+    // A branch persona keeps its own organisation whatever the headers say.
+    EXPECT_EQ(requestWith(context, Persona::Manager, {}, headers).orgId(), SeedIds::oakrunOrg());
+    EXPECT_EQ(requestWith(context, Persona::Platform, {}, headers).orgId(), SeedIds::quarrowOrg());
+    EXPECT_EQ(requestWith(context, Persona::Platform).orgId(), context.defaultOrgId());
+    EXPECT_EQ(requestWith(context, Persona::Owner, {}, headers).branchHeader(), SeedIds::maadi());
+
+    EXPECT_TRUE(requestWith(context, Persona::Owner, {}, {}, json::array{1, 2}).json().empty());
+    EXPECT_EQ(requestWith(context, Persona::Owner, {}, {}, json::object{{"a", 1}}).json().at("a"), 1);
+    const MockRequest bad = requestWith(context, Persona::Owner, {}, {}, json::object{{"name", 5}});
+    EXPECT_EQ(errorOf([&] {
+                  (void)bad.bodyAs([](const json::object &o) {
+                      return api::decString(o.if_contains("name"), "Body.name");
+                  });
+              }).rfind(R"({"error":"Bad request: Json deserialize error: Unexpected server data at Body.name)", 0),
+              0U);
+}
+
+TEST(MockRequestTest, AccessChecks)
+{
+    MockContext context;
+    const MockRequest manager = requestWith(context, Persona::Manager);
+    const MockRequest platform = requestWith(context, Persona::Platform);
+    const MockRequest owner = requestWith(context, Persona::Owner);
+    EXPECT_EQ(statusOf([&] { manager.requireCap("orders.read", SeedIds::zamalek()); }), 0);
+    EXPECT_EQ(errorOf([&] { manager.requireCap("orders.read", SeedIds::maadi()); }),
+              R"({"error":"Forbidden: Not assigned to this branch"})");
+    EXPECT_EQ(statusOf([&] { manager.requireAnyCap({"platform.orgs.create", "orders.read"}); }), 0);
+    // Denied by the first capability of the list.
+    EXPECT_NE(errorOf([&] { manager.requireAnyCap({"platform.orgs.create", "platform.orgs.delete"}); })
+                  .find("(platform.orgs.create)"),
+              std::string::npos);
+    EXPECT_EQ(errorOf([&] { owner.requirePlatform(); }), R"({"error":"Forbidden: Super admin access required"})");
+    EXPECT_EQ(statusOf([&] { platform.requirePlatform(); }), 0);
+    EXPECT_EQ(statusOf([&] { owner.requireSameOrg(SeedIds::oakrunOrg()); }), 0);
+    EXPECT_EQ(errorOf([&] { owner.requireSameOrg(SeedIds::quarrowOrg()); }),
+              R"({"error":"Forbidden: Access to this org is not allowed"})");
+    EXPECT_EQ(statusOf([&] { owner.requireSameOrg(std::nullopt); }), 403);
+    EXPECT_EQ(statusOf([&] { platform.requireSameOrg(std::nullopt); }), 0);
+    EXPECT_EQ(realtimeChannel(std::nullopt), "realtime:org");
+    EXPECT_EQ(realtimeChannel(QStringLiteral("b1")), "realtime:b1");
+}
+
+TEST(MockRequestTest, OrganisationPatchRule)
+{
+    MockContext context;
+    struct Row
+    {
+        const char *name;
+        Persona persona;
+        json::object body;
+        int status;
+    };
+    const Row rows[] = {
+        {"a logo change by the owner", Persona::Owner, json::object{{"logo_url", "https://x/logo.png"}}, 0},
+        {"a name change needs the platform", Persona::Owner, json::object{{"name", "New"}}, 403},
+        {"a null name does not", Persona::Owner, json::object{{"name", nullptr}}, 0},
+        // The key alone asks for the platform, even with a null value.
+        {"max_warehouses null", Persona::Owner, json::object{{"max_warehouses", nullptr}}, 403},
+        {"the platform may rename", Persona::Platform, json::object{{"name", "New"}}, 0},
+        {"without the capability", Persona::Manager, json::object{{"logo_url", "x"}}, 403},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const MockRequest request = requestWith(context, row.persona, {}, {}, row.body);
+        EXPECT_EQ(statusOf([&] { requireOrgPatch(request, SeedIds::oakrunOrg()); }), row.status);
+    }
+    const MockRequest rename = requestWith(context, Persona::Owner, {}, {}, json::object{{"name", "New"}});
+    EXPECT_EQ(errorOf([&] { requireOrgPatch(rename, SeedIds::oakrunOrg()); }),
+              R"({"error":"Forbidden: Super admin access required"})");
+    const MockRequest other = requestWith(context, Persona::Owner, {}, {}, json::object{{"logo_url", "x"}});
+    EXPECT_EQ(statusOf([&] { requireOrgPatch(other, SeedIds::quarrowOrg()); }), 403);
+}
+
+QCoro::Task<void> mockTestReadOne(api::ApiStream *stream, std::optional<QString> *out)
+{
+    *out = co_await stream->next();
+}
+
+TEST(MockServerStreamTest, PublishFeedsTheBranchRealtimeStream)
+{
+    MockServer server(newContext());
+    // Nothing open: dropped without harm.
+    server.publish(realtimeChannel(SeedIds::maadi()), QStringLiteral("lost"));
+
+    api::ApiStream maadi =
+        server.stream(get(QStringLiteral("/realtime/stream"), {{QStringLiteral("branch_id"), {SeedIds::maadi()}}}));
+    api::ApiStream org = server.stream(get(QStringLiteral("/realtime/stream")));
+    server.publish(realtimeChannel(SeedIds::maadi()), QStringLiteral(R"({"event":"tills.changed","data":{}})"));
+    server.publish(realtimeChannel(std::nullopt), QStringLiteral("org frame"));
+
+    std::optional<QString> first;
+    mockTestReadOne(&maadi, &first);
+    EXPECT_EQ(first, R"({"event":"tills.changed","data":{}})");
+    std::optional<QString> orgFirst;
+    mockTestReadOne(&org, &orgFirst);
+    EXPECT_EQ(orgFirst, "org frame");
+
+    // A stream the reader dropped no longer receives anything, and a closed one is forgotten.
+    maadi.cancel();
+    server.publish(realtimeChannel(SeedIds::maadi()), QStringLiteral("after"));
+
+    api::ApiStream missing = server.stream(get(QStringLiteral("/no/stream")));
+    bool failed = false;
+    [](api::ApiStream *stream, bool *failedOut) -> QCoro::Task<void> {
+        try {
+            (void)co_await stream->next();
+        } catch (const api::ApiException &e) {
+            *failedOut = e.status() == 404;
+        }
+    }(&missing, &failed);
+    EXPECT_TRUE(failed);
+}
+
+} // namespace
+} // namespace velto::mock

@@ -1,0 +1,78 @@
+// The excluded-items control of the items-sold figure: a trigger with a count badge opening a
+// searchable list of the organisation's menu items, each tap excluding or including one item.
+// The choice lives in the organisation's excluded-items store.
+#pragma once
+
+#include "api/client/menu.h"
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashPopover;
+class DashSearchInput;
+} // namespace velto::kit
+
+namespace velto::orders {
+
+struct ExcludeEntry
+{
+    QString id;
+    QString name;
+};
+
+// The entries of the menu items in the service's order, named in the language.
+[[nodiscard]] std::vector<ExcludeEntry> excludeEntries(const QList<api::MenuItem> &items, const QString &language);
+// The entries whose lower-case name holds the trimmed, lower-cased query; all for an empty one.
+[[nodiscard]] std::vector<ExcludeEntry> visibleEntries(const std::vector<ExcludeEntry> &entries, const QString &query);
+
+// The popover's content; its search starts empty at every opening.
+class OrdersExcludeList : public QWidget
+{
+public:
+    OrdersExcludeList(platform::ProviderContainer &container, std::optional<QString> orgId, QWidget *parent = nullptr);
+    [[nodiscard]] kit::DashSearchInput *search() const { return m_search; }
+    void setQuery(const QString &text);
+
+private:
+    void apply();
+
+    platform::ProviderContainer &m_container;
+    std::optional<QString> m_orgId;
+    platform::widgets::ProviderWatcher m_watcher;
+    QString m_query;
+    kit::DashSearchInput *m_search = nullptr;
+    QVBoxLayout *m_rowsHost = nullptr;
+    QWidget *m_rows = nullptr;
+    QWidget *m_footer = nullptr;
+};
+
+class OrdersExcludeItemsControl : public QWidget
+{
+public:
+    OrdersExcludeItemsControl(platform::ProviderContainer &container, std::optional<QString> orgId,
+                              QWidget *parent = nullptr);
+    [[nodiscard]] kit::DashButton *trigger() const { return m_trigger; }
+    [[nodiscard]] kit::DashPopover *popover() const { return m_popover; }
+    [[nodiscard]] QLabel *badge() const { return m_badge; }
+
+private:
+    void apply();
+
+    platform::ProviderContainer &m_container;
+    std::optional<QString> m_orgId;
+    platform::widgets::ProviderWatcher m_watcher;
+    kit::DashButton *m_trigger = nullptr;
+    QLabel *m_badge = nullptr;
+    kit::DashPopover *m_popover = nullptr;
+};
+
+} // namespace velto::orders

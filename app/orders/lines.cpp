@@ -1,0 +1,302 @@
+#include "orders/lines.h"
+
+#include "orders/rules.h"
+
+#include <boost/json.hpp>
+
+#include <cmath>
+#include <set>
+
+namespace velto::orders {
+
+namespace {
+
+std::int64_t nonNegative(const std::optional<qint64> &value)
+{
+    return value && *value > 0 ? *value : 0;
+}
+
+bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+QString textOf(const boost::json::value &value)
+{
+    if (value.is_string())
+        return QString::fromUtf8(value.get_string().data(), qsizetype(value.get_string().size()));
+    const std::string plain = boost::json::serialize(value);
+    return QString::fromStdString(plain);
+}
+
+std::optional<QString> optionalText(const boost::json::object &object, const char *key)
+{
+    const boost::json::value *value = object.if_contains(key);
+    if (!value)
+        return std::nullopt;
+    return textOf(*value);
+}
+
+std::optional<double> numberOf(const boost::json::value *value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->is_int64())
+        return double(value->get_int64());
+    if (value->is_uint64())
+        return double(value->get_uint64());
+    if (value->is_double())
+        return value->get_double();
+    return std::nullopt;
+}
+
+std::int64_t withAddons(const api::OrderItemFull &line)
+{
+    std::int64_t total = line.lineTotal;
+    for (const auto &addon : line.addons)
+        total += addon.lineTotal;
+    return total;
+}
+
+} // namespace
+
+const RewardLine *OrderRewards::forLine(const QString &lineId) const
+{
+    for (const auto &[id, reward] : byLine) {
+        if (id == lineId)
+            return &reward;
+    }
+    return nullptr;
+}
+
+std::vector<OrderRow> orderRows(const QList<api::OrderItemFull> &lines)
+{
+    std::set<QString> combos;
+    for (const auto &line : lines) {
+        if (line.lineKind == QStringLiteral("combo"))
+            combos.insert(line.id);
+    }
+    std::map<QString, std::vector<const api::OrderItemFull *>> picks;
+    std::set<const api::OrderItemFull *> grouped;
+    for (const auto &line : lines) {
+        if (line.lineKind == QStringLiteral("combo_part") && present(line.comboLineId)
+            && combos.count(*line.comboLineId)) {
+            picks[*line.comboLineId].push_back(&line);
+            grouped.insert(&line);
+        }
+    }
+    std::vector<OrderRow> rows;
+    rows.reserve(std::size_t(lines.size()));
+    for (const auto &line : lines) {
+        if (line.lineKind == QStringLiteral("combo")) {
+            const auto &ownPicks = picks[line.id];
+            std::int64_t total = 0;
+            for (const auto *pick : ownPicks)
+                total += withAddons(*pick);
+            rows.emplace_back(ComboRow{line, total});
+            for (const auto *pick : ownPicks)
+                rows.emplace_back(LineRow{*pick, true});
+        } else if (!grouped.count(&line)) {
+            rows.emplace_back(LineRow{line, false});
+        }
+    }
+    return rows;
+}
+
+std::vector<Deduction> deductionsOf(const api::OrderItemFull &line)
+{
+    std::vector<Deduction> result;
+    if (!line.deductionsSnapshot.is_array())
+        return result;
+    for (const auto &element : line.deductionsSnapshot.get_array()) {
+        if (!element.is_object())
+            continue;
+        const auto &object = element.get_object();
+        Deduction deduction;
+        deduction.ingredientName = optionalText(object, "ingredient_name").value_or(QString());
+        deduction.quantity = numberOf(object.if_contains("quantity")).value_or(0.0);
+        deduction.unit = optionalText(object, "unit").value_or(QString());
+        deduction.source = optionalText(object, "source");
+        deduction.category = optionalText(object, "category");
+        deduction.orgIngredientId = optionalText(object, "org_ingredient_id");
+        deduction.cost = numberOf(object.if_contains("cost"));
+        result.push_back(std::move(deduction));
+    }
+    return result;
+}
+
+QString orderPlainRef(std::int64_t orderNumber, const std::optional<QString> &orderRef)
+{
+    if (orderRef)
+        return *orderRef;
+    return QStringLiteral("#") + QString::number(orderNumber);
+}
+
+QString orderDisplayRef(const std::optional<QString> &displayNumber, std::int64_t orderNumber,
+                        const std::optional<QString> &orderRef)
+{
+    if (orderRef)
+        return *orderRef;
+    if (displayNumber)
+        return QStringLiteral("#") + *displayNumber;
+    return QStringLiteral("#") + QString::number(orderNumber);
+}
+
+QString translatedName(const QString &name, const std::optional<api::JsonObject> &translations, const QString &locale)
+{
+    if (locale.startsWith(QStringLiteral("ar")) && translations) {
+        if (const auto *arabic = translations->if_contains("ar"); arabic && arabic->is_string())
+            return textOf(*arabic);
+    }
+    return name;
+}
+
+bool isStaffDrinkLine(const api::OrderItemFull &line)
+{
+    return line.staffCompMinor.value_or(0) >= 1 || present(line.staffDrinkId);
+}
+
+std::optional<StaffDrinkLine> staffDrinkLine(const api::OrderItemFull &line)
+{
+    if (!isStaffDrinkLine(line))
+        return std::nullopt;
+    const std::int64_t comp = nonNegative(line.staffCompMinor);
+    std::int64_t addons = 0;
+    for (const auto &addon : line.addons)
+        addons += addon.lineTotal;
+    QList<std::int64_t> prices;
+    for (const auto &optional : line.optionals)
+        prices.append(optional.price);
+    auto &rules = ordersRules();
+    const std::int64_t extras = rules.chargedSubtotal(rules.extrasPerUnit({}, prices), line.quantity);
+    const std::int64_t charged = line.lineTotal + addons + extras;
+    return StaffDrinkLine{charged + comp, comp, charged};
+}
+
+std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines)
+{
+    std::int64_t total = 0;
+    for (const auto &line : lines)
+        total += nonNegative(line.staffCompMinor);
+    return total;
+}
+
+std::int64_t addonNormalTotal(const api::OrderItemAddon &addon)
+{
+    return addon.lineTotal + nonNegative(addon.staffCompMinor);
+}
+
+const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals, const QString &lineId)
+{
+    for (const auto &deal : deals) {
+        for (const auto &line : deal.lines) {
+            if (line.orderItemId == lineId)
+                return &deal;
+        }
+    }
+    return nullptr;
+}
+
+std::int64_t orderDealsTotal(const QList<api::OrderDeal> &deals)
+{
+    std::int64_t total = 0;
+    for (const auto &deal : deals)
+        total += deal.discount > 0 ? deal.discount : 0;
+    return total;
+}
+
+OrderRewards orderRewards(const api::OrderFull &order)
+{
+    OrderRewards rewards;
+    for (const auto &line : order.items) {
+        const std::int64_t covered = nonNegative(line.rewardCovered);
+        if (line.isReward.value_or(false) || covered > 0) {
+            RewardLine reward{line.rewardUnits, covered};
+            bool replaced = false;
+            for (auto &[id, existing] : rewards.byLine) {
+                if (id == line.id) {
+                    rewards.covered -= existing.covered;
+                    existing = reward;
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                rewards.byLine.emplace_back(line.id, reward);
+            rewards.covered += covered;
+        }
+    }
+    const auto nonEmpty = [](const std::optional<QString> &text) {
+        return present(text) ? text : std::nullopt;
+    };
+    rewards.memberId = nonEmpty(order.loyaltyCustomerId);
+    rewards.memberName = nonEmpty(order.loyaltyMemberName);
+    rewards.refused = nonEmpty(order.loyaltyRedemptionRefused);
+    return rewards;
+}
+
+OrderCogs orderCogs(const api::OrderFull &order)
+{
+    OrderCogs cogs;
+    for (const auto &line : order.items) {
+        if (line.lineCost)
+            cogs.cogs += *line.lineCost;
+        if (line.costMissing || !line.lineCost)
+            cogs.partial = true;
+    }
+    cogs.grossProfit = order.totalAmount - cogs.cogs;
+    cogs.marginRatio = ordersRules().margin(cogs.cogs, order.totalAmount);
+    return cogs;
+}
+
+QString discountKindLabel(const state::Translator &t, const QString &kind)
+{
+    if (kind == QStringLiteral("preset"))
+        return t(QStringLiteral("discounts.kind.preset"));
+    if (kind == QStringLiteral("manual_amount"))
+        return t(QStringLiteral("discounts.kind.manualAmount"));
+    if (kind == QStringLiteral("manual_percent"))
+        return t(QStringLiteral("discounts.kind.manualPercent"));
+    return t(QStringLiteral("discounts.kind.unattributed"));
+}
+
+std::optional<QString> discountAttribution(const state::Translator &t, const api::OrderFull &order)
+{
+    if (!present(order.discountKind))
+        return std::nullopt;
+    QStringList parts{discountKindLabel(t, *order.discountKind)};
+    if (auto label = bpsLabel(order.discountPercentBps))
+        parts.append(*label);
+    const auto named = [&](const char *key, const std::optional<QString> &name) {
+        if (present(name)) {
+            state::TranslateOptions options;
+            options.args["name"] = name->toStdString();
+            parts.append(t(QString::fromLatin1(key), options));
+        }
+    };
+    named("discounts.appliedBy", order.discountAppliedByName);
+    named("discounts.approvedBy", order.discountApprovedByName);
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<QString> bpsLabel(std::optional<std::int64_t> bps)
+{
+    if (!bps)
+        return std::nullopt;
+    if (*bps % 100 == 0)
+        return QString::number(*bps / 100) + QStringLiteral("%");
+    // Two decimals from the integer itself, so no binary rounding creeps in.
+    const bool negative = *bps < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(*bps) : std::uint64_t(*bps);
+    QString text = QString::number(magnitude / 100) + QStringLiteral(".")
+                   + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return (negative ? QStringLiteral("-") : QString()) + text + QStringLiteral("%");
+}
+
+QString orTranslated(const state::Translator &t, const QString &key, const QString &fallback)
+{
+    return t.exists(key) ? t(key) : fallback;
+}
+
+} // namespace velto::orders

@@ -1,0 +1,99 @@
+// The order line model: display rows of an order (combos with their picks), stock deductions of
+// a line, staff drinks, deals, loyalty rewards, cost of goods, discount attribution and the two
+// order references. Pure functions over the service's order records.
+#pragma once
+
+#include "api/client/orders.h"
+#include "state/i18n/strings.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace velto::orders {
+
+struct LineRow
+{
+    api::OrderItemFull line;
+    bool inCombo = false;
+};
+
+struct ComboRow
+{
+    api::OrderItemFull line;
+    std::int64_t total = 0; // the picks and their add-ons
+};
+
+using OrderRow = std::variant<LineRow, ComboRow>;
+
+struct Deduction
+{
+    QString ingredientName;
+    double quantity = 0;
+    QString unit;
+    std::optional<QString> source;
+    std::optional<QString> category;
+    std::optional<QString> orgIngredientId;
+    std::optional<double> cost;
+};
+
+struct StaffDrinkLine
+{
+    std::int64_t normal = 0;
+    std::int64_t comp = 0;
+    std::int64_t charged = 0;
+    bool operator==(const StaffDrinkLine &) const = default;
+};
+
+struct RewardLine
+{
+    std::optional<std::int64_t> units;
+    std::int64_t covered = 0;
+};
+
+struct OrderRewards
+{
+    std::optional<QString> memberId;
+    std::optional<QString> memberName;
+    std::vector<std::pair<QString, RewardLine>> byLine; // in line order
+    std::int64_t covered = 0;
+    std::optional<QString> refused;
+
+    [[nodiscard]] const RewardLine *forLine(const QString &lineId) const;
+};
+
+struct OrderCogs
+{
+    std::int64_t cogs = 0;
+    bool partial = false;
+    std::int64_t grossProfit = 0;
+    std::optional<double> marginRatio;
+};
+
+[[nodiscard]] std::vector<OrderRow> orderRows(const QList<api::OrderItemFull> &lines);
+[[nodiscard]] std::vector<Deduction> deductionsOf(const api::OrderItemFull &line);
+[[nodiscard]] QString orderPlainRef(std::int64_t orderNumber, const std::optional<QString> &orderRef);
+[[nodiscard]] QString orderDisplayRef(const std::optional<QString> &displayNumber, std::int64_t orderNumber,
+                                      const std::optional<QString> &orderRef);
+[[nodiscard]] QString translatedName(const QString &name, const std::optional<api::JsonObject> &translations,
+                                     const QString &locale);
+[[nodiscard]] bool isStaffDrinkLine(const api::OrderItemFull &line);
+[[nodiscard]] std::optional<StaffDrinkLine> staffDrinkLine(const api::OrderItemFull &line);
+[[nodiscard]] std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines);
+[[nodiscard]] std::int64_t addonNormalTotal(const api::OrderItemAddon &addon);
+[[nodiscard]] const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals, const QString &lineId);
+[[nodiscard]] std::int64_t orderDealsTotal(const QList<api::OrderDeal> &deals);
+[[nodiscard]] OrderRewards orderRewards(const api::OrderFull &order);
+[[nodiscard]] OrderCogs orderCogs(const api::OrderFull &order);
+[[nodiscard]] std::optional<QString> discountAttribution(const state::Translator &t, const api::OrderFull &order);
+[[nodiscard]] std::optional<QString> bpsLabel(std::optional<std::int64_t> bps);
+[[nodiscard]] QString discountKindLabel(const state::Translator &t, const QString &kind);
+// t(key) when the tables hold the key, else the fallback unchanged.
+[[nodiscard]] QString orTranslated(const state::Translator &t, const QString &key, const QString &fallback);
+
+} // namespace velto::orders

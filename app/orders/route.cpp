@@ -1,0 +1,33 @@
+#include "orders/route.h"
+
+#include "shell/router.h"
+
+#include "state/data/query_cache.h"
+#include "platform/widgets/providers.h"
+
+namespace velto::orders {
+
+void RouterNavigator::onChanged(QObject *owner, std::function<void()> callback)
+{
+    QObject::connect(m_router.get(), &platform::widgets::Router::changed, owner, [callback = std::move(callback)] { callback(); });
+}
+
+void prefetchOrders(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (OrdersKeys::ordersEnabled(scope))
+        prefetcher.warm(ordersListProvider(OrdersKeys::ordersFirstPage(scope)));
+}
+
+shell::DashRoute ordersRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/orders"),
+        [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<RouterNavigator>(container.read(shell::dashRouterProvider));
+            return new OrdersPage(container, navigator, context.parent);
+        },
+        prefetchOrders);
+}
+
+} // namespace velto::orders

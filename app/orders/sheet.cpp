@@ -1,0 +1,928 @@
+#include "orders/sheet.h"
+
+#include "orders/customer_link.h"
+
+#include "orders/providers.h"
+#include "orders/rules.h"
+
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
+#include "kit/misc.h"
+#include "shell/services.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <QFontDatabase>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <tuple>
+
+namespace velto::orders {
+
+namespace {
+
+QLabel *textLabel(const QString &text, const QString &name = {}, bool muted = false)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    if (muted)
+        label->setEnabled(false);
+    return label;
+}
+
+QWidget *row(const QString &label, QWidget *value, const QString &name = {})
+{
+    auto *widget = new QWidget;
+    if (!name.isEmpty())
+        widget->setObjectName(name);
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = textLabel(label, {}, true);
+    layout->addWidget(caption, 1);
+    layout->addWidget(value, 0, Qt::AlignTrailing);
+    return widget;
+}
+
+QWidget *textRow(const QString &label, const QString &value, const QString &name = {})
+{
+    auto *end = textLabel(value);
+    end->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    if (auto direction = textDirectionOf(value))
+        end->setLayoutDirection(*direction);
+    return row(label, end, name);
+}
+
+QString noBreak(QString text)
+{
+    return text.replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
+QString args(const state::Translator &t, const QString &key, std::initializer_list<std::pair<const char *, QString>> values)
+{
+    state::TranslateOptions options;
+    for (const auto &[name, value] : values)
+        options.args[name] = value.toStdString();
+    return t(key, options);
+}
+
+} // namespace
+
+design::DashTone orderStatusTone(const QString &status)
+{
+    static const QStringList danger = {QStringLiteral("voided"), QStringLiteral("cancelled"),
+                                       QStringLiteral("rejected"), QStringLiteral("refunded")};
+    if (danger.contains(status))
+        return design::DashTone::Danger;
+    if (status == QStringLiteral("pending"))
+        return design::DashTone::Warning;
+    return design::DashTone::Success;
+}
+
+QString orderStatusLabel(const state::Translator &t, const QString &status)
+{
+    return orTranslated(t, QStringLiteral("orderStatus.") + status, status);
+}
+
+QString channelLabel(const state::Translator &t, const QString &channel)
+{
+    return channel == QStringLiteral("in_mall") ? t(QStringLiteral("delivery.channelInMall"))
+                                                : t(QStringLiteral("orders.deliveryOutside"));
+}
+
+DeliveryChannelBadge::DeliveryChannelBadge(const QString &channel, const QString &label, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(channel == QStringLiteral("in_mall") ? QStringLiteral("store") : QStringLiteral("bike"))
+    , m_label(label)
+{
+    setAccessibleName(label);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->setSpacing(4);
+    layout->addWidget(new kit::DashIcon(m_icon, 12, this), 0, Qt::AlignVCenter);
+    auto *text = new QLabel(label, this);
+    text->setFont(design::DashType::small().font());
+    layout->addWidget(text, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DeliveryChannelBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    painter.setPen(QPen(colors.border, 1));
+    painter.setBrush(colors.surfaceMuted);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+}
+
+std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text)
+{
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if ((code >= 0x0590 && code <= 0x08FF) || (code >= 0xFB1D && code <= 0xFEFF))
+            return Qt::RightToLeft;
+        if ((code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z'))
+            return Qt::LeftToRight;
+    }
+    return std::nullopt;
+}
+
+QString paymentText(const state::Translator &t, const state::DashFormat &format, const QString &paymentMethod,
+                    const QList<api::PaymentLeg> &legs, const QString &separator)
+{
+    if (legs.size() < 2)
+        return orTranslated(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
+    QStringList parts;
+    for (const auto &leg : legs)
+        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method) + QLatin1Char(' ')
+                     + format.fmtMoney(double(leg.amount)));
+    return parts.join(separator);
+}
+
+std::vector<SummaryLine> orderSummaryLines(const state::Translator &t, const state::DashFormat &format,
+                                           const api::OrderFull &order)
+{
+    std::vector<SummaryLine> lines;
+    const auto add = [&](QString key, QString label, std::optional<double> amount) {
+        lines.push_back({std::move(key), std::move(label), format.fmtMoney(amount)});
+    };
+    const std::int64_t staffComp = orderStaffComp(order.items);
+    const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
+    const std::int64_t dealsTotal = orderDealsTotal(deals);
+    if (staffComp > 0 || dealsTotal > 0) {
+        add(QStringLiteral("before-staff"), t(QStringLiteral("orders.beforeStaffDrinks")),
+            double(staffComp + order.subtotal + dealsTotal));
+        if (staffComp > 0)
+            add(QStringLiteral("staff-given"), t(QStringLiteral("orders.staffDrinksGiven")), -double(staffComp));
+        for (const auto &deal : deals)
+            add(QStringLiteral("deal-") + deal.id, translatedName(deal.name, deal.nameTranslations, t.language()),
+                -double(deal.discount));
+    }
+    add(QStringLiteral("subtotal"), t(QStringLiteral("common.subtotal")), double(order.subtotal));
+    const OrderRewards rewards = orderRewards(order);
+    if (rewards.covered > 0 || rewards.memberId) {
+        const QString label = rewards.memberName
+                                  ? args(t, QStringLiteral("orders.loyaltyRewardsFor"), {{"name", *rewards.memberName}})
+                                  : t(QStringLiteral("orders.loyaltyRewards"));
+        lines.push_back({QStringLiteral("rewards"), label,
+                         rewards.covered == 0 ? state::kMissingText : format.fmtMoney(-double(rewards.covered))});
+    }
+    if (order.discountAmount > 0) {
+        add(QStringLiteral("discount"), t(QStringLiteral("orders.discount")), -double(order.discountAmount));
+        if (auto attribution = discountAttribution(t, order))
+            lines.push_back({QStringLiteral("discount-attribution"), *attribution, QString()});
+    }
+    if (order.taxAmount > 0)
+        add(QStringLiteral("tax"), t(QStringLiteral("orders.tax")), double(order.taxAmount));
+    if (order.tipAmount && *order.tipAmount != 0)
+        add(QStringLiteral("tip"), t(QStringLiteral("orders.tip")), double(*order.tipAmount));
+    if (order.deliveryFee > 0)
+        add(QStringLiteral("delivery-fee"), t(QStringLiteral("orders.deliveryFee")), double(order.deliveryFee));
+    lines.push_back({QStringLiteral("total"), t(QStringLiteral("common.total")), format.fmtMoney(double(order.totalAmount)),
+                     true, order.status == QStringLiteral("voided")});
+    if (!order.items.isEmpty()) {
+        const OrderCogs cogs = orderCogs(order);
+        QString profit = t(QStringLiteral("orders.grossProfit")) + QStringLiteral(": ")
+                         + (cogs.partial ? QStringLiteral("≤ ") : QString()) + format.fmtMoney(double(cogs.grossProfit));
+        if (cogs.marginRatio)
+            profit += QStringLiteral(" (") + format.fmtPercent(*cogs.marginRatio) + QStringLiteral(")");
+        lines.push_back({QStringLiteral("cogs"),
+                         t(QStringLiteral("orders.cogs")) + QStringLiteral(": ")
+                             + (cogs.partial ? QStringLiteral("≥ ") : QString()) + format.fmtMoney(double(cogs.cogs)),
+                         profit});
+    }
+    return lines;
+}
+
+std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record)
+{
+    if (record.status == QStringLiteral("cancelled") || record.status == QStringLiteral("rejected"))
+        return {};
+    const std::vector<std::tuple<const char *, const char *, std::optional<api::ApiDateTime>>> table = {
+        {"received", "deliveryTimeline.received", record.createdAt},
+        {"confirmed", "deliveryTimeline.confirmed", record.confirmedAt},
+        {"preparing", "deliveryTimeline.preparing", record.preparingAt},
+        {"ready", "deliveryTimeline.ready", record.readyAt},
+        {"out_for_delivery", "deliveryTimeline.outForDelivery", record.outForDeliveryAt},
+        {"delivered", "deliveryTimeline.delivered", record.deliveredAt},
+    };
+    int reached = -1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (record.status == QLatin1String(std::get<0>(table[i])))
+            reached = int(i);
+    }
+    std::vector<DeliveryStep> steps;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        DeliveryStep step;
+        step.name = QString::fromLatin1(std::get<0>(table[i]));
+        step.labelKey = QString::fromLatin1(std::get<1>(table[i]));
+        step.at = std::get<2>(table[i]);
+        step.done = reached >= 0 && int(i) <= reached;
+        step.last = i + 1 == table.size();
+        step.connectorDone = !step.last && int(i) < reached;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+QUrl mapsSearchLink(double latitude, double longitude)
+{
+    QUrl url(QStringLiteral("https://www.google.com/maps/search/"));
+    const auto plain = [](double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); };
+    url.setQuery(QStringLiteral("api=1&query=") + plain(latitude) + QLatin1Char(',') + plain(longitude));
+    return url;
+}
+
+QString phoneDisplay(const QString &phone)
+{
+    if (phone.isEmpty())
+        return {};
+    const auto canonical = ordersRules().phoneCanonical(phone);
+    if (!canonical)
+        return phone;
+    static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
+    const auto match = mobile.match(*canonical);
+    if (match.hasMatch())
+        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2) + QLatin1Char(' ')
+               + match.captured(3);
+    return QLatin1Char('+') + *canonical;
+}
+
+QString deliveryContact(const api::DeliveryOrder &record)
+{
+    QString contact = record.customerName;
+    if (!record.customerPhone.isEmpty())
+        contact += QStringLiteral(" · ") + state::ltr(phoneDisplay(record.customerPhone).replace(QLatin1Char(' '), QChar(0x00A0)));
+    return contact;
+}
+
+namespace {
+
+QString contactNote(const state::Translator &t, const api::DeliveryOrder &record, const std::optional<QString> &holderName,
+                    bool rich)
+{
+    const auto emphasised = [rich](const QString &text) { return rich ? QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>") : text; };
+    const auto plain = [rich](const QString &text) { return rich ? text.toHtmlEscaped() : text; };
+    const QString contact = emphasised(deliveryContact(record));
+    if (holderName && !holderName->isEmpty())
+        return plain(t(QStringLiteral("customers.orderedBy"))) + QLatin1Char(' ') + emphasised(*holderName) + QLatin1Char(' ')
+               + plain(t(QStringLiteral("customers.orderedFor"))) + QLatin1Char(' ') + contact;
+    return plain(t(QStringLiteral("customers.orderedForSomeoneElse"))) + QLatin1Char(' ') + contact;
+}
+
+QWidget *timelineStep(const state::Translator &t, const state::DashFormat &format, const DeliveryStep &step,
+                      const design::VeltoColors &colors)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("delivery-step-") + step.name);
+    view->setProperty("done", step.done);
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *rail = new QVBoxLayout;
+    rail->setSpacing(0);
+    auto *circle = new QLabel;
+    circle->setObjectName(QStringLiteral("delivery-step-mark"));
+    circle->setFixedSize(20, 20);
+    circle->setAlignment(Qt::AlignCenter);
+    const QColor done = colors.success;
+    circle->setStyleSheet(step.done ? QStringLiteral("background:%1;color:%2;border-radius:10px;").arg(done.name(), colors.onInk.name())
+                                    : QStringLiteral("border:2px solid %1;border-radius:10px;").arg(colors.border.name()));
+    if (step.done)
+        circle->setText(QStringLiteral("✓"));
+    rail->addWidget(circle, 0, Qt::AlignHCenter);
+    if (!step.last) {
+        auto *connector = new QWidget;
+        connector->setObjectName(QStringLiteral("delivery-step-connector"));
+        connector->setProperty("done", step.connectorDone);
+        connector->setFixedWidth(2);
+        connector->setMinimumHeight(16);
+        connector->setAutoFillBackground(true);
+        QPalette palette = connector->palette();
+        palette.setColor(QPalette::Window, step.connectorDone ? done : colors.border);
+        connector->setPalette(palette);
+        rail->addWidget(connector, 1, Qt::AlignHCenter);
+    }
+    layout->addLayout(rail);
+    auto *texts = new QVBoxLayout;
+    auto *label = textLabel(t(step.labelKey), QStringLiteral("delivery-step-label"), !step.done);
+    QFont font = label->font();
+    font.setWeight(step.done ? QFont::Medium : QFont::Normal);
+    label->setFont(font);
+    texts->addWidget(label);
+    if (step.at) {
+        auto *stamp = textLabel(format.fmtDateTimeFull(state::Instant(*step.at)), QStringLiteral("delivery-step-at"), true);
+        stamp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        texts->addWidget(stamp);
+    }
+    texts->addStretch(1);
+    layout->addLayout(texts, 1);
+    return view;
+}
+
+} // namespace
+
+QString contactNoteText(const state::Translator &t, const api::DeliveryOrder &record, const std::optional<QString> &holderName)
+{
+    return contactNote(t, record, holderName, false);
+}
+
+OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
+                       std::function<void(const QString &)> onOpenOrder, kit::DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_orderId(std::move(orderId))
+    , m_onVoid(std::move(onVoid))
+    , m_onOpenOrder(std::move(onOpenOrder))
+    , m_route(route)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("order-sheet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("order-sheet-header"));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *titleBlock = new QVBoxLayout;
+    m_title = textLabel(QString(), QStringLiteral("order-sheet-title"));
+    m_title->setAccessibleName(QStringLiteral("heading"));
+    m_pills = new QWidget;
+    auto *pills = new QHBoxLayout(m_pills);
+    pills->setContentsMargins(0, 0, 0, 0);
+    m_subtitle = textLabel(QString(), QStringLiteral("order-sheet-date"), true);
+    titleBlock->addWidget(m_title);
+    titleBlock->addWidget(m_pills);
+    titleBlock->addWidget(m_subtitle);
+    headerLayout->addLayout(titleBlock, 1);
+    const state::Translator t = container.read(state::tProvider);
+    m_void = new kit::DashButton(t(QStringLiteral("orders.void")));
+    m_void->setObjectName(QStringLiteral("order-void"));
+    m_void->setIcon(QStringLiteral("ban"));
+    m_void->setVariant(kit::DashButtonVariant::OutlineDanger);
+    m_void->setButtonSize(kit::DashButtonSize::Compact);
+    m_void->setAction([this] {
+        if (!m_order || !m_onVoid)
+            return;
+        const api::OrderFull order = *m_order;
+        VoidAction onVoid = m_onVoid;
+        if (m_route)
+            m_route->pop();
+        onVoid(order);
+    });
+    headerLayout->addWidget(m_void, 0, Qt::AlignTop);
+    auto *close = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.close")));
+    close->setObjectName(QStringLiteral("order-sheet-close"));
+    close->setAction([this] {
+        if (m_route)
+            m_route->pop();
+    });
+    headerLayout->addWidget(close, 0, Qt::AlignTop);
+    m_headerLayout = headerLayout;
+    m_close = close;
+    layout->addWidget(header);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *holder = new QWidget;
+    m_bodyLayout = new QVBoxLayout(holder);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(holder);
+    layout->addWidget(scroll, 1);
+    apply();
+}
+
+void OrderSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Full screen puts the close button first, where a back button would be.
+    const bool full = kit::DashSurfaceScope::maybeOf(this) == std::optional(kit::DashSurfaceMode::FullScreen);
+    m_headerLayout->removeWidget(m_close);
+    if (full)
+        m_headerLayout->insertWidget(0, m_close, 0, Qt::AlignTop);
+    else
+        m_headerLayout->addWidget(m_close, 0, Qt::AlignTop);
+}
+
+void OrderSheet::toggleIngredients(const QString &lineId)
+{
+    if (!m_expanded.erase(lineId))
+        m_expanded.insert(lineId);
+    apply();
+}
+
+void OrderSheet::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const auto detail = m_watcher.watch(orderDetailProvider(m_orderId));
+    const auto orgId = m_watcher.watch(state::orgIdProvider);
+    std::optional<QList<api::OrgIngredient>> catalog;
+    if (orgId) {
+        const auto answer = m_watcher.watch(orderCatalogProvider(*orgId));
+        if (answer.hasValue())
+            catalog = *answer.value();
+    }
+    if (const auto *value = detail.value())
+        m_order = *value;
+    m_hasOrder = m_order.has_value();
+
+    // The delivery record, for delivery orders that name one.
+    std::optional<QString> deliveryId;
+    if (m_order && m_order->orderType == QStringLiteral("delivery"))
+        deliveryId = m_order->deliveryOrderId;
+    if (deliveryId != m_deliveryId) {
+        m_deliveryId = deliveryId;
+        m_deliveryRecord.reset();
+    }
+    if (deliveryId) {
+        const auto answer = m_watcher.watch(orderDeliveryProvider(*deliveryId));
+        if (const auto *value = answer.value())
+            m_deliveryRecord = *value;
+    }
+    // The account holder, only when the delivery was placed for someone else.
+    std::optional<QString> ownerId;
+    if (m_order && m_order->customerId && m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)
+        && m_watcher.watch(state::authzProvider).can(QStringLiteral("customers.view")))
+        ownerId = m_order->customerId;
+    if (ownerId != m_ownerId) {
+        m_ownerId = ownerId;
+        m_ownerName.reset();
+    }
+    if (ownerId) {
+        const auto answer = m_watcher.watch(orderOwnerProvider(*ownerId));
+        if (const auto *value = answer.value())
+            m_ownerName = value->customer.name;
+    }
+
+    qDeleteAll(m_pills->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
+    if (!m_order) {
+        m_title->setText(t(QStringLiteral("orders.order")));
+        m_subtitle->setText(t(QStringLiteral("common.loading")));
+        m_void->setVisible(false);
+        m_body = new QWidget;
+        m_body->setObjectName(QStringLiteral("order-sheet-loading"));
+        auto *column = new QVBoxLayout(m_body);
+        column->setSpacing(12);
+        for (int i = 0; i < 4; ++i)
+            column->addWidget(kit::dashSkeleton(std::nullopt, 80, 8));
+        m_bodyLayout->addWidget(m_body);
+        return;
+    }
+    const api::OrderFull &order = *m_order;
+    m_title->setText(orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef));
+    auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status), orderStatusTone(order.status), m_pills);
+    pill->setObjectName(QStringLiteral("order-status"));
+    m_pills->layout()->addWidget(pill);
+    if (order.orderType == QStringLiteral("delivery")) {
+        const QString label = order.delivery ? channelLabel(t, order.delivery->channel) : t(QStringLiteral("orders.delivery"));
+        auto *badge = new DeliveryChannelBadge(order.delivery ? order.delivery->channel : QString(), label, m_pills);
+        badge->setObjectName(QStringLiteral("order-channel"));
+        m_pills->layout()->addWidget(badge);
+    }
+    m_subtitle->setText(format.fmtDateTimeFull(state::Instant(order.createdAt)));
+    m_void->setVisible(order.status == QStringLiteral("completed") && bool(m_onVoid));
+    m_body = buildBody(order, catalog);
+    m_bodyLayout->addWidget(m_body);
+}
+
+QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<QList<api::OrgIngredient>> &catalog)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const state::Authz authz = m_container.read(state::authzProvider);
+    const OrderRewards rewards = orderRewards(order);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("order-sheet-body"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    const auto card = [&](QWidget *content, const QString &name) {
+        auto *frame = new kit::DashCard(content);
+        frame->setObjectName(name);
+        column->addWidget(frame);
+    };
+
+    if (order.status == QStringLiteral("voided") && order.voidReason) {
+        auto *notice = new QWidget;
+        auto *layout = new QVBoxLayout(notice);
+        layout->addWidget(textLabel(t(QStringLiteral("orderStatus.voided"))));
+        layout->addWidget(textLabel(
+            orTranslated(t, QStringLiteral("orders.voidReasons.") + *order.voidReason, *order.voidReason),
+            QStringLiteral("void-reason-text"), true));
+        card(notice, QStringLiteral("voided-notice"));
+    }
+    if (rewards.refused) {
+        auto *notice = new QWidget;
+        auto *layout = new QVBoxLayout(notice);
+        layout->addWidget(textLabel(t(QStringLiteral("orders.rewardRefusedTitle"))));
+        layout->addWidget(textLabel(t(QStringLiteral("orders.rewardRefusedBody")), {}, true));
+        auto *quote = textLabel(QStringLiteral("“") + *rewards.refused + QStringLiteral("”"));
+        if (auto direction = textDirectionOf(*rewards.refused))
+            quote->setLayoutDirection(*direction);
+        layout->addWidget(quote);
+        card(notice, QStringLiteral("reward-refused"));
+    }
+
+    auto *info = new QWidget;
+    auto *infoLayout = new QVBoxLayout(info);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    if (rewards.memberId) {
+        const bool canViewMembers = authz.canAny({QStringLiteral("customers.view"), QStringLiteral("loyalty.members.list"),
+                                                  QStringLiteral("loyalty.read")});
+        if (rewards.memberName && canViewMembers)
+            infoLayout->addWidget(row(t(QStringLiteral("orders.loyaltyMember")),
+                                      new CustomerLink(*rewards.memberName, rewards.memberId,
+                                                       memberSheetControl(this, m_container)),
+                                      QStringLiteral("info-member")));
+        else
+            infoLayout->addWidget(textRow(t(QStringLiteral("orders.loyaltyMember")),
+                                          rewards.memberName.value_or(t(QStringLiteral("orders.loyaltyMemberForgotten"))),
+                                          QStringLiteral("info-member")));
+    }
+    infoLayout->addWidget(textRow(t(QStringLiteral("common.date")), format.fmtDateTimeFull(state::Instant(order.createdAt))));
+    infoLayout->addWidget(textRow(t(QStringLiteral("tills.teller")), order.tellerName, QStringLiteral("info-teller")));
+    if (order.startedByName && order.startedBy != std::optional<QString>(order.tellerId))
+        infoLayout->addWidget(textRow(t(QStringLiteral("orders.startedBy")), *order.startedByName, QStringLiteral("info-started-by")));
+    if (order.waiterName && !order.waiterName->isEmpty())
+        infoLayout->addWidget(textRow(t(QStringLiteral("tills.waiter")), *order.waiterName, QStringLiteral("info-waiter")));
+    if (order.customerName && !order.customerName->isEmpty())
+        infoLayout->addWidget(row(t(QStringLiteral("orders.customer")),
+                                  new CustomerLink(*order.customerName, order.customerId, customerSheetControl(this, m_container)),
+                                  QStringLiteral("info-customer")));
+    {
+        // One badge for the method, or one per leg with its amount.
+        auto *badges = new QWidget;
+        auto *badgeRow = new QHBoxLayout(badges);
+        badgeRow->setContentsMargins(0, 0, 0, 0);
+        badgeRow->setSpacing(4);
+        badgeRow->addStretch(1);
+        const auto badge = [&](const QString &text) {
+            auto *chip = new kit::DashBadge(text, design::DashTone::Neutral);
+            chip->setObjectName(QStringLiteral("info-payment-badge"));
+            chip->setAccessibleName(text);
+            badgeRow->addWidget(chip);
+        };
+        if (order.paymentLegs.size() < 2) {
+            badge(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod, order.paymentMethod));
+        } else {
+            for (const auto &leg : order.paymentLegs)
+                badge(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method) + QLatin1Char(' ')
+                      + format.fmtMoney(double(leg.amount)));
+        }
+        infoLayout->addWidget(row(t(QStringLiteral("orders.payment")), badges, QStringLiteral("info-payment")));
+    }
+    card(info, QStringLiteral("order-info"));
+
+    if (order.delivery) {
+        const auto &delivery = *order.delivery;
+        auto *box = new QWidget;
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        auto *heading = new QWidget;
+        heading->setObjectName(QStringLiteral("delivery-heading"));
+        auto *headingLayout = new QHBoxLayout(heading);
+        headingLayout->setContentsMargins(0, 0, 0, 0);
+        auto *headingText = textLabel(t(QStringLiteral("orders.deliveryInfo")));
+        QFont strong = headingText->font();
+        strong.setBold(true);
+        headingText->setFont(strong);
+        headingLayout->addWidget(headingText, 1);
+        auto *channel = new kit::DashBadge(channelLabel(t, delivery.channel), design::DashTone::Neutral);
+        channel->setObjectName(QStringLiteral("delivery-channel"));
+        headingLayout->addWidget(channel);
+        layout->addWidget(heading);
+        if (m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)) {
+            auto *note = new QLabel(contactNote(t, *m_deliveryRecord, m_ownerName, true));
+            note->setObjectName(QStringLiteral("delivery-contact-note"));
+            note->setTextFormat(Qt::RichText);
+            note->setWordWrap(true);
+            note->setFrameShape(QFrame::StyledPanel);
+            note->setMargin(8);
+            layout->addWidget(note);
+        }
+        layout->addWidget(textRow(t(QStringLiteral("orders.phone")), delivery.customerPhone));
+        QStringList address;
+        for (const auto &part : {delivery.placeName, delivery.addressLine, delivery.landmark}) {
+            if (part && !part->trimmed().isEmpty())
+                address.append(*part);
+        }
+        if (delivery.floor && !delivery.floor->trimmed().isEmpty())
+            address.append(t(QStringLiteral("orders.floor")) + QLatin1Char(' ') + *delivery.floor);
+        if (delivery.unitNumber && !delivery.unitNumber->trimmed().isEmpty())
+            address.append(t(QStringLiteral("orders.unit")) + QLatin1Char(' ') + *delivery.unitNumber);
+        if (!address.isEmpty())
+            layout->addWidget(textRow(t(QStringLiteral("orders.address")), address.join(QStringLiteral(" · ")),
+                                      QStringLiteral("delivery-address")));
+        if (delivery.deliveryNotes && !delivery.deliveryNotes->isEmpty())
+            layout->addWidget(textRow(t(QStringLiteral("orders.deliveryNotes")), *delivery.deliveryNotes));
+        if (delivery.zoneName && !delivery.zoneName->isEmpty())
+            layout->addWidget(textRow(t(QStringLiteral("orders.zone")), *delivery.zoneName));
+        if (delivery.roadDistanceMeters) {
+            state::NumberOptions one;
+            one.minDp = 1;
+            one.maxDp = 1;
+            layout->addWidget(textRow(t(QStringLiteral("orders.distance")),
+                                      format.fmtNumber(double(*delivery.roadDistanceMeters) / 1000.0, one)
+                                          + QLatin1Char(' ') + t(QStringLiteral("delivery.kmUnit"))));
+        }
+        if (delivery.deliveryRef && !delivery.deliveryRef->isEmpty())
+            layout->addWidget(textRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
+        if (order.deliveryLat && order.deliveryLng) {
+            auto *maps = new kit::DashButton(t(QStringLiteral("orders.openInMaps")));
+            maps->setObjectName(QStringLiteral("delivery-map-link"));
+            maps->setVariant(kit::DashButtonVariant::Link);
+            maps->setIcon(QStringLiteral("map-pin"));
+            maps->setMinimumHeight(44);
+            maps->setAccessibleName(t(QStringLiteral("orders.openInMaps")));
+            maps->setAction([this, url = mapsSearchLink(*order.deliveryLat, *order.deliveryLng)] {
+                shell::openLink(m_container, url);
+            });
+            layout->addWidget(row(t(QStringLiteral("orders.location")), maps, QStringLiteral("delivery-location")));
+        }
+        card(box, QStringLiteral("delivery-info"));
+    }
+
+    if (m_deliveryRecord) {
+        const auto &record = *m_deliveryRecord;
+        auto *timeline = new QWidget;
+        auto *layout = new QVBoxLayout(timeline);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        auto *heading = new QWidget;
+        auto *headingLayout = new QHBoxLayout(heading);
+        headingLayout->setContentsMargins(0, 0, 0, 0);
+        auto *title = textLabel(t(QStringLiteral("deliveryTimeline.title")));
+        QFont strong = title->font();
+        strong.setBold(true);
+        title->setFont(strong);
+        headingLayout->addWidget(title, 1);
+        auto *hint = new kit::DashIcon(QStringLiteral("info"), 16);
+        hint->setObjectName(QStringLiteral("delivery-timeline-hint"));
+        hint->setFixedSize(44, 44);
+        hint->setToolTip(t(QStringLiteral("deliveryTimeline.hint")));
+        hint->setAccessibleName(t(QStringLiteral("deliveryTimeline.hint")));
+        headingLayout->addWidget(hint);
+        layout->addWidget(heading);
+        const std::vector<DeliveryStep> steps = deliverySteps(record);
+        if (steps.empty()) {
+            auto *pill = new kit::DashStatusPill(
+                orTranslated(t, QStringLiteral("orderStatus.") + record.status, record.status), design::DashTone::Danger);
+            pill->setObjectName(QStringLiteral("delivery-timeline-stopped"));
+            layout->addWidget(pill, 0, Qt::AlignLeading);
+        } else {
+            const auto &colors = design::VeltoColors::of(this);
+            auto *list = new QVBoxLayout;
+            list->setSpacing(0);
+            for (const DeliveryStep &step : steps)
+                list->addWidget(timelineStep(t, format, step, colors));
+            layout->addLayout(list);
+        }
+        card(timeline, QStringLiteral("delivery-timeline"));
+    }
+
+    if (!order.items.isEmpty()) {
+        std::map<QString, double> costs;
+        if (catalog) {
+            for (const auto &ingredient : *catalog) {
+                if (ingredient.costPerUnit)
+                    costs[ingredient.id] = *ingredient.costPerUnit;
+            }
+        }
+        auto *items = new QWidget;
+        auto *layout = new QVBoxLayout(items);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(textLabel(t(QStringLiteral("menu.items"))));
+        const std::vector<OrderRow> rows = orderRows(order.items);
+        const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool last = i + 1 == rows.size();
+            if (const auto *combo = std::get_if<ComboRow>(&rows[i])) {
+                auto *header = new QWidget;
+                header->setObjectName(QStringLiteral("combo-header-") + combo->line.id);
+                auto *headerLayout = new QHBoxLayout(header);
+                headerLayout->setContentsMargins(0, 0, 0, 0);
+                headerLayout->addWidget(textLabel(QStringLiteral("\u2066") + format.fmtNumber(double(combo->line.quantity))
+                                                  + QStringLiteral(" ×\u2069 ")
+                                                  + translatedName(combo->line.itemName, combo->line.nameTranslations, t.language())),
+                                        1);
+                headerLayout->addWidget(new kit::DashStatusPill(t(QStringLiteral("combos.order.combo")), design::DashTone::Info));
+                headerLayout->addWidget(textLabel(format.fmtMoney(double(combo->total)), QStringLiteral("combo-total")));
+                layout->addWidget(header);
+            } else {
+                const auto &lineRow = std::get<LineRow>(rows[i]);
+                layout->addWidget(buildLine(lineRow.line, lineRow.inCombo, last, rewards, deals, costs));
+            }
+        }
+        card(items, QStringLiteral("order-items"));
+    }
+
+    auto *summary = new QWidget;
+    summary->setObjectName(QStringLiteral("order-summary"));
+    auto *summaryLayout = new QVBoxLayout(summary);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    for (const SummaryLine &line : orderSummaryLines(t, format, order)) {
+        auto *value = textLabel(line.value, QStringLiteral("summary-value-") + line.key);
+        value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        QFont font = value->font();
+        font.setStrikeOut(line.struck);
+        font.setBold(line.strong);
+        value->setFont(font);
+        summaryLayout->addWidget(row(line.label, value, QStringLiteral("summary-") + line.key));
+    }
+    card(summary, QStringLiteral("order-summary-card"));
+    column->addStretch(1);
+    return body;
+}
+
+QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast, const OrderRewards &rewards,
+                               const QList<api::OrderDeal> &deals, const std::map<QString, double> &costs)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("order-line-") + line.id);
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(inCombo ? 16 : 0, 0, 0, isLast ? 0 : 8);
+    column->setSpacing(2);
+
+    auto *main = new QHBoxLayout;
+    auto *start = new QVBoxLayout;
+    QString title = translatedName(line.itemName, line.nameTranslations, t.language());
+    if (line.sizeLabel && *line.sizeLabel != QStringLiteral("one_size"))
+        title += QStringLiteral(" (") + *line.sizeLabel + QStringLiteral(")");
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(textLabel(title, QStringLiteral("line-title")));
+    const RewardLine *reward = rewards.forLine(line.id);
+    if (reward)
+        titleRow->addWidget(new kit::DashStatusPill(t(QStringLiteral("orders.reward")), design::DashTone::Success));
+    const auto staff = staffDrinkLine(line);
+    if (staff) {
+        auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")), design::DashTone::Info);
+        pill->setObjectName(QStringLiteral("staff-pill"));
+        titleRow->addWidget(pill);
+    }
+    titleRow->addStretch(1);
+    start->addLayout(titleRow);
+    if (reward)
+        start->addWidget(textLabel(args(t, QStringLiteral("orders.rewardCovers"),
+                                        {{"units", reward->units ? QString::number(*reward->units) : state::kMissingText},
+                                         {"amount", format.fmtMoney(double(reward->covered))}}),
+                                   {}, true));
+    start->addWidget(textLabel(QStringLiteral("× ") + format.fmtNumber(double(line.quantity)) + QStringLiteral(" · ")
+                                   + format.fmtMoney(double(line.unitPrice)),
+                               {}, true));
+    if (inCombo) {
+        QStringList parts;
+        if (line.comboSlotName && !line.comboSlotName->isEmpty())
+            parts.append(translatedName(*line.comboSlotName, line.comboSlotNameTranslations, t.language()));
+        if (line.comboSurcharge.value_or(0) > 0)
+            parts.append(args(t, QStringLiteral("combos.order.upgrade"), {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));
+        if (!parts.isEmpty())
+            start->addWidget(textLabel(parts.join(QStringLiteral(" · ")), QStringLiteral("line-note"), true));
+    } else if (line.dealMinor.value_or(0) >= 1) {
+        const api::OrderDeal *deal = dealOfLine(deals, line.id);
+        const QString name = deal ? translatedName(deal->name, deal->nameTranslations, t.language())
+                                  : t(QStringLiteral("combos.order.aDeal"));
+        start->addWidget(textLabel(args(t, QStringLiteral("combos.order.dealCut"),
+                                        {{"deal", name}, {"amount", format.fmtMoney(-double(*line.dealMinor))}}),
+                                   QStringLiteral("line-note"), true));
+    }
+    for (const auto &addon : line.addons) {
+        QString text = QStringLiteral("+ ") + translatedName(addon.addonName, addon.nameTranslations, t.language());
+        if (addon.quantity >= 2)
+            text += QStringLiteral(" ×") + QString::number(addon.quantity);
+        const std::int64_t comp = addon.staffCompMinor.value_or(0);
+        if (comp < 1) {
+            if (addon.lineTotal > 0)
+                text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addon.lineTotal))) + QStringLiteral(")");
+        } else {
+            text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addonNormalTotal(addon)))) + QStringLiteral(") ")
+                    + args(t, QStringLiteral("orders.staffCompAddon"), {{"amount", noBreak(format.fmtMoney(-double(comp)))}});
+        }
+        start->addWidget(textLabel(text, QStringLiteral("line-addon")));
+    }
+    QStringList optionals;
+    for (const auto &optional : line.optionals) {
+        const QString name = translatedName(optional.fieldName, optional.nameTranslations, t.language());
+        if (name.isEmpty())
+            continue;
+        optionals.append(optional.price >= 1 ? name + QStringLiteral(" +") + format.fmtMoney(double(optional.price)) : name);
+    }
+    if (!optionals.isEmpty())
+        start->addWidget(textLabel(optionals.join(QStringLiteral(" · ")), QStringLiteral("line-optionals"), true));
+    if (line.notes && !line.notes->isEmpty())
+        start->addWidget(textLabel(*line.notes, QStringLiteral("line-notes"), true));
+    main->addLayout(start, 1);
+    auto *end = new QVBoxLayout;
+    auto *amount = textLabel(format.fmtMoney(double(line.lineTotal)), QStringLiteral("line-amount"), inCombo);
+    amount->setAlignment(Qt::AlignTrailing);
+    end->addWidget(amount);
+    QString cost = t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
+                   + format.fmtMoney(line.lineCost ? std::optional<double>(double(*line.lineCost)) : std::nullopt);
+    if (line.costMissing)
+        cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
+    auto *costLabel = textLabel(cost, QStringLiteral("line-cost"), true);
+    costLabel->setAlignment(Qt::AlignTrailing);
+    end->addWidget(costLabel);
+    main->addLayout(end);
+    column->addLayout(main);
+
+    if (staff && staff->comp > 0) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("staff-line-") + line.id);
+        auto *layout = new QVBoxLayout(box);
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineNormal")), format.fmtMoney(double(staff->normal))));
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineComp")), format.fmtMoney(-double(staff->comp))));
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineCharged")), format.fmtMoney(double(staff->charged))));
+        column->addWidget(box);
+    }
+
+    const std::vector<Deduction> deductions = deductionsOf(line);
+    if (!deductions.empty()) {
+        auto *section = new QWidget;
+        section->setObjectName(QStringLiteral("ingredients-") + line.id);
+        auto *layout = new QVBoxLayout(section);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const bool expanded = m_expanded.count(line.id) > 0;
+        const QString label = t(QStringLiteral("orders.ingredientsUsed")) + QStringLiteral(" (")
+                              + QString::number(deductions.size()) + QStringLiteral(")");
+        auto *toggle = new kit::DashButton(label);
+        toggle->setObjectName(QStringLiteral("ingredients-toggle-") + line.id);
+        toggle->setVariant(kit::DashButtonVariant::Ghost);
+        toggle->setIcon(expanded ? QStringLiteral("chevron-down")
+                                 : (layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron-left")
+                                                                         : QStringLiteral("chevron-right")));
+        toggle->setAccessibleName(label);
+        toggle->setAction([this, id = line.id] { toggleIngredients(id); });
+        layout->addWidget(toggle);
+        if (expanded) {
+            state::NumberOptions three;
+            three.maxDp = 3;
+            for (const Deduction &deduction : deductions) {
+                const QString quantity = format.fmtNumber(deduction.quantity, three).replace(QLatin1Char('-'), state::kMinusSign);
+                const QString text = deduction.ingredientName + QStringLiteral(": \u2066") + quantity + QLatin1Char(' ')
+                                     + state::fmtUnit(deduction.unit) + QStringLiteral("\u2069");
+                std::optional<double> cost = deduction.cost;
+                if (!cost && deduction.orgIngredientId) {
+                    if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
+                        cost = double(ordersRules().lineCost(found->second, deduction.quantity));
+                }
+                auto *deductionRow = new QWidget;
+                deductionRow->setObjectName(QStringLiteral("deduction-row"));
+                auto *rowLayout = new QHBoxLayout(deductionRow);
+                rowLayout->setContentsMargins(12, 0, 0, 0);
+                rowLayout->addWidget(textLabel(text, QStringLiteral("deduction-text")), 1);
+                if (cost)
+                    rowLayout->addWidget(textLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
+                layout->addWidget(deductionRow);
+            }
+        }
+        column->addWidget(section);
+    }
+    return view;
+}
+
+kit::DashOverlayRoute *showOrderSheet(QWidget *context, platform::ProviderContainer &container,
+                                      std::function<void(const QString &)> onOpenOrder, const QString &orderId,
+                                      OrderSheet::VoidAction onVoid)
+{
+    return kit::showDashSidePanel(
+        context,
+        [&container, onOpenOrder, orderId, onVoid](kit::DashOverlayRoute *route) {
+            return new OrderSheet(container, orderId, onVoid, onOpenOrder, route);
+        },
+        448);
+}
+
+} // namespace velto::orders

@@ -1,0 +1,155 @@
+// The order sheet: one order in a side panel — reference, status and time, who took it, how it
+// was paid, the void and refused-reward notices, the lines with combos, add-ons, deals, staff
+// drinks, rewards and ingredients, and the money summary with cost of goods.
+#pragma once
+
+#include "orders/lines.h"
+
+#include "api/client/delivery.h"
+#include "api/client/inventory.h"
+#include "state/format/dash_format.h"
+#include "design/tokens/colors.h"
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <set>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::orders {
+
+struct SummaryLine
+{
+    QString key; // stable element key
+    QString label;
+    QString value;
+    bool strong = false;
+    bool struck = false;
+};
+
+// The money summary of an order, in display order.
+[[nodiscard]] std::vector<SummaryLine> orderSummaryLines(const state::Translator &t, const state::DashFormat &format,
+                                                         const api::OrderFull &order);
+
+// "voided", "cancelled", "rejected", "refunded" → danger, "pending" → warning, else success.
+[[nodiscard]] design::DashTone orderStatusTone(const QString &status);
+[[nodiscard]] QString orderStatusLabel(const state::Translator &t, const QString &status);
+[[nodiscard]] QString channelLabel(const state::Translator &t, const QString &channel);
+
+// A small rounded chip with the channel's icon ("store" in the mall, "bike" otherwise) and a label.
+class DeliveryChannelBadge : public QWidget
+{
+public:
+    DeliveryChannelBadge(const QString &channel, const QString &label, QWidget *parent = nullptr);
+    [[nodiscard]] const QString &icon() const { return m_icon; }
+    [[nodiscard]] const QString &label() const { return m_label; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_icon;
+    QString m_label;
+};
+// The direction of the first strong character; none for a text without one.
+[[nodiscard]] std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text);
+// The payment text of an order: the method's label, or every leg's label and amount.
+[[nodiscard]] QString paymentText(const state::Translator &t, const state::DashFormat &format,
+                                  const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
+                                  const QString &separator);
+
+// One step of a delivery's progress.
+struct DeliveryStep
+{
+    QString name;
+    QString labelKey;
+    std::optional<api::ApiDateTime> at;
+    bool done = false;
+    bool connectorDone = false;
+    bool last = false;
+};
+
+// The six steps in their fixed order; none for a cancelled or rejected delivery.
+[[nodiscard]] std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record);
+// A map search for the coordinates.
+[[nodiscard]] QUrl mapsSearchLink(double latitude, double longitude);
+// A phone grouped for display: "+20 1xx xxx xxxx" for an Egyptian mobile, "+" and the digits for
+// another number, the text unchanged when it is not a number.
+[[nodiscard]] QString phoneDisplay(const QString &phone);
+// The note of a delivery placed for someone other than the account holder; the emphasised parts
+// are the holder's name and the contact.
+[[nodiscard]] QString contactNoteText(const state::Translator &t, const api::DeliveryOrder &record,
+                                      const std::optional<QString> &holderName);
+// The delivery's contact: its name, then " · " and the phone kept left to right with no-break spaces.
+[[nodiscard]] QString deliveryContact(const api::DeliveryOrder &record);
+
+class OrderSheet : public QWidget
+{
+public:
+    using VoidAction = std::function<void(const api::OrderFull &)>;
+
+    OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
+               std::function<void(const QString &)> onOpenOrder, kit::DashOverlayRoute *route,
+               QWidget *parent = nullptr);
+
+    [[nodiscard]] const QString &orderId() const { return m_orderId; }
+    [[nodiscard]] QLabel *titleLabel() const { return m_title; }
+    [[nodiscard]] kit::DashButton *voidButton() const { return m_void; }
+    [[nodiscard]] bool hasOrder() const { return m_hasOrder; }
+    // Opens or closes a line's ingredients.
+    void toggleIngredients(const QString &lineId);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void apply();
+    QWidget *buildBody(const api::OrderFull &order, const std::optional<QList<api::OrgIngredient>> &catalog);
+    QWidget *buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast, const OrderRewards &rewards,
+                       const QList<api::OrderDeal> &deals, const std::map<QString, double> &costs);
+
+    platform::ProviderContainer &m_container;
+    QString m_orderId;
+    VoidAction m_onVoid;
+    std::function<void(const QString &)> m_onOpenOrder;
+    QPointer<kit::DashOverlayRoute> m_route;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::set<QString> m_expanded;
+    bool m_hasOrder = false;
+    std::optional<api::OrderFull> m_order;
+    // The latest values delivered, kept while a reload runs or after it failed.
+    std::optional<QString> m_deliveryId;
+    std::optional<api::DeliveryOrder> m_deliveryRecord;
+    std::optional<QString> m_ownerId;
+    std::optional<QString> m_ownerName;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QWidget *m_pills = nullptr;
+    kit::DashButton *m_void = nullptr;
+    kit::DashButton *m_close = nullptr;
+    QHBoxLayout *m_headerLayout = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QWidget *m_body = nullptr;
+};
+
+// Opens the sheet in a side panel 448 wide.
+kit::DashOverlayRoute *showOrderSheet(QWidget *context, platform::ProviderContainer &container,
+                                      std::function<void(const QString &)> onOpenOrder, const QString &orderId,
+                                      OrderSheet::VoidAction onVoid = {});
+
+} // namespace velto::orders

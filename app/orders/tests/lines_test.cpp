@@ -1,0 +1,236 @@
+#include "orders/testing/orders_fixture.h"
+
+#include "orders/export.h"
+#include "orders/lines.h"
+#include "orders/sheet.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::orders {
+namespace {
+
+api::OrderItemFull line(const QString &id, std::optional<QString> kind = std::nullopt,
+                        std::optional<QString> comboLine = std::nullopt, qint64 total = 0)
+{
+    api::OrderItemFull item;
+    item.id = id;
+    item.lineKind = std::move(kind);
+    item.comboLineId = std::move(comboLine);
+    item.lineTotal = total;
+    item.quantity = 1;
+    return item;
+}
+
+struct RowShape
+{
+    QString id;
+    bool combo;
+    bool inCombo;
+    qint64 total;
+};
+
+std::vector<RowShape> shape(const std::vector<OrderRow> &rows)
+{
+    std::vector<RowShape> out;
+    for (const auto &row : rows) {
+        if (const auto *combo = std::get_if<ComboRow>(&row))
+            out.push_back({combo->line.id, true, false, combo->total});
+        else
+            out.push_back({std::get<LineRow>(row).line.id, false, std::get<LineRow>(row).inCombo, 0});
+    }
+    return out;
+}
+
+TEST(OrderRows, PicksGroupUnderTheirComboWhateverTheirPlace)
+{
+    testing::OrdersFixture fixture;
+    auto pick = line("p1", QStringLiteral("combo_part"), QStringLiteral("c1"), 2000);
+    api::OrderItemAddon a, b;
+    a.lineTotal = 500;
+    b.lineTotal = 300;
+    pick.addons = {a, b};
+    const QList<api::OrderItemFull> lines{
+        pick,                                                          // before its combo
+        line("c1", QStringLiteral("combo"), std::nullopt, 9999),       // own total never counts
+        line("c2", QStringLiteral("combo")),                           // no picks
+        line("orphan", QStringLiteral("combo_part"), QStringLiteral("nope")),
+        line("empty", QStringLiteral("combo_part"), QString()),
+        line("plain"),
+    };
+    const auto rows = shape(orderRows(lines));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_TRUE(rows[0].combo);
+    EXPECT_EQ(rows[0].id, QStringLiteral("c1"));
+    EXPECT_EQ(rows[0].total, 2800);
+    EXPECT_EQ(rows[1].id, QStringLiteral("p1"));
+    EXPECT_TRUE(rows[1].inCombo);
+    EXPECT_TRUE(rows[2].combo);
+    EXPECT_EQ(rows[2].total, 0);
+    EXPECT_EQ(rows[3].id, QStringLiteral("orphan"));
+    EXPECT_FALSE(rows[3].inCombo);
+    EXPECT_EQ(rows[4].id, QStringLiteral("empty"));
+    EXPECT_EQ(rows[5].id, QStringLiteral("plain"));
+}
+
+TEST(OrderLines, DeductionsReadOnlyObjectsOfAnArray)
+{
+    api::OrderItemFull item;
+    item.deductionsSnapshot = boost::json::parse(R"({"a":1})");
+    EXPECT_TRUE(deductionsOf(item).empty());
+    item.deductionsSnapshot = boost::json::parse(
+        R"([{"ingredient_name":null,"quantity":"3","cost":"x"}, 5, {"ingredient_name":"Milk","quantity":0.25,"unit":"l","org_ingredient_id":7,"cost":12}])");
+    const auto deductions = deductionsOf(item);
+    ASSERT_EQ(deductions.size(), 2u);
+    EXPECT_EQ(deductions[0].ingredientName, QStringLiteral("null"));
+    EXPECT_EQ(deductions[0].quantity, 0);
+    EXPECT_TRUE(deductions[0].unit.isEmpty());
+    EXPECT_FALSE(deductions[0].cost);
+    EXPECT_EQ(deductions[1].orgIngredientId, std::optional<QString>(QStringLiteral("7")));
+    EXPECT_EQ(deductions[1].cost, std::optional<double>(12));
+}
+
+TEST(OrderLines, ReferencesNamesAndBasisPoints)
+{
+    EXPECT_EQ(orderDisplayRef(QStringLiteral("A12"), 57, std::nullopt), QStringLiteral("#A12"));
+    EXPECT_EQ(orderDisplayRef(std::nullopt, 57, std::nullopt), QStringLiteral("#57"));
+    EXPECT_EQ(orderDisplayRef(QStringLiteral("A12"), 57, QString()), QString());
+    EXPECT_EQ(orderPlainRef(57, std::nullopt), QStringLiteral("#57"));
+    api::JsonObject names{{"ar", ""}};
+    EXPECT_EQ(translatedName(QStringLiteral("Latte"), names, QStringLiteral("ar-EG")), QString());
+    EXPECT_EQ(translatedName(QStringLiteral("Latte"), names, QStringLiteral("en")), QStringLiteral("Latte"));
+    const struct
+    {
+        qint64 bps;
+        const char *text;
+    } cases[] = {{1000, "10%"}, {1250, "12.5%"}, {1205, "12.05%"}, {1234, "12.34%"}, {10, "0.1%"},
+                 {5, "0.05%"},  {0, "0%"},       {-250, "-2.5%"}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.bps);
+        EXPECT_EQ(bpsLabel(row.bps), std::optional<QString>(QString::fromLatin1(row.text)));
+    }
+    EXPECT_FALSE(bpsLabel(std::nullopt));
+}
+
+TEST(OrderLines, StaffDrinksRewardsAndCostOfGoods)
+{
+    testing::OrdersFixture fixture;
+    auto drink = line("l1", std::nullopt, std::nullopt, 0);
+    drink.quantity = 2;
+    drink.staffCompMinor = 3000;
+    api::OrderItemAddon addon;
+    addon.lineTotal = 500;
+    api::OrderItemOptional o1, o2;
+    o1.price = 200;
+    o2.price = 300;
+    drink.addons = {addon};
+    drink.optionals = {o1, o2};
+    EXPECT_EQ(staffDrinkLine(drink), (StaffDrinkLine{4500, 3000, 1500}));
+    auto plain = line("l2");
+    plain.staffDrinkId = QString();
+    EXPECT_FALSE(staffDrinkLine(plain));
+    plain.staffDrinkId = QStringLiteral("sd");
+    EXPECT_EQ(staffDrinkLine(plain), (StaffDrinkLine{0, 0, 0}));
+
+    api::OrderFull order;
+    order.totalAmount = 0;
+    auto costed = line("a");
+    costed.lineCost = 400;
+    costed.rewardCovered = -5; // counts as 0
+    auto missing = line("b");
+    missing.isReward = true;
+    order.items = {costed, missing};
+    const OrderCogs cogs = orderCogs(order);
+    EXPECT_EQ(cogs.cogs, 400);
+    EXPECT_TRUE(cogs.partial);
+    EXPECT_FALSE(cogs.marginRatio);
+    const OrderRewards rewards = orderRewards(order);
+    EXPECT_EQ(rewards.byLine.size(), 1u);
+    EXPECT_EQ(rewards.covered, 0);
+}
+
+TEST(OrderSheetSummary, LinesFollowTheOrder)
+{
+    testing::OrdersFixture fixture;
+    fixture.start();
+    const state::Translator t = fixture.container->read(state::tProvider);
+    const state::DashFormat format = fixture.container->read(state::formatProvider);
+    api::OrderFull order;
+    order.subtotal = 10000;
+    order.totalAmount = 9500;
+    order.tipAmount = -500;
+    order.discountKind = QStringLiteral("manual_percent"); // no discount amount: no line, no attribution
+    order.status = QStringLiteral("voided");
+    order.loyaltyCustomerId = QStringLiteral("m1");
+    std::vector<QString> keys;
+    for (const auto &summary : orderSummaryLines(t, format, order))
+        keys.push_back(summary.key);
+    EXPECT_EQ(keys, (std::vector<QString>{QStringLiteral("subtotal"), QStringLiteral("rewards"), QStringLiteral("tip"),
+                                          QStringLiteral("total")}));
+    const auto lines = orderSummaryLines(t, format, order);
+    EXPECT_EQ(lines[1].value, state::kMissingText);
+    EXPECT_TRUE(lines.back().struck);
+}
+
+TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnce)
+{
+    testing::OrdersFixture fixture;
+    fixture.start();
+    const state::Translator t = fixture.container->read(state::tProvider);
+    api::OrderExport order;
+    order.orderNumber = 9;
+    order.totalAmount = 3000;
+    api::OrderPayment cash, card;
+    cash.method = QStringLiteral("cash");
+    cash.amount = 1000;
+    card.method = QStringLiteral("card");
+    card.amount = 2000;
+    order.payments = {cash, card};
+    const auto sheets = buildExportSheets(fixture.container->read(state::formatProvider), {ExportGrain::Payment},
+                                          QStringLiteral("en"), {order}, t);
+    ASSERT_EQ(sheets.size(), 1);
+    const auto rows = sheets[0].rawRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(std::get<QString>(rows[0][0]), QStringLiteral("#9"));
+    EXPECT_EQ(std::get<std::int64_t>(rows[0][2]), 3000);
+    // Summing the total column must give the order's total, not twice it.
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][2]));
+}
+
+TEST(OrdersExportSheets, DeductionTotalsGroupByIngredientAndUnit)
+{
+    testing::OrdersFixture fixture;
+    fixture.start();
+    const state::Translator t = fixture.container->read(state::tProvider);
+    api::OrderExport order;
+    api::OrderItemFull item;
+    item.deductionsSnapshot = boost::json::parse(
+        R"([{"ingredient_name":"Milk","quantity":1,"unit":"l"},{"ingredient_name":"Milk","quantity":200,"unit":"ml"}])");
+    order.items = {item, item, item};
+    const auto sheets = buildExportSheets(fixture.container->read(state::formatProvider), {ExportGrain::Deduction},
+                                          QStringLiteral("en"), {order}, t);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].rowCount(), 6);
+    const auto totals = sheets[1].rawRows();
+    ASSERT_EQ(totals.size(), 2);
+    EXPECT_EQ(std::get<double>(totals[0][1]), 600);
+    EXPECT_EQ(std::get<std::int64_t>(totals[0][3]), 3);
+}
+
+TEST(OrdersExportSheets, FileNamesFromPresetBranchAndPeriod)
+{
+    EXPECT_EQ(exportFilename(branchSlug(QStringLiteral("Main St. 2")), QStringLiteral("2026-05-01T00:00:00Z"),
+                             QStringLiteral("accountant_daily"), QStringLiteral("2026-05-07T23:59:59Z")),
+              QStringLiteral("accountant-daily-main-st-2-2026-05-01_to_2026-05-07"));
+    EXPECT_EQ(branchSlug(QString()), QStringLiteral("branch"));
+    EXPECT_EQ(branchSlug(QStringLiteral("فرع")), QString());
+    OrdersExportFilters filters;
+    filters.status = QStringLiteral("voided");
+    const auto merged = mergedFilters(filters, exportPresets()[1]);
+    EXPECT_EQ(merged.status, filters.status);
+    EXPECT_EQ(merged.paymentMethod, std::optional<QString>(QStringLiteral("talabat_online,talabat_cash")));
+}
+
+} // namespace
+} // namespace velto::orders

@@ -1,0 +1,561 @@
+#include "orders/testing/orders_fixture.h"
+
+#include "orders/customer_link.h"
+#include "orders/exclude.h"
+#include "orders/page.h"
+#include "orders/sell.h"
+#include "orders/sheet.h"
+#include "orders/void_dialog.h"
+
+#include "state/data/core_providers.h"
+#include "state/data/excluded_items.h"
+#include "state/memory/list_memory.h"
+#include "shell/area_providers.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/table.h"
+#include "kit/foundation/l10n.h"
+
+#include "design/clipped_text.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velto::orders {
+namespace {
+
+using testing::orderJson;
+using testing::pageJson;
+using testing::queryValue;
+
+class FakeNavigator : public PageNavigator
+{
+public:
+    platform::Location current{QStringLiteral("/orders")};
+    std::vector<QString> visited;
+    std::vector<std::function<void()>> listeners;
+    platform::Location location() const override { return current; }
+    void go(const QString &location) override
+    {
+        visited.push_back(location);
+        current = platform::Location::parse(location);
+        for (auto &listener : listeners)
+            listener();
+    }
+    void onChanged(QObject *, std::function<void()> callback) override { listeners.push_back(std::move(callback)); }
+};
+
+struct PageHarness : testing::OrdersFixture
+{
+    std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
+    QMainWindow window;
+    OrdersPage *page = nullptr;
+    std::vector<QString> voided;
+    int voidFailures = 0;
+
+    PageHarness(const QString &language = QStringLiteral("en"))
+    {
+        transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
+            if (request.path == QStringLiteral("/orders"))
+                return velto::state::testing::jsonAnswer(pageJson({orderJson("o1"), orderJson("o2", "voided")}));
+            if (request.path.startsWith(QStringLiteral("/orders/")) && request.path.endsWith(QStringLiteral("/void"))) {
+                if (voidFailures > 0) {
+                    --voidFailures;
+                    throw api::ApiException(0, std::nullopt, QString());
+                }
+                voided.push_back(request.path);
+                return velto::state::testing::jsonAnswer(orderJson("o1", "voided"));
+            }
+            if (request.path.startsWith(QStringLiteral("/orders/")))
+                return velto::state::testing::jsonAnswer(orderJson(request.path.mid(8).toStdString(), "completed",
+                                                         R"(,"items":[])"));
+            throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: nothing here"));
+        };
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    void open()
+    {
+        page = new OrdersPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        testing::settle();
+    }
+    std::vector<api::ApiRequest> lists() const
+    {
+        std::vector<api::ApiRequest> out;
+        for (const auto &request : transport->requests) {
+            if (request.path == QStringLiteral("/orders"))
+                out.push_back(request);
+        }
+        return out;
+    }
+    template<typename W>
+    W *overlay(const QString &name = {}) const
+    {
+        // The area's widgets have no meta-object of their own, so cast by C++ type.
+        for (auto *widget : window.findChildren<QWidget *>(name)) {
+            if (auto *typed = dynamic_cast<W *>(widget); typed && typed->isVisible())
+                return typed;
+        }
+        return nullptr;
+    }
+};
+
+class OrdersPageTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(OrdersPageTest, ListsFiltersPagesAndOpensTheSheet)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.navigator->current = platform::Location::parse(QStringLiteral("/orders?till=&till_id=T9"));
+    harness.open();
+    ASSERT_FALSE(harness.lists().empty());
+    const api::ApiRequest first = harness.lists().back();
+    EXPECT_EQ(queryValue(first, QStringLiteral("branch_id")), QStringLiteral("b1"));
+    EXPECT_EQ(queryValue(first, QStringLiteral("till_id")), QStringLiteral("T9"));
+    EXPECT_EQ(queryValue(first, QStringLiteral("page")), QStringLiteral("1"));
+    EXPECT_EQ(queryValue(first, QStringLiteral("per_page")), QStringLiteral("20"));
+    EXPECT_FALSE(first.query.contains(QStringLiteral("exclude_items")));
+    EXPECT_EQ(harness.page->table()->shown().size(), 2u);
+
+    harness.page->setPage(1);
+    testing::settle();
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("page")), QStringLiteral("2"));
+
+    // A filter change returns to the first page; choosing dine-in drops the channel.
+    harness.page->setType(QStringLiteral("delivery"));
+    harness.page->setChannel(QStringLiteral("in_mall"));
+    testing::settle();
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("channel")), QStringLiteral("in_mall"));
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("page")), QStringLiteral("1"));
+    harness.page->setType(QStringLiteral("dine_in"));
+    testing::settle();
+    EXPECT_FALSE(harness.lists().back().query.contains(QStringLiteral("channel")));
+
+    // A row tap names the order in the address, which opens its sheet; closing it removes it.
+    harness.page->table()->grid()->activateRow(0);
+    testing::settle();
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")), std::optional<QString>(QStringLiteral("o1")));
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("till_id")), std::optional<QString>(QStringLiteral("T9")));
+    auto *sheet = harness.overlay<OrderSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("#57"));
+    EXPECT_TRUE(sheet->voidButton()->isVisible());
+    harness.page->sheetRoute()->pop();
+    testing::settle();
+    EXPECT_FALSE(harness.navigator->current.queryValue(QStringLiteral("order")));
+    EXPECT_EQ(harness.navigator->current.toString(), QStringLiteral("/orders?till=&till_id=T9"));
+}
+
+TEST_P(OrdersPageTest, NoScopeMeansNoQueryAndNoExport)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.scope.orgId.reset();
+    harness.scope.branchId.reset();
+    harness.start(QString::fromLatin1(GetParam()));
+    harness.open();
+    EXPECT_TRUE(harness.lists().empty());
+    EXPECT_FALSE(harness.page->exportButton()->isEnabled());
+}
+
+TEST_P(OrdersPageTest, AFailedListShowsTheServiceMessage)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.transport->handler = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("list broke"));
+    };
+    harness.open();
+    EXPECT_EQ(harness.page->table()->pageCount(), 0); // no pages while the error shows
+    EXPECT_TRUE(harness.page->table()->shown().empty());
+}
+
+TEST_P(OrdersPageTest, FiltersAndPageComeBackWhenThePageReopens)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    harness.page->setStatus(QStringLiteral("voided"));
+    harness.page->setTeller(QStringLiteral("Mona"));
+    harness.page->setType(QStringLiteral("delivery"));
+    harness.page->setChannel(QStringLiteral("outside"));
+    harness.page->setPage(2);
+    testing::settle();
+    delete harness.page;
+    harness.page = nullptr;
+
+    harness.open();
+    EXPECT_EQ(harness.page->state().status, std::optional<QString>(QStringLiteral("voided")));
+    EXPECT_EQ(harness.page->state().teller, QStringLiteral("Mona"));
+    EXPECT_EQ(harness.page->state().page, 2);
+    const api::ApiRequest last = harness.lists().back();
+    EXPECT_EQ(queryValue(last, QStringLiteral("status")), QStringLiteral("voided"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("teller_name")), QStringLiteral("Mona"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("channel")), QStringLiteral("outside"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("page")), QStringLiteral("3"));
+}
+
+TEST_P(OrdersPageTest, RememberedValuesOutsideTheOptionsAreDropped)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    const auto memory = harness.container->read(state::dashListMemoryProvider);
+    memory->remember(QStringLiteral("sell.orders"),
+                     {{QStringLiteral("status"), QStringLiteral("pending")},
+                      {QStringLiteral("payment"), QStringLiteral("cheque")},
+                      {QStringLiteral("type"), QStringLiteral("dine_in")},
+                      {QStringLiteral("channel"), QStringLiteral("in_mall")},
+                      {QStringLiteral("teller"), 42},
+                      {QStringLiteral("page"), 4},
+                      {QStringLiteral("pageSig"), QStringLiteral("of other filters")}});
+    harness.open();
+    EXPECT_FALSE(harness.page->state().status);
+    EXPECT_FALSE(harness.page->state().payment);
+    EXPECT_EQ(harness.page->state().type, std::optional<QString>(QStringLiteral("dine_in")));
+    EXPECT_FALSE(harness.page->state().channel);
+    EXPECT_TRUE(harness.page->state().teller.isEmpty());
+    // The page number belonged to other filters, so the list starts over.
+    EXPECT_EQ(harness.page->state().page, 0);
+    const api::ApiRequest last = harness.lists().back();
+    EXPECT_FALSE(last.query.contains(QStringLiteral("status")));
+    EXPECT_FALSE(last.query.contains(QStringLiteral("channel")));
+    EXPECT_EQ(queryValue(last, QStringLiteral("order_type")), QStringLiteral("dine_in"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("page")), QStringLiteral("1"));
+}
+
+TEST_P(OrdersPageTest, ExcludingAnItemReloadsTheSamePageAndCountsIt)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    harness.page->setPage(1);
+    testing::settle();
+    auto *control = harness.page->excludeControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->badge()->isVisible());
+    auto &store = harness.container->notifier(state::excludedItemsProvider(harness.scope.orgId));
+    store.toggle(QStringLiteral("m2"));
+    store.toggle(QStringLiteral("gone"));
+    testing::settle();
+    const api::ApiRequest last = harness.lists().back();
+    EXPECT_EQ(queryValue(last, QStringLiteral("exclude_items")), QStringLiteral("m2,gone"));
+    EXPECT_EQ(queryValue(last, QStringLiteral("page")), QStringLiteral("2"));
+    control = harness.page->excludeControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(control->badge()->isVisible());
+    EXPECT_EQ(control->badge()->text(), QStringLiteral("2"));
+}
+
+TEST_P(OrdersPageTest, TheDeliverySectionFollowsTheReport)
+{
+    const struct
+    {
+        bool branch;
+        int totalOrders;
+        const char *path;
+        bool shown;
+    } cases[] = {
+        {true, 3, "/reports/branches/b1/delivery-sales", true},
+        {true, 0, "/reports/branches/b1/delivery-sales", false},
+        {false, 2, "/reports/branches/00000000-0000-0000-0000-000000000000/delivery-sales", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        PageHarness harness(QString::fromLatin1(GetParam()));
+        if (!c.branch) {
+            harness.scope.branchId.reset();
+            harness.start(QString::fromLatin1(GetParam()));
+            platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+        }
+        const std::string total = std::to_string(c.totalOrders);
+        auto list = harness.transport->handler;
+        harness.transport->handler = [list, total](const api::ApiRequest &request) -> api::ApiResponse {
+            if (request.path.endsWith(QStringLiteral("/delivery-sales")))
+                return velto::state::testing::jsonAnswer(R"({"avg_order_value":5000,"cancelled_orders":0,"channels":[
+                    {"avg_order_value":5000,"cancelled_orders":0,"channel":"in_mall","delivery_fees":500,"orders":)"
+                                               + total + R"(,"revenue":15000}],"total_delivery_fees":500,"total_orders":)"
+                                               + total + R"(,"total_revenue":15000})");
+            return list(request);
+        };
+        harness.open();
+        bool asked = false;
+        for (const auto &request : harness.transport->requests)
+            asked = asked || request.path == QString::fromLatin1(c.path);
+        EXPECT_TRUE(asked);
+        if (!c.branch) {
+            EXPECT_FALSE(harness.lists().back().query.contains(QStringLiteral("branch_id")));
+        }
+        auto *section = harness.page->deliverySection();
+        EXPECT_EQ(section != nullptr && section->isVisible(), c.shown);
+    }
+}
+
+TEST_P(OrdersPageTest, RealtimeEventsReloadWhatIsShown)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    const auto count = [&](const QString &suffix) {
+        return std::count_if(harness.transport->requests.begin(), harness.transport->requests.end(),
+                             [&](const api::ApiRequest &request) { return request.path.endsWith(suffix); });
+    };
+    const auto lists = harness.lists().size();
+    const auto bus = harness.container->read(state::realtimeBusProvider);
+    // A till event concerns neither the list nor a delivery.
+    bus->dispatch({QStringLiteral("till.closed"), QStringLiteral("{}"), std::nullopt});
+    testing::settle();
+    EXPECT_EQ(harness.lists().size(), lists);
+    bus->invalidate({QStringLiteral("/orders")});
+    testing::settle();
+    EXPECT_EQ(harness.lists().size(), lists + 1);
+    const auto reports = count(QStringLiteral("/delivery-sales"));
+    bus->dispatch({QStringLiteral("resync"), QStringLiteral("{}"), std::nullopt});
+    testing::settle();
+    EXPECT_EQ(harness.lists().size(), lists + 2);
+    EXPECT_GT(count(QStringLiteral("/delivery-sales")), reports);
+}
+
+TEST_P(OrdersPageTest, RowMenuOffersVoidOnlyForCompletedOrders)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    const api::Order *completed = harness.page->shownOrder(0);
+    const api::Order *voided = harness.page->shownOrder(1);
+    ASSERT_TRUE(completed && voided);
+    const auto completedItems = harness.page->rowActions(*completed);
+    ASSERT_EQ(completedItems.size(), 2u);
+    EXPECT_TRUE(completedItems[1].destructive);
+    EXPECT_EQ(harness.page->rowActions(*voided).size(), 1u);
+    // The void entry opens the dialog with the page's draft.
+    harness.page->state().voidDraft->note = QStringLiteral("kept");
+    completedItems[1].onTap();
+    testing::settle();
+    auto *dialog = harness.overlay<VoidOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(harness.page->state().voidDraft->note, QStringLiteral("kept"));
+    completedItems[0].onTap();
+    testing::settle();
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")), std::optional<QString>(QStringLiteral("o1")));
+}
+
+// A customer sheet opener that records what it was asked.
+struct RecordingOpeners
+{
+    std::vector<std::pair<QString, bool>> opened; // customer id, read-only
+    std::vector<QString> warmed;
+
+    platform::Override override()
+    {
+        shell::AreaOpeners openers;
+        shell::CustomerSheetOpener customer;
+        customer.open = [this](QWidget *, const QString &id, bool readOnly, std::optional<QString>, std::function<void()>) {
+            opened.emplace_back(id, readOnly);
+        };
+        customer.warm = [this](const QString &id, std::optional<QString>) { warmed.push_back(id); };
+        openers.customer = customer;
+        return shell::areaOpenersProvider.overrideWithValue(std::make_shared<const shell::AreaOpeners>(openers));
+    }
+};
+
+TEST_P(OrdersPageTest, RowCellsLinkCustomersBadgeDeliveriesAndListPaymentLegs)
+{
+    const struct
+    {
+        const char *name;
+        QList<QString> capabilities;
+        bool linked; // Karim's name opens the customer sheet
+    } cases[] = {
+        {"may view customers", {QStringLiteral("customers.view")}, true},
+        {"may not", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PageHarness harness(QString::fromLatin1(GetParam()));
+        RecordingOpeners openers;
+        harness.capabilities = c.capabilities;
+        harness.start(QString::fromLatin1(GetParam()), {openers.override()});
+        platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+        harness.transport->handler = [](const api::ApiRequest &request) -> api::ApiResponse {
+            if (request.path != QStringLiteral("/orders"))
+                throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
+            std::string delivered = orderJson("o2", "completed", R"(,"order_type":"delivery","delivery_channel":"in_mall")");
+            delivered.replace(delivered.find(R"("order_type":"dine_in",)"), 23, "");
+            std::string outside = orderJson("o3", "completed", R"(,"order_type":"delivery","customer_name":"Salma")");
+            outside.replace(outside.find(R"("order_type":"dine_in",)"), 23, "");
+            std::string legs = orderJson("o1", "completed", R"(,"customer_id":"c1","customer_name":"Karim")");
+            legs.replace(legs.find(R"("payment_legs":[])"), 17,
+                         R"("payment_legs":[{"method":"cash","amount":6400},{"method":"voucher","amount":5000}])");
+            return state::testing::jsonAnswer(pageJson({legs, delivered, outside}));
+        };
+        harness.open();
+        const auto link = [&](const char *id) {
+            return harness.window.findChild<CustomerLink *>(QStringLiteral("order-customer-") + QString::fromLatin1(id));
+        };
+        ASSERT_NE(link("o1"), nullptr);
+        EXPECT_EQ(link("o1")->isLink(), c.linked);
+        if (c.linked) {
+            link("o1")->button()->fireIntent();
+            link("o1")->button()->activate();
+            EXPECT_EQ(openers.warmed, std::vector<QString>{QStringLiteral("c1")});
+            ASSERT_EQ(openers.opened.size(), 1u);
+            EXPECT_EQ(openers.opened[0], std::make_pair(QStringLiteral("c1"), true)); // read-only
+        }
+        // A name without an id is plain text; no name shows the placeholder.
+        ASSERT_TRUE(link("o3") && link("o2"));
+        EXPECT_FALSE(link("o3")->isLink());
+        EXPECT_EQ(link("o3")->name(), QStringLiteral("Salma"));
+        EXPECT_EQ(link("o2")->name(), state::kMissingText);
+
+        const auto *inMall = harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o2"));
+        const auto *outsideBadge = harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o3"));
+        ASSERT_TRUE(inMall && outsideBadge);
+        const state::Translator t = harness.container->read(state::tProvider);
+        EXPECT_EQ(inMall->icon(), QStringLiteral("store"));
+        EXPECT_EQ(inMall->label(), t(QStringLiteral("delivery.channelInMall")));
+        // No channel on the order counts as outside.
+        EXPECT_EQ(outsideBadge->icon(), QStringLiteral("bike"));
+        EXPECT_EQ(outsideBadge->label(), t(QStringLiteral("orders.deliveryOutside")));
+        EXPECT_EQ(harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o1")), nullptr);
+        // Two legs: one item per leg, and the text that sorts them names both.
+        int legItems = 0;
+        for (auto *item : harness.window.findChildren<QWidget *>(QStringLiteral("payment-leg")))
+            legItems += item->isVisible() ? 1 : 0;
+        EXPECT_EQ(legItems, 2);
+    }
+}
+
+// On a phone the orders are cards titled by their reference and the searches span the bar.
+TEST_P(OrdersPageTest, PhoneSizedWindowsShowCardsAndWideSearches)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto *teller = harness.page->findChild<QWidget *>(QStringLiteral("orders-teller"));
+    ASSERT_NE(teller, nullptr);
+    harness.window.resize(700, 800);
+    testing::settle();
+    ASSERT_NE(harness.page->table()->phoneList(), nullptr);
+    const auto cards = harness.page->table()->phoneCards();
+    ASSERT_EQ(cards.size(), 2u);
+    QStringList refs;
+    for (auto *ref : cards[0]->findChildren<design::VeltoClippedText *>(QStringLiteral("order-ref")))
+        refs << ref->text();
+    EXPECT_EQ(refs, QStringList{kit::dashFigure(QStringLiteral("#57"))});
+    const int phoneWidth = teller->width();
+    EXPECT_GT(phoneWidth, 400);
+    harness.window.resize(1280, 800);
+    testing::settle();
+    EXPECT_EQ(harness.page->table()->phoneList(), nullptr);
+    EXPECT_LT(teller->width(), phoneWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, OrdersPageTest, ::testing::Values("en", "ar"));
+
+TEST(OrdersPriceFlag, TheExpectedTotalShowsOnlyWhenItDiffers)
+{
+    testing::OrdersFixture fixture;
+    fixture.start();
+    const state::Translator t = fixture.container->read(state::tProvider);
+    const state::DashFormat format = fixture.container->read(state::formatProvider);
+    const QString first = t(QStringLiteral("orders.offlinePriceHint"));
+    api::Order order;
+    order.totalAmount = 11400;
+    order.priceFlagged = true;
+    EXPECT_EQ(priceFlagHint(t, format, order), first);
+    order.priceExpectedTotal = 11400;
+    EXPECT_EQ(priceFlagHint(t, format, order), first);
+    order.priceExpectedTotal = 12000;
+    state::TranslateOptions options;
+    options.args["amount"] = format.fmtMoney(12000.0).toStdString();
+    EXPECT_EQ(priceFlagHint(t, format, order), first + QLatin1Char(' ') + t(QStringLiteral("orders.offlinePriceExpected"), options));
+}
+
+class VoidDialogTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto draft = std::make_shared<VoidDraft>();
+    draft->reason = QStringLiteral("other");
+    draft->note = QStringLiteral("   ");
+    std::vector<std::vector<QString>> announced;
+    auto subscription = harness.container->read(state::realtimeBusProvider)
+                            ->listenInvalidations([&](const std::vector<QString> &paths) { announced.push_back(paths); });
+    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"), QStringLiteral("#57"));
+    testing::settle();
+    auto *dialog = harness.overlay<VoidOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // "other" with a blank note: the note is required and the void cannot be pressed.
+    EXPECT_TRUE(dialog->noteMissing());
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    dialog->reasonField()->select()->setValue(QStringLiteral("wrong_order"));
+    draft->reason = QStringLiteral("wrong_order");
+    dialog->submit();
+    testing::settle();
+    ASSERT_EQ(harness.voided.size(), 1u);
+    // The invalidation reloads the list after the void, so find the void itself.
+    api::ApiRequest request;
+    for (const auto &sent : harness.transport->requests) {
+        if (sent.path.endsWith(QStringLiteral("/void")))
+            request = sent;
+    }
+    ASSERT_TRUE(request.body);
+    EXPECT_EQ(boost::json::serialize(*request.body), R"({"reason":"wrong_order","restore_inventory":true})");
+    EXPECT_FALSE(request.headers.value(kIdempotencyHeader).isEmpty());
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back(), (std::vector<QString>{QStringLiteral("/orders"), QStringLiteral("/orders/o1")}));
+    EXPECT_EQ(draft->reason, QStringLiteral("customer_request"));
+    EXPECT_TRUE(draft->note.isEmpty());
+    EXPECT_EQ(harness.overlay<VoidOrderDialog>(), nullptr);
+}
+
+TEST_P(VoidDialogTest, ARetryAfterALostAnswerReusesTheKey)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.voidFailures = 1;
+    harness.open();
+    auto draft = std::make_shared<VoidDraft>();
+    draft->note = QStringLiteral("  spilled  ");
+    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"), QStringLiteral("#57"));
+    testing::settle();
+    auto *dialog = harness.overlay<VoidOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->submit();
+    testing::settle();
+    EXPECT_FALSE(dialog->busy());
+    EXPECT_EQ(draft->note, QStringLiteral("  spilled  ")); // the user's entry survives the failure
+    dialog->submit();
+    testing::settle();
+    std::vector<QString> keys;
+    for (const auto &request : harness.transport->requests) {
+        if (request.path.endsWith(QStringLiteral("/void"))) {
+            keys.push_back(request.headers.value(kIdempotencyHeader));
+            EXPECT_EQ(boost::json::serialize(*request.body),
+                      R"({"note":"spilled","reason":"customer_request","restore_inventory":true})");
+        }
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_EQ(harness.voided.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, VoidDialogTest, ::testing::Values("en", "ar"));
+
+TEST(OrdersAddress, ReadsOrderAndTillWithFallbacks)
+{
+    using Q = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(ordersAddressOf(Q{{"order", ""}}).order, std::nullopt);
+    EXPECT_EQ(ordersAddressOf(Q{{"till", ""}, {"till_id", "T"}}).till, std::optional<QString>(QStringLiteral("T")));
+    EXPECT_EQ(ordersAddressOf(Q{{"shift_id", "S"}}).till, std::optional<QString>(QStringLiteral("S")));
+}
+
+} // namespace
+} // namespace velto::orders

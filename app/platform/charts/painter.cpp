@@ -1,0 +1,920 @@
+#include "platform/charts/painter.h"
+
+#include "platform/charts/raster.h"
+
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace velto::platform::charts {
+
+namespace {
+
+// Tangent at each point: half the chord between its neighbours, scaled by the smoothness.
+std::vector<QPointF> curveTangents(const std::vector<QPointF> &points, double smoothness,
+    bool preventOvershoot, double threshold)
+{
+    std::vector<QPointF> tangents(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF previous = points[i == 0 ? 0 : i - 1];
+        const QPointF next = points[std::min(i + 1, points.size() - 1)];
+        const QPointF current = points[i];
+        QPointF tangent = (next - previous) / 2.0 * smoothness;
+        if (preventOvershoot) {
+            const double dyBefore = current.y() - previous.y();
+            const double dyAfter = next.y() - current.y();
+            const bool extremum = dyBefore * dyAfter < 0;
+            if (extremum || std::abs(dyBefore) <= threshold || std::abs(dyAfter) <= threshold)
+                tangent.setY(0);
+            if (std::abs(current.x() - previous.x()) <= threshold
+                || std::abs(next.x() - current.x()) <= threshold)
+                tangent.setX(0);
+        }
+        tangents[i] = tangent;
+    }
+    return tangents;
+}
+
+} // namespace
+
+QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothness,
+    bool preventOvershoot, double threshold)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    if (points.size() == 1)
+        return path;
+    const std::vector<QPointF> tangents = curveTangents(points, smoothness, preventOvershoot, threshold);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.cubicTo(points[i - 1] + tangents[i - 1], points[i] - tangents[i], points[i]);
+    return path;
+}
+
+QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothness,
+    bool preventOvershoot, double threshold, double tolerance)
+{
+    QPolygonF polygon;
+    if (points.empty())
+        return polygon;
+    if (points.size() == 1 || smoothness == 0) {
+        polygon.reserve(qsizetype(points.size()));
+        for (const QPointF &point : points)
+            polygon.append(point);
+        return polygon;
+    }
+    const std::vector<QPointF> tangents = curveTangents(points, smoothness, preventOvershoot, threshold);
+    polygon.reserve(qsizetype(points.size() * 3));
+    polygon.append(points.front());
+    const double flatness = std::max(tolerance, 0.01);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF p0 = points[i - 1];
+        const QPointF c1 = p0 + tangents[i - 1];
+        const QPointF p3 = points[i];
+        const QPointF c2 = p3 - tangents[i];
+        // Steps so that the chords stay within the tolerance of the curve (the bound of the
+        // control polygon's second differences).
+        const QPointF d1 = p0 - 2 * c1 + c2;
+        const QPointF d2 = c1 - 2 * c2 + p3;
+        const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+        const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, 64);
+        for (int step = 1; step < steps; ++step) {
+            const double t = double(step) / steps;
+            const double u = 1 - t;
+            const double b0 = u * u * u;
+            const double b1 = 3 * u * u * t;
+            const double b2 = 3 * u * t * t;
+            const double b3 = t * t * t;
+            polygon.append(p0 * b0 + c1 * b1 + c2 * b2 + p3 * b3);
+        }
+        polygon.append(p3);
+    }
+    return polygon;
+}
+
+std::vector<QPointF> decimateToPixels(const std::vector<QPointF> &points)
+{
+    std::vector<QPointF> kept;
+    kept.reserve(points.size());
+    std::size_t start = 0;
+    while (start < points.size()) {
+        // The points of one pixel column: its first, lowest, highest and last, in their order.
+        const double column = std::floor(points[start].x());
+        std::size_t end = start + 1;
+        std::size_t low = start;
+        std::size_t high = start;
+        while (end < points.size() && std::floor(points[end].x()) == column) {
+            if (points[end].y() < points[low].y())
+                low = end;
+            if (points[end].y() > points[high].y())
+                high = end;
+            ++end;
+        }
+        const std::size_t last = end - 1;
+        std::size_t picks[] = {start, std::min(low, high), std::max(low, high), last};
+        std::size_t previous = points.size();
+        for (const std::size_t pick : picks) {
+            if (pick != previous)
+                kept.push_back(points[pick]);
+            previous = pick;
+        }
+        start = end;
+    }
+    return kept;
+}
+
+std::vector<std::vector<ChartSpot>> lineRuns(const std::vector<ChartSpot> &spots)
+{
+    std::vector<std::vector<ChartSpot>> runs;
+    std::vector<ChartSpot> run;
+    for (const ChartSpot &spot : spots) {
+        if (spot.isGap()) {
+            if (!run.empty())
+                runs.push_back(std::move(run));
+            run.clear();
+        } else {
+            run.push_back(spot);
+        }
+    }
+    if (!run.empty())
+        runs.push_back(std::move(run));
+    return runs;
+}
+
+namespace {
+
+QRectF plotInside(const QRectF &bounds, const ChartAxisTitles &left, const ChartAxisTitles &right,
+    const ChartAxisTitles &bottom)
+{
+    const double l = left.show ? left.reserved : 0;
+    const double r = right.show ? right.reserved : 0;
+    const double b = bottom.show ? bottom.reserved : 0;
+    // Value titles are centred on their ticks: half a line of room keeps the top one inside.
+    double t = 0;
+    for (const ChartAxisTitles *titles : {&left, &right})
+        if (titles->show)
+            t = std::max(t, QFontMetricsF(titles->font).height() / 2);
+    return QRectF(bounds.left() + l, bounds.top() + t, std::max(0.0, bounds.width() - l - r),
+        std::max(0.0, bounds.height() - b - t));
+}
+
+double mapY(double minY, double maxY, const QRectF &plot, double y)
+{
+    const double span = maxY - minY;
+    return span == 0 ? plot.bottom() : plot.bottom() - (y - minY) / span * plot.height();
+}
+
+void paintGrid(QPainter &painter, const QRectF &plot, const ChartGrid &grid, double minY, double maxY)
+{
+    if (!grid.horizontal || grid.horizontalInterval <= 0 || maxY <= minY)
+        return;
+    QPen pen(grid.color, grid.width);
+    pen.setCosmetic(true);
+    if (!grid.dash.isEmpty())
+        pen.setDashPattern(grid.dash);
+    painter.setPen(pen);
+    const int count = int(std::floor((maxY - minY) / grid.horizontalInterval + 1e-9));
+    for (int i = 0; i <= count && i < 1000; ++i) {
+        const double y = std::round(mapY(minY, maxY, plot, minY + i * grid.horizontalInterval)) + 0.5;
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+}
+
+void paintValueTitles(QPainter &painter, const QRectF &bounds, const QRectF &plot,
+    const ChartAxisTitles &titles, bool left, double minY, double maxY)
+{
+    if (!titles.show || !titles.text || titles.interval <= 0 || maxY <= minY)
+        return;
+    painter.setFont(titles.font);
+    painter.setPen(titles.color);
+    const QFontMetricsF metrics(titles.font);
+    const int count = int(std::floor((maxY - minY) / titles.interval + 1e-9));
+    for (int i = 0; i <= count && i < 1000; ++i) {
+        const double value = minY + i * titles.interval;
+        const QString text = titles.text(value);
+        if (text.isEmpty())
+            continue;
+        const double y = mapY(minY, maxY, plot, value);
+        const double height = metrics.height();
+        const QRectF box = left
+            ? QRectF(bounds.left(), y - height / 2, plot.left() - bounds.left() - titles.space, height)
+            : QRectF(plot.right() + titles.space, y - height / 2,
+                  bounds.right() - plot.right() - titles.space, height);
+        painter.drawText(box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+    }
+}
+
+void paintBottomTitle(QPainter &painter, const QFontMetricsF &metrics, const QRectF &bounds,
+    const QRectF &plot, const ChartAxisTitles &titles, double x, double value)
+{
+    const QString text = titles.text(value);
+    if (text.isEmpty())
+        return;
+    const double width = metrics.horizontalAdvance(text);
+    const double left = std::clamp(x - width / 2, bounds.left(), std::max(bounds.left(), bounds.right() - width));
+    painter.drawText(QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);
+}
+
+// Lines of spans: each item's spans, split on "\n".
+std::vector<std::vector<ChartTextSpan>> tooltipLines(const std::vector<ChartTooltipItem> &items)
+{
+    std::vector<std::vector<ChartTextSpan>> lines;
+    for (const ChartTooltipItem &item : items) {
+        lines.emplace_back();
+        for (const ChartTextSpan &span : item.spans) {
+            const QStringList parts = span.text.split('\n');
+            for (int p = 0; p < parts.size(); ++p) {
+                if (p > 0)
+                    lines.emplace_back();
+                if (!parts[p].isEmpty())
+                    lines.back().push_back({parts[p], span.font, span.color});
+            }
+        }
+    }
+    return lines;
+}
+
+double lineHeight(const std::vector<ChartTextSpan> &line)
+{
+    double height = 0;
+    for (const ChartTextSpan &span : line)
+        height = std::max(height, QFontMetricsF(span.font).height());
+    return height > 0 ? height : 14;
+}
+
+void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
+    const std::vector<ChartTooltipItem> &items, const QPointF &anchor, const QRectF &bounds)
+{
+    if (items.empty())
+        return;
+    const QSizeF content = tooltipContentSize(style, items);
+    const QRectF box = tooltipRect(style, content, anchor, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(style.border, style.borderWidth));
+    painter.setBrush(style.background);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), style.radius, style.radius);
+    double y = box.top() + style.paddingY;
+    const double maxWidth = content.width();
+    for (const auto &line : tooltipLines(items)) {
+        const double height = lineHeight(line);
+        double ascent = 0;
+        for (const ChartTextSpan &span : line)
+            ascent = std::max(ascent, QFontMetricsF(span.font).ascent());
+        double x = style.rightToLeft ? box.right() - style.paddingX : box.left() + style.paddingX;
+        double used = 0;
+        for (const ChartTextSpan &span : line) {
+            const QFontMetricsF metrics(span.font);
+            QString text = span.text;
+            double width = metrics.horizontalAdvance(text);
+            if (used + width > maxWidth) {
+                text = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, maxWidth - used));
+                width = metrics.horizontalAdvance(text);
+            }
+            painter.setFont(span.font);
+            painter.setPen(span.color);
+            const double left = style.rightToLeft ? x - width : x;
+            painter.drawText(QPointF(left, y + ascent), text);
+            x += style.rightToLeft ? -width : width;
+            used += width;
+        }
+        y += height;
+    }
+    painter.restore();
+}
+
+double spanX(double minX, double maxX, const QRectF &plot, double x)
+{
+    const double span = maxX - minX;
+    return span == 0 ? plot.left() : plot.left() + (x - minX) / span * plot.width();
+}
+
+} // namespace
+
+QRectF linePlotRect(const LineChartData &data, const QRectF &bounds)
+{
+    return plotInside(bounds, data.leftTitles, data.rightTitles, data.bottomTitles);
+}
+
+QRectF barPlotRect(const BarChartData &data, const QRectF &bounds)
+{
+    return plotInside(bounds, data.leftTitles, data.rightTitles, data.bottomTitles);
+}
+
+QPointF linePixel(const LineChartData &data, const QRectF &plot, double x, double y)
+{
+    return QPointF(spanX(data.minX, data.maxX, plot, x), mapY(data.minY, data.maxY, plot, y));
+}
+
+QSizeF tooltipContentSize(const ChartTooltipStyle &style, const std::vector<ChartTooltipItem> &items)
+{
+    double width = 0;
+    double height = 0;
+    for (const auto &line : tooltipLines(items)) {
+        double lineWidth = 0;
+        for (const ChartTextSpan &span : line)
+            lineWidth += QFontMetricsF(span.font).horizontalAdvance(span.text);
+        width = std::max(width, lineWidth);
+        height += lineHeight(line);
+    }
+    return QSizeF(std::min(width, style.maxContentWidth), height);
+}
+
+QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content, const QPointF &anchor,
+    const QRectF &bounds)
+{
+    const double width = content.width() + 2 * style.paddingX;
+    const double height = content.height() + 2 * style.paddingY;
+    double left = anchor.x() - width / 2;
+    double top = anchor.y() - style.margin - height;
+    if (style.fitInsideHorizontally)
+        left = std::clamp(left, bounds.left(), std::max(bounds.left(), bounds.right() - width));
+    if (style.fitInsideVertically)
+        top = std::clamp(top, bounds.top(), std::max(bounds.top(), bounds.bottom() - height));
+    // Never above the chart area.
+    top = std::max(top, bounds.top());
+    return QRectF(left, top, width, height);
+}
+
+namespace {
+
+// The pixel points of a run of spots: decimated to the pixel columns when they are denser than
+// the pixels, else flattened along the curve to a fraction of a pixel.
+QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const LineBarData &line,
+    const std::vector<ChartSpot> &run)
+{
+    std::vector<QPointF> points;
+    points.reserve(run.size());
+    for (const ChartSpot &spot : run)
+        points.push_back(linePixel(data, plot, spot.x, spot.y));
+    std::vector<QPointF> kept = decimateToPixels(points);
+    // A bend inside one pixel column is not drawn, so dense runs go straight between the kept points.
+    if (kept.size() < points.size() || !line.curved)
+        return smoothLinePolygon(kept, 0, false, 0);
+    return smoothLinePolygon(points, line.smoothness, line.preventOvershoot, line.overshootThreshold);
+}
+
+// Qt rasterizes a long antialiased outline in one piece slowly (its cell pool overflows and it
+// starts over with a larger one), so long polylines are stroked in pieces of this many segments.
+constexpr qsizetype kPieceSegments = 16;
+
+// The area under a polyline down to `bottom`, as one aliased polygon (strips of it cost more in
+// calls than they save).
+void fillAreaUnder(QPainter &painter, const QPolygonF &polygon, double bottom)
+{
+    QPolygonF area = polygon;
+    area.append(QPointF(polygon.back().x(), bottom));
+    area.append(QPointF(polygon.front().x(), bottom));
+    painter.drawPolygon(area);
+}
+
+// Strokes a polyline piece by piece; round caps make the seams look like round joins, so only
+// opaque pens are cut (a translucent seam would show twice).
+void strokePolyline(QPainter &painter, const QPolygonF &polygon, const QColor &color)
+{
+    if (color.alpha() < 255 || polygon.size() <= kPieceSegments + 1) {
+        painter.drawPolyline(polygon);
+        return;
+    }
+    for (qsizetype from = 0; from + 1 < polygon.size(); from += kPieceSegments)
+        painter.drawPolyline(polygon.constData() + from,
+            int(std::min(kPieceSegments + 1, polygon.size() - from)));
+}
+
+} // namespace
+
+void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+{
+    const QRectF plot = linePlotRect(data, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paintGrid(painter, plot, data.grid, data.minY, data.maxY);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (data.border) {
+        painter.setPen(QPen(data.borderColor, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(plot);
+    }
+    // Into a raster image we fill and stroke the lines ourselves (see raster.h); elsewhere, or
+    // for a line that turns back on x, QPainter does.
+    const std::optional<RasterTarget> raster = rasterTarget(painter);
+    for (const LineBarData &line : data.lines) {
+        QPen pen(line.color, line.width);
+        pen.setCapStyle(Qt::RoundCap);
+        // The flattened curve turns by a hair at each vertex: a bevel looks the same as a round
+        // join there at a fraction of the cost.
+        pen.setJoinStyle(line.curved ? Qt::BevelJoin : Qt::RoundJoin);
+        for (const auto &run : lineRuns(line.spots)) {
+            const QPolygonF polygon = lineRunPolygon(data, plot, line, run);
+            const QPolygonF pixels = raster ? raster->map(polygon) : QPolygonF();
+            const bool ours = raster && rasterXOrdered(pixels);
+            if (ours) {
+                if (line.areaColor)
+                    rasterFillUnder(*raster->image, pixels, raster->map(QPointF(0, plot.bottom())).y(),
+                        *line.areaColor, raster->clip);
+                rasterStroke(*raster->image, pixels, line.width * raster->scale, line.color,
+                    raster->clip);
+            } else if (line.areaColor && polygon.size() > 1) {
+                // The line's own stroke covers the area's top edge, so the fill needs no
+                // antialiasing.
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(*line.areaColor);
+                fillAreaUnder(painter, polygon, plot.bottom());
+                painter.setRenderHint(QPainter::Antialiasing);
+            }
+            if (!ours) {
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(pen);
+                strokePolyline(painter, polygon, line.color);
+            }
+            if (line.showDots) {
+                painter.setBrush(line.color);
+                painter.setPen(Qt::NoPen);
+                for (const ChartSpot &spot : run)
+                    painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), line.width + 1, line.width + 1);
+            }
+        }
+    }
+    paintValueTitles(painter, bounds, plot, data.leftTitles, true, data.minY, data.maxY);
+    paintValueTitles(painter, bounds, plot, data.rightTitles, false, data.minY, data.maxY);
+    if (data.bottomTitles.show && data.bottomTitles.text) {
+        painter.setFont(data.bottomTitles.font);
+        painter.setPen(data.bottomTitles.color);
+        const QFontMetricsF metrics(data.bottomTitles.font);
+        const double step = data.bottomTitles.interval > 0 ? data.bottomTitles.interval : 1;
+        const int count = int(std::floor((data.maxX - data.minX) / step + 1e-9));
+        for (int i = 0; i <= count && i < 100000; ++i) {
+            const double value = data.minX + i * step;
+            paintBottomTitle(painter, metrics, bounds, plot, data.bottomTitles,
+                spanX(data.minX, data.maxX, plot, value), value);
+        }
+    }
+    painter.restore();
+}
+
+void paintLineChartSelection(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+{
+    const QRectF plot = linePlotRect(data, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Selection indicators: a rule down to the axis and a ringed dot.
+    for (const LineBarData &line : data.lines) {
+        for (const int index : line.indicators) {
+            if (index < 0 || index >= int(line.spots.size()) || line.spots[std::size_t(index)].isGap())
+                continue;
+            const ChartSpot &spot = line.spots[std::size_t(index)];
+            const QPointF point = linePixel(data, plot, spot.x, spot.y);
+            painter.setPen(QPen(data.indicatorLine, data.indicatorLineWidth));
+            painter.drawLine(QPointF(point.x(), plot.bottom()), point);
+        }
+    }
+    for (const LineBarData &line : data.lines) {
+        for (const int index : line.indicators) {
+            if (index < 0 || index >= int(line.spots.size()) || line.spots[std::size_t(index)].isGap())
+                continue;
+            const ChartSpot &spot = line.spots[std::size_t(index)];
+            painter.setPen(QPen(data.indicatorDotStroke, data.indicatorDotStrokeWidth));
+            painter.setBrush(line.color);
+            painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), data.indicatorDotRadius,
+                data.indicatorDotRadius);
+        }
+    }
+    if (!data.showingTooltip.empty() && data.tooltip.items) {
+        double top = plot.bottom();
+        for (const ChartTouchedSpot &spot : data.showingTooltip)
+            top = std::min(top, linePixel(data, plot, spot.x, spot.y).y());
+        const double x = linePixel(data, plot, data.showingTooltip.front().x, 0).x();
+        paintTooltip(painter, data.tooltip, data.tooltip.items(data.showingTooltip), QPointF(x, top), bounds);
+    }
+    painter.restore();
+}
+
+void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+{
+    paintLineChartLayer(painter, bounds, data);
+    paintLineChartSelection(painter, bounds, data);
+}
+
+struct LineChartLayerCache::Key
+{
+    QSizeF size;
+    qreal ratio = 1;
+    LineChartData data;
+    // The titles' texts stand for their text functions, which cannot be compared.
+    std::vector<QString> titles;
+
+    [[nodiscard]] bool operator==(const Key &other) const;
+};
+
+namespace {
+
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool sameLine(const LineBarData &a, const LineBarData &b)
+{
+    if (a.color != b.color || a.width != b.width || a.curved != b.curved || a.smoothness != b.smoothness
+        || a.preventOvershoot != b.preventOvershoot || a.overshootThreshold != b.overshootThreshold
+        || a.showDots != b.showDots || a.areaColor != b.areaColor || a.spots.size() != b.spots.size())
+        return false;
+    for (std::size_t i = 0; i < a.spots.size(); ++i)
+        if (!sameNumber(a.spots[i].x, b.spots[i].x) || !sameNumber(a.spots[i].y, b.spots[i].y))
+            return false;
+    return true;
+}
+
+bool sameTitles(const ChartAxisTitles &a, const ChartAxisTitles &b)
+{
+    return a.show == b.show && a.reserved == b.reserved && a.interval == b.interval && a.font == b.font
+        && a.color == b.color && a.space == b.space && bool(a.text) == bool(b.text);
+}
+
+bool sameGrid(const ChartGrid &a, const ChartGrid &b)
+{
+    return a.horizontal == b.horizontal && a.vertical == b.vertical
+        && a.horizontalInterval == b.horizontalInterval && a.color == b.color && a.width == b.width
+        && a.dash == b.dash;
+}
+
+void appendTitleTexts(std::vector<QString> &texts, const ChartAxisTitles &titles, double from, double to)
+{
+    if (!titles.show || !titles.text)
+        return;
+    const double step = titles.interval > 0 ? titles.interval : 1;
+    const int count = int(std::floor((to - from) / step + 1e-9));
+    for (int i = 0; i <= count && i < 100000; ++i)
+        texts.push_back(titles.text(from + i * step));
+}
+
+} // namespace
+
+bool LineChartLayerCache::Key::operator==(const Key &other) const
+{
+    const LineChartData &a = data;
+    const LineChartData &b = other.data;
+    if (size != other.size || ratio != other.ratio || titles != other.titles || a.minX != b.minX
+        || a.maxX != b.maxX || a.minY != b.minY || a.maxY != b.maxY || a.border != b.border
+        || a.borderColor != b.borderColor || !sameGrid(a.grid, b.grid)
+        || !sameTitles(a.leftTitles, b.leftTitles) || !sameTitles(a.rightTitles, b.rightTitles)
+        || !sameTitles(a.bottomTitles, b.bottomTitles) || a.lines.size() != b.lines.size())
+        return false;
+    for (std::size_t l = 0; l < a.lines.size(); ++l)
+        if (!sameLine(a.lines[l], b.lines[l]))
+            return false;
+    return true;
+}
+
+LineChartLayerCache::Key LineChartLayerCache::keyOf(const QRectF &bounds, qreal ratio,
+    const LineChartData &data)
+{
+    Key key;
+    key.size = bounds.size();
+    key.ratio = ratio;
+    key.data = data;
+    // Only what the layer shows: no callbacks, selection or tooltip.
+    key.data.onTouch = nullptr;
+    key.data.tooltip = ChartTooltipStyle();
+    key.data.showingTooltip.clear();
+    for (LineBarData &line : key.data.lines)
+        line.indicators.clear();
+    appendTitleTexts(key.titles, data.leftTitles, data.minY, data.maxY);
+    appendTitleTexts(key.titles, data.rightTitles, data.minY, data.maxY);
+    appendTitleTexts(key.titles, data.bottomTitles, data.minX, data.maxX);
+    return key;
+}
+
+void LineChartLayerCache::paint(QPainter &painter, const QRectF &bounds, const LineChartData &data)
+{
+    m_lastCached = false;
+    const QPaintDevice *device = painter.device();
+    const bool cacheable = device && painter.paintEngine()
+        && painter.paintEngine()->type() == QPaintEngine::Raster
+        && painter.deviceTransform().type() <= QTransform::TxTranslate && !bounds.isEmpty();
+    if (!cacheable) {
+        m_key.reset();
+        m_image = QImage();
+        paintLineChartLayer(painter, bounds, data);
+        return;
+    }
+    const qreal ratio = device->devicePixelRatio();
+    auto key = std::make_shared<const Key>(keyOf(bounds, ratio, data));
+    if (!m_key || !(*m_key == *key)) {
+        const QSize pixels = (bounds.size() * ratio).toSize();
+        if (m_image.size() != pixels)
+            m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(ratio);
+        m_image.fill(Qt::transparent);
+        QPainter layer(&m_image);
+        layer.setRenderHints(painter.renderHints());
+        paintLineChartLayer(layer, QRectF(QPointF(0, 0), bounds.size()), data);
+        layer.end();
+        m_key = std::move(key);
+    } else {
+        m_lastCached = true;
+    }
+    painter.drawImage(bounds.topLeft(), m_image);
+}
+
+namespace {
+
+struct RodPlace
+{
+    int group;
+    int rod;
+    QRectF rect;
+};
+
+std::vector<RodPlace> rodPlaces(const BarChartData &data, const QRectF &plot)
+{
+    std::vector<RodPlace> places;
+    const int groups = int(data.groups.size());
+    if (groups == 0)
+        return places;
+    // Groups spread evenly: the space around each group is equal.
+    const double slot = plot.width() / groups;
+    for (int g = 0; g < groups; ++g) {
+        const BarGroupData &group = data.groups[std::size_t(g)];
+        double total = 0;
+        for (const BarRodData &rod : group.rods)
+            total += rod.width;
+        total += group.barsSpace * std::max(0, int(group.rods.size()) - 1);
+        double x = plot.left() + slot * (g + 0.5) - total / 2;
+        for (int r = 0; r < int(group.rods.size()); ++r) {
+            const BarRodData &rod = group.rods[std::size_t(r)];
+            const double y1 = mapY(data.minY, data.maxY, plot, rod.fromY);
+            const double y2 = mapY(data.minY, data.maxY, plot, rod.toY);
+            places.push_back({g, r, QRectF(x, std::min(y1, y2), rod.width, std::abs(y2 - y1))});
+            x += rod.width + group.barsSpace;
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+void paintBarChart(QPainter &painter, const QRectF &bounds, const BarChartData &data)
+{
+    const QRectF plot = barPlotRect(data, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paintGrid(painter, plot, data.grid, data.minY, data.maxY);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto places = rodPlaces(data, plot);
+    for (const RodPlace &place : places) {
+        const BarRodData &rod = data.groups[std::size_t(place.group)].rods[std::size_t(place.rod)];
+        QPainterPath path;
+        const double radius = std::min(rod.radius, std::min(place.rect.width(), place.rect.height()) / 2);
+        path.addRoundedRect(place.rect, radius, radius);
+        painter.fillPath(path, rod.color);
+    }
+    paintValueTitles(painter, bounds, plot, data.leftTitles, true, data.minY, data.maxY);
+    paintValueTitles(painter, bounds, plot, data.rightTitles, false, data.minY, data.maxY);
+    if (data.bottomTitles.show && data.bottomTitles.text) {
+        painter.setFont(data.bottomTitles.font);
+        painter.setPen(data.bottomTitles.color);
+        const QFontMetricsF metrics(data.bottomTitles.font);
+        const double slot = data.groups.empty() ? 0 : plot.width() / double(data.groups.size());
+        for (std::size_t g = 0; g < data.groups.size(); ++g)
+            paintBottomTitle(painter, metrics, bounds, plot, data.bottomTitles, plot.left() + slot * (g + 0.5),
+                double(g));
+    }
+    if (data.tooltip.items) {
+        for (const RodPlace &place : places) {
+            const auto &showing = data.groups[std::size_t(place.group)].showingTooltip;
+            if (std::find(showing.begin(), showing.end(), place.rod) == showing.end())
+                continue;
+            const BarRodData &rod = data.groups[std::size_t(place.group)].rods[std::size_t(place.rod)];
+            paintTooltip(painter, data.tooltip,
+                data.tooltip.items({{place.group, place.rod, data.groups[std::size_t(place.group)].x, rod.toY}}),
+                QPointF(place.rect.center().x(), place.rect.top()), bounds);
+        }
+    }
+    painter.restore();
+}
+
+namespace {
+
+struct PieGeometry
+{
+    QPointF center;
+    double outer = 0;
+};
+
+PieGeometry pieGeometry(const PieChartData &data, const QRectF &bounds)
+{
+    double thickest = 0;
+    for (const PieSectionData &section : data.sections)
+        thickest = std::max(thickest, section.radius);
+    PieGeometry geometry;
+    geometry.center = bounds.center();
+    geometry.outer = data.centerSpaceRadius + thickest;
+    return geometry;
+}
+
+double sectionsTotal(const PieChartData &data)
+{
+    double total = 0;
+    for (const PieSectionData &section : data.sections)
+        total += std::max(0.0, section.value);
+    return total;
+}
+
+} // namespace
+
+void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &data)
+{
+    const double total = sectionsTotal(data);
+    if (total <= 0)
+        return;
+    const PieGeometry geometry = pieGeometry(data, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    double angle = data.startDegreeOffset;
+    const bool gaps = data.sectionsSpace > 0 && data.sections.size() > 1;
+    for (const PieSectionData &section : data.sections) {
+        const double sweep = std::max(0.0, section.value) / total * 360.0;
+        if (sweep <= 0) {
+            continue;
+        }
+        const double inner = data.centerSpaceRadius;
+        const double outer = inner + section.radius;
+        const QRectF outerRect(geometry.center.x() - outer, geometry.center.y() - outer, 2 * outer, 2 * outer);
+        QPainterPath path;
+        // Qt counts angles counter-clockwise; ours run clockwise from three o'clock.
+        if (sweep >= 359.999) {
+            path.addEllipse(outerRect);
+            if (inner > 0)
+                path.addEllipse(geometry.center, inner, inner);
+            path.setFillRule(Qt::OddEvenFill);
+        } else {
+            path.arcMoveTo(outerRect, -angle);
+            path.arcTo(outerRect, -angle, -sweep);
+            if (inner > 0) {
+                const QRectF innerRect(geometry.center.x() - inner, geometry.center.y() - inner, 2 * inner, 2 * inner);
+                path.arcTo(innerRect, -(angle + sweep), sweep);
+            } else {
+                path.lineTo(geometry.center);
+            }
+            path.closeSubpath();
+        }
+        if (gaps && sweep < 359.999) {
+            // The gap: a strip of the gap's width along each edge ray, half taken from each side.
+            for (const double edge : {angle, angle + sweep}) {
+                const double radians = edge * std::numbers::pi / 180.0;
+                const QPointF along(std::cos(radians), std::sin(radians));
+                const QPointF across(-along.y(), along.x());
+                const QPointF half = across * (data.sectionsSpace / 2);
+                const QPointF far = geometry.center + along * (outer + 2);
+                QPainterPath strip;
+                strip.moveTo(geometry.center - along + half);
+                strip.lineTo(far + half);
+                strip.lineTo(far - half);
+                strip.lineTo(geometry.center - along - half);
+                strip.closeSubpath();
+                path = path.subtracted(strip);
+            }
+        }
+        painter.fillPath(path, section.color);
+        angle += sweep;
+    }
+    painter.restore();
+}
+
+std::vector<ChartTouchedSpot> lineTouchedSpots(const LineChartData &data, const QRectF &bounds,
+    const QPointF &position)
+{
+    std::vector<ChartTouchedSpot> touched;
+    const QRectF plot = linePlotRect(data, bounds);
+    for (int l = 0; l < int(data.lines.size()); ++l) {
+        const LineBarData &line = data.lines[std::size_t(l)];
+        int best = -1;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (int s = 0; s < int(line.spots.size()); ++s) {
+            const ChartSpot &spot = line.spots[std::size_t(s)];
+            if (spot.isGap())
+                continue;
+            const double distance = std::abs(linePixel(data, plot, spot.x, spot.y).x() - position.x());
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = s;
+            }
+        }
+        if (best >= 0 && bestDistance <= data.touchDistance) {
+            const ChartSpot &spot = line.spots[std::size_t(best)];
+            touched.push_back({l, best, spot.x, spot.y});
+        }
+    }
+    return touched;
+}
+
+std::optional<std::pair<int, int>> barTouched(const BarChartData &data, const QRectF &bounds,
+    const QPointF &position)
+{
+    const QRectF plot = barPlotRect(data, bounds);
+    for (const RodPlace &place : rodPlaces(data, plot)) {
+        QRectF area = place.rect.adjusted(-data.touchExtraWidth, 0, data.touchExtraWidth, 0);
+        if (data.touchUnboundedVertically) {
+            area.setTop(-1e9);
+            area.setBottom(1e9);
+        }
+        if (area.contains(position))
+            return std::make_pair(place.group, place.rod);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> pieTouched(const PieChartData &data, const QRectF &bounds, const QPointF &position)
+{
+    const double total = sectionsTotal(data);
+    if (total <= 0)
+        return std::nullopt;
+    const PieGeometry geometry = pieGeometry(data, bounds);
+    const QPointF delta = position - geometry.center;
+    const double distance = std::hypot(delta.x(), delta.y());
+    if (distance < data.centerSpaceRadius)
+        return std::nullopt;
+    double degrees = std::atan2(delta.y(), delta.x()) * 180.0 / std::numbers::pi;
+    double offset = std::fmod(degrees - data.startDegreeOffset, 360.0);
+    if (offset < 0)
+        offset += 360.0;
+    double angle = 0;
+    for (int i = 0; i < int(data.sections.size()); ++i) {
+        const PieSectionData &section = data.sections[std::size_t(i)];
+        const double sweep = std::max(0.0, section.value) / total * 360.0;
+        if (offset >= angle && offset < angle + sweep)
+            return distance <= data.centerSpaceRadius + section.radius ? std::optional<int>(i) : std::nullopt;
+        angle += sweep;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+double mix(double a, double b, double t)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return b;
+    return a + (b - a) * t;
+}
+
+} // namespace
+
+LineChartData lerpLineChart(const LineChartData &from, const LineChartData &to, double t)
+{
+    LineChartData result = to;
+    if (t >= 1)
+        return result;
+    result.minY = mix(from.minY, to.minY, t);
+    result.maxY = mix(from.maxY, to.maxY, t);
+    for (std::size_t l = 0; l < result.lines.size() && l < from.lines.size(); ++l) {
+        auto &spots = result.lines[l].spots;
+        const auto &old = from.lines[l].spots;
+        if (spots.size() != old.size())
+            continue;
+        for (std::size_t s = 0; s < spots.size(); ++s)
+            spots[s].y = mix(old[s].y, spots[s].y, t);
+    }
+    return result;
+}
+
+BarChartData lerpBarChart(const BarChartData &from, const BarChartData &to, double t)
+{
+    BarChartData result = to;
+    if (t >= 1)
+        return result;
+    result.minY = mix(from.minY, to.minY, t);
+    result.maxY = mix(from.maxY, to.maxY, t);
+    for (std::size_t g = 0; g < result.groups.size() && g < from.groups.size(); ++g) {
+        auto &rods = result.groups[g].rods;
+        const auto &old = from.groups[g].rods;
+        for (std::size_t r = 0; r < rods.size() && r < old.size(); ++r) {
+            rods[r].toY = mix(old[r].toY, rods[r].toY, t);
+            rods[r].fromY = mix(old[r].fromY, rods[r].fromY, t);
+        }
+    }
+    return result;
+}
+
+PieChartData lerpPieChart(const PieChartData &from, const PieChartData &to, double t)
+{
+    PieChartData result = to;
+    if (t >= 1 || from.sections.size() != to.sections.size())
+        return result;
+    for (std::size_t i = 0; i < result.sections.size(); ++i) {
+        result.sections[i].value = mix(from.sections[i].value, to.sections[i].value, t);
+        result.sections[i].radius = mix(from.sections[i].radius, to.sections[i].radius, t);
+    }
+    result.centerSpaceRadius = mix(from.centerSpaceRadius, to.centerSpaceRadius, t);
+    return result;
+}
+
+} // namespace velto::platform::charts

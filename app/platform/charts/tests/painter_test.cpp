@@ -1,0 +1,346 @@
+#include "platform/charts/painter.h"
+#include "platform/charts/view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace velto::platform::charts;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+LineChartData lineData(std::vector<double> values)
+{
+    LineChartData data;
+    data.minX = 0;
+    data.maxX = std::max<double>(1, double(values.size()) - 1);
+    data.minY = 0;
+    data.maxY = 100;
+    LineBarData line;
+    line.color = Qt::blue;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        line.spots.push_back({double(i), values[i]});
+    data.lines.push_back(line);
+    return data;
+}
+
+} // namespace
+
+TEST(ChartsCurve, PassesThroughItsPointsAndOvershootPreventionKeepsItInside)
+{
+    // A sharp peak between two low points: a loose curve swings above the peak and below the
+    // valleys; with overshoot prevention it stays within the points' own range.
+    const std::vector<QPointF> points{{0, 100}, {40, 10}, {80, 100}, {120, 95}};
+    const QPainterPath loose = smoothLinePath(points, 1.0, false, 10);
+    const QPainterPath kept = smoothLinePath(points, 1.0, true, 10);
+    for (const QPointF &point : points) {
+        bool onLoose = false;
+        for (int i = 0; i < loose.elementCount(); ++i)
+            onLoose |= QPointF(loose.elementAt(i)) == point;
+        EXPECT_TRUE(onLoose);
+    }
+    // The sampled curve, not the control polygon.
+    auto yRange = [](const QPainterPath &path) {
+        double lo = 1e9;
+        double hi = -1e9;
+        for (int i = 0; i <= 400; ++i) {
+            const double y = path.pointAtPercent(i / 400.0).y();
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        return std::pair(lo, hi);
+    };
+    const auto [keptLo, keptHi] = yRange(kept);
+    EXPECT_GE(keptLo, 10 - 0.01);
+    EXPECT_LE(keptHi, 100 + 0.01);
+    const auto [looseLo, looseHi] = yRange(loose);
+    EXPECT_TRUE(looseLo < 10 - 0.5 || looseHi > 100 + 0.5);
+    // Smoothness 0 is the polyline.
+    const QPainterPath straight = smoothLinePath(points, 0, false, 0);
+    EXPECT_EQ(straight.elementCount(), 1 + 3 * 3);
+}
+
+TEST(ChartsLine, GapsSplitRunsAndCannotBeTouched)
+{
+    LineChartData data = lineData({10, 20, kNaN, 40, 50});
+    const auto runs = lineRuns(data.lines[0].spots);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].size(), 2u);
+    EXPECT_EQ(runs[1].size(), 2u);
+    data.touchDistance = std::numeric_limits<double>::infinity();
+    const QRectF bounds(0, 0, 400, 200);
+    const QRectF plot = linePlotRect(data, bounds);
+    // Right on the gap's x: the nearest real spot wins (index 1 or 3), never the gap.
+    const double gapX = linePixel(data, plot, 2, 0).x();
+    const auto touched = lineTouchedSpots(data, bounds, QPointF(gapX, 50));
+    ASSERT_EQ(touched.size(), 1u);
+    EXPECT_NE(touched[0].spot, 2);
+    // A limited distance picks nothing far away.
+    data.touchDistance = 5;
+    EXPECT_TRUE(lineTouchedSpots(data, bounds, QPointF(gapX, 50)).empty());
+}
+
+TEST(ChartsPie, TouchFindsTheSectionClockwiseFromTwelve)
+{
+    PieChartData data;
+    data.centerSpaceRadius = 20;
+    data.sections = {{1, Qt::red, 30}, {1, Qt::green, 30}, {2, Qt::blue, 30}};
+    const QRectF bounds(0, 0, 200, 200);
+    const QPointF c = bounds.center();
+    // Twelve to three o'clock is the first quarter, then the second, then the blue half.
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(25, -25)), 0);
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(25, 25)), 1);
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(-30, 10)), 2);
+    // The hole and outside the ring touch nothing.
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(5, 5)), std::nullopt);
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(60, 0)), std::nullopt);
+    data.sections = {{0, Qt::red, 30}};
+    EXPECT_EQ(pieTouched(data, bounds, c + QPointF(25, -25)), std::nullopt);
+}
+
+TEST(ChartsTooltip, StaysInsideAndNeverAboveTheChart)
+{
+    ChartTooltipStyle style;
+    const QRectF bounds(0, 0, 300, 200);
+    const QSizeF content(100, 40);
+    // Near the left edge and the top: pushed right and down into the chart.
+    const QRectF box = tooltipRect(style, content, QPointF(10, 20), bounds);
+    EXPECT_DOUBLE_EQ(box.left(), 0);
+    EXPECT_DOUBLE_EQ(box.top(), 0);
+    EXPECT_DOUBLE_EQ(box.width(), 124);
+    EXPECT_DOUBLE_EQ(box.height(), 56);
+    // Room above: centred on x, margin 16 above the spot.
+    const QRectF centred = tooltipRect(style, content, QPointF(150, 150), bounds);
+    EXPECT_DOUBLE_EQ(centred.center().x(), 150);
+    EXPECT_DOUBLE_EQ(centred.bottom(), 150 - 16);
+    // Right edge.
+    EXPECT_DOUBLE_EQ(tooltipRect(style, content, QPointF(295, 150), bounds).right(), 300);
+}
+
+TEST(ChartsView, AnimatesLinearlyAndReportsHoverAndExit)
+{
+    LineChartView view;
+    view.resize(400, 200);
+    view.setAnimationMs(320);
+    std::vector<ChartTouchKind> kinds;
+    LineChartData data = lineData({0, 0});
+    data.touchDistance = std::numeric_limits<double>::infinity();
+    data.onTouch = [&kinds](const ChartTouchEvent &event, const std::vector<ChartTouchedSpot> &) {
+        kinds.push_back(event.kind);
+    };
+    view.setData(data);
+    EXPECT_DOUBLE_EQ(view.progress(), 1);
+    LineChartData next = data;
+    next.lines[0].spots[1].y = 80;
+    view.setData(next);
+    EXPECT_DOUBLE_EQ(view.progress(), 0);
+    EXPECT_DOUBLE_EQ(view.current().lines[0].spots[1].y, 0);
+    view.finishAnimation();
+    EXPECT_DOUBLE_EQ(view.current().lines[0].spots[1].y, 80);
+    view.show();
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds.front(), ChartTouchKind::Hover);
+    EXPECT_EQ(kinds.back(), ChartTouchKind::Exit);
+}
+
+TEST(ChartsPaint, AreaFillAndGridLandWhereTheDataSays)
+{
+    LineChartData data = lineData({50, 50, 50});
+    data.lines[0].areaColor = QColor(255, 0, 0);
+    data.lines[0].color = QColor(0, 0, 255);
+    data.grid.horizontalInterval = 25;
+    data.grid.color = QColor(0, 255, 0);
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintLineChart(painter, QRectF(0, 0, 200, 100), data);
+    }
+    // Below the line (y 50) the area is red; above it stays white; the line itself is blue.
+    EXPECT_EQ(image.pixelColor(100, 80), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(100, 30), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(100, 50).blue(), 255);
+    // A grid line at value 25 (pixel row 75) shows through above-area-free spots only at edges;
+    // value 100 is the top row.
+    EXPECT_EQ(image.pixelColor(100, 0), QColor(0, 255, 0));
+}
+
+TEST(ChartsCurve, PolylineFollowsTheCurveWithinItsTolerance)
+{
+    const std::vector<QPointF> points{{0, 100}, {40, 10}, {80, 100}, {120, 95}, {130, 20}};
+    for (const bool prevent : {false, true}) {
+        SCOPED_TRACE(prevent ? "overshoot prevented" : "loose");
+        const QPainterPath path = smoothLinePath(points, 0.8, prevent, 10);
+        const QPolygonF polygon = smoothLinePolygon(points, 0.8, prevent, 10, 0.25);
+        // It passes through the points themselves, in order.
+        qsizetype at = 0;
+        for (const QPointF &point : points) {
+            while (at < polygon.size() && polygon[at] != point)
+                ++at;
+            EXPECT_LT(at, polygon.size());
+        }
+        // Every sample of the curve lies within the tolerance of some chord.
+        auto distanceToPolyline = [&polygon](const QPointF &p) {
+            double best = 1e9;
+            for (qsizetype i = 1; i < polygon.size(); ++i) {
+                const QPointF a = polygon[i - 1];
+                const QPointF d = polygon[i] - a;
+                const double length = QPointF::dotProduct(d, d);
+                const double t = length > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length, 0.0, 1.0) : 0;
+                const QPointF nearest = a + d * t;
+                best = std::min(best, std::hypot(p.x() - nearest.x(), p.y() - nearest.y()));
+            }
+            return best;
+        };
+        for (int i = 0; i <= 500; ++i)
+            EXPECT_LE(distanceToPolyline(path.pointAtPercent(i / 500.0)), 0.3) << i;
+    }
+    // Smoothness 0 is the points as they are.
+    EXPECT_EQ(smoothLinePolygon(points, 0, false, 0).size(), qsizetype(points.size()));
+}
+
+TEST(ChartsCurve, DecimationKeepsEachColumnsExtremesInOrder)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<QPointF> points;
+        std::vector<QPointF> kept;
+    };
+    const Row rows[] = {
+        {"one point per column stays", {{0.5, 1}, {1.5, 2}, {2.5, 3}}, {{0.5, 1}, {1.5, 2}, {2.5, 3}}},
+        // A spike inside one column survives: first, lowest, highest, last.
+        {"a column's spike", {{3.1, 5}, {3.3, 90}, {3.5, 1}, {3.7, 6}, {3.9, 7}},
+            {{3.1, 5}, {3.3, 90}, {3.5, 1}, {3.9, 7}}},
+        {"low before high keeps its order", {{3.1, 5}, {3.3, 1}, {3.5, 90}, {3.9, 7}},
+            {{3.1, 5}, {3.3, 1}, {3.5, 90}, {3.9, 7}}},
+        {"extremes at the ends are not repeated", {{7.0, 1}, {7.4, 4}, {7.8, 9}}, {{7.0, 1}, {7.8, 9}}},
+        {"columns apart", {{0.2, 1}, {0.6, 1}, {5.2, 2}}, {{0.2, 1}, {0.6, 1}, {5.2, 2}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(decimateToPixels(row.points), row.kept);
+    }
+}
+
+TEST(ChartsPaint, LongAreaIsCoveredOnceEverywhere)
+{
+    // A flat line of many points drawn without antialiasing under its stroke: a pixel covered
+    // twice (or not at all) would show as a column of another shade under the line.
+    std::vector<double> values(301, 50);
+    LineChartData data = lineData(values);
+    data.lines[0].curved = true;
+    data.lines[0].areaColor = QColor(255, 0, 0, 40);
+    data.lines[0].color = QColor(0, 0, 255);
+    data.grid.horizontal = false;
+    QImage image(977, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintLineChart(painter, QRectF(0, 0, 977, 120), data);
+    }
+    const QColor shade = image.pixelColor(500, 90);
+    EXPECT_NE(shade, QColor(Qt::white));
+    for (int x = 2; x < 975; ++x)
+        ASSERT_EQ(image.pixelColor(x, 90), shade) << x;
+}
+
+namespace {
+
+QImage paintedWith(const std::function<void(QPainter &)> &paint)
+{
+    QImage image(320, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+// Largest difference of any channel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+} // namespace
+
+TEST(ChartsPaint, LayerCacheRedrawsOnlyWhenTheLayerChanges)
+{
+    LineChartData data = lineData({10, 60, 30, 80, 20});
+    data.lines[0].curved = true;
+    data.lines[0].areaColor = QColor(0, 0, 255, 30);
+    data.bottomTitles.show = true;
+    data.bottomTitles.reserved = 20;
+    data.bottomTitles.color = Qt::black;
+    QString suffix = "a";
+    data.bottomTitles.text = [&suffix](double x) { return QString::number(x) + suffix; };
+    const QRectF bounds(0, 0, 320, 160);
+    LineChartLayerCache cache;
+    auto throughCache = [&](const LineChartData &shown) {
+        return paintedWith([&](QPainter &painter) {
+            cache.paint(painter, bounds, shown);
+            paintLineChartSelection(painter, bounds, shown);
+        });
+    };
+    auto direct = [&](const LineChartData &shown) {
+        return paintedWith([&](QPainter &painter) { paintLineChart(painter, bounds, shown); });
+    };
+
+    struct Step
+    {
+        const char *name;
+        std::function<void(LineChartData &)> change;
+        bool cached;
+    };
+    const Step steps[] = {
+        {"first paint", [](LineChartData &) {}, false},
+        {"nothing changed", [](LineChartData &) {}, true},
+        {"only the selection moved", [](LineChartData &d) { d.lines[0].indicators = {2}; }, true},
+        {"a value changed", [](LineChartData &d) { d.lines[0].spots[3].y = 70; }, false},
+        {"a colour changed", [](LineChartData &d) { d.lines[0].color = Qt::red; }, false},
+        // The title function is new but says the same: nothing to redraw.
+        {"same titles from a new function",
+            [&suffix](LineChartData &d) {
+                d.bottomTitles.text = [&suffix](double x) { return QString::number(x) + suffix; };
+            },
+            true},
+        {"title texts changed (a language switch)", [&suffix](LineChartData &) { suffix = "b"; }, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(data);
+        const QImage cached = throughCache(data);
+        EXPECT_EQ(cache.lastWasCached(), step.cached);
+        // Drawn from the image or not, the frame is the one painted directly.
+        EXPECT_LE(largestDifference(cached, direct(data)), 2);
+    }
+    // A scaling painter (printing, a zoomed grab) paints the layer afresh.
+    paintedWith([&](QPainter &painter) {
+        painter.scale(2, 2);
+        cache.paint(painter, bounds, data);
+    });
+    EXPECT_FALSE(cache.lastWasCached());
+}

@@ -1,0 +1,68 @@
+#include "shell/app.h"
+
+#include "shell/router.h"
+#include "shell/services.h"
+
+#include "state/authz/gates.h"
+#include "state/i18n/providers.h"
+#include "shell/translator_scope.h"
+#include "shell/kit_localization.h"
+#include "shell/session_gate.h"
+
+#include "kit/foundation/l10n.h"
+#include "design/theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace velto::shell {
+
+DashApp::DashApp(platform::ProviderContainer &container, QWidget *parent)
+    : QMainWindow(parent), m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("DashApp"));
+    platform::widgets::setProviderContainer(this, &container);
+    m_router = container.read(dashRouterProvider);
+    m_view = new platform::widgets::RouterView(m_router.get(), nullptr);
+    setCentralWidget(new SessionGate(container, m_view, this));
+    resize(1280, 800);
+    apply();
+}
+
+void DashApp::apply()
+{
+    auto &container = m_watcher.container();
+    const auto t = m_watcher.watch(state::tProvider);
+    const ThemePref pref = m_watcher.watch(themePrefProvider);
+    const auto strings = m_watcher.watch(dashKitStringsProvider);
+    const auto formats = m_watcher.watch(dashKitFormatsProvider);
+    const bool dark = themeIsDark(pref);
+    if (design::VeltoTheme::current().isDark() != dark) {
+        design::VeltoTheme::setCurrent(dark);
+        QApplication::setPalette(design::VeltoTheme::current().palette());
+    }
+    setPalette(design::VeltoTheme::current().palette());
+    setWindowTitle(tx(t, QStringLiteral("app.documentTitle"), QStringLiteral("Velto POS")));
+    setLayoutDirection(t.textDirection());
+    DashI18n::install(this, t);
+    kit::DashKitLocalizations::install(
+        this, kit::DashKitLocalizations(*strings, formats, [t](std::exception_ptr error) -> std::optional<QString> {
+            return state::errorMessage(error, t);
+        }));
+    (void) container;
+    update();
+}
+
+bool DashApp::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && m_firstPaint) {
+        auto callback = std::move(m_firstPaint);
+        m_firstPaint = nullptr;
+        callback();
+    }
+    return handled;
+}
+
+} // namespace velto::shell

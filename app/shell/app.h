@@ -1,0 +1,34 @@
+// The app's window: the router's pages under the text direction, the translator, the kit's texts
+// and the session gate, with the theme and the window title following their preferences.
+#pragma once
+
+#include "platform/widgets/providers.h"
+#include "platform/widgets/router_view.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+namespace velto::shell {
+
+class DashApp : public QMainWindow
+{
+public:
+    explicit DashApp(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    [[nodiscard]] platform::widgets::RouterView *routerView() const { return m_view; }
+    // Called once, after the first frame of the window has been painted.
+    void onFirstPaint(std::function<void()> callback) { m_firstPaint = std::move(callback); }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void apply();
+    platform::widgets::ProviderWatcher m_watcher;
+    QPointer<platform::widgets::RouterView> m_view;
+    std::shared_ptr<platform::widgets::Router> m_router;
+    std::function<void()> m_firstPaint;
+};
+
+} // namespace velto::shell

@@ -1,0 +1,337 @@
+#include "shell/brand.h"
+
+#include "shell/services.h"
+
+#include "state/i18n/providers.h"
+
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <numbers>
+
+namespace velto::shell {
+
+namespace d = velto::design;
+
+// ---- Symbol -----------------------------------------------------------------------------------
+
+VeltoSymbol::VeltoSymbol(double size, bool reversed, QWidget *parent)
+    : QWidget(parent), m_size(size), m_reversed(reversed)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(sizeHint());
+}
+
+void VeltoSymbol::setColor(std::optional<QColor> color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+QSize VeltoSymbol::sizeHint() const
+{
+    return QSize(int(std::ceil(m_size)), int(std::ceil(m_size)));
+}
+
+namespace {
+
+void paintSymbol(QPainter &painter, const QRectF &box, const QColor &ink, const QColor &accent)
+{
+    const double s = box.width();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath v;
+    v.moveTo(box.left() + 0.18 * s, box.top() + 0.22 * s);
+    v.lineTo(box.left() + 0.5 * s, box.top() + 0.80 * s);
+    v.lineTo(box.left() + 0.82 * s, box.top() + 0.22 * s);
+    QPen pen(ink, std::max(1.5, 0.15 * s), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(v);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    painter.drawEllipse(QPointF(box.left() + 0.82 * s, box.top() + 0.22 * s), 0.09 * s, 0.09 * s);
+}
+
+} // namespace
+
+void VeltoSymbol::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const auto &colors = d::VeltoColors::of(this);
+    const QColor ink = m_color.value_or(m_reversed ? colors.sidebarText : colors.text);
+    paintSymbol(painter, QRectF(0, 0, m_size, m_size), ink, colors.accent);
+}
+
+AnimatedBrandMark::AnimatedBrandMark(double size, const QColor &color, QWidget *parent)
+    : VeltoSymbol(size, true, parent), m_turn(new QVariantAnimation(this))
+{
+    setColor(color);
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(1.0);
+    m_turn->setDuration(6000);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+bool AnimatedBrandMark::running() const
+{
+    return m_turn->state() == QAbstractAnimation::Running;
+}
+
+void AnimatedBrandMark::showEvent(QShowEvent *event)
+{
+    VeltoSymbol::showEvent(event);
+    if (d::DashMotion::reduced())
+        m_turn->stop();
+    else if (!running())
+        m_turn->start();
+}
+
+void AnimatedBrandMark::paintEvent(QPaintEvent *event)
+{
+    if (d::DashMotion::reduced()) {
+        if (running())
+            m_turn->stop();
+        VeltoSymbol::paintEvent(event);
+        return;
+    }
+    // A gentle breathing of the accent dot; the V itself stays put.
+    QPainter painter(this);
+    const double v = m_turn->currentValue().toDouble();
+    const auto &colors = d::VeltoColors::of(this);
+    QColor accent = colors.accent;
+    accent.setAlphaF(0.55 + 0.45 * (0.5 + 0.5 * std::cos(v * 2 * std::numbers::pi)));
+    paintSymbol(painter, QRectF(rect()), colors.sidebarText, accent);
+}
+
+// ---- Wordmark ---------------------------------------------------------------------------------
+
+VeltoWordmark::VeltoWordmark(double width, bool dark, QWidget *parent) : QWidget(parent), m_width(width), m_dark(dark)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(sizeHint());
+}
+
+QSize VeltoWordmark::sizeHint() const
+{
+    return QSize(int(std::ceil(m_width)), int(std::ceil(m_width * 243.0 / 800.0)));
+}
+
+void VeltoWordmark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto &colors = m_dark ? d::VeltoColors::dark() : d::VeltoColors::light();
+    const double h = height();
+    paintSymbol(painter, QRectF(0, 0, h, h), m_dark ? colors.sidebarText : colors.text, colors.accent);
+    QFont font = d::VeltoType::h2().font();
+    font.setPixelSize(std::max(1, int(h * 0.8)));
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(m_dark ? colors.sidebarText : colors.text);
+    painter.drawText(QRectF(h * 1.2, 0, width() - h * 1.2, h), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("velto"));
+}
+
+ShellWordmark::ShellWordmark(platform::ProviderContainer &container, double size, bool animated,
+                             std::optional<bool> dark, QWidget *parent)
+    : QWidget(parent), m_size(size), m_animated(animated), m_dark(dark), m_watcher(this, container, [this] { rebuild(); })
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(size / 4));
+    setAccessibleDescription(QStringLiteral("image"));
+    rebuild();
+}
+
+void ShellWordmark::rebuild()
+{
+    const auto t = m_watcher.watch(state::tProvider);
+    const QString language = m_watcher.watch(state::localeProvider);
+    const bool dark = m_dark.value_or(d::VeltoTheme::of(this).isDark());
+    const QString name = tx(t, QStringLiteral("app.name"), QStringLiteral("Velto"));
+    setAccessibleName(name);
+    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    while (auto *item = layout->takeAt(0)) {
+        if (auto *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    const auto &colors = dark ? d::VeltoColors::dark() : d::VeltoColors::light();
+    const QColor markColor = dark ? colors.sidebarText : colors.text;
+    const bool arabic = language == QLatin1String("ar");
+    QStringList parts;
+    if (arabic || m_animated) {
+        if (m_animated) {
+            layout->addWidget(new AnimatedBrandMark(m_size, markColor, this));
+            parts << QStringLiteral("animated");
+        } else {
+            auto *symbol = new VeltoSymbol(m_size, dark, this);
+            symbol->setColor(markColor);
+            layout->addWidget(symbol);
+            parts << QStringLiteral("symbol");
+        }
+        if (arabic) {
+            auto *label = kit::styledLabel(name, d::VeltoType::h2().withSize(0.82 * m_size).withHeight(1.0),
+                                           markColor, this);
+            layout->addWidget(label);
+            parts << QStringLiteral("name");
+        } else {
+            layout->addWidget(new VeltoWordmark(m_size * 800.0 / 243.0, dark, this));
+            parts << QStringLiteral("wordmark");
+        }
+    } else {
+        layout->addWidget(new VeltoWordmark(m_size * 800.0 / 243.0, dark, this));
+        parts << QStringLiteral("wordmark");
+    }
+    m_composition = parts.join(QLatin1Char('+'));
+}
+
+// ---- Links ------------------------------------------------------------------------------------
+
+ShellTextLink::ShellTextLink(const QString &text, const QColor &color, QWidget *parent)
+    : kit::DashPressable(parent), m_text(text), m_color(color)
+{
+    setSemanticLabel(text);
+    setMinimumHeight(44);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize ShellTextLink::sizeHint() const
+{
+    const QFontMetrics metrics(d::DashType::small().font());
+    const int icon = m_icon.isEmpty() ? 0 : 18;
+    return QSize(metrics.horizontalAdvance(m_text) + icon + 2, 44);
+}
+
+void ShellTextLink::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+{
+    QFont font = d::DashType::small().font();
+    const bool active = state.hovered || state.pressed;
+    font.setUnderline(m_always || active);
+    painter.setFont(font);
+    const QColor color = active && m_hover ? *m_hover : m_color;
+    painter.setPen(color);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF textRect = m_icon.isEmpty() ? rect : rect.adjusted(rtl ? 18 : 0, 0, rtl ? 0 : -18, 0);
+    const QString shown = QFontMetrics(font).elidedText(m_text, Qt::ElideRight, int(textRect.width()));
+    painter.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+    if (!m_icon.isEmpty()) {
+        const double x = rtl ? rect.left() : rect.right() - 14;
+        d::paintVeltoIcon(painter, QRectF(x, rect.center().y() - 7, 14, 14), m_icon, m_color, Qt::transparent, rtl);
+    }
+}
+
+DashLegalLinks::DashLegalLinks(platform::ProviderContainer &container, bool centred, std::optional<QColor> color,
+                               QWidget *parent)
+    : QWidget(parent), m_centred(centred), m_color(std::move(color)), m_watcher(this, container, [this] { rebuild(); })
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    rebuild();
+}
+
+void DashLegalLinks::rebuild()
+{
+    auto &container = m_watcher.container();
+    const auto t = m_watcher.watch(state::tProvider);
+    const auto links = m_watcher.watch(shellLinksProvider);
+    setAccessibleName(tx(t, QStringLiteral("legal.label"), QStringLiteral("Legal")));
+    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    while (auto *item = layout->takeAt(0)) {
+        if (auto *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    const QColor color = m_color.value_or(d::VeltoColors::of(this).textMuted);
+    if (m_centred)
+        layout->addStretch(1);
+    auto *privacy = new ShellTextLink(t(QStringLiteral("legal.privacy")), color, this);
+    privacy->setObjectName(QStringLiteral("legal-privacy"));
+    privacy->setOnTap([&container, url = links.privacy] { openLink(container, url); });
+    layout->addWidget(privacy);
+    auto *dot = kit::styledLabel(QStringLiteral("·"), d::DashType::small(), color, this);
+    dot->setAccessibleName(QString());
+    dot->setAccessibleDescription(QStringLiteral("hidden"));
+    layout->addWidget(dot);
+    auto *terms = new ShellTextLink(t(QStringLiteral("legal.terms")), color, this);
+    terms->setObjectName(QStringLiteral("legal-terms"));
+    terms->setOnTap([&container, url = links.terms] { openLink(container, url); });
+    layout->addWidget(terms);
+    layout->addStretch(1);
+}
+
+PoweredByVelto::PoweredByVelto(platform::ProviderContainer &container, const QColor &color, QWidget *parent)
+    : ShellTextLink(tx(container.read(state::tProvider), QStringLiteral("publicShell.poweredBy.generic"),
+                       QStringLiteral("Powered by Velto")),
+                    color, parent)
+{
+    const auto t = container.read(state::tProvider);
+    setAlwaysUnderlined(true);
+    setTrailingIcon(QStringLiteral("arrow-up-right"));
+    setSemanticLabel(tx(t, QStringLiteral("publicShell.poweredBy.generic"), QStringLiteral("Powered by Velto"))
+                     + QLatin1Char(' ') + t(QStringLiteral("common.opensInNewTab")));
+    setOnTap([&container] {
+        openLink(container, veltoSiteHref(container.read(shellLinksProvider), container.read(state::localeProvider),
+                                          QStringLiteral("dashboard")));
+    });
+}
+
+// ---- Footer -----------------------------------------------------------------------------------
+
+DashFooter::DashFooter(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_watcher(this, container, [this] { rebuild(); })
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(12);
+    setObjectName(QStringLiteral("DashFooter"));
+    rebuild();
+}
+
+void DashFooter::rebuild()
+{
+    auto &container = m_watcher.container();
+    (void) m_watcher.watch(state::tProvider);
+    (void) m_watcher.watch(copyrightYearProvider);
+    const auto brand = m_watcher.watch(publicBrandProvider);
+    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    while (auto *item = layout->takeAt(0)) {
+        if (auto *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    const auto &colors = d::VeltoColors::of(this);
+    m_copyright = kit::styledLabel(copyrightLine(container), d::DashType::small(), colors.textMuted, this);
+    m_copyright->setMinimumWidth(0);
+    m_copyright->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(m_copyright, 1);
+    m_credit = nullptr;
+    if (const auto *value = brand.value(); value && *value && (*value)->customBranding) {
+        m_credit = new PoweredByVelto(container, colors.textMuted, this);
+        layout->addWidget(m_credit);
+    }
+    layout->addWidget(new DashLegalLinks(container, false, std::nullopt, this));
+    setFixedHeight(48);
+}
+
+void DashFooter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const auto &colors = d::VeltoColors::of(this);
+    painter.fillRect(rect(), colors.canvas);
+    painter.fillRect(QRect(0, 0, width(), 1), colors.border);
+}
+
+} // namespace velto::shell

@@ -1,0 +1,35 @@
+// The widget side of the delivery channels block: the kit's ledger strip of headline figures, one
+// card per channel with its share bar, and the placeholders while the report loads.
+#pragma once
+
+#include "state/blocks/delivery_channels.h"
+
+#include <QWidget>
+
+namespace velto::kit {
+class DashLedgerStrip;
+} // namespace velto::kit
+
+namespace velto::shell {
+
+class DashDeliveryChannels : public QWidget
+{
+public:
+    DashDeliveryChannels(const state::DeliveryChannelsView &view, const state::DashFormat &format,
+                         QWidget *parent = nullptr);
+    [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
+    [[nodiscard]] int cardsPerRow() const { return m_perRow; }
+    [[nodiscard]] const std::vector<QWidget *> &cards() const { return m_cards; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeCards();
+    kit::DashLedgerStrip *m_strip;
+    QWidget *m_cardsBox;
+    std::vector<QWidget *> m_cards;
+    int m_perRow = 0;
+};
+
+} // namespace velto::shell

@@ -1,0 +1,547 @@
+#include "shell/frame.h"
+
+#include "shell/bars.h"
+#include "shell/brand.h"
+#include "shell/page_fade.h"
+#include "shell/palette.h"
+#include "shell/router.h"
+#include "shell/services.h"
+#include "shell/sidebar.h"
+
+#include "state/authz/gates.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/offline/state.h"
+#include "state/scope/state.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
+#include "kit/page.h"
+#include "kit/toast.h"
+#include "design/icons.h"
+#include "design/tokens/typography.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto::shell {
+
+namespace d = velto::design;
+
+// ---- Keys -------------------------------------------------------------------------------------
+
+char shortcutLetter(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_R:
+        return 'r';
+    case Qt::Key_B:
+        return 'b';
+    case Qt::Key_K:
+        return 'k';
+    default:
+        break;
+    }
+    // An Arabic layout gives the Arabic letter of the same key: ق on R, لا on B, ن on K.
+    const QString text = event.text();
+    const auto key = char32_t(event.key());
+    if (key == 0x0642 || text == QStringLiteral("ق"))
+        return 'r';
+    if (key == 0xFEFB || key == 0x0644 || text == QStringLiteral("لا") || text == QStringLiteral("ﻻ"))
+        return 'b';
+    if (key == 0x0646 || text == QStringLiteral("ن"))
+        return 'k';
+    // Else the key symbol the platform reports for the physical key.
+    switch (event.nativeVirtualKey()) {
+    case 'r':
+    case 'R':
+        return 'r';
+    case 'b':
+    case 'B':
+        return 'b';
+    case 'k':
+    case 'K':
+        return 'k';
+    default:
+        break;
+    }
+    return 0;
+}
+
+namespace {
+
+bool isKeyDown(const QKeyEvent &event)
+{
+    return event.type() == QEvent::KeyPress && !event.isAutoRepeat();
+}
+
+} // namespace
+
+bool isRefreshShortcut(const QKeyEvent &event)
+{
+    return isKeyDown(event) && event.modifiers().testFlag(Qt::ControlModifier) && shortcutLetter(event) == 'r';
+}
+
+bool isSidebarShortcut(const QKeyEvent &event)
+{
+    const auto mods = event.modifiers();
+    return isKeyDown(event) && (mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier))
+           && shortcutLetter(event) == 'b';
+}
+
+bool isPaletteShortcut(const QKeyEvent &event)
+{
+    const auto mods = event.modifiers();
+    return isKeyDown(event) && (mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier))
+           && shortcutLetter(event) == 'k';
+}
+
+bool footerShownAfter(bool shown, double remaining, double footerHeight)
+{
+    return shown ? remaining <= footerHeight + 1 : remaining < 1;
+}
+
+// ---- Offline banner ---------------------------------------------------------------------------
+
+DashOfflineBanner::DashOfflineBanner(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("DashOfflineBanner"));
+    setAccessibleDescription(QStringLiteral("live"));
+    apply();
+}
+
+void DashOfflineBanner::apply()
+{
+    const auto offline = m_watcher.watch(state::offlineProvider);
+    if (!offline.savedAt) {
+        m_text.clear();
+        setFixedHeight(0);
+        hide();
+        return;
+    }
+    const auto t = m_watcher.watch(state::tProvider);
+    const auto format = m_watcher.watch(state::formatProvider);
+    state::TranslateOptions options;
+    const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(*offline.savedAt);
+    options.args["time"] = format.fmtStamp(state::DateValue(instant)).toStdString();
+    m_text = t(QStringLiteral("shell.offlineBanner"), options);
+    setAccessibleName(m_text);
+    setFixedHeight(40);
+    show();
+    update();
+}
+
+void DashOfflineBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const auto &colors = d::VeltoColors::of(this);
+    painter.fillRect(rect(), colors.warningSoft);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF icon(rtl ? width() - 32 : 16, height() / 2.0 - 8, 16, 16);
+    d::paintVeltoIcon(painter, icon, QStringLiteral("wifi.slash"), colors.warning, Qt::transparent, rtl);
+    painter.setFont(d::DashType::small().font());
+    painter.setPen(colors.text);
+    const QRectF text = QRectF(rect()).adjusted(rtl ? 16 : 40, 0, rtl ? -40 : -16, 0);
+    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                     QFontMetrics(painter.font()).elidedText(m_text, Qt::ElideRight, int(text.width())));
+}
+
+// ---- Not found and crash ----------------------------------------------------------------------
+
+DashNotFoundPage::DashNotFoundPage(platform::ProviderContainer &container, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DashNotFoundPage"));
+    const auto t = container.read(state::tProvider);
+    auto *home = new kit::DashButton(tx(t, QStringLiteral("notFound.home"), QStringLiteral("Home")));
+    home->setObjectName(QStringLiteral("not-found-home"));
+    home->setVariant(kit::DashButtonVariant::Outline);
+    home->setIcon(QStringLiteral("house"));
+    home->setAction([&container] { container.read(dashRouterProvider)->go(QStringLiteral("/")); });
+    prefetchOnIntent(home, QStringLiteral("/"));
+    auto *panel = new kit::DashEmptyState(t(QStringLiteral("notFound.title")), t(QStringLiteral("notFound.body")),
+                                          QStringLiteral("compass"), home, false, this);
+    panel->setMaximumWidth(640);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(panel);
+}
+
+DashCrashPanel::DashCrashPanel(platform::ProviderContainer &container, const QString &details,
+                               std::function<void()> retry, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DashCrashPanel"));
+    setToolTip(details);
+    const auto t = container.read(state::tProvider);
+    auto *button = new kit::DashButton(t(QStringLiteral("errors.boundaryRetry")));
+    button->setVariant(kit::DashButtonVariant::Outline);
+    button->setAction(std::move(retry));
+    auto *panel = new kit::DashEmptyState(t(QStringLiteral("errors.boundaryTitle")),
+                                          t(QStringLiteral("errors.boundaryDescription")),
+                                          QStringLiteral("alert-triangle"), button, false, this);
+    panel->setMaximumWidth(640);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(panel);
+}
+
+// ---- Shell ------------------------------------------------------------------------------------
+
+namespace {
+
+// The drawer: a scrim over the frame with the sidebar at the start edge.
+class Drawer : public QWidget
+{
+public:
+    Drawer(QWidget *parent, std::function<void()> close) : QWidget(parent), m_close(std::move(close))
+    {
+        setObjectName(QStringLiteral("shell-drawer"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), d::VeltoColors::of(this).scrim());
+    }
+    void mousePressEvent(QMouseEvent *) override { m_close(); }
+
+private:
+    std::function<void()> m_close;
+};
+
+QCoro::Task<void> refreshPage(QPointer<DashShell> shell, platform::ProviderContainer *container,
+                              std::function<void()> finished)
+{
+    state::RefetchOutcome outcome;
+    try {
+        auto cache = container->read(state::queryCacheProvider);
+        outcome = co_await cache->refetchActive(*container);
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    finished();
+    if (outcome.failure && shell)
+        kit::DashToast::error(shell, state::errorMessage(outcome.failure, container->read(state::tProvider)));
+}
+
+} // namespace
+
+DashShell::DashShell(platform::ProviderContainer &container, const platform::widgets::RouteState &state, QWidget *parent)
+    : QWidget(parent), m_watcher(this, container, [this] { rebuild(); }), m_state(state)
+{
+    setObjectName(QStringLiteral("DashShell"));
+    QPointer<DashShell> self(this);
+    auto *c = &container;
+    m_refresh = new kit::DashPageRefresh(
+        [self, c](std::function<void()> finished) { refreshPage(self, c, std::move(finished)); }, this);
+    qApp->installEventFilter(this);
+    m_live = container.listen(
+        state::branchRealtimeProvider,
+        [this](const std::shared_ptr<state::BranchRealtime> *, const std::shared_ptr<state::BranchRealtime> &next) {
+            if (m_held == next)
+                return;
+            if (m_held)
+                m_held->release();
+            m_held = next;
+            if (m_held)
+                m_held->hold();
+        },
+        platform::ListenOptions::firingImmediately());
+    rebuild();
+}
+
+DashShell::~DashShell()
+{
+    m_refresh->dispose();
+    if (m_held)
+        m_held->release();
+}
+
+bool DashShell::drawerOpen() const
+{
+    return m_drawer != nullptr && m_drawer->isVisible();
+}
+
+void DashShell::openDrawer()
+{
+    if (!m_phone)
+        return;
+    if (m_drawer == nullptr) {
+        m_drawer = new Drawer(this, [this] { closeDrawer(); });
+        // Built again on each opening, so it reveals the current page.
+    }
+    for (auto *old : m_drawer->findChildren<DashSidebar *>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    auto *sidebar = new DashSidebar(m_watcher.container(), normalizeRoutePathOf(m_state), false, true,
+                                    [this] { closeDrawer(); }, m_drawer);
+    sidebar->setObjectName(QStringLiteral("drawer-sidebar"));
+    sidebar->show();
+    m_drawer->show();
+    m_drawer->raise();
+    placeOverlays();
+}
+
+void DashShell::closeDrawer()
+{
+    if (m_drawer != nullptr)
+        m_drawer->hide();
+}
+
+void DashShell::rebuild()
+{
+    const bool collapsed = m_watcher.watch(sidebarCollapsedProvider);
+    const auto t = m_watcher.watch(state::tProvider);
+    setLayoutDirection(t.textDirection());
+    const bool phone = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
+    if (!m_built || phone != m_phone) {
+        m_phone = phone;
+        m_built = true;
+        applyLayout();
+    }
+    if (m_sidebar != nullptr)
+        m_sidebar->setCollapsed(collapsed);
+    placeOverlays();
+}
+
+void DashShell::applyLayout()
+{
+    auto &container = m_watcher.container();
+    // Keep the page across the switch.
+    if (m_page)
+        m_page->setParent(nullptr);
+    delete layout();
+    for (auto *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->deleteLater();
+    }
+    m_sidebar = nullptr;
+    m_header = m_phoneBar = m_bottomBar = m_edge = m_drawer = nullptr;
+    m_footer = nullptr;
+    const QString path = normalizeRoutePathOf(m_state);
+
+    m_pageSlot = new QWidget(this);
+    m_pageSlot->setObjectName(QStringLiteral("page-slot"));
+    auto *slotLayout = new QVBoxLayout(m_pageSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->setSpacing(0);
+    kit::DashPageRefresh::install(m_pageSlot, m_refresh);
+
+    if (m_phone) {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_phoneBar = new DashPhoneBar(container, this);
+        column->addWidget(m_phoneBar);
+        column->addWidget(new DashOfflineBanner(container, this));
+        column->addWidget(m_pageSlot, 1);
+        m_bottomBar = new DashBottomBar(container, path, [this] { openDrawer(); }, this);
+        column->addWidget(m_bottomBar);
+    } else {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        m_sidebar = new DashSidebar(container, path, container.read(sidebarCollapsedProvider), false, {}, this);
+        row->addWidget(m_sidebar);
+        auto *content = new QWidget(this);
+        content->setObjectName(QStringLiteral("shell-content"));
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_header = new DashHeader(container, content);
+        column->addWidget(m_header);
+        column->addWidget(new DashOfflineBanner(container, content));
+        column->addWidget(m_pageSlot, 1);
+        m_footer = new DashFooter(container, content);
+        column->addWidget(m_footer);
+        row->addWidget(content, 1);
+        m_edge = new SidebarEdge(container, this);
+    }
+    if (m_page) {
+        slotLayout->addWidget(m_page);
+        m_page->show();
+    }
+    m_footerShown = true;
+    watchScroll();
+    placeOverlays();
+}
+
+void DashShell::placeOverlays()
+{
+    if (m_edge != nullptr && m_sidebar != nullptr) {
+        const int at = m_sidebar->isCollapsed() ? 56 : 256;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        m_edge->setGeometry(rtl ? width() - at - 8 : at, 0, 8, height());
+        m_edge->raise();
+    }
+    if (m_drawer != nullptr) {
+        m_drawer->setGeometry(rect());
+        if (auto *sidebar = m_drawer->findChild<DashSidebar *>(QStringLiteral("drawer-sidebar"))) {
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            sidebar->setGeometry(rtl ? width() - 288 : 0, 0, 288, height());
+        }
+    }
+}
+
+void DashShell::showPage(QWidget *page, const platform::widgets::RouteState &state)
+{
+    if (m_page && m_page != page) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = page;
+    const bool moved = !m_lastLocation || *m_lastLocation != state.location;
+    m_state = state;
+    if (page != nullptr) {
+        // A frame that fades in brings its first page with it: one fade, not two.
+        if (PageFade::of(this) != nullptr)
+            delete PageFade::of(page);
+        m_pageSlot->layout()->addWidget(page);
+        page->show();
+    }
+    const QString path = normalizeRoutePathOf(state);
+    if (m_sidebar != nullptr)
+        m_sidebar->setPath(path);
+    if (auto *bar = dynamic_cast<DashBottomBar *>(m_bottomBar))
+        bar->setPath(path);
+    if (moved) {
+        m_lastLocation = state.location;
+        m_footerShown = true;
+        QPointer<DashShell> self(this);
+        auto *c = &m_watcher.container();
+        const auto location = state.location;
+        QTimer::singleShot(0, this, [self, c, location] {
+            if (!self)
+                return;
+            c->notifier(state::shellPathProvider).set(normalizeRoutePathOf(self->m_state));
+            if (location.queryValue(QStringLiteral("branchId")) || location.queryValue(QStringLiteral("preset")))
+                self->applyScope(location);
+        });
+    }
+    watchScroll();
+    updateFooter();
+}
+
+void DashShell::applyScope(const platform::Location &location)
+{
+    auto &container = m_watcher.container();
+    auto &scope = container.notifier(state::scopeProvider);
+    if (const auto branch = location.queryValue(QStringLiteral("branchId"))) {
+        const std::optional<QString> wanted = branch->isEmpty() ? std::nullopt : std::optional<QString>(*branch);
+        if (wanted != container.read(state::scopeProvider).branchId)
+            (void) scope.setBranch(wanted);
+    }
+    const auto preset = state::presetFromWire(location.queryValue(QStringLiteral("preset")));
+    if (!preset)
+        return;
+    if (*preset == state::ScopePreset::Custom) {
+        const auto from = location.queryValue(QStringLiteral("from"));
+        const auto to = location.queryValue(QStringLiteral("to"));
+        if (from && to)
+            (void) scope.setCustomRange(*from, *to);
+        return;
+    }
+    if (*preset != container.read(state::scopeProvider).preset)
+        (void) scope.setPreset(*preset);
+}
+
+void DashShell::watchScroll()
+{
+    if (m_scroll)
+        m_scroll->verticalScrollBar()->disconnect(this);
+    m_scroll = m_page ? m_page->findChild<QAbstractScrollArea *>() : nullptr;
+    if (m_scroll) {
+        auto *bar = m_scroll->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { updateFooter(); });
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { updateFooter(); });
+    }
+}
+
+void DashShell::updateFooter()
+{
+    if (m_footer == nullptr)
+        return;
+    double remaining = 0;
+    if (m_scroll) {
+        const auto *bar = m_scroll->verticalScrollBar();
+        remaining = std::max(0, bar->maximum() - bar->value());
+    }
+    const double footerHeight = m_footer->isVisible() ? m_footer->height() : 0;
+    const bool shown = footerShownAfter(m_footerShown, remaining, footerHeight);
+    m_footerShown = shown;
+    m_footer->setVisible(shown);
+}
+
+bool DashShell::handleKey(QKeyEvent *event)
+{
+    if (!isVisible())
+        return false;
+    auto &container = m_watcher.container();
+    if (isRefreshShortcut(*event)) {
+        m_refresh->refresh();
+        return true;
+    }
+    if (isSidebarShortcut(*event)) {
+        if (m_phone) {
+            if (drawerOpen())
+                closeDrawer();
+            else
+                openDrawer();
+        } else {
+            (void) container.notifier(sidebarCollapsedProvider).toggle();
+        }
+        return true;
+    }
+    if (isPaletteShortcut(*event)) {
+        if (isDashCommandPaletteOpen())
+            closeDashCommandPalette();
+        else
+            showDashCommandPalette(this);
+        return true;
+    }
+    return false;
+}
+
+bool DashShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == window()) {
+        // One delivery per key: the event reaches the focus widget and then its parents.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (QApplication::focusWidget() == nullptr ? watched == window() : watched == QApplication::focusWidget()) {
+            if (handleKey(key))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashShell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool phone = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
+    if (phone != m_phone) {
+        m_phone = phone;
+        applyLayout();
+    }
+    placeOverlays();
+    updateFooter();
+}
+
+void DashShell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), d::VeltoColors::of(this).canvas);
+}
+
+} // namespace velto::shell

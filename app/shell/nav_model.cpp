@@ -1,0 +1,223 @@
+#include "shell/nav_model.h"
+
+#include "shell/services.h"
+
+#include <algorithm>
+
+namespace velto::shell {
+
+std::vector<VisibleNavGroup> visibleNavGroups(const state::NavLeafVisible &visible,
+                                              const std::vector<state::NavGroup> &groups)
+{
+    std::vector<VisibleNavGroup> result;
+    for (const auto &group : groups) {
+        VisibleNavGroup kept{&group, {}};
+        for (const auto &entry : group.entries) {
+            if (const auto *leaf = std::get_if<state::NavLeaf>(&entry)) {
+                if (visible(*leaf))
+                    kept.entries.push_back(&entry);
+            } else {
+                const auto &parent = std::get<state::NavParent>(entry);
+                if (std::any_of(parent.children.begin(), parent.children.end(), visible))
+                    kept.entries.push_back(&entry);
+            }
+        }
+        if (!kept.entries.empty())
+            result.push_back(std::move(kept));
+    }
+    return result;
+}
+
+const std::vector<QString> &navTargets()
+{
+    static const std::vector<QString> targets = [] {
+        std::vector<QString> paths;
+        for (const auto &leaf : state::navLeaves())
+            paths.push_back(leaf.path);
+        return paths;
+    }();
+    return targets;
+}
+
+namespace {
+
+bool pathUnder(const QString &current, const QString &base)
+{
+    return current == base || current.startsWith(base + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool navActive(const QString &entryPath, const QString &currentPath)
+{
+    const QString current = state::normalizePath(currentPath);
+    if (entryPath == QLatin1String("/"))
+        return current == QLatin1String("/");
+    if (!pathUnder(current, entryPath))
+        return false;
+    for (const auto &target : navTargets()) {
+        if (target.size() > entryPath.size() && pathUnder(current, target))
+            return false;
+    }
+    return true;
+}
+
+std::vector<QString> entryPaths(const state::NavEntry &entry)
+{
+    if (const auto *leaf = std::get_if<state::NavLeaf>(&entry))
+        return {leaf->path};
+    const auto &parent = std::get<state::NavParent>(entry);
+    std::vector<QString> paths{parent.path};
+    for (const auto &child : parent.children)
+        paths.push_back(child.path);
+    return paths;
+}
+
+bool entryContains(const state::NavEntry &entry, const QString &currentPath)
+{
+    const auto paths = entryPaths(entry);
+    return std::any_of(paths.begin(), paths.end(),
+                       [&currentPath](const QString &p) { return pathUnder(currentPath, p); });
+}
+
+std::vector<BottomShortcut> bottomShortcuts(const state::NavLeafVisible &visible)
+{
+    std::vector<BottomShortcut> shortcuts;
+    shortcuts.push_back({QStringLiteral("home"), QStringLiteral("/"), QStringLiteral("shell.home"),
+                         QStringLiteral("Home"), QStringLiteral("house"),
+                         [](const QString &path) { return state::normalizePath(path) == QLatin1String("/"); }});
+    const auto leaves = state::navLeaves();
+    const auto orders = std::find_if(leaves.begin(), leaves.end(),
+                                     [](const state::NavLeaf &leaf) { return leaf.path == QLatin1String("/orders"); });
+    if (orders != leaves.end() && visible(*orders)) {
+        shortcuts.push_back({QStringLiteral("orders"), QStringLiteral("/orders"), orders->labelKey, orders->label,
+                             orders->glyph,
+                             [](const QString &path) { return navActive(QStringLiteral("/orders"), path); }});
+    }
+    const auto &groups = state::navGroups();
+    const auto reports = std::find_if(groups.begin(), groups.end(), [](const state::NavGroup &group) {
+        return group.labelKey == QLatin1String("nav.reports");
+    });
+    if (reports == groups.end())
+        return shortcuts;
+    const auto groupLeaves = state::navLeaves({*reports});
+    const auto first = std::find_if(groupLeaves.begin(), groupLeaves.end(), visible);
+    if (first == groupLeaves.end())
+        return shortcuts;
+    std::vector<QString> paths;
+    for (const auto &leaf : groupLeaves)
+        paths.push_back(leaf.path);
+    shortcuts.push_back({QStringLiteral("reports"), first->path, reports->labelKey, reports->label,
+                         QStringLiteral("bar-chart-3"), [paths](const QString &path) {
+                             return std::any_of(paths.begin(), paths.end(),
+                                                [&path](const QString &p) { return navActive(p, path); });
+                         }});
+    return shortcuts;
+}
+
+std::optional<std::size_t> activeShortcut(const std::vector<BottomShortcut> &shortcuts, const QString &path)
+{
+    for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+        if (shortcuts[i].isActive(path))
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool isPaletteBoundary(char32_t character)
+{
+    return character == U' ' || character == U'-' || character == U'.' || character == U'/' || character == U'_';
+}
+
+double paletteScore(const QString &label, const QString &query)
+{
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty())
+        return 1;
+    const QString l = label.toLower();
+    if (const auto i = l.indexOf(q); i >= 0) {
+        const double tail = 1.0 / double(i + 1);
+        if (i == 0)
+            return 3 + tail;
+        const QChar before = l.at(i - 1);
+        // A low surrogate before the match belongs to a character that is never a boundary.
+        return (isPaletteBoundary(before.unicode()) ? 3 : 2) + tail;
+    }
+    const auto labelPoints = l.toUcs4();
+    const auto queryPoints = q.toUcs4();
+    qsizetype from = 0;
+    qsizetype previous = -1;
+    int gaps = 0;
+    bool first = true;
+    for (const char32_t c : queryPoints) {
+        if (c == U' ')
+            continue;
+        qsizetype found = -1;
+        for (qsizetype j = from; j < labelPoints.size(); ++j) {
+            if (labelPoints[j] == c) {
+                found = j;
+                break;
+            }
+        }
+        if (found < 0)
+            return 0;
+        if (!first && found != previous + 1)
+            ++gaps;
+        first = false;
+        previous = found;
+        from = found + 1;
+    }
+    return 1.0 / double(gaps + 1);
+}
+
+std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &groups, const state::Translator &t,
+                                        const state::NavLeafVisible &visible, const QString &query)
+{
+    const bool ranked = !query.trimmed().isEmpty();
+    struct Scored
+    {
+        PaletteGroup group;
+        double best = 0;
+    };
+    std::vector<Scored> built;
+    for (const auto &visibleGroup : groups) {
+        std::vector<const state::NavLeaf *> leaves;
+        for (const auto *entry : visibleGroup.entries) {
+            if (const auto *leaf = std::get_if<state::NavLeaf>(entry)) {
+                if (visible(*leaf))
+                    leaves.push_back(leaf);
+            } else {
+                for (const auto &child : std::get<state::NavParent>(*entry).children) {
+                    if (visible(child))
+                        leaves.push_back(&child);
+                }
+            }
+        }
+        std::vector<std::pair<PaletteItem, double>> items;
+        for (const auto *leaf : leaves) {
+            PaletteItem item{leaf->path, tx(t, leaf->labelKey, leaf->label), leaf->glyph};
+            const double score = paletteScore(item.label + QLatin1Char(' ') + item.path, query);
+            if (score > 0)
+                items.emplace_back(std::move(item), score);
+        }
+        if (items.empty())
+            continue;
+        if (ranked)
+            std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        Scored scored;
+        scored.group.title = tx(t, visibleGroup.group->labelKey, visibleGroup.group->label);
+        for (auto &[item, score] : items) {
+            scored.best = std::max(scored.best, score);
+            scored.group.items.push_back(std::move(item));
+        }
+        built.push_back(std::move(scored));
+    }
+    if (ranked)
+        std::stable_sort(built.begin(), built.end(), [](const Scored &a, const Scored &b) { return a.best > b.best; });
+    std::vector<PaletteGroup> result;
+    for (auto &scored : built)
+        result.push_back(std::move(scored.group));
+    return result;
+}
+
+} // namespace velto::shell

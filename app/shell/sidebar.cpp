@@ -1,0 +1,397 @@
+#include "shell/sidebar.h"
+
+#include "shell/brand.h"
+#include "shell/nav_model.h"
+#include "shell/router.h"
+#include "shell/services.h"
+
+#include "state/i18n/providers.h"
+#include "state/modules/state.h"
+
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto::shell {
+
+namespace d = velto::design;
+
+// ---- Row --------------------------------------------------------------------------------------
+
+NavRow::NavRow(QString glyph, QString label, bool rail, QWidget *parent)
+    : kit::DashPressable(parent), m_glyph(std::move(glyph)), m_label(std::move(label)), m_rail(rail)
+{
+    setSemanticLabel(m_label);
+    setFixedHeight(44);
+    if (rail)
+        setHint(m_label);
+}
+
+void NavRow::setActive(bool active)
+{
+    m_active = active;
+    setSelected(active);
+    update();
+}
+
+QSize NavRow::sizeHint() const
+{
+    return QSize(m_rail ? 40 : 200, 44);
+}
+
+void NavRow::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto &colors = d::VeltoColors::of(this);
+    const QRectF box = rect.adjusted(0, 1, 0, -1);
+    if (m_active || state.highlighted()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_active ? colors.sidebarActive : d::withAlpha(colors.sidebarText, 0.06));
+        painter.drawRoundedRect(box, 8, 8);
+    }
+    if (state.focused) {
+        painter.setPen(QPen(colors.sidebarMuted, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QColor glyphColor = m_active ? colors.accent : m_muted ? colors.sidebarMuted : colors.sidebarText;
+    const double glyphX = m_rail ? box.center().x() - 8 : (rtl ? box.right() - 12 - 16 - m_indent : box.left() + 12 + m_indent);
+    const QRectF glyphRect(glyphX, box.center().y() - 8, 16, 16);
+    painter.save();
+    if (m_flip) {
+        painter.translate(glyphRect.center());
+        painter.rotate(180);
+        painter.translate(-glyphRect.center());
+    }
+    d::paintVeltoIcon(painter, glyphRect, m_glyph, glyphColor, Qt::transparent, rtl);
+    painter.restore();
+    if (m_rail)
+        return;
+    QFont font = d::DashType::body().withWeight(m_active ? 600 : 400).font();
+    painter.setFont(font);
+    painter.setPen(m_muted ? colors.sidebarMuted : colors.sidebarText);
+    const double chevron = m_chevron ? 24 : 0;
+    const QRectF text = rtl ? QRectF(box.left() + 12 + chevron, box.top(), glyphRect.left() - 8 - box.left() - 12 - chevron,
+                                     box.height())
+                            : QRectF(glyphRect.right() + 8, box.top(), box.right() - 12 - chevron - glyphRect.right() - 8,
+                                     box.height());
+    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                     QFontMetrics(font).elidedText(m_label, Qt::ElideRight, int(text.width())));
+    if (m_chevron) {
+        const QRectF c(rtl ? box.left() + 12 : box.right() - 28, box.center().y() - 8, 16, 16);
+        painter.save();
+        painter.translate(c.center());
+        // A quarter turn towards the reading direction when open.
+        painter.rotate(*m_chevron ? (rtl ? -90 : 90) : 0);
+        painter.translate(-c.center());
+        d::paintVeltoIcon(painter, c, rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"),
+                          colors.sidebarMuted, Qt::transparent, false);
+        painter.restore();
+    }
+}
+
+// ---- Sidebar ----------------------------------------------------------------------------------
+
+DashSidebar::DashSidebar(platform::ProviderContainer &container, QString path, bool collapsed, bool inDrawer,
+                         std::function<void()> onNavigate, QWidget *parent)
+    : QWidget(parent), m_watcher(this, container, [this] { rebuild(); }), m_path(std::move(path)),
+      m_collapsed(collapsed), m_inDrawer(inDrawer), m_onNavigate(std::move(onNavigate))
+{
+    setObjectName(QStringLiteral("DashSidebar"));
+    d::VeltoTheme::setThemeOverride(this, true);
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(8, 0, 8, 0);
+    m_outer->setSpacing(0);
+    rebuild();
+}
+
+int DashSidebar::preferredWidth() const
+{
+    return m_inDrawer ? 288 : railMode() ? 56 : 256;
+}
+
+void DashSidebar::setPath(const QString &path)
+{
+    if (path == m_path)
+        return;
+    m_path = path;
+    rebuild();
+}
+
+void DashSidebar::setCollapsed(bool collapsed)
+{
+    if (collapsed == m_collapsed)
+        return;
+    m_collapsed = collapsed;
+    rebuild();
+}
+
+void DashSidebar::go(const QString &path)
+{
+    if (m_onNavigate)
+        m_onNavigate();
+    m_watcher.container().read(dashRouterProvider)->go(path);
+}
+
+bool DashSidebar::parentOpen(const QString &labelKey, const QString &basePath)
+{
+    const auto found = m_parentOpen.find(labelKey);
+    if (found != m_parentOpen.end())
+        return found->second;
+    const bool open = m_path.startsWith(basePath);
+    m_parentOpen[labelKey] = open;
+    return open;
+}
+
+void DashSidebar::rebuild()
+{
+    auto &container = m_watcher.container();
+    const auto visible = m_watcher.watch(state::navLeafVisibleProvider);
+    const auto t = m_watcher.watch(state::tProvider);
+    const bool rail = railMode();
+    setFixedWidth(preferredWidth());
+    setAccessibleName(m_inDrawer ? tx(t, QStringLiteral("ui.sidebar.title"), QStringLiteral("Menu"))
+                                 : t(QStringLiteral("shell.navigation")));
+    if (m_inDrawer)
+        setAccessibleDescription(t(QStringLiteral("ui.sidebar.description")));
+
+    const int scrollValue = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    while (auto *item = m_outer->takeAt(0)) {
+        if (auto *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_activeRow = nullptr;
+    if (rail) {
+        m_outer->addSpacing(8);
+    } else {
+        auto *brand = new kit::DashPressable(this);
+        brand->setObjectName(QStringLiteral("sidebar-brand"));
+        brand->setSemanticLabel(tx(t, QStringLiteral("app.name"), QStringLiteral("Velto")));
+        brand->setFixedHeight(48);
+        auto *brandRow = new QHBoxLayout(brand);
+        brandRow->setContentsMargins(8, 0, 8, 0);
+        auto *mark = new ShellWordmark(container, 28, true, true, brand);
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        brandRow->addWidget(mark);
+        brandRow->addStretch(1);
+        brand->setOnTap([this] { go(QStringLiteral("/")); });
+        prefetchOnIntent(brand, QStringLiteral("/"));
+        m_outer->addWidget(brand);
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list = new QWidget(m_scroll);
+    m_list->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(m_list);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(2);
+    const auto &colors = d::VeltoColors::dark();
+
+    const auto addLeafRow = [&](const state::NavLeaf &leaf, bool rowRail, int indent) {
+        auto *row = new NavRow(leaf.glyph, tx(t, leaf.labelKey, leaf.label), rowRail, m_list);
+        row->setObjectName(QStringLiteral("nav-row:") + leaf.path);
+        row->setIndent(indent);
+        const bool active = navActive(leaf.path, m_path);
+        row->setActive(active);
+        if (active)
+            m_activeRow = row;
+        row->setOnTap([this, path = leaf.path] { go(path); });
+        prefetchOnIntent(row, leaf.path);
+        column->addWidget(row);
+    };
+
+    for (const auto &group : visibleNavGroups(visible)) {
+        const auto &entries = group.entries;
+        const bool longGroup = entries.size() > 4;
+        bool expanded = !longGroup || m_expandedGroups.contains(group.group->labelKey);
+        if (longGroup && !expanded) {
+            for (std::size_t i = 4; i < entries.size(); ++i) {
+                if (entryContains(*entries[i], m_path))
+                    expanded = true;
+            }
+        }
+        if (rail) {
+            column->addSpacing(4);
+        } else {
+            auto *heading = kit::styledLabel(tx(t, group.group->labelKey, group.group->label), d::DashType::smallMedium(),
+                                             colors.sidebarMuted, m_list);
+            heading->setObjectName(QStringLiteral("nav-heading:") + group.group->labelKey);
+            heading->setAccessibleDescription(QStringLiteral("heading"));
+            heading->setContentsMargins(12, 12, 12, 4);
+            column->addWidget(heading);
+        }
+        const std::size_t shown = expanded ? entries.size() : 4;
+        for (std::size_t i = 0; i < shown; ++i) {
+            const auto &entry = *entries[i];
+            if (const auto *leaf = std::get_if<state::NavLeaf>(&entry)) {
+                addLeafRow(*leaf, rail, 0);
+                continue;
+            }
+            const auto &parent = std::get<state::NavParent>(entry);
+            const bool open = parentOpen(parent.labelKey, parent.path);
+            auto *row = new NavRow(parent.glyph, tx(t, parent.labelKey, parent.label), rail, m_list);
+            row->setObjectName(QStringLiteral("nav-parent:") + parent.labelKey);
+            row->setActive(m_path.startsWith(parent.path));
+            row->setExpanded(open);
+            if (!rail)
+                row->setChevron(open);
+            prefetchOnIntent(row, parent.path);
+            row->setOnTap([this, key = parent.labelKey, rail] {
+                if (rail) {
+                    m_parentOpen[key] = true;
+                    (void) m_watcher.container().notifier(sidebarCollapsedProvider).set(false);
+                    // The frame passes the new state in; a sidebar on its own follows at once.
+                    setCollapsed(false);
+                } else {
+                    m_parentOpen[key] = !m_parentOpen[key];
+                    QTimer::singleShot(0, this, [this] { rebuild(); });
+                }
+            });
+            column->addWidget(row);
+            if (open && !rail) {
+                for (const auto &child : parent.children) {
+                    if (visible(child))
+                        addLeafRow(child, false, 16);
+                }
+            }
+        }
+        if (longGroup) {
+            const QString key = group.group->labelKey;
+            QString label;
+            if (expanded) {
+                label = tx(t, QStringLiteral("nav.showLess"), QStringLiteral("Show less"));
+            } else {
+                state::TranslateOptions options;
+                options.count = double(entries.size() - 4);
+                options.args["count"] = std::int64_t(entries.size() - 4);
+                options.defaultValue = QStringLiteral("{{count}} more");
+                label = t(QStringLiteral("nav.showMoreCount"), options);
+            }
+            auto *toggle = new NavRow(QStringLiteral("chevron-down"), label, rail, m_list);
+            toggle->setObjectName(QStringLiteral("nav-toggle:") + key);
+            toggle->setMuted(true);
+            toggle->setFlip(expanded);
+            if (rail)
+                toggle->setHint(expanded ? tx(t, QStringLiteral("nav.showLess"), QStringLiteral("Show less"))
+                                         : tx(t, QStringLiteral("nav.showMore"), QStringLiteral("Show more")));
+            toggle->setOnTap([this, key] {
+                if (m_expandedGroups.contains(key))
+                    m_expandedGroups.erase(key);
+                else
+                    m_expandedGroups.insert(key);
+                QTimer::singleShot(0, this, [this] { rebuild(); });
+            });
+            column->addWidget(toggle);
+        }
+    }
+    column->addStretch(1);
+    m_scroll->setWidget(m_list);
+    m_outer->addWidget(m_scroll, 1);
+    m_scroll->verticalScrollBar()->setValue(scrollValue);
+    if (m_inDrawer) {
+        auto *foot = new QWidget(this);
+        foot->setObjectName(QStringLiteral("drawer-foot"));
+        auto *footColumn = new QVBoxLayout(foot);
+        auto *copyright = kit::styledLabel(copyrightLine(container), d::DashType::small(), colors.sidebarMuted, foot);
+        copyright->setAlignment(Qt::AlignCenter);
+        footColumn->addWidget(copyright);
+        const auto brand = m_watcher.watch(publicBrandProvider);
+        if (const auto *value = brand.value(); value && *value && (*value)->customBranding) {
+            auto *credit = new PoweredByVelto(container, colors.sidebarMuted, foot);
+            credit->setHoverColor(colors.sidebarText);
+            footColumn->addWidget(credit, 0, Qt::AlignHCenter);
+        }
+        footColumn->addWidget(new DashLegalLinks(container, true, colors.sidebarMuted, foot));
+        m_outer->addWidget(foot);
+    }
+    reveal();
+}
+
+void DashSidebar::reveal()
+{
+    if (m_revealed == m_path)
+        return;
+    QPointer<DashSidebar> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_activeRow)
+            return;
+        self->m_revealed = self->m_path;
+        // Into view at the end of the area, then at its start.
+        self->m_scroll->ensureWidgetVisible(self->m_activeRow, 0, 0);
+        self->m_scroll->ensureWidgetVisible(self->m_activeRow, 0, 0);
+    });
+}
+
+NavRow *DashSidebar::rowFor(const QString &path) const
+{
+    return m_list ? m_list->findChild<NavRow *>(QStringLiteral("nav-row:") + path) : nullptr;
+}
+
+NavRow *DashSidebar::toggleFor(const QString &groupKey) const
+{
+    return m_list ? m_list->findChild<NavRow *>(QStringLiteral("nav-toggle:") + groupKey) : nullptr;
+}
+
+NavRow *DashSidebar::parentRow(const QString &labelKey) const
+{
+    return m_list ? m_list->findChild<NavRow *>(QStringLiteral("nav-parent:") + labelKey) : nullptr;
+}
+
+std::vector<NavRow *> DashSidebar::rows() const
+{
+    std::vector<NavRow *> result;
+    if (!m_list)
+        return result;
+    for (auto *row : m_list->findChildren<NavRow *>())
+        result.push_back(row);
+    return result;
+}
+
+void DashSidebar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const auto &colors = d::VeltoColors::dark();
+    painter.fillRect(rect(), colors.sidebar);
+    if (!m_inDrawer) {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        painter.fillRect(QRect(rtl ? 0 : width() - 1, 0, 1, height()), d::withAlpha(colors.sidebarText, 0.08));
+    }
+}
+
+SidebarEdge::SidebarEdge(platform::ProviderContainer &container, QWidget *parent) : kit::DashPressable(parent)
+{
+    setObjectName(QStringLiteral("sidebar-edge"));
+    setFocusPolicy(Qt::NoFocus);
+    const auto t = container.read(state::tProvider);
+    const QString label = tx(t, QStringLiteral("ui.sidebar.toggle"), QStringLiteral("Toggle sidebar"));
+    setSemanticLabel(label);
+    setHint(label);
+    setOnTap([&container] { (void) container.notifier(sidebarCollapsedProvider).toggle(); });
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SidebarEdge::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+{
+    if (!state.highlighted())
+        return;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    painter.fillRect(QRectF(rtl ? rect.right() - 2 : rect.left(), rect.top(), 2, rect.height()),
+                     d::VeltoColors::of(this).accent);
+}
+
+} // namespace velto::shell

@@ -1,0 +1,104 @@
+// The sidebar: the navigation groups the user may see, the active entry marked and scrolled into
+// view, long groups folded after four entries, parents that open and close, an icon rail when
+// collapsed and the drawer's content on phones; and the edge handle that toggles the collapse.
+#pragma once
+
+#include "kit/foundation/press.h"
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace velto::shell {
+
+// One row of the sidebar.
+class NavRow : public kit::DashPressable
+{
+public:
+    NavRow(QString glyph, QString label, bool rail, QWidget *parent = nullptr);
+    void setActive(bool active);
+    void setMuted(bool muted) { m_muted = muted; }
+    void setFlip(bool flip) { m_flip = flip; }
+    void setChevron(std::optional<bool> open) { m_chevron = open; }
+    void setIndent(int indent) { m_indent = indent; }
+    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] const QString &label() const { return m_label; }
+    [[nodiscard]] bool flipped() const { return m_flip; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+
+private:
+    QString m_glyph;
+    QString m_label;
+    bool m_rail;
+    bool m_active = false;
+    bool m_muted = false;
+    bool m_flip = false;
+    int m_indent = 0;
+    std::optional<bool> m_chevron;
+};
+
+class DashSidebar : public QWidget
+{
+public:
+    DashSidebar(platform::ProviderContainer &container, QString path, bool collapsed, bool inDrawer,
+                std::function<void()> onNavigate = {}, QWidget *parent = nullptr);
+
+    void setPath(const QString &path);
+    void setCollapsed(bool collapsed);
+    [[nodiscard]] bool isCollapsed() const { return m_collapsed; }
+    [[nodiscard]] bool railMode() const { return m_collapsed && !m_inDrawer; }
+    [[nodiscard]] int preferredWidth() const;
+    // The row of a path, the toggle row of a group or the row of a parent (by label key).
+    [[nodiscard]] NavRow *rowFor(const QString &path) const;
+    [[nodiscard]] NavRow *toggleFor(const QString &groupKey) const;
+    [[nodiscard]] NavRow *parentRow(const QString &labelKey) const;
+    [[nodiscard]] std::vector<NavRow *> rows() const;
+    [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
+    // The path last brought into view.
+    [[nodiscard]] const std::optional<QString> &revealed() const { return m_revealed; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+    void go(const QString &path);
+    void reveal();
+    bool parentOpen(const QString &labelKey, const QString &basePath);
+
+    platform::widgets::ProviderWatcher m_watcher;
+    QString m_path;
+    bool m_collapsed;
+    bool m_inDrawer;
+    std::function<void()> m_onNavigate;
+    std::map<QString, bool> m_parentOpen;
+    std::set<QString> m_expandedGroups;
+    std::optional<QString> m_revealed;
+    QPointer<NavRow> m_activeRow;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_outer = nullptr;
+};
+
+// The 8 px strip over the sidebar's end edge that toggles the collapse.
+class SidebarEdge : public kit::DashPressable
+{
+public:
+    explicit SidebarEdge(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+};
+
+} // namespace velto::shell

@@ -1,0 +1,568 @@
+#include "shell/sign_in.h"
+
+#include "shell/brand.h"
+#include "shell/controls.h"
+#include "shell/page_fade.h"
+#include "shell/router.h"
+#include "shell/services.h"
+
+#include "state/authz/gates.h"
+#include "state/i18n/providers.h"
+#include "state/session/state.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
+#include "kit/toast.h"
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+
+namespace velto::shell {
+
+namespace d = velto::design;
+
+bool isValidEmail(const QString &text)
+{
+    // \z: "$" would also match before a final line break.
+    static const QRegularExpression pattern(QStringLiteral("\\A[^\\s@]+@[^\\s@]+\\.[^\\s@]+\\z"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern.match(text).hasMatch();
+}
+
+SignInLayout signInLayout(double windowWidth)
+{
+    SignInLayout layout;
+    layout.wide = windowWidth >= 1024;
+    if (!layout.wide)
+        return layout;
+    const bool large = windowWidth >= 1280;
+    layout.brandWidth = windowWidth * (large ? 0.55 : 0.50);
+    layout.brandMargin = large ? 64 : 48;
+    layout.headline = large ? 48 : 36;
+    return layout;
+}
+
+double orbitSide(double availableWidth, double availableHeight, double windowHeight)
+{
+    double side = std::min({availableWidth, windowHeight / 2, 448.0});
+    if (std::isfinite(availableHeight))
+        side = std::min(side, availableHeight);
+    return std::max(0.0, side);
+}
+
+// ---- Fade-up ----------------------------------------------------------------------------------
+
+PageFade *playFadeUp(QWidget *child)
+{
+    PageFade::Style style;
+    style.duration = std::chrono::milliseconds(160);
+    style.curve = d::DashMotion::cubic(0.25, 1.0, 0.5, 1.0);
+    style.rise = 6;
+    return PageFade::play(child, style);
+}
+
+// ---- Orbit ------------------------------------------------------------------------------------
+
+namespace {
+
+struct Body
+{
+    const char *id;
+    const char *label;
+    double radius; // % of the side
+    double angle;  // degrees
+    const char *icon;
+};
+constexpr Body kBodies[] = {{"till", "Till", 25, -70, "receipt"},
+                            {"kitchen", "Kitchen", 25, 110, "chef-hat"},
+                            {"dashboard", "Dashboard", 37, -160, "layout-dashboard"},
+                            {"ordering", "Ordering", 37, 20, "shopping-bag"},
+                            {"rewards", "Rewards", 48, -25, "gift"},
+                            {"sulvane", "Sulvane", 48, 155, nullptr}};
+
+class OrbitChip : public QWidget
+{
+public:
+    OrbitChip(const QString &label, const char *icon, QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const auto &colors = d::VeltoColors::dark();
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(kit::dashDirectionalMargins(8, 6, 12, 6, layoutDirection()));
+        row->setSpacing(6);
+        if (icon != nullptr) {
+            auto *glyph = new d::VeltoIcon(QString::fromLatin1(icon), 14, this);
+            glyph->setColor(colors.sidebarText);
+            row->addWidget(glyph);
+        } else {
+            row->addWidget(new VeltoSymbol(14, true, this));
+        }
+        row->addWidget(kit::styledLabel(label, d::DashType::small(), colors.sidebarText, this));
+        adjustSize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const auto &colors = d::VeltoColors::dark();
+        painter.setPen(QPen(colors.border, 1));
+        painter.setBrush(colors.sidebarRaised);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+};
+
+} // namespace
+
+BrandOrbit::BrandOrbit(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_watcher(this, container, [this] {
+          for (auto *chip : m_chips)
+              chip->deleteLater();
+          m_chips.clear();
+          const auto t = m_watcher.watch(state::tProvider);
+          for (const auto &body : kBodies) {
+              auto *chip = new OrbitChip(tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
+                                            QString::fromLatin1(body.label)),
+                                         body.icon, this);
+              chip->show();
+              m_chips.push_back(chip);
+          }
+          place();
+      }),
+      m_turn(new QVariantAnimation(this))
+{
+    // Decoration only.
+    setAccessibleName(QString());
+    setAccessibleDescription(QStringLiteral("hidden"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(1.0);
+    m_turn->setDuration(160000);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this] {
+        place();
+        update();
+    });
+    auto *center = new VeltoSymbol(64, true, this);
+    center->setObjectName(QStringLiteral("orbit-center"));
+    const auto t = container.read(state::tProvider);
+    for (const auto &body : kBodies) {
+        auto *chip = new OrbitChip(tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
+                                      QString::fromLatin1(body.label)),
+                                   body.icon, this);
+        m_chips.push_back(chip);
+    }
+    (void) m_watcher.watch(state::tProvider);
+}
+
+double BrandOrbit::side() const
+{
+    return orbitSide(width(), height(), window()->height());
+}
+
+void BrandOrbit::syncMotion()
+{
+    if (d::DashMotion::reduced()) {
+        if (m_turn->state() == QAbstractAnimation::Running)
+            m_turn->pause();
+    } else if (m_turn->state() == QAbstractAnimation::Paused) {
+        m_turn->resume();
+    } else if (m_turn->state() == QAbstractAnimation::Stopped) {
+        m_turn->start();
+    }
+}
+
+void BrandOrbit::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_painted)
+        syncMotion();
+    place();
+}
+
+void BrandOrbit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void BrandOrbit::place()
+{
+    const double s = side();
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const double turn = m_turn->currentValue().toDouble() * 2 * std::numbers::pi;
+    for (std::size_t i = 0; i < m_chips.size() && i < std::size(kBodies); ++i) {
+        const auto &body = kBodies[i];
+        const double theta = body.angle * std::numbers::pi / 180 + turn;
+        const double r = s * body.radius / 100;
+        const QPointF at = c + QPointF(r * std::cos(theta), r * std::sin(theta));
+        QWidget *chip = m_chips[i];
+        chip->move(int(at.x() - chip->width() / 2.0), int(at.y() - chip->height() / 2.0));
+    }
+    if (auto *center = findChild<QWidget *>(QStringLiteral("orbit-center")))
+        center->move(int(c.x() - 32), int(c.y() - 32));
+}
+
+void BrandOrbit::paintEvent(QPaintEvent *)
+{
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                syncMotion();
+        });
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = this->side();
+    const double s = side / 200;
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const auto &colors = d::VeltoColors::dark();
+    painter.translate(c);
+    painter.rotate(m_turn->currentValue().toDouble() * 360);
+    painter.setPen(QPen(d::withAlpha(colors.sidebarText, 0.10), std::max(1.0, 0.5 * s)));
+    painter.setBrush(Qt::NoBrush);
+    for (const double radius : {50.0, 74.0, 96.0})
+        painter.drawEllipse(QPointF(0, 0), radius * s, radius * s);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.accent);
+    // On the outer ring at the top before the turn.
+    painter.drawEllipse(QPointF(0, 4 * s - side / 2), 2.2 * s, 2.2 * s);
+}
+
+// ---- Page -------------------------------------------------------------------------------------
+
+namespace {
+
+QLabel *errorLabel(QWidget *parent)
+{
+    auto *label = kit::styledLabel(QString(), d::DashType::small(), d::VeltoColors::of(parent).errorText(), parent);
+    label->setObjectName(QStringLiteral("field-error"));
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+DashSignInPage::DashSignInPage(platform::ProviderContainer &container, const platform::widgets::RouteState &state,
+                               QWidget *parent)
+    : QWidget(parent), m_watcher(this, container, [this] { applyTexts(); }), m_state(state)
+{
+    setObjectName(QStringLiteral("DashSignInPage"));
+    build();
+    applyTexts();
+}
+
+void DashSignInPage::build()
+{
+    auto &container = m_watcher.container();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // Brand panel.
+    m_brand = new QWidget(this);
+    m_brand->setObjectName(QStringLiteral("signin-brand"));
+    d::VeltoTheme::setThemeOverride(m_brand, true);
+    m_brand->setAutoFillBackground(true);
+    QPalette brandPalette = m_brand->palette();
+    brandPalette.setColor(QPalette::Window, d::VeltoColors::dark().sidebar);
+    m_brand->setPalette(brandPalette);
+    auto *brandColumn = new QVBoxLayout(m_brand);
+    auto *identity = new QHBoxLayout;
+    identity->setSpacing(12);
+    auto *tile = new QWidget(m_brand);
+    tile->setFixedSize(44, 44);
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(8, 8, 8, 8);
+    tileLayout->addWidget(new VeltoSymbol(28, true, tile));
+    identity->addWidget(tile);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    const auto &dark = d::VeltoColors::dark();
+    names->addWidget(kit::styledLabel(QString(), d::DashType::bodyStrong(), dark.sidebarText, m_brand));
+    names->addWidget(kit::styledLabel(QString(), d::DashType::small(), dark.sidebarMuted, m_brand));
+    identity->addLayout(names);
+    identity->addStretch(1);
+    brandColumn->addLayout(identity);
+    brandColumn->addStretch(1);
+    m_brandHeadline = kit::styledLabel(QString(), d::VeltoType::display(), dark.sidebarText, m_brand);
+    m_brandHeadline->setObjectName(QStringLiteral("brand-headline"));
+    m_brandHeadline->setWordWrap(true);
+    m_brandHeadline->setMaximumWidth(448);
+    brandColumn->addWidget(m_brandHeadline);
+    brandColumn->addSpacing(16);
+    auto *brandSubtitle = kit::styledLabel(QString(), d::DashType::body(), dark.sidebarMuted, m_brand);
+    brandSubtitle->setObjectName(QStringLiteral("brand-subtitle"));
+    brandSubtitle->setMaximumWidth(448);
+    brandSubtitle->setWordWrap(true);
+    brandColumn->addWidget(brandSubtitle);
+    brandColumn->addSpacing(32);
+    brandColumn->addWidget(new BrandOrbit(container, m_brand), 6);
+    brandColumn->addSpacing(32);
+    auto *brandCopyright = kit::styledLabel(QString(), d::DashType::small(), dark.sidebarMuted, m_brand);
+    brandCopyright->setObjectName(QStringLiteral("brand-copyright"));
+    brandColumn->addWidget(brandCopyright);
+    row->addWidget(m_brand);
+
+    // Form panel.
+    m_formPanel = new QWidget(this);
+    m_formPanel->setObjectName(QStringLiteral("signin-form"));
+    auto *formStack = new QVBoxLayout(m_formPanel);
+    formStack->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(m_formPanel);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scrolled = new QWidget(scroll);
+    auto *centre = new QHBoxLayout(scrolled);
+    centre->setContentsMargins(16, 40, 16, 40);
+    m_column = new QWidget(scrolled);
+    m_column->setMaximumWidth(384);
+    m_column->setObjectName(QStringLiteral("signin-column"));
+    auto *column = new QVBoxLayout(m_column);
+    column->setSpacing(12);
+    column->addWidget(new ShellWordmark(container, 36, false, std::nullopt, m_column), 0, Qt::AlignHCenter);
+    m_heading = kit::styledLabel(QString(), d::DashType::pageTitle(), d::VeltoColors::of(this).text, m_column);
+    m_heading->setObjectName(QStringLiteral("signin-heading"));
+    m_heading->setAccessibleDescription(QStringLiteral("heading"));
+    column->addWidget(m_heading);
+    m_subtitle = kit::styledLabel(QString(), d::DashType::body(), d::VeltoColors::of(this).textMuted, m_column);
+    m_subtitle->setWordWrap(true);
+    column->addWidget(m_subtitle);
+
+    m_email = new kit::DashTextInput(QString(), m_column);
+    m_email->setObjectName(QStringLiteral("signin-email"));
+    m_email->setOnChanged([this](const QString &text) { m_emailText = text; });
+    m_email->setOnSubmitted([this](const QString &) { submit(); });
+    column->addWidget(m_email);
+    m_emailError = errorLabel(m_column);
+    column->addWidget(m_emailError);
+
+    m_password = new kit::DashTextInput(QString(), m_column);
+    m_password->setObjectName(QStringLiteral("signin-password"));
+    m_password->setPlaceholder(QString(8, QChar(0x2022)));
+    m_password->setObscure(true);
+    m_password->setOnChanged([this](const QString &text) { m_passwordText = text; });
+    m_password->setOnSubmitted([this](const QString &) { submit(); });
+    auto *eye = new kit::DashIconButton(QStringLiteral("eye"), QString(), m_column);
+    eye->setObjectName(QStringLiteral("signin-eye"));
+    eye->setVariant(kit::DashButtonVariant::Ghost);
+    eye->setAction([this, eye] {
+        m_passwordShown = !m_passwordShown;
+        m_password->setObscure(!m_passwordShown);
+        eye->setIcon(m_passwordShown ? QStringLiteral("eye-off") : QStringLiteral("eye"));
+        applyTexts();
+    });
+    m_password->setTrailing(eye);
+    column->addWidget(m_password);
+    m_passwordError = errorLabel(m_column);
+    column->addWidget(m_passwordError);
+
+    m_submit = new kit::DashButton(QString(), m_column);
+    m_submit->setObjectName(QStringLiteral("signin-submit"));
+    m_submit->setVariant(kit::DashButtonVariant::Primary);
+    m_submit->setIcon(QStringLiteral("log-in"));
+    m_submit->setExpand(true);
+    m_submit->setAction([this] { submit(); });
+    column->addWidget(m_submit);
+
+    auto *noAccount = kit::styledLabel(QString(), d::DashType::small(), d::VeltoColors::of(this).textMuted, m_column);
+    noAccount->setObjectName(QStringLiteral("signin-no-account"));
+    noAccount->setAlignment(Qt::AlignCenter);
+    column->addWidget(noAccount);
+    auto *signUp = new kit::DashButton(QString(), m_column);
+    signUp->setObjectName(QStringLiteral("signin-sign-up"));
+    signUp->setVariant(kit::DashButtonVariant::Ghost);
+    signUp->setIcon(QStringLiteral("arrow-up-right"));
+    signUp->setAction([&container] { openLink(container, container.read(shellLinksProvider).signup); });
+    column->addWidget(signUp, 0, Qt::AlignHCenter);
+    m_narrowCopyright = kit::styledLabel(QString(), d::DashType::small(), d::VeltoColors::of(this).textMuted, m_column);
+    m_narrowCopyright->setObjectName(QStringLiteral("signin-copyright"));
+    m_narrowCopyright->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_narrowCopyright);
+    column->addWidget(new DashLegalLinks(container, true, std::nullopt, m_column));
+    centre->addWidget(m_column);
+    scroll->setWidget(scrolled);
+    formStack->addWidget(scroll);
+
+    // Appearance and language in the top-end corner.
+    auto *corner = new QWidget(this);
+    corner->setObjectName(QStringLiteral("signin-corner"));
+    auto *cornerRow = new QHBoxLayout(corner);
+    cornerRow->setContentsMargins(0, 0, 0, 0);
+    cornerRow->addWidget(new ThemeMenu(container, d::VeltoColors::of(this).textMuted, corner));
+    cornerRow->addWidget(new LanguageToggle(container, d::VeltoColors::of(this).textMuted, corner));
+    corner->adjustSize();
+    row->addWidget(m_formPanel, 1);
+}
+
+void DashSignInPage::applyTexts()
+{
+    auto &container = m_watcher.container();
+    const auto t = m_watcher.watch(state::tProvider);
+    (void) m_watcher.watch(copyrightYearProvider);
+    const auto text = [&t](const char *key, const char *fallback) {
+        return tx(t, QString::fromLatin1(key), QString::fromLatin1(fallback));
+    };
+    m_heading->setText(text("auth.welcome", "Welcome back"));
+    m_subtitle->setText(text("auth.signInSubtitle", "Sign in to your account to continue"));
+    m_email->setLabel(text("auth.email", "Email address"));
+    m_email->setPlaceholder(t(QStringLiteral("auth.emailPlaceholder")));
+    m_password->setLabel(text("auth.password", "Password"));
+    if (auto *eye = findChild<kit::DashIconButton *>(QStringLiteral("signin-eye")))
+        eye->setSemanticLabel(m_passwordShown ? text("auth.hidePassword", "Hide password")
+                                              : text("auth.showPassword", "Show password"));
+    m_submit->setLabel(text("auth.signIn", "Sign in"));
+    if (auto *label = findChild<QLabel *>(QStringLiteral("signin-no-account")))
+        label->setText(text("signup.noAccount", "No account?"));
+    if (auto *button = findChild<kit::DashButton *>(QStringLiteral("signin-sign-up")))
+        button->setLabel(text("signup.signUpFree", "Sign up free"));
+    const QString copyright = copyrightLine(container);
+    m_narrowCopyright->setText(copyright);
+    if (auto *label = m_brand->findChild<QLabel *>(QStringLiteral("brand-copyright")))
+        label->setText(copyright);
+    m_brandHeadline->setText(text("auth.welcome", "Welcome back"));
+    if (auto *label = m_brand->findChild<QLabel *>(QStringLiteral("brand-subtitle")))
+        label->setText(text("auth.signInSubtitle", "Sign in to your account to continue"));
+    const auto labels = m_brand->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    if (labels.size() >= 2) {
+        labels[0]->setText(text("app.name", "Velto"));
+        labels[1]->setText(text("app.tagline", "Coffee Shop Management"));
+    }
+    setLayoutDirection(t.textDirection());
+    relayout();
+}
+
+void DashSignInPage::relayout()
+{
+    const double windowWidth = window() != nullptr ? window()->width() : width();
+    m_layout = signInLayout(windowWidth);
+    m_brand->setVisible(m_layout.wide);
+    if (m_layout.wide) {
+        m_brand->setFixedWidth(int(std::lround(m_layout.brandWidth)));
+        m_brand->layout()->setContentsMargins(m_layout.brandMargin, m_layout.brandMargin, m_layout.brandMargin,
+                                              m_layout.brandMargin);
+        QFont font = d::VeltoType::display().withSize(m_layout.headline).withHeight(1.15).font();
+        m_brandHeadline->setFont(font);
+    }
+    m_narrowCopyright->setVisible(!m_layout.wide);
+    const Qt::Alignment align = m_layout.wide ? Qt::AlignLeading : Qt::AlignHCenter;
+    m_heading->setAlignment(align);
+    m_subtitle->setAlignment(align);
+    if (auto *corner = findChild<QWidget *>(QStringLiteral("signin-corner"))) {
+        // The form panel holds the end side of the page: its top-end corner is the page's.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const int x = rtl ? 16 : width() - 16 - corner->width();
+        corner->move(x, 16);
+        corner->raise();
+    }
+}
+
+void DashSignInPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void DashSignInPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
+    if (!m_entered) {
+        m_entered = true;
+        playFadeUp(m_column);
+    }
+}
+
+void DashSignInPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), d::VeltoColors::of(this).canvas);
+    if (m_layout.wide) {
+        const auto &dark = d::VeltoColors::dark();
+        const int edge = layoutDirection() == Qt::RightToLeft ? width() - m_brand->width() : m_brand->width() - 1;
+        painter.fillRect(QRect(edge, 0, 1, height()), dark.border);
+    }
+}
+
+bool DashSignInPage::validate()
+{
+    const auto t = m_watcher.container().read(state::tProvider);
+    const QString required = tx(t, QStringLiteral("common.requiredField"), QStringLiteral("This field is required"));
+    QString emailProblem;
+    if (m_emailText.isEmpty())
+        emailProblem = required;
+    else if (!isValidEmail(m_emailText))
+        emailProblem = tx(t, QStringLiteral("auth.errors.invalidEmail"), QStringLiteral("Enter a valid email"));
+    const QString passwordProblem = m_passwordText.isEmpty() ? required : QString();
+    m_emailError->setText(emailProblem);
+    m_emailError->setVisible(!emailProblem.isEmpty());
+    m_email->setInvalid(!emailProblem.isEmpty());
+    m_passwordError->setText(passwordProblem);
+    m_passwordError->setVisible(!passwordProblem.isEmpty());
+    m_password->setInvalid(!passwordProblem.isEmpty());
+    return emailProblem.isEmpty() && passwordProblem.isEmpty();
+}
+
+void DashSignInPage::submit()
+{
+    if (m_busy || !validate())
+        return;
+    const auto returnPath = safeReturnPath(m_state.location.queryValue(QStringLiteral("redirect")));
+    m_busy = true;
+    m_submit->setLoading(true);
+    run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText, m_passwordText, returnPath);
+}
+
+QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self, platform::ProviderContainer *container,
+                                      QString email, QString password, std::optional<QString> returnPath)
+{
+    std::exception_ptr failure;
+    try {
+        auto &session = container->notifier(state::sessionProvider);
+        (void) co_await session.signIn(std::move(email), std::move(password));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        // The busy state stays: the page is left.
+        container->read(dashRouterProvider)->go(returnPath.value_or(QStringLiteral("/")));
+        co_return;
+    }
+    self->m_busy = false;
+    self->m_submit->setLoading(false);
+    const auto t = container->read(state::tProvider);
+    QString message;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const api::ApiException &error) {
+        message = error.status() == 401
+                      ? tx(t, QStringLiteral("auth.errors.invalid"), QStringLiteral("Invalid credentials"))
+                      : state::errorMessage(failure, t);
+    } catch (...) {
+        message = state::errorMessage(failure, t);
+    }
+    kit::DashToast::error(self, message);
+}
+
+} // namespace velto::shell

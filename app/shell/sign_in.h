@@ -1,0 +1,118 @@
+// The sign-in page at "/login": the form (e-mail and password, checked on submit), the brand
+// panel with its orbit of the product's modules on wide windows, and the entrance animation.
+#pragma once
+
+#include "platform/widgets/providers.h"
+#include "platform/widgets/router.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+class QVariantAnimation;
+
+namespace velto::kit {
+class DashButton;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::shell {
+
+// Exactly one "@", no white space, something before it, and a dot after it with text on both sides.
+[[nodiscard]] bool isValidEmail(const QString &text);
+
+struct SignInLayout
+{
+    bool wide = false;         // the brand panel shows
+    double brandWidth = 0;     // its width
+    int brandMargin = 48;      // its inner margins
+    double headline = 36;      // its headline size
+};
+[[nodiscard]] SignInLayout signInLayout(double windowWidth);
+
+// The orbit's square side for the space it gets.
+[[nodiscard]] double orbitSide(double availableWidth, double availableHeight, double windowHeight);
+
+// The form's entrance: fades in while it rises from 6 px below, 160 ms; none under reduced motion.
+class PageFade;
+PageFade *playFadeUp(QWidget *child);
+
+class BrandOrbit : public QWidget
+{
+public:
+    explicit BrandOrbit(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    [[nodiscard]] QVariantAnimation *turn() const { return m_turn; }
+    // Call when the reduced-motion switch changes: stops or resumes the turn.
+    void syncMotion();
+    [[nodiscard]] double side() const;
+
+protected:
+    // The turn starts once the first frame is on screen.
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+    platform::widgets::ProviderWatcher m_watcher;
+    QVariantAnimation *m_turn;
+    std::vector<QWidget *> m_chips;
+    bool m_painted = false;
+};
+
+class DashSignInPage : public QWidget
+{
+public:
+    DashSignInPage(platform::ProviderContainer &container, const platform::widgets::RouteState &state,
+                   QWidget *parent = nullptr);
+
+    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] const SignInLayout &layoutNow() const { return m_layout; }
+    [[nodiscard]] QWidget *brandPanel() const { return m_brand; }
+    [[nodiscard]] QWidget *formPanel() const { return m_formPanel; }
+    [[nodiscard]] kit::DashTextInput *emailField() const { return m_email; }
+    [[nodiscard]] kit::DashTextInput *passwordField() const { return m_password; }
+    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
+    [[nodiscard]] QLabel *emailError() const { return m_emailError; }
+    [[nodiscard]] QLabel *passwordError() const { return m_passwordError; }
+    void submit();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void build();
+    void applyTexts();
+    void relayout();
+    bool validate();
+    static QCoro::Task<void> run(QPointer<DashSignInPage> self, platform::ProviderContainer *container, QString email,
+                                 QString password, std::optional<QString> returnPath);
+
+    platform::widgets::ProviderWatcher m_watcher;
+    platform::widgets::RouteState m_state;
+    SignInLayout m_layout;
+    QWidget *m_brand = nullptr;
+    QWidget *m_formPanel = nullptr;
+    QWidget *m_column = nullptr;
+    kit::DashTextInput *m_email = nullptr;
+    kit::DashTextInput *m_password = nullptr;
+    kit::DashButton *m_submit = nullptr;
+    QLabel *m_emailError = nullptr;
+    QLabel *m_passwordError = nullptr;
+    QLabel *m_heading = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QLabel *m_narrowCopyright = nullptr;
+    QLabel *m_brandHeadline = nullptr;
+    QWidget *m_brandInner = nullptr;
+    QString m_emailText;
+    QString m_passwordText;
+    bool m_passwordShown = false;
+    bool m_busy = false;
+    bool m_entered = false;
+};
+
+} // namespace velto::shell

@@ -1,0 +1,41 @@
+// Loading the app's texts at start: the core tables, the shell's built-in table and the string
+// files of every feature area, laid over one another in that order.
+#pragma once
+
+#include "state/i18n/strings.h"
+#include "shell/area.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto::shell {
+
+// Reads an asset by its bundle path ("packages/…/en.json"); none when it cannot be read.
+using AssetReader = std::function<std::optional<QByteArray>(const QString &path)>;
+// The app's resources (":/" + path).
+[[nodiscard]] std::optional<QByteArray> readBundledAsset(const QString &path);
+
+// The texts built into the shell, both languages.
+[[nodiscard]] const state::StringTables &builtInShellStrings();
+
+// Every area's string files, in the areas' order (an area without a list gets its own pair).
+[[nodiscard]] std::vector<QString> areaSupplementAssets(const std::vector<DashArea> &areas);
+
+// The language of a string file: "tills/en.json" → "en", "branch_setup.ar.json" → "ar".
+[[nodiscard]] QString supplementLanguage(const QString &path);
+
+// Builds the app's strings. Throws std::runtime_error when a core table is missing at both paths
+// or a file is not valid JSON; a missing supplement is skipped with a debug line.
+[[nodiscard]] std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashArea> &areas,
+                                                                    const AssetReader &read);
+[[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>> loadDashStrings(
+    std::shared_ptr<const std::vector<DashArea>> areas);
+
+} // namespace velto::shell

@@ -1,0 +1,126 @@
+#include "shell/nav_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velto::shell;
+namespace state = velto::state;
+
+namespace {
+
+TEST(PaletteScoreTest, ScoringTable)
+{
+    struct Row
+    {
+        const char *label;
+        const char *query;
+        double expected;
+    };
+    const Row rows[] = {
+        {"Orders", "", 1},
+        {"Orders", "   ", 1},
+        {"Orders", "ord", 4},
+        {"Orders", "ORD", 4},         // case does not matter
+        {"Orders", "ors", 0.5},       // one gap
+        {"Orders", "odr", 1.0 / 3},   // two gaps
+        {"Orders", "x", 0},
+        {"Orders", "o r", 1},         // spaces in the query are skipped in the subsequence walk
+        {"Tax orders", "ord", 3.2},   // a later word start
+        {"Recorder", "ord", 2.25},    // inside a word
+        {"Menu /menu/items", "items", 3 + 1.0 / 12}, // after "/"
+        {"Stock-counts", "counts", 3 + 1.0 / 7},     // after "-"
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.label) + " / " + row.query);
+        EXPECT_NEAR(paletteScore(QString::fromUtf8(row.label), QString::fromUtf8(row.query)), row.expected, 1e-9);
+    }
+}
+
+TEST(NavActiveTest, TheMostSpecificTargetWins)
+{
+    struct Row
+    {
+        const char *entry;
+        const char *current;
+        bool active;
+    };
+    const Row rows[] = {
+        {"/", "/", true},
+        {"/", "/orders", false},
+        {"/orders", "/orders", true},
+        {"/orders", "/orders/o-1", true},
+        {"/orders", "/ordersx", false},
+        {"/menu", "/menu/items", false},      // "/menu/items" is a leaf of its own
+        {"/menu/items", "/menu/items/", true}, // the current path is normalised
+        {"/menu/items", "/menu/items/5", true},
+        {"/menu", "/menu/items/5", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.entry) + " at " + row.current);
+        EXPECT_EQ(navActive(QString::fromLatin1(row.entry), QString::fromLatin1(row.current)), row.active);
+    }
+}
+
+TEST(VisibleNavGroupsTest, GroupWhoseOnlyParentHasNoVisibleChildIsLeftOut)
+{
+    std::vector<state::NavGroup> groups;
+    state::NavParent parent{"nav.menu", "Menu", "x", "/menu", {state::NavLeaf{"nav.items", "Items", "x", "/menu/items", std::nullopt, std::nullopt}}};
+    groups.push_back({"nav.catalog", "Catalog", {parent}});
+    groups.push_back({"nav.sell", "Sell", {state::NavLeaf{"nav.orders", "Orders", "x", "/orders", std::nullopt, std::nullopt}}});
+    const auto shown = visibleNavGroups([](const state::NavLeaf &leaf) { return leaf.path == "/orders"; }, groups);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].group->labelKey, QStringLiteral("nav.sell"));
+}
+
+TEST(BottomShortcutsTest, OrdersNeedTheirLeafAndReportsTakeTheFirstVisibleReport)
+{
+    const auto all = bottomShortcuts([](const state::NavLeaf &) { return true; });
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].id, QStringLiteral("home"));
+    EXPECT_EQ(all[1].id, QStringLiteral("orders"));
+    EXPECT_EQ(all[2].id, QStringLiteral("reports"));
+    EXPECT_EQ(all[2].path, QStringLiteral("/reports/operations"));
+    EXPECT_EQ(all[2].glyph, QStringLiteral("bar-chart-3"));
+    // Active for any report page, also one the user cannot see.
+    EXPECT_TRUE(all[2].isActive(QStringLiteral("/reports/legal")));
+    EXPECT_EQ(activeShortcut(all, QStringLiteral("/orders/o-1")), std::optional<std::size_t>(1));
+    EXPECT_EQ(activeShortcut(all, QStringLiteral("/settings/qr")), std::nullopt);
+
+    // Before the modules load every module leaf is hidden, and with it the orders shortcut.
+    const auto noModules = bottomShortcuts([](const state::NavLeaf &leaf) { return !leaf.module.has_value(); });
+    ASSERT_EQ(noModules.size(), 2u);
+    EXPECT_EQ(noModules[1].id, QStringLiteral("reports"));
+    EXPECT_EQ(noModules[1].path, QStringLiteral("/reports/legal"));
+}
+
+TEST(PaletteGroupsTest, RanksOnlyWithAQueryAndFindsPaths)
+{
+    const auto strings = std::make_shared<const state::Strings>(state::StringTables{{"en", {}}});
+    const state::Translator t(strings, QStringLiteral("en"));
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto groups = visibleNavGroups(all);
+    const auto listed = paletteGroups(groups, t, all, QStringLiteral("  "));
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed[0].title, QStringLiteral("Overview"));
+    EXPECT_EQ(listed[0].items[0].path, QStringLiteral("/"));
+    std::size_t count = 0;
+    for (const auto &group : listed)
+        count += group.items.size();
+    EXPECT_EQ(count, state::navLeaves().size());
+
+    // "staff-pool" is only in the path of "Staff drinks".
+    const auto byPath = paletteGroups(groups, t, all, QStringLiteral("staff-pool"));
+    ASSERT_FALSE(byPath.empty());
+    EXPECT_EQ(byPath[0].items[0].path, QStringLiteral("/reports/staff-pool"));
+
+    // Groups reorder by their best score: "till" matches Tills in Sell and in Reports equally, and a
+    // word start in Reports' "Tills" keeps the table order among equals.
+    const auto tills = paletteGroups(groups, t, all, QStringLiteral("tills"));
+    ASSERT_GE(tills.size(), 2u);
+    EXPECT_EQ(tills[0].title, QStringLiteral("Sell"));
+    EXPECT_EQ(tills[0].items[0].path, QStringLiteral("/tills"));
+    EXPECT_TRUE(paletteGroups(groups, t, all, QStringLiteral("zzzz")).empty());
+}
+
+} // namespace

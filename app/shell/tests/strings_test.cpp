@@ -1,0 +1,122 @@
+#include "shell/strings.h"
+#include "platform/testing/program_folder.h"
+
+#include "state/i18n/key_audit.h"
+#include "state/routes/navigation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace velto::shell;
+namespace state = velto::state;
+
+namespace {
+
+// Every text key the shell's code looks up: literal keys passed to the translator.
+std::set<QString> keysUsedInCode()
+{
+    std::set<QString> keys;
+    static const QRegularExpression call(
+        QStringLiteral("(?:tx\\(t, |t\\(|text\\()QStringLiteral\\(\"([a-zA-Z]+(?:\\.[a-zA-Z0-9_]+)+)\"\\)"));
+    static const QRegularExpression latin(QStringLiteral("text\\(\"([a-zA-Z]+(?:\\.[a-zA-Z0-9_]+)+)\","));
+    const QDir dir(velto::platform::testing::besideProgram(QStringLiteral(VELTO_SHELL_SOURCE_DIR)));
+    for (const auto &name : dir.entryList({QStringLiteral("*.cpp")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString source = QString::fromUtf8(file.readAll());
+        for (const auto *pattern : {&call, &latin}) {
+            for (auto it = pattern->globalMatch(source); it.hasNext();)
+                keys.insert(it.next().captured(1));
+        }
+    }
+    for (const char *body : {"till", "kitchen", "dashboard", "ordering", "rewards", "sulvane"})
+        keys.insert(QStringLiteral("auth.orbit.") + QString::fromLatin1(body));
+    for (const char *theme : {"light", "dark", "system"})
+        keys.insert(QStringLiteral("theme.") + QString::fromLatin1(theme));
+    for (const auto &group : state::navGroups()) {
+        keys.insert(group.labelKey);
+        for (const auto &entry : group.entries) {
+            if (const auto *leaf = std::get_if<state::NavLeaf>(&entry)) {
+                keys.insert(leaf->labelKey);
+            } else {
+                const auto &parent = std::get<state::NavParent>(entry);
+                keys.insert(parent.labelKey);
+                for (const auto &child : parent.children)
+                    keys.insert(child.labelKey);
+            }
+        }
+    }
+    return keys;
+}
+
+TEST(ShellStringsTest, EveryKeyInCodeExistsInBothLanguagesWithTheSamePlaceholders)
+{
+    const auto strings = buildDashStrings({}, readBundledAsset);
+    const auto keys = keysUsedInCode();
+    // The scan must see the code: a handful of known keys prove it does.
+    for (const char *known : {"auth.welcome", "common.search", "notFound.title", "scope.allBranches"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(known))) << known;
+    // Plural keys live under their forms; the area tests run the same audit on their keys.
+    for (const auto &problem : core::auditTextKeys(*strings, keys))
+        ADD_FAILURE() << problem.toStdString();
+}
+
+TEST(ShellStringsTest, BuiltInTableWinsAndArabicPluralsUseTheirForms)
+{
+    std::map<QString, QByteArray> files{
+        {"packages/dashboard_core/assets/i18n/en.json", R"({"shell": {"home": "Start"}, "a": {"b": "core"}})"},
+        {"packages/dashboard_core/assets/i18n/ar.json", R"({"a": {"b": "جوهر"}})"},
+        {"packages/dashboard_sell/assets/i18n/tills/en.json", R"({"a": {"b": "area"}})"},
+    };
+    const AssetReader read = [&files](const QString &path) -> std::optional<QByteArray> {
+        const auto found = files.find(path);
+        return found == files.end() ? std::nullopt : std::optional<QByteArray>(found->second);
+    };
+    DashArea sell;
+    sell.id = QStringLiteral("sell");
+    sell.stringAssets = {"packages/dashboard_sell/assets/i18n/tills/en.json", "packages/dashboard_sell/assets/i18n/tills/ar.json"};
+    const auto strings = buildDashStrings({sell}, read);
+    EXPECT_EQ(strings->translate("en", "shell.home"), QStringLiteral("Home"));
+    EXPECT_EQ(strings->translate("en", "a.b"), QStringLiteral("area"));
+    EXPECT_EQ(strings->translate("ar", "a.b"), QStringLiteral("جوهر"));
+    state::TranslateOptions two;
+    two.count = 2;
+    two.args["count"] = 2;
+    EXPECT_EQ(strings->translate("ar", "nav.showMoreCount", two), QStringLiteral("عنصران آخران"));
+    EXPECT_EQ(strings->translate("en", "nav.showMoreCount", two), QStringLiteral("2 more"));
+}
+
+TEST(ShellStringsTest, AppLevelCoreDoesNotStandInForMissingAreaFiles)
+{
+    int appLevelReads = 0;
+    const AssetReader read = [&appLevelReads](const QString &path) -> std::optional<QByteArray> {
+        if (path.startsWith(QLatin1String("assets/i18n/"))) {
+            ++appLevelReads;
+            return QByteArray(R"({"x": "y"})");
+        }
+        return std::nullopt;
+    };
+    DashArea overview;
+    overview.id = QStringLiteral("overview");
+    const auto strings = buildDashStrings({overview}, read);
+    // Two core reads; the two missing area files are skipped, not replaced.
+    EXPECT_EQ(appLevelReads, 2);
+    EXPECT_EQ(strings->translate("en", "x"), QStringLiteral("y"));
+}
+
+TEST(ShellStringsTest, FailuresThatStopBoot)
+{
+    const AssetReader none = [](const QString &) { return std::nullopt; };
+    EXPECT_THROW((void) buildDashStrings({}, none), std::runtime_error);
+    const AssetReader broken = [](const QString &) { return std::optional<QByteArray>("{not json"); };
+    EXPECT_THROW((void) buildDashStrings({}, broken), std::runtime_error);
+    EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/tills/en.json")), QStringLiteral("en"));
+    EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/branch_setup.ar.json")), QStringLiteral("ar"));
+}
+
+} // namespace

@@ -1,0 +1,616 @@
+#include "shell/app.h"
+#include "shell/bars.h"
+#include "shell/controls.h"
+#include "shell/delivery_channels.h"
+#include "shell/frame.h"
+#include "shell/page_fade.h"
+#include "shell/palette.h"
+#include "shell/router.h"
+#include "shell/services.h"
+#include "shell/sidebar.h"
+#include "shell/sign_in.h"
+#include "test_support.h"
+
+#include "shell/area_providers.h"
+#include "state/scope/state.h"
+
+#include "kit/buttons.h"
+#include "kit/dates.h"
+#include "kit/fields.h"
+#include "kit/select.h"
+#include "kit/stats.h"
+#include "kit/toast.h"
+#include "platform/widgets/router_view.h"
+#include "design/tokens/motion.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+using namespace velto::shell;
+namespace state = velto::state;
+namespace platform = velto::platform;
+namespace kit = velto::kit;
+
+namespace {
+
+// Types into a field as a user would, replacing what it holds.
+void type(QLineEdit *field, const QString &text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+QKeyEvent keyDown(int key, Qt::KeyboardModifiers modifiers, const QString &text = {}, bool repeat = false,
+                  quint32 nativeKey = 0)
+{
+    return QKeyEvent(QEvent::KeyPress, key, modifiers, 0, nativeKey, 0, text, repeat);
+}
+
+TEST(ShortcutTest, KeyTests)
+{
+    struct Row
+    {
+        const char *name;
+        QKeyEvent event;
+        bool refresh;
+        bool sidebar;
+        bool palette;
+    };
+    const Row rows[] = {
+        {"Ctrl+R", keyDown(Qt::Key_R, Qt::ControlModifier), true, false, false},
+        {"Meta+R does nothing", keyDown(Qt::Key_R, Qt::MetaModifier), false, false, false},
+        {"Ctrl+B", keyDown(Qt::Key_B, Qt::ControlModifier), false, true, false},
+        {"Meta+B", keyDown(Qt::Key_B, Qt::MetaModifier), false, true, false},
+        {"Ctrl+Shift+K", keyDown(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier), false, false, true},
+        {"Meta+K", keyDown(Qt::Key_K, Qt::MetaModifier), false, false, true},
+        {"a held K repeats", keyDown(Qt::Key_K, Qt::ControlModifier, {}, true), false, false, false},
+        {"key up", QKeyEvent(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier), false, false, false},
+        {"K alone", keyDown(Qt::Key_K, Qt::NoModifier), false, false, false},
+        // Under an Arabic layout the keys give Arabic letters.
+        {"Ctrl+ق", keyDown(0x0642, Qt::ControlModifier, QStringLiteral("ق")), true, false, false},
+        {"Ctrl+لا", keyDown(0, Qt::ControlModifier, QStringLiteral("لا")), false, true, false},
+        {"Ctrl+ن", keyDown(0x0646, Qt::ControlModifier, QStringLiteral("ن")), false, false, true},
+        {"native key symbol", keyDown(0x0635, Qt::ControlModifier, {}, false, 'k'), false, false, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(isRefreshShortcut(row.event), row.refresh);
+        EXPECT_EQ(isSidebarShortcut(row.event), row.sidebar);
+        EXPECT_EQ(isPaletteShortcut(row.event), row.palette);
+    }
+}
+
+TEST(FooterRuleTest, Hysteresis)
+{
+    EXPECT_TRUE(footerShownAfter(true, 0, 48));
+    EXPECT_TRUE(footerShownAfter(true, 49, 48));
+    EXPECT_FALSE(footerShownAfter(true, 49.5, 48));
+    EXPECT_FALSE(footerShownAfter(false, 1, 48));
+    EXPECT_TRUE(footerShownAfter(false, 0.5, 48));
+}
+
+TEST(SignInRulesTest, EmailPattern)
+{
+    const std::pair<const char *, bool> rows[] = {
+        {"a@b.co", true},
+        {"a@b.c.", true},   // a trailing dot after such a part still passes
+        {"a@b", false},     // no dot after the @
+        {"@b.co", false},
+        {"a@@b.co", false},
+        {"a b@c.co", false},
+        {"a@b.co\n", false},
+        {"a@.co", false},
+        {"a@b.", false},
+        {" A@B.CO", false}, // neither trimmed nor lower-cased
+        {"A@B.CO", true},
+    };
+    for (const auto &[text, valid] : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(isValidEmail(QString::fromUtf8(text)), valid);
+    }
+}
+
+TEST(SignInRulesTest, BrandPanelBreakpoints)
+{
+    EXPECT_FALSE(signInLayout(1023).wide);
+    const auto at1024 = signInLayout(1024);
+    EXPECT_TRUE(at1024.wide);
+    EXPECT_DOUBLE_EQ(at1024.brandWidth, 512);
+    EXPECT_EQ(at1024.brandMargin, 48);
+    EXPECT_DOUBLE_EQ(at1024.headline, 36);
+    const auto at1280 = signInLayout(1280);
+    EXPECT_DOUBLE_EQ(at1280.brandWidth, 704);
+    EXPECT_EQ(at1280.brandMargin, 64);
+    EXPECT_DOUBLE_EQ(at1280.headline, 48);
+    EXPECT_DOUBLE_EQ(orbitSide(600, 500, 800), 400);
+    EXPECT_DOUBLE_EQ(orbitSide(600, 300, 1200), 300);
+    EXPECT_DOUBLE_EQ(orbitSide(900, 900, 1200), 448);
+}
+
+TEST(InitialsTest, FirstLetterOfFirstWord)
+{
+    EXPECT_EQ(initials(QStringLiteral("  sara  ahmed")), QStringLiteral("S"));
+    EXPECT_EQ(initials(QStringLiteral("   ")), QString());
+    EXPECT_EQ(initials(QString()), QString());
+    EXPECT_EQ(initials(QStringLiteral("عمر")), QStringLiteral("ع"));
+}
+
+class ShellWidgetTest : public ::testing::Test
+{
+protected:
+    test_support::ShellFixture fixture;
+    std::unique_ptr<QWidget> window;
+
+    void SetUp() override { velto::design::DashMotion::setReduced(true); }
+    void TearDown() override
+    {
+        window.reset();
+        if (isDashCommandPaletteOpen())
+            closeDashCommandPalette();
+        test_support::settle();
+        velto::design::DashMotion::setReduced(false);
+    }
+
+    QWidget *host(int width, Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        window = std::make_unique<QWidget>();
+        platform::widgets::setProviderContainer(window.get(), fixture.container.get());
+        window->setLayoutDirection(direction);
+        window->resize(width, 800);
+        return window.get();
+    }
+};
+
+TEST_F(ShellWidgetTest, SidebarFoldsLongGroups)
+{
+    // Sell has five leaves: four show and a toggle says one more.
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto *w = host(1280);
+    auto *sidebar = new DashSidebar(*fixture.container, QStringLiteral("/orders"), false, false, {}, w);
+    w->show();
+    test_support::settle();
+    EXPECT_NE(sidebar->rowFor(QStringLiteral("/tills")), nullptr);
+    EXPECT_EQ(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
+    auto *toggle = sidebar->toggleFor(QStringLiteral("nav.sell"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->label(), QStringLiteral("1 more"));
+    EXPECT_FALSE(toggle->flipped());
+    // A group of four (Overview has one) has no toggle.
+    EXPECT_EQ(sidebar->toggleFor(QStringLiteral("nav.overview")), nullptr);
+    toggle->activate();
+    test_support::settle();
+    EXPECT_NE(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
+    EXPECT_EQ(sidebar->toggleFor(QStringLiteral("nav.sell"))->label(), QStringLiteral("Show less"));
+    EXPECT_TRUE(sidebar->rowFor(QStringLiteral("/orders"))->active());
+    EXPECT_EQ(sidebar->width(), 256);
+}
+
+TEST_F(ShellWidgetTest, PageInAFoldedTailShowsTheWholeGroupAndRailParentExpands)
+{
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto *w = host(1280);
+    auto *sidebar = new DashSidebar(*fixture.container, QStringLiteral("/customers/c1"), false, false, {}, w);
+    w->show();
+    test_support::settle();
+    EXPECT_NE(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
+    EXPECT_TRUE(sidebar->rowFor(QStringLiteral("/customers"))->active());
+
+    sidebar->setCollapsed(true);
+    test_support::settle();
+    EXPECT_TRUE(sidebar->railMode());
+    EXPECT_EQ(sidebar->width(), 56);
+    auto *menu = sidebar->parentRow(QStringLiteral("nav.menu"));
+    ASSERT_NE(menu, nullptr);
+    menu->activate();
+    test_support::settle();
+    EXPECT_FALSE(sidebar->isCollapsed());
+    EXPECT_EQ(fixture.preferences->values.count(QStringLiteral("velto.sidebar.collapsed")), 0u);
+    EXPECT_NE(sidebar->rowFor(QStringLiteral("/menu/items")), nullptr);
+}
+
+TEST_F(ShellWidgetTest, CollapsedPreferenceIsStoredAsTrueOrRemoved)
+{
+    fixture.preferences->values[QStringLiteral("velto.sidebar.collapsed")] = QStringLiteral("yes");
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto &notifier = fixture.container->notifier(sidebarCollapsedProvider);
+    EXPECT_FALSE(fixture.container->read(sidebarCollapsedProvider));
+    velto::state::testing::runTask(notifier.toggle());
+    EXPECT_EQ(fixture.preferences->values.at(QStringLiteral("velto.sidebar.collapsed")), QStringLiteral("true"));
+    velto::state::testing::runTask(notifier.toggle());
+    EXPECT_EQ(fixture.preferences->values.count(QStringLiteral("velto.sidebar.collapsed")), 0u);
+}
+
+class FrameTest : public ShellWidgetTest, public ::testing::WithParamInterface<Qt::LayoutDirection>
+{
+};
+
+TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
+{
+    const bool rtl = GetParam() == Qt::RightToLeft;
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")), rtl ? "ar" : "en");
+    platform::widgets::RouteState state;
+    state.location = platform::Location::parse(QStringLiteral("/orders"));
+    auto *w = host(760, GetParam());
+    auto *shell = new DashShell(*fixture.container, state, w);
+    shell->resize(w->size());
+    w->show();
+    test_support::settle();
+    EXPECT_FALSE(shell->isPhoneLayout());
+    ASSERT_NE(shell->sidebar(), nullptr);
+    ASSERT_NE(shell->header(), nullptr);
+    // The sidebar stands at the start edge, the edge handle at 256 from it.
+    const QPoint sidebarAt = shell->sidebar()->mapTo(w, QPoint(0, 0));
+    EXPECT_EQ(sidebarAt.x(), rtl ? 760 - 256 : 0);
+    EXPECT_EQ(shell->edgeHandle()->geometry().x(), rtl ? 760 - 256 - 8 : 256);
+
+    QKeyEvent ctrlB = keyDown(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(shell->handleKey(&ctrlB));
+    test_support::settle();
+    EXPECT_TRUE(fixture.container->read(sidebarCollapsedProvider));
+    EXPECT_EQ(shell->sidebar()->width(), 56);
+    EXPECT_EQ(shell->edgeHandle()->geometry().x(), rtl ? 760 - 56 - 8 : 56);
+    QKeyEvent metaB = keyDown(Qt::Key_B, Qt::MetaModifier);
+    EXPECT_TRUE(shell->handleKey(&metaB));
+    test_support::settle();
+    EXPECT_FALSE(fixture.container->read(sidebarCollapsedProvider));
+
+    QKeyEvent metaR = keyDown(Qt::Key_R, Qt::MetaModifier);
+    EXPECT_FALSE(shell->handleKey(&metaR));
+
+    // Ctrl+K twice opens and then closes the palette.
+    QKeyEvent ctrlK = keyDown(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(shell->handleKey(&ctrlK));
+    test_support::settle();
+    EXPECT_TRUE(isDashCommandPaletteOpen());
+    EXPECT_TRUE(shell->handleKey(&ctrlK));
+    test_support::settle();
+    EXPECT_FALSE(isDashCommandPaletteOpen());
+
+    w->resize(759, 800);
+    shell->resize(759, 800);
+    test_support::settle();
+    EXPECT_TRUE(shell->isPhoneLayout());
+    EXPECT_EQ(shell->sidebar(), nullptr);
+    ASSERT_NE(shell->phoneBar(), nullptr);
+    ASSERT_NE(shell->bottomBar(), nullptr);
+    EXPECT_EQ(shell->bottomBar()->mapTo(w, QPoint(0, 0)).y(), 800 - 56);
+    EXPECT_EQ(shell->footer(), nullptr);
+    EXPECT_TRUE(shell->handleKey(&ctrlB));
+    EXPECT_TRUE(shell->drawerOpen());
+    EXPECT_TRUE(shell->handleKey(&metaB));
+    EXPECT_FALSE(shell->drawerOpen());
+    // The Orders shortcut is highlighted on /orders, and "More" is not.
+    auto *bar = static_cast<DashBottomBar *>(shell->bottomBar());
+    const auto items = bar->items();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_FALSE(items[0]->active());
+    EXPECT_TRUE(items[1]->active());
+    EXPECT_FALSE(items[3]->active());
+    bar->setPath(QStringLiteral("/settings/qr"));
+    EXPECT_TRUE(bar->items()[3]->active());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, FrameTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));
+
+TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
+{
+    fixture.start(std::nullopt);
+    platform::widgets::RouteState state;
+    state.location = platform::Location::parse(QStringLiteral("/login?redirect=%2F%2Fevil"));
+    auto *w = host(1023);
+    auto *page = new DashSignInPage(*fixture.container, state, w);
+    page->resize(w->size());
+    w->show();
+    test_support::settle();
+    EXPECT_FALSE(page->brandPanel()->isVisible());
+    w->resize(1024, 800);
+    page->resize(1024, 800);
+    test_support::settle();
+    EXPECT_TRUE(page->brandPanel()->isVisible());
+    EXPECT_EQ(page->brandPanel()->width(), 512);
+    w->resize(1280, 800);
+    page->resize(1280, 800);
+    test_support::settle();
+    EXPECT_EQ(page->brandPanel()->width(), 704);
+    EXPECT_EQ(page->brandPanel()->layout()->contentsMargins().left(), 64);
+
+    page->submit();
+    EXPECT_FALSE(page->busy());
+    EXPECT_EQ(page->emailError()->text(), QStringLiteral("This field is required"));
+    EXPECT_FALSE(page->emailError()->isHidden());
+    type(page->emailField()->lineEdit(), QStringLiteral("owner@cafe"));
+    page->submit();
+    EXPECT_EQ(page->emailError()->text(), QStringLiteral("Enter a valid email"));
+    type(page->emailField()->lineEdit(), QStringLiteral("owner@cafe.eg"));
+    type(page->passwordField()->lineEdit(), QStringLiteral("secret"));
+    // A refused sign-in: the busy state ends, the texts stay.
+    fixture.gateway->nextSignIn.reset();
+    page->submit();
+    EXPECT_TRUE(page->busy());
+    page->submit(); // a second submit while busy does nothing
+    test_support::settle();
+    EXPECT_FALSE(page->busy());
+    EXPECT_EQ(page->emailField()->lineEdit()->text(), QStringLiteral("owner@cafe.eg"));
+    // A refusal reads as the app's own words, not the service's message.
+    auto *toasts = kit::DashToastLayer::of(page, false);
+    ASSERT_NE(toasts, nullptr);
+    ASSERT_FALSE(toasts->entries().empty());
+    EXPECT_EQ(toasts->entries().back()->title, QStringLiteral("Invalid credentials"));
+
+    // Signed in: the unsafe "redirect" is dropped for "/", and the page stays busy as it is left.
+    fixture.gateway->nextSignIn = velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1"));
+    page->submit();
+    test_support::settle();
+    EXPECT_TRUE(page->busy());
+    EXPECT_EQ(fixture.container->read(dashRouterProvider)->location().path(), QStringLiteral("/"));
+}
+
+TEST_F(ShellWidgetTest, OrbitStandsStillUnderReducedMotionAndResumes)
+{
+    fixture.start(std::nullopt);
+    auto *w = host(1280);
+    auto *orbit = new BrandOrbit(*fixture.container, w);
+    orbit->resize(448, 448);
+    w->show();
+    test_support::settle();
+    EXPECT_NE(orbit->turn()->state(), QAbstractAnimation::Running);
+    velto::design::DashMotion::setReduced(false);
+    orbit->syncMotion();
+    EXPECT_EQ(orbit->turn()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(orbit->turn()->duration(), 160000);
+    velto::design::DashMotion::setReduced(true);
+    orbit->syncMotion();
+    EXPECT_EQ(orbit->turn()->state(), QAbstractAnimation::Paused);
+}
+
+TEST_F(ShellWidgetTest, LanguageToggleShowsTheOtherLanguage)
+{
+    fixture.start(std::nullopt);
+    auto *w = host(800);
+    auto *toggle = new LanguageToggle(*fixture.container, std::nullopt, w);
+    EXPECT_EQ(toggle->shownText(), QStringLiteral("ع"));
+    toggle->activate();
+    test_support::settle();
+    EXPECT_EQ(fixture.container->read(state::localeProvider), QStringLiteral("ar"));
+    EXPECT_EQ(toggle->shownText(), QStringLiteral("EN"));
+}
+
+TEST_F(ShellWidgetTest, OrgPickerOnlyForPlatformStaffAndBranchPickerOptions)
+{
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto *w = host(1280);
+    auto *org = new DashOrgPicker(*fixture.container, false, w);
+    w->show();
+    test_support::settle();
+    EXPECT_EQ(org->select(), nullptr);
+    EXPECT_TRUE(org->isHidden());
+}
+
+TEST_F(ShellWidgetTest, PaletteListsFiltersAndMovesWithoutWrapping)
+{
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto *w = host(1280);
+    w->show();
+    ASSERT_NE(showDashCommandPalette(w), nullptr);
+    EXPECT_EQ(showDashCommandPalette(w), nullptr); // a second one is not shown
+    test_support::settle();
+    auto *palette = currentDashCommandPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->items().size(), state::navLeaves().size());
+    EXPECT_EQ(palette->activeIndex(), 0);
+    palette->move(-1);
+    EXPECT_EQ(palette->activeIndex(), 0);
+    palette->move(1);
+    EXPECT_EQ(palette->activeIndex(), 1);
+    palette->setQuery(QStringLiteral("tills"));
+    EXPECT_EQ(palette->activeIndex(), 0);
+    palette->move(1);
+    palette->move(1);
+    palette->move(1);
+    EXPECT_EQ(palette->activeIndex(), int(palette->items().size()) - 1);
+    palette->setQuery(QStringLiteral("zzzz"));
+    EXPECT_TRUE(palette->items().empty());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(palette->handleKey(&enter));
+    EXPECT_TRUE(isDashCommandPaletteOpen());
+    closeDashCommandPalette();
+    test_support::settle();
+    EXPECT_FALSE(isDashCommandPaletteOpen());
+}
+
+TEST_F(ShellWidgetTest, AppShowsTheSignInPageWhenSignedOut)
+{
+    fixture.start(std::nullopt);
+    DashApp app(*fixture.container);
+    app.resize(1280, 800);
+    app.show();
+    test_support::settle();
+    ASSERT_NE(app.routerView()->currentPage(), nullptr);
+    EXPECT_EQ(app.routerView()->currentPage()->objectName(), QStringLiteral("DashSignInPage"));
+    EXPECT_EQ(app.windowTitle(), QStringLiteral("Velto POS"));
+}
+
+TEST_F(ShellWidgetTest, ThemePreference)
+{
+    fixture.preferences->values[QStringLiteral("velto.theme")] = QStringLiteral("Dark");
+    fixture.start(std::nullopt);
+    EXPECT_EQ(fixture.container->read(themePrefProvider), ThemePref::System);
+    velto::state::testing::runTask(fixture.container->notifier(themePrefProvider).set(ThemePref::Dark));
+    EXPECT_EQ(fixture.preferences->values.at(QStringLiteral("velto.theme")), QStringLiteral("dark"));
+}
+
+TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
+{
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    DashArea area;
+    area.id = QStringLiteral("sell");
+    for (const char *path : {"/orders", "/tills"}) {
+        DashRoute route;
+        route.path = QString::fromLatin1(path);
+        route.builder = [](const DashRouteContext &) { return new QWidget; };
+        area.routes.push_back(route);
+    }
+    auto router = buildDashRouter(*fixture.container, {area}, QStringLiteral("/orders"));
+    velto::design::DashMotion::setReduced(false);
+    auto *w = host(1280);
+    auto *view = new platform::widgets::RouterView(router.get(), w);
+    view->resize(w->size());
+    w->show();
+    test_support::settle();
+    // The first screen shows with the window.
+    EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
+    EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
+
+    // Another page in the same frame fades in over 220 ms; the frame stays as it is.
+    router->go(QStringLiteral("/tills"));
+    test_support::settle(2);
+    PageFade *fade = PageFade::of(view->currentPage());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
+    EXPECT_EQ(fade->animation()->duration(), 220);
+    EXPECT_EQ(fade->animation()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(fade->geometry(), view->currentPage()->rect());
+    fade->animation()->pause();
+    fade->animation()->setCurrentTime(110);
+    EXPECT_NEAR(fade->opacity(), 0.5, 0.01);
+    fade->animation()->setCurrentTime(220);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
+
+    // The not-found page comes in its own frame, which fades as a whole.
+    router->go(QStringLiteral("/nowhere"));
+    test_support::settle(2);
+    auto *errorFrame = dynamic_cast<DashShell *>(view->currentTop());
+    ASSERT_NE(errorFrame, nullptr);
+    EXPECT_NE(PageFade::of(errorFrame), nullptr);
+
+    // Back into the area frame, which is new again: it fades with its page, not the page twice.
+    router->go(QStringLiteral("/tills"));
+    test_support::settle(2);
+    ASSERT_NE(view->currentTop(), view->currentPage());
+    EXPECT_NE(PageFade::of(view->currentTop()), nullptr);
+    EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
+
+    // Reduced motion: pages simply appear.
+    velto::design::DashMotion::setReduced(true);
+    router->go(QStringLiteral("/orders"));
+    test_support::settle(2);
+    EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
+    EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
+}
+
+TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
+{
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto *w = host(1280);
+    auto *period = new DashPeriodPicker(*fixture.container, false, w);
+    w->show();
+    test_support::settle();
+    const auto &presets = period->model().presets;
+    ASSERT_EQ(presets.size(), 5u);
+    EXPECT_EQ(period->model().selectedId, QStringLiteral("30d"));
+    EXPECT_EQ(period->shownText(), presets[3].label);
+
+    // Choosing a preset in the kit's panel sets it on the scope, and the trigger follows.
+    period->picker()->open();
+    test_support::settle();
+    kit::DashButton *sevenDays = nullptr;
+    for (auto *button : w->window()->findChildren<kit::DashButton *>())
+        if (button->label() == presets[2].label && button != period->picker()->trigger())
+            sevenDays = button;
+    ASSERT_NE(sevenDays, nullptr);
+    sevenDays->activate();
+    test_support::settle();
+    EXPECT_EQ(fixture.container->read(state::scopeProvider).preset, state::ScopePreset::Last7Days);
+    EXPECT_EQ(period->shownText(), presets[2].label);
+
+    period->choosePreset(QStringLiteral("not-a-preset"));
+    test_support::settle();
+    EXPECT_EQ(fixture.container->read(state::scopeProvider).preset, state::ScopePreset::Last7Days);
+
+    // Two days picked by hand make a custom period of those days.
+    const QDate today(period->model().today.year, period->model().today.month, period->model().today.day);
+    period->picker()->open();
+    test_support::settle();
+    period->picker()->pick(today.addDays(-3));
+    period->picker()->pick(today.addDays(-9));
+    period->picker()->apply();
+    test_support::settle();
+    EXPECT_EQ(fixture.container->read(state::scopeProvider).preset, state::ScopePreset::Custom);
+    const auto &model = period->model();
+    EXPECT_EQ(QDate(model.first.year, model.first.month, model.first.day), today.addDays(-9));
+    EXPECT_EQ(QDate(model.last.year, model.last.month, model.last.day), today.addDays(-3));
+}
+
+TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
+{
+    fixture.start(std::nullopt);
+    const auto t = fixture.container->read(state::tProvider);
+    const auto format = fixture.container->read(state::formatProvider);
+    state::DeliverySalesReport report;
+    report.totalRevenue = 10000;
+    for (const auto &[channel, revenue] : {std::pair{"in_mall", 10000}, std::pair{"outside", 0}, std::pair{"drone", 0}}) {
+        state::DeliveryChannelSales sales;
+        sales.channel = QString::fromLatin1(channel);
+        sales.revenue = revenue;
+        report.channels.push_back(sales);
+    }
+    auto *w = host(1280);
+    auto *block = new DashDeliveryChannels(state::deliveryChannelsView(report, false, format, t), format, w);
+    block->resize(1200, 600);
+    w->show();
+    test_support::settle();
+    ASSERT_NE(block->strip(), nullptr);
+    EXPECT_EQ(block->strip()->cards().size(), 4u);
+    EXPECT_EQ(block->strip()->cards().front()->objectName(), QStringLiteral("rev"));
+    ASSERT_EQ(block->cards().size(), 3u);
+    EXPECT_EQ(block->cardsPerRow(), 2);
+    // Three cards: two rows, the second card to the right of the first, the third under the first.
+    EXPECT_EQ(block->cards()[1]->y(), block->cards()[0]->y());
+    EXPECT_GT(block->cards()[1]->x(), block->cards()[0]->x());
+    EXPECT_GT(block->cards()[2]->y(), block->cards()[0]->y());
+    const auto bars = block->findChildren<kit::DashProgressBar *>(QStringLiteral("share-bar"));
+    ASSERT_EQ(bars.size(), 3);
+    // A channel without revenue still shows a sliver: 2 % of the strongest channel.
+    EXPECT_NEAR(bars[1]->fraction(), 0.02, 1e-9);
+    EXPECT_NEAR(bars[0]->fraction(), 1.0, 1e-9);
+
+    block->resize(600, 600);
+    test_support::settle();
+    EXPECT_EQ(block->cardsPerRow(), 1);
+    EXPECT_GT(block->cards()[1]->y(), block->cards()[0]->y());
+
+    // While loading: the strip's cards wait, and two placeholder cards stand for the channels.
+    auto *loading = new DashDeliveryChannels(state::deliveryChannelsView(std::nullopt, true, format, t), format, w);
+    EXPECT_EQ(loading->strip()->cards().size(), 4u);
+    EXPECT_EQ(loading->findChildren<QWidget *>(QStringLiteral("delivery-channel-placeholder")).size(), 2);
+    EXPECT_TRUE(loading->findChildren<kit::DashProgressBar *>().isEmpty());
+}
+
+TEST(CopyrightYearTest, CairoYearAndArabicDigits)
+{
+    using namespace std::chrono;
+    velto::state::testing::ScopedTzRules rules;
+    // 2025-12-31 22:30 UTC is already 2026 in Cairo (UTC+2).
+    const auto lateNight = sys_days(year(2025) / 12 / 31) + hours(22) + minutes(30);
+    EXPECT_EQ(copyrightYearText(system_clock::time_point(lateNight), QStringLiteral("en")), QStringLiteral("2026"));
+    EXPECT_EQ(copyrightYearText(system_clock::time_point(lateNight), QStringLiteral("ar")),
+              QStringLiteral("٢٠٢٦"));
+}
+
+TEST(SiteHrefTest, LanguagePathAndCampaign)
+{
+    const ShellLinks links;
+    EXPECT_EQ(veltoSiteHref(links, QStringLiteral("ar"), QStringLiteral("dashboard")).toString(),
+              QStringLiteral("https://velto.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=dashboard"));
+    EXPECT_EQ(veltoSiteHref(links, QStringLiteral("en"), QStringLiteral("shop_page")).path(), QStringLiteral("/en/"));
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "state/blocks/delivery_channels.h"
+
+#include "state/testing/tz_rules_port.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::state;
+
+namespace {
+
+class DeliveryChannelsTest : public ::testing::Test
+{
+protected:
+    velto::state::testing::ScopedTzRules rules;
+    DashFormat format{"en", "Africa/Cairo"};
+    Translator t{
+        std::make_shared<const Strings>(StringTables{
+            {"en", {{"delivery.inMall", "In mall"}, {"delivery.cancelled", "cancelled"}}}}),
+        "en"};
+};
+
+TEST_F(DeliveryChannelsTest, MissingOrEmptyReports)
+{
+    const auto missing = deliveryChannelsView(std::nullopt, false, format, t);
+    ASSERT_EQ(missing.figures.size(), 4u);
+    EXPECT_EQ(missing.figures[0].id, "rev");
+    EXPECT_EQ(missing.figures[0].value, 0);
+    EXPECT_TRUE(missing.cards.empty());
+    EXPECT_EQ(missing.placeholderCards, 0);
+    const auto loading = deliveryChannelsView(DeliverySalesReport{}, true, format, t);
+    EXPECT_EQ(loading.placeholderCards, 2);
+    EXPECT_TRUE(loading.figures[3].loading);
+}
+
+TEST_F(DeliveryChannelsTest, ChannelCards)
+{
+    DeliverySalesReport report;
+    report.totalRevenue = 10'000;
+    report.channels = {{0, 0, "in_mall", 0, 0, 0, 0}, {0, 2, "drone", 500, 0, 4, 10'000}};
+    const auto view = deliveryChannelsView(report, false, format, t);
+    ASSERT_EQ(view.cards.size(), 2u);
+    const auto &mall = view.cards[0];
+    EXPECT_EQ(mall.key, "delivery-channel-in_mall");
+    EXPECT_EQ(mall.label, "In mall");
+    EXPECT_EQ(mall.share, "0%");
+    EXPECT_EQ(mall.barValue, 200);
+    EXPECT_EQ(mall.barMaximum, 10'000);
+    EXPECT_FALSE(mall.cancelledPill.has_value());
+    const auto &drone = view.cards[1];
+    EXPECT_EQ(drone.label, "drone");
+    EXPECT_EQ(drone.icon, "store");
+    EXPECT_EQ(drone.share, "100%");
+    EXPECT_EQ(drone.revenue, "EGP 100.00");
+    EXPECT_EQ(drone.cancelledPill, ltr("2") + " cancelled");
+    EXPECT_EQ(deliveryCardsPerRow(640), 2);
+    EXPECT_EQ(deliveryCardsPerRow(639), 1);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The query cache: keeps registered queries alive for 300 s after the last page stopped watching
+// them, fetches every watched query again on a refresh-all, counts the reads in flight, and gives
+// the app's default retry rule.
+#pragma once
+
+#include "api/transport.h"
+#include "platform/clock.h"
+#include "platform/future.h"
+#include "platform/provider_async.h"
+#include "platform/provider_core.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace velto::state {
+
+using QueryHandle = std::shared_ptr<platform::KeepAliveLink>;
+
+// What a refresh-all ends with: its first failure, or none.
+struct RefetchOutcome
+{
+    std::exception_ptr failure;
+};
+
+inline constexpr std::chrono::seconds kQueryIdleRelease{300};
+
+class QueryCache : public std::enable_shared_from_this<QueryCache>
+{
+public:
+    // Registers a query's keep-alive handle and its computation reference.
+    void add(const QueryHandle &handle, platform::Ref ref);
+    // The query ended: forget its handle.
+    void remove(const QueryHandle &handle);
+    [[nodiscard]] bool holds(const QueryHandle &handle) const { return m_links.count(handle) > 0; }
+
+    // Marks the query unwatched and releases the ones unwatched for 300 s or more.
+    void idle(const QueryHandle &handle, const platform::Clock &clock);
+    void busy(const QueryHandle &handle);
+    [[nodiscard]] bool isIdle(const QueryHandle &handle) const
+    {
+        return m_idleSince.count(handle) > 0;
+    }
+    // Releases every registered query (sign-out).
+    void clear();
+    [[nodiscard]] std::size_t size() const { return m_links.size(); }
+
+    // The counted-reads transport over inner.
+    [[nodiscard]] std::shared_ptr<api::ApiTransport>
+    track(std::shared_ptr<api::ApiTransport> inner);
+    [[nodiscard]] int readsInFlight() const { return m_readsInFlight; }
+
+    // Fetches every watched query again and runs the page refresh actions; the first failure.
+    [[nodiscard]] QCoro::Task<RefetchOutcome> refetchActive(platform::ProviderContainer &container);
+    // Registers a page's refresh action; the returned function unregisters exactly that action.
+    [[nodiscard]] std::function<void()> addPageRefresh(std::function<QCoro::Task<>()> action);
+
+    // Set by the transport chain when an offline store exists.
+    std::function<void()> forgetRecent;
+
+private:
+    friend class CountedReadsTransport;
+    void readStarted();
+    void readFinished(const std::exception_ptr &failure);
+
+    std::set<QueryHandle> m_links;
+    std::map<QueryHandle, platform::Clock::TimePoint> m_idleSince;
+    std::map<QueryHandle, platform::Ref> m_refs;
+    int m_readsInFlight = 0;
+    std::optional<platform::Completer<>> m_quiet;
+    std::shared_ptr<std::vector<std::exception_ptr>> m_errors;
+    std::map<int, std::function<QCoro::Task<>()>> m_pageRefreshers;
+    int m_nextRefresher = 0;
+};
+
+// The app's default retry rule: no retry for 401, 403, 404 and 422; 429 after 2, 4 and 8 s;
+// anything else once after 1 s.
+[[nodiscard]] std::optional<std::chrono::milliseconds> webRetry(int retries,
+                                                                const std::exception_ptr &failure);
+
+// Starts queries before their page opens; a failed warm-up is dropped so the page loads anew.
+class DashPrefetcher
+{
+public:
+    explicit DashPrefetcher(platform::ProviderContainer &container)
+        : m_container(container)
+    {}
+
+    template<typename P> void warm(const P &provider)
+    {
+        auto subscription = std::make_shared<platform::ProviderSubscription>(m_container.listen(
+            provider, [](const typename P::State *, const typename P::State &) {}));
+        auto *container = &m_container;
+        platform::scheduleMicrotask([container, provider, subscription] {
+            platform::runDetached(settle(container, provider, subscription), "prefetch");
+        });
+    }
+
+    [[nodiscard]] platform::ProviderContainer &container() const { return m_container; }
+
+private:
+    template<typename P>
+    static QCoro::Task<void> settle(platform::ProviderContainer *container, P provider,
+                                    std::shared_ptr<platform::ProviderSubscription> subscription)
+    {
+        bool failed = false;
+        try {
+            (void)co_await platform::readFuture(*container, provider);
+        } catch (...) {
+            failed = true;
+        }
+        subscription->close();
+        if (failed)
+            container->invalidate(provider);
+    }
+
+    platform::ProviderContainer &m_container;
+};
+
+} // namespace velto::state

@@ -1,0 +1,134 @@
+// The export description a page builds for a spreadsheet or CSV export: sheets of typed columns
+// over the page's own rows, plus summary figures. Cell values are read lazily so a failing value
+// getter surfaces while exporting, not while the page builds the description.
+#pragma once
+
+#include "state/format/time_zones.h"
+
+#include <QList>
+#include <QString>
+
+#include <boost/json/value.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace velto::state {
+
+enum class ExcelColumnType {
+    Text,
+    Number,
+    Integer,
+    Money,
+    MoneyRaw,
+    Percent,
+    Date,
+    DateTime,
+    Bool
+};
+
+// A plain value of a cell as a page hands it over; monostate is "nothing".
+using ExportValue = std::variant<std::monostate, bool, std::int64_t, double, QString, Instant>;
+using ExportRow = QList<ExportValue>;
+
+template<typename T> struct ExcelColumn
+{
+    QString header;
+    std::function<ExportValue(const T &)> value;
+    std::optional<ExcelColumnType> type{};
+    std::optional<double> width{}; // 20 when absent
+    bool sum = false;              // the totals row sums this column
+};
+
+// What the exporter needs of a column once the row type is erased.
+struct ExcelColumnInfo
+{
+    QString header;
+    std::optional<ExcelColumnType> type{};
+    std::optional<double> width{};
+    bool sum = false;
+};
+
+struct ExcelStat
+{
+    QString label;
+    boost::json::value value; // a number or a text, written unchanged (money already in pounds)
+    QString format{};         // "money", "number", anything else: no number format
+};
+
+template<typename T> struct ExcelSheetData
+{
+    QString name;
+    QString title;
+    std::optional<QString> subtitle{};
+    QList<ExcelColumn<T>> columns{};
+    QList<T> rows{};
+    QList<ExcelStat> stats{};
+    bool totals = false;
+};
+
+class ExcelSheet
+{
+public:
+    template<typename T> ExcelSheet(ExcelSheetData<T> data);
+
+    [[nodiscard]] const QString &name() const { return m_name; }
+    [[nodiscard]] const QString &title() const { return m_title; }
+    [[nodiscard]] const std::optional<QString> &subtitle() const { return m_subtitle; }
+    [[nodiscard]] const QList<ExcelColumnInfo> &columns() const { return m_columns; }
+    [[nodiscard]] const QList<ExcelStat> &stats() const { return m_stats; }
+    [[nodiscard]] bool totals() const { return m_totals; }
+    [[nodiscard]] qsizetype rowCount() const { return m_rowCount; }
+    [[nodiscard]] QList<std::optional<ExcelColumnType>> columnTypes() const;
+    // Every column's value of every row, in column order; value getters may throw.
+    [[nodiscard]] QList<ExportRow> rawRows() const { return m_rawRows(); }
+
+private:
+    QString m_name;
+    QString m_title;
+    std::optional<QString> m_subtitle;
+    QList<ExcelColumnInfo> m_columns;
+    QList<ExcelStat> m_stats;
+    bool m_totals = false;
+    qsizetype m_rowCount = 0;
+    std::function<QList<ExportRow>()> m_rawRows;
+};
+
+struct ExcelConfig
+{
+    QString filePrefix;            // "Velto-Users"
+    std::optional<QString> meta{}; // one line added to every sheet's subtitle
+    std::optional<QString> logoUrl{};
+    QList<ExcelSheet> sheets{};
+};
+
+template<typename T>
+ExcelSheet::ExcelSheet(ExcelSheetData<T> data)
+    : m_name(std::move(data.name))
+    , m_title(std::move(data.title))
+    , m_subtitle(std::move(data.subtitle))
+    , m_stats(std::move(data.stats))
+    , m_totals(data.totals)
+    , m_rowCount(data.rows.size())
+{
+    for (const ExcelColumn<T> &column : data.columns)
+        m_columns.append({column.header, column.type, column.width, column.sum});
+    m_rawRows = [columns = std::make_shared<const QList<ExcelColumn<T>>>(std::move(data.columns)),
+                 rows = std::make_shared<const QList<T>>(std::move(data.rows))] {
+        QList<ExportRow> raw;
+        raw.reserve(rows->size());
+        for (const T &row : *rows) {
+            ExportRow cells;
+            cells.reserve(columns->size());
+            for (const ExcelColumn<T> &column : *columns)
+                cells.append(column.value ? column.value(row) : ExportValue{});
+            raw.append(std::move(cells));
+        }
+        return raw;
+    };
+}
+
+} // namespace velto::state

@@ -1,0 +1,278 @@
+#include "state/exports/exporter.h"
+
+#include "state/exports/values.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace velto::state {
+
+namespace {
+
+const QString kExportSubtitleSeparator = QStringLiteral(u"  ·  ");
+
+QString exportErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &exception) {
+        return QString::fromUtf8(exception.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+ExportFailed exportFailure(std::exception_ptr error)
+{
+    QString text = exportErrorText(error);
+    qDebug().noquote() << QStringLiteral("Export failed: ") + text + QLatin1Char('\n');
+    return ExportFailed{std::move(error), std::move(text)};
+}
+
+bool exportHasRows(const ExcelConfig &config)
+{
+    return std::any_of(config.sheets.cbegin(), config.sheets.cend(),
+                       [](const ExcelSheet &sheet) { return sheet.rowCount() > 0; });
+}
+
+TranslateOptions exportDefault(const QString &text)
+{
+    TranslateOptions options;
+    options.defaultValue = text;
+    return options;
+}
+
+} // namespace
+
+QString ExportNothing::message(const Translator &translator) const
+{
+    return translator(QStringLiteral("excel.nothingToExport"),
+                      exportDefault(QStringLiteral("Nothing to export")));
+}
+
+QString ExportDone::message(const Translator &translator) const
+{
+    TranslateOptions options = exportDefault(QStringLiteral("Exported {{count}} rows"));
+    options.count = double(rows);
+    return translator(QStringLiteral("excel.done"), options);
+}
+
+QString ExportFailed::message(const Translator &translator) const
+{
+    return translator(QStringLiteral("excel.failed"),
+                      exportDefault(QStringLiteral("Export failed")));
+}
+
+QString ExportOutcome::message(const Translator &translator) const
+{
+    return std::visit([&](const auto &outcome) { return outcome.message(translator); }, m_value);
+}
+
+DashExporter::DashExporter(std::shared_ptr<ExportGateway> exportGateway,
+                           std::shared_ptr<FileGateway> fileGateway, DashFormat format,
+                           Translator translator, Clock clock)
+    : m_exportGateway(std::move(exportGateway))
+    , m_fileGateway(std::move(fileGateway))
+    , m_format(std::move(format))
+    , m_translator(std::move(translator))
+    , m_clock(std::move(clock))
+{}
+
+Instant DashExporter::now() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now());
+}
+
+QString DashExporter::fileName(const ExcelConfig &config, const QString &extension) const
+{
+    return config.filePrefix + QLatin1Char('-') + isoString(now()).left(10) + QLatin1Char('.')
+           + extension;
+}
+
+WorkbookSpec DashExporter::workbookSpec(const ExcelConfig &config) const
+{
+    const Instant generatedAt = now();
+    WorkbookSpec spec;
+    spec.logoUrl = config.logoUrl;
+    for (const ExcelSheet &sheet : config.sheets)
+        spec.sheets.append(sheetSpec(sheet, config.meta, generatedAt));
+    return spec;
+}
+
+SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<QString> &meta,
+                                  Instant generatedAt) const
+{
+    SheetSpec spec;
+    spec.name = cleanSheetName(sheet.name());
+    spec.title = sheet.title();
+
+    const QString generated = m_translator(QStringLiteral("excel.generated"),
+                                           exportDefault(QStringLiteral("Generated")))
+                              + QStringLiteral(": ")
+                              + m_format.fmtDateTimeFull(DateValue{generatedAt});
+    QStringList subtitleParts;
+    for (const std::optional<QString> &part : {sheet.subtitle(), meta, std::optional(generated)}) {
+        if (part && !part->isEmpty())
+            subtitleParts.append(*part);
+    }
+    spec.subtitle = subtitleParts.join(kExportSubtitleSeparator);
+
+    const QList<ExcelColumnInfo> &columns = sheet.columns();
+    const int columnCount = int(columns.size());
+    for (const ExcelColumnInfo &column : columns)
+        spec.columns.append({column.header, column.width.value_or(20.0), excelNumFmt(column.type)});
+    for (int index = columnCount; index < 6; ++index)
+        spec.paddingWidths.append(18.0);
+
+    const QList<ExcelStat> &stats = sheet.stats();
+    if (!stats.isEmpty()) {
+        const int span = std::max(1, columnCount / int(stats.size()));
+        for (int index = 0; index < int(stats.size()); ++index) {
+            const ExcelStat &stat = stats[index];
+            const int from = span * index;
+            const int to = std::min(span * index + span - 1, columnCount - 1);
+            std::optional<QString> numFmt;
+            if (stat.format == QLatin1String("money"))
+                numFmt = excelNumFmt(ExcelColumnType::Money);
+            else if (stat.format == QLatin1String("number"))
+                numFmt = QStringLiteral("#,##0");
+            spec.stats.append(
+                {stat.label, stat.value, excelColumnLetters(from), excelColumnLetters(to), numFmt});
+        }
+    }
+
+    const std::string &zone = m_format.timezone();
+    for (const ExportRow &raw : sheet.rawRows()) {
+        boost::json::array cells;
+        cells.reserve(std::size_t(raw.size()));
+        for (qsizetype index = 0; index < raw.size(); ++index) {
+            const auto type = index < columns.size() ? columns[index].type : std::nullopt;
+            cells.push_back(excelCellValue(raw[index], type, zone));
+        }
+        spec.rows.push_back(std::move(cells));
+    }
+
+    if (sheet.totals() && sheet.rowCount() > 0) {
+        QList<ExcelTotalsCell> totals;
+        const QString lastDataRow = QString::number(sheet.rowCount() + kExcelFirstDataRow - 1);
+        for (int index = 0; index < columnCount; ++index) {
+            if (columns[index].sum) {
+                const QString letters = excelColumnLetters(index);
+                totals.append(ExcelFormula{QStringLiteral("SUM(") + letters
+                                           + QString::number(kExcelFirstDataRow) + QLatin1Char(':')
+                                           + letters + lastDataRow + QLatin1Char(')')});
+            } else if (index == 0) {
+                const QByteArray label = m_translator(QStringLiteral("excel.totals"),
+                                                      exportDefault(QStringLiteral("TOTALS")))
+                                             .toUtf8();
+                totals.append(boost::json::value(boost::json::string(
+                    std::string_view(label.constData(), std::size_t(label.size())))));
+            } else {
+                totals.append(boost::json::value(boost::json::string()));
+            }
+        }
+        spec.totalsRow = std::move(totals);
+    }
+    return spec;
+}
+
+QCoro::Task<ExportOutcome> DashExporter::exportToExcel(ExcelConfig config) const
+{
+    if (!exportHasRows(config))
+        co_return ExportNothing{};
+    // The exporter may be rebuilt while the dialog is open; the export runs on its own copy.
+    const DashExporter self = *this;
+    std::exception_ptr failure;
+    try {
+        const boost::json::object description = self.workbookSpec(config).toJson();
+        QByteArray bytes = co_await self.m_exportGateway->buildXlsx(description);
+        const QString name = self.fileName(config, QStringLiteral("xlsx"));
+        auto path = co_await self.m_fileGateway->saveBytes(std::move(bytes), name, kXlsxMimeType);
+        qsizetype rows = 0;
+        for (const ExcelSheet &sheet : config.sheets)
+            rows += sheet.rowCount();
+        co_return ExportDone{rows, std::move(path)};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return exportFailure(failure);
+}
+
+QCoro::Task<ExportOutcome> DashExporter::exportToCsv(ExcelConfig config) const
+{
+    if (!exportHasRows(config))
+        co_return ExportNothing{};
+    const DashExporter self = *this;
+    std::exception_ptr failure;
+    try {
+        const QString name = self.fileName(config, QStringLiteral("csv"));
+        auto path = co_await saveText(*self.m_fileGateway, self.csvText(config), name);
+        co_return ExportDone{config.sheets.first().rowCount(), std::move(path)};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return exportFailure(failure);
+}
+
+QString csvEscape(const QString &field)
+{
+    if (!field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char(','))
+        && !field.contains(QLatin1Char('\n')))
+        return field;
+    QString quoted = field;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+namespace {
+
+QString csvCell(const ExportValue &value, std::optional<ExcelColumnType> type)
+{
+    if (std::holds_alternative<std::monostate>(value))
+        return {};
+    switch (type.value_or(ExcelColumnType::Text)) {
+    case ExcelColumnType::Money:
+        if (const auto *integer = std::get_if<std::int64_t>(&value))
+            return csvEscape(exportLooseText(double(*integer) / 100.0));
+        if (const auto *real = std::get_if<double>(&value))
+            return csvEscape(exportLooseText(*real / 100.0));
+        return csvEscape(exportLooseText(value));
+    case ExcelColumnType::Date:
+    case ExcelColumnType::DateTime: {
+        const auto instant = exportDateOf(value);
+        return instant ? isoString(*instant) : QString();
+    }
+    default:
+        return csvEscape(exportLooseText(value));
+    }
+}
+
+} // namespace
+
+QString DashExporter::csvText(const ExcelConfig &config) const
+{
+    if (config.sheets.isEmpty())
+        return {};
+    const ExcelSheet &sheet = config.sheets.first();
+    const QList<ExcelColumnInfo> &columns = sheet.columns();
+    QStringList lines;
+    QStringList headers;
+    for (const ExcelColumnInfo &column : columns)
+        headers.append(csvEscape(column.header));
+    lines.append(headers.join(QLatin1Char(',')));
+    for (const ExportRow &raw : sheet.rawRows()) {
+        QStringList cells;
+        for (qsizetype index = 0; index < raw.size(); ++index) {
+            const auto type = index < columns.size() ? columns[index].type : std::nullopt;
+            cells.append(csvCell(raw[index], type));
+        }
+        lines.append(cells.join(QLatin1Char(',')));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace velto::state

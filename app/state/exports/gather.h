@@ -1,0 +1,95 @@
+// Gathering whole lists for an export: paged reads within the workbook's row limit, the marker
+// header every export read carries, and the workbook's logo address.
+#pragma once
+
+#include "api/client/facade.h"
+#include "api/client/links_page.h"
+#include "api/transport.h"
+#include "state/i18n/strings.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace velto::state {
+
+inline constexpr int kExportPageSize = 500;
+inline constexpr std::int64_t kExportMaxRows = 50'000;
+inline const QString kExportHeaderName = QStringLiteral("X-Velto-Export");
+inline const QString kExportHeaderValue = QStringLiteral("1");
+
+template<typename T> struct ExportPage
+{
+    QList<T> items{};
+    std::optional<std::int64_t> total{}; // the count the service reports, when it does
+};
+
+// The list is too large for a workbook; pages show message() instead of exporting.
+class ExportTooLargeError : public std::runtime_error
+{
+public:
+    explicit ExportTooLargeError(std::int64_t rows);
+
+    [[nodiscard]] std::int64_t rows() const { return m_rows; }
+    [[nodiscard]] QString message(const Translator &translator) const;
+
+private:
+    std::int64_t m_rows;
+};
+
+template<typename T>
+using ExportPageFetch = std::function<QCoro::Task<ExportPage<T>>(int offset, int limit)>;
+
+// Every item of the list, in order. Throws ExportTooLargeError past the row limit; a failing
+// fetch ends the gathering with its own error and the rows read so far are dropped.
+template<typename T> [[nodiscard]] QCoro::Task<QList<T>> fetchAllPages(ExportPageFetch<T> fetch)
+{
+    QList<T> result;
+    int offset = 0;
+    while (true) {
+        ExportPage<T> page = co_await fetch(offset, kExportPageSize);
+        if (page.total && *page.total > kExportMaxRows)
+            throw ExportTooLargeError(*page.total);
+        const int received = int(page.items.size());
+        result.append(std::move(page.items));
+        if (received == 0)
+            co_return result;
+        if (page.total && result.size() >= *page.total)
+            co_return result;
+        if (result.size() > kExportMaxRows)
+            throw ExportTooLargeError(result.size());
+        offset += received;
+    }
+}
+
+// A transport that marks every request it forwards with the export header, replacing any value
+// the request already had for it.
+class ExportHeaderTransport : public api::ApiTransport
+{
+public:
+    explicit ExportHeaderTransport(api::ApiTransportPtr inner);
+
+    [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
+    [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
+
+    [[nodiscard]] static api::ApiRequest marked(api::ApiRequest request);
+
+private:
+    api::ApiTransportPtr m_inner;
+};
+
+// A client facade whose every operation is marked as an export read.
+[[nodiscard]] std::unique_ptr<api::DashboardApi> apiWithHeaders(api::ApiTransportPtr transport);
+
+// The logo for the workbook header: only for an organisation with custom branding, and only a
+// logo address that is not blank once trimmed.
+[[nodiscard]] std::optional<QString> exportLogoUrl(const std::optional<api::PublicBrand> &brand);
+
+} // namespace velto::state

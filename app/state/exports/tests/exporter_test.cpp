@@ -1,0 +1,197 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::state;
+using namespace velto::state::testing;
+
+namespace {
+
+struct Line
+{
+    ExportValue name;
+    ExportValue amount;
+    ExportValue day;
+};
+
+ExcelSheet lineSheet(QList<Line> rows, QString header = "Name")
+{
+    return ExcelSheet(ExcelSheetData<Line>{
+        "Lines",
+        "Lines",
+        {},
+        {{header, [](const Line &line) { return line.name; }},
+         {"Amount", [](const Line &line) { return line.amount; }, ExcelColumnType::Money},
+         {"Day", [](const Line &line) { return line.day; }, ExcelColumnType::Date}},
+        rows});
+}
+
+class DashExporterTest : public ExporterFixture
+{
+};
+
+TEST_F(DashExporterTest, NothingToExportTouchesNoGateway)
+{
+    const ExcelConfig noSheets{"Velto-X", {}, {}, {}};
+    const ExcelConfig emptySheets{"Velto-X", {}, {}, {lineSheet({}), lineSheet({})}};
+    for (const auto &config : {noSheets, emptySheets}) {
+        for (auto outcome : {velto::platform::testing::runTask(exporter().exportToExcel(config)),
+                             velto::platform::testing::runTask(exporter().exportToCsv(config))}) {
+            ASSERT_NE(outcome.as<ExportNothing>(), nullptr);
+            EXPECT_EQ(outcome.message(englishTranslator()), "Nothing to export");
+        }
+    }
+    EXPECT_TRUE(exportGateway->specs.empty());
+    EXPECT_TRUE(files->saved.empty());
+}
+
+TEST_F(DashExporterTest, ExcelBuildsSavesAndCountsEveryRow)
+{
+    const ExcelConfig config{
+        "Velto-Sales", {}, {}, {lineSheet({{}, {}}), lineSheet({}), lineSheet({{}})}};
+    const auto outcome = velto::platform::testing::runTask(exporter().exportToExcel(config));
+    const auto *done = outcome.as<ExportDone>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->rows, 3);
+    EXPECT_EQ(done->path, QString("/saved/Velto-Sales-2024-03-05.xlsx"));
+    EXPECT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.message(englishTranslator()), "Exported 3 rows");
+    ASSERT_EQ(exportGateway->specs.size(), 1u);
+    EXPECT_EQ(exportGateway->specs[0].at("sheets").as_array().size(), 3u);
+    ASSERT_EQ(files->saved.size(), 1u);
+    EXPECT_EQ(files->saved[0].bytes, "PK-xlsx");
+    EXPECT_EQ(files->saved[0].mimeType,
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+}
+
+TEST_F(DashExporterTest, FileStampIsTheUtcDate)
+{
+    // 01:30 in Cairo is still the previous day in UTC.
+    clockNow = instantAt("2024-03-04T23:30:00Z");
+    const ExcelConfig config{"Velto-Users", {}, {}, {lineSheet({{}})}};
+    (void)velto::platform::testing::runTask(exporter().exportToExcel(config));
+    (void)velto::platform::testing::runTask(exporter().exportToCsv(config));
+    ASSERT_EQ(files->saved.size(), 2u);
+    EXPECT_EQ(files->saved[0].suggestedName, "Velto-Users-2024-03-04.xlsx");
+    EXPECT_EQ(files->saved[1].suggestedName, "Velto-Users-2024-03-04.csv");
+}
+
+TEST_F(DashExporterTest, CancelledDialogIsDoneWithoutPath)
+{
+    files->cancelSave = true;
+    const ExcelConfig config{"Velto-X", {}, {}, {lineSheet({{}, {}})}};
+    for (auto outcome : {velto::platform::testing::runTask(exporter().exportToExcel(config)),
+                         velto::platform::testing::runTask(exporter().exportToCsv(config))}) {
+        const auto *done = outcome.as<ExportDone>();
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->rows, 2);
+        EXPECT_EQ(done->path, std::nullopt);
+    }
+    EXPECT_TRUE(files->saved.empty());
+}
+
+TEST_F(DashExporterTest, FailuresBecomeExportFailed)
+{
+    const ExcelConfig config{"Velto-X", {}, {}, {lineSheet({{}})}};
+    const auto translator = englishTranslator(
+        {{"excel.failed", "Could not export"}, {"excel.done_other", "{{count}} rows out"}});
+
+    exportGateway->failBuild = true;
+    auto outcome = velto::platform::testing::runTask(exporter().exportToExcel(config));
+    ASSERT_NE(outcome.as<ExportFailed>(), nullptr);
+    EXPECT_EQ(outcome.as<ExportFailed>()->errorText,
+              "Cannot build the workbook: writer refused it");
+    EXPECT_EQ(outcome.message(translator), "Could not export");
+    EXPECT_EQ(outcome.message(englishTranslator()), "Export failed");
+    // Nothing reaches the save dialog when the workbook could not be built.
+    EXPECT_TRUE(files->saved.empty());
+
+    exportGateway->failBuild = false;
+    files->failSave = true;
+    for (auto failed : {velto::platform::testing::runTask(exporter().exportToExcel(config)),
+                        velto::platform::testing::runTask(exporter().exportToCsv(config))}) {
+        ASSERT_NE(failed.as<ExportFailed>(), nullptr);
+        EXPECT_EQ(failed.as<ExportFailed>()->errorText, "Cannot write the file: disk full");
+        EXPECT_THROW(std::rethrow_exception(failed.as<ExportFailed>()->error), std::runtime_error);
+    }
+
+    // A value getter that throws fails the export instead of escaping it.
+    files->failSave = false;
+    ExcelConfig throwing{"Velto-X", {}, {}, {}};
+    throwing.sheets.append(ExcelSheet(ExcelSheetData<int>{
+        "S",
+        "T",
+        {},
+        {{"A", [](const int &) -> ExportValue { throw std::logic_error("bad row"); }}},
+        {1}}));
+    for (auto failed : {velto::platform::testing::runTask(exporter().exportToExcel(throwing)),
+                        velto::platform::testing::runTask(exporter().exportToCsv(throwing))}) {
+        ASSERT_NE(failed.as<ExportFailed>(), nullptr);
+        EXPECT_EQ(failed.as<ExportFailed>()->errorText, "bad row");
+    }
+    EXPECT_TRUE(files->saved.empty());
+
+    EXPECT_EQ(ExportOutcome(ExportDone{5, {}}).message(translator), "5 rows out");
+}
+
+TEST_F(DashExporterTest, CsvTextOfTheFirstSheet)
+{
+    ExcelConfig config{"Velto-X", {}, {}, {}};
+    config.sheets.append(
+        lineSheet({{QString("Tea \"hot\""), std::int64_t(1250), QString("2024-03-05")},
+                   {QString("a,b"), std::int64_t(1200), QString("not a date")},
+                   {QString("two\nlines"), QString("12"), instantAt("2024-03-05T10:20:30.456Z")},
+                   {QString("cr\ronly"), {}, {}},
+                   // A number in a date column is read from its text, which is no date.
+                   {std::int64_t(7), 99.0, std::int64_t(0)}},
+                  "Amount, EGP"));
+    config.sheets.append(lineSheet({{QString("ignored"), {}, {}}}));
+    const QString expected = QStringLiteral("\"Amount, EGP\",Amount,Day\r\n"
+                                            "\"Tea \"\"hot\"\"\",12.5,2024-03-05T00:00:00.000Z\r\n"
+                                            "\"a,b\",12,\r\n"
+                                            "\"two\nlines\",12,2024-03-05T10:20:30.456Z\r\n"
+                                            "cr\ronly,,\r\n"
+                                            "7,0.99,");
+    EXPECT_EQ(exporter().csvText(config).toStdString(), expected.toStdString());
+}
+
+TEST_F(DashExporterTest, CsvTypesWithoutWorkbookFormatting)
+{
+    struct Flags
+    {
+        bool paid;
+        double share;
+        double whole;
+    };
+    ExcelConfig config{"Velto-X", {}, {}, {}};
+    config.sheets.append(ExcelSheet(ExcelSheetData<Flags>{
+        "S",
+        "T",
+        {},
+        {{"Paid", [](const Flags &row) -> ExportValue { return row.paid; }, ExcelColumnType::Bool},
+         {"Share", [](const Flags &row) -> ExportValue { return row.share; },
+          ExcelColumnType::Percent},
+         {"Whole", [](const Flags &row) -> ExportValue { return row.whole; },
+          ExcelColumnType::Number}},
+        {{true, 0.125, 3.0}, {false, 1.5, -2.0}}}));
+    EXPECT_EQ(exporter().csvText(config), "Paid,Share,Whole\r\ntrue,0.125,3\r\nfalse,1.5,-2");
+}
+
+TEST_F(DashExporterTest, CsvExportSavesUtf8WithoutBom)
+{
+    ExcelConfig config{"Velto-Report", {}, {}, {}};
+    config.sheets.append(lineSheet({}, QStringLiteral(u"الاسم")));
+    config.sheets.append(lineSheet({{QString("later"), {}, {}}}));
+    // The first sheet is empty while a later one has rows: only its header line is written.
+    const auto outcome = velto::platform::testing::runTask(exporter().exportToCsv(config));
+    ASSERT_NE(outcome.as<ExportDone>(), nullptr);
+    EXPECT_EQ(outcome.as<ExportDone>()->rows, 0);
+    EXPECT_EQ(outcome.as<ExportDone>()->path, QString("/saved/Velto-Report-2024-03-05.csv"));
+    ASSERT_EQ(files->saved.size(), 1u);
+    EXPECT_EQ(files->saved[0].bytes, QStringLiteral(u"الاسم,Amount,Day").toUtf8());
+    EXPECT_FALSE(files->saved[0].bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(files->saved[0].mimeType, "text/csv;charset=utf-8");
+    EXPECT_TRUE(exportGateway->specs.empty());
+}
+
+} // namespace

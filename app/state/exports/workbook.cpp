@@ -1,0 +1,211 @@
+#include "state/exports/workbook.h"
+
+#include "state/exports/values.h"
+#include "state/format/dash_format.h"
+
+#include <boost/json/array.hpp>
+#include <boost/json/string.hpp>
+
+#include <cmath>
+
+namespace velto::state {
+
+QString cleanSheetName(const QString &name)
+{
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (const QChar character : name) {
+        switch (character.unicode()) {
+        case u':':
+        case u'\\':
+        case u'/':
+        case u'?':
+        case u'*':
+        case u'[':
+        case u']':
+            continue;
+        default:
+            cleaned.append(character);
+        }
+    }
+    // The writer refuses tab names longer than 31 UTF-16 units.
+    if (cleaned.size() > 31)
+        cleaned.truncate(31);
+    return cleaned;
+}
+
+QString excelColumnLetters(int index)
+{
+    QString letters;
+    int n = index;
+    while (true) {
+        letters.prepend(QChar(u'A' + n % 26));
+        if (n / 26 < 1)
+            break;
+        n = n / 26 - 1;
+    }
+    return letters;
+}
+
+} // namespace velto::state
+
+namespace velto::state {
+
+namespace {
+
+boost::json::value workbookText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return boost::json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+boost::json::value workbookOptionalText(const std::optional<QString> &text)
+{
+    return text ? workbookText(*text) : boost::json::value(nullptr);
+}
+
+} // namespace
+
+boost::json::object ExcelFormula::toJson() const
+{
+    boost::json::object object;
+    object["formula"] = workbookText(formula);
+    return object;
+}
+
+boost::json::object ColumnSpec::toJson() const
+{
+    boost::json::object object;
+    object["header"] = workbookText(header);
+    object["width"] = width;
+    object["num_fmt"] = workbookOptionalText(numFmt);
+    return object;
+}
+
+boost::json::object StatSpec::toJson() const
+{
+    boost::json::object object;
+    object["label"] = workbookText(label);
+    object["value"] = value;
+    object["from_col"] = workbookText(fromCol);
+    object["to_col"] = workbookText(toCol);
+    object["num_fmt"] = workbookOptionalText(numFmt);
+    return object;
+}
+
+boost::json::object SheetSpec::toJson() const
+{
+    boost::json::object object;
+    object["name"] = workbookText(name);
+    object["title"] = workbookText(title);
+    object["subtitle"] = workbookText(subtitle);
+    boost::json::array columnList;
+    for (const ColumnSpec &column : columns)
+        columnList.push_back(column.toJson());
+    object["columns"] = std::move(columnList);
+    boost::json::array padding;
+    for (const double width : paddingWidths)
+        padding.push_back(width);
+    object["padding_widths"] = std::move(padding);
+    boost::json::array statList;
+    for (const StatSpec &stat : stats)
+        statList.push_back(stat.toJson());
+    object["stats"] = std::move(statList);
+    object["rows"] = rows;
+    if (totalsRow) {
+        boost::json::array cells;
+        for (const ExcelTotalsCell &cell : *totalsRow) {
+            if (const auto *formula = std::get_if<ExcelFormula>(&cell))
+                cells.push_back(formula->toJson());
+            else
+                cells.push_back(std::get<boost::json::value>(cell));
+        }
+        object["totals_row"] = std::move(cells);
+    } else {
+        object["totals_row"] = nullptr;
+    }
+    object["header_row"] = kExcelHeaderRow;
+    object["first_data_row"] = kExcelFirstDataRow;
+    return object;
+}
+
+boost::json::object WorkbookSpec::toJson() const
+{
+    boost::json::object object;
+    object["creator"] = "Velto";
+    object["logo_url"] = workbookOptionalText(logoUrl);
+    boost::json::object palette;
+    palette["brand"] = "FF0D6273";
+    palette["accent"] = "FF2E94A6";
+    palette["white"] = "FFFFFFFF";
+    palette["zebra"] = "FFEDF2F3";
+    palette["border"] = "FFD7E0E1";
+    palette["text"] = "FF14181E";
+    palette["muted"] = "FF76828B";
+    object["palette"] = std::move(palette);
+    boost::json::array sheetList;
+    for (const SheetSpec &sheet : sheets)
+        sheetList.push_back(sheet.toJson());
+    object["sheets"] = std::move(sheetList);
+    return object;
+}
+
+std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type)
+{
+    if (!type)
+        return std::nullopt;
+    switch (*type) {
+    case ExcelColumnType::Money:
+    case ExcelColumnType::MoneyRaw:
+        return QStringLiteral(R"(#,##0.00 "EGP")");
+    case ExcelColumnType::Number:
+        return QStringLiteral("#,##0.00");
+    case ExcelColumnType::Integer:
+        return QStringLiteral("#,##0");
+    case ExcelColumnType::Percent:
+        return QStringLiteral("0.0%");
+    case ExcelColumnType::Date:
+        return QStringLiteral("dd mmm yyyy");
+    case ExcelColumnType::DateTime:
+        return QStringLiteral("dd mmm yyyy hh:mm AM/PM");
+    case ExcelColumnType::Bool:
+    case ExcelColumnType::Text:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+boost::json::value excelCellValue(const ExportValue &value, std::optional<ExcelColumnType> type,
+                                  const std::string &zone)
+{
+    if (std::holds_alternative<std::monostate>(value))
+        return nullptr;
+    switch (type.value_or(ExcelColumnType::Text)) {
+    case ExcelColumnType::Money:
+        if (const auto *integer = std::get_if<std::int64_t>(&value))
+            return double(*integer) / 100.0;
+        if (const auto *real = std::get_if<double>(&value))
+            return std::isnan(*real) ? boost::json::value(std::int64_t(0))
+                                     : boost::json::value(*real / 100.0);
+        return std::int64_t(0);
+    case ExcelColumnType::MoneyRaw:
+    case ExcelColumnType::Number:
+    case ExcelColumnType::Integer:
+    case ExcelColumnType::Percent:
+        return exportLooseNumber(value);
+    case ExcelColumnType::Date:
+    case ExcelColumnType::DateTime: {
+        const auto instant = exportDateOf(value);
+        if (!instant)
+            return nullptr;
+        return toExcelDateSerial(*instant, zone);
+    }
+    case ExcelColumnType::Bool:
+        return workbookText(exportTruthy(value) ? QStringLiteral(u"✓") : QStringLiteral(u"—"));
+    case ExcelColumnType::Text:
+        return workbookText(exportLooseText(value));
+    }
+    return nullptr;
+}
+
+} // namespace velto::state

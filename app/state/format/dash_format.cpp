@@ -1,0 +1,452 @@
+#include "state/format/dash_format.h"
+
+#include "state/ports/rules.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+
+namespace velto::state {
+
+namespace {
+
+QString two(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString replaceMinus(QString text)
+{
+    return text.replace(QLatin1Char('-'), kMinusSign);
+}
+
+[[noreturn]] void invalidTimeValue()
+{
+    throw std::range_error("Invalid time value");
+}
+
+bool isMissingDate(const DateValue &value)
+{
+    if (std::holds_alternative<std::monostate>(value))
+        return true;
+    if (const auto *text = std::get_if<std::string>(&value))
+        return text->empty();
+    return false;
+}
+
+} // namespace
+
+DashFormat::DashFormat(QString locale, std::string timezone, Clock now)
+    : m_locale(std::move(locale))
+    , m_timezone(std::move(timezone))
+    , m_now(std::move(now))
+{}
+
+bool DashFormat::isArabic() const
+{
+    return m_locale.startsWith(QLatin1String("ar"));
+}
+
+QString DashFormat::icuLocale() const
+{
+    return isArabic() ? QStringLiteral("ar-EG") : QStringLiteral("en-GB");
+}
+
+QString DashFormat::currencyLabel() const
+{
+    return isArabic() ? QStringLiteral(u"ج.م") : QStringLiteral("EGP");
+}
+
+QString DashFormat::comma() const
+{
+    return isArabic() ? QStringLiteral(u"\u060C") : QStringLiteral(",");
+}
+
+Instant DashFormat::now() const
+{
+    if (m_now)
+        return m_now();
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now());
+}
+
+QString DashFormat::monthName(int month) const
+{
+    static const char16_t *const english[] = {u"Jan", u"Feb", u"Mar",  u"Apr", u"May", u"Jun",
+                                              u"Jul", u"Aug", u"Sept", u"Oct", u"Nov", u"Dec"};
+    static const char16_t *const arabic[]
+        = {u"يناير", u"فبراير", u"مارس",   u"أبريل",  u"مايو",   u"يونيو",
+           u"يوليو", u"أغسطس",  u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
+    const int index = std::clamp(month, 1, 12) - 1;
+    return QString::fromUtf16(isArabic() ? arabic[index] : english[index]);
+}
+
+QString DashFormat::clock12(int hour, int minute) const
+{
+    const int twelve = hour % 12 == 0 ? 12 : hour % 12;
+    QString marker;
+    if (isArabic())
+        marker = hour > 11 ? QStringLiteral(u"م") : QStringLiteral(u"ص");
+    else
+        marker = hour > 11 ? QStringLiteral("PM") : QStringLiteral("AM");
+    return two(twelve) + QLatin1Char(':') + two(minute) + QLatin1Char(' ') + marker;
+}
+
+QString DashFormat::moneyShape(const QString &number, const QString &sign) const
+{
+    const QString shownSign = sign == QLatin1String("-") ? kMinusSign : sign;
+    if (isArabic())
+        return ltr(shownSign + number) + QLatin1Char(' ') + currencyLabel();
+    return shownSign + currencyLabel() + QLatin1Char(' ') + number;
+}
+
+QString DashFormat::fmtMoney(std::optional<double> amount, const MoneyOptions &options) const
+{
+    if (!amount || !std::isfinite(*amount))
+        return kMissingText;
+    const double pounds = piastresToEgp(*amount);
+    const int minimum = options.fractionDigits.value_or(2);
+    const int maximum
+        = options.maxFractionDigits ? *options.maxFractionDigits : (minimum < 3 ? 2 : minimum);
+    const QString number
+        = icuDecimal(QStringLiteral("en-US"), std::fabs(pounds),
+                     NumberOptions{std::min(minimum, maximum), maximum, SignDisplay::Auto});
+    QString withoutGroups = number;
+    withoutGroups.remove(QLatin1Char(','));
+    QString sign;
+    if (withoutGroups.toDouble() != 0.0) {
+        if (pounds < 0)
+            sign = QStringLiteral("-");
+        else if (options.signedValue)
+            sign = QStringLiteral("+");
+    }
+    if (options.currency)
+        return moneyShape(number, sign);
+    const QString plain = replaceMinus(sign) + number;
+    return isArabic() ? ltr(plain) : plain;
+}
+
+QString DashFormat::fmtMoneySigned(std::optional<double> amount) const
+{
+    MoneyOptions options;
+    options.signedValue = true;
+    return fmtMoney(amount, options);
+}
+
+QString DashFormat::fmtMoneyCompact(std::optional<double> amount) const
+{
+    if (!amount || !std::isfinite(*amount))
+        return kMissingText;
+    const double pounds = *amount / 100.0;
+    const QString text = icuCompact(std::fabs(pounds));
+    const QString sign
+        = pounds >= 0 || text == QLatin1String("0") ? QString() : QStringLiteral("-");
+    return moneyShape(text, sign);
+}
+
+QString DashFormat::fmtNumber(std::optional<double> value, const NumberOptions &options) const
+{
+    return replaceMinus(icuDecimal(icuLocale(), value.value_or(0.0), options));
+}
+
+QString DashFormat::fmtPercent(double ratio) const
+{
+    return replaceMinus(icuPercent(icuLocale(), ratio));
+}
+
+QString DashFormat::fmtShare(double part, double total) const
+{
+    return total == 0 ? fmtPercent(0) : fmtPercent(part / total);
+}
+
+std::optional<Instant> DashFormat::readInstant(const DateValue &value) const
+{
+    if (isMissingDate(value))
+        return std::nullopt;
+    auto instant = parseJsDate(value);
+    if (!instant)
+        invalidTimeValue();
+    return instant;
+}
+
+Instant DashFormat::requireInstant(const DateValue &value) const
+{
+    auto instant = readInstant(value);
+    if (!instant)
+        invalidTimeValue();
+    return *instant;
+}
+
+std::string DashFormat::dayKey(Instant instant) const
+{
+    const auto local = civilFields(inZone(instant, m_timezone));
+    return normalisedDateText(local.year, local.month - 1, local.day);
+}
+
+QString DashFormat::fmtDate(const DateValue &value) const
+{
+    const auto instant = readInstant(value);
+    if (!instant)
+        return kMissingText;
+    const auto local = civilFields(inZone(*instant, m_timezone));
+    return two(local.day) + QLatin1Char(' ') + monthName(local.month) + QLatin1Char(' ')
+           + QString::number(local.year);
+}
+
+QString DashFormat::fmtTime(const DateValue &value, std::optional<std::string> zone) const
+{
+    const auto instant = readInstant(value);
+    if (!instant)
+        return kMissingText;
+    const auto local = civilFields(inZone(*instant, zone.value_or(m_timezone)));
+    return clock12(local.hour, local.minute);
+}
+
+QString DashFormat::fmtDateTime(const DateValue &value, std::optional<std::string> zone) const
+{
+    const auto instant = readInstant(value);
+    if (!instant)
+        return kMissingText;
+    const auto local = civilFields(inZone(*instant, zone.value_or(m_timezone)));
+    return two(local.day) + QLatin1Char(' ') + monthName(local.month) + comma() + QLatin1Char(' ')
+           + clock12(local.hour, local.minute);
+}
+
+QString DashFormat::fmtDateTimeFull(const DateValue &value) const
+{
+    const auto instant = readInstant(value);
+    if (!instant)
+        return kMissingText;
+    const auto local = civilFields(inZone(*instant, m_timezone));
+    return two(local.day) + QLatin1Char(' ') + monthName(local.month) + QLatin1Char(' ')
+           + QString::number(local.year) + comma() + QLatin1Char(' ')
+           + clock12(local.hour, local.minute);
+}
+
+QString DashFormat::fmtStamp(const DateValue &value, std::optional<Instant> now) const
+{
+    std::optional<Instant> instant;
+    try {
+        if (!isMissingDate(value))
+            instant = parseJsDate(value);
+    } catch (const std::exception &) {
+        instant.reset();
+    }
+    if (!instant)
+        return kMissingText;
+    const Instant reference = now.value_or(this->now());
+    const auto local = civilFields(inZone(*instant, m_timezone));
+    const QString time = clock12(local.hour, local.minute);
+    const std::string key = dayKey(*instant);
+    const std::string referenceKey = dayKey(reference);
+    if (key == referenceKey)
+        return time;
+    const QString dayMonth = QString::number(local.day) + QLatin1Char(' ') + monthName(local.month);
+    const QString dot = QStringLiteral(u" · ");
+    if (key.compare(0, 4, referenceKey, 0, 4) == 0)
+        return dayMonth + dot + time;
+    return dayMonth + QLatin1Char(' ') + QString::number(local.year) + dot + time;
+}
+
+QString DashFormat::fmtPeriod(const DateValue &value, PeriodGranularity granularity) const
+{
+    const Instant instant = requireInstant(value);
+    const auto local = civilFields(inZone(instant, m_timezone));
+    switch (granularity) {
+    case PeriodGranularity::Hourly:
+        return QString::number(local.day) + QLatin1Char(' ') + monthName(local.month) + comma()
+               + QLatin1Char(' ') + clock12(local.hour, local.minute);
+    case PeriodGranularity::Monthly:
+        return monthName(local.month) + QLatin1Char(' ') + QString::number(local.year);
+    default:
+        return QString::number(local.day) + QLatin1Char(' ') + monthName(local.month);
+    }
+}
+
+QString DashFormat::fmtPeriodNamed(const DateValue &value, const QString &name) const
+{
+    PeriodGranularity granularity = PeriodGranularity::Daily;
+    if (name == QLatin1String("hourly"))
+        granularity = PeriodGranularity::Hourly;
+    else if (name == QLatin1String("monthly"))
+        granularity = PeriodGranularity::Monthly;
+    else if (name == QLatin1String("peak_hours"))
+        granularity = PeriodGranularity::PeakHours;
+    else if (name == QLatin1String("peak_days"))
+        granularity = PeriodGranularity::PeakDays;
+    return fmtPeriod(value, granularity);
+}
+
+QString DashFormat::fmtElapsedMs(std::int64_t milliseconds) const
+{
+    const std::int64_t total = std::max<std::int64_t>(milliseconds, 0) / 60'000;
+    const std::int64_t days = total / 1440;
+    const int hours = int(total % 1440 / 60);
+    const int minutes = int(total % 60);
+    const bool arabic = isArabic();
+    const auto unit = [arabic](const QString &number, const char16_t *english, const char16_t *ar) {
+        return arabic ? number + QLatin1Char(' ') + QString::fromUtf16(ar)
+                      : number + QString::fromUtf16(english);
+    };
+    QString text;
+    if (days >= 1)
+        text = unit(QString::number(days), u"d", u"ي") + QLatin1Char(' ')
+               + unit(two(hours), u"h", u"س");
+    else if (hours < 1)
+        text = unit(QString::number(minutes), u"m", u"د");
+    else
+        text = unit(QString::number(hours), u"h", u"س") + QLatin1Char(' ')
+               + unit(two(minutes), u"m", u"د");
+    return arabic ? rtl(text) : text;
+}
+
+QString DashFormat::fmtDuration(const DateValue &start, const DateValue &end) const
+{
+    if (const auto *text = std::get_if<std::string>(&start); text && text->empty())
+        return kMissingText;
+    try {
+        const auto from = parseJsDate(start);
+        const auto to
+            = std::holds_alternative<std::monostate>(end) ? std::optional(now()) : parseJsDate(end);
+        if (!from || !to)
+            return kMissingText;
+        return fmtElapsedMs(floorMillis(*to) - floorMillis(*from));
+    } catch (const std::exception &) {
+        return kMissingText;
+    }
+}
+
+QString DashFormat::fmtWireTime(const QString &text) const
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^([0-9]{1,2}):([0-9]{2}))"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return text;
+    const int hour = match.captured(1).toInt();
+    const int minute = match.captured(2).toInt();
+    if (hour > 23 || minute >= 60)
+        return text;
+    return clock12(hour, minute);
+}
+
+QString DashFormat::fmtHour(int hour) const
+{
+    return clock12(((hour % 24) + 24) % 24, 0);
+}
+
+Instant DashFormat::cairoNow() const
+{
+    return inZone(now(), m_timezone);
+}
+
+QString DashFormat::cairoDateISO(int year, int month0, int day, bool endOfDay) const
+{
+    return dayBoundaryISO(m_timezone, year, month0, day, endOfDay);
+}
+
+BusinessDateParts DashFormat::cairoParts(const DateValue &value) const
+{
+    auto instant = parseJsDate(value);
+    if (!instant)
+        invalidTimeValue();
+    const std::int64_t millis = floorMillis(*instant);
+    auto &port = rulesPort();
+    auto date = port.businessDate(millis, m_timezone);
+    if (!date)
+        date = port.businessDate(millis, kFallbackZone);
+    if (!date)
+        throw PortStateError("Cannot find the business date: the rules do not know Africa/Cairo");
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    std::sscanf(date->c_str(), "%d-%d-%d", &year, &month, &day);
+    return {year, month - 1, day};
+}
+
+DashFormat DashFormat::copyWith(std::string timezone) const
+{
+    return DashFormat(m_locale, std::move(timezone), m_now);
+}
+
+std::int64_t jsRound(double value)
+{
+    return static_cast<std::int64_t>(std::floor(value + 0.5));
+}
+
+std::int64_t egpToPiastres(double pounds)
+{
+    return jsRound(pounds * 100);
+}
+
+double piastresToEgp(double piastres)
+{
+    return piastres / 100.0;
+}
+
+QString dayBoundaryISO(const std::string &zone, int year, int month0, int day, bool endOfDay)
+{
+    const std::string date = normalisedDateText(year, month0, day);
+    auto &port = rulesPort();
+    auto bounds = port.dayBounds(date, zone);
+    if (!bounds)
+        bounds = port.dayBounds(date, kFallbackZone);
+    if (!bounds)
+        throw PortStateError("Cannot find the day's bounds: the rules do not know Africa/Cairo");
+    return isoString(instantFromMillis(endOfDay ? bounds->nextStartMs - 1 : bounds->startMs));
+}
+
+double rateOf(const QString &kind, std::int64_t amount, std::optional<double> rate)
+{
+    if (rate)
+        return *rate;
+    if (kind == QLatin1String("percentage"))
+        return double(amount) / 100.0;
+    return double(amount);
+}
+
+QString fmtUnit(const std::optional<QString> &unit)
+{
+    if (!unit || unit->isEmpty())
+        return {};
+    if (*unit == QLatin1String("l"))
+        return QStringLiteral("L");
+    return *unit;
+}
+
+QString initials(const QString &name)
+{
+    const QStringList words
+        = name.trimmed().split(QRegularExpression(QStringLiteral(R"(\s+)")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    // The first character, not the first UTF-16 unit.
+    const QString &first = words.front();
+    const int length = first.at(0).isHighSurrogate() && first.size() > 1 ? 2 : 1;
+    return first.left(length).toUpper();
+}
+
+double toExcelDateSerial(Instant instant, const std::string &zone)
+{
+    const Instant wall = inZone(instant, zone);
+    const double millis = double(floorMillis(wall));
+    return millis / 86'400'000.0 + 25569.0;
+}
+
+QString ltr(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+QString rtl(const QString &text)
+{
+    return QChar(0x2067) + text + QChar(0x2069);
+}
+
+QString isolate(const QString &text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
+} // namespace velto::state

@@ -1,0 +1,120 @@
+// DashFormat: the one formatter of money, numbers, dates, times and durations, in the app
+// language and the business's zone. Latin digits in both languages, "−" as minus, "—" for a
+// missing value; Arabic keeps numbers left to right with direction isolates.
+#pragma once
+
+#include "state/format/number_text.h"
+#include "state/format/time_zones.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace velto::state {
+
+using Clock = std::function<Instant()>;
+
+enum class PeriodGranularity { Hourly, Daily, Monthly, PeakHours, PeakDays };
+
+struct MoneyOptions
+{
+    bool currency = true;
+    std::optional<int> fractionDigits;
+    std::optional<int> maxFractionDigits;
+    bool signedValue = false;
+};
+
+struct BusinessDateParts
+{
+    int year = 0;
+    int month0 = 0;
+    int day = 0;
+    bool operator==(const BusinessDateParts &) const = default;
+};
+
+inline const QString kMissingText = QStringLiteral(u"—");
+inline const QString kMinusSign = QStringLiteral(u"−");
+
+class DashFormat
+{
+public:
+    DashFormat(QString locale, std::string timezone, Clock now = {});
+
+    [[nodiscard]] const QString &locale() const { return m_locale; }
+    [[nodiscard]] const std::string &timezone() const { return m_timezone; }
+    [[nodiscard]] QString currency() const { return QStringLiteral("EGP"); }
+    [[nodiscard]] bool isArabic() const;
+    [[nodiscard]] QString icuLocale() const;
+    [[nodiscard]] QString currencyLabel() const;
+    [[nodiscard]] QString comma() const;
+
+    [[nodiscard]] QString fmtMoney(std::optional<double> amount,
+                                   const MoneyOptions &options = {}) const;
+    [[nodiscard]] QString fmtMoneySigned(std::optional<double> amount) const;
+    [[nodiscard]] QString fmtMoneyCompact(std::optional<double> amount) const;
+
+    [[nodiscard]] QString fmtNumber(std::optional<double> value,
+                                    const NumberOptions &options = {}) const;
+    [[nodiscard]] QString fmtPercent(double ratio) const;
+    [[nodiscard]] QString fmtShare(double part, double total) const;
+
+    // These raise std::range_error("Invalid time value") for a value that does not read.
+    [[nodiscard]] QString fmtDate(const DateValue &value) const;
+    [[nodiscard]] QString fmtTime(const DateValue &value,
+                                  std::optional<std::string> zone = {}) const;
+    [[nodiscard]] QString fmtDateTime(const DateValue &value,
+                                      std::optional<std::string> zone = {}) const;
+    [[nodiscard]] QString fmtDateTimeFull(const DateValue &value) const;
+    [[nodiscard]] QString fmtPeriod(const DateValue &value, PeriodGranularity granularity) const;
+    [[nodiscard]] QString fmtPeriodNamed(const DateValue &value, const QString &name) const;
+    [[nodiscard]] BusinessDateParts cairoParts(const DateValue &value) const;
+
+    // These never raise.
+    [[nodiscard]] QString fmtStamp(const DateValue &value, std::optional<Instant> now = {}) const;
+    [[nodiscard]] QString fmtDuration(const DateValue &start, const DateValue &end = {}) const;
+    [[nodiscard]] QString fmtElapsedMs(std::int64_t milliseconds) const;
+    [[nodiscard]] QString fmtWireTime(const QString &text) const;
+    [[nodiscard]] QString fmtHour(int hour) const;
+
+    [[nodiscard]] Instant cairoNow() const;
+    [[nodiscard]] QString cairoDateISO(int year, int month0, int day, bool endOfDay = false) const;
+    [[nodiscard]] DashFormat copyWith(std::string timezone) const;
+
+    [[nodiscard]] QString clock12(int hour, int minute) const;
+    [[nodiscard]] QString monthName(int month) const;
+    [[nodiscard]] Instant now() const;
+
+    bool operator==(const DashFormat &other) const
+    {
+        return m_locale == other.m_locale && m_timezone == other.m_timezone;
+    }
+
+private:
+    [[nodiscard]] std::optional<Instant> readInstant(const DateValue &value) const;
+    [[nodiscard]] Instant requireInstant(const DateValue &value) const;
+    [[nodiscard]] std::string dayKey(Instant instant) const;
+    [[nodiscard]] QString moneyShape(const QString &number, const QString &sign) const;
+
+    QString m_locale;
+    std::string m_timezone;
+    Clock m_now;
+};
+
+[[nodiscard]] std::int64_t jsRound(double value);
+[[nodiscard]] std::int64_t egpToPiastres(double pounds);
+[[nodiscard]] double piastresToEgp(double piastres);
+[[nodiscard]] QString dayBoundaryISO(const std::string &zone, int year, int month0, int day,
+                                     bool endOfDay = false);
+[[nodiscard]] double rateOf(const QString &kind, std::int64_t amount,
+                            std::optional<double> rate = {});
+[[nodiscard]] QString fmtUnit(const std::optional<QString> &unit);
+[[nodiscard]] QString initials(const QString &name);
+[[nodiscard]] double toExcelDateSerial(Instant instant, const std::string &zone);
+[[nodiscard]] QString ltr(const QString &text);
+[[nodiscard]] QString rtl(const QString &text);
+[[nodiscard]] QString isolate(const QString &text);
+
+} // namespace velto::state

@@ -1,0 +1,214 @@
+#include "state/format/dash_format.h"
+
+#include "state/testing/tz_rules_port.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace velto::state;
+using namespace std::chrono;
+
+namespace {
+
+const QString kLtrOpen = QString(QChar(0x2066));
+const QString kRtlOpen = QString(QChar(0x2067));
+const QString kClose = QString(QChar(0x2069));
+
+Instant instantAt(const char *text)
+{
+    return *parseJsDate(DateValue{std::string(text)});
+}
+
+class DashFormatTest : public ::testing::Test
+{
+protected:
+    velto::state::testing::ScopedTzRules rules;
+    Instant clockNow = instantAt("2024-03-05T10:00:00Z");
+    DashFormat english{"en", "Africa/Cairo", [this] { return clockNow; }};
+    DashFormat arabic{"ar", "Africa/Cairo", [this] { return clockNow; }};
+};
+
+TEST_F(DashFormatTest, MoneyInBothLanguages)
+{
+    EXPECT_EQ(english.fmtMoney(123450), "EGP 1,234.50");
+    EXPECT_EQ(arabic.fmtMoney(123450), kLtrOpen + "1,234.50" + kClose + QStringLiteral(u" ج.م"));
+    EXPECT_EQ(english.fmtMoney(-1200), QStringLiteral(u"−EGP 12.00"));
+    EXPECT_EQ(arabic.fmtMoney(-1200),
+              kLtrOpen + QStringLiteral(u"−12.00") + kClose + QStringLiteral(u" ج.م"));
+    EXPECT_EQ(english.fmtMoney(0), "EGP 0.00");
+    EXPECT_EQ(english.fmtMoneySigned(500), "+EGP 5.00");
+    EXPECT_EQ(english.fmtMoneySigned(0), "EGP 0.00");
+    EXPECT_EQ(english.fmtMoney(std::nullopt), QStringLiteral(u"—"));
+    EXPECT_EQ(english.fmtMoney(std::numeric_limits<double>::infinity()), QStringLiteral(u"—"));
+}
+
+TEST_F(DashFormatTest, MoneyFractionDigits)
+{
+    MoneyOptions none;
+    none.fractionDigits = 0;
+    EXPECT_EQ(english.fmtMoney(1200, none), "EGP 12");
+    // The maximum stays 2, so the piastres still show.
+    EXPECT_EQ(english.fmtMoney(1234, none), "EGP 12.34");
+    MoneyOptions three;
+    three.fractionDigits = 3;
+    EXPECT_EQ(english.fmtMoney(12345, three), "EGP 123.450");
+    MoneyOptions maxThree;
+    maxThree.maxFractionDigits = 3;
+    EXPECT_EQ(english.fmtMoney(1, maxThree), "EGP 0.01");
+    MoneyOptions plain;
+    plain.currency = false;
+    EXPECT_EQ(arabic.fmtMoney(1050, plain), kLtrOpen + "10.50" + kClose);
+    EXPECT_EQ(english.fmtMoney(-1050, plain), QStringLiteral(u"−10.50"));
+}
+
+TEST_F(DashFormatTest, CompactMoneyAndNumbers)
+{
+    EXPECT_EQ(english.fmtMoneyCompact(123456), "EGP 1.2K");
+    EXPECT_EQ(english.fmtMoneyCompact(-40), QStringLiteral(u"−EGP 0.4"));
+    EXPECT_EQ(english.fmtMoneyCompact(-4), "EGP 0");
+    EXPECT_EQ(english.fmtShare(5, 0), "0%");
+    EXPECT_EQ(english.fmtShare(1, 3), "33.3%");
+    EXPECT_EQ(english.fmtNumber(std::nullopt), "0");
+    EXPECT_EQ(english.fmtNumber(-1234.5678), QStringLiteral(u"−1,234.568"));
+    EXPECT_EQ(arabic.fmtNumber(-5), QString(QChar(0x200E)) + QStringLiteral(u"−5"));
+    EXPECT_EQ(english.fmtPercent(-0.5), QStringLiteral(u"−50%"));
+}
+
+TEST_F(DashFormatTest, TwelveHourClock)
+{
+    EXPECT_EQ(english.clock12(0, 5), "12:05 AM");
+    EXPECT_EQ(english.clock12(12, 0), "12:00 PM");
+    EXPECT_EQ(arabic.clock12(23, 59), QStringLiteral(u"11:59 م"));
+    EXPECT_EQ(english.fmtHour(13), "01:00 PM");
+    EXPECT_EQ(english.fmtHour(-1), "11:00 PM");
+    EXPECT_EQ(english.fmtWireTime("07:30"), "07:30 AM");
+    EXPECT_EQ(english.fmtWireTime("7:30:00"), "07:30 AM");
+    EXPECT_EQ(english.fmtWireTime("25:00"), "25:00");
+    EXPECT_EQ(english.fmtWireTime("noon"), "noon");
+    EXPECT_EQ(english.fmtWireTime(QStringLiteral(u"\u0660\u0667:\u0663\u0660")),
+              QStringLiteral(u"\u0660\u0667:\u0663\u0660"));
+}
+
+TEST_F(DashFormatTest, DatesInTheBusinessZone)
+{
+    // 19:05Z is 21:05 in Cairo.
+    const DateValue evening{std::string("2024-03-05T19:05:00Z")};
+    EXPECT_EQ(english.fmtDate(evening), "05 Mar 2024");
+    EXPECT_EQ(english.fmtTime(evening), "09:05 PM");
+    EXPECT_EQ(english.fmtDateTime(evening), "05 Mar, 09:05 PM");
+    EXPECT_EQ(english.fmtDateTimeFull(evening), "05 Mar 2024, 09:05 PM");
+    EXPECT_EQ(arabic.fmtDateTime(evening), QStringLiteral(u"05 مارس، 09:05 م"));
+    EXPECT_EQ(english.fmtTime(evening, std::string("UTC")), "07:05 PM");
+    EXPECT_EQ(english.fmtDate(DateValue{std::string("2024-09-01T10:00:00Z")}), "01 Sept 2024");
+    EXPECT_EQ(english.fmtDate(DateValue{}), QStringLiteral(u"—"));
+    EXPECT_EQ(english.fmtDate(DateValue{std::string()}), QStringLiteral(u"—"));
+    EXPECT_THROW((void)english.fmtDate(DateValue{std::string("soon")}), std::range_error);
+    EXPECT_THROW((void)english.fmtPeriod(DateValue{}, PeriodGranularity::Daily), std::range_error);
+}
+
+TEST_F(DashFormatTest, StampsRelativeToNow)
+{
+    EXPECT_EQ(english.fmtStamp(DateValue{std::string("2024-03-05T07:05:00Z")}), "09:05 AM");
+    EXPECT_EQ(english.fmtStamp(DateValue{std::string("2024-03-03T07:05:00Z")}),
+              QStringLiteral(u"3 Mar · 09:05 AM"));
+    EXPECT_EQ(english.fmtStamp(DateValue{std::string("2023-03-03T07:05:00Z")}),
+              QStringLiteral(u"3 Mar 2023 · 09:05 AM"));
+    EXPECT_EQ(english.fmtStamp(DateValue{std::string("garbage")}), QStringLiteral(u"—"));
+    EXPECT_EQ(english.fmtStamp(DateValue{9e18}), QStringLiteral(u"—"));
+}
+
+TEST_F(DashFormatTest, StampsCompareLocalDaysAndYears)
+{
+    // 23:30Z on 4 March is 01:30 on 5 March in Cairo: the same business day as now.
+    EXPECT_EQ(english.fmtStamp(DateValue{std::string("2024-03-04T23:30:00Z")}), "01:30 AM");
+    // Just after midnight of New Year in Cairo, 23:00 local on 31 December is last year,
+    // although both instants fall in 2023 in UTC.
+    const Instant newYear = instantAt("2023-12-31T22:30:00Z");
+    EXPECT_EQ(english.fmtStamp(DateValue{std::string("2023-12-31T21:00:00Z")}, newYear),
+              QStringLiteral(u"31 Dec 2023 · 11:00 PM"));
+    EXPECT_EQ(arabic.fmtStamp(DateValue{std::string("2024-03-03T07:05:00Z")}),
+              QStringLiteral(u"3 مارس · 09:05 ص"));
+}
+
+TEST_F(DashFormatTest, ArabicShapesKeepNumbersLeftToRight)
+{
+    const QString lrm(QChar(0x200E));
+    const std::pair<QString, QString> cases[] = {
+        {arabic.fmtMoneyCompact(123456), kLtrOpen + "1.2K" + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoneyCompact(-40),
+         kLtrOpen + QStringLiteral(u"−0.4") + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoneySigned(500), kLtrOpen + "+5.00" + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoney(std::nullopt), QStringLiteral(u"—")},
+        {arabic.fmtPercent(-0.5), lrm + QStringLiteral(u"−50") + lrm + "%" + lrm},
+        {arabic.fmtShare(1, 4), "25" + lrm + "%" + lrm},
+        {arabic.fmtNumber(1234.5), "1,234.5"},
+        {arabic.fmtDateTimeFull(DateValue{std::string("2024-03-05T19:05:00Z")}),
+         QStringLiteral(u"05 مارس 2024، 09:05 م")},
+        {arabic.fmtPeriod(DateValue{std::string("2024-03-05T19:05:00Z")},
+                          PeriodGranularity::Hourly),
+         QStringLiteral(u"5 مارس، 09:05 م")},
+        {arabic.fmtElapsedMs(90'000'000), kRtlOpen + QStringLiteral(u"1 ي 01 س") + kClose},
+        {arabic.fmtElapsedMs(11'220'000), kRtlOpen + QStringLiteral(u"3 س 07 د") + kClose},
+    };
+    for (const auto &[actual, expected] : cases)
+        EXPECT_EQ(actual, expected);
+}
+
+TEST_F(DashFormatTest, PeriodLabels)
+{
+    const DateValue value{std::string("2024-03-05T19:05:00Z")};
+    EXPECT_EQ(english.fmtPeriod(value, PeriodGranularity::Hourly), "5 Mar, 09:05 PM");
+    EXPECT_EQ(english.fmtPeriod(value, PeriodGranularity::Monthly), "Mar 2024");
+    EXPECT_EQ(english.fmtPeriod(value, PeriodGranularity::PeakDays), "5 Mar");
+    EXPECT_EQ(english.fmtPeriodNamed(value, "peak_hours"), "5 Mar");
+    EXPECT_EQ(english.fmtPeriodNamed(value, "monthly"), "Mar 2024");
+    EXPECT_EQ(english.fmtPeriodNamed(value, "weird"), "5 Mar");
+}
+
+TEST_F(DashFormatTest, ElapsedAndDurations)
+{
+    EXPECT_EQ(english.fmtElapsedMs(59'999), "0m");
+    EXPECT_EQ(english.fmtElapsedMs(3'600'000), "1h 00m");
+    EXPECT_EQ(english.fmtElapsedMs(90'000'000), "1d 01h");
+    EXPECT_EQ(english.fmtElapsedMs(-5), "0m");
+    EXPECT_EQ(english.fmtElapsedMs(11'220'000), "3h 07m");
+    EXPECT_EQ(arabic.fmtElapsedMs(420'000), kRtlOpen + QStringLiteral(u"7 د") + kClose);
+    EXPECT_EQ(english.fmtDuration(DateValue{std::string("2024-03-05T09:53:00Z")}), "7m");
+    EXPECT_EQ(english.fmtDuration(DateValue{std::string()}), QStringLiteral(u"—"));
+    EXPECT_EQ(english.fmtDuration(DateValue{std::string("nope")}), QStringLiteral(u"—"));
+}
+
+TEST_F(DashFormatTest, BusinessDateAndBoundaries)
+{
+    // 23:30Z on 1 March is already 2 March in Cairo.
+    EXPECT_EQ(english.cairoParts(DateValue{std::string("2024-03-01T23:30:00Z")}),
+              (BusinessDateParts{2024, 2, 2}));
+    EXPECT_EQ(dayBoundaryISO("Africa/Cairo", 2024, 0, 0), "2023-12-30T22:00:00.000Z");
+    EXPECT_EQ(dayBoundaryISO("Africa/Cairo", 2024, 6, 1, true), "2024-07-01T20:59:59.999Z");
+    EXPECT_EQ(dayBoundaryISO("Unknown/Zone", 2024, 0, 0), "2023-12-30T22:00:00.000Z");
+    EXPECT_EQ(english.copyWith("UTC").timezone(), "UTC");
+    EXPECT_DOUBLE_EQ(toExcelDateSerial(instantAt("1970-01-01T22:00:00Z"), "Africa/Cairo"), 25570.0);
+}
+
+TEST(FormatFreeFunctionsTest, PiastresAndHelpers)
+{
+    // 1.005 × 100 is 100.49999999999999 in floating point.
+    EXPECT_EQ(egpToPiastres(1.005), 100);
+    EXPECT_EQ(egpToPiastres(2.675), 268);
+    EXPECT_EQ(egpToPiastres(-0.005), 0);
+    EXPECT_EQ(jsRound(2.5), 3);
+    EXPECT_EQ(jsRound(-2.5), -2);
+    EXPECT_DOUBLE_EQ(piastresToEgp(1234), 12.34);
+    EXPECT_DOUBLE_EQ(rateOf("percentage", 1450), 14.5);
+    EXPECT_DOUBLE_EQ(rateOf("fixed", 1450), 1450);
+    EXPECT_DOUBLE_EQ(rateOf("percentage", 1450, 0.14), 0.14);
+    EXPECT_EQ(fmtUnit(QString("l")), "L");
+    EXPECT_EQ(fmtUnit(QString("box")), "box");
+    EXPECT_EQ(fmtUnit(std::nullopt), "");
+    EXPECT_EQ(initials("  "), "");
+    EXPECT_EQ(initials("  mona  adel hassan"), "M");
+    EXPECT_EQ(isolate("x"), QString(QChar(0x2068)) + "x" + QString(QChar(0x2069)));
+}
+
+} // namespace

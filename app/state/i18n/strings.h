@@ -1,0 +1,105 @@
+// The app's string tables (Arabic and English) with English fallback, plural entries chosen by
+// the language's plural rules ("_zero" first in every language) and "{{name}}" placeholders.
+#pragma once
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace velto::state {
+
+using StringTable = std::map<QString, QString>;
+using StringTables = std::map<QString, StringTable>; // language → table
+
+// Keys that no table had, and keys shown in English while another language was asked for.
+class MissingKeyLog
+{
+public:
+    void addMissing(const QString &key) { m_missing.insert(key); }
+    void addEnglish(const QString &key) { m_english.insert(key); }
+    [[nodiscard]] const std::set<QString> &missing() const { return m_missing; }
+    [[nodiscard]] const std::set<QString> &english() const { return m_english; }
+    [[nodiscard]] QString toString() const;
+
+private:
+    std::set<QString> m_missing;
+    std::set<QString> m_english;
+};
+
+struct TranslateOptions
+{
+    boost::json::object args;
+    std::optional<double> count;
+    std::optional<QString> defaultValue;
+    std::map<QString, QString> defaultValues; // plural category → text
+};
+
+class Strings
+{
+public:
+    Strings(StringTables base, const std::vector<StringTables> &supplements = {});
+
+    [[nodiscard]] QString translate(const QString &locale, const QString &key,
+                                    const TranslateOptions &options = {}) const;
+    [[nodiscard]] bool exists(const QString &locale, const QString &key) const;
+    [[nodiscard]] const MissingKeyLog &log() const { return m_log; }
+    [[nodiscard]] const StringTables &tables() const { return m_tables; }
+
+private:
+    struct Found
+    {
+        QString text;
+        QString language;
+    };
+    [[nodiscard]] std::optional<Found> resolve(const QString &base, const QString &key,
+                                               std::optional<double> count) const;
+
+    StringTables m_tables;
+    mutable MissingKeyLog m_log;
+};
+
+[[nodiscard]] QString interpolate(const QString &text, const boost::json::object &args,
+                                  std::optional<double> count);
+[[nodiscard]] QString jsString(const boost::json::value &value);
+[[nodiscard]] QString jsNumberString(double value);
+[[nodiscard]] QString pluralCategory(const QString &locale, double n);
+[[nodiscard]] StringTable flattenStrings(const boost::json::value &json);
+// "ar-EG" → "ar", "en_GB" → "en".
+[[nodiscard]] QString languageBase(const QString &tag);
+// The first of the platform's preferred locales that is "en" or "ar"; "en" when none is.
+[[nodiscard]] QString firstSupportedLanguage(const QStringList &locales);
+// "en" or "ar" for a tag of either language, else nothing.
+[[nodiscard]] std::optional<QString> asLanguage(const std::optional<QString> &tag);
+
+// One string table set paired with one language; callable like a function.
+class Translator
+{
+public:
+    Translator(std::shared_ptr<const Strings> strings, QString language);
+
+    [[nodiscard]] QString operator()(const QString &key,
+                                     const TranslateOptions &options = {}) const;
+    [[nodiscard]] bool exists(const QString &key) const;
+    [[nodiscard]] bool isRtl() const { return m_language == QLatin1String("ar"); }
+    [[nodiscard]] Qt::LayoutDirection textDirection() const;
+    [[nodiscard]] const QString &language() const { return m_language; }
+    [[nodiscard]] const std::shared_ptr<const Strings> &strings() const { return m_strings; }
+    [[nodiscard]] std::size_t hash() const;
+
+    bool operator==(const Translator &other) const
+    {
+        return m_strings == other.m_strings && m_language == other.m_language;
+    }
+
+private:
+    std::shared_ptr<const Strings> m_strings;
+    QString m_language;
+};
+
+} // namespace velto::state

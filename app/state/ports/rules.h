@@ -1,0 +1,56 @@
+// The native rules' synchronous zone calls, reached through the bridge. Start-up installs the
+// bridge's implementation; tests install a fake. Every call raises PortStateError until then.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace velto::state {
+
+// Raised when a port is used before start-up has installed it.
+class PortStateError : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
+struct LocalParts
+{
+    std::string date; // "YYYY-MM-DD"
+    int hour = 0;
+    int minute = 0;
+};
+
+struct DayBounds
+{
+    std::int64_t startMs = 0;     // first millisecond of the local date
+    std::int64_t nextStartMs = 0; // first millisecond of the next local date
+};
+
+class RulesPort
+{
+public:
+    virtual ~RulesPort() = default;
+    // Each answers nothing when the zone is not known.
+    [[nodiscard]] virtual std::optional<LocalParts> localParts(std::int64_t epochMs,
+                                                               const std::string &zone)
+        = 0;
+    [[nodiscard]] virtual std::optional<DayBounds> dayBounds(const std::string &date,
+                                                             const std::string &zone)
+        = 0;
+    [[nodiscard]] virtual std::optional<std::string> businessDate(std::int64_t epochMs,
+                                                                  const std::string &zone)
+        = 0;
+    // A local time inside a clock-change gap moves forward minute by minute (at most 180).
+    [[nodiscard]] virtual std::optional<std::int64_t>
+    localInstant(const std::string &date, int hour, int minute, const std::string &zone) = 0;
+};
+
+// The installed port; raises PortStateError when none is installed.
+[[nodiscard]] RulesPort &rulesPort();
+void installRulesPort(std::shared_ptr<RulesPort> port);
+
+} // namespace velto::state

@@ -1,0 +1,120 @@
+#include "state/query/transport_chain.h"
+
+#include "state/data/core_providers.h"
+#include "state/session/state.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
+#include "state/testing/offline_cache.h"
+#include "state/testing/run_task.h"
+#include "state/testing/session_gateway.h"
+
+#include "api/exception.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::state;
+using velto::api::ApiException;
+using velto::api::ApiRequest;
+namespace platform = velto::platform;
+
+namespace {
+
+TEST(SessionGuardTest, UnauthorizedEndsTheSessionOnceOutsidePublicPaths)
+{
+    int calls = 0;
+    bool session = true;
+    auto inner = std::make_shared<testing::FakeTransport>(
+        = std::make_shared<velto::state::testing::FakeTransport>([](const ApiRequest &) -> velto::api::ApiResponse {
+            throw ApiException(401, std::nullopt, "expired");
+        });
+    SessionGuardTransport guard(
+        inner, [&] { ++calls; }, [&] { return session; });
+    for (const char *path : {"/orders", "/links/public/x", "/auth/login"})
+        EXPECT_THROW((void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", path})), ApiException)
+            << path;
+    EXPECT_EQ(calls, 1);
+    session = false;
+    EXPECT_THROW((void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", "/orders"})), ApiException);
+    EXPECT_EQ(calls, 1);
+}
+
+// A transport whose streams fail at once with the given status.
+class RefusingStreams : public velto::state::testing::FakeTransport
+{
+public:
+    int status = 401;
+    velto::api::ApiStream stream(ApiRequest request) override
+    {
+        requests.push_back(std::move(request));
+        return velto::api::ApiStream::failed(
+            std::make_exception_ptr(ApiException(status, std::nullopt, "refused")));
+    }
+};
+
+// The guard let a stream refused with 401 pass without ending the session, so the live
+// connection kept retrying with a dead session.
+TEST(SessionGuardTest, AStreamRefusedWith401EndsTheSessionLikeACall)
+{
+    int calls = 0;
+    auto inner = std::make_shared<RefusingStreams>();
+    SessionGuardTransport guard(
+        inner, [&] { ++calls; }, [] { return true; });
+    const auto read
+        = [](velto::api::ApiStream stream) -> QCoro::Task<void> { (void)co_await stream.next(); };
+    EXPECT_THROW(velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))),
+                 ApiException);
+    EXPECT_EQ(calls, 1);
+    // Other refusals, and 401 on a public path, pass on without ending it.
+    inner->status = 403;
+    EXPECT_THROW(velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))),
+                 ApiException);
+    inner->status = 401;
+    EXPECT_THROW(velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/links/public/x"}))),
+                 ApiException);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnouncements)
+{
+    int status = 200;
+    auto core = std::make_shared<velto::state::testing::FakeTransport>([&](const ApiRequest &) {
+        if (status != 200)
+            throw ApiException(status, std::nullopt, "refused");
+        return velto::state::testing::jsonAnswer(
+            R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
+    });
+    const auto attendance = [](const char *from, const char *to) {
+        return ApiRequest{"GET", "/staff/attendance", {{"from", {from}}, {"to", {to}}}};
+    };
+    auto gateway = std::make_shared<velto::state::testing::FakeSessionGateway>();
+    gateway->restored = velto::state::testing::makeSession("u1", "teller", QString("o1"));
+    auto store = std::make_shared<velto::state::testing::MemoryOfflineCache>();
+    platform::ProviderContainer container({
+        sessionGatewayProvider.overrideWithValue(gateway),
+        preferencesProvider.overrideWithValue(std::make_shared<velto::state::testing::MemoryPreferences>()),
+        offlineCacheProvider.overrideWithValue(store),
+        transportProvider.overrideWith(
+            [core](const platform::Ref &ref) { return dashTransport(ref, core); }),
+    });
+    (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
+    const auto transport = container.read(transportProvider);
+    // A day of a week fetched a moment ago is cut from the week's answer.
+    (void)velto::state::testing::runTask(transport->send(attendance("2024-05-01", "2024-05-07")));
+    (void)velto::state::testing::runTask(transport->send(attendance("2024-05-01", "2024-05-01")));
+    EXPECT_EQ(core->count("GET", "/staff/attendance"), 1);
+    // Any announcement makes the store forget its recent answers.
+    container.read(realtimeBusProvider)->invalidate({"/orders"});
+    (void)velto::state::testing::runTask(transport->send(attendance("2024-05-02", "2024-05-02")));
+    EXPECT_EQ(core->count("GET", "/staff/attendance"), 2);
+
+    status = 401;
+    store->forgetRecent();
+    EXPECT_THROW((void)testing::runTask(transport->send(ApiRequest{"GET", "/orders"})),
+                 ApiException);
+    for (int round = 0; round < 20; ++round)
+        velto::state::testing::settleOnce();
+    EXPECT_EQ(gateway->signOuts, 1);
+    EXPECT_EQ(container.read(currentSessionProvider), std::nullopt);
+}
+
+} // namespace

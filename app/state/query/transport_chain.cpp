@@ -1,0 +1,89 @@
+#include "state/query/transport_chain.h"
+
+#include "state/data/core_providers.h"
+#include "state/session/state.h"
+
+#include "api/exception.h"
+#include "platform/future.h"
+
+namespace velto::state {
+
+SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner,
+                                             std::function<void()> unauthorized,
+                                             std::function<bool()> hasSession)
+    : m_inner(std::move(inner))
+    , m_unauthorized(std::move(unauthorized))
+    , m_hasSession(std::move(hasSession))
+{}
+
+namespace {
+
+void endSessionOn401(const std::exception_ptr &failure, const QString &path,
+                     const std::function<void()> &unauthorized,
+                     const std::function<bool()> &hasSession)
+{
+    const auto *error = api::apiExceptionOf(failure);
+    if (error && error->status() == 401 && unauthorizedEndsSession(path) && hasSession
+        && hasSession() && unauthorized)
+        unauthorized();
+}
+
+} // namespace
+
+void SessionGuardTransport::check(const std::exception_ptr &failure, const QString &path)
+{
+    endSessionOn401(failure, path, m_unauthorized, m_hasSession);
+}
+
+QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest request)
+{
+    const QString path = request.path;
+    std::exception_ptr failure;
+    try {
+        co_return co_await m_inner->send(std::move(request));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    check(failure, path);
+    std::rethrow_exception(failure);
+}
+
+api::ApiStream SessionGuardTransport::stream(api::ApiRequest request)
+{
+    // A stream refused with 401 ends the session just as a call does.
+    const QString path = request.path;
+    // The stream may outlive this transport: it keeps its own copies of the actions.
+    return api::relayStream(m_inner->stream(std::move(request)),
+                            [path, unauthorized = m_unauthorized,
+                             hasSession = m_hasSession](const std::exception_ptr &failure) {
+                                endSessionOn401(failure, path, unauthorized, hasSession);
+                            });
+}
+
+api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPtr core,
+                                   RefOfflineHost::ScopeReaders readers)
+{
+    auto &container = ref.container();
+    const auto cache = ref.read(queryCacheProvider);
+    api::ApiTransportPtr below = std::move(core);
+    if (const auto store = ref.read(offlineCacheProvider)) {
+        auto offline = std::make_shared<OfflineTransport>(
+            below, store, std::make_shared<RefOfflineHost>(container, std::move(readers)));
+        cache->forgetRecent = [offline] { offline->forgetRecent(); };
+        const auto bus = ref.read(realtimeBusProvider);
+        auto subscription = std::make_shared<BusSubscription>(bus->listenInvalidations(
+            [offline](const RealtimeBus::Prefixes &) { offline->forgetRecent(); }));
+        ref.onDispose([subscription] { subscription->cancel(); });
+        below = offline;
+    }
+    auto guard = std::make_shared<SessionGuardTransport>(
+        below,
+        [&container] {
+            platform::runDetached(container.notifier(sessionProvider).handleUnauthorized(),
+                                  "session guard");
+        },
+        [&container] { return container.read(currentSessionProvider).has_value(); });
+    return cache->track(guard);
+}
+
+} // namespace velto::state

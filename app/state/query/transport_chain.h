@@ -1,0 +1,38 @@
+// The app's transport chain over the bridge transport, outermost first: counted reads of the
+// query cache, the session guard that ends the session on a 401, the offline transport (when an
+// offline store exists), the bridge transport.
+#pragma once
+
+#include "state/offline/transport.h"
+
+#include "api/transport.h"
+#include "platform/provider_core.h"
+
+#include <functional>
+
+namespace velto::state {
+
+// Passes everything through; a 401 outside the public and login paths, while a session is
+// present, calls the unauthorised action. The failure always passes on.
+class SessionGuardTransport : public api::ApiTransport
+{
+public:
+    SessionGuardTransport(api::ApiTransportPtr inner, std::function<void()> unauthorized,
+                          std::function<bool()> hasSession);
+    [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
+    [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
+
+private:
+    void check(const std::exception_ptr &failure, const QString &path);
+
+    api::ApiTransportPtr m_inner;
+    std::function<void()> m_unauthorized;
+    std::function<bool()> m_hasSession;
+};
+
+// Builds the chain in a provider computation (the transport provider's override at start-up).
+[[nodiscard]] api::ApiTransportPtr dashTransport(const platform::Ref &ref,
+                                                 api::ApiTransportPtr core,
+                                                 RefOfflineHost::ScopeReaders readers = {});
+
+} // namespace velto::state

@@ -1,0 +1,116 @@
+#include "state/routes/navigation.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::state;
+
+namespace {
+
+Authz authzWith(QList<QString> capabilities, bool platform = false)
+{
+    AuthzAnswer answer;
+    answer.capabilities = std::move(capabilities);
+    answer.platform = platform;
+    return Authz::from(answer);
+}
+
+const NavLeaf &leafAt(const QString &path)
+{
+    static const auto leaves = navLeaves();
+    return *std::find_if(leaves.begin(), leaves.end(),
+                         [&](const NavLeaf &leaf) { return leaf.path == path; });
+}
+
+TEST(NavigationTest, NormalizePath)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/", "/"}, {"", ""}, {"/a/", "/a"}, {"//", "/"}, {"/menu//", "/menu"}, {"/menu", "/menu"}};
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(normalizePath(in), out) << in;
+}
+
+TEST(NavigationTest, LegacyRedirects)
+{
+    EXPECT_EQ(legacyRedirects().size(), 25u);
+    EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/delivery/"))->path, "/settings/delivery");
+    EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/Delivery")), std::nullopt);
+    EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/menu/items")), std::nullopt);
+    EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/menu"))->path, "/menu/items");
+
+    const auto users
+        = resolveLegacyRedirect(DashLocation::parse("/users?x=1&branches=b&edit=e#frag"));
+    ASSERT_TRUE(users.has_value());
+    EXPECT_EQ(users->path, "/access/users");
+    // Kept in the order of the row's keys; the fragment is dropped.
+    EXPECT_EQ(users->query,
+              (std::vector<std::pair<QString, QString>>{{"edit", "e"}, {"branches", "b"}}));
+    EXPECT_TRUE(users->fragment.isEmpty());
+
+    const auto permissions = resolveLegacyRedirect(DashLocation::parse("/permissions"));
+    EXPECT_EQ(permissions->toString(), "/access/roles");
+    const auto shifts = resolveLegacyRedirect(DashLocation::parse("/shifts?day=1&day=2"));
+    EXPECT_EQ(shifts->toString(), "/tills?day=1&day=2");
+    EXPECT_EQ(redirectQueryText(RedirectQuery::Keys), "RedirectQuery.keys");
+}
+
+TEST(NavigationTest, FiftyLeaves)
+{
+    const auto leaves = navLeaves();
+    EXPECT_EQ(leaves.size(), 50u);
+    EXPECT_EQ(navGroups().size(), 9u);
+    EXPECT_TRUE(navLeaves({}).empty());
+}
+
+TEST(NavigationTest, UnknownModulesHideModuleLeaves)
+{
+    const auto platform = Authz::fullAccess();
+    std::vector<QString> shown;
+    for (const auto &leaf : navLeaves()) {
+        if (leafVisible(leaf, platform, {}, false))
+            shown.push_back(leaf.path);
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{"/reports/legal", "/settings", "/orgs", "/branches",
+                                           "/access/users"}));
+}
+
+TEST(NavigationTest, VisibilityRules)
+{
+    const std::vector<QString> both = {"pos", "sulvane"};
+    const auto manager = authzWith({"hr.rules.edit", "orders.read"});
+    const auto &setup = leafAt("/staff/setup");
+    EXPECT_TRUE(leafVisible(setup, manager, both, true));
+    // Hidden once the set-up is complete, whatever the capabilities.
+    EXPECT_FALSE(leafVisible(setup, manager, both, false));
+    EXPECT_FALSE(leafVisible(setup, authzWith({}), both, true));
+    EXPECT_FALSE(leafVisible(leafAt("/orgs"), manager, both, false));
+    EXPECT_TRUE(leafVisible(leafAt("/orgs"), Authz::fullAccess(), both, false));
+    EXPECT_TRUE(leafVisible(leafAt("/orders"), manager, both, false));
+    EXPECT_FALSE(leafVisible(leafAt("/orders"), manager, {"sulvane"}, false));
+    EXPECT_FALSE(leafVisible(leafAt("/floor"), manager, both, false));
+    EXPECT_TRUE(leafVisible(leafAt("/"), authzWith({}), {"pos"}, false));
+}
+
+TEST(NavigationTest, SettingsGroups)
+{
+    EXPECT_EQ(settingsNavGroups().size(), 6u);
+    // Without modules and capabilities only the appearance page is left.
+    const auto bare = visibleSettings(authzWith({}), {});
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_EQ(bare[0].labelKey, "settings.groupThisApp");
+    ASSERT_EQ(bare[0].leaves.size(), 1u);
+    EXPECT_EQ(bare[0].leaves[0].path, "/settings");
+    const auto kitchen = visibleSettings(authzWith({"kitchen.stations.edit"}), {"pos"});
+    std::vector<QString> labels;
+    for (const auto &group : kitchen)
+        labels.push_back(group.labelKey);
+    EXPECT_EQ(labels, (std::vector<QString>{"settings.groupThisApp", "settings.groupChannels",
+                                            "settings.groupKitchen"}));
+    const auto platform = visibleSettings(Authz::fullAccess(), {});
+    EXPECT_EQ(platform.back().leaves.back().path, "/settings/whatsapp");
+    for (const auto &group : visibleSettings(authzWith({}), {"pos"})) {
+        for (const auto &leaf : group.leaves)
+            EXPECT_NE(leaf.path, "/settings/whatsapp");
+    }
+}
+
+} // namespace

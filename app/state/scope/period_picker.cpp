@@ -1,0 +1,39 @@
+#include "state/scope/period_picker.h"
+
+#include "state/scope/state.h"
+
+namespace velto::state {
+
+namespace {
+CalendarDay localDayOf(Instant instant, const QString &zone)
+{
+    const auto local = civilFields(inZone(instant, zone.toStdString()));
+    return CalendarDay{local.year, local.month, local.day};
+}
+} // namespace
+
+PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope, Instant now)
+{
+    PeriodPickerModel model;
+    for (auto preset : {ScopePreset::Today, ScopePreset::Yesterday, ScopePreset::Last7Days,
+                        ScopePreset::Last30Days, ScopePreset::MonthToDate}) {
+        TranslateOptions options;
+        options.defaultValue = presetDefaultLabel(preset);
+        model.presets.push_back({presetWire(preset), t(presetLabelKey(preset), options)});
+    }
+    model.selectedId = presetWire(scope.preset);
+    model.first = localDayOf(scope.range.fromInstant(), scope.timezone);
+    model.last = localDayOf(scope.range.toInstant(), scope.timezone);
+    model.today = localDayOf(now, scope.timezone);
+    return model;
+}
+
+QCoro::Task<> pickPeriodPreset(ScopeNotifier &scope, const QString &id)
+{
+    const auto preset = presetFromWire(id);
+    if (!preset)
+        co_return;
+    co_await scope.setPreset(*preset);
+}
+
+} // namespace velto::state

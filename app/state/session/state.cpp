@@ -1,0 +1,150 @@
+#include "state/session/state.h"
+
+#include "api/exception.h"
+
+#include <boost/json/parse.hpp>
+
+#include <cmath>
+
+namespace velto::state {
+
+bool hasUsableUser(const SessionInfo &session)
+{
+    return !session.user.id.isEmpty() && session.user.id != QLatin1String("null");
+}
+
+SessionStatus sessionStatus(const platform::AsyncValue<SessionValue> &value)
+{
+    if (value.isLoading() && !value.hasValue())
+        return SessionStatus::Loading;
+    if (value.hasError() && !value.isLoading())
+        return SessionStatus::SignedOut;
+    const auto *session = value.value();
+    return session && *session ? SessionStatus::SignedIn : SessionStatus::SignedOut;
+}
+
+std::optional<JwtInstant> jwtExpiry(const QString &token)
+{
+    const auto pieces = token.split(QLatin1Char('.'));
+    if (pieces.size() < 2 || pieces[1].isEmpty())
+        return std::nullopt;
+    QByteArray encoded = pieces[1].toLatin1();
+    while (encoded.size() % 4 != 0)
+        encoded.append('=');
+    auto decoded = QByteArray::fromBase64Encoding(
+        encoded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    boost::system::error_code error;
+    const auto json = boost::json::parse(
+        std::string_view((*decoded).constData(), std::size_t((*decoded).size())), error);
+    if (error || !json.is_object())
+        return std::nullopt;
+    const auto expiry = json.get_object().find("exp");
+    if (expiry == json.get_object().end() || !expiry->value().is_number())
+        return std::nullopt;
+    const auto &number = expiry->value();
+    const double seconds = number.is_double()  ? number.get_double()
+                           : number.is_int64() ? double(number.get_int64())
+                                               : double(number.get_uint64());
+    const double millis = std::round(seconds * 1000.0);
+    if (!std::isfinite(millis) || std::fabs(millis) > 8.64e15)
+        return std::nullopt;
+    return JwtInstant{std::chrono::milliseconds(static_cast<long long>(millis))};
+}
+
+bool tokenExpired(const QString &token, std::chrono::system_clock::time_point now)
+{
+    const auto expiry = jwtExpiry(token);
+    return expiry && now > *expiry + std::chrono::seconds(30);
+}
+
+bool unauthorizedEndsSession(const QString &path)
+{
+    return !path.contains(QLatin1String("/public/"))
+           && !path.startsWith(QLatin1String("/auth/login"));
+}
+
+QCoro::Task<SessionValue> SessionNotifier::build()
+{
+    auto self = strongSelf();
+    const auto gateway = ref().read(sessionGatewayProvider);
+    const auto offline = ref().read(offlineCacheProvider);
+    const auto clock = ref().read(platform::clockProvider);
+    auto restored = co_await gateway->restore();
+    if (restored && restored->token && tokenExpired(*restored->token, clock->now())) {
+        co_await gateway->signOut();
+        if (offline)
+            offline->wipe();
+        m_reason = SignOutReason::Expired;
+        co_return std::nullopt;
+    }
+    if (restored && !hasUsableUser(*restored))
+        co_return std::nullopt;
+    if (restored && offline)
+        offline->claim(restored->user.id);
+    co_return restored;
+}
+
+QCoro::Task<SessionInfo> SessionNotifier::signIn(QString email, QString password)
+{
+    auto self = strongSelf();
+    const auto gateway = ref().read(sessionGatewayProvider);
+    const auto offline = ref().read(offlineCacheProvider);
+    auto session = co_await gateway->signIn(std::move(email), std::move(password), std::nullopt);
+    if (!hasUsableUser(session)) {
+        throw api::ApiException(
+            0, std::nullopt,
+            QStringLiteral("Cannot sign in: the service named no user for this account"));
+    }
+    if (offline)
+        offline->claim(session.user.id);
+    m_endingAfterUnauthorized = false;
+    m_reason.reset();
+    if (mounted())
+        setState(platform::AsyncValue<SessionValue>::data(session));
+    co_return session;
+}
+
+QCoro::Task<> SessionNotifier::signOut(SignOutReason reason)
+{
+    auto self = strongSelf();
+    m_reason = reason;
+    const auto gateway = ref().read(sessionGatewayProvider);
+    const auto preferences = ref().read(preferencesProvider);
+    const auto queryCache = ref().read(queryCacheProvider);
+    const auto offline = ref().read(offlineCacheProvider);
+    co_await gateway->signOut();
+    // Named keys: GCC 12 mishandles temporaries inside co_await expressions.
+    const QString orgKey = QStringLiteral("velto.scope.org");
+    const QString branchKey = QStringLiteral("velto.scope.branch");
+    co_await preferences->setString(orgKey, std::nullopt);
+    co_await preferences->setString(branchKey, std::nullopt);
+    queryCache->clear();
+    if (offline)
+        offline->wipe();
+    if (mounted())
+        setState(platform::AsyncValue<SessionValue>::data(std::nullopt));
+}
+
+QCoro::Task<> SessionNotifier::handleUnauthorized()
+{
+    auto self = strongSelf();
+    if (m_endingAfterUnauthorized)
+        co_return;
+    const auto current = state();
+    const auto *value = current.value();
+    if (!value || !*value)
+        co_return;
+    m_endingAfterUnauthorized = true;
+    // A failed sign-out must not leave later 401s ignored.
+    try {
+        co_await signOut(SignOutReason::Unauthorized);
+    } catch (...) {
+        m_endingAfterUnauthorized = false;
+        throw;
+    }
+    m_endingAfterUnauthorized = false;
+}
+
+} // namespace velto::state

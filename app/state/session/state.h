@@ -1,0 +1,90 @@
+// The session: who is signed in. Restored at start (an expired token is refused), signed in and
+// out through the session gateway port, ended once on a burst of 401 answers. Signing out clears
+// the remembered organisation and branch, every cached query and the offline answer store.
+#pragma once
+
+#include "state/data/core_providers.h"
+#include "state/data/session_info.h"
+
+#include "platform/provider_async.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+namespace velto::state {
+
+class SessionGateway
+{
+public:
+    virtual ~SessionGateway() = default;
+    [[nodiscard]] virtual QCoro::Task<std::optional<SessionInfo>> restore() = 0;
+    // Failures are ApiExceptions with a message fit to show.
+    [[nodiscard]] virtual QCoro::Task<SessionInfo> signIn(QString email, QString password,
+                                                          std::optional<QString> extra)
+        = 0;
+    [[nodiscard]] virtual QCoro::Task<> signOut() = 0;
+    [[nodiscard]] virtual QCoro::Task<> applyScope(std::optional<QString> orgId,
+                                                   std::optional<QString> branchId)
+        = 0;
+};
+
+inline const auto sessionGatewayProvider
+    = Port<SessionGateway>::mustOverride("sessionGatewayProvider");
+
+enum class SignOutReason { Requested, Expired, Unauthorized };
+enum class SessionStatus { Loading, SignedIn, SignedOut };
+
+using SessionValue = std::optional<SessionInfo>;
+
+class SessionNotifier : public platform::AsyncNotifier<SessionValue>
+{
+public:
+    [[nodiscard]] QCoro::Task<SessionValue> build() override;
+    [[nodiscard]] QCoro::Task<SessionInfo> signIn(QString email, QString password);
+    [[nodiscard]] QCoro::Task<> signOut(SignOutReason reason = SignOutReason::Requested);
+    [[nodiscard]] QCoro::Task<> handleUnauthorized();
+
+    [[nodiscard]] std::optional<SignOutReason> lastSignOutReason() const { return m_reason; }
+    [[nodiscard]] bool endingAfterUnauthorized() const { return m_endingAfterUnauthorized; }
+
+private:
+    bool m_endingAfterUnauthorized = false;
+    std::optional<SignOutReason> m_reason;
+};
+
+inline const platform::AsyncNotifierProvider<SessionNotifier> sessionProvider{
+    "sessionProvider", platform::NotifierProvider<SessionNotifier>::defaultFactory(),
+    platform::ProviderOptions{}.withRetry(platform::neverRetry())};
+
+// The session when one is present; none while the first load runs and after a failure.
+inline const platform::Provider<SessionValue> currentSessionProvider{
+    "currentSessionProvider", [](const platform::Ref &ref) -> SessionValue {
+        const auto value = ref.watch(sessionProvider);
+        if (const auto *session = value.value(); session && !value.hasError())
+            return *session;
+        return std::nullopt;
+    }};
+
+// Only the signed-in user's id, so that other session changes rebuild nothing that watches it.
+inline const platform::Provider<std::optional<QString>> sessionUserIdProvider{
+    "sessionUserIdProvider", [](const platform::Ref &ref) -> std::optional<QString> {
+        const auto session = ref.watch(currentSessionProvider);
+        if (!session)
+            return std::nullopt;
+        return session->user.id;
+    }};
+
+[[nodiscard]] SessionStatus sessionStatus(const platform::AsyncValue<SessionValue> &value);
+// A user without an id cannot own cache and preference keys: such a session is no session.
+[[nodiscard]] bool hasUsableUser(const SessionInfo &session);
+
+using JwtInstant = std::chrono::sys_time<std::chrono::milliseconds>;
+[[nodiscard]] std::optional<JwtInstant> jwtExpiry(const QString &token);
+// True when the expiry is known and now is more than 30 s past it.
+[[nodiscard]] bool tokenExpired(const QString &token, std::chrono::system_clock::time_point now);
+// The session guard ends the session on a 401 from any path but these.
+[[nodiscard]] bool unauthorizedEndsSession(const QString &path);
+
+} // namespace velto::state

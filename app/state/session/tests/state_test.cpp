@@ -1,0 +1,220 @@
+#include "state/session/org_selection.h"
+#include "state/session/state.h"
+#include "state/testing/gateways.h"
+#include "state/testing/offline_cache.h"
+#include "state/testing/run_task.h"
+#include "state/testing/session_gateway.h"
+
+#include "api/exception.h"
+#include "platform/microtask.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::state;
+using namespace std::chrono;
+namespace platform = velto::platform;
+
+namespace {
+
+QString tokenWithExp(double exp)
+{
+    const QByteArray payload = QByteArray("{\"exp\":") + QByteArray::number(exp, 'f', 3) + "}";
+    return QStringLiteral("h.")
+           + QString::fromLatin1(
+               payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+           + QStringLiteral(".s");
+}
+
+TEST(JwtTest, ExpiryWithThirtySecondsGrace)
+{
+    const auto now = system_clock::time_point(seconds(1'700'000'000));
+    EXPECT_FALSE(tokenExpired(tokenWithExp(1'700'000'000 - 29), now));
+    EXPECT_TRUE(tokenExpired(tokenWithExp(1'700'000'000 - 31), now));
+    EXPECT_FALSE(tokenExpired("no-dots", now));
+    EXPECT_FALSE(tokenExpired("a..b", now));
+    EXPECT_FALSE(tokenExpired("a.!!!.b", now));
+    EXPECT_EQ(jwtExpiry(tokenWithExp(1.5))->time_since_epoch(), milliseconds(1500));
+    EXPECT_TRUE(unauthorizedEndsSession("/orders"));
+    EXPECT_FALSE(unauthorizedEndsSession("/links/public/x"));
+    EXPECT_FALSE(unauthorizedEndsSession("/auth/login"));
+}
+
+class SessionTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<velto::state::testing::FakeSessionGateway> gateway
+        = std::make_shared<velto::state::testing::FakeSessionGateway>();
+    std::shared_ptr<velto::state::testing::MemoryPreferences> preferences
+        = std::make_shared<velto::state::testing::MemoryPreferences>();
+    std::shared_ptr<velto::state::testing::MemoryOfflineCache> offline
+        = std::make_shared<velto::state::testing::MemoryOfflineCache>();
+    std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
+
+    std::unique_ptr<platform::ProviderContainer> makeContainer(bool withOffline = true)
+    {
+        std::vector<platform::Override> overrides = {
+            sessionGatewayProvider.overrideWithValue(gateway),
+            preferencesProvider.overrideWithValue(preferences),
+            platform::clockProvider.overrideWithValue(clock),
+        };
+        if (withOffline)
+            overrides.push_back(offlineCacheProvider.overrideWithValue(offline));
+        return std::make_unique<platform::ProviderContainer>(std::move(overrides));
+    }
+
+    static SessionValue settle(platform::ProviderContainer &container)
+    {
+        return velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
+    }
+};
+
+TEST_F(SessionTest, RestoreClaimsTheStore)
+{
+    gateway->restored = velto::state::testing::makeSession("u1", "teller", QString("o1"));
+    auto container = makeContainer();
+    EXPECT_EQ(sessionStatus(container->read(sessionProvider)), SessionStatus::Loading);
+    const auto session = settle(*container);
+    ASSERT_TRUE(session.has_value());
+    EXPECT_EQ(offline->claimedBy, QString("u1"));
+    EXPECT_EQ(sessionStatus(container->read(sessionProvider)), SessionStatus::SignedIn);
+    EXPECT_EQ(container->read(orgIdProvider), QString("o1"));
+}
+
+TEST_F(SessionTest, ExpiredRestoreSignsOutAndWipesButKeepsScope)
+{
+    auto restored = velto::state::testing::makeSession("u1", "teller");
+    const double nowSeconds = duration_cast<seconds>(clock->now().time_since_epoch()).count();
+    restored.token = tokenWithExp(nowSeconds - 60);
+    gateway->restored = restored;
+    preferences->values["velto.scope.branch"] = R"({"org":"o1","branch":"b1"})";
+    auto container = makeContainer();
+    EXPECT_EQ(settle(*container), std::nullopt);
+    EXPECT_EQ(gateway->signOuts, 1);
+    EXPECT_EQ(offline->wipes, 1);
+    EXPECT_TRUE(preferences->values.count("velto.scope.branch"));
+    EXPECT_EQ(container->notifier(sessionProvider).lastSignOutReason(), SignOutReason::Expired);
+}
+
+TEST_F(SessionTest, SessionWithoutUserIdIsNoSession)
+{
+    gateway->restored = velto::state::testing::makeSession("", "teller");
+    auto container = makeContainer();
+    EXPECT_EQ(settle(*container), std::nullopt);
+    EXPECT_EQ(offline->claimedBy, std::nullopt);
+    gateway->nextSignIn = velto::state::testing::makeSession("null", "teller");
+    EXPECT_THROW((void)velto::state::testing::runTask(container->notifier(sessionProvider).signIn("a@b", "pw")),
+                 velto::api::ApiException);
+    EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
+}
+
+TEST_F(SessionTest, SignOutClearsScopeQueriesAndStore)
+{
+    gateway->nextSignIn = velto::state::testing::makeSession("u2", "org_admin", QString("o2"));
+    auto container = makeContainer();
+    EXPECT_EQ(settle(*container), std::nullopt);
+    auto &notifier = container->notifier(sessionProvider);
+    (void)velto::state::testing::runTask(notifier.signIn("a@b", "pw"));
+    EXPECT_EQ(offline->claimedBy, QString("u2"));
+    preferences->values["velto.scope.org"] = "{}";
+    preferences->values["velto.scope.branch"] = "{}";
+    auto cache = container->read(queryCacheProvider);
+    auto handle
+        = std::make_shared<platform::KeepAliveLink>(std::weak_ptr<platform::ElementBase>(), 0);
+    cache->add(handle, platform::Ref({}, 0));
+    velto::state::testing::runTask(notifier.signOut());
+    EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
+    EXPECT_FALSE(preferences->values.count("velto.scope.org"));
+    EXPECT_FALSE(preferences->values.count("velto.scope.branch"));
+    EXPECT_TRUE(handle->isClosed());
+    EXPECT_EQ(offline->wipes, 1);
+    EXPECT_EQ(notifier.lastSignOutReason(), SignOutReason::Requested);
+}
+
+TEST_F(SessionTest, SignOutWithoutStoreStillEnds)
+{
+    gateway->restored = velto::state::testing::makeSession("u1", "teller");
+    auto container = makeContainer(false);
+    (void)settle(*container);
+    velto::state::testing::runTask(container->notifier(sessionProvider).signOut());
+    EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
+    EXPECT_EQ(offline->wipes, 0);
+}
+
+TEST_F(SessionTest, BurstOfUnauthorizedSignsOutOnce)
+{
+    gateway->restored = velto::state::testing::makeSession("u1", "teller");
+    gateway->nextSignIn = velto::state::testing::makeSession("u1", "teller");
+    auto container = makeContainer();
+    (void)settle(*container);
+    auto &notifier = container->notifier(sessionProvider);
+    auto first = notifier.handleUnauthorized();
+    auto second = notifier.handleUnauthorized();
+    velto::state::testing::runTask(std::move(first));
+    velto::state::testing::runTask(std::move(second));
+    EXPECT_EQ(gateway->signOuts, 1);
+    EXPECT_EQ(notifier.lastSignOutReason(), SignOutReason::Unauthorized);
+    (void)velto::state::testing::runTask(notifier.signIn("a@b", "pw"));
+    velto::state::testing::runTask(notifier.handleUnauthorized());
+    EXPECT_EQ(gateway->signOuts, 2);
+}
+
+// A failed sign-out after a 401 left the flag set, so later 401s never signed the user out.
+TEST_F(SessionTest, FailedSignOutDoesNotBlockLaterUnauthorized)
+{
+    gateway->restored = velto::state::testing::makeSession("u1", "teller");
+    auto container = makeContainer();
+    (void)settle(*container);
+    auto &notifier = container->notifier(sessionProvider);
+    gateway->failSignOut = true;
+    EXPECT_THROW(velto::state::testing::runTask(notifier.handleUnauthorized()), velto::api::ApiException);
+    EXPECT_FALSE(notifier.endingAfterUnauthorized());
+    gateway->failSignOut = false;
+    velto::state::testing::runTask(notifier.handleUnauthorized());
+    EXPECT_EQ(gateway->signOuts, 2);
+    EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
+}
+
+TEST_F(SessionTest, PlatformAdministratorPicksAnOrganisation)
+{
+    gateway->restored = velto::state::testing::makeSession("admin", "super_admin", QString("own"));
+    preferences->values["velto.scope.org"] = R"({"id": "o7", "logo": null})";
+    auto container = makeContainer();
+    (void)settle(*container);
+    EXPECT_EQ(container->read(orgIdProvider), QString("o7"));
+
+    // Selecting the same organisation keeps the stored branch.
+    preferences->values["velto.scope.branch"] = R"({"org": "o7", "branch": "b3"})";
+    velto::state::testing::runTask(container->notifier(selectedOrgProvider).select("o7", std::nullopt));
+    ASSERT_EQ(gateway->scopes.size(), 1u);
+    EXPECT_EQ(gateway->scopes[0].second, QString("b3"));
+
+    testing::runTask(
+        container->notifier(selectedOrgProvider).select("o8", QString("https://logo")));
+    EXPECT_EQ(gateway->scopes[1],
+              std::make_pair(std::optional<QString>("o8"), std::optional<QString>()));
+    EXPECT_EQ(preferences->values.at("velto.scope.branch"), R"({"org":"o8","branch":null})");
+    EXPECT_EQ(preferences->values.at("velto.scope.org"), R"({"id":"o8","logo":"https://logo"})");
+    EXPECT_EQ(container->read(orgIdProvider), QString("o8"));
+
+    gateway->failApplyScope = true;
+    EXPECT_THROW(
+        velto::state::testing::runTask(container->notifier(selectedOrgProvider).select("o9", std::nullopt)),
+        velto::api::ApiException);
+    EXPECT_EQ(container->read(orgIdProvider), QString("o8"));
+}
+
+TEST_F(SessionTest, OrdinaryUsersKeepTheirOwnOrganisation)
+{
+    gateway->restored = velto::state::testing::makeSession("u1", "branch_manager", QString("mine"));
+    preferences->values["velto.scope.org"] = R"({"id": "other"})";
+    auto container = makeContainer();
+    (void)settle(*container);
+    EXPECT_EQ(container->read(orgIdProvider), QString("mine"));
+    gateway->restored = velto::state::testing::makeSession("admin", "super_admin");
+    preferences->values.erase("velto.scope.org");
+    auto fresh = makeContainer();
+    (void)settle(*fresh);
+    EXPECT_EQ(fresh->read(orgIdProvider), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "tills/amounts.h"
+
+#include "state/format/dash_format.h"
+#include "kit/number_input.h"
+
+#include <cmath>
+
+namespace velto::tills {
+
+std::optional<double> parseNumberInput(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return kit::dashParseNumber(text);
+}
+
+TypedAmount typedPiastres(const QString &text, bool allowZero, std::int64_t limit)
+{
+    TypedAmount amount;
+    const auto value = parseNumberInput(text);
+    if (!value || !std::isfinite(*value) || *value < 0 || (!allowZero && *value == 0))
+        return amount;
+    // Checked in floating point first: converting a value past the range would be undefined.
+    if (!(*value * 100 < double(limit) + 0.5)) {
+        amount.tooLarge = true;
+        return amount;
+    }
+    const std::int64_t piastres = state::egpToPiastres(*value);
+    if (piastres > limit) {
+        amount.tooLarge = true;
+        return amount;
+    }
+    if (!allowZero && piastres == 0)
+        return amount;
+    amount.piastres = piastres;
+    return amount;
+}
+
+} // namespace velto::tills

@@ -1,0 +1,230 @@
+#include "tills/data.h"
+
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/ports/rules.h"
+#include "state/query/lifetime.h"
+
+#include <QHashFunctions>
+
+#include <chrono>
+#include <limits>
+
+namespace velto::tills {
+
+namespace {
+
+std::size_t mixTillsKey(std::size_t seed, const std::optional<QString> &value)
+{
+    return seed * 31 + (value ? qHash(*value) + 1 : 0);
+}
+
+platform::Ref watchTillsPath(platform::Ref ref, const QString &path)
+{
+    state::webCache(ref);
+    (void) ref.watch(state::realtimeEpochProvider(path));
+    return ref;
+}
+
+QCoro::Task<api::PaginatedTills> loadTillsList(platform::Ref ref, TillsListKey key)
+{
+    watchTillsPath(ref, QStringLiteral("/tills/branches/") + key.branchId);
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->tills().listTills(key.branchId, tillFiltersOf(key));
+}
+
+QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
+{
+    watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/open"));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->tills().listOpenTills(branchId);
+}
+
+QCoro::Task<api::OpenBillsNotice> loadOpenBillsNotice(platform::Ref ref, QString branchId)
+{
+    watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/open-bills-notice"));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->tills().getOpenBillsNotice(branchId);
+}
+
+QCoro::Task<api::TillPreFill> loadPreFill(platform::Ref ref, QString branchId)
+{
+    watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/current"));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->tills().getCurrentTill(branchId);
+}
+
+QCoro::Task<api::CloseTillPreview> loadClosePreview(platform::Ref ref, QString tillId)
+{
+    watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/close-preview"));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->tills().closePreview(tillId);
+}
+
+QCoro::Task<QList<api::TillSpotView>> loadSpotViews(platform::Ref ref, QString tillId)
+{
+    watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/spot-views"));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->tills().listSpotViews(tillId);
+}
+
+QCoro::Task<api::TillReportResponse> loadTillReport(platform::Ref ref, QString tillId)
+{
+    watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/report"));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->tills().getTillReport(tillId);
+}
+
+QCoro::Task<api::ShiftSummary> loadTillSummary(platform::Ref ref, QString tillId)
+{
+    watchTillsPath(ref, QStringLiteral("/reports/tills/") + tillId + QStringLiteral("/summary"));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->reports().tillSummary(tillId);
+}
+
+QCoro::Task<QList<api::DeductionLogRow>> loadTillDeductions(platform::Ref ref, QString tillId)
+{
+    watchTillsPath(ref, QStringLiteral("/reports/tills/") + tillId + QStringLiteral("/deductions"));
+    const auto api = ref.read(state::apiProvider);
+    co_return co_await api->reports().tillDeductions(tillId);
+}
+
+} // namespace
+
+api::TillFilters tillFiltersOf(const TillsListKey &key)
+{
+    api::TillFilters filters;
+    if (key.status)
+        filters.status = api::TillStatus(*key.status);
+    filters.tellerId = key.tellerId;
+    filters.deviceId = key.deviceId;
+    filters.flagged = key.flagged;
+    filters.from = key.from;
+    return filters;
+}
+
+TillsQuery patchQuery(const TillsQuery &current, const TillsQueryPatch &patch)
+{
+    TillsQuery next = current;
+    for (const auto &[key, value] : patch) {
+        auto it = std::find_if(next.begin(), next.end(), [&key](const auto &entry) { return entry.first == key; });
+        if (value && !value->isEmpty()) {
+            if (it != next.end())
+                it->second = *value;
+            else
+                next.emplace_back(key, *value);
+        } else {
+            next.erase(std::remove_if(next.begin(), next.end(), [&key](const auto &entry) { return entry.first == key; }),
+                       next.end());
+        }
+    }
+    return next;
+}
+
+std::function<void()> tillsInvalidator(platform::ProviderContainer &container)
+{
+    std::weak_ptr<state::RealtimeBus> bus = container.read(state::realtimeBusProvider);
+    return [bus] {
+        if (const auto live = bus.lock())
+            live->invalidate({QStringLiteral("/tills"), QStringLiteral("/reports")});
+    };
+}
+
+void warmTillReport(platform::ProviderContainer &container, const QString &tillId)
+{
+    state::DashPrefetcher prefetcher(container);
+    prefetcher.warm(tillReportProvider(tillId));
+    prefetcher.warm(tillSummaryProvider(tillId));
+    prefetcher.warm(tillDeductionsProvider(tillId));
+    if (container.read(state::authzProvider).can(QStringLiteral("till.read")))
+        prefetcher.warm(tillSpotViewsProvider(tillId));
+}
+
+QString tillStatusLabel(const state::Translator &t, const QString &status)
+{
+    const QString key = QStringLiteral("tillStatus.") + status;
+    return t.exists(key) ? t(key) : status;
+}
+
+QString paymentMethodLabel(const state::Translator &t, const QString &method)
+{
+    const QString key = QStringLiteral("payments.") + method;
+    return t.exists(key) ? t(key) : method;
+}
+
+bool isFlaggedTill(const api::Till &till)
+{
+    return till.openedWhileAnotherOpen || till.reconciliationStatus == std::optional<QString>(QStringLiteral("disagreed"));
+}
+
+QString discrepancyText(const state::DashFormat &format, std::optional<qint64> amount)
+{
+    if (!amount)
+        return state::kMissingText;
+    if (*amount == 0)
+        return format.fmtMoney(0.0);
+    return format.fmtMoneySigned(double(*amount));
+}
+
+std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+                                                 const QList<api::ReconciliationInput> &lines)
+{
+    std::vector<ReconcileInput> inputs;
+    inputs.reserve(std::size_t(lines.size()));
+    for (const auto &line : lines) {
+        ReconcileInput input;
+        input.method = line.method;
+        input.status = line.status;
+        if (line.declaredAmount) {
+            if (*line.declaredAmount > std::numeric_limits<std::int32_t>::max()
+                || *line.declaredAmount < std::numeric_limits<std::int32_t>::min())
+                return ReconcileRefusal{kAmountTooLargeCode, line.method};
+            input.declaredAmount = std::int32_t(*line.declaredAmount);
+        }
+        input.note = line.note;
+        inputs.push_back(std::move(input));
+    }
+    return tillsRules().reconcileRefusal(totals, inputs);
+}
+
+std::optional<api::ApiDateTime> startOfToday(api::ApiDateTime now, const QString &zone)
+{
+    auto &rules = state::rulesPort();
+    const std::string name = zone.isEmpty() ? std::string(state::kFallbackZone) : zone.toStdString();
+    const auto parts = rules.localParts(state::floorMillis(now), name);
+    if (!parts)
+        return std::nullopt;
+    const auto bounds = rules.dayBounds(parts->date, name);
+    if (!bounds)
+        return std::nullopt;
+    return state::instantFromMillis(bounds->startMs);
+}
+
+const platform::Family<platform::FutureProvider<api::PaginatedTills>, TillsListKey> tillsListProvider{
+    "tillsListProvider", loadTillsList, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::Till>>, QString> openTillsProvider{
+    "openTillsProvider", loadOpenTills, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::OpenBillsNotice>, QString> openBillsNoticeProvider{
+    "openBillsNoticeProvider", loadOpenBillsNotice, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::TillPreFill>, QString> tillPreFillProvider{
+    "tillPreFillProvider", loadPreFill, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::CloseTillPreview>, QString> closePreviewProvider{
+    "closePreviewProvider", loadClosePreview, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::TillSpotView>>, QString> tillSpotViewsProvider{
+    "tillSpotViewsProvider", loadSpotViews, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::TillReportResponse>, QString> tillReportProvider{
+    "tillReportProvider", loadTillReport, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::ShiftSummary>, QString> tillSummaryProvider{
+    "tillSummaryProvider", loadTillSummary, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::DeductionLogRow>>, QString> tillDeductionsProvider{
+    "tillDeductionsProvider", loadTillDeductions, platform::kAutoDispose};
+
+} // namespace velto::tills
+
+std::size_t std::hash<velto::tills::TillsListKey>::operator()(const velto::tills::TillsListKey &key) const noexcept
+{
+    std::size_t seed = qHash(key.branchId) * 7 + (key.flagged ? 1 : 0);
+    for (const auto *field : {&key.deviceId, &key.status, &key.tellerId})
+        seed = velto::tills::mixTillsKey(seed, *field);
+    return seed * 31 + (key.from ? std::size_t(key.from->time_since_epoch().count()) + 1 : 0);
+}

@@ -1,0 +1,93 @@
+// The tills page: for the selected branch a KPI strip, the tills open now and the till history;
+// for all branches the history alone with a branch column. Filters and the till whose report
+// panel is open live in the address's query; the page opens tills, exports the listed tills and
+// leads to every till action.
+#pragma once
+
+#include "tills/report.h"
+#include "tills/sections.h"
+
+#include "orders/page.h"
+
+#include "state/data/query_cache.h"
+#include "state/exports/excel.h"
+#include "state/scope/state.h"
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashExportButton;
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::tills {
+
+using orders::PageNavigator;
+
+// The columns of the tills workbook.
+[[nodiscard]] QList<state::ExcelColumn<api::Till>> tillsExportColumns(const state::Translator &t);
+
+class TillsPage : public QWidget
+{
+public:
+    TillsPage(platform::ProviderContainer &container, std::shared_ptr<PageNavigator> navigator,
+              QWidget *parent = nullptr);
+
+    [[nodiscard]] TillsSearch search() const;
+    [[nodiscard]] TillsListKey listKey(const TillsSearch &search) const;
+    [[nodiscard]] std::vector<TillMenuItem> rowMenu(const api::Till &till);
+    // Applies a change to the address's query; nothing once the user has left "/tills".
+    void setSearch(const TillsQueryPatch &patch);
+    void openReport(const QString &tillId);
+    void exportRows();
+
+    [[nodiscard]] const std::optional<QString> &report() const { return m_report.value(); }
+    [[nodiscard]] kit::DashOverlayRoute *reportRoute() const { return m_reportRoute; }
+    [[nodiscard]] bool exporting() const { return m_exporting; }
+    [[nodiscard]] const QList<api::Till> &rows() const { return m_rows; }
+    [[nodiscard]] const std::optional<api::Till> &currentTill() const { return m_currentTill; }
+    [[nodiscard]] QWidget *kpis() const { return m_kpisHost; }
+    [[nodiscard]] OpenNowSection *openNow() const { return m_openNow; }
+    [[nodiscard]] AllTillsSection *history() const { return m_history; }
+    [[nodiscard]] TillFiltersBar *filters() const { return m_filters; }
+    [[nodiscard]] kit::DashButton *exportButton() const { return m_export; }
+    [[nodiscard]] kit::DashButton *openTillButton() const { return m_openTill; }
+
+    static void prefetch(state::DashPrefetcher &prefetcher, const state::Scope &scope);
+
+private:
+    void apply();
+    void syncReport();
+    void showReport();
+    void forceClose(const api::Till &till);
+    void deleteTill(const api::Till &till);
+    void rebuildKpis(const std::vector<kit::DashLedgerItem> &items, const std::optional<api::OpenBillsNotice> &notice);
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    TillReportSelection m_report;
+    bool m_panelPending = false;
+    bool m_exporting = false;
+    QPointer<kit::DashOverlayRoute> m_reportRoute;
+    QList<api::Till> m_rows;
+    std::optional<api::Till> m_currentTill;
+    QString m_kpiSignature;
+    QWidget *m_kpisHost = nullptr;
+    QVBoxLayout *m_kpisLayout = nullptr;
+    QWidget *m_kpis = nullptr;
+    OpenNowSection *m_openNow = nullptr;
+    AllTillsSection *m_history = nullptr;
+    TillFiltersBar *m_filters = nullptr;
+    kit::DashButton *m_export = nullptr;
+    kit::DashButton *m_openTill = nullptr;
+};
+
+} // namespace velto::tills

@@ -1,0 +1,142 @@
+// The till report side panel: one till's info, sales, payments and cash cards, its
+// reconciliation table, spot views, stock used and cash movements. The page holds the shown
+// till in a TillReportSelection; the panel follows it, switches tills in place and closes itself
+// when it becomes empty.
+#pragma once
+
+#include "tills/data.h"
+
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashOverlayRoute;
+}
+
+namespace velto::tills {
+
+// The per-item sum of a till's stock deductions.
+struct DeductionTotal
+{
+    QString name;
+    QString unit;
+    double quantity = 0;
+    double returned = 0;
+    bool operator==(const DeductionTotal &) const = default;
+};
+
+// Grouped by item and unit, largest quantity first, then by name ignoring case.
+[[nodiscard]] std::vector<DeductionTotal> summarizeDeductions(const QList<api::DeductionLogRow> &rows);
+// A quantity rounded to three decimals (halves away from zero), its unit after a space.
+[[nodiscard]] QString deductionQuantityText(const state::DashFormat &format, double quantity, const QString &unit);
+// "T1-120 – T1-180", or "120 – 180" without a device code; none without a first number.
+[[nodiscard]] std::optional<QString> orderRangeText(const api::OrderNumberRange &range);
+// The held-orders line's value: none when absent or 0.
+[[nodiscard]] std::optional<QString> heldOrdersText(const state::DashFormat &format, std::optional<qint64> count,
+                                                    std::optional<qint64> total);
+// The edited opening cash's difference: "+" before a rise, as formatted otherwise.
+[[nodiscard]] QString openingDifferenceText(const state::DashFormat &format, qint64 opening, qint64 original);
+[[nodiscard]] QString reconciliationStatusLabel(const state::Translator &t, const QString &status);
+
+// The till shown in the report panel; the page's "report" value.
+class TillReportSelection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TillReportSelection(std::optional<QString> value = std::nullopt, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_value(std::move(value))
+    {}
+    [[nodiscard]] const std::optional<QString> &value() const { return m_value; }
+    void setValue(std::optional<QString> value)
+    {
+        if (value == m_value)
+            return;
+        m_value = std::move(value);
+        emit changed();
+    }
+
+signals:
+    void changed();
+
+private:
+    std::optional<QString> m_value;
+};
+
+// The reconciliation lines as a table from 400 wide, as one block per line below.
+class ReconciliationTable : public QWidget
+{
+public:
+    ReconciliationTable(platform::ProviderContainer &container, QList<api::TillReconciliationLine> lines,
+                        QWidget *parent = nullptr);
+    [[nodiscard]] bool wide() const { return m_wide.value_or(false); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild(bool wide);
+
+    platform::ProviderContainer &m_container;
+    QList<api::TillReconciliationLine> m_lines;
+    std::optional<bool> m_wide;
+    QVBoxLayout *m_layout;
+    QWidget *m_content = nullptr;
+};
+
+// One till's report, keyed by its id.
+class TillReportView : public QWidget
+{
+public:
+    TillReportView(platform::ProviderContainer &container, QString tillId,
+                   std::function<void(const QString &)> openTill, kit::DashOverlayRoute *route,
+                   QWidget *parent = nullptr);
+    [[nodiscard]] const QString &tillId() const { return m_tillId; }
+
+private:
+    void apply();
+    QWidget *buildBody(const api::TillReportResponse &report, const std::optional<api::ShiftSummary> &summary);
+
+    platform::ProviderContainer &m_container;
+    QString m_tillId;
+    std::function<void(const QString &)> m_openTill;
+    QPointer<kit::DashOverlayRoute> m_route;
+    platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_layout;
+    QWidget *m_surface = nullptr;
+};
+
+// The panel: shows the selection's till, follows it, closes when it becomes empty.
+class TillReportPanel : public QWidget
+{
+public:
+    TillReportPanel(platform::ProviderContainer &container, TillReportSelection *selection,
+                    std::function<void(const QString &)> openTill, kit::DashOverlayRoute *route,
+                    QWidget *parent = nullptr);
+    [[nodiscard]] TillReportView *view() const { return m_view; }
+
+private:
+    void follow();
+
+    platform::ProviderContainer &m_container;
+    QPointer<TillReportSelection> m_selection;
+    std::function<void(const QString &)> m_openTill;
+    QPointer<kit::DashOverlayRoute> m_route;
+    QVBoxLayout *m_layout;
+    TillReportView *m_view = nullptr;
+};
+
+kit::DashOverlayRoute *showTillReport(QWidget *context, platform::ProviderContainer &container,
+                                      std::function<void(const QString &)> openTill, TillReportSelection *selection);
+
+} // namespace velto::tills

@@ -1,0 +1,25 @@
+#include "tills/route.h"
+
+#include "tills/page.h"
+
+#include "orders/route.h"
+#include "shell/router.h"
+
+#include "state/data/query_cache.h"
+#include "platform/widgets/providers.h"
+
+namespace velto::tills {
+
+shell::DashRoute tillsRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/tills"),
+        [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<orders::RouterNavigator>(container.read(shell::dashRouterProvider));
+            return new TillsPage(container, navigator, context.parent);
+        },
+        TillsPage::prefetch);
+}
+
+} // namespace velto::tills

@@ -1,0 +1,188 @@
+// The building blocks of the tills page: the KPI strip, the open-now section with its open-bills
+// line, the filter bar and the till history table. They fetch nothing; the page hands in the
+// provider values and callbacks and calls apply() when they change.
+#pragma once
+
+#include "tills/data.h"
+
+#include "kit/foundation/popover.h"
+#include "kit/stats.h"
+#include "kit/display.h"
+
+#include "platform/async_value.h"
+#include "platform/provider_container.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashDataTable;
+class DashFilterSelect;
+class DashFilterToggle;
+class DashSectionHeader;
+} // namespace velto::kit
+
+namespace velto::tills {
+
+// The parsed page query; rebuilt from the query on every use.
+struct TillsSearch
+{
+    std::optional<QString> report;
+    std::optional<QString> status;
+    std::optional<QString> teller;
+    std::optional<QString> device;
+    bool flagged = false;
+    bool today = false;
+    bool operator==(const TillsSearch &) const = default;
+
+    [[nodiscard]] static TillsSearch fromQuery(const TillsQuery &query);
+};
+
+// The four cards of the strip: open now, open bills, old bills, flagged.
+[[nodiscard]] std::vector<kit::DashLedgerItem> tillsKpiItems(const state::Translator &t,
+                                                             const platform::AsyncValue<QList<api::Till>> &open,
+                                                             const platform::AsyncValue<api::OpenBillsNotice> &notice,
+                                                             const QList<api::Till> &listed, bool listAwaiting);
+
+// The open-bills line's main text.
+[[nodiscard]] QString openBillsText(const state::Translator &t, const state::DashFormat &format,
+                                    const api::OpenBillsNotice &notice);
+
+class OpenBillsLine : public QWidget
+{
+public:
+    OpenBillsLine(platform::ProviderContainer &container, const api::OpenBillsNotice &notice,
+                  QWidget *parent = nullptr);
+    [[nodiscard]] QLabel *mainLabel() const { return m_main; }
+    [[nodiscard]] QLabel *amountLabel() const { return m_amount; }
+
+private:
+    QLabel *m_main;
+    QLabel *m_amount;
+};
+
+// The subtitle of an open till's row: device code, label and time open, joined by " · ".
+[[nodiscard]] QString openTillSubtitle(const state::DashFormat &format, const api::Till &till);
+
+// One open till: the glyph, teller and subtitle; badges and money from 640 wide, money alone
+// below.
+class OpenNowRow : public kit::DashCard
+{
+public:
+    OpenNowRow(platform::ProviderContainer &container, const api::Till &till,
+               std::function<void(const QString &)> openReport, QWidget *parent = nullptr);
+    [[nodiscard]] QWidget *badges() const { return m_badges; }
+    [[nodiscard]] QLabel *subtitleLabel() const { return m_subtitle; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *m_badges = nullptr;
+    QLabel *m_subtitle = nullptr;
+};
+
+class OpenNowSection : public QWidget
+{
+public:
+    OpenNowSection(platform::ProviderContainer &container, std::function<void(const QString &)> openReport,
+                   std::function<void()> retry, QWidget *parent = nullptr);
+    void apply(const platform::AsyncValue<QList<api::Till>> &open, const std::optional<api::OpenBillsNotice> &notice);
+    // The body shown: "open-now-loading", "open-now-error", "open-now-empty" or "open-now-list".
+    [[nodiscard]] QString bodyKey() const;
+
+private:
+    platform::ProviderContainer &m_container;
+    std::function<void(const QString &)> m_openReport;
+    std::function<void()> m_retry;
+    QString m_signature;
+    QVBoxLayout *m_layout;
+    QWidget *m_content = nullptr;
+};
+
+// Choices of the teller and device filters: (id, label) in order of first appearance.
+[[nodiscard]] std::vector<std::pair<QString, QString>> tellerChoices(const QList<api::Till> &listed);
+[[nodiscard]] std::vector<std::pair<QString, QString>> deviceChoices(const QList<api::Till> &listed);
+
+class TillFiltersBar : public QWidget
+{
+public:
+    using PatchAction = std::function<void(const TillsQueryPatch &)>;
+    TillFiltersBar(platform::ProviderContainer &container, PatchAction onChange, PatchAction onPreview,
+                   QWidget *parent = nullptr);
+    void apply(const TillsSearch &search, const QList<api::Till> &listed);
+
+    [[nodiscard]] kit::DashFilterSelect *statusSelect() const { return m_status; }
+    [[nodiscard]] kit::DashFilterSelect *tellerSelect() const { return m_teller; }
+    [[nodiscard]] kit::DashFilterSelect *deviceSelect() const { return m_device; }
+    [[nodiscard]] kit::DashFilterToggle *todayToggle() const { return m_today; }
+    [[nodiscard]] kit::DashFilterToggle *flaggedToggle() const { return m_flagged; }
+    [[nodiscard]] const std::vector<std::pair<QString, QString>> &tellerOptions() const { return m_tellers; }
+    [[nodiscard]] const std::vector<std::pair<QString, QString>> &deviceOptions() const { return m_devices; }
+
+private:
+    kit::DashFilterSelect *choiceSelect(const QString &key, const QString &label, const QString &allLabel,
+                                        const std::vector<std::pair<QString, QString>> &choices, double width);
+
+    platform::ProviderContainer &m_container;
+    PatchAction m_onChange;
+    PatchAction m_onPreview;
+    TillsSearch m_search;
+    kit::DashFilterSelect *m_status = nullptr;
+    kit::DashFilterSelect *m_teller = nullptr;
+    kit::DashFilterSelect *m_device = nullptr;
+    kit::DashFilterToggle *m_today = nullptr;
+    kit::DashFilterToggle *m_flagged = nullptr;
+    QWidget *m_tellerHost = nullptr;
+    QWidget *m_deviceHost = nullptr;
+    std::vector<std::pair<QString, QString>> m_tellers;
+    std::vector<std::pair<QString, QString>> m_devices;
+};
+
+// One item of a till row's menu.
+struct TillMenuItem
+{
+    QString labelKey;
+    QString icon;
+    bool destructive = false;
+    std::function<void()> onTap;
+    std::function<void()> onIntent;
+};
+
+class AllTillsSection : public QWidget
+{
+public:
+    AllTillsSection(platform::ProviderContainer &container, std::function<void(const QString &)> openReport,
+                    std::function<void()> retry, std::function<std::vector<TillMenuItem>(const api::Till &)> rowMenu,
+                    QWidget *parent = nullptr);
+    void apply(const platform::AsyncValue<api::PaginatedTills> &list, const QList<api::Till> &rows, bool branchColumn);
+
+    [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
+    [[nodiscard]] kit::DashSectionHeader *header() const { return m_header; }
+    [[nodiscard]] const QString &countText() const { return m_count; }
+    [[nodiscard]] const QList<api::Till> &rows() const { return m_rows; }
+    // The row menu the actions button opens, for a till in the table.
+    [[nodiscard]] std::vector<TillMenuItem> menuOf(const api::Till &till) const { return m_rowMenu(till); }
+
+private:
+    void buildColumns(bool branchColumn);
+
+    platform::ProviderContainer &m_container;
+    std::function<void(const QString &)> m_openReport;
+    std::function<void()> m_retry;
+    std::function<std::vector<TillMenuItem>(const api::Till &)> m_rowMenu;
+    QList<api::Till> m_rows;
+    std::optional<bool> m_branchColumn;
+    QString m_count;
+    QVBoxLayout *m_layout;
+    kit::DashSectionHeader *m_header = nullptr;
+    kit::DashDataTable *m_table = nullptr;
+};
+
+} // namespace velto::tills

@@ -1,0 +1,223 @@
+#include "test_support.h"
+
+#include "tills/amounts.h"
+#include "tills/data.h"
+
+#include "state/data/core_providers.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::tills {
+namespace {
+
+using testing::queryValue;
+
+TEST(TillsQueryPatch, SetsInPlaceAppendsNewKeysAndRemovesEmptyOrAbsentValues)
+{
+    struct Row
+    {
+        const char *name;
+        TillsQuery current;
+        TillsQueryPatch patch;
+        TillsQuery expected;
+    };
+    const std::vector<Row> rows = {
+        // The empty value removes status; the new key goes after the kept one.
+        {"empty removes, new appends",
+         {{"status", "closed"}, {"teller", "t1"}},
+         {{"status", QString()}, {"device", QStringLiteral("d2")}},
+         {{"teller", "t1"}, {"device", "d2"}}},
+        {"existing key keeps its place",
+         {{"status", "closed"}, {"teller", "t1"}},
+         {{"status", QStringLiteral("open")}},
+         {{"status", "open"}, {"teller", "t1"}}},
+        {"none removes", {{"report", "x"}, {"flagged", "true"}}, {{"report", std::nullopt}}, {{"flagged", "true"}}},
+        {"removing a missing key changes nothing", {{"today", "1"}}, {{"device", std::nullopt}}, {{"today", "1"}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TillsQuery before = row.current;
+        EXPECT_EQ(patchQuery(row.current, row.patch), row.expected);
+        EXPECT_EQ(row.current, before);
+    }
+}
+
+TEST(TillsLabels, FlagsDiscrepanciesAndFallbacks)
+{
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    EXPECT_EQ(discrepancyText(format, std::nullopt), state::kMissingText);
+    EXPECT_EQ(discrepancyText(format, 0), format.fmtMoney(0.0));
+    EXPECT_EQ(discrepancyText(format, 150), format.fmtMoneySigned(150.0));
+    EXPECT_EQ(discrepancyText(format, -150), format.fmtMoneySigned(-150.0));
+    EXPECT_NE(discrepancyText(format, 150), discrepancyText(format, -150));
+
+    api::Till till;
+    till.reconciliationStatus = QStringLiteral("checked");
+    EXPECT_FALSE(isFlaggedTill(till));
+    till.openedWhileAnotherOpen = true;
+    EXPECT_TRUE(isFlaggedTill(till));
+    till.openedWhileAnotherOpen = false;
+    till.reconciliationStatus = QStringLiteral("disagreed");
+    EXPECT_TRUE(isFlaggedTill(till));
+
+    const state::Translator t(testing::sellStrings(), QStringLiteral("en"));
+    EXPECT_EQ(tillStatusLabel(t, QStringLiteral("open")), QStringLiteral("Open"));
+    EXPECT_EQ(tillStatusLabel(t, QStringLiteral("paused_now")), QStringLiteral("paused_now"));
+    EXPECT_EQ(paymentMethodLabel(t, QStringLiteral("card")), QStringLiteral("Card"));
+    EXPECT_EQ(paymentMethodLabel(t, QStringLiteral("instapay")), QStringLiteral("instapay"));
+}
+
+TEST(TillsAmounts, ReadsPoundsAndRefusesNumbersPastTheRange)
+{
+    struct Row
+    {
+        const char *text;
+        bool allowZero;
+        std::int64_t limit;
+        std::optional<std::int64_t> piastres;
+        bool tooLarge;
+    };
+    const Row rows[] = {
+        {"1,250.5", true, kMaxPiastres, 125050, false},
+        {"١٢٥٫٥", true, kMaxPiastres, 12550, false}, // Arabic-Indic digits and decimal separator
+        {"  ", true, kMaxPiastres, std::nullopt, false},
+        {"abc", true, kMaxPiastres, std::nullopt, false},
+        {"-1", true, kMaxPiastres, std::nullopt, false},
+        {"0", true, kMaxPiastres, 0, false},
+        {"0", false, kMaxPiastres, std::nullopt, false},
+        {"20.5", false, kMaxPiastres, 2050, false},
+        {"21474836.47", true, kMaxRowPiastres, 2147483647, false},
+        // One piastre past the bridge's 32-bit count.
+        {"21474836.48", true, kMaxRowPiastres, std::nullopt, true},
+        {"99999999999999999999", true, kMaxPiastres, std::nullopt, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        const TypedAmount amount = typedPiastres(QString::fromUtf8(row.text), row.allowZero, row.limit);
+        EXPECT_EQ(amount.piastres, row.piastres);
+        EXPECT_EQ(amount.tooLarge, row.tooLarge);
+    }
+}
+
+TEST(TillsToday, IsTheStartOfTheScopeDayEvenInAMidnightGap)
+{
+    velto::state::testing::ScopedTzRules rules;
+    using namespace std::chrono;
+    const auto at = [](sys_seconds seconds) { return api::ApiDateTime(duration_cast<microseconds>(seconds.time_since_epoch())); };
+    // 01:30 in Cairo on 2026-05-12 (UTC+3) is still the 12th there, though 22:30 of the 11th in UTC.
+    EXPECT_EQ(startOfToday(at(sys_days{2026y / May / 11} + 22h + 30min), QStringLiteral("Africa/Cairo")),
+              at(sys_days{2026y / May / 11} + 21h));
+    // Cairo's clocks jumped from 00:00 to 01:00 on 2023-04-28: the day begins at 01:00 (22:00 UTC).
+    EXPECT_EQ(startOfToday(at(sys_days{2023y / April / 28} + 10h), QStringLiteral("Africa/Cairo")),
+              at(sys_days{2023y / April / 27} + 22h));
+    EXPECT_EQ(startOfToday(at(sys_days{2023y / April / 28}), QStringLiteral("Nowhere/Atlantis")), std::nullopt);
+}
+
+TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)
+{
+    testing::TillsFixture fixture;
+    ReconcileTotal total;
+    total.method = QStringLiteral("card");
+    api::ReconciliationInput line;
+    line.method = QStringLiteral("card");
+    line.status = QStringLiteral("disagreed");
+    line.note = QStringLiteral("short");
+    EXPECT_EQ(reconcileRefusal({total}, {line})->code, std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
+    line.declaredAmount = 5000;
+    EXPECT_EQ(reconcileRefusal({total}, {line}), std::nullopt);
+    const int calls = fixture.tillRules->calls;
+    line.declaredAmount = qint64(1) << 32;
+    const auto refusal = reconcileRefusal({total}, {line});
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->code, std::optional<QString>(kAmountTooLargeCode));
+    EXPECT_EQ(fixture.tillRules->calls, calls); // never narrowed and sent
+}
+
+class TillsProvidersTest : public ::testing::Test
+{
+protected:
+    testing::TillsFixture fixture;
+
+    void SetUp() override
+    {
+        fixture.answer(QStringLiteral("GET /tills/branches/b1"), testing::pageOf({testing::tillJson("t1")}));
+        fixture.answer(QStringLiteral("GET /tills/branches/") + kAllTillsBranches, testing::pageOf({}));
+        fixture.answer(QStringLiteral("GET /tills/branches/b1/open"), testing::listOf({testing::tillJson("t1")}));
+        fixture.answer(QStringLiteral("GET /tills/t1/report"), "{}");
+        fixture.start();
+    }
+};
+
+TEST_F(TillsProvidersTest, ListKeysSendOnlyTheFiltersThatAreSet)
+{
+    auto &container = *fixture.container;
+    TillsListKey bare;
+    bare.branchId = QStringLiteral("b1");
+    auto first = container.listen(tillsListProvider(bare), [](auto, auto) {});
+    TillsListKey same = bare;
+    auto second = container.listen(tillsListProvider(same), [](auto, auto) {});
+    testing::settle();
+    const auto bareSent = fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1"));
+    ASSERT_EQ(bareSent.size(), 1u); // equal keys share one answer
+    EXPECT_TRUE(bareSent[0].query.isEmpty());
+
+    TillsListKey full = bare;
+    full.status = QStringLiteral("closed");
+    full.tellerId = QStringLiteral("u1");
+    full.deviceId = QStringLiteral("d1");
+    full.flagged = true;
+    full.from = startOfToday(api::ApiDateTime(std::chrono::microseconds(1'778'580'000'000'000)), QStringLiteral("Africa/Cairo"));
+    auto third = container.listen(tillsListProvider(full), [](auto, auto) {});
+    TillsListKey all;
+    auto fourth = container.listen(tillsListProvider(all), [](auto, auto) {});
+    testing::settle();
+    const auto fullSent = fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1"));
+    ASSERT_EQ(fullSent.size(), 2u);
+    EXPECT_EQ(queryValue(fullSent[1], QStringLiteral("status")), QStringLiteral("closed"));
+    EXPECT_EQ(queryValue(fullSent[1], QStringLiteral("teller_id")), QStringLiteral("u1"));
+    EXPECT_EQ(queryValue(fullSent[1], QStringLiteral("device_id")), QStringLiteral("d1"));
+    EXPECT_EQ(queryValue(fullSent[1], QStringLiteral("flagged")), QStringLiteral("true"));
+    EXPECT_TRUE(queryValue(fullSent[1], QStringLiteral("from")).startsWith(QStringLiteral("2026-05-11T21:00:00")));
+    // No branch: the nil branch id in the path.
+    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/") + kAllTillsBranches).size(), 1u);
+}
+
+TEST_F(TillsProvidersTest, TheInvalidatorReloadsEveryLiveTillQuery)
+{
+    auto &container = *fixture.container;
+    TillsListKey key;
+    key.branchId = QStringLiteral("b1");
+    auto list = container.listen(tillsListProvider(key), [](auto, auto) {});
+    auto open = container.listen(openTillsProvider(QStringLiteral("b1")), [](auto, auto) {});
+    testing::settle();
+    const auto invalidate = tillsInvalidator(container);
+    invalidate();
+    testing::settle();
+    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1")).size(), 2u);
+    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1/open")).size(), 2u);
+}
+
+TEST(TillsWarmReport, WarmsSpotViewsOnlyForAUserWhoMayReadTills)
+{
+    for (const bool canRead : {false, true}) {
+        SCOPED_TRACE(canRead);
+        testing::TillsFixture fixture;
+        fixture.capabilities = canRead ? QList<QString>{QStringLiteral("till.read")} : QList<QString>{};
+        fixture.start();
+        warmTillReport(*fixture.container, QStringLiteral("t9"));
+        testing::settle();
+        QStringList paths;
+        for (const auto &request : fixture.transport->requests)
+            paths.append(request.path);
+        paths.sort();
+        QStringList expected{QStringLiteral("/reports/tills/t9/deductions"), QStringLiteral("/reports/tills/t9/summary"),
+                             QStringLiteral("/tills/t9/report")};
+        if (canRead)
+            expected.append(QStringLiteral("/tills/t9/spot-views"));
+        expected.sort();
+        EXPECT_EQ(paths, expected);
+    }
+}
+
+} // namespace
+} // namespace velto::tills

@@ -1,0 +1,354 @@
+#include "test_support.h"
+
+#include "tills/close_dialog.h"
+#include "tills/dialogs.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::tills {
+namespace {
+
+using testing::bodyOf;
+
+struct DialogHarness : testing::TillsFixture
+{
+    QMainWindow window;
+    QWidget *host = nullptr;
+    int failures = 0;
+
+    explicit DialogHarness(const QString &language)
+    {
+        language_ = language;
+    }
+    void open()
+    {
+        start(language_);
+        window.setLayoutDirection(language_ == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        host = new QWidget;
+        window.setCentralWidget(host);
+        window.resize(1280, 800);
+        window.show();
+        testing::settle();
+    }
+    // Fails the first `failures` writes with a lost answer, then answers.
+    void write(const QString &route, const std::string &json)
+    {
+        routes[route] = [this, json](const api::ApiRequest &) -> api::ApiResponse {
+            if (failures > 0) {
+                --failures;
+                throw api::ApiException(0, std::nullopt, QString());
+            }
+            return velto::state::testing::jsonAnswer(json);
+        };
+    }
+    template<typename W>
+    W *overlay(const QString &name = {}) const
+    {
+        for (auto *widget : window.findChildren<QWidget *>(name)) {
+            if (auto *typed = dynamic_cast<W *>(widget); typed && typed->isVisible())
+                return typed;
+        }
+        return nullptr;
+    }
+    QString language_;
+};
+
+class TillDialogsTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(TillDialogsTest, OpenTillIsPrefilledWithTheSuggestionAndARetryKeepsTheTillId)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson({}, 150000));
+    harness.write(QStringLiteral("POST /tills/branches/b1/open"), testing::tillJson("t-new"));
+    harness.failures = 1;
+    harness.open();
+    showOpenTillDialog(harness.host, *harness.container, QStringLiteral("b1"));
+    testing::settle();
+    auto *dialog = harness.overlay<OpenTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->cashField()->value(), QStringLiteral("1500"));
+    EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    // Read now: the dialog is gone once the second send succeeds.
+    const QString tillKey = dialog->tillKey();
+    dialog->submit();
+    testing::settle();
+    EXPECT_FALSE(dialog->busy()); // the lost answer leaves the dialog open with its entry
+    ASSERT_EQ(harness.overlay<OpenTillDialog>(), dialog);
+    dialog->submit();
+    testing::settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open"));
+    ASSERT_EQ(sent.size(), 2u);
+    const std::string expected = R"({"id":")" + tillKey.toStdString() + R"(","opening_cash":150000})";
+    EXPECT_EQ(bodyOf(sent[0]), expected);
+    EXPECT_EQ(bodyOf(sent[1]), expected);
+    EXPECT_EQ(harness.overlay<OpenTillDialog>(), nullptr);
+}
+
+TEST_P(TillDialogsTest, OpenTillWithoutASuggestionWaitsForATypedAmount)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson({}, 0));
+    harness.open();
+    showOpenTillDialog(harness.host, *harness.container, QStringLiteral("b1"));
+    testing::settle();
+    auto *dialog = harness.overlay<OpenTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->cashField()->value().isEmpty());
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    dialog->setCashText(QStringLiteral("0"));
+    EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    // A number the service could not hold is refused in the field.
+    dialog->setCashText(QStringLiteral("99999999999999999999"));
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    EXPECT_TRUE(dialog->cashField()->invalid());
+    dialog->submit();
+    testing::settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open")).empty());
+}
+
+TEST_P(TillDialogsTest, ClearingThePrefilledCashKeepsItEmpty)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson({}, 12550));
+    harness.open();
+    showOpenTillDialog(harness.host, *harness.container, QStringLiteral("b1"));
+    testing::settle();
+    auto *dialog = harness.overlay<OpenTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->cashText(), QStringLiteral("125.5"));
+    dialog->setCashText(QString());
+    harness.container->invalidate(tillPreFillProvider(QStringLiteral("b1")));
+    testing::settle();
+    EXPECT_TRUE(dialog->cashText().isEmpty());
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+}
+
+TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.write(QStringLiteral("POST /tills/t1/cash-movements"),
+                  R"({"amount":-2050,"created_at":"2026-05-12T10:00:00Z","id":"m1","kind":"pay_out","moved_by":"u",)"
+                  R"("moved_by_name":"U","note":"float","shift_id":"s","till_id":"t1"})");
+    harness.failures = 1;
+    harness.open();
+    std::vector<std::vector<QString>> announced;
+    auto subscription = harness.container->read(state::realtimeBusProvider)
+                            ->listenInvalidations([&](const std::vector<QString> &paths) { announced.push_back(paths); });
+    showCashMovementDialog(harness.host, *harness.container, QStringLiteral("t1"));
+    testing::settle();
+    auto *dialog = harness.overlay<CashMovementDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->cashInButton()->selectedTile());
+    dialog->cashOutButton()->activate();
+    EXPECT_EQ(dialog->direction(), CashDirection::CashOut);
+    EXPECT_TRUE(dialog->cashOutButton()->checked().value_or(false));
+    dialog->setAmountText(QStringLiteral("20.5"));
+    dialog->setNoteText(QStringLiteral("   "));
+    EXPECT_FALSE(dialog->submitButton()->isEnabled()); // a blank note cannot be saved
+    dialog->setNoteText(QStringLiteral("  float  "));
+    EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    // Read now: the dialog is gone once the second send succeeds.
+    const QString clientRef = dialog->clientRef();
+    dialog->submit();
+    testing::settle();
+    EXPECT_TRUE(announced.empty()); // nothing changed yet
+    dialog->submit();
+    testing::settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/cash-movements"));
+    ASSERT_EQ(sent.size(), 2u);
+    const std::string expected = R"({"amount":-2050,"client_ref":")" + clientRef.toStdString() + R"(","note":"float"})";
+    EXPECT_EQ(bodyOf(sent[0]), expected);
+    EXPECT_EQ(bodyOf(sent[1]), expected);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], (std::vector<QString>{QStringLiteral("/tills"), QStringLiteral("/reports")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, TillDialogsTest, ::testing::Values("en", "ar"));
+
+std::string previewJson(const std::string &methods)
+{
+    return R"({"expected_cash":98000,"methods":)" + methods + R"(,"till":)" + testing::tillJson("t1") + "}";
+}
+
+const std::string kMethods = R"([{"is_cash":true,"method":"cash","order_count":9,"system_total":98000},)"
+                             R"({"is_cash":false,"method":"card","order_count":4,"system_total":52000},)"
+                             R"({"is_cash":false,"method":"digital_wallet","order_count":1,"system_total":7000}])";
+
+std::string closeAnswer(const std::string &warning = {})
+{
+    return R"({"reconciliation":[],"till":)" + testing::tillJson("t1", "closed") + warning + "}";
+}
+
+class CloseTillTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/t1/close-preview"), previewJson(kMethods));
+    harness.write(QStringLiteral("POST /tills/t1/close"), closeAnswer());
+    harness.failures = 1;
+    harness.open();
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    showCloseTillDialog(harness.host, *harness.container, till);
+    testing::settle();
+    auto *dialog = harness.overlay<CloseTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->shownBody(), QStringLiteral("close-form"));
+    ASSERT_EQ(dialog->rows().size(), 2u); // the cash method has no row
+    EXPECT_EQ(dialog->rows()[0].method, QStringLiteral("card"));
+    EXPECT_NE(dialog->findChild<QWidget *>(QStringLiteral("reconcile-row-digital_wallet")), nullptr);
+
+    // The first press shows what is missing and sends nothing.
+    dialog->submit();
+    EXPECT_TRUE(dialog->attempted());
+    EXPECT_FALSE(dialog->cashError()->isHidden());
+    dialog->setCashText(QStringLiteral("1,250.5"));
+    EXPECT_TRUE(dialog->cashError()->isHidden());
+    dialog->setDisagreed(QStringLiteral("card"), true);
+    dialog->setRowAmount(QStringLiteral("card"), QStringLiteral("515"));
+    dialog->setRowNote(QStringLiteral("card"), QStringLiteral("   "));
+    auto *cardError = dialog->findChild<QWidget *>(QStringLiteral("reconcile-row-card"))->findChild<QLabel *>(QStringLiteral("reconcile-error"));
+    EXPECT_FALSE(cardError->isHidden()); // amount without a note
+    dialog->submit();
+    testing::settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close")).empty());
+    dialog->setRowNote(QStringLiteral("card"), QStringLiteral(" terminal reprint "));
+    EXPECT_TRUE(cardError->isHidden());
+    // A disagreed row toggled back to checked keeps its text but is sent as checked.
+    dialog->setDisagreed(QStringLiteral("digital_wallet"), true);
+    dialog->setRowAmount(QStringLiteral("digital_wallet"), QStringLiteral("60"));
+    dialog->setDisagreed(QStringLiteral("digital_wallet"), false);
+    dialog->setNoteText(QStringLiteral("   "));
+    dialog->submit();
+    testing::settle();
+    EXPECT_FALSE(dialog->busy());
+    dialog->submit();
+    testing::settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close"));
+    ASSERT_EQ(sent.size(), 2u);
+    const std::string expected =
+        R"({"cash_note":null,"closing_cash_declared":125050,"reconciliation":[)"
+        R"({"declared_amount":51500,"method":"card","note":"terminal reprint","status":"disagreed"},)"
+        R"({"method":"digital_wallet","status":"checked"}]})";
+    EXPECT_EQ(bodyOf(sent[0]), expected);
+    EXPECT_EQ(bodyOf(sent[1]), expected);
+    EXPECT_FALSE(sent[0].headers.value(QStringLiteral("Idempotency-Key")).isEmpty());
+    EXPECT_EQ(sent[0].headers.value(QStringLiteral("Idempotency-Key")), sent[1].headers.value(QStringLiteral("Idempotency-Key")));
+    EXPECT_EQ(harness.overlay<CloseTillDialog>(), nullptr);
+    EXPECT_EQ(harness.overlay<QWidget>(QStringLiteral("last-till-warning")), nullptr); // no warning in the answer
+}
+
+TEST_P(CloseTillTest, ADisagreedRowNeedsAnAmountTheBridgeCanCarry)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/t1/close-preview"), previewJson(kMethods));
+    harness.open();
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    showCloseTillDialog(harness.host, *harness.container, till);
+    testing::settle();
+    auto *dialog = harness.overlay<CloseTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setCashText(QStringLiteral("0"));
+    dialog->setDisagreed(QStringLiteral("card"), true);
+    dialog->setRowNote(QStringLiteral("card"), QStringLiteral("count"));
+    struct Row
+    {
+        const char *amount;
+        bool valid;
+    };
+    for (const Row row : {Row{"", false}, Row{"abc", false}, Row{"21474836.48", false}, Row{"21474836.47", true}}) {
+        SCOPED_TRACE(row.amount);
+        dialog->setRowAmount(QStringLiteral("card"), QString::fromLatin1(row.amount));
+        EXPECT_EQ(dialog->rows()[0].valid(), row.valid);
+    }
+    // An empty amount is sent as an explicit null by the row's input.
+    CheckRow empty{QStringLiteral("card"), true, QString(), QStringLiteral("x")};
+    EXPECT_FALSE(empty.toInput().declaredAmount);
+    EXPECT_TRUE(empty.toInput().explicitNulls.contains(QStringLiteral("declared_amount")));
+}
+
+TEST_P(CloseTillTest, AWarningInTheAnswerIsShownAfterTheClose)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/t1/close-preview"), previewJson(R"([{"is_cash":true,"method":"cash","order_count":1,"system_total":0}])"));
+    harness.write(QStringLiteral("POST /tills/t1/close"),
+                  closeAnswer(R"(,"last_till_warning":{"is_last_open_till":false,"open_bills_amount":45000,)"
+                              R"("open_bills_count":3,"seated_tables_count":2})"));
+    harness.open();
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    showCloseTillDialog(harness.host, *harness.container, till);
+    testing::settle();
+    auto *dialog = harness.overlay<CloseTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->rows().empty());
+    EXPECT_TRUE(dialog->findChild<QWidget *>(QStringLiteral("reconciliation-group"))->isHidden());
+    dialog->setCashText(QStringLiteral("0"));
+    dialog->submit();
+    testing::settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent[0]), R"({"cash_note":null,"closing_cash_declared":0,"reconciliation":[]})");
+    auto *warning = harness.overlay<QWidget>(QStringLiteral("last-till-warning"));
+    ASSERT_NE(warning, nullptr); // shown though is_last_open_till is false
+    auto *body = warning->findChild<QLabel *>(QStringLiteral("last-till-body"));
+    EXPECT_TRUE(body->text().contains(QStringLiteral("3")));
+}
+
+TEST_P(CloseTillTest, APreviewThatFailsShowsTheErrorAndNoActions)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.routes[QStringLiteral("GET /tills/t1/close-preview")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: till t1"));
+    };
+    harness.open();
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    showCloseTillDialog(harness.host, *harness.container, till);
+    testing::settle();
+    auto *dialog = harness.overlay<CloseTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->shownBody(), QStringLiteral("close-preview-error"));
+    EXPECT_TRUE(dialog->submitButton()->isHidden());
+    dialog->submit();
+    testing::settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, CloseTillTest, ::testing::Values("en", "ar"));
+
+TEST(CheckRows, FollowThePreviewKeepingTheEntriesOfMethodsThatStay)
+{
+    const auto method = [](const char *code, bool cash) {
+        api::CloseTillMethod m;
+        m.method = QString::fromLatin1(code);
+        m.isCash = cash;
+        return m;
+    };
+    std::vector<CheckRow> rows{{QStringLiteral("card"), true, QStringLiteral("5"), QStringLiteral("n")},
+                               {QStringLiteral("talabat_online"), false, {}, {}}};
+    const auto next = syncCheckRows(rows, {method("cash", true), method("digital_wallet", false), method("card", false)});
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].method, QStringLiteral("digital_wallet"));
+    EXPECT_FALSE(next[0].disagreed);
+    EXPECT_EQ(next[1].method, QStringLiteral("card"));
+    EXPECT_TRUE(next[1].disagreed);
+    EXPECT_EQ(next[1].amountText, QStringLiteral("5"));
+}
+
+} // namespace
+} // namespace velto::tills

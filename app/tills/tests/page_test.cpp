@@ -1,0 +1,339 @@
+#include "test_support.h"
+
+#include "tills/badges.h"
+#include "tills/page.h"
+#include "tills/report.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/filters.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
+#include "kit/table.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::tills {
+namespace {
+
+using testing::queryValue;
+
+class FakeNavigator : public PageNavigator
+{
+public:
+    platform::Location current{QStringLiteral("/tills")};
+    std::vector<QString> visited;
+    std::vector<std::function<void()>> listeners;
+    platform::Location location() const override { return current; }
+    void go(const QString &location) override
+    {
+        visited.push_back(location);
+        current = platform::Location::parse(location);
+        for (auto &listener : listeners)
+            listener();
+    }
+    void onChanged(QObject *, std::function<void()> callback) override { listeners.push_back(std::move(callback)); }
+};
+
+const std::string kFlagged = R"(,"opened_while_another_open":true,"other_till_id":"t0","verification":"lan")";
+
+struct PageHarness : testing::TillsFixture
+{
+    std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
+    QMainWindow window;
+    TillsPage *page = nullptr;
+    QString language;
+
+    explicit PageHarness(const QString &lang)
+        : language(lang)
+    {
+        answer(QStringLiteral("GET /tills/branches/b1"),
+               testing::pageOf({testing::tillJson("t1", "open", R"(,"device_id":"d1","device_code":"T1")"),
+                             testing::tillJson("t2", "closed",
+                                            R"(,"cash_discrepancy":-2500,"closing_cash_declared":95500,"reconciliation_status":"disagreed","disagreement_count":2)"
+                                                + kFlagged)},
+                            57));
+        answer(QStringLiteral("GET /tills/branches/") + kAllTillsBranches, testing::pageOf({testing::tillJson("t3", "closed")}));
+        answer(QStringLiteral("GET /tills/branches/b1/open"), testing::listOf({testing::tillJson("t1")}));
+        answer(QStringLiteral("GET /tills/branches/b1/open-bills-notice"), testing::noticeJson(2, 1));
+        answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson(testing::tillJson("t1")));
+    }
+    void open()
+    {
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new TillsPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        testing::settle();
+    }
+    std::vector<api::ApiRequest> lists(const QString &branch = QStringLiteral("b1")) const
+    {
+        return sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/") + branch);
+    }
+    QStringList menuOf(const QString &id) const
+    {
+        QStringList keys;
+        for (const auto &till : page->rows()) {
+            if (till.id == id) {
+                for (const auto &item : page->rowMenu(till))
+                    keys.append(item.labelKey);
+            }
+        }
+        return keys;
+    }
+    template<typename W>
+    W *overlay(const QString &name = {}) const
+    {
+        for (auto *widget : window.findChildren<QWidget *>(name)) {
+            if (auto *typed = dynamic_cast<W *>(widget); typed && typed->isVisible())
+                return typed;
+        }
+        return nullptr;
+    }
+};
+
+class TillsPageTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(TillsPageTest, ListsTheBranchsTillsWithFiltersFromTheAddress)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    // "pending" is not a till status, and "yes" does not turn a toggle on.
+    harness.navigator->current = platform::Location::parse(QStringLiteral("/tills?status=pending&teller=&flagged=yes&today=true"));
+    harness.open();
+    ASSERT_FALSE(harness.lists().empty());
+    const api::ApiRequest first = harness.lists().back();
+    EXPECT_FALSE(first.query.contains(QStringLiteral("status")));
+    EXPECT_FALSE(first.query.contains(QStringLiteral("teller_id")));
+    EXPECT_FALSE(first.query.contains(QStringLiteral("flagged")));
+    // Today in Cairo (UTC+3 in May) began at 21:00 UTC the day before.
+    EXPECT_TRUE(queryValue(first, QStringLiteral("from")).startsWith(QStringLiteral("2026-05-11T21:00:00")));
+    EXPECT_EQ(harness.page->rows().size(), 2);
+    EXPECT_EQ(harness.page->history()->countText(), QStringLiteral("57")); // the service's total
+    EXPECT_TRUE(harness.page->kpis()->isVisible());
+    EXPECT_TRUE(harness.page->openNow()->isVisible());
+    EXPECT_EQ(harness.page->openNow()->bodyKey(), QStringLiteral("open-now-list"));
+    EXPECT_NE(harness.page->findChild<QWidget *>(QStringLiteral("open-bills-notice")), nullptr);
+
+    // Filters change the address, which changes the request.
+    harness.page->filters()->flaggedToggle()->activate();
+    testing::settle();
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("flagged")), std::optional<QString>(QStringLiteral("true")));
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("flagged")), QStringLiteral("true"));
+    harness.page->setSearch({{QStringLiteral("status"), QStringLiteral("closed")}, {QStringLiteral("today"), std::nullopt}});
+    testing::settle();
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("status")), QStringLiteral("closed"));
+    EXPECT_FALSE(harness.lists().back().query.contains(QStringLiteral("from")));
+    harness.page->filters()->flaggedToggle()->activate();
+    testing::settle();
+    EXPECT_FALSE(harness.navigator->current.queryValue(QStringLiteral("flagged")));
+    // Once the user has left the page, a late change does nothing.
+    harness.navigator->current = platform::Location::parse(QStringLiteral("/orders"));
+    const auto visits = harness.navigator->visited.size();
+    harness.page->setSearch({{QStringLiteral("status"), QStringLiteral("open")}});
+    EXPECT_EQ(harness.navigator->visited.size(), visits);
+}
+
+TEST_P(TillsPageTest, ACurrentTillHidesOpenTillAndOnlyItsRowOffersCashAndClose)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.capabilities = {QStringLiteral("till.force_close")};
+    harness.open();
+    EXPECT_TRUE(harness.page->currentTill());
+    EXPECT_FALSE(harness.page->openTillButton()->isVisible());
+    EXPECT_EQ(harness.menuOf(QStringLiteral("t1")),
+              (QStringList{"tills.viewReport", "tills.cashMovement", "tills.closeTill", "tills.forceClose"}));
+    EXPECT_EQ(harness.menuOf(QStringLiteral("t2")), (QStringList{"tills.viewReport"}));
+}
+
+TEST_P(TillsPageTest, WithoutAnOpenTillTheBranchOffersOpeningOneAndDeleteFollowsThePermission)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson());
+    harness.capabilities = {QStringLiteral("till.delete")};
+    harness.open();
+    EXPECT_FALSE(harness.page->currentTill());
+    EXPECT_TRUE(harness.page->openTillButton()->isVisible());
+    EXPECT_EQ(harness.menuOf(QStringLiteral("t1")), (QStringList{"tills.viewReport", "common.delete"}));
+    EXPECT_EQ(harness.menuOf(QStringLiteral("t2")), (QStringList{"tills.viewReport", "common.delete"}));
+}
+
+TEST_P(TillsPageTest, AllBranchesShowTheHistoryAloneForTheNilBranch)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.scope.branchId.reset();
+    harness.open();
+    EXPECT_EQ(harness.lists(kAllTillsBranches).size(), 1u);
+    EXPECT_TRUE(harness.lists().empty());
+    EXPECT_FALSE(harness.page->kpis()->isVisible());
+    EXPECT_FALSE(harness.page->openNow()->isVisible());
+    EXPECT_FALSE(harness.page->openTillButton()->isVisible());
+    QStringList columns;
+    for (const auto *column : harness.page->history()->table()->visibleColumns())
+        columns.append(column->key);
+    EXPECT_TRUE(columns.contains(QStringLiteral("branch")));
+    EXPECT_EQ(harness.page->history()->table()->visibleColumns()[1]->value(0), state::kMissingText);
+    EXPECT_EQ(harness.menuOf(QStringLiteral("t3")), (QStringList{"tills.viewReport", "common.delete"}));
+}
+
+TEST_P(TillsPageTest, TheReportInTheAddressOpensOnePanelThatFollowsIt)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/t1/report"), R"({})");
+    harness.navigator->current = platform::Location::parse(QStringLiteral("/tills?status=open&report=t1"));
+    harness.open();
+    auto *route = harness.page->reportRoute();
+    ASSERT_NE(route, nullptr);
+    auto *panel = harness.overlay<TillReportPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->view()->tillId(), QStringLiteral("t1"));
+    // Choosing another till moves the same panel to it.
+    harness.page->openReport(QStringLiteral("t2"));
+    testing::settle();
+    EXPECT_EQ(harness.page->reportRoute(), route);
+    EXPECT_EQ(harness.overlay<TillReportPanel>(), panel);
+    EXPECT_EQ(panel->view()->tillId(), QStringLiteral("t2"));
+    // Closing the panel removes "report" and keeps the other keys.
+    route->pop();
+    testing::settle();
+    EXPECT_EQ(harness.navigator->current.toString(), QStringLiteral("/tills?status=open"));
+    EXPECT_EQ(harness.overlay<TillReportPanel>(), nullptr);
+
+    // A query that loses "report" closes the panel without asking to remove it again.
+    harness.page->openReport(QStringLiteral("t1"));
+    testing::settle();
+    ASSERT_NE(harness.overlay<TillReportPanel>(), nullptr);
+    harness.navigator->go(QStringLiteral("/tills?status=open"));
+    const auto visits = harness.navigator->visited.size();
+    testing::settle();
+    EXPECT_EQ(harness.overlay<TillReportPanel>(), nullptr);
+    EXPECT_EQ(harness.navigator->visited.size(), visits);
+}
+
+TEST_P(TillsPageTest, ExportIsOfferedOnlyWithRows)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/branches/b1"), testing::pageOf({}));
+    harness.open();
+    EXPECT_FALSE(harness.page->exportButton()->isEnabled());
+    EXPECT_EQ(harness.page->findChild<QWidget *>(QStringLiteral("tills-empty")) != nullptr, true);
+}
+
+// Below 760 wide the history is a list of cards: the teller and times as the card's title, the
+// row's actions menu beside it, the other columns as labelled fields; at 760 the grid comes back.
+TEST_P(TillsPageTest, PhoneSizedWindowsShowTheHistoryAsCards)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto *table = harness.page->findChild<kit::DashDataTable *>(QStringLiteral("tills-table"));
+    ASSERT_NE(table, nullptr);
+    const struct
+    {
+        int width;
+        bool cards;
+    } widths[] = {{759, true}, {760, false}, {640, true}, {1280, false}};
+    for (const auto &w : widths) {
+        SCOPED_TRACE(w.width);
+        harness.window.resize(w.width, 900);
+        testing::settle();
+        EXPECT_EQ(table->phoneList() != nullptr, w.cards);
+        if (!w.cards)
+            continue;
+        const auto cards = table->phoneCards();
+        ASSERT_EQ(cards.size(), 2u);
+        for (const char *id : {"t1", "t2"}) {
+            const int index = std::string(id) == "t1" ? 0 : 1;
+            QStringList names;
+            for (auto *label : cards[std::size_t(index)]->findChildren<QLabel *>(QStringLiteral("teller-name")))
+                names << label->text();
+            EXPECT_EQ(names, QStringList{QStringLiteral("Teller ") + QString::fromLatin1(id)});
+            EXPECT_NE(cards[std::size_t(index)]->findChild<QWidget *>(QStringLiteral("till-actions-") + QString::fromLatin1(id)),
+                      nullptr);
+            EXPECT_NE(cards[std::size_t(index)]->findChild<QWidget *>(QStringLiteral("dashPhoneField:discrepancy")), nullptr);
+            // Cards fit the window: nothing makes the page scroll sideways.
+            EXPECT_LE(cards[std::size_t(index)]->width(), w.width);
+        }
+        EXPECT_NE(cards[1]->findChild<QWidget *>(QStringLiteral("till-badges-t2")), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, TillsPageTest, ::testing::Values("en", "ar"));
+
+TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
+{
+    const state::Translator t(testing::sellStrings(), QStringLiteral("en"));
+    const auto columns = tillsExportColumns(t);
+    ASSERT_EQ(columns.size(), 9);
+    api::Till open;
+    open.status = api::TillStatus("open");
+    open.openingCash = 150000;
+    open.tellerName = QStringLiteral("Mona");
+    api::Till closed = open;
+    closed.status = api::TillStatus("force_closed");
+    closed.closingCashDeclared = 90000;
+    closed.cashDiscrepancy = -2500;
+    closed.openedWhileAnotherOpen = true;
+    closed.disagreementCount = 2;
+    closed.deviceCode = QStringLiteral("T1");
+    const auto cells = [&](const api::Till &till) {
+        QList<state::ExportValue> values;
+        for (const auto &column : columns)
+            values.append(column.value(till));
+        return values;
+    };
+    const auto a = cells(open);
+    EXPECT_EQ(a[2], state::ExportValue(QString()));
+    EXPECT_EQ(a[3], state::ExportValue(QStringLiteral("Open")));
+    EXPECT_EQ(a[4], state::ExportValue(std::int64_t(150000)));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(a[5]));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(a[6]));
+    EXPECT_EQ(a[7], state::ExportValue(QString()));
+    EXPECT_EQ(a[8], state::ExportValue(QString()));
+    const auto b = cells(closed);
+    EXPECT_EQ(b[2], state::ExportValue(QStringLiteral("T1")));
+    EXPECT_EQ(b[5], state::ExportValue(std::int64_t(90000)));
+    EXPECT_EQ(b[6], state::ExportValue(std::int64_t(-2500)));
+    EXPECT_EQ(b[7], state::ExportValue(QStringLiteral(u"✓")));
+    EXPECT_EQ(b[8], state::ExportValue(QStringLiteral("2")));
+    EXPECT_EQ(columns[0].type, std::optional<state::ExcelColumnType>(state::ExcelColumnType::DateTime));
+    for (int money : {4, 5, 6})
+        EXPECT_EQ(columns[money].type, std::optional<state::ExcelColumnType>(state::ExcelColumnType::Money));
+    for (const auto &column : columns)
+        EXPECT_FALSE(column.sum);
+}
+
+TEST(TillsSearchQuery, ReadsOnlyKnownStatusesAndTrueOrOne)
+{
+    struct Row
+    {
+        const char *name;
+        TillsQuery query;
+        TillsSearch expected;
+    };
+    TillsSearch both;
+    both.flagged = true;
+    both.today = true;
+    TillsSearch closed;
+    closed.status = QStringLiteral("force_closed");
+    closed.teller = QStringLiteral("u1");
+    const std::vector<Row> rows = {
+        {"pending is no status", {{"status", "pending"}}, TillsSearch()},
+        {"1 and true", {{"flagged", "1"}, {"today", "true"}}, both},
+        {"yes is not true", {{"flagged", "yes"}}, TillsSearch()},
+        {"empty teller is no teller", {{"teller", ""}, {"report", ""}}, TillsSearch()},
+        {"known status and teller", {{"status", "force_closed"}, {"teller", "u1"}}, closed},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TillsSearch::fromQuery(row.query), row.expected);
+    }
+}
+
+} // namespace
+} // namespace velto::tills

@@ -1,0 +1,321 @@
+#include "test_support.h"
+
+#include "tills/badges.h"
+#include "tills/report.h"
+#include "tills/sections.h"
+
+#include "kit/display.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::tills {
+namespace {
+
+using design::DashTone;
+
+state::Translator englishTables()
+{
+    return state::Translator(testing::sellStrings(), QStringLiteral("en"));
+}
+
+// A translator without any table, so every label falls back.
+state::Translator noTables()
+{
+    return state::Translator(std::make_shared<state::Strings>(state::StringTables{}), QStringLiteral("en"));
+}
+
+TEST(TillPills, ToneGlyphAndLabelOfEachState)
+{
+    struct Row
+    {
+        const char *status;
+        bool tables;
+        const char *label;
+        DashTone tone;
+        const char *icon;
+    };
+    const Row rows[] = {
+        {"open", true, "Open", DashTone::Success, "circle-dot"},
+        {"force_closed", true, "Force closed", DashTone::Warning, "alert-triangle"},
+        // Without a text for the key the first "_" reads as a space.
+        {"force_closed", false, "force closed", DashTone::Warning, "alert-triangle"},
+        {"closed", true, "Closed", DashTone::Neutral, "circle"},
+        {"paused_by_admin", false, "paused by_admin", DashTone::Neutral, "circle"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.status);
+        const TillPill pill = tillStatusPill(row.tables ? englishTables() : noTables(), QString::fromLatin1(row.status));
+        EXPECT_EQ(pill.label, QString::fromLatin1(row.label));
+        EXPECT_EQ(pill.tone, row.tone);
+        EXPECT_EQ(pill.icon, QString::fromLatin1(row.icon));
+    }
+    const auto t = englishTables();
+    EXPECT_EQ(verificationPill(t, QStringLiteral("lan"))->tone, DashTone::Neutral);
+    EXPECT_EQ(verificationPill(t, QStringLiteral("lan"))->icon, QStringLiteral("wifi"));
+    EXPECT_EQ(verificationPill(t, QStringLiteral("unverified"))->tone, DashTone::Warning);
+    EXPECT_EQ(verificationPill(t, QStringLiteral("unverified"))->icon, QStringLiteral("shield-question"));
+    EXPECT_FALSE(verificationPill(t, QStringLiteral("server")));
+    EXPECT_FALSE(verificationPill(t, QStringLiteral("legacy")));
+    api::Till till;
+    till.reconciliationStatus = QStringLiteral("disagreed");
+    EXPECT_FALSE(disagreementPill(t, till)); // a count of 0 shows nothing
+    till.disagreementCount = 2;
+    EXPECT_EQ(disagreementPill(t, till)->label, QStringLiteral("2 disagreements"));
+    EXPECT_EQ(disagreementPill(t, till)->tone, DashTone::Danger);
+}
+
+class TillBadgeWidgetsTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(TillBadgeWidgetsTest, BadgesInOrderAndTheFlagLinkOnlyWithATillAndAnAction)
+{
+    testing::TillsFixture fixture;
+    fixture.start(QString::fromLatin1(GetParam()));
+    api::Till plain;
+    plain.status = api::TillStatus("closed");
+    plain.verification = api::TillVerification("server");
+    plain.reconciliationStatus = QStringLiteral("checked");
+    auto badges = tillBadges(*fixture.container, plain, [](const QString &) {});
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_EQ(badges[0]->objectName(), QStringLiteral("till-status"));
+    qDeleteAll(badges);
+
+    api::Till flagged = plain;
+    flagged.verification = api::TillVerification("lan");
+    flagged.openedWhileAnotherOpen = true;
+    flagged.otherTillId = QStringLiteral("t0");
+    flagged.reconciliationStatus = QStringLiteral("disagreed");
+    flagged.disagreementCount = 1;
+    QStringList opened;
+    badges = tillBadges(*fixture.container, flagged, [&](const QString &id) { opened.append(id); });
+    QStringList names;
+    for (auto *badge : badges)
+        names.append(badge->objectName());
+    EXPECT_EQ(names, (QStringList{"till-status", "verification-badge", "flag-badge", "disagreement-badge"}));
+    auto *link = dynamic_cast<TillFlagLink *>(badges[2]->findChild<QWidget *>(QStringLiteral("flag-link")));
+    ASSERT_NE(link, nullptr);
+    link->activate();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("t0")});
+    qDeleteAll(badges);
+
+    // No action (the open-now rows) or no other till: the pill alone.
+    std::unique_ptr<QWidget> noAction(flagBadge(*fixture.container, flagged, {}));
+    EXPECT_EQ(noAction->findChild<QWidget *>(QStringLiteral("flag-link")), nullptr);
+    flagged.otherTillId.reset();
+    std::unique_ptr<QWidget> noOther(flagBadge(*fixture.container, flagged, [](const QString &) {}));
+    EXPECT_EQ(noOther->findChild<QWidget *>(QStringLiteral("flag-link")), nullptr);
+}
+
+TEST_P(TillBadgeWidgetsTest, OpenNowRowsShowBadgesFrom640Wide)
+{
+    testing::TillsFixture fixture;
+    fixture.start(QString::fromLatin1(GetParam()));
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    till.tellerName = QStringLiteral("Mona");
+    till.verification = api::TillVerification("lan");
+    till.openedWhileAnotherOpen = true;
+    // Opened 2 h 5 min before the fixture's clock, on no device.
+    till.openedAt = api::ApiDateTime(std::chrono::milliseconds(1'778'580'000'000 - (2 * 60 + 5) * 60'000));
+    QMainWindow window;
+    window.setLayoutDirection(QString::fromLatin1(GetParam()) == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+    auto *row = new OpenNowRow(*fixture.container, till, {});
+    window.setCentralWidget(row);
+    window.show();
+    const state::DashFormat format = fixture.container->read(state::formatProvider);
+    EXPECT_EQ(row->subtitleLabel()->text(), format.fmtElapsedMs((2 * 60 + 5) * 60'000));
+    EXPECT_EQ(row->badges()->findChildren<QWidget *>(QStringLiteral("verification-badge")).size(), 1);
+    EXPECT_EQ(row->badges()->findChildren<QWidget *>(QStringLiteral("flag-badge")).size(), 1);
+    for (const auto &[width, shown] : {std::pair{639, false}, std::pair{640, true}}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 120);
+        row->resize(width, 80);
+        testing::settle(4);
+        EXPECT_EQ(row->badges()->isVisible(), shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, TillBadgeWidgetsTest, ::testing::Values("en", "ar"));
+
+TEST(TillsSectionsRules, FilterChoicesFollowTheListedTills)
+{
+    const auto till = [](const char *teller, const char *name, std::optional<QString> device, std::optional<QString> label,
+                         std::optional<QString> code) {
+        api::Till value;
+        value.tellerId = QString::fromLatin1(teller);
+        value.tellerName = QString::fromLatin1(name);
+        value.deviceId = std::move(device);
+        value.deviceLabel = std::move(label);
+        value.deviceCode = std::move(code);
+        return value;
+    };
+    const QList<api::Till> listed{till("u1", "Mona", QStringLiteral("d1"), QStringLiteral("Front"), QStringLiteral("T1")),
+                                  till("u1", "Mona (old)", QStringLiteral("d2"), std::nullopt, QStringLiteral("T2")),
+                                  till("u2", "Omar", QStringLiteral("d3"), QString(), QString()),
+                                  till("u2", "Omar", std::nullopt, std::nullopt, std::nullopt)};
+    using Choices = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(tellerChoices(listed), (Choices{{"u1", "Mona"}, {"u2", "Omar"}}));
+    EXPECT_EQ(deviceChoices(listed), (Choices{{"d1", "Front"}, {"d2", "T2"}, {"d3", state::kMissingText}}));
+}
+
+TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
+{
+    const auto t = englishTables();
+    api::Till flagged;
+    flagged.openedWhileAnotherOpen = true;
+    const QList<api::Till> listed{flagged, api::Till()};
+    const auto none = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({}),
+                                    platform::AsyncValue<api::OpenBillsNotice>::error(std::make_exception_ptr(std::runtime_error("x"))),
+                                    listed, false);
+    ASSERT_EQ(none.size(), 4u);
+    EXPECT_EQ(none[0].tone, DashTone::Neutral);
+    EXPECT_EQ(none[1].value, 0.0);
+    EXPECT_FALSE(none[1].caption);
+    EXPECT_TRUE(none[2].label.contains(QStringLiteral("3"))); // 3 hours without a notice
+    EXPECT_EQ(none[3].value, 1.0);
+    EXPECT_EQ(none[3].tone, DashTone::Warning);
+    api::OpenBillsNotice notice;
+    notice.openBillsCount = 2;
+    notice.oldBillsCount = 1;
+    notice.oldBillHours = 5;
+    const auto some = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({api::Till()}),
+                                    platform::AsyncValue<api::OpenBillsNotice>::data(notice), {}, false);
+    EXPECT_EQ(some[0].tone, DashTone::Success);
+    EXPECT_TRUE(some[1].caption);
+    EXPECT_TRUE(some[2].label.contains(QStringLiteral("5")));
+    EXPECT_EQ(some[2].tone, DashTone::Warning);
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    EXPECT_EQ(openBillsText(t, format, notice), QStringLiteral("2 bills still open"));
+}
+
+TEST(TillReportRules, DeductionTotals)
+{
+    const auto row = [](const char *item, const char *name, const char *unit, double quantity) {
+        api::DeductionLogRow value;
+        value.inventoryItemId = QString::fromLatin1(item);
+        value.itemName = QString::fromLatin1(name);
+        value.unit = QString::fromLatin1(unit);
+        value.quantityDeducted = quantity;
+        return value;
+    };
+    const auto totals = summarizeDeductions({row("milk", "Milk", "l", 2.5), row("milk", "Milk", "l", -0.5),
+                                             row("milk", "Milk", "l", 1), row("milk", "Milk", "ml", 3),
+                                             row("rice", "Rice", "g", 2), row("apples", "apples", "g", 2),
+                                             row("salt", "Salt", "g", 1), row("salt", "Salt", "g", -1)});
+    ASSERT_EQ(totals.size(), 5u);
+    // Milk in two units makes two totals; equal quantities order by name ignoring case.
+    EXPECT_EQ(totals[0], (DeductionTotal{QStringLiteral("Milk"), QStringLiteral("l"), 3, 0.5}));
+    EXPECT_EQ(totals[1], (DeductionTotal{QStringLiteral("Milk"), QStringLiteral("ml"), 3, 0}));
+    EXPECT_EQ(totals[2].name, QStringLiteral("apples"));
+    EXPECT_EQ(totals[3].name, QStringLiteral("Rice"));
+    // An item whose rows sum to 0 is still listed.
+    EXPECT_EQ(totals[4], (DeductionTotal{QStringLiteral("Salt"), QStringLiteral("g"), 0, 1}));
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    EXPECT_EQ(deductionQuantityText(format, 3, QStringLiteral("l")), QStringLiteral("3 L"));
+    EXPECT_EQ(deductionQuantityText(format, 0, QStringLiteral("g")), QStringLiteral("0 g"));
+    EXPECT_EQ(deductionQuantityText(format, 1.23456, QString()), QStringLiteral("1.235"));
+}
+
+TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
+{
+    api::OrderNumberRange range;
+    EXPECT_FALSE(orderRangeText(range));
+    range.first = 120;
+    range.last = 180;
+    EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("120 – 180")));
+    range.deviceCode = QStringLiteral("T1");
+    EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120 – T1-180")));
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    EXPECT_EQ(heldOrdersText(format, 2, 4500), std::optional<QString>(QStringLiteral("2 · ") + format.fmtMoney(4500.0)));
+    EXPECT_EQ(heldOrdersText(format, 2, std::nullopt), std::optional<QString>(QStringLiteral("2")));
+    EXPECT_FALSE(heldOrdersText(format, 0, 4500));
+    EXPECT_EQ(openingDifferenceText(format, 120000, 100000), QStringLiteral("+") + format.fmtMoney(20000.0));
+    EXPECT_EQ(openingDifferenceText(format, 100000, 120000), format.fmtMoney(-20000.0));
+    EXPECT_EQ(reconciliationStatusLabel(noTables(), QStringLiteral("pending_review")), QStringLiteral("pending_review"));
+}
+
+std::string reportJson(const std::string &tillExtra, const std::string &extra = {})
+{
+    // The till's opening figures come from tillExtra here, so they are not given twice.
+    std::string till = testing::tillJson("t1", "closed", tillExtra);
+    const std::string fixed = R"("opening_cash":150000,"opening_cash_was_edited":false,)";
+    till.erase(till.find(fixed), fixed.size());
+    return R"({"cash_adjustments":0,"cash_movements":[],"cash_movements_in":0,"cash_movements_net":0,)"
+           R"("cash_movements_out":0,"cash_tips":0,"expected_cash":0,"net_payments":12000,"non_cash_tips":0,)"
+           R"("payment_summary":[],"printed_at":"2026-05-12T10:00:00Z","safe_drops":0,"total_payments":0,)"
+           R"("total_tips":0,"voided_amount":0,"order_number_range":{},"reconciliation":[],"till":)"
+           + till + extra + "}";
+}
+
+// The area's widgets have no meta-object of their own, so find them by C++ type.
+TillReportView *reportViewIn(QWidget &window)
+{
+    for (auto *widget : window.findChildren<QWidget *>()) {
+        if (auto *view = dynamic_cast<TillReportView *>(widget); view && view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+class TillReportViewTest : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermission)
+{
+    for (const bool canRead : {true, false}) {
+        SCOPED_TRACE(canRead);
+        testing::TillsFixture fixture;
+        fixture.capabilities = canRead ? QList<QString>{QStringLiteral("till.read")} : QList<QString>{};
+        fixture.answer(QStringLiteral("GET /tills/t1/report"),
+                       reportJson(R"(,"opening_cash_was_edited":true,"opening_cash_original":100000,"opening_cash":120000,)"
+                                  R"("cash_discrepancy":0,"closing_cash_declared":120000)",
+                                  R"(,"held_orders_left_open":2,"held_orders_left_open_total":4500)"));
+        fixture.answer(QStringLiteral("GET /tills/t1/spot-views"), "[]");
+        fixture.answer(QStringLiteral("GET /reports/tills/t1/deductions"), "[]");
+        fixture.routes[QStringLiteral("GET /reports/tills/t1/summary")] = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: no summary"));
+        };
+        fixture.start(QString::fromLatin1(GetParam()));
+        QMainWindow window;
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        auto *host = new QWidget;
+        window.setCentralWidget(host);
+        window.resize(1280, 900);
+        window.show();
+        TillReportSelection selection(QStringLiteral("t1"));
+        auto *route = showTillReport(host, *fixture.container, {}, &selection);
+        testing::settle();
+        auto *view = reportViewIn(window);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->findChild<QWidget *>(QStringLiteral("till-report-loading")), nullptr);
+        EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("till-report-info")), nullptr);
+        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("till-summary")), nullptr); // the summary failed
+        EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("payments-empty")), nullptr);
+        EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("report-net-payments")), nullptr);
+        EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("opening-edited")), nullptr);
+        auto *difference = view->findChild<QLabel *>(QStringLiteral("opening-difference"));
+        ASSERT_NE(difference, nullptr);
+        EXPECT_TRUE(difference->text().contains(QStringLiteral("+")));
+        auto *discrepancy = view->findChild<QWidget *>(QStringLiteral("report-discrepancy"));
+        ASSERT_NE(discrepancy, nullptr);
+        EXPECT_EQ(discrepancy->property("tillsTone").toString(), QStringLiteral("success"));
+        EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("report-held-orders")), nullptr);
+        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("spot-views-empty")) != nullptr, canRead);
+        EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/t1/spot-views")).size(), canRead ? 1u : 0u);
+        // Clearing the selection closes the panel.
+        selection.setValue(std::nullopt);
+        testing::settle();
+        EXPECT_EQ(reportViewIn(window), nullptr);
+        (void) route;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, TillReportViewTest, ::testing::Values("en", "ar"));
+
+} // namespace
+} // namespace velto::tills

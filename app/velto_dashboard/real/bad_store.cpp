@@ -1,0 +1,217 @@
+#include "velto_dashboard/real/bad_store.h"
+
+#include "design/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velto::app {
+
+
+namespace {
+
+QString reasonWord(bridge_client::UnusableStore::Reason reason)
+{
+    switch (reason) {
+    case bridge_client::UnusableStore::Reason::corrupt:
+        return QStringLiteral("corrupt");
+    case bridge_client::UnusableStore::Reason::unreadable:
+        return QStringLiteral("unreadable");
+    case bridge_client::UnusableStore::Reason::newer:
+        return QStringLiteral("written by a newer version");
+    }
+    return {};
+}
+
+// A path keeps its left-to-right order inside Arabic text.
+QString isolated(const QString &path)
+{
+    return QChar(0x2066) + path + QChar(0x2069);
+}
+
+} // namespace
+
+UnusableStoreError::UnusableStoreError(bridge_client::UnusableStore store, bool arabic)
+    : std::runtime_error(("the local data file \"" + store.path + "\" cannot be used ("
+                          + reasonWord(store.reason) + "): " + store.detail)
+                             .toStdString()),
+      m_store(std::move(store)), m_arabic(arabic)
+{
+}
+
+QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>> openCoreOrDiagnose(bridge_client::VeltoConfig config, bool arabic)
+{
+    std::exception_ptr failure;
+    try {
+        auto opening = bridge_client::VeltoBridge::newInstance(config);
+        std::shared_ptr<bridge_client::VeltoBridge> core = co_await std::move(opening);
+        co_return core;
+    } catch (const bridge_client::VeltoError &) {
+        failure = std::current_exception();
+    }
+    // Only the file is looked at, and only after the open failed; a diagnosis that fails
+    // itself leaves the open's own error standing.
+    std::optional<bridge_client::UnusableStore> unusable;
+    try {
+        auto diagnosing = bridge_client::storeDiagnose(config.dbPath);
+        unusable = co_await std::move(diagnosing);
+    } catch (const std::exception &) {
+        unusable.reset();
+    }
+    if (unusable)
+        throw UnusableStoreError(std::move(*unusable), arabic);
+    std::rethrow_exception(failure);
+}
+
+BadStoreTexts BadStoreTexts::of(const bridge_client::UnusableStore &store, bool arabic)
+{
+    using R = bridge_client::UnusableStore::Reason;
+    BadStoreTexts t;
+    QStringList parts;
+    if (arabic) {
+        t.title = QStringLiteral("تعذّر فتح ملف البيانات المحلي");
+        switch (store.reason) {
+        case R::corrupt:
+            parts << QStringLiteral("ملف البيانات المحلي للوحة التحكم تالف ولا يمكن فتحه.");
+            break;
+        case R::unreadable:
+            parts << QStringLiteral("تعذّرت قراءة ملف البيانات المحلي للوحة التحكم.");
+            break;
+        case R::newer:
+            parts << QStringLiteral("ملف البيانات المحلي للوحة التحكم كُتب بإصدار أحدث من Velto ولا يمكن لهذا الإصدار فتحه.");
+            break;
+        }
+        parts << QStringLiteral("الملف: %1").arg(isolated(store.path));
+        if (!store.queuedCommands)
+            parts << QStringLiteral("أي تغييرات لم تُرسل بعد إلى الخدمة تبقى في الملف القديم ولن تُرسل من الملف الجديد.");
+        else if (*store.queuedCommands == 0)
+            parts << QStringLiteral("لا يحتوي على تغييرات تنتظر الإرسال إلى الخدمة.");
+        else
+            parts << QStringLiteral("ما زال يحتوي على %1 من التغييرات التي لم تُرسل بعد إلى الخدمة. نقله جانبًا يُبقيها في "
+                                    "الملف القديم، لكنها لن تُرسل من الملف الجديد.")
+                         .arg(*store.queuedCommands);
+        parts << QStringLiteral("يمكنك نقله جانبًا (يبقى بجانبه باسم جديد يحمل التاريخ، ولا يُحذف شيء) والبدء بملف جديد.");
+        t.moveAside = QStringLiteral("نقله جانبًا والبدء من جديد");
+        t.retry = QStringLiteral("إعادة المحاولة");
+    } else {
+        t.title = QStringLiteral("The local data file cannot be opened");
+        switch (store.reason) {
+        case R::corrupt:
+            parts << QStringLiteral("The dashboard's local data file is damaged and cannot be opened.");
+            break;
+        case R::unreadable:
+            parts << QStringLiteral("The dashboard's local data file cannot be read.");
+            break;
+        case R::newer:
+            parts << QStringLiteral(
+                "The dashboard's local data file was written by a newer version of Velto and this version cannot open it.");
+            break;
+        }
+        parts << QStringLiteral("File: %1").arg(store.path);
+        if (!store.queuedCommands)
+            parts << QStringLiteral("Any changes in it not yet sent to the service stay in the old file and will not be "
+                                    "sent from the fresh one.");
+        else if (*store.queuedCommands == 0)
+            parts << QStringLiteral("It holds no changes waiting to be sent to the service.");
+        else
+            parts << QStringLiteral("It still holds %1 change(s) not yet sent to the service. Moving it aside keeps them "
+                                    "in the old file, but they will not be sent from the fresh one.")
+                         .arg(*store.queuedCommands);
+        parts << QStringLiteral("You can move it aside (it stays beside it under a new name with the date; nothing is "
+                                "deleted) and start with a fresh file.");
+        t.moveAside = QStringLiteral("Move aside and start fresh");
+        t.retry = QStringLiteral("Retry");
+    }
+    t.message = parts.join(QStringLiteral("\n\n"));
+    return t;
+}
+
+QString BadStoreTexts::moveFailed(const QString &detail, bool arabic)
+{
+    return arabic ? QStringLiteral("تعذّر نقل الملف: %1").arg(detail)
+                  : QStringLiteral("The file could not be moved: %1").arg(detail);
+}
+
+BadStoreWindow::BadStoreWindow(const bridge_client::UnusableStore &store, bool arabic, std::function<void()> onRetry,
+                               QWidget *parent)
+    : QMainWindow(parent), m_store(store), m_arabic(arabic), m_onRetry(std::move(onRetry))
+{
+    const BadStoreTexts texts = BadStoreTexts::of(store, arabic);
+    setWindowTitle(QStringLiteral("Velto"));
+    setPalette(design::VeltoTheme::current().palette());
+    setLocale(arabic ? QLocale(QLocale::Arabic, QLocale::Egypt) : QLocale(QLocale::English, QLocale::UnitedStates));
+    setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+
+    auto *body = new QWidget(this);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(32, 32, 32, 32);
+    auto *title = new QLabel(texts.title, body);
+    title->setObjectName(QStringLiteral("bad-store-title"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
+    auto *message = new QLabel(texts.message, body);
+    message->setObjectName(QStringLiteral("bad-store-message"));
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status = new QLabel(body);
+    m_status->setObjectName(QStringLiteral("bad-store-status"));
+    m_status->setWordWrap(true);
+    m_status->hide();
+    m_moveButton = new QPushButton(texts.moveAside, body);
+    m_moveButton->setObjectName(QStringLiteral("bad-store-move-aside"));
+    m_retryButton = new QPushButton(texts.retry, body);
+    m_retryButton->setObjectName(QStringLiteral("bad-store-retry"));
+    auto *buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(m_retryButton);
+    buttons->addWidget(m_moveButton);
+    column->addWidget(title);
+    column->addWidget(message);
+    column->addWidget(m_status);
+    column->addStretch();
+    column->addLayout(buttons);
+    setCentralWidget(body);
+    resize(720, 480);
+
+    connect(m_retryButton, &QPushButton::clicked, this, [this] {
+        if (m_onRetry)
+            m_onRetry();
+    });
+    connect(m_moveButton, &QPushButton::clicked, this, [this] { moveAside(QPointer<BadStoreWindow>(this)); });
+}
+
+QCoro::Task<> BadStoreWindow::moveAside(QPointer<BadStoreWindow> self)
+{
+    // One move at a time; the buttons come back only when it failed.
+    self->m_moveButton->setEnabled(false);
+    self->m_retryButton->setEnabled(false);
+    const QString path = self->m_store.path;
+    QString failure;
+    try {
+        auto moving = bridge_client::storeMoveAside(path);
+        co_await std::move(moving);
+    } catch (const bridge_client::VeltoError &e) {
+        failure = e.detail;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        self->m_status->setText(BadStoreTexts::moveFailed(failure, self->m_arabic));
+        self->m_status->show();
+        self->m_moveButton->setEnabled(true);
+        self->m_retryButton->setEnabled(true);
+        co_return;
+    }
+    if (self->m_onRetry)
+        self->m_onRetry();
+}
+
+} // namespace velto::app

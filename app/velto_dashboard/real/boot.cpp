@@ -1,0 +1,335 @@
+#include "velto_dashboard/real/boot.h"
+
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+#include "state/modules/reconnect.h"
+#include "state/query/transport_chain.h"
+#include "shell/area_providers.h"
+#include "state/scope/offline_readers.h"
+#include "state/session/state.h"
+#include "design/states.h"
+#include "platform/provider_async.h"
+#include "design/theme.h"
+#include "state/ports/rules.h"
+#include "velto_dashboard/real/rules_port.h"
+#include "velto_dashboard/real/bad_store.h"
+#include "velto_dashboard/demo/session.h"
+#include "mock/clock.h"
+#include "platform/clock.h"
+#include "mock/demo.h"
+#include "mock/server.h"
+#include "mock/admin/register.h"
+
+#include "shell/services.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <thread>
+
+namespace velto::app {
+
+
+namespace detail {
+
+// The core opened by an earlier boot attempt; a retry reuses it rather than opening a second
+// core on the same database.
+struct OpenedCore
+{
+    std::shared_ptr<bridge_client::VeltoBridge> core;
+    QString dbPath;
+};
+
+OpenedCore &openedCore()
+{
+    static OpenedCore opened;
+    return opened;
+}
+
+} // namespace detail
+
+namespace {
+
+QString languagePart(const QString &locale)
+{
+    const qsizetype cut = locale.indexOf(QRegularExpression(QStringLiteral("[_-]")));
+    return cut < 0 ? locale : locale.left(cut);
+}
+
+} // namespace
+
+namespace {
+
+bridge_client::CacheRequest bridgeRequestOf(const state::CacheRequest &r)
+{
+    bridge_client::CacheRequest out{r.method, r.path, {}, {}};
+    for (const auto &[k, v] : r.query)
+        out.query.push_back({k, v});
+    for (const auto &[k, v] : r.headers)
+        out.headers.push_back({k, v});
+    return out;
+}
+
+bridge_client::CacheScope bridgeScopeOf(const state::CacheScope &s) { return {s.userId, s.orgId, s.branchId}; }
+
+} // namespace
+
+void BridgeOfflineCache::claim(const QString &userId) { m_cache->claim(userId); }
+void BridgeOfflineCache::wipe() { m_cache->wipe(); }
+void BridgeOfflineCache::forgetRecent() { m_cache->forgetRecent(); }
+
+std::optional<QByteArray> BridgeOfflineCache::recent(std::int64_t nowMs, const state::CacheRequest &request,
+                                                     const state::CacheScope &scope, const std::optional<QString> &zone)
+{
+    return m_cache->recent(bridgeScopeOf(scope), bridgeRequestOf(request), nowMs, zone);
+}
+
+std::optional<state::SavedAnswer> BridgeOfflineCache::saved(const state::CacheRequest &request,
+                                                           const state::CacheScope &scope,
+                                                           const std::optional<QString> &zone)
+{
+    auto answer = m_cache->saved(bridgeScopeOf(scope), bridgeRequestOf(request), zone);
+    if (!answer)
+        return std::nullopt;
+    return state::SavedAnswer{answer->body, answer->savedAt};
+}
+
+void BridgeOfflineCache::save(std::int64_t nowMs, const QByteArray &body, const std::vector<state::ApiPair> &headers,
+                              const state::CacheRequest &request, const state::CacheScope &scope)
+{
+    std::vector<bridge_client::ApiPair> pairs;
+    for (const auto &[k, v] : headers)
+        pairs.push_back({k, v});
+    m_cache->save(bridgeScopeOf(scope), bridgeRequestOf(request), pairs, body, nowMs);
+}
+
+std::optional<state::PathZone> BridgeOfflineCache::zoneOf(const QString &path)
+{
+    auto zone = bridge_client::OfflineCache::zoneOf(path);
+    if (!zone)
+        return std::nullopt;
+    return state::PathZone{zone->branchId};
+}
+
+platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport)
+{
+    return state::transportProvider.overrideWith([bridgeTransport](const platform::Ref &ref) {
+        // Coming back online reloads the shell's state and announces "/" while the chain lives.
+        state::listenForReconnect(ref);
+        return state::dashTransport(ref, bridgeTransport, state::offlineScopeReaders(ref.container()));
+    });
+}
+
+RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container)
+{
+    return [container](const QString &code, const boost::json::object &vars) -> std::optional<QString> {
+        auto c = container->lock();
+        if (!c)
+            throw std::logic_error("LateInitializationError: container has not been initialised");
+        const state::Translator t = c->read(state::tProvider);
+        const QString key = QStringLiteral("errors.codes.") + code;
+        if (!t.exists(key))
+            return std::nullopt;
+        state::TranslateOptions options;
+        options.args = vars;
+        return t(key, options);
+    };
+}
+
+QString configLanguage(const std::optional<QString> &stored, const QString &systemLocale)
+{
+    if (stored)
+        return *stored;
+    return systemLocale.toLower().startsWith(QLatin1String("ar")) ? QStringLiteral("ar") : QStringLiteral("en");
+}
+
+QString normalisedLanguage(const std::optional<QString> &stored, const QString &systemLocale)
+{
+    if (stored) {
+        const QString lang = languagePart(*stored);
+        if (lang == QLatin1String("en") || lang == QLatin1String("ar"))
+            return lang;
+    }
+    const QString system = languagePart(systemLocale).toLower();
+    return system == QLatin1String("ar") ? QStringLiteral("ar") : QStringLiteral("en");
+}
+
+QString prepareSupportFolder(const QString &requested)
+{
+    const QString dir = requested.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                            : requested;
+    QDir().mkpath(dir);
+    // The session and the offline answers live here: the user's alone.
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
+}
+
+QCoro::Task<BootedApp> bootReal(BootOptions options)
+{
+    BootedApp booted;
+    booted.demo = options.baseUrl.trimmed().isEmpty();
+    const QString support = prepareSupportFolder(options.supportDir);
+    const QDir supportDir(support);
+
+    auto preferences = FilePreferences::open(supportDir.filePath(QString::fromLatin1(kPreferencesFileName)));
+    const std::optional<QString> storedLang = preferences->value(QStringLiteral("velto.lang"));
+    // The task is built in its own statement: GCC 12 destroys a temporary awaited inside a
+    // conditional expression twice, which freed the loaded tables.
+    std::shared_ptr<const state::Strings> strings;
+    if (options.loadStrings) {
+        auto loading = options.loadStrings();
+        strings = co_await std::move(loading);
+    } else {
+        strings = std::make_shared<const state::Strings>(state::StringTables{});
+    }
+
+    bridge_client::VeltoConfig config;
+    config.baseUrl = options.baseUrl.trimmed();
+    // The core refuses an empty service address; demo mode's core never calls a service, so it
+    // gets a loopback address where nothing listens and any stray call fails at once.
+    if (booted.demo)
+        config.baseUrl = QStringLiteral("http://127.0.0.1:9");
+    config.env = QStringLiteral("prod");
+    config.dbPath = QDir::toNativeSeparators(supportDir.filePath(QString::fromLatin1(kDatabaseFileName)));
+    config.lang = configLanguage(storedLang, options.systemLocale);
+
+    // The bridge is initialised once per process; a failed attempt leaves it uninitialised.
+    if (auto &bridge = bridge_client::DashboardBridge::instance(); !bridge.isInitialized()) {
+        bridge.init(options.library);
+        // The first zone lookup reads the whole zone database; the sign-in page's copyright line
+        // makes one before its first paint, so it is read beside the core's opening instead.
+        std::thread([] {
+            try {
+                (void) bridge_client::localParts(QStringLiteral("Africa/Cairo"), 0);
+            } catch (...) {
+                // Only a warm-up: the page's own lookup reports any failure.
+            }
+        }).detach();
+    }
+    detail::OpenedCore &opened = detail::openedCore();
+    if (!opened.core || opened.dbPath != config.dbPath) {
+        opened.core.reset();
+        // An unusable store file fails boot with its own error, which offers to move it aside.
+        const bool arabic = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
+        auto opening = openCoreOrDiagnose(config, arabic);
+        opened.core = co_await std::move(opening);
+        opened.dbPath = config.dbPath;
+    }
+    std::shared_ptr<bridge_client::VeltoBridge> core = opened.core;
+
+    std::shared_ptr<bridge_client::OfflineCache> cache = core->offlineCache(30000);
+
+    // Nothing reads or writes this folder any more; its removal never fails boot.
+    QDir(supportDir.filePath(QStringLiteral("offline_cache"))).removeRecursively();
+
+    auto containerSlot = std::make_shared<std::weak_ptr<platform::ProviderContainer>>();
+    auto transport = CoreTransport::bridge(core, refusalWordsOf(containerSlot));
+    // Demo mode: the in-process mock service is the transport under the same chain, and sign-in
+    // picks a demo persona; the native core still serves the rules, translations and offline store.
+    std::shared_ptr<api::ApiTransport> serviceTransport = transport;
+    std::shared_ptr<state::RealtimeGateway> realtimeGateway;
+    if (booted.demo) {
+        booted.demoServer = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+        booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
+        // The demo tenants and their administration answers come first: every area reads them.
+        // Seeding waits for the first request, so the sign-in page paints without it.
+        booted.demoServer->deferSetup([](mock::MockServer &server) { mock::registerAdminMocks(server, server.context().db()); });
+        if (options.areas) {
+            for (const shell::DashArea &area : *options.areas) {
+                if (area.registerMocks)
+                    booted.demoServer->deferSetup(
+                        [registrar = area.registerMocks](mock::MockServer &server) { registrar(server, server.context().db()); });
+            }
+        }
+        serviceTransport = booted.demoServer;
+        realtimeGateway = std::make_shared<DemoRealtimeGateway>(serviceTransport);
+        qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service configured)");
+    } else {
+        qInfo("velto_dashboard: running on the service at %s", qPrintable(config.baseUrl));
+    }
+
+    RealPorts &ports = booted.ports;
+    ports.preferences = preferences;
+    if (booted.demo)
+        ports.sessionGateway = std::make_shared<DemoSessionGateway>(booted.demoServer, preferences);
+    else
+        ports.sessionGateway = std::make_shared<CoreSessionGateway>(sessionCoreOf(core), transport);
+    ports.offlineCache = cache;
+    ports.transport = transport;
+    ports.realtimeGateway = std::make_shared<CoreRealtimeGateway>(transport);
+    if (!realtimeGateway)
+        realtimeGateway = ports.realtimeGateway;
+    ports.exportGateway = std::make_shared<CoreExportGateway>();
+    ports.fileGateway = std::make_shared<PlatformFileGateway>();
+    std::weak_ptr<bridge_client::VeltoBridge> weakCore = core;
+    ports.localeSink = [weakCore](const QString &language) {
+        if (auto c = weakCore.lock())
+            c->setLocale(language);
+    };
+    ports.linkOpener = [](QUrl url) { return openExternal(std::move(url)); };
+    state::installRulesPort(std::make_shared<BridgeRulesPort>());
+    kit::setDashRulesPort(std::make_shared<BridgeKitRulesPort>());
+
+    auto offline = std::make_shared<BridgeOfflineCache>(cache);
+    auto areas = options.areas ? options.areas : std::make_shared<const std::vector<shell::DashArea>>();
+    auto openers = options.areaOpeners ? options.areaOpeners : std::make_shared<const shell::AreaOpeners>();
+    std::vector<platform::Override> overrides;
+    overrides.push_back(shell::dashAreasProvider.overrideWithValue(areas));
+    overrides.push_back(shell::areaOpenersProvider.overrideWithValue(openers));
+    overrides.push_back(state::stringsProvider.overrideWithValue(strings));
+    overrides.push_back(state::preferencesProvider.overrideWithValue(std::shared_ptr<state::PreferencesGateway>(preferences)));
+    overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
+    overrides.push_back(state::offlineCacheProvider.overrideWithValue(std::shared_ptr<state::OfflineCache>(offline)));
+    overrides.push_back(realTransportOverride(serviceTransport));
+    overrides.push_back(state::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
+    if (booted.demo) {
+        overrides.push_back(mock::demoModeProvider.overrideWithValue(mock::makeDemoMode()));
+        // The demo service's seed is thirty days up to its own "now": the app's periods start there.
+        const auto offset = std::chrono::milliseconds(mock::MockClock::defaultNow().toMSecsSinceEpoch())
+                            - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                platform::systemClock()->now().time_since_epoch());
+        overrides.push_back(platform::clockProvider.overrideWithValue(
+            std::shared_ptr<platform::Clock>(std::make_shared<platform::ShiftedClock>(offset))));
+    }
+    overrides.push_back(
+        state::exportGatewayProvider.overrideWithValue(std::shared_ptr<state::ExportGateway>(ports.exportGateway)));
+    overrides.push_back(state::fileGatewayProvider.overrideWithValue(std::shared_ptr<state::FileGateway>(ports.fileGateway)));
+    overrides.push_back(state::localeSinkProvider.overrideWithValue(state::LocaleSink(ports.localeSink)));
+    overrides.push_back(shell::linkOpenerProvider.overrideWithValue(shell::LinkOpener(ports.linkOpener)));
+    // Failed queries follow the app's retry rule (429 backs off, 401/403/404/422 never retry).
+    auto container = std::make_shared<platform::ProviderContainer>(std::move(overrides), state::webRetry);
+    *containerSlot = container;
+    booted.container = container;
+
+    // The core speaks the app's language, which may differ from the raw stored preference.
+    booted.language = container->read(state::localeProvider);
+    core->setLocale(booted.language);
+
+    // The first session value: restored, signed out when expired, the offline store claimed.
+    booted.session = co_await platform::readFuture(*container, state::sessionProvider);
+
+    booted.core = core;
+    co_return booted;
+}
+
+QString BootErrorWindow::retryLabel(bool arabic)
+{
+    return arabic ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry");
+}
+
+BootErrorWindow::BootErrorWindow(const QString &message, bool arabic, std::function<void()> onRetry, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Velto"));
+    setPalette(design::VeltoTheme::current().palette());
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setCentralWidget(new design::ErrorState(message, std::move(onRetry), retryLabel(arabic), this));
+    resize(720, 480);
+}
+
+} // namespace velto::app

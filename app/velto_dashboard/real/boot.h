@@ -1,0 +1,127 @@
+// The boot sequence: preferences, the native core through the bridge, the offline answer
+// cache and every real-mode port; and the small window shown when boot fails.
+#pragma once
+
+#include "bridge_client/bridge_api.h"
+#include "velto_dashboard/real/core_transport.h"
+#include "velto_dashboard/real/outside.h"
+#include "velto_dashboard/real/preferences.h"
+#include "velto_dashboard/real/session.h"
+
+#include "state/data/offline_cache.h"
+#include "state/i18n/strings.h"
+#include "shell/area.h"
+#include "platform/provider_container.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velto::mock {
+class MockServer;
+} // namespace velto::mock
+
+namespace velto::app {
+
+struct BootOptions
+{
+    // The per-user application-support folder; empty for the platform's.
+    QString supportDir;
+    // The service's base URL; empty means no service is configured (demo mode).
+    QString baseUrl;
+    // The operating system's locale name ("ar_EG", "en_US").
+    QString systemLocale;
+    // Where the native library is looked for first.
+    bridge_client::BridgeInitOptions library;
+    // Loads the app's string tables; none given means empty tables (every key shows itself).
+    std::function<QCoro::Task<std::shared_ptr<const state::Strings>>()> loadStrings;
+    // The registry of the feature areas in boot order, and the openers by which one area shows
+    // another's sheets; installed as given (none means an empty registry and no openers).
+    std::shared_ptr<const std::vector<shell::DashArea>> areas;
+    std::shared_ptr<const shell::AreaOpeners> areaOpeners;
+};
+
+// The ports boot installs, in the order the app's provider overrides take them.
+struct RealPorts
+{
+    std::shared_ptr<FilePreferences> preferences;
+    std::shared_ptr<state::SessionGateway> sessionGateway;
+    std::shared_ptr<bridge_client::OfflineCache> offlineCache;
+    std::shared_ptr<CoreTransport> transport;
+    std::shared_ptr<CoreRealtimeGateway> realtimeGateway;
+    std::shared_ptr<CoreExportGateway> exportGateway;
+    std::shared_ptr<PlatformFileGateway> fileGateway;
+    std::function<void(const QString &)> localeSink;
+    std::function<QCoro::Task<void>(QUrl)> linkOpener;
+};
+
+struct BootedApp
+{
+    RealPorts ports;
+    // The one provider container of the process, with the real-mode overrides.
+    std::shared_ptr<platform::ProviderContainer> container;
+    std::shared_ptr<bridge_client::VeltoBridge> core;
+    QString language;              // "en" or "ar"
+    std::optional<SessionInfo> session;
+    bool demo = false;             // no service configured
+    // Demo mode's in-process service (its persona follows sign-in); none on a real service.
+    std::shared_ptr<mock::MockServer> demoServer;
+};
+
+inline constexpr const char *kPreferencesFileName = "velto_dashboard_prefs.json";
+inline constexpr const char *kDatabaseFileName = "velto_dashboard.db";
+
+// The app's offline answer store over the native core's cache.
+class BridgeOfflineCache : public state::OfflineCache
+{
+public:
+    explicit BridgeOfflineCache(std::shared_ptr<bridge_client::OfflineCache> cache) : m_cache(std::move(cache)) {}
+    void claim(const QString &userId) override;
+    void wipe() override;
+    void forgetRecent() override;
+    std::optional<QByteArray> recent(std::int64_t nowMs, const state::CacheRequest &request,
+                                     const state::CacheScope &scope, const std::optional<QString> &zone) override;
+    std::optional<state::SavedAnswer> saved(const state::CacheRequest &request, const state::CacheScope &scope,
+                                           const std::optional<QString> &zone) override;
+    void save(std::int64_t nowMs, const QByteArray &body, const std::vector<state::ApiPair> &headers,
+              const state::CacheRequest &request, const state::CacheScope &scope) override;
+    std::optional<state::PathZone> zoneOf(const QString &path) override;
+
+private:
+    std::shared_ptr<bridge_client::OfflineCache> m_cache;
+};
+
+// The transport provider's override: the app's chain over the bridge transport, whose offline
+// store reads the selected branch and the zones from the scope, and which reloads the shell's
+// state when the service is reached again after saved answers were shown.
+platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport);
+
+// The translated text of "errors.codes." + code with vars, from the container's translator.
+RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container);
+
+// The core's starting language: velto.lang as stored, else "ar" for an Arabic system locale.
+QString configLanguage(const std::optional<QString> &stored, const QString &systemLocale);
+// The app's language: the language part of velto.lang when "en" or "ar", else the system's.
+QString normalisedLanguage(const std::optional<QString> &stored, const QString &systemLocale);
+// The per-user support folder, created owner-only.
+QString prepareSupportFolder(const QString &requested);
+
+// Runs boot once; throws whatever stops it. A retry reuses the core a failed boot already opened.
+QCoro::Task<BootedApp> bootReal(BootOptions options);
+
+// The window shown when boot fails: the error text and a retry button.
+class BootErrorWindow : public QMainWindow
+{
+public:
+    BootErrorWindow(const QString &message, bool arabic, std::function<void()> onRetry, QWidget *parent = nullptr);
+    // "إعادة المحاولة" on an Arabic system, else "Retry".
+    static QString retryLabel(bool arabic);
+};
+
+} // namespace velto::app

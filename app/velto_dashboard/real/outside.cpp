@@ -1,0 +1,220 @@
+#include "velto_dashboard/real/outside.h"
+
+#include "bridge_client/bridge_api.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <QCoroNetworkReply>
+
+#include <boost/json.hpp>
+
+#include <stdexcept>
+
+namespace velto::app {
+
+namespace {
+
+QString outsideText(const boost::json::value &v)
+{
+    return QString::fromUtf8(v.get_string().data(), static_cast<qsizetype>(v.get_string().size()));
+}
+
+} // namespace
+
+std::optional<QByteArray> fallbackLogo()
+{
+    for (const char *path : {":/design_system/brand/lockup_latin.png", ":/brand/lockup_latin.png"}) {
+        QFile f(QString::fromLatin1(path));
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll();
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QByteArray>> exportLogo(std::optional<QString> url)
+{
+    const QString trimmed = url ? url->trimmed() : QString();
+    const QUrl target(trimmed, QUrl::StrictMode);
+    // Only https: a logo URL is data from the service and must not reach other schemes.
+    if (!trimmed.isEmpty() && target.isValid() && target.scheme() == QLatin1String("https")) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(target);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setTransferTimeout(8000);
+        QNetworkReply *reply = manager.get(request);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+        deadline.start(5000 + 8000 + 8000);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+            if (received > kLogoMaxBytes || total > kLogoMaxBytes)
+                reply->abort();
+        });
+        co_await reply;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status == 200 && reply->url().scheme() == QLatin1String("https")) {
+            QByteArray body = reply->readAll();
+            reply->deleteLater();
+            if (body.size() <= kLogoMaxBytes)
+                co_return body;
+        } else {
+            reply->deleteLater();
+        }
+    }
+    co_return fallbackLogo();
+}
+
+std::pair<QString, std::optional<QByteArray>> splitXlsxSpec(boost::json::object description)
+{
+    std::optional<QByteArray> logo;
+    if (auto *member = description.if_contains("logo")) {
+        if (member->is_array()) {
+            QByteArray bytes;
+            bool allBytes = true;
+            for (const auto &e : member->get_array()) {
+                if (!e.is_int64() && !e.is_uint64()) {
+                    allBytes = false;
+                    break;
+                }
+                bytes.append(static_cast<char>(e.to_number<int64_t>() & 0xFF));
+            }
+            if (allBytes)
+                logo = bytes;
+        }
+        description.erase("logo");
+    }
+    return {QString::fromStdString(boost::json::serialize(description)), logo};
+}
+
+QList<state::SheetData> decodeSheets(const QString &json)
+{
+    const QByteArray utf8 = json.toUtf8();
+    boost::json::error_code ec;
+    auto v = boost::json::parse(boost::json::string_view(utf8.constData(), utf8.size()), ec);
+    if (ec || !v.is_array())
+        throw std::invalid_argument("sheets: expected a list");
+    QList<state::SheetData> sheets;
+    for (const auto &item : v.get_array()) {
+        if (!item.is_object())
+            throw std::invalid_argument("sheets: expected an object");
+        const auto &o = item.get_object();
+        const auto *name = o.if_contains("name");
+        const auto *rows = o.if_contains("rows");
+        if (!name || !name->is_string() || !rows || !rows->is_array())
+            throw std::invalid_argument("sheets: a sheet needs a name and rows");
+        state::SheetData sheet;
+        sheet.name = outsideText(*name);
+        for (const auto &row : rows->get_array()) {
+            if (!row.is_array())
+                throw std::invalid_argument("sheets: a row must be a list");
+            sheet.rows.push_back(row);
+        }
+        sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+}
+
+QCoro::Task<QByteArray> CoreExportGateway::buildXlsx(boost::json::object spec)
+{
+    std::optional<QString> logoUrl;
+    if (auto *u = spec.if_contains("logo_url"); u && u->is_string())
+        logoUrl = outsideText(*u);
+    auto logo = co_await m_logo(logoUrl);
+    boost::json::object description = spec;
+    if (logo) {
+        boost::json::array bytes;
+        for (char c : *logo)
+            bytes.push_back(static_cast<uint8_t>(c));
+        description["logo"] = std::move(bytes);
+    }
+    auto [json, logoBytes] = splitXlsxSpec(std::move(description));
+    co_return co_await bridge_client::xlsxWrite(json, logoBytes);
+}
+
+QCoro::Task<QList<state::SheetData>> CoreExportGateway::readXlsx(QByteArray bytes)
+{
+    const QString json = co_await bridge_client::xlsxRead(std::move(bytes));
+    co_return decodeSheets(json);
+}
+
+std::optional<SaveFilter> saveFilterOf(const QString &suggestedName, const QString &mimeType)
+{
+    const qsizetype dot = suggestedName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return std::nullopt;
+    const QString extension = suggestedName.mid(dot + 1);
+    return SaveFilter{extension.toUpper(), mimeType.section(QLatin1Char(';'), 0, 0).trimmed(), extension};
+}
+
+namespace {
+std::optional<state::PickedFile> readPicked(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("could not read %1: %2").arg(path, f.errorString()).toStdString());
+    return state::PickedFile{QFileInfo(path).fileName(), f.readAll()};
+}
+} // namespace
+
+QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickFile(QStringList extensions)
+{
+    QStringList patterns;
+    for (const QString &e : extensions)
+        patterns << QStringLiteral("*.") + e;
+    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), patterns.join(QLatin1Char(' ')));
+    co_return readPicked(path);
+}
+
+QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickImage()
+{
+    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                      QStringLiteral("(*.png *.jpg *.jpeg *.webp)"));
+    co_return readPicked(path);
+}
+
+QCoro::Task<std::optional<QString>> PlatformFileGateway::saveBytes(QByteArray bytes, QString suggestedName,
+                                                                  QString mimeType)
+{
+    QString filter;
+    if (auto f = saveFilterOf(suggestedName, mimeType))
+        filter = QStringLiteral("%1 (*.%2)").arg(f->label, f->extension);
+    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), suggestedName, filter);
+    if (path.isEmpty())
+        co_return std::nullopt;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
+        throw std::runtime_error(QStringLiteral("could not write %1: %2").arg(path, out.errorString()).toStdString());
+    out.close();
+    co_return path;
+}
+
+bool isOpenableLink(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
+}
+
+QCoro::Task<void> openExternal(QUrl url)
+{
+    if (!isOpenableLink(url))
+        throw std::invalid_argument(
+            QStringLiteral("links of the kind \"%1\" are not opened; only web, e-mail and phone links are")
+                .arg(url.scheme())
+                .toStdString());
+    QDesktopServices::openUrl(url);
+    co_return;
+}
+
+} // namespace velto::app

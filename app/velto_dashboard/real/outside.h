@@ -1,0 +1,70 @@
+// Gateways to the world outside the app: spreadsheets through the native core, the export
+// logo, the platform's file dialogs and the link opener.
+#pragma once
+
+#include "state/gateways/export.h"
+#include "state/gateways/files.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <boost/json/object.hpp>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace velto::app {
+
+// The export logo: https only, 5 s to connect, 8 s for the answer and 8 s for the body, at most
+// kLogoMaxBytes; anything else gives the built-in logo (or nothing when that cannot be read).
+inline constexpr qint64 kLogoMaxBytes = 4 * 1024 * 1024;
+QCoro::Task<std::optional<QByteArray>> exportLogo(std::optional<QString> url);
+// The built-in brand lock-up used when no logo can be fetched.
+std::optional<QByteArray> fallbackLogo();
+
+// The description's "logo" member taken out (bytes or a list of integers), the rest as JSON.
+std::pair<QString, std::optional<QByteArray>> splitXlsxSpec(boost::json::object description);
+// Fails with a type error (std::invalid_argument) for any other shape.
+QList<state::SheetData> decodeSheets(const QString &json);
+
+class CoreExportGateway : public state::ExportGateway
+{
+public:
+    using LogoSource = std::function<QCoro::Task<std::optional<QByteArray>>(std::optional<QString>)>;
+    explicit CoreExportGateway(LogoSource logo = exportLogo) : m_logo(std::move(logo)) {}
+    [[nodiscard]] QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override;
+    [[nodiscard]] QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray bytes) override;
+
+private:
+    LogoSource m_logo;
+};
+
+class PlatformFileGateway : public state::FileGateway
+{
+public:
+    [[nodiscard]] QCoro::Task<std::optional<state::PickedFile>> pickFile(QStringList extensions) override;
+    [[nodiscard]] QCoro::Task<std::optional<state::PickedFile>> pickImage() override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString suggestedName,
+                                                               QString mimeType) override;
+};
+
+// The save dialog's type filter for a suggested name and MIME type: label, MIME, extension.
+struct SaveFilter
+{
+    QString label;
+    QString mimeType;
+    QString extension;
+    bool operator==(const SaveFilter &) const = default;
+};
+std::optional<SaveFilter> saveFilterOf(const QString &suggestedName, const QString &mimeType);
+
+// A link the system may open: http, https, mailto and tel only.
+bool isOpenableLink(const QUrl &url);
+// Asks the system to open the link; refuses other schemes with std::invalid_argument.
+QCoro::Task<void> openExternal(QUrl url);
+
+} // namespace velto::app

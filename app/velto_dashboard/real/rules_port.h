@@ -1,0 +1,28 @@
+// The app's zone rules answered by the native core's rule calls.
+#pragma once
+
+#include "state/ports/rules.h"
+#include "kit/foundation/rules_port.h"
+
+namespace velto::app {
+
+class BridgeRulesPort : public state::RulesPort
+{
+public:
+    std::optional<state::LocalParts> localParts(std::int64_t epochMs, const std::string &zone) override;
+    std::optional<state::DayBounds> dayBounds(const std::string &date, const std::string &zone) override;
+    std::optional<std::string> businessDate(std::int64_t epochMs, const std::string &zone) override;
+    std::optional<std::int64_t> localInstant(const std::string &date, int hour, int minute,
+                                             const std::string &zone) override;
+};
+
+// The calendar and cost rules the kit's date and cost widgets ask while they build.
+class BridgeKitRulesPort : public kit::DashRulesPort
+{
+public:
+    std::optional<QString> weekStart(const QString &day) override;
+    std::optional<kit::DashPayPeriod> payPeriod(const QString &day, qint64 anchorDay) override;
+    std::optional<QString> foodCostBand(qint64 cost, qint64 price) override;
+};
+
+} // namespace velto::app

@@ -1,0 +1,173 @@
+// An unusable store file at boot: the window's texts in both languages (the file named, what
+// happens to queued commands), and the whole path from a garbage file through the window's
+// move aside, which keeps the old file, to a boot that succeeds.
+#include "velto_dashboard/real/bad_store.h"
+#include "velto_dashboard/real/boot.h"
+
+#include "platform/testing/program_folder.h"
+#include "platform/testing/run_task.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velto::app;
+using StoreReason = velto::bridge_client::UnusableStore::Reason;
+
+namespace {
+
+velto::bridge_client::UnusableStore unusableStoreOf(StoreReason reason, std::optional<int64_t> queued)
+{
+    return velto::bridge_client::UnusableStore{reason, QStringLiteral("/home/u/.local/velto_dashboard.db"), queued, "file is not a database"};
+}
+
+TEST(BadStoreTexts, SayWhatHappenedNameTheFileAndTheQueuedCommands)
+{
+    struct Case {
+        bool arabic;
+        StoreReason reason;
+        std::optional<int64_t> queued;
+        QStringList expected;
+        QStringList absent;
+    };
+    const std::vector<Case> cases = {
+        {false, StoreReason::corrupt, 3, {"damaged", "3 change(s) not yet sent", "Move aside"}, {"no changes"}},
+        {false, StoreReason::unreadable, 0, {"cannot be read", "no changes waiting"}, {"not yet sent"}},
+        {false, StoreReason::newer, std::nullopt, {"newer version", "Any changes in it not yet sent"}, {"damaged"}},
+        {true, StoreReason::corrupt, 12, {"تالف", "12 من التغييرات", "نقله جانبًا"}, {"damaged", "Retry"}},
+        {true, StoreReason::unreadable, 0, {"تعذّرت قراءة", "لا يحتوي على تغييرات"}, {"12"}},
+        {true, StoreReason::newer, std::nullopt, {"إصدار أحدث", "أي تغييرات"}, {}},
+    };
+    for (const Case &c : cases) {
+        const BadStoreTexts t = BadStoreTexts::of(unusableStoreOf(c.reason, c.queued), c.arabic);
+        SCOPED_TRACE(t.message.toStdString());
+        // The file is named in both languages; in Arabic it keeps its left-to-right order.
+        EXPECT_TRUE(t.message.contains("/home/u/.local/velto_dashboard.db"));
+        EXPECT_EQ(t.message.contains(QChar(0x2066) + QStringLiteral("/home/u/")), c.arabic);
+        for (const QString &s : c.expected)
+            EXPECT_TRUE(t.message.contains(s) || t.moveAside.contains(s)) << s.toStdString();
+        for (const QString &s : c.absent)
+            EXPECT_FALSE(t.message.contains(s) || t.moveAside.contains(s) || t.retry.contains(s)) << s.toStdString();
+        // SQLite's raw English never reaches the user.
+        EXPECT_FALSE(t.message.contains("not a database"));
+    }
+}
+
+TEST(BadStoreWindowTest, FollowsTheLanguageAndRetryMovesNothing)
+{
+    for (const bool arabic : {true, false}) {
+        int retries = 0;
+        BadStoreWindow w(unusableStoreOf(StoreReason::corrupt, 2), arabic, [&] { ++retries; });
+        EXPECT_EQ(w.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *message = w.findChild<QLabel *>("bad-store-message");
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), BadStoreTexts::of(unusableStoreOf(StoreReason::corrupt, 2), arabic).message);
+        auto *retry = w.findChild<QPushButton *>("bad-store-retry");
+        ASSERT_TRUE(retry);
+        EXPECT_EQ(retry->text(), arabic ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry"));
+        retry->click();
+        EXPECT_EQ(retries, 1);
+    }
+}
+
+BootOptions badStoreBootOptions(const QString &support)
+{
+    BootOptions o;
+    o.supportDir = support;
+    o.systemLocale = "ar_EG";
+    o.library.libraryDirs = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+    o.library.searchSystemPath = false;
+    o.library.searchAppFolder = false;
+    return o;
+}
+
+void writeStoreFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList movedAsideFiles(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("velto_dashboard.db.unusable-*")}, QDir::Files);
+}
+
+// Boot on a garbage store file stops with the diagnosis; returns it.
+UnusableStoreError bootStoppedOnStore(const QString &support)
+{
+    try {
+        velto::platform::testing::runTask(bootReal(badStoreBootOptions(support)));
+    } catch (const UnusableStoreError &e) {
+        return e;
+    }
+    throw std::runtime_error("boot did not stop on the unusable store file");
+}
+
+TEST(BadStoreBoot, AGarbageFileLeadsToTheWindowWhoseMoveKeepsItAndBoots)
+{
+    QTemporaryDir support;
+    const QString db = QDir(support.path()).filePath(QString::fromLatin1(kDatabaseFileName));
+    const QByteArray garbage(16384, 'g');
+    writeStoreFile(db, garbage);
+
+    const UnusableStoreError e = bootStoppedOnStore(support.path());
+    EXPECT_EQ(e.store().reason, StoreReason::corrupt);
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(e.store().path)), QDir::cleanPath(db));
+    EXPECT_TRUE(e.arabic());  // the system's language with nothing stored
+    // Nothing moved before the user's word.
+    EXPECT_TRUE(movedAsideFiles(support.path()).isEmpty());
+    EXPECT_TRUE(QFile::exists(db));
+
+    int retries = 0;
+    BadStoreWindow w(e.store(), e.arabic(), [&] { ++retries; });
+    EXPECT_TRUE(w.findChild<QLabel *>("bad-store-message")->text().contains(e.store().path));
+    w.findChild<QPushButton *>("bad-store-move-aside")->click();
+    velto::platform::testing::settleUntil([&] { return retries > 0; });
+    EXPECT_EQ(retries, 1);
+
+    const QStringList moved = movedAsideFiles(support.path());
+    ASSERT_EQ(moved.size(), 1);
+    QFile kept(QDir(support.path()).filePath(moved.front()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+
+    BootedApp booted = velto::platform::testing::runTask(bootReal(badStoreBootOptions(support.path())));
+    EXPECT_TRUE(booted.core);
+    EXPECT_TRUE(QFile::exists(db));
+    EXPECT_EQ(movedAsideFiles(support.path()).size(), 1);
+}
+
+TEST(BadStoreBoot, AFailedMoveIsShownAndLeavesTheFileWhereItWas)
+{
+    QTemporaryDir support;
+    const QString db = QDir(support.path()).filePath(QString::fromLatin1(kDatabaseFileName));
+    writeStoreFile(db, QByteArray(8192, 'x'));
+    const UnusableStoreError e = bootStoppedOnStore(support.path());
+
+    // Every dated name the move could take in the next seconds is already taken.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int s = 0; s < 30; ++s)
+        writeStoreFile(db + ".unusable-" + now.addSecs(s).toString("yyyyMMdd-HHmmss"), "taken");
+
+    int retries = 0;
+    BadStoreWindow w(e.store(), false, [&] { ++retries; });
+    auto *move = w.findChild<QPushButton *>("bad-store-move-aside");
+    auto *status = w.findChild<QLabel *>("bad-store-status");
+    move->click();
+    EXPECT_FALSE(move->isEnabled());
+    velto::platform::testing::settleUntil([&] { return move->isEnabled(); });
+    EXPECT_EQ(retries, 0);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_TRUE(status->text().startsWith("The file could not be moved")) << status->text().toStdString();
+    QFile still(db);
+    ASSERT_TRUE(still.open(QIODevice::ReadOnly));
+    EXPECT_EQ(still.readAll(), QByteArray(8192, 'x'));
+}
+
+} // namespace

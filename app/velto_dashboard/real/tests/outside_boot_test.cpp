@@ -1,0 +1,167 @@
+#include "velto_dashboard/real/boot.h"
+#include "platform/testing/program_folder.h"
+#include "velto_dashboard/real/outside.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "shell/area_providers.h"
+#include "state/session/state.h"
+
+#include <QTest>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include "platform/testing/run_task.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace velto::app;
+
+namespace {
+
+TEST(SplitXlsxSpec, TakesTheLogoOutOfTheDescription)
+{
+    auto [json, logo] = splitXlsxSpec(boost::json::parse(R"({"creator":"x","logo":[1,2,255]})").as_object());
+    EXPECT_EQ(json, R"({"creator":"x"})");
+    EXPECT_EQ(logo, QByteArray("\x01\x02\xff", 3));
+    auto [json2, logo2] = splitXlsxSpec(boost::json::parse(R"({"logo":"text","sheets":[]})").as_object());
+    EXPECT_EQ(json2, R"({"sheets":[]})");
+    EXPECT_FALSE(logo2);
+}
+
+TEST(DecodeSheets, RequiresNameAndRows)
+{
+    auto sheets = decodeSheets(R"([{"name":"S","rows":[[1,"a",null]]}])");
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].name, "S");
+    EXPECT_THROW(decodeSheets(R"([{"name":"S"}])"), std::invalid_argument);
+    EXPECT_THROW(decodeSheets(R"([{"name":"S","rows":[1]}])"), std::invalid_argument);
+}
+
+TEST(SaveFilter, FromTheSuggestedName)
+{
+    EXPECT_EQ(saveFilterOf("report.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+              (SaveFilter{"XLSX", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx"}));
+    EXPECT_EQ(saveFilterOf("export.csv", "text/csv; charset=utf-8")->mimeType, "text/csv");
+    EXPECT_FALSE(saveFilterOf("README", "text/plain"));
+}
+
+TEST(OpenExternal, OnlyWebMailAndPhoneLinks)
+{
+    for (const char *ok : {"https://velto.app", "http://x.y", "mailto:a@b.c", "tel:+201000000000"})
+        EXPECT_TRUE(isOpenableLink(QUrl(ok))) << ok;
+    for (const char *bad : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "x-app:run"})
+        EXPECT_FALSE(isOpenableLink(QUrl(bad))) << bad;
+    EXPECT_THROW(velto::platform::testing::runTask(openExternal(QUrl("file:///etc/passwd"))), std::invalid_argument);
+}
+
+TEST(ExportLogo, OtherSchemesNeverLeaveTheApp)
+{
+    // Neither text gives a request: both fall back to the built-in logo (or nothing).
+    const auto builtIn = fallbackLogo();
+    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(QStringLiteral("http://127.0.0.1:9/logo.png"))), builtIn);
+    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(QStringLiteral("file:///etc/passwd"))), builtIn);
+    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(std::nullopt)), builtIn);
+}
+
+TEST(BootLanguage, ConfigAndNormalisedLanguages)
+{
+    EXPECT_EQ(configLanguage(std::nullopt, "ar_EG"), "ar");
+    EXPECT_EQ(configLanguage(std::nullopt, "en_US"), "en");
+    EXPECT_EQ(configLanguage(QStringLiteral("en"), "ar_EG"), "en");
+    EXPECT_EQ(configLanguage(QStringLiteral("ar_EG"), "en_US"), "ar_EG");
+    EXPECT_EQ(normalisedLanguage(QStringLiteral("ar_EG"), "en_US"), "ar");
+    EXPECT_EQ(normalisedLanguage(QStringLiteral("fr"), "ar_SA"), "ar");
+}
+
+TEST(BootErrorWindowTest, RetryLabelFollowsTheSystemLanguage)
+{
+    int retries = 0;
+    BootErrorWindow arabic("boom", true, [&] { ++retries; });
+    BootErrorWindow english("boom", false, [&] { ++retries; });
+    // The retry button is the focusable child named by its label.
+    auto retryButton = [](QWidget &w, const QString &label) -> QWidget * {
+        for (auto *child : w.findChildren<QWidget *>())
+            if (child->accessibleName() == label)
+                return child;
+        return nullptr;
+    };
+    EXPECT_TRUE(retryButton(arabic, QStringLiteral("إعادة المحاولة")));
+    QWidget *retry = retryButton(english, QStringLiteral("Retry"));
+    ASSERT_TRUE(retry);
+    QTest::keyClick(retry, Qt::Key_Return);
+    EXPECT_EQ(retries, 1);
+}
+
+BootOptions bootOptions(const QString &support, QStringList libraryDirs)
+{
+    BootOptions o;
+    o.supportDir = support;
+    o.systemLocale = "ar_EG";
+    o.library.libraryDirs = std::move(libraryDirs);
+    o.library.searchSystemPath = false;
+    o.library.searchAppFolder = false;
+    return o;
+}
+
+TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
+{
+    velto::bridge_client::DashboardBridge::instance().resetForTests();
+    QTemporaryDir support;
+    QTemporaryDir empty;
+    QDir().mkpath(QDir(support.path()).filePath("offline_cache/old"));
+    {
+        // A stored language with a region: the core starts with it as stored, the app speaks "ar".
+        QFile prefs(QDir(support.path()).filePath("velto_dashboard_prefs.json"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        prefs.write(R"({"velto.lang":"ar_EG"})");
+    }
+    try {
+        velto::platform::testing::runTask(bootReal(bootOptions(support.path(), {empty.path()})));
+        FAIL() << "boot should fail without the library";
+    } catch (const velto::bridge_client::BridgeStateError &e) {
+        EXPECT_NE(std::string(e.what()).find("could not load the native library"), std::string::npos);
+    }
+    BootOptions withAreas = bootOptions(support.path(), {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))});
+    auto areas = std::make_shared<std::vector<velto::shell::DashArea>>();
+    areas->push_back(velto::shell::DashArea{"overview", {}, {}, {}});
+    withAreas.areas = areas;
+    auto openers = std::make_shared<velto::shell::AreaOpeners>();
+    int warmed = 0;
+    openers->addEmployee = velto::shell::AddEmployeeOpener{{}, [&warmed] { ++warmed; }};
+    withAreas.areaOpeners = openers;
+    BootedApp booted = velto::platform::testing::runTask(bootReal(withAreas));
+    EXPECT_TRUE(booted.demo);
+    ASSERT_EQ(booted.container->read(velto::shell::dashAreasProvider)->size(), 1U);
+    EXPECT_EQ(booted.container->read(velto::shell::dashAreasProvider)->front().id, "overview");
+    booted.container->read(velto::shell::areaOpenersProvider)->addEmployee->warm();
+    EXPECT_EQ(warmed, 1);
+    EXPECT_FALSE(booted.container->read(velto::shell::areaOpenersProvider)->customer);
+    EXPECT_EQ(booted.language, "ar");
+    EXPECT_FALSE(booted.session);
+    EXPECT_TRUE(booted.ports.offlineCache);
+    ASSERT_TRUE(booted.container);
+    // The container carries the app's retry rule: without it no failed query was ever retried.
+    ASSERT_TRUE(booted.container->retryRule());
+    const auto throttled = std::make_exception_ptr(velto::api::ApiException(429, std::nullopt, QStringLiteral("throttled")));
+    EXPECT_EQ(booted.container->retryRule()(0, throttled), velto::state::webRetry(0, throttled));
+    EXPECT_TRUE(booted.container->retryRule()(0, throttled).has_value());
+    EXPECT_TRUE(booted.container->read(velto::state::transportProvider));
+    EXPECT_TRUE(booted.container->read(velto::state::offlineCacheProvider));
+    EXPECT_TRUE(booted.container->read(velto::state::sessionGatewayProvider));
+    EXPECT_FALSE(QDir(QDir(support.path()).filePath("offline_cache")).exists());
+    EXPECT_TRUE(QFile::exists(QDir(support.path()).filePath("velto_dashboard.db")));
+    EXPECT_EQ(QFile(support.path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    // A second boot on the same folder reuses the open core.
+    BootedApp again = velto::platform::testing::runTask(bootReal(bootOptions(support.path(), {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))})));
+    EXPECT_EQ(again.core->handleId(), booted.core->handleId());
+    // Without areas given, the registry is empty and no opener is set.
+    EXPECT_TRUE(again.container->read(velto::shell::dashAreasProvider)->empty());
+    EXPECT_FALSE(again.container->read(velto::shell::areaOpenersProvider)->addEmployee);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "core/cache/routes.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace velto::core {
+
+namespace {
+
+// "/reports/branches/{b}/<tail>" with one non-empty segment {b}.
+bool routes_branch_path(std::string_view path, std::string_view tail)
+{
+    constexpr std::string_view head = "/reports/branches/";
+    if (path.substr(0, head.size()) != head)
+        return false;
+    const std::string_view rest = path.substr(head.size());
+    const auto slash = rest.find('/');
+    return slash != std::string_view::npos && slash != 0 && rest.substr(slash + 1) == tail;
+}
+
+bool routes_digits(std::string_view text, std::size_t at, std::size_t count, int &out)
+{
+    if (text.size() < at + count)
+        return false;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    out = value;
+    return true;
+}
+
+int64_t routes_days_from_civil(int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+const std::string *routes_single(const std::vector<TextPair> &pairs, std::string_view name, bool &repeated)
+{
+    const std::string *found = nullptr;
+    for (const auto &[key, value] : pairs) {
+        if (key != name)
+            continue;
+        if (found)
+            repeated = true;
+        found = &value;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool is_day_text(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+std::optional<Instant> parse_instant(std::string_view text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (text.size() < 20 || !routes_digits(text, 0, 4, year) || text[4] != '-' || !routes_digits(text, 5, 2, month)
+        || text[7] != '-' || !routes_digits(text, 8, 2, day) || (text[10] != 'T' && text[10] != 't' && text[10] != ' ')
+        || !routes_digits(text, 11, 2, hour) || text[13] != ':' || !routes_digits(text, 14, 2, minute)
+        || text[16] != ':' || !routes_digits(text, 17, 2, second))
+        return std::nullopt;
+    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] || (month == 2 && !leap && day > 28)
+        || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    std::size_t at = 19;
+    int32_t nanos = 0;
+    if (text[at] == '.') {
+        ++at;
+        const std::size_t start = at;
+        int digits = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            if (digits < 9) {
+                nanos = nanos * 10 + (text[at] - '0');
+                ++digits;
+            }
+            ++at;
+        }
+        if (at == start)
+            return std::nullopt;
+        for (; digits < 9; ++digits)
+            nanos *= 10;
+    }
+    int64_t offset = 0;
+    if (at < text.size() && (text[at] == 'Z' || text[at] == 'z')) {
+        ++at;
+    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        int oh = 0, om = 0;
+        if (!routes_digits(text, at + 1, 2, oh) || text.size() < at + 6 || text[at + 3] != ':'
+            || !routes_digits(text, at + 4, 2, om) || oh > 23 || om > 59)
+            return std::nullopt;
+        offset = (oh * 3600 + om * 60) * (text[at] == '-' ? -1 : 1);
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    const int64_t days = routes_days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return Instant{days * 86400 + hour * 3600 + minute * 60 + second - offset, nanos};
+}
+
+std::optional<DerivedRoute> route_for(std::string_view path)
+{
+    if (routes_branch_path(path, "sales/timeseries"))
+        return DerivedRoute{DeriveKind::series, std::nullopt, std::nullopt, false};
+    if (routes_branch_path(path, "tills"))
+        return DerivedRoute{DeriveKind::rows, std::string("opened_at"), std::nullopt, false};
+    if (path == "/staff-pool/drinks")
+        return DerivedRoute{DeriveKind::rows, std::string("business_date"), std::nullopt, true};
+    if (path == "/staff-pool/drinks/summary")
+        return DerivedRoute{DeriveKind::drinks_summary, std::nullopt, std::string("/staff-pool/drinks"), true};
+    if (path == "/staff/attendance")
+        return DerivedRoute{DeriveKind::rows, std::string("business_date"), std::nullopt, true};
+    return std::nullopt;
+}
+
+std::optional<DateRange> parse_range(bool day_range, const std::vector<TextPair> &pairs)
+{
+    bool repeated = false;
+    const std::string *from = routes_single(pairs, "from", repeated);
+    const std::string *to = routes_single(pairs, "to", repeated);
+    if (!from || !to || repeated)
+        return std::nullopt;
+    if (day_range) {
+        if (!is_day_text(*from) || !is_day_text(*to) || *to < *from)
+            return std::nullopt;
+        return DateRange(DayRange{*from, *to});
+    }
+    const auto f = parse_instant(*from);
+    const auto t = parse_instant(*to);
+    if (!f || !t || *t < *f)
+        return std::nullopt;
+    return DateRange(InstantRange{*f, *t});
+}
+
+std::map<std::string, std::vector<std::string>> other_params(const std::vector<TextPair> &pairs)
+{
+    std::map<std::string, std::vector<std::string>> grouped;
+    for (const auto &[name, value] : pairs)
+        if (name != "from" && name != "to")
+            grouped[name].push_back(value);
+    return grouped;
+}
+
+bool covers(bool day_range, const std::vector<TextPair> &stored, const DateRange &range,
+            const std::vector<TextPair> &request)
+{
+    const auto held = parse_range(day_range, stored);
+    if (!held || other_params(stored) != other_params(request) || held->index() != range.index())
+        return false;
+    if (const auto *days = std::get_if<DayRange>(&range)) {
+        const auto &outer = std::get<DayRange>(*held);
+        return outer.from <= days->from && outer.to >= days->to;
+    }
+    const auto &inner = std::get<InstantRange>(range);
+    const auto &outer = std::get<InstantRange>(*held);
+    return outer.from <= inner.from && outer.to >= inner.to;
+}
+
+std::optional<std::vector<std::size_t>> rows_in_range_of(std::size_t count,
+                                                         const std::function<const boost::json::value &(std::size_t)> &row,
+                                                         const DateRange &range, std::string_view date_key,
+                                                         bool day_range)
+{
+    const auto *days = std::get_if<DayRange>(&range);
+    const auto *instants = std::get_if<InstantRange>(&range);
+    if (day_range ? !days : !instants)
+        return std::nullopt;
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        const boost::json::value &element = row(i);
+        if (!element.is_object())
+            return std::nullopt;
+        const auto *value = element.get_object().if_contains(date_key);
+        if (!value || !value->is_string())
+            return std::nullopt;
+        const std::string_view text = value->get_string();
+        if (day_range) {
+            if (!is_day_text(text))
+                return std::nullopt;
+            if (days->from <= text && text <= days->to)
+                kept.push_back(i);
+        } else {
+            const auto at = parse_instant(text);
+            if (!at)
+                return std::nullopt;
+            if (instants->from <= *at && *at <= instants->to)
+                kept.push_back(i);
+        }
+    }
+    return kept;
+}
+
+std::optional<std::vector<std::size_t>> rows_in_range(const std::vector<boost::json::value> &rows,
+                                                      const DateRange &range, std::string_view date_key,
+                                                      bool day_range)
+{
+    return rows_in_range_of(rows.size(), [&rows](std::size_t i) -> const boost::json::value & { return rows[i]; },
+                            range, date_key, day_range);
+}
+
+}  // namespace velto::core

@@ -1,0 +1,40 @@
+// The mapping of what the service or the network gave back to the core's error: failed answers,
+// transport failures, the error body's readers and which errors are worth trying again. Pure;
+// any thread.
+#pragma once
+
+#include "core/error.h"
+
+#include "base/error.h"
+#include "base/http_client.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto::core {
+
+// The text of an Offline error for a 403 that carries no answer of the service.
+inline constexpr std::string_view kBlockedUpstream =
+    "blocked before reaching the Velto server (403 without a Velto answer)";
+
+// Maps a failed answer (status outside 2xx) to the core's error.
+CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &body);
+// Maps a failure of the HTTP client: Offline when the service could not be reached, the
+// connection broke or timed out; Transient otherwise. The text is the failure's description.
+CoreError net_error_from_transport(const base::Error &error);
+// Whether a transport failure is one of the connection kinds (refused, reset, aborted, not
+// connected, broken pipe, timed out, unexpected end).
+bool is_connection_failure(base::HttpFailure failure);
+// The service's error code (a text "code") and message (the first text of "error", "message",
+// "detail") from an error body, when it carries them.
+std::optional<std::string> error_body_code(const std::vector<uint8_t> &body);
+std::optional<std::string> error_body_message(const std::vector<uint8_t> &body);
+// The standard reason phrase of a status, or "error".
+std::string reason_or_error(uint16_t status);
+// Offline and Transient; Server 407, 408, 511; Internal "decode:…".
+bool core_error_is_retryable(const CoreError &error);
+
+}  // namespace velto::core

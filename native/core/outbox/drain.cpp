@@ -1,0 +1,417 @@
+#include "core/outbox/drain.h"
+
+#include "core/ledger/rows.h"
+#include "core/store/retention.h"
+#include "core/store/store.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <boost/json.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace velto::core {
+
+namespace {
+
+namespace json = boost::json;
+using C = ReplayOutcome::Class;
+
+constexpr int64_t kAckedKeptMs = 172'800'000;  // 48 hours
+constexpr int64_t kOfflineDeferMs = 15'000;
+constexpr int64_t kThrottleDeferMs = 2'000;
+constexpr int64_t kWaitDeferMs = 300'000;
+
+bool drain_blank(const std::vector<uint8_t> &body)
+{
+    return std::all_of(body.begin(), body.end(), [](uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+std::optional<std::string> drain_text_member(const json::object &o, const char *key)
+{
+    if (const auto *v = o.if_contains(key); v && v->is_string())
+        return std::string(v->get_string());
+    return std::nullopt;
+}
+
+// Raises kv "order_base:<till>" to the number; never lowers it. Best effort: the
+// acknowledgement stands without it.
+void drain_raise_order_base(Store::Lock &l, const std::string &till_id, int64_t number)
+{
+    try {
+        auto &st = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+                            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at "
+                            "WHERE CAST(kv.v AS INTEGER) < CAST(excluded.v AS INTEGER) OR kv.v NOT GLOB '*[0-9]*'");
+        st.bind(1, "order_base:" + till_id);
+        st.bind(2, std::to_string(number));
+        st.bind(3, now_rfc3339());
+        st.exec();
+    } catch (const std::exception &) {
+    }
+}
+
+void drain_kv_put(Store::Lock &l, const std::string &key, const std::string &value)
+{
+    try {
+        auto &st = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+                            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+        st.bind(1, key);
+        st.bind(2, value);
+        st.bind(3, now_rfc3339());
+        st.exec();
+    } catch (const std::exception &) {
+    }
+}
+
+}  // namespace
+
+std::string OutboxHost::refusal_text(const OutboxRow &, uint16_t, const std::vector<uint8_t> &body,
+                                     const std::string &outcome_text)
+{
+    if (auto o = parse_json_object(body)) {
+        for (const char *key : {"message", "error"})
+            if (auto text = drain_text_member(*o, key); text && !text->empty())
+                return *text;
+    }
+    return outcome_text;
+}
+
+CoreResult<void> OutboxHost::fold_acknowledgement(SQLite::Database &, const OutboxRow &,
+                                                  const std::optional<json::value> &)
+{
+    return {};
+}
+
+void OutboxHost::sweep_before_pass() { (void)ledger_retention_sweep(store(), now_ms()); }
+
+std::optional<std::string> OutboxHost::required_capability(const OutboxRow &row)
+{
+    const std::string &op_type = row.op_type;
+    static const std::pair<const char *, const char *> kCaps[] = {
+        {"void_order", "orders.void"},
+        {"void_ticket", "orders.void"},
+        {"refund_order", "refunds.create"},
+        {"record_waste", "inventory.waste.record"},
+        {"record_staff_drink", "orders.staff_drink.record"},
+        {"spot_report_view", "till.cash_spot_check"},
+    };
+    for (const auto &[op, cap] : kCaps)
+        if (op_type == op)
+            return std::string(cap);
+    return std::nullopt;
+}
+
+void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answer, Replayed &replayed)
+{
+    replayed.sync_seq = answer.sync_seq;
+    const std::string &op = row.op_type;
+    if (op == "bump_kitchen" || op == "unbump_kitchen") {
+        replayed.outcome = drain_blank(answer.body) ? ReplayOutcome::of(C::done) : ReplayOutcome::of(C::offline);
+        return;
+    }
+    auto object = parse_json_object(answer.body);
+    if (op == "lan_mirror") {
+        replayed.outcome = drain_blank(answer.body) || object ? ReplayOutcome::of(C::done) : ReplayOutcome::of(C::offline);
+        return;
+    }
+    // A page that is not JSON (a captive portal, an empty body) means the service was not reached.
+    if (!object) {
+        replayed.outcome = ReplayOutcome::of(C::offline);
+        return;
+    }
+    const auto id = drain_text_member(*object, "id");
+    const bool needs_id = op == "create_order" || op == "open_ticket" || op == "void_ticket"
+        || op == "ticket_add_round" || op == "settle_open_ticket";
+    if (needs_id && !id) {
+        // The service answered, but not with what this op creates: an attempt, not an outage,
+        // or every pass would stop at this row.
+        replayed.outcome = ReplayOutcome::of(C::transient, "answer without an id for " + op);
+        return;
+    }
+    auto note_loyalty = [&] {
+        if (auto refused = drain_text_member(*object, "loyalty_redemption_refused"); refused && !refused->empty()) {
+            replayed.kv_puts.emplace_back("loyalty_refused:" + row.id, *refused);
+            replayed.note = row.id + " reward recorded without points: " + *refused;
+        }
+    };
+    if (op == "open_till" || op == "open_shift") {
+        replayed.outcome = id && !id->empty() ? ReplayOutcome::of(C::done, *id) : ReplayOutcome::of(C::done);
+    } else if (op == "close_till" || op == "close_shift") {
+        if (const auto *till = object->if_contains("till"); till && till->is_object())
+            if (auto till_id = drain_text_member(till->get_object(), "id"))
+                replayed.kv_puts.emplace_back("till:close_result:" + *till_id, json::serialize(*object));
+        replayed.outcome = ReplayOutcome::of(C::done);
+    } else if (op == "create_order") {
+        replayed.id_map_type = "order";
+        if (const auto *number = object->if_contains("order_number"); number && number->is_int64() && row.till_id)
+            replayed.order_number = number->get_int64();
+        note_loyalty();
+        replayed.outcome = ReplayOutcome::of(C::done, *id);
+    } else if (op == "open_ticket") {
+        replayed.id_map_type = "open_ticket";
+        replayed.outcome = ReplayOutcome::of(C::done, *id);
+    } else if (op == "settle_open_ticket") {
+        replayed.id_map_type = "order";
+        note_loyalty();
+        replayed.outcome = ReplayOutcome::of(C::done, *id);
+    } else if (id && (op == "void_ticket" || op == "ticket_add_round")) {
+        replayed.outcome = ReplayOutcome::of(C::done, *id);
+    } else {
+        replayed.outcome = ReplayOutcome::of(C::done);
+    }
+    replayed.answer = json::value(std::move(*object));
+}
+
+base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
+{
+    Replayed replayed;
+    if (row.op_type.rfind("sulvane_", 0) == 0) {
+        // Attendance requests go to their own module's endpoints, which this build does not
+        // send to yet: they wait, kept, instead of reaching the replay endpoint.
+        replayed.outcome = ReplayOutcome::of(C::waits, "attendance requests are not sent by this build");
+        co_return replayed;
+    }
+    const ExecutorContext context{host_.store(), host_.clock_skew_seconds(), [this] { return host_.lan_device_id(); },
+                                  {}};
+    auto prepared = outbox_execute_op(context, row);
+    if (!prepared) {
+        replayed.outcome = ReplayOutcome::of(C::refused, prepared.error());
+        co_return replayed;
+    }
+    auto sending = host_.send_replay(std::move(prepared->body));
+    auto sent = co_await std::move(sending);
+    if (sent) {
+        read_answer(row, *sent, replayed);
+        co_return replayed;
+    }
+    replayed.failed_status = sent.error().status;
+    replayed.failed_body = std::move(sent.error().body);
+    replayed.outcome = replay_outcome_of_error(std::move(sent.error().error), prepared->policy);
+    co_return replayed;
+}
+
+CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &replayed,
+                                          const ClaimNext &claim_next)
+{
+    host_.note_online(true);
+    Store &store = host_.store();
+    {
+        // One commit per acknowledged row: the status, the id the service gave, what the answer
+        // carries for other readers and the ledger's change stand or fall together.
+        auto l = store.lock();
+        auto &db = l.db();
+        try {
+            l.cached("BEGIN").exec();
+        } catch (const std::exception &e) {
+            return tl::unexpected(core_error_from_db(e));
+        }
+        auto fail = [&](CoreError error) -> CoreResult<void> {
+            if (!sqlite3_get_autocommit(db.getHandle()))
+                (void)db.tryExec("ROLLBACK");
+            return tl::unexpected(std::move(error));
+        };
+        try {
+            auto &acked = l.cached("UPDATE outbox SET status='acked', server_id=?2, synced_at=?3 WHERE seq=?1");
+            acked.bind(1, row.seq);
+            if (replayed.outcome.text)
+                acked.bind(2, *replayed.outcome.text);
+            acked.bind(3, now_ms());
+            acked.exec();
+            if (replayed.id_map_type && replayed.outcome.text) {
+                // Later commands of this entity are sent with the service's id: without it they
+                // would fail, so a failed write undoes the acknowledgement and the row is sent
+                // again (its idempotency key makes the second send harmless).
+                auto &mapped = l.cached("INSERT INTO id_map(entity_type, client_temp_id, server_id) VALUES(?1, ?2, ?3)\n"
+                                        "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET server_id=excluded.server_id");
+                mapped.bind(1, *replayed.id_map_type);
+                mapped.bind(2, row.id);
+                mapped.bind(3, *replayed.outcome.text);
+                mapped.exec();
+            }
+        } catch (const std::exception &e) {
+            return fail(core_error_from_db(e));
+        }
+        if (replayed.order_number && row.till_id)
+            drain_raise_order_base(l, *row.till_id, *replayed.order_number);
+        for (const auto &[key, value] : replayed.kv_puts)
+            drain_kv_put(l, key, value);
+        if (auto folded = host_.fold_acknowledgement(db, row, replayed.answer); !folded)
+            return fail(folded.error());
+        if (row.entity_type && replayed.sync_seq) {
+            std::optional<std::string> entity;
+            try {
+                // The fold may have re-keyed the entity: read its key again.
+                auto &st = l.cached("SELECT entity_id FROM outbox WHERE seq=?1");
+                st.bind(1, row.seq);
+                if (st.executeStep() && st.getColumn(0).isText())
+                    entity = st.getColumn(0).getString();
+                st.reset();
+            } catch (const std::exception &) {
+                // A failed read skips the note.
+            }
+            if (entity)
+                if (auto noted = ledger_note_ack_seq(db, *row.entity_type, *entity, *replayed.sync_seq); !noted)
+                    return fail(noted.error());
+        }
+        if (claim_next)
+            if (auto claimed = claim_next(l); !claimed)
+                return fail(claimed.error());
+        try {
+            l.cached("COMMIT").exec();
+        } catch (const std::exception &e) {
+            return fail(core_error_from_db(e));
+        }
+    }
+    if (replayed.note)
+        host_.log("warn", *replayed.note);
+    return {};
+}
+
+CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, Replayed replayed, bool &acked_any,
+                                                         const ClaimNext &claim_next)
+{
+    Store &store = host_.store();
+    const int64_t now = now_ms();
+    const std::string text = replayed.outcome.text.value_or("");
+    auto refusal = [&] {
+        return replayed.failed_status && !replayed.failed_body.empty()
+            ? host_.refusal_text(row, *replayed.failed_status, replayed.failed_body, text)
+            : text;
+    };
+    auto checked = [](CoreResult<void> done, Next next) -> CoreResult<Next> {
+        if (!done)
+            return tl::unexpected(done.error());
+        return next;
+    };
+    switch (replayed.outcome.kind) {
+    case C::done:
+        if (auto acked = acknowledge(row, replayed, claim_next); !acked)
+            return tl::unexpected(acked.error());
+        acked_any = true;
+        return Next::go_on;
+    case C::refused:
+    case C::forbidden: {
+        const bool forbidden = replayed.outcome.kind == C::forbidden;
+        const std::string last_error = refusal();
+        if (row.op_type == "set_ticket_customer") {
+            if (auto dead = store_outbox_mark_dead(store, row.seq, text); !dead)
+                return tl::unexpected(dead.error());
+            auto deleted = store_outbox_delete_dead(store, row.id);
+            if (!deleted)
+                return tl::unexpected(deleted.error());
+            host_.log("info", "the bill's customer waits for the settle: " + text);
+            return Next::go_on;
+        }
+        CoreResult<void> marked;
+        if (auto cap = forbidden ? host_.required_capability(row) : std::nullopt)
+            marked = store_outbox_mark_refused(store, row.seq, last_error, *cap);
+        else
+            marked = store_outbox_mark_dead(store, row.seq, last_error);
+        host_.log("error", row.op_type + (forbidden ? " refused: " : " rejected: ") + text);
+        return checked(std::move(marked), Next::go_on);
+    }
+    case C::auth:
+        host_.set_sync_paused(true);
+        host_.log("warn", "sync paused \u2014 session expired; sign in again to resume");
+        return checked(store_outbox_defer(store, row.seq, now + kOfflineDeferMs), Next::end_pass);
+    case C::offline: {
+        auto deferred = store_outbox_defer(store, row.seq, now + kOfflineDeferMs);
+        host_.note_online(false);
+        return checked(std::move(deferred), Next::end_pass);
+    }
+    case C::transient:
+        // A passing failure never ends a queued command: it keeps its place and is tried again
+        // at the capped delay, so an outage of the service cannot drop queued sales.
+        return checked(store_outbox_mark_retry(store, row.seq, text, now + outbox_backoff_ms(row.attempts + 1, row.seq)),
+                       Next::go_on);
+    case C::throttled: {
+        auto deferred = store_outbox_defer(store, row.seq, now + kThrottleDeferMs);
+        host_.schedule_drain_after(std::chrono::seconds(2));
+        host_.log("warn", "sync paced by the server: " + text);
+        return checked(std::move(deferred), Next::end_pass);
+    }
+    case C::waits:
+        host_.log("info", row.op_type + " waits: " + text);
+        return checked(store_outbox_defer(store, row.seq, now + kWaitDeferMs), Next::go_on);
+    }
+    return Next::go_on;
+}
+
+base::Task<CoreResult<void>> OutboxDrain::drain()
+{
+    auto locking = lock_.lock();
+    auto guard = co_await std::move(locking);
+    Store &store = host_.store();
+
+    (void)store_outbox_reset_inflight(store);
+    (void)store_outbox_prune_acked(store, now_ms() - kAckedKeptMs);
+    host_.sweep_before_pass();
+
+    if (host_.sync_paused())
+        co_return CoreResult<void>{};
+    if (!host_.has_token()) {
+        if (host_.session_user())
+            host_.set_sync_paused(true);
+        co_return CoreResult<void>{};
+    }
+    auto snapshot = store_outbox_due(store, now_ms());
+    if (!snapshot)
+        co_return tl::unexpected(snapshot.error());
+    bool acked_any = false;
+    const auto &rows = *snapshot;
+    // The row an acknowledgement already claimed (gates passed, marked in flight in the same
+    // transaction), so that an acknowledged row costs one commit; the rows before it were
+    // found waiting.
+    std::optional<std::size_t> claimed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto &row = rows[i];
+        if (claimed) {
+            if (i < *claimed)
+                continue;
+            claimed.reset();
+        } else {
+            auto ready = store_outbox_claim(store, row);
+            if (!ready)
+                co_return tl::unexpected(ready.error());
+            if (!*ready)
+                continue;
+        }
+        sends_.fetch_add(1);
+        auto replaying = replay_row(row);
+        auto replayed = co_await std::move(replaying);
+        const auto kind = replayed.outcome.kind;
+        const ClaimNext claim_next = [&rows, &claimed, i](Store::Lock &l) -> CoreResult<void> {
+            for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                auto ready = store_outbox_claim(l, rows[j]);
+                if (!ready)
+                    return tl::unexpected(ready.error());
+                if (*ready) {
+                    claimed = j;
+                    return {};
+                }
+            }
+            claimed = rows.size();
+            return {};
+        };
+        auto next = apply_outcome(row, std::move(replayed), acked_any, claim_next);
+        if (!next)
+            co_return tl::unexpected(next.error());
+        if (*next == Next::end_pass || kind == C::auth || kind == C::offline || kind == C::throttled)
+            co_return CoreResult<void>{};
+    }
+    if (acked_any) {
+        host_.schedule_drain();
+        (void)store_sweep_outbox_side_files(store, host_.db_path());
+    }
+    co_return CoreResult<void>{};
+}
+
+}  // namespace velto::core
+
+#pragma GCC diagnostic pop

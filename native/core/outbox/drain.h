@@ -1,0 +1,132 @@
+// The outbox drain: one pass moves the due queued commands to the service's replay endpoint,
+// one row at a time in queue order, and records each outcome in the outbox (and, for an
+// acknowledgement, in the same transaction as the ledger's change). Passes never overlap: the
+// drain lock is held across the network sends. Runs on the asynchronous runtime; the store
+// calls block the pass's task only for their own statements.
+#pragma once
+
+#include "core/outbox/executor.h"
+#include "core/outbox/queue.h"
+#include "core/outbox/replay_policy.h"
+
+#include "base/async_runtime.h"
+#include "base/async_sync.h"
+
+#include <boost/json/value.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velto::core {
+
+// A replay send's result: the answer body and sync sequence of a 2xx answer, or the error
+// with the failed answer's status and body when one came.
+struct ReplaySendAnswer {
+    std::vector<uint8_t> body;
+    std::optional<int64_t> sync_seq;
+};
+struct ReplaySendFailure {
+    CoreError error;
+    std::optional<uint16_t> status;
+    std::vector<uint8_t> body;
+};
+using ReplaySendResult = tl::expected<ReplaySendAnswer, ReplaySendFailure>;
+
+// What the drain needs of the core. Called from the pass's task; implementations must be
+// thread-safe.
+class OutboxHost {
+public:
+    virtual ~OutboxHost() = default;
+
+    virtual Store &store() = 0;
+    // The database file, for the side-file sweep; empty in memory.
+    virtual std::string db_path() const = 0;
+    // The signed-in user's id; none when nobody is signed in.
+    virtual std::optional<std::string> session_user() const = 0;
+    virtual bool has_token() const = 0;
+    // POST "/sync/replay" with the item as the body and the access token. Never retries.
+    [[nodiscard]] virtual base::Task<ReplaySendResult> send_replay(boost::json::value item) = 0;
+    virtual int64_t clock_skew_seconds() const = 0;
+    virtual std::string lan_device_id() = 0;
+    virtual void note_online(bool reached) = 0;
+    virtual void log(const std::string &level, const std::string &message) = 0;
+    // Another pass about 250 ms from now.
+    virtual void schedule_drain() = 0;
+    virtual void schedule_drain_after(std::chrono::milliseconds delay) = 0;
+    // The last_error of a refused row whose send brought an error body; by default the body's
+    // "message" or "error" text, else the outcome's text.
+    virtual std::string refusal_text(const OutboxRow &row, uint16_t status, const std::vector<uint8_t> &body,
+                                     const std::string &outcome_text);
+    // The ledger's part of an acknowledgement, inside the acknowledgement's transaction on the
+    // held connection. A failure rolls the acknowledgement back. By default nothing.
+    virtual CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+                                                  const std::optional<boost::json::value> &answer);
+    // The capability a forbidden op needed, recorded on the refused row; by default the fixed
+    // capabilities of the ops that always need one.
+    virtual std::optional<std::string> required_capability(const OutboxRow &row);
+    // Housekeeping before the sends: by default the ledger retention sweep. Failures are
+    // ignored.
+    virtual void sweep_before_pass();
+    // While set, passes send nothing: the session's credential is gone or was refused. Set by
+    // the drain, cleared by a sign-in.
+    virtual bool sync_paused() const { return paused_.load(); }
+    virtual void set_sync_paused(bool paused) { paused_.store(paused); }
+
+private:
+    std::atomic<bool> paused_{false};
+};
+
+class OutboxDrain {
+public:
+    explicit OutboxDrain(OutboxHost &host) : host_(host) {}
+
+    // One pass. Fails only when a store operation fails; the row in hand may stay in flight,
+    // which the next pass puts back.
+    [[nodiscard]] base::Task<CoreResult<void>> drain();
+
+    [[nodiscard]] bool sync_paused() const { return host_.sync_paused(); }
+    void set_sync_paused(bool paused) { host_.set_sync_paused(paused); }
+    [[nodiscard]] uint64_t replay_sends() const { return sends_.load(); }
+
+private:
+    struct Replayed {
+        ReplayOutcome outcome;
+        std::optional<boost::json::value> answer;
+        std::optional<int64_t> sync_seq;
+        std::optional<uint16_t> failed_status;
+        std::vector<uint8_t> failed_body;
+        // What the answer adds to the store, written in the acknowledgement's transaction.
+        std::optional<std::string> id_map_type;  // the row's id maps to outcome.text
+        std::optional<int64_t> order_number;     // raises kv "order_base:<till>"
+        std::vector<std::pair<std::string, std::string>> kv_puts;
+        std::optional<std::string> note;         // logged once the acknowledgement stands
+    };
+    enum class Next { go_on, end_pass };
+
+    [[nodiscard]] base::Task<Replayed> replay_row(const OutboxRow &row);
+    // Claims the next row that may leave, on the held connection; set by the pass so that an
+    // acknowledgement's transaction also carries the next row's in-flight mark.
+    using ClaimNext = std::function<CoreResult<void>(Store::Lock &)>;
+
+    [[nodiscard]] CoreResult<Next> apply_outcome(const OutboxRow &row, Replayed replayed, bool &acked_any,
+                                                 const ClaimNext &claim_next);
+    [[nodiscard]] CoreResult<void> acknowledge(const OutboxRow &row, const Replayed &replayed,
+                                               const ClaimNext &claim_next);
+    static void read_answer(const OutboxRow &row, const ReplaySendAnswer &answer, Replayed &replayed);
+
+    OutboxHost &host_;
+    base::AsyncMutex lock_;
+    std::atomic<uint64_t> sends_{0};
+};
+
+// Records the answer's sync sequence on the acknowledged local ledger row of the entity. The
+// table comes from a closed list of entity types; any other type does nothing.
+[[nodiscard]] CoreResult<void> ledger_note_ack_seq(SQLite::Database &db, const std::string &entity_type,
+                                                   const std::string &entity_id, int64_t sync_seq);
+
+}  // namespace velto::core

@@ -1,0 +1,710 @@
+#include "core/outbox/executor.h"
+
+#include "core/store/store.h"
+
+#include "base/uuid.h"
+#include "base/time_rfc3339.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <boost/json.hpp>
+#include <date/tz.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <map>
+
+namespace velto::core {
+
+namespace {
+
+namespace json = boost::json;
+
+using Refusal = tl::unexpected<std::string>;
+
+// A payload that does not read as its record. The text follows "payload: ".
+struct PayloadError {
+    std::string text;
+};
+
+int64_t exec_saturating_sub(int64_t a, int64_t b)
+{
+    int64_t out = 0;
+    if (__builtin_sub_overflow(a, b, &out))
+        return b < 0 ? INT64_MAX : INT64_MIN;
+    return out;
+}
+
+int64_t exec_saturating_mul(int64_t a, int64_t b)
+{
+    int64_t out = 0;
+    if (__builtin_mul_overflow(a, b, &out))
+        return (a < 0) == (b < 0) ? INT64_MAX : INT64_MIN;
+    return out;
+}
+
+json::value exec_parse_payload(const std::string &payload)
+{
+    json::error_code ec;
+    auto value = json::parse(payload, ec);
+    if (ec)
+        throw PayloadError{ec.message()};
+    return value;
+}
+
+json::object &exec_record(json::value &value)
+{
+    if (!value.is_object())
+        throw PayloadError{"invalid type: expected a JSON object"};
+    return value.get_object();
+}
+
+const json::value &exec_required(const json::object &o, const char *key)
+{
+    const auto *v = o.if_contains(key);
+    if (!v)
+        throw PayloadError{std::string("missing field `") + key + "`"};
+    return *v;
+}
+
+std::string exec_text(const json::object &o, const char *key, const char *older_name = nullptr)
+{
+    const json::value *v = o.if_contains(key);
+    if (!v && older_name)
+        v = o.if_contains(older_name);
+    if (!v)
+        throw PayloadError{std::string("missing field `") + key + "`"};
+    if (!v->is_string())
+        throw PayloadError{std::string("invalid type for `") + key + "`: expected a string"};
+    return std::string(v->get_string());
+}
+
+std::optional<std::string> exec_opt_text(const json::object &o, const char *key)
+{
+    const auto *v = o.if_contains(key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (!v->is_string())
+        throw PayloadError{std::string("invalid type for `") + key + "`: expected a string"};
+    return std::string(v->get_string());
+}
+
+json::object &exec_request_object(json::object &o)
+{
+    auto *v = o.if_contains("request");
+    if (!v)
+        throw PayloadError{"missing field `request`"};
+    if (!v->is_object())
+        throw PayloadError{"invalid type for `request`: expected a JSON object"};
+    return v->get_object();
+}
+
+// A time member of a request: absent or null stays; any other value must be an RFC 3339 text.
+std::optional<base::Instant> exec_time(const json::object &o, const char *key)
+{
+    const auto *v = o.if_contains(key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (!v->is_string())
+        throw PayloadError{std::string("invalid type for `") + key + "`: expected a date-time"};
+    const auto parsed = base::parse_rfc3339(std::string_view(v->get_string()));
+    if (!parsed)
+        throw PayloadError{std::string("invalid date-time for `") + key + "`"};
+    return parsed->instant;
+}
+
+// The instant moved by the drift; unchanged when the result would leave the representable range.
+base::Instant exec_shifted(base::Instant instant, int64_t drift_ms)
+{
+    int64_t drift_ns = 0;
+    int64_t result = 0;
+    if (__builtin_mul_overflow(drift_ms, int64_t{1'000'000}, &drift_ns)
+        || __builtin_add_overflow(instant.time_since_epoch().count(), drift_ns, &result))
+        return instant;
+    return base::Instant(std::chrono::nanoseconds(result));
+}
+
+std::string exec_time_text(base::Instant instant)
+{
+    return base::format_rfc3339(instant, base::Offset::UtcZ, base::Fraction::Auto);
+}
+
+// Shifts the member by the drift in place; a drift of 0 leaves even its text untouched.
+void exec_shift_member(json::object &o, const char *key, int64_t drift_ms)
+{
+    const auto at = exec_time(o, key);
+    if (!at || drift_ms == 0)
+        return;
+    o[key] = exec_time_text(exec_shifted(*at, drift_ms));
+}
+
+json::object exec_body(const char *op, const std::string &teller)
+{
+    json::object body;
+    body["op"] = op;
+    body["teller_id"] = teller;
+    return body;
+}
+
+void exec_copy_approval(const json::object &record, json::object &body)
+{
+    if (const auto *approval = record.if_contains("approval"); approval && !approval->is_null())
+        body["approval"] = *approval;
+}
+
+std::optional<std::string> exec_lookup_text(Store &store, const char *sql, const std::string &key)
+{
+    try {
+        auto l = store.lock();
+        auto &st = l.cached(sql);
+        st.bind(1, key);
+        std::optional<std::string> value;
+        if (st.executeStep() && st.getColumn(0).isText())
+            value = st.getColumn(0).getString();
+        st.reset();
+        return value;
+    } catch (const std::exception &) {
+        // A failed lookup counts as nothing found.
+        return std::nullopt;
+    }
+}
+
+const date::time_zone *exec_branch_zone(Store &store)
+{
+    if (auto name = store.kv_get("branch_tz"); name && *name)
+        if (const auto *zone = base::find_zone(**name))
+            return zone;
+    // The service's home zone when the branch's is not known yet.
+    return base::find_zone("Africa/Cairo");
+}
+
+bool exec_different_local_dates(const date::time_zone *zone, base::Instant a, base::Instant b)
+{
+    if (!zone)
+        return std::chrono::floor<date::days>(a) != std::chrono::floor<date::days>(b);
+    try {
+        const auto la = zone->to_local(a);
+        const auto lb = zone->to_local(b);
+        return date::floor<date::days>(la) != date::floor<date::days>(lb);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+struct ExecState {
+    const ExecutorContext &context;
+    const OutboxRow &row;
+    std::string teller;
+    int64_t drift_ms = 0;
+
+    std::string lan_id() const { return context.lan_device_id ? context.lan_device_id() : std::string(); }
+    int64_t wall_ms() const
+    {
+        if (context.wall_ms)
+            return context.wall_ms();
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    }
+};
+
+json::value exec_open_till(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    const std::string branch = exec_text(command, "branch_id");
+    std::string device = exec_opt_text(command, "device_id").value_or("");
+    std::string device_code = exec_opt_text(command, "device_code").value_or("");
+    std::string verification = exec_opt_text(command, "verification").value_or("");
+    auto &request = exec_request_object(command);
+    (void)exec_time(request, "opened_at");
+    if (device.empty())
+        device = s.lan_id();
+    if (device_code.empty())
+        device_code = checkout_device_code(s.context.store);
+    if (verification.empty())
+        verification = "unverified";
+    if (const auto *d = request.if_contains("device_id"); !d || d->is_null()) {
+        if (auto uuid = base::Uuid::parse(device))
+            request["device_id"] = uuid->hyphenated();
+        else
+            request.erase("device_id");
+    }
+    if (const auto *v = request.if_contains("verification"); !v || v->is_null()) {
+        static const char *const kKnown[] = {"server", "lan", "unverified", "legacy"};
+        const bool known = std::find(std::begin(kKnown), std::end(kKnown), verification) != std::end(kKnown);
+        request["verification"] = known ? verification : std::string("unverified");
+    }
+    exec_shift_member(request, "opened_at", s.drift_ms);
+    auto body = exec_body("open_till", s.teller);
+    body["branch_id"] = branch;
+    body["device_id"] = device;
+    body["device_code"] = device_code;
+    body["verification"] = verification;
+    body["request"] = request;
+    return body;
+}
+
+// The latest opened_at of the till's local row (its own and its last server version).
+std::optional<base::Instant> exec_till_latest_opened_at(Store &store, const std::string &till_id)
+{
+    std::optional<std::string> raw, srv_raw;
+    try {
+        auto l = store.lock();
+        auto &st = l.cached("SELECT raw, srv_raw FROM ledger_tills WHERE id=?1");
+        st.bind(1, till_id);
+        if (st.executeStep()) {
+            if (st.getColumn(0).isText())
+                raw = st.getColumn(0).getString();
+            if (st.getColumn(1).isText())
+                srv_raw = st.getColumn(1).getString();
+        }
+        st.reset();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    std::optional<base::Instant> latest;
+    for (const auto &text : {raw, srv_raw}) {
+        if (!text)
+            continue;
+        json::error_code ec;
+        const auto value = json::parse(*text, ec);
+        if (ec || !value.is_object())
+            continue;
+        const auto *opened = value.get_object().if_contains("opened_at");
+        if (!opened || !opened->is_string())
+            continue;
+        if (const auto at = base::parse_rfc3339(std::string_view(opened->get_string())))
+            if (!latest || at->instant > *latest)
+                latest = at->instant;
+    }
+    return latest;
+}
+
+json::value exec_close_till(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    const std::string till = exec_text(command, "till_id", "shift_id");
+    auto device = exec_opt_text(command, "device_id");
+    auto &request = exec_request_object(command);
+    auto closed = exec_time(request, "closed_at");
+    if (closed && s.drift_ms != 0) {
+        *closed = exec_shifted(*closed, s.drift_ms);
+        request["closed_at"] = exec_time_text(*closed);
+    }
+    if (closed) {
+        if (const auto opened = exec_till_latest_opened_at(s.context.store, till); opened && *closed < *opened)
+            request["closed_at"] = exec_time_text(*opened);
+    }
+    if (const auto *r = request.if_contains("reconciliation"); !r || r->is_null())
+        request["reconciliation"] = json::array();
+    auto body = exec_body("close_till", s.teller);
+    body["till_id"] = till;
+    body["device_id"] = device ? *device : s.lan_id();
+    body["request"] = request;
+    return body;
+}
+
+json::value exec_cash_movement(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    const std::string till = exec_text(command, "till_id", "shift_id");
+    auto device = exec_opt_text(command, "device_id");
+    auto &request = exec_request_object(command);
+    exec_shift_member(request, "created_at", s.drift_ms);
+    auto body = exec_body("cash_movement", s.teller);
+    body["till_id"] = till;
+    body["device_id"] = device ? *device : s.lan_id();
+    body["request"] = request;
+    return body;
+}
+
+json::value exec_spot_view(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    const std::string till = exec_text(command, "till_id");
+    auto device = exec_opt_text(command, "device_id");
+    auto body = exec_body("spot_report_view", s.teller);
+    body["till_id"] = till;
+    body["device_id"] = device ? *device : s.lan_id();
+    body["request"] = exec_required(command, "request");
+    exec_copy_approval(command, body);
+    return body;
+}
+
+json::value exec_create_order(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    auto &request = exec_request_object(command);
+    const auto queued = exec_time(request, "created_at");
+    if (queued && s.drift_ms != 0) {
+        const auto shifted = exec_shifted(*queued, s.drift_ms);
+        const int64_t server_now_ms = s.wall_ms() + exec_saturating_mul(s.context.clock_skew_seconds, 1000);
+        const auto far_ahead = base::from_unix_millis(server_now_ms) + std::chrono::seconds(240);
+        // A correction never moves an order to another business date, unless the queued time
+        // was far ahead of the corrected clock.
+        const bool keep = *queued <= far_ahead
+            && exec_different_local_dates(exec_branch_zone(s.context.store), *queued, shifted);
+        if (!keep)
+            request["created_at"] = exec_time_text(shifted);
+    }
+    const json::object *stamp = nullptr;
+    if (const auto *d = command.if_contains("device"); d && d->is_object())
+        stamp = &d->get_object();
+    else if (d && !d->is_null())
+        throw PayloadError{"invalid type for `device`: expected a JSON object"};
+    const std::string lan = s.lan_id();
+    std::string device_id = lan;
+    std::string device_code;
+    if (stamp) {
+        if (auto id = exec_opt_text(*stamp, "device_id"))
+            device_id = *id;
+        if (auto code = exec_opt_text(*stamp, "device_code"))
+            device_code = *code;
+        for (const char *key : {"device_id", "device_code", "order_number", "verification"})
+            if (const auto *v = stamp->if_contains(key))
+                request[key] = *v;
+    } else {
+        request["device_id"] = lan;
+    }
+    if (device_code.empty())
+        device_code = checkout_device_code(s.context.store);
+    if (const auto *started = command.if_contains("started_by"); started && !started->is_null())
+        request["started_by"] = *started;
+    auto body = exec_body("create_order", s.teller);
+    body["device_id"] = device_id;
+    body["device_code"] = device_code;
+    body["request"] = request;
+    exec_copy_approval(command, body);
+    return body;
+}
+
+json::value exec_void_order(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    std::string order = exec_text(command, "order_id");
+    auto &request = exec_request_object(command);
+    exec_shift_member(request, "voided_at", s.drift_ms);
+    if (auto server = exec_lookup_text(s.context.store,
+                                       "SELECT server_id FROM ledger_orders WHERE okey=?1 AND server_id IS NOT NULL "
+                                       "AND server_id<>okey",
+                                       order))
+        order = *server;
+    auto body = exec_body("void_order", s.teller);
+    body["order_id"] = order;
+    body["request"] = request;
+    exec_copy_approval(command, body);
+    return body;
+}
+
+json::value exec_refund_order(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    auto body = exec_body("refund_order", s.teller);
+    body["request"] = exec_request_object(command);
+    exec_copy_approval(command, body);
+    return body;
+}
+
+json::value exec_award(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    auto &request = exec_request_object(command);
+    exec_shift_member(request, "requested_at", s.drift_ms);
+    auto body = exec_body("award_loyalty_points", s.teller);
+    body["request"] = request;
+    return body;
+}
+
+// The staff-drink and waste records: the request's own time member moves with the drift.
+json::value exec_stock_record(ExecState &s, json::value payload, const char *op, const char *time_key)
+{
+    if (!payload.is_object() || !payload.get_object().contains("request"))
+        throw PayloadError{"no request"};
+    auto &command = payload.get_object();
+    auto body = exec_body(op, s.teller);
+    json::value request = command["request"];
+    if (request.is_object() && s.drift_ms != 0) {
+        auto &r = request.get_object();
+        if (const auto *t = r.if_contains(time_key); t && t->is_string())
+            if (const auto at = base::parse_rfc3339(std::string_view(t->get_string())))
+                r[time_key] = exec_time_text(exec_shifted(at->instant, s.drift_ms));
+    }
+    body["request"] = request;
+    exec_copy_approval(command, body);
+    return body;
+}
+
+json::value exec_fire_ticket(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    (void)exec_text(command, "ticket_id");
+    auto body = exec_body("fire_open_ticket", s.teller);
+    body["request"] = exec_request_object(command);
+    body["origin_device_id"] = s.lan_id();
+    return body;
+}
+
+json::value exec_add_round(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    const auto ticket = resolve_ticket_id(s.context.store, exec_text(command, "ticket_id"));
+    (void)exec_text(command, "round_id");
+    auto &request = exec_request_object(command);
+    if (const auto *key = request.if_contains("idempotency_key"); key && !key->is_null()) {
+        const auto uuid = key->is_string() ? base::Uuid::parse(std::string_view(key->get_string())) : std::nullopt;
+        if (!uuid)
+            throw PayloadError{"invalid UUID for `idempotency_key`"};
+        request["idempotency_key"] = uuid->hyphenated();
+    } else {
+        request.erase("idempotency_key");
+    }
+    auto body = exec_body("add_ticket_round", s.teller);
+    body["ticket_id"] = ticket;
+    body["request"] = request;
+    body["origin_device_id"] = s.lan_id();
+    return body;
+}
+
+json::value exec_settle_ticket(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    const auto ticket = resolve_ticket_id(s.context.store, exec_text(command, "ticket_id"));
+    auto body = exec_body("settle_open_ticket", s.teller);
+    body["ticket_id"] = ticket;
+    body["request"] = exec_request_object(command);
+    exec_copy_approval(command, body);
+    return body;
+}
+
+json::object exec_void_ticket_request(json::object &command)
+{
+    auto &request = exec_request_object(command);
+    json::object out;
+    if (const auto *note = request.if_contains("note")) {
+        if (!note->is_null() && !note->is_string())
+            throw PayloadError{"invalid type for `note`: expected a string"};
+        out["note"] = *note;
+    }
+    if (const auto *reason = request.if_contains("reason")) {
+        static const char *const kReasons[] = {"customer_request", "wrong_order", "quality_issue", "other"};
+        if (!reason->is_null()
+            && (!reason->is_string()
+                || std::find(std::begin(kReasons), std::end(kReasons), std::string_view(reason->get_string()))
+                    == std::end(kReasons)))
+            throw PayloadError{"unknown variant for `reason`"};
+        out["reason"] = *reason;
+    }
+    return out;
+}
+
+json::value exec_void_ticket(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    const auto ticket = resolve_ticket_id(s.context.store, exec_text(command, "ticket_id"));
+    auto body = exec_body("void_open_ticket", s.teller);
+    body["ticket_id"] = ticket;
+    body["request"] = exec_void_ticket_request(command);
+    return body;
+}
+
+json::value exec_void_ticket_line(ExecState &s, json::value payload)
+{
+    auto &command = exec_record(payload);
+    const auto ticket = resolve_ticket_id(s.context.store, exec_text(command, "ticket_id"));
+    const auto item = exec_text(command, "item_id");
+    auto body = exec_body("void_ticket_line", s.teller);
+    body["ticket_id"] = ticket;
+    body["item_id"] = item;
+    body["request"] = exec_void_ticket_request(command);
+    return body;
+}
+
+json::value exec_member_or_null(const json::value &payload, const char *key)
+{
+    if (payload.is_object())
+        if (const auto *v = payload.get_object().if_contains(key))
+            return *v;
+    return nullptr;
+}
+
+std::string exec_member_text_or_empty(const json::value &payload, const char *key)
+{
+    const auto v = exec_member_or_null(payload, key);
+    return v.is_string() ? std::string(v.get_string()) : std::string();
+}
+
+json::value exec_set_ticket_customer(ExecState &s, json::value payload)
+{
+    auto body = exec_body("set_ticket_customer", s.teller);
+    body["ticket_id"] = resolve_ticket_id(s.context.store, exec_member_text_or_empty(payload, "ticket_id"));
+    body["customer_id"] = exec_member_or_null(payload, "customer_id");
+    return body;
+}
+
+// Floor and booking ops: named members copied, the request forwarded as queued.
+json::value exec_forward(ExecState &s, json::value payload, const char *op, std::initializer_list<const char *> ids,
+                         bool read_request, bool send_request)
+{
+    auto &command = exec_record(payload);
+    auto body = exec_body(op, s.teller);
+    for (const char *id : ids)
+        body[id] = exec_text(command, id);
+    if (read_request) {
+        const auto &request = exec_required(command, "request");
+        if (send_request)
+            body["request"] = request;
+    }
+    return body;
+}
+
+json::value exec_bump(ExecState &s, json::value payload, const char *op)
+{
+    auto &command = exec_record(payload);
+    auto body = exec_body(op, s.teller);
+    body["item_id"] = exec_text(command, "item_id");
+    return body;
+}
+
+json::value exec_create_customer(ExecState &s, json::value payload)
+{
+    auto body = exec_body("create_customer", s.teller);
+    body["request"] = std::move(payload);
+    return body;
+}
+
+json::value exec_attach_customer(ExecState &s, json::value payload)
+{
+    std::string order = exec_member_text_or_empty(payload, "order_id");
+    if (auto server = exec_lookup_text(s.context.store,
+                                       "SELECT server_id FROM ledger_orders WHERE okey=?1 AND server_id IS NOT NULL",
+                                       order))
+        order = *server;
+    auto body = exec_body("attach_customer", s.teller);
+    body["order_id"] = order;
+    body["customer_id"] = exec_member_or_null(payload, "customer_id");
+    return body;
+}
+
+using Handler = json::value (*)(ExecState &, json::value);
+
+struct Operation {
+    const char *op_type;
+    Handler handler;
+    ReplayPolicy policy;
+};
+
+const Operation kOperations[] = {
+    {"open_till", exec_open_till, ReplayPolicy::strict},
+    {"open_shift", exec_open_till, ReplayPolicy::strict},
+    {"close_till", exec_close_till, ReplayPolicy::idempotent},
+    {"close_shift", exec_close_till, ReplayPolicy::idempotent},
+    {"cash_movement", exec_cash_movement, ReplayPolicy::idempotent},
+    {"spot_report_view", exec_spot_view, ReplayPolicy::idempotent},
+    {"create_order", exec_create_order, ReplayPolicy::strict},
+    {"void_order", exec_void_order, ReplayPolicy::order_bound},
+    {"refund_order", exec_refund_order, ReplayPolicy::idempotent},
+    {"award_loyalty_points", exec_award, ReplayPolicy::idempotent},
+    {"record_staff_drink",
+     [](ExecState &s, json::value p) { return exec_stock_record(s, std::move(p), "record_staff_drink", "recorded_at"); },
+     ReplayPolicy::idempotent},
+    {"record_waste",
+     [](ExecState &s, json::value p) { return exec_stock_record(s, std::move(p), "record_waste", "occurred_at"); },
+     ReplayPolicy::strict},
+    {"open_ticket", exec_fire_ticket, ReplayPolicy::idempotent},
+    {"ticket_add_round", exec_add_round, ReplayPolicy::strict},
+    {"settle_open_ticket", exec_settle_ticket, ReplayPolicy::strict},
+    {"void_ticket", exec_void_ticket, ReplayPolicy::idempotent},
+    {"void_ticket_line", exec_void_ticket_line, ReplayPolicy::idempotent},
+    {"set_ticket_customer", exec_set_ticket_customer, ReplayPolicy::idempotent},
+    {"swap_tables",
+     [](ExecState &s, json::value p) { return exec_forward(s, std::move(p), "swap_tables", {}, true, true); },
+     ReplayPolicy::strict},
+    {"hold_table",
+     [](ExecState &s, json::value p) { return exec_forward(s, std::move(p), "hold_table", {"table_id"}, true, true); },
+     ReplayPolicy::idempotent},
+    {"clear_table",
+     [](ExecState &s, json::value p) { return exec_forward(s, std::move(p), "clear_table", {"table_id"}, true, true); },
+     ReplayPolicy::idempotent},
+    {"release_table",
+     [](ExecState &s, json::value p) {
+         return exec_forward(s, std::move(p), "release_table", {"table_id"}, true, true);
+     },
+     ReplayPolicy::idempotent},
+    {"create_table_transfer",
+     [](ExecState &s, json::value p) {
+         auto &command = exec_record(p);
+         (void)exec_text(command, "transfer_id");
+         return exec_forward(s, std::move(p), "create_table_transfer", {}, true, true);
+     },
+     ReplayPolicy::idempotent},
+    {"cancel_table_transfer",
+     [](ExecState &s, json::value p) {
+         return exec_forward(s, std::move(p), "cancel_table_transfer", {"transfer_id"}, true, false);
+     },
+     ReplayPolicy::idempotent},
+    {"fulfill_table_transfer",
+     [](ExecState &s, json::value p) {
+         return exec_forward(s, std::move(p), "fulfill_table_transfer", {"transfer_id"}, true, true);
+     },
+     ReplayPolicy::idempotent},
+    {"seat_booking",
+     [](ExecState &s, json::value p) {
+         return exec_forward(s, std::move(p), "seat_booking", {"booking_id"}, true, true);
+     },
+     ReplayPolicy::idempotent},
+    {"no_show_booking",
+     [](ExecState &s, json::value p) {
+         return exec_forward(s, std::move(p), "no_show_booking", {"booking_id"}, false, false);
+     },
+     ReplayPolicy::idempotent},
+    {"bump_kitchen", [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "bump_kitchen_item"); },
+     ReplayPolicy::idempotent},
+    {"unbump_kitchen", [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "unbump_kitchen_item"); },
+     ReplayPolicy::idempotent},
+    {"create_customer", exec_create_customer, ReplayPolicy::idempotent},
+    {"attach_customer", exec_attach_customer, ReplayPolicy::idempotent},
+    {"lan_mirror", [](ExecState &, json::value p) { return p; }, ReplayPolicy::idempotent},
+};
+
+}  // namespace
+
+std::string resolve_ticket_id(Store &store, const std::string &ticket_id)
+{
+    auto server = store.id_map_get("open_ticket", ticket_id);
+    if (server && *server)
+        return **server;
+    return ticket_id;
+}
+
+std::string checkout_device_code(Store &store)
+{
+    if (auto stored = store.kv_get("device_code"); stored && *stored && !(*stored)->empty())
+        return **stored;
+    auto uuid = base::Uuid::new_v4();
+    std::string code = (uuid ? uuid->simple() : base::Uuid().simple()).substr(0, 3);
+    for (auto &c : code)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    (void)store.kv_put("device_code", code);
+    return code;
+}
+
+tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContext &context, const OutboxRow &row)
+{
+    const int64_t skew_ms = exec_saturating_mul(context.clock_skew_seconds, 1000);
+    const int64_t drift = row.clock_offset_ms ? exec_saturating_sub(skew_ms, *row.clock_offset_ms) : 0;
+    if (!row.user_id)
+        return Refusal("queued op has no teller attribution");
+    const auto *operation = std::find_if(std::begin(kOperations), std::end(kOperations),
+                                         [&](const Operation &o) { return row.op_type == o.op_type; });
+    if (operation == std::end(kOperations))
+        return Refusal("unknown op_type " + row.op_type);
+    ExecState state{context, row, *row.user_id, drift};
+    try {
+        auto payload = exec_parse_payload(row.payload);
+        return PreparedReplay{operation->handler(state, std::move(payload)), operation->policy};
+    } catch (const PayloadError &error) {
+        return Refusal("payload: " + error.text);
+    }
+}
+
+}  // namespace velto::core

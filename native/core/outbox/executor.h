@@ -1,0 +1,45 @@
+// The executor: turns one queued outbox row into the item the service's replay endpoint takes
+// (op name, teller, drift-corrected times, ids the service already gave) and the policy by
+// which a 404 or 409 answer is read. Sends nothing. Any thread; one row per call, and calls
+// may run side by side (each store lookup takes the store's lock for itself).
+#pragma once
+
+#include "core/outbox/queue.h"
+#include "core/outbox/replay_policy.h"
+
+#include <boost/json/value.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <tl/expected.hpp>
+
+namespace velto::core {
+
+class Store;
+
+struct PreparedReplay {
+    boost::json::value body;
+    ReplayPolicy policy = ReplayPolicy::strict;
+};
+
+// What the executor reads besides the row.
+struct ExecutorContext {
+    Store &store;
+    int64_t clock_skew_seconds = 0;             // server minus local, at this moment
+    std::function<std::string()> lan_device_id; // created on first use
+    std::function<int64_t()> wall_ms;           // local wall clock; none: the system clock
+};
+
+// The item, or the refusal text (the row then ends dead without being sent).
+[[nodiscard]] tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContext &context,
+                                                                          const OutboxRow &row);
+
+// The queued ticket id, or the server's id once the id map holds one.
+[[nodiscard]] std::string resolve_ticket_id(Store &store, const std::string &ticket_id);
+
+// kv "device_code", made on first use from a new UUID (three upper-case hex digits).
+[[nodiscard]] std::string checkout_device_code(Store &store);
+
+}  // namespace velto::core

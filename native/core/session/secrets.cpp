@@ -1,0 +1,151 @@
+#include "core/session/secrets.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace velto::core {
+
+namespace {
+
+constexpr std::size_t kSecretKeyBytes = 32;
+constexpr std::size_t kSecretNonceBytes = 12;
+constexpr std::size_t kSecretTagBytes = 16;
+constexpr std::string_view kSecretMagic = "VSB1";
+
+std::optional<std::vector<uint8_t>> secret_random(std::size_t n)
+{
+    std::vector<uint8_t> bytes(n);
+    if (RAND_bytes(bytes.data(), static_cast<int>(n)) != 1)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> secret_read_key(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::vector<uint8_t> key(kSecretKeyBytes + 1);
+    const ssize_t n = ::read(fd, key.data(), key.size());
+    ::close(fd);
+    if (n != static_cast<ssize_t>(kSecretKeyBytes))
+        return std::nullopt;
+    key.resize(kSecretKeyBytes);
+    return key;
+}
+
+struct CipherFree {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> KeyFileSource::existing() const { return secret_read_key(path_); }
+
+std::optional<std::vector<uint8_t>> KeyFileSource::key()
+{
+    if (auto existing = secret_read_key(path_))
+        return existing;
+    auto fresh = secret_random(kSecretKeyBytes);
+    if (!fresh)
+        return std::nullopt;
+    // Written under a temporary name with owner-only permissions, then moved into place, so a
+    // reader never sees half a key.
+    const std::string temp = path_ + ".tmp";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::nullopt;
+    const bool written = ::write(fd, fresh->data(), fresh->size()) == static_cast<ssize_t>(fresh->size())
+                         && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), path_.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return fresh;
+}
+
+std::optional<std::vector<uint8_t>> MemoryKeySource::key()
+{
+    if (key_.empty()) {
+        auto fresh = secret_random(kSecretKeyBytes);
+        if (!fresh)
+            return std::nullopt;
+        key_ = std::move(*fresh);
+    }
+    return key_;
+}
+
+std::optional<std::vector<uint8_t>> SecretBox::current_key()
+{
+    std::lock_guard g(lock_);
+    if (!key_ && source_)
+        key_ = source_->key();
+    return key_;
+}
+
+std::optional<std::vector<uint8_t>> SecretBox::seal(std::string_view label, std::string_view plain)
+{
+    const auto key = current_key();
+    auto nonce = secret_random(kSecretNonceBytes);
+    if (!key || !nonce)
+        return std::nullopt;
+    std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
+    std::vector<uint8_t> out(kSecretMagic.begin(), kSecretMagic.end());
+    out.insert(out.end(), nonce->begin(), nonce->end());
+    const std::size_t head = out.size();
+    out.resize(head + plain.size() + kSecretTagBytes);
+    int n = 0, tail = 0;
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce->data()) != 1
+        || EVP_EncryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const uint8_t *>(label.data()),
+                             static_cast<int>(label.size())) != 1
+        || EVP_EncryptUpdate(ctx.get(), out.data() + head, &n, reinterpret_cast<const uint8_t *>(plain.data()),
+                             static_cast<int>(plain.size())) != 1
+        || EVP_EncryptFinal_ex(ctx.get(), out.data() + head + n, &tail) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kSecretTagBytes),
+                               out.data() + head + plain.size()) != 1)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> SecretBox::open(std::string_view label, const std::vector<uint8_t> &sealed)
+{
+    const std::size_t head = kSecretMagic.size() + kSecretNonceBytes;
+    if (sealed.size() < head + kSecretTagBytes
+        || std::memcmp(sealed.data(), kSecretMagic.data(), kSecretMagic.size()) != 0)
+        return std::nullopt;
+    const auto key = current_key();
+    if (!key)
+        return std::nullopt;
+    const std::size_t length = sealed.size() - head - kSecretTagBytes;
+    std::string plain(length, '\0');
+    std::vector<uint8_t> tag(sealed.end() - static_cast<std::ptrdiff_t>(kSecretTagBytes), sealed.end());
+    std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
+    int n = 0, tail = 0;
+    if (!ctx
+        || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(),
+                              sealed.data() + kSecretMagic.size()) != 1
+        || EVP_DecryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const uint8_t *>(label.data()),
+                             static_cast<int>(label.size())) != 1
+        || EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t *>(plain.data()), &n, sealed.data() + head,
+                             static_cast<int>(length)) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kSecretTagBytes), tag.data()) != 1
+        || EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<uint8_t *>(plain.data()) + n, &tail) != 1)
+        return std::nullopt;
+    return plain;
+}
+
+std::string secret_key_path_for(const std::string &database_path)
+{
+    return database_path.empty() ? std::string() : database_path + ".key";
+}
+
+}  // namespace velto::core

@@ -1,0 +1,86 @@
+// Secrets at rest: the access token inside "session:blob" and the staff-device credential in
+// "staff:device" are sealed with AES-256-GCM before they reach the store. The key comes from a
+// key source, asked lazily on first use so that opening the core pays nothing for it: a random
+// key file with owner-only permissions next to the database, or a key held in memory for an
+// in-memory store. Thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto::core {
+
+class SecretKeySource {
+public:
+    virtual ~SecretKeySource() = default;
+    // The 32-byte key, created on first use; none when it can be neither read nor made.
+    [[nodiscard]] virtual std::optional<std::vector<uint8_t>> key() = 0;
+};
+
+// A random key kept in a file (mode 0600, created atomically); a file of the wrong size is
+// replaced, which makes what it sealed unreadable (a sign-in again), never a crash.
+class KeyFileSource final : public SecretKeySource {
+public:
+    explicit KeyFileSource(std::string path) : path_(std::move(path)) {}
+    std::optional<std::vector<uint8_t>> key() override;
+    // The key already in the file; none when there is no readable one.
+    [[nodiscard]] std::optional<std::vector<uint8_t>> existing() const;
+    [[nodiscard]] const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The key held by the desktop's secret store (the Secret Service on the session bus, reached
+// through libsecret loaded at first use, so opening the core pays nothing for it), under an
+// item named after the database. Falls back to the key file when there is no session bus, no
+// libsecret, or no answer within three seconds; a key file that already exists is kept in use,
+// so what it sealed stays readable.
+class DesktopKeySource final : public SecretKeySource {
+public:
+    // For the database at `database_path`; its key file is "<database>.key".
+    explicit DesktopKeySource(const std::string &database_path);
+    std::optional<std::vector<uint8_t>> key() override;
+
+private:
+    std::string database_;
+    KeyFileSource key_file_;
+};
+
+// A random key for the life of the process (in-memory stores, tests).
+class MemoryKeySource final : public SecretKeySource {
+public:
+    std::optional<std::vector<uint8_t>> key() override;
+
+private:
+    std::vector<uint8_t> key_;
+};
+
+class SecretBox {
+public:
+    explicit SecretBox(std::unique_ptr<SecretKeySource> source) : source_(std::move(source)) {}
+
+    // "VSB1", a 12-byte nonce, the cipher text and a 16-byte tag; the label (the store key) is
+    // bound as additional data, so a sealed value cannot be moved to another key. None when no
+    // key is available: the caller then stores nothing.
+    [[nodiscard]] std::optional<std::vector<uint8_t>> seal(std::string_view label, std::string_view plain);
+    // None for anything that does not open with this key and label.
+    [[nodiscard]] std::optional<std::string> open(std::string_view label, const std::vector<uint8_t> &sealed);
+
+private:
+    std::optional<std::vector<uint8_t>> current_key();
+
+    std::mutex lock_;
+    std::unique_ptr<SecretKeySource> source_;  // guarded by lock_
+    std::optional<std::vector<uint8_t>> key_;  // guarded by lock_
+};
+
+// Where a store's key file lives: "<database>.key" beside it; empty for an in-memory store.
+std::string secret_key_path_for(const std::string &database_path);
+
+}  // namespace velto::core

@@ -1,0 +1,249 @@
+#include "core/session/sign_in.h"
+
+#include "core/core.h"
+#include "core/net/api_call.h"
+#include "core/session/lifecycle.h"
+
+#include "base/uuid.h"
+#include "base/json_reader.h"
+#include "base/text_utf8.h"
+
+#include <boost/json.hpp>
+
+#include <array>
+
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace velto::core {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kStaffRoles{"super_admin", "org_admin", "branch_manager",
+                                                      "teller",      "waiter",    "kitchen"};
+
+struct LoginDecodeFailure {
+    std::string why;
+};
+
+const json::value &login_member(const json::object &o, const char *key)
+{
+    const auto *v = o.if_contains(key);
+    if (!v)
+        throw LoginDecodeFailure{std::string("missing field `") + key + "`"};
+    return *v;
+}
+
+std::string login_text(const json::object &o, const char *key)
+{
+    const auto &v = login_member(o, key);
+    if (!v.is_string())
+        throw LoginDecodeFailure{std::string("invalid type for `") + key + "`: expected a string"};
+    return std::string(v.get_string());
+}
+
+bool login_bool(const json::object &o, const char *key)
+{
+    const auto &v = login_member(o, key);
+    if (!v.is_bool())
+        throw LoginDecodeFailure{std::string("invalid type for `") + key + "`: expected a boolean"};
+    return v.get_bool();
+}
+
+double login_number(const json::object &o, const char *key)
+{
+    const auto &v = login_member(o, key);
+    if (!v.is_number())
+        throw LoginDecodeFailure{std::string("invalid type for `") + key + "`: expected a number"};
+    return v.to_number<double>();
+}
+
+std::string login_uuid(const json::object &o, const char *key)
+{
+    const auto uuid = base::Uuid::parse(login_text(o, key));
+    if (!uuid)
+        throw LoginDecodeFailure{std::string("invalid UUID in `") + key + "`"};
+    return uuid->hyphenated();
+}
+
+std::vector<std::string> me_texts(const json::object &o, const char *key)
+{
+    std::vector<std::string> out;
+    if (const auto *v = o.if_contains(key); v && v->is_array())
+        for (const auto &e : v->get_array())
+            if (e.is_string())
+                out.emplace_back(e.get_string());
+    return out;
+}
+
+authz::Limits me_limits(const json::value &v)
+{
+    authz::Limits limits;
+    if (!v.is_object())
+        return limits;
+    const auto &o = v.get_object();
+    const std::pair<const char *, std::optional<int64_t> *> fields[] = {
+        {"max_amount", &limits.max_amount}, {"max_percent", &limits.max_percent},
+        {"max_value", &limits.max_value}, {"max_age_minutes", &limits.max_age_minutes}};
+    for (const auto &[key, slot] : fields)
+        if (const auto *m = o.if_contains(key); m && m->is_int64())
+            *slot = m->get_int64();
+    if (const auto *own = o.if_contains("own"); own && own->is_bool())
+        limits.own = own->get_bool();
+    return limits;
+}
+
+}  // namespace
+
+CoreResult<std::string> login_request_build(const std::string &email, const std::string &password,
+                                            const std::optional<std::string> &org_id)
+{
+    const std::string e(base::trim_white_space(email));
+    if (e.empty())
+        return tl::unexpected(CoreError::invalid("email", "is required"));
+    const std::string p(base::trim_white_space(password));
+    if (p.empty())
+        return tl::unexpected(CoreError::invalid("password", "is required"));
+    std::optional<std::string> org;
+    if (org_id) {
+        const std::string trimmed(base::trim_white_space(*org_id));
+        if (!trimmed.empty()) {
+            const auto uuid = base::Uuid::parse(trimmed);
+            if (!uuid)
+                return tl::unexpected(CoreError::invalid("org_id", "not a valid uuid"));
+            org = uuid->hyphenated();
+        }
+    }
+    json::object body;
+    body["email"] = e;
+    if (org)
+        body["org_id"] = *org;
+    body["password"] = p;
+    return json::serialize(body);
+}
+
+CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body)
+{
+    auto parsed = base::json::parse(std::string_view(reinterpret_cast<const char *>(body.data()), body.size()));
+    if (!parsed)
+        return tl::unexpected(CoreError::internal("decode: " + parsed.error().message()));
+    try {
+        if (!parsed->is_object())
+            throw LoginDecodeFailure{"invalid type: expected struct `LoginResponse`"};
+        const auto &o = parsed->get_object();
+        SessionState state;
+        state.token = login_text(o, "token");
+        const auto &user_value = login_member(o, "user");
+        if (!user_value.is_object())
+            throw LoginDecodeFailure{"invalid type for `user`: expected struct `UserPublic`"};
+        const auto &user = user_value.get_object();
+        SessionSnapshot &s = state.snapshot;
+        s.user_id = login_uuid(user, "id");
+        s.display_name = login_text(user, "name");
+        s.role = login_text(user, "role");
+        if (std::find(kStaffRoles.begin(), kStaffRoles.end(), s.role) == kStaffRoles.end())
+            throw LoginDecodeFailure{"unknown variant `" + s.role + "` for `role`"};
+        if (const auto *org = user.if_contains("org_id"); org && !org->is_null())
+            s.org_id = login_uuid(user, "org_id");
+        s.currency_code = login_text(o, "currency_code");
+        const auto &policy_value = login_member(o, "tax_policy");
+        if (!policy_value.is_object())
+            throw LoginDecodeFailure{"invalid type for `tax_policy`: expected struct `TaxPolicyPublic`"};
+        const auto &policy = policy_value.get_object();
+        s.service_charge_rate = login_number(policy, "service_charge_rate");
+        s.service_charge_taxable = login_bool(policy, "service_charge_taxable");
+        s.tax_inclusive = login_bool(policy, "tax_inclusive");
+        s.tax_rate = login_number(policy, "tax_rate");
+        if (const auto *table = o.if_contains("require_table_for_orders"); table && !table->is_null())
+            s.require_table_for_orders = login_bool(o, "require_table_for_orders");
+        s.online = true;
+        s.permissions_loaded = false;
+        return state;
+    } catch (const LoginDecodeFailure &failure) {
+        return tl::unexpected(CoreError::internal("decode: " + failure.why));
+    }
+}
+
+std::optional<authz::AuthzGrants> authz_grants_of_me(const json::value &answer)
+{
+    if (!answer.is_object())
+        return std::nullopt;
+    const auto &o = answer.get_object();
+    const auto *caps = o.if_contains("capabilities");
+    if (!caps || !caps->is_array())
+        return std::nullopt;
+    authz::AuthzGrants grants;
+    grants.capabilities = me_texts(o, "capabilities");
+    grants.ask_manager = me_texts(o, "ask_manager");
+    if (const auto *limits = o.if_contains("limits"); limits && limits->is_object())
+        for (const auto &member : limits->get_object())
+            grants.limits[std::string(member.key())] = me_limits(member.value());
+    if (const auto *owner = o.if_contains("owner"); owner && owner->is_bool())
+        grants.owner = owner->get_bool();
+    return grants;
+}
+
+base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::string password,
+                                                      std::optional<std::string> org_id)
+{
+    // Nothing leaves the device before the input is checked.
+    auto body = login_request_build(email, password, org_id);
+    if (!body)
+        co_return tl::unexpected(body.error());
+    // One sign-in at a time, so the token installed below always pairs with its own session.
+    auto locking = sign_in_gate_.lock();
+    auto gate = co_await std::move(locking);
+    RawRequest request{"POST", "/auth/login", {}, {}, std::move(*body)};
+    auto sending = net_.send(std::move(request));
+    auto answer = co_await std::move(sending);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    if (answer->status < 200 || answer->status > 299)
+        co_return tl::unexpected(net_error_from_response(answer->status, answer->body));
+    auto state = session_state_of_login(answer->body);
+    if (!state)
+        co_return tl::unexpected(state.error());
+    net_.replace_token(state->token);
+    set_token_refused(false);
+    // From here on the sign-in succeeds: the permissions and the grants are best effort.
+    auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {}, "models::AuthPermissionsResponse");
+    auto permissions = co_await std::move(asking);
+    if (permissions && permissions->is_object()) {
+        if (const auto *items = permissions->get_object().if_contains("permissions"); items && items->is_array()) {
+            state->permissions = permission_entries_from_items(items->get_array());
+            state->snapshot.permissions_loaded = true;
+        }
+    }
+    auto fetching = api_get_json(net_, net_.api_config(), "/authz/me", {}, "models::MyAuthz");
+    auto me = co_await std::move(fetching);
+    if (me)
+        state->authz = authz_grants_of_me(*me);
+    SessionSnapshot copy = state->snapshot;
+    apply_login(std::move(*state));
+    co_return copy;
+}
+
+void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
+{
+    boost::json::error_code ec;
+    auto v = json::parse(json::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
+    const json::array *items = nullptr;
+    if (!ec && v.is_array())
+        items = &v.get_array();
+    else if (!ec && v.is_object())
+        if (const auto *listed = v.get_object().if_contains("permissions"); listed && listed->is_array())
+            items = &listed->get_array();
+    if (!items)
+        return;
+    auto entries = permission_entries_from_items(*items);
+    state.permissions.insert(state.permissions.end(), entries.begin(), entries.end());
+    state.snapshot.permissions_loaded = true;
+}
+
+}  // namespace velto::core
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,494 @@
+#include "core/store/store.h"
+
+#include "core/store/ledger_schema.h"
+
+#include "base/time_rfc3339.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velto::core {
+
+namespace {
+
+constexpr int kStoreBusyTimeoutMs = 5000;
+
+// The store holds the session token and the user's saved answers: the database and its side
+// files are the user's alone. SQLite creates -wal, -shm and -journal with the database file's
+// own mode, so the file is made owner-only before SQLite first opens it, and side files left by
+// an older build are narrowed too.
+CoreResult<void> store_make_private(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return tl::unexpected(CoreError::db("cannot create \"" + path + "\": " + std::strerror(errno)));
+    const int changed = ::fchmod(fd, 0600);
+    const int error = errno;
+    ::close(fd);
+    if (changed != 0)
+        return tl::unexpected(CoreError::db("cannot make \"" + path + "\" private: " + std::strerror(error)));
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        (void)::chmod((path + suffix).c_str(), 0600);
+    return {};
+}
+
+// Base tables up to the outbox's `shift_id` column, then the telemetry queue.
+constexpr const char *kStoreBaseSchemaFirst = R"sql(
+CREATE TABLE IF NOT EXISTS kv (k TEXT PRIMARY KEY, v TEXT NOT NULL, updated_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS blob (k TEXT PRIMARY KEY, v BLOB NOT NULL, updated_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS id_map (
+    entity_type TEXT NOT NULL,
+    client_temp_id TEXT NOT NULL,
+    server_id TEXT NOT NULL,
+    PRIMARY KEY (entity_type, client_temp_id));
+CREATE TABLE IF NOT EXISTS sync_cursors (stream TEXT PRIMARY KEY, last_server_seq INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS outbox (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    id TEXT NOT NULL UNIQUE,
+    op_type TEXT NOT NULL,
+    idempotency_key TEXT NOT NULL,
+    payload TEXT NOT NULL,
+    event_at TEXT NOT NULL,
+    enqueued_at TEXT NOT NULL,
+    status TEXT NOT NULL DEFAULT 'pending',
+    attempts INTEGER NOT NULL DEFAULT 0,
+    last_error TEXT,
+    server_id TEXT,
+    depends_on_seq INTEGER,
+    next_attempt_at INTEGER NOT NULL DEFAULT 0,
+    synced_at INTEGER,
+    user_id TEXT,
+    clock_offset_ms INTEGER,
+    shift_id TEXT);
+CREATE INDEX IF NOT EXISTS outbox_status_seq ON outbox(status, seq);
+CREATE TABLE IF NOT EXISTS sentry_outbox (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    envelope BLOB NOT NULL,
+    created_at INTEGER NOT NULL,
+    attempts INTEGER NOT NULL DEFAULT 0,
+    next_attempt_at INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS sentry_outbox_due ON sentry_outbox(next_attempt_at, id);
+)sql";
+
+// Older builds lack some of these columns; each ALTER is tried and its failure ignored.
+constexpr const char *kStoreOutboxColumns[] = {
+    "next_attempt_at INTEGER NOT NULL DEFAULT 0",
+    "synced_at INTEGER",
+    "user_id TEXT",
+    "clock_offset_ms INTEGER",
+    "shift_id TEXT",
+    "till_id TEXT",
+    "device_id TEXT",
+    "entity_type TEXT",
+    "entity_id TEXT",
+    "refused_cap TEXT",
+};
+
+constexpr const char *kStoreBaseSchemaSecond = R"sql(
+CREATE INDEX IF NOT EXISTS outbox_till_seq ON outbox(till_id, status, seq);
+CREATE INDEX IF NOT EXISTS outbox_entity ON outbox(entity_type, entity_id, status);
+CREATE TABLE IF NOT EXISTS sync_rows (
+    type TEXT NOT NULL,
+    id TEXT NOT NULL,
+    branch_id TEXT NOT NULL,
+    seq INTEGER NOT NULL,
+    data TEXT NOT NULL,
+    PRIMARY KEY (branch_id, type, id));
+CREATE INDEX IF NOT EXISTS sync_rows_type ON sync_rows(branch_id, type);
+CREATE TABLE IF NOT EXISTS asset_files (
+    hash TEXT PRIMARY KEY,
+    ext TEXT NOT NULL,
+    bytes INTEGER NOT NULL,
+    verified_at TEXT NOT NULL);
+)sql";
+
+// Builds of this tree before the ledger wrote user_version 1 over a store of only `kv` and
+// `blob`: that file has none of step 1's tables, so it starts the ledger steps from 0.
+void store_reset_early_layout(SQLite::Database &db)
+{
+    const int64_t version = db.execAndGet("PRAGMA user_version").getInt64();
+    if (version != 1)
+        return;
+    const int64_t has_streams =
+        db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='sync_streams'")
+            .getInt64();
+    if (has_streams == 0)
+        db.exec("PRAGMA user_version = 0");
+}
+
+}  // namespace
+
+CoreError core_error_from_db(const std::exception &error) { return CoreError::db(error.what()); }
+
+std::string now_rfc3339()
+{
+    const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    return base::format_rfc3339(base::Instant(now.time_since_epoch()), base::Offset::Utc,
+                                base::Fraction::Auto);
+}
+
+namespace {
+
+[[noreturn]] void store_column_type_error(SQLite::Statement &st, int index, const char *wanted)
+{
+    throw std::runtime_error("column " + std::to_string(index) + " (" +
+                             std::string(st.getColumnName(index)) + ") is not " + wanted);
+}
+
+}  // namespace
+
+std::string store_column_text(SQLite::Statement &st, int index)
+{
+    auto col = st.getColumn(index);
+    if (!col.isText())
+        store_column_type_error(st, index, "text");
+    return col.getString();
+}
+
+std::optional<std::string> store_column_opt_text(SQLite::Statement &st, int index)
+{
+    auto col = st.getColumn(index);
+    if (col.isNull())
+        return std::nullopt;
+    if (!col.isText())
+        store_column_type_error(st, index, "text");
+    return col.getString();
+}
+
+int64_t store_column_int(SQLite::Statement &st, int index)
+{
+    auto col = st.getColumn(index);
+    if (!col.isInteger())
+        store_column_type_error(st, index, "an integer");
+    return col.getInt64();
+}
+
+std::optional<int64_t> store_column_opt_int(SQLite::Statement &st, int index)
+{
+    auto col = st.getColumn(index);
+    if (col.isNull())
+        return std::nullopt;
+    if (!col.isInteger())
+        store_column_type_error(st, index, "an integer");
+    return col.getInt64();
+}
+
+SQLite::Statement &Store::Lock::cached(const std::string &sql)
+{
+    auto &list = store_->statements_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->first == sql) {
+            list.splice(list.begin(), list, it);
+            auto &st = *list.front().second;
+            st.reset();
+            st.clearBindings();
+            return st;
+        }
+    }
+    auto st = std::make_unique<SQLite::Statement>(*store_->db_, sql);
+    list.emplace_front(sql, std::move(st));
+    if (list.size() > kStatementCacheSize)
+        list.pop_back();
+    return *list.front().second;
+}
+
+CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const char *vfs)
+{
+    const bool in_memory = path.empty();
+    if (!in_memory) {
+        if (auto made = store_make_private(path); !made)
+            return tl::unexpected(made.error());
+    }
+    std::unique_ptr<SQLite::Database> db;
+    try {
+        db = std::make_unique<SQLite::Database>(
+            in_memory ? ":memory:" : path.c_str(),
+            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX, 0,
+            vfs);
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    // Each pragma is best effort: an in-memory file keeps journal mode "memory", and an old
+    // file only switches auto-vacuum after the one VACUUM of Store::vacuum.
+    for (const char *pragma :
+         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON",
+          "PRAGMA auto_vacuum = INCREMENTAL", "PRAGMA journal_size_limit = 4194304"})
+        (void)db->tryExec(pragma);
+    try {
+        db->setBusyTimeout(kStoreBusyTimeoutMs);
+        const auto version = store_user_version(*db);
+        if (!version)
+            return tl::unexpected(version.error());
+        if (*version > kSchemaVersion) {
+            db->exec("PRAGMA query_only = ON");
+            return std::shared_ptr<Store>(new Store(std::move(db), true));
+        }
+        db->exec(kStoreBaseSchemaFirst);
+        for (const char *column : kStoreOutboxColumns)
+            (void)db->tryExec(std::string("ALTER TABLE outbox ADD COLUMN ") + column);
+        (void)db->tryExec("CREATE INDEX IF NOT EXISTS outbox_due ON outbox(status, next_attempt_at, seq)");
+        db->exec(kStoreBaseSchemaSecond);
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    if (auto fixed = store_migrate_tills_v1(*db); !fixed)
+        return tl::unexpected(fixed.error());
+    try {
+        store_reset_early_layout(*db);
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    auto migrated = ledger_migrate(*db);
+    if (!migrated)
+        return tl::unexpected(migrated.error());
+    if (migrated->newer) {
+        // Another process upgraded the file between our read and the runner's.
+        (void)db->tryExec("PRAGMA query_only = ON");
+    }
+    return std::shared_ptr<Store>(new Store(std::move(db), migrated->newer));
+}
+
+CoreResult<std::unique_ptr<SQLite::Database>> store_open_readonly(const std::string &path)
+{
+    try {
+        auto db = std::make_unique<SQLite::Database>(
+            path, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
+        db->setBusyTimeout(kStoreBusyTimeoutMs);
+        return db;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<void> store_migrate_tills_v1(SQLite::Database &db)
+{
+    try {
+        SQLite::Statement read(db, "SELECT v FROM kv WHERE k=?1");
+        read.bind(1, "migr:tills_v1");
+        if (read.executeStep() && read.getColumn(0).isText() && read.getColumn(0).getString() == "done")
+            return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    try {
+        db.exec(R"sql(BEGIN IMMEDIATE;
+UPDATE outbox SET till_id = shift_id WHERE till_id IS NULL AND shift_id IS NOT NULL;
+UPDATE outbox SET depends_on_seq = NULL
+ WHERE op_type = 'open_shift' AND status IN ('pending','inflight','dead')
+   AND depends_on_seq IN (SELECT seq FROM outbox WHERE op_type = 'close_shift');
+UPDATE outbox SET op_type = 'open_till' WHERE op_type = 'open_shift' AND status IN ('pending','inflight','dead');
+UPDATE outbox SET op_type = 'close_till' WHERE op_type = 'close_shift' AND status IN ('pending','inflight','dead');
+)sql");
+    } catch (const std::exception &e) {
+        (void)db.tryExec("ROLLBACK;");
+        return tl::unexpected(core_error_from_db(e));
+    }
+    try {
+        SQLite::Statement mark(db, "INSERT INTO kv(k, v, updated_at) VALUES(?1, 'done', ?2)\n"
+                                   "ON CONFLICT(k) DO UPDATE SET v='done', updated_at=excluded.updated_at");
+        mark.bind(1, "migr:tills_v1");
+        mark.bind(2, now_rfc3339());
+        mark.exec();
+    } catch (const std::exception &e) {
+        (void)db.tryExec("ROLLBACK;");
+        return tl::unexpected(core_error_from_db(e));
+    }
+    try {
+        db.exec("COMMIT;");
+    } catch (const std::exception &e) {
+        (void)db.tryExec("ROLLBACK;");
+        return tl::unexpected(core_error_from_db(e));
+    }
+    return {};
+}
+
+CoreResult<std::optional<std::string>> Store::kv_get(const std::string &key)
+{
+    try {
+        auto l = lock();
+        auto &st = l.cached("SELECT v FROM kv WHERE k=?1");
+        st.bind(1, key);
+        std::optional<std::string> value;
+        if (st.executeStep())
+            value = store_column_text(st, 0);
+        st.reset();
+        return value;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<void> Store::kv_put(const std::string &key, const std::string &value)
+{
+    try {
+        auto l = lock();
+        auto &st = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+                            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+        st.bind(1, key);
+        st.bind(2, value);
+        st.bind(3, now_rfc3339());
+        st.exec();
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<void> Store::kv_delete(const std::string &key)
+{
+    try {
+        auto l = lock();
+        auto &st = l.cached("DELETE FROM kv WHERE k=?1");
+        st.bind(1, key);
+        st.exec();
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<std::vector<std::pair<std::string, std::string>>>
+Store::kv_prefix_scan(SQLite::Database &db, const std::string &prefix)
+{
+    try {
+        SQLite::Statement st(db, "SELECT k, v FROM kv WHERE substr(k, 1, length(?1)) = ?1 ORDER BY k");
+        st.bind(1, prefix);
+        std::vector<std::pair<std::string, std::string>> rows;
+        while (st.executeStep())
+            rows.emplace_back(store_column_text(st, 0), store_column_text(st, 1));
+        return rows;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<void> Store::blob_put(const std::string &key, const std::vector<uint8_t> &bytes)
+{
+    try {
+        auto l = lock();
+        auto &st = l.cached("INSERT INTO blob(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+                            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+        st.bind(1, key);
+        // An empty value is still a blob, never NULL (the column is NOT NULL).
+        static const uint8_t kEmpty = 0;
+        st.bind(2, bytes.empty() ? &kEmpty : bytes.data(), static_cast<int>(bytes.size()));
+        st.bind(3, now_rfc3339());
+        st.exec();
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<std::optional<std::vector<uint8_t>>> Store::blob_get(const std::string &key)
+{
+    try {
+        auto l = lock();
+        auto &st = l.cached("SELECT v FROM blob WHERE k=?1");
+        st.bind(1, key);
+        std::optional<std::vector<uint8_t>> value;
+        if (st.executeStep()) {
+            const auto col = st.getColumn(0);
+            if (!col.isBlob() && !col.isText())
+                throw std::runtime_error("column 0 (v) is not bytes");
+            const auto *p = static_cast<const uint8_t *>(col.getBlob());
+            value.emplace(p, p + col.getBytes());
+        }
+        st.reset();
+        return value;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<void> Store::blob_delete(const std::string &key)
+{
+    try {
+        auto l = lock();
+        auto &st = l.cached("DELETE FROM blob WHERE k = ?1");
+        st.bind(1, key);
+        st.exec();
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<std::optional<std::string>> Store::id_map_get(const std::string &entity_type,
+                                                         const std::string &client_temp_id)
+{
+    try {
+        auto l = lock();
+        auto &st = l.cached("SELECT server_id FROM id_map WHERE entity_type=?1 AND client_temp_id=?2");
+        st.bind(1, entity_type);
+        st.bind(2, client_temp_id);
+        std::optional<std::string> value;
+        if (st.executeStep())
+            value = store_column_text(st, 0);
+        st.reset();
+        return value;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<void> Store::id_map_put(const std::string &entity_type, const std::string &client_temp_id,
+                                   const std::string &server_id)
+{
+    try {
+        auto l = lock();
+        auto &st = l.cached("INSERT INTO id_map(entity_type, client_temp_id, server_id) VALUES(?1,?2,?3)\n"
+                            "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET server_id=excluded.server_id");
+        st.bind(1, entity_type);
+        st.bind(2, client_temp_id);
+        st.bind(3, server_id);
+        st.exec();
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<void> Store::vacuum()
+{
+    auto marker = kv_get("store:auto_vacuum_migrated");
+    if (!marker)
+        return tl::unexpected(marker.error());
+    {
+        auto l = lock();
+        // Cached statements must not be mid-step while VACUUM runs.
+        for (auto &entry : statements_)
+            (void)entry.second->tryReset();
+        std::optional<int64_t> mode;
+        try {
+            mode = l.db().execAndGet("PRAGMA auto_vacuum").getInt64();
+        } catch (const std::exception &) {
+        }
+        if (!*marker && (!mode || *mode == 0))
+            (void)l.db().tryExec("PRAGMA auto_vacuum=INCREMENTAL; VACUUM;");
+        (void)l.db().tryExec("PRAGMA incremental_vacuum(256);");
+    }
+    if (!*marker)
+        return kv_put("store:auto_vacuum_migrated", "1");
+    return {};
+}
+
+CoreResult<void> Store::checkpoint()
+{
+    try {
+        auto l = lock();
+        l.db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+}  // namespace velto::core

@@ -1,0 +1,112 @@
+// The core's single SQLite store: one connection behind one lock, shared by the core and every
+// offline cache made over it. Any thread may call; every statement runs under `lock()`.
+#pragma once
+
+#include "core/error.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velto::core {
+
+class Store {
+public:
+    // The ledger schema version this build knows (PRAGMA user_version).
+    static constexpr int kSchemaVersion = 9;
+    static constexpr std::size_t kStatementCacheSize = 64;
+
+    // Opens (creating when missing) and prepares the database: pragmas, base schema, the outbox
+    // fix-ups and the ledger migration. An empty path opens a private database in memory. A
+    // file is created owner-only (0600), and so are its side files. A database written by a
+    // newer build opens read-only with future_schema() set. `vfs` names a registered SQLite
+    // VFS (tests inject faults through one); null is the default.
+    [[nodiscard]] static CoreResult<std::shared_ptr<Store>> open(const std::string &path,
+                                                                 const char *vfs = nullptr);
+
+    // True when the file was written by a newer build: reads work, writes fail.
+    [[nodiscard]] bool future_schema() const { return future_schema_; }
+
+    // Exclusive use of the connection until the guard goes. A statement from `cached` is
+    // reset and unbound on return and stays valid while the guard is held.
+    class Lock {
+    public:
+        explicit Lock(Store &s) : guard_(s.mutex_), store_(&s) {}
+        SQLite::Database &db() { return *store_->db_; }
+        SQLite::Statement &cached(const std::string &sql);
+
+    private:
+        std::unique_lock<std::mutex> guard_;
+        Store *store_;
+    };
+    Lock lock() { return Lock(*this); }
+
+    // Key-value table (text values).
+    [[nodiscard]] CoreResult<std::optional<std::string>> kv_get(const std::string &key);
+    [[nodiscard]] CoreResult<void> kv_put(const std::string &key, const std::string &value);
+    [[nodiscard]] CoreResult<void> kv_delete(const std::string &key);
+    // Keys starting with exactly `prefix` (no pattern characters), ascending, on a connection
+    // the caller already holds.
+    [[nodiscard]] static CoreResult<std::vector<std::pair<std::string, std::string>>>
+    kv_prefix_scan(SQLite::Database &db, const std::string &prefix);
+
+    // Blob table (bytes).
+    [[nodiscard]] CoreResult<void> blob_put(const std::string &key, const std::vector<uint8_t> &bytes);
+    [[nodiscard]] CoreResult<std::optional<std::vector<uint8_t>>> blob_get(const std::string &key);
+    [[nodiscard]] CoreResult<void> blob_delete(const std::string &key);
+
+    // Map from client-minted ids to the ids the service gave.
+    [[nodiscard]] CoreResult<std::optional<std::string>> id_map_get(const std::string &entity_type,
+                                                                    const std::string &client_temp_id);
+    [[nodiscard]] CoreResult<void> id_map_put(const std::string &entity_type,
+                                              const std::string &client_temp_id,
+                                              const std::string &server_id);
+
+    // One slice of space reclaiming: a full VACUUM at most once per database (to switch an old
+    // file to incremental auto-vacuum), then at most 256 free pages returned.
+    [[nodiscard]] CoreResult<void> vacuum();
+    // Moves the write-ahead log into the database and empties it, so rows deleted before (a
+    // signed-out token) leave no copy in the log file.
+    [[nodiscard]] CoreResult<void> checkpoint();
+
+private:
+    Store(std::unique_ptr<SQLite::Database> db, bool future_schema)
+        : db_(std::move(db)), future_schema_(future_schema)
+    {
+    }
+
+    std::mutex mutex_;
+    // Guarded by mutex_. The statements are destroyed before the connection.
+    std::unique_ptr<SQLite::Database> db_;
+    std::list<std::pair<std::string, std::unique_ptr<SQLite::Statement>>> statements_;
+    bool future_schema_ = false;
+};
+
+// A second, read-only connection to the same file (no schema work); busy timeout 5 s.
+[[nodiscard]] CoreResult<std::unique_ptr<SQLite::Database>> store_open_readonly(const std::string &path);
+
+// The outbox fix-up after the tills rework; does its work once (kv "migr:tills_v1").
+[[nodiscard]] CoreResult<void> store_migrate_tills_v1(SQLite::Database &db);
+
+// The current UTC time as RFC 3339 with "+00:00" and a fraction only when not zero.
+[[nodiscard]] std::string now_rfc3339();
+
+// Every SQLite failure as the core reports it: Internal "db: <SQLite's message>".
+[[nodiscard]] CoreError core_error_from_db(const std::exception &error);
+
+// Typed column reads: NULL or another type than the one named is an error (thrown as a
+// SQLite::Exception-like std::runtime_error and reported through core_error_from_db).
+[[nodiscard]] std::string store_column_text(SQLite::Statement &st, int index);
+[[nodiscard]] std::optional<std::string> store_column_opt_text(SQLite::Statement &st, int index);
+[[nodiscard]] int64_t store_column_int(SQLite::Statement &st, int index);
+[[nodiscard]] std::optional<int64_t> store_column_opt_int(SQLite::Statement &st, int index);
+
+}  // namespace velto::core

@@ -1,0 +1,190 @@
+#include "core/core.h"
+
+#include "facade_test_support.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace velto::core;
+using namespace std::chrono_literals;
+using velto::core::testing::ManualSyncTimer;
+
+namespace {
+
+// A core on a runtime of its own whose timer moves only with the test's clock.
+struct SyncFixture {
+    velto::base::Runtime runtime{2};
+    velto::base::ManualClock clock;
+    std::shared_ptr<ManualSyncTimer> timer = std::make_shared<ManualSyncTimer>(clock);
+    std::shared_ptr<Core> core = velto::core::testing::facade_core();
+    std::atomic<int> drains{0};
+    std::atomic<int> pulls{0};
+
+    SyncFixture()
+    {
+        core->attach_runtime(&runtime.context());
+        core->set_sync_timer(timer);
+        BackgroundSteps steps;
+        steps.outbox_drain = [this](std::shared_ptr<Core>) -> velto::base::Task<void> {
+            drains.fetch_add(1);
+            co_return;
+        };
+        steps.sync_pull_loop = [this](std::shared_ptr<Core>) -> velto::base::Task<void> {
+            // The pull runs after the drain of the same round.
+            EXPECT_EQ(pulls.load() + 1, drains.load());
+            pulls.fetch_add(1);
+            co_return;
+        };
+        core->set_background_steps(std::move(steps));
+    }
+    ~SyncFixture() { runtime.shutdown(); }
+
+    // Runs `body` on one of the runtime's threads, as the core's own callers do.
+    template <class F>
+    void on_runtime(F body)
+    {
+        boost::asio::post(runtime.context(), std::packaged_task<void()>(std::move(body))).get();
+    }
+
+    // Waits (bounded) until `n` rounds have drained and pulled.
+    bool rounds_done(int n)
+    {
+        for (int i = 0; i < 5000 && pulls.load() < n; ++i)
+            std::this_thread::sleep_for(1ms);
+        return pulls.load() >= n;
+    }
+};
+
+}  // namespace
+
+TEST(FacadeSync, RequestsWithin250msMakeOneRound)
+{
+    SyncFixture f;
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.on_runtime([&] {
+        for (int i = 0; i < 10; ++i)
+            f.core->request_sync();
+    });
+    ASSERT_TRUE(f.timer->wait_for_sleepers(1));
+    EXPECT_EQ(f.timer->sleepers(), 1u);
+    EXPECT_TRUE(f.core->round_scheduled());
+    f.timer->advance(249ms);
+    EXPECT_EQ(f.core->sync_rounds(), 0u);
+    f.timer->advance(1ms);
+    ASSERT_TRUE(f.rounds_done(1));
+    EXPECT_EQ(f.core->sync_requests(), 10u);
+    EXPECT_EQ(f.core->sync_rounds(), 1u);
+    EXPECT_FALSE(f.core->round_scheduled());
+
+    // After the round began, a request schedules the next one.
+    f.on_runtime([&] { f.core->request_sync(); });
+    ASSERT_TRUE(f.timer->wait_for_sleepers(1));
+    f.timer->advance(250ms);
+    ASSERT_TRUE(f.rounds_done(2));
+    EXPECT_EQ(f.core->sync_rounds(), 2u);
+    EXPECT_EQ(f.drains.load(), 2);
+}
+
+TEST(FacadeSync, NothingStartsSignedOutOrOutsideTheRuntime)
+{
+    SyncFixture f;
+    f.on_runtime([&] { f.core->request_sync(); });
+    EXPECT_EQ(f.core->sync_requests(), 1u);
+    EXPECT_FALSE(f.core->round_scheduled());
+
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.core->request_sync();  // the test's own thread is not the runtime's
+    EXPECT_EQ(f.core->sync_requests(), 2u);
+    EXPECT_FALSE(f.core->round_scheduled());
+    EXPECT_EQ(f.timer->sleepers(), 0u);
+
+    // The flag was left clear, so the next request on the runtime gets through.
+    f.on_runtime([&] { f.core->request_sync(); });
+    EXPECT_TRUE(f.core->round_scheduled());
+}
+
+TEST(FacadeSync, DelayedRequestWakesOnlyAtItsTime)
+{
+    SyncFixture f;
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.on_runtime([&] { f.core->request_sync_after(2s); });
+    ASSERT_TRUE(f.timer->wait_for_sleepers(1));
+    f.timer->advance(1999ms);
+    EXPECT_EQ(f.core->sync_requests(), 0u);
+    f.timer->advance(1ms);
+    ASSERT_TRUE(f.timer->wait_for_sleepers(1));  // the round's own 250 ms
+    EXPECT_EQ(f.core->sync_requests(), 1u);
+    f.timer->advance(250ms);
+    ASSERT_TRUE(f.rounds_done(1));
+}
+
+TEST(FacadeSync, DelayedRequestDoesNotKeepTheCoreAlive)
+{
+    SyncFixture f;
+    f.core->apply_login(velto::core::testing::facade_session());
+    std::weak_ptr<Core> weak = f.core;
+    f.on_runtime([&] { f.core->request_sync_after(1s); });
+    ASSERT_TRUE(f.timer->wait_for_sleepers(1));
+    f.core.reset();
+    EXPECT_TRUE(weak.expired());
+    f.timer->advance(1s);
+    // The task woke, found no core and ended: nothing else sleeps.
+    for (int i = 0; i < 100 && f.timer->sleepers() != 0; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(f.timer->sleepers(), 0u);
+}
+
+TEST(FacadeSync, SchedulerStartsOnceAndAgainAfterItEnds)
+{
+    SyncFixture f;
+    std::atomic<int> loops{0};
+    auto gate = std::make_shared<std::promise<void>>();
+    auto released = gate->get_future().share();
+    BackgroundSteps steps;
+    steps.scheduler_loop = [&loops, released](std::weak_ptr<Core>) -> velto::base::Task<void> {
+        loops.fetch_add(1);
+        // Holds the loop open until the test lets it end.
+        auto executor = co_await boost::asio::this_coro::executor;
+        while (released.wait_for(0ms) != std::future_status::ready) {
+            boost::asio::steady_timer t(executor, 1ms);
+            co_await t.async_wait(boost::asio::use_awaitable);
+        }
+    };
+    f.core->set_background_steps(std::move(steps));
+    f.on_runtime([&] { f.core->start_scheduler(); });
+    f.on_runtime([&] { f.core->start_scheduler(); });
+    EXPECT_TRUE(f.core->scheduler_running());
+    for (int i = 0; i < 1000 && loops.load() == 0; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(loops.load(), 1);
+    gate->set_value();
+    for (int i = 0; i < 5000 && f.core->scheduler_running(); ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(f.core->scheduler_running());
+    f.on_runtime([&] { f.core->start_scheduler(); });
+    for (int i = 0; i < 1000 && loops.load() < 2; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(loops.load(), 2);
+}
+
+TEST(FacadeSync, OpRunGetsTheTopics)
+{
+    SyncFixture f;
+    std::promise<std::vector<std::string>> seen;
+    BackgroundSteps steps;
+    steps.op_run = [&seen](std::shared_ptr<Core>, std::vector<std::string> topics) -> velto::base::Task<void> {
+        seen.set_value(std::move(topics));
+        co_return;
+    };
+    f.core->set_background_steps(std::move(steps));
+    f.core->start_op_run({"outbox"});  // off the runtime: dropped
+    f.on_runtime([&] { f.core->start_op_run({"outbox", "orders"}); });
+    auto topics = seen.get_future();
+    ASSERT_EQ(topics.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(topics.get(), (std::vector<std::string>{"outbox", "orders"}));
+}

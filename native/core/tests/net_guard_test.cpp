@@ -1,0 +1,347 @@
+// What a hostile path, header, answer or stream can make the service client do, and what the
+// store leaves on disk.
+#include "core/core.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "base/testing/loopback_server.h"
+#include "run_task.h"
+
+using namespace velto::core;
+using velto::base::testing::Gate;
+using velto::base::testing::LoopbackServer;
+using velto::core::testing::run;
+
+namespace {
+
+std::unique_ptr<Core> core_at(const std::string &base_url, const std::string &client_version = "0.7.0")
+{
+    auto store = Store::open("");
+    EXPECT_TRUE(store);
+    return std::make_unique<Core>(*store, CoreConfig{base_url, "prod", "", "en", client_version});
+}
+
+// Counts what reached a server and whether it carried a token or an injected header.
+struct Seen {
+    std::atomic<int> requests{0};
+    std::atomic<int> with_token{0};
+    std::atomic<int> injected{0};
+    void note(const httplib::Request &req)
+    {
+        ++requests;
+        if (req.has_header("Authorization"))
+            ++with_token;
+        if (req.has_header("X-Evil"))
+            ++injected;
+    }
+};
+
+void count_everything(LoopbackServer &server, Seen &seen)
+{
+    auto note = [&seen](const httplib::Request &req, httplib::Response &res) {
+        seen.note(req);
+        res.set_content("{}", "application/json");
+    };
+    server.server().Get(R"(.*)", note);
+}
+
+TEST(NetUrls, ThePathCannotTakeTheTokenToAnotherHost)
+{
+    LoopbackServer own, other;
+    Seen at_own, at_other;
+    count_everything(own, at_own);
+    count_everything(other, at_other);
+    auto core = core_at(own.url(""));
+    core->net().replace_token(std::string("secret"));
+    const std::string other_authority = other.url("").substr(std::string("http://").size());
+    const struct {
+        const char *name;
+        std::string path;
+    } refused[] = {
+        // Appended as text this became http://127.0.0.1:OWN@127.0.0.1:OTHER/x.
+        {"userinfo", "@" + other_authority + "/x"},
+        {"no leading slash", "x"},
+        {"whole URL", other.url("/x")},
+        {"line break", "/x\r\nX-Evil: 1"},
+        {"fragment", "/x#y"},
+    };
+    for (const auto &row : refused) {
+        SCOPED_TRACE(row.name);
+        auto answer = run(api_raw_request(*core, RawRequest{"GET", row.path, {}, {}, {}}));
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error().kind, ApiFailureKind::validation);
+        EXPECT_EQ(answer.error().detail.value_or("").rfind("path: ", 0), 0u) << *answer.error().detail;
+    }
+    EXPECT_EQ(at_other.requests.load(), 0);
+    EXPECT_EQ(at_own.requests.load(), 0);
+
+    // A doubled slash stays a path on the service's own host.
+    auto own_answer = run(api_raw_request(*core, RawRequest{"GET", "//" + other_authority + "/x", {}, {}, {}}));
+    ASSERT_TRUE(own_answer);
+    EXPECT_EQ(at_own.with_token.load(), 1);
+    EXPECT_EQ(at_other.requests.load(), 0);
+}
+
+TEST(NetUrls, BasePathQueryAndPathQueryAreKept)
+{
+    NetClient net("http://127.0.0.1:8080/api/v1/", "0.7.0");
+    // Form encoding: a space as "+", every byte outside letters, digits and "*-._" escaped.
+    EXPECT_EQ(net.url_of("/orders", {{"a b", "x&y~"}, {"a b", "é"}}).value(),
+              "http://127.0.0.1:8080/api/v1/orders?a+b=x%26y%7E&a+b=%C3%A9");
+    EXPECT_EQ(net.url_of("/o?k=1", {{"a", "2"}}).value(), "http://127.0.0.1:8080/api/v1/o?k=1&a=2");
+    NetClient doubled("http://127.0.0.1:8080/api//", "0.7.0");
+    EXPECT_EQ(doubled.url_of("/me", {}).value(), "http://127.0.0.1:8080/api/me");
+    for (const char *path : {"", "me"}) {
+        auto refused = net.url_of(path, {});
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().second, std::string("must start with '/': ") + path);
+    }
+}
+
+TEST(NetHeaders, LineBreaksInEveryHeaderSourceAreRefusedBeforeSending)
+{
+    LoopbackServer server;
+    Seen seen;
+    count_everything(server, seen);
+    const struct {
+        const char *name;
+        std::string client_version;
+        std::vector<TextPair> headers;
+        std::optional<ActiveScope> scope;
+        std::optional<ApiFailureKind> refused;  // none: sent without the bad header
+    } rows[] = {
+        {"app header", "0.7.0", {{"X-Note", "a\r\nX-Evil: 1"}}, std::nullopt, ApiFailureKind::validation},
+        // A scope id that makes a bad header fails at the send, as a transport failure.
+        {"scope organisation", "0.7.0", {}, ActiveScope{std::string("o1\r\nX-Evil: 1"), std::nullopt},
+         ApiFailureKind::transient},
+        {"scope branch", "0.7.0", {}, ActiveScope{std::nullopt, std::string("b1\nX-Evil: 1")},
+         ApiFailureKind::transient},
+        // The client header with a line break is left out of the defaults.
+        {"app version", "1.0\r\nX-Evil: 1", {}, std::nullopt, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto core = core_at(server.url(""), row.client_version);
+        if (row.scope)
+            core->set_active_scope(*row.scope);
+        auto answer = run(api_raw_request(*core, RawRequest{"GET", "/x", {}, row.headers, {}}));
+        if (row.refused) {
+            ASSERT_FALSE(answer);
+            EXPECT_EQ(answer.error().kind, *row.refused);
+        } else {
+            EXPECT_TRUE(answer);
+        }
+    }
+    EXPECT_EQ(seen.requests.load(), 1);
+    EXPECT_EQ(seen.injected.load(), 0);
+}
+
+class NetLimitsTest : public ::testing::Test {
+protected:
+    NetLimits small()
+    {
+        NetLimits limits;
+        limits.max_answer_bytes = 1000;
+        limits.max_event_bytes = 200;
+        limits.stream_idle_timeout = std::chrono::milliseconds(300);
+        return limits;
+    }
+    ~NetLimitsTest() override { gate.open(); }
+
+    Gate gate;  // before the server, so a handler waiting on it is released first
+    LoopbackServer server;
+};
+
+TEST_F(NetLimitsTest, AnswersPastTheCapAreRefusedWithAClearError)
+{
+    server.server().Get("/sized", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(std::string(5000, 'x'), "application/json");
+    });
+    server.server().Get("/chunked", [](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("application/json", [](size_t offset, httplib::DataSink &sink) {
+            if (offset >= 5000) {
+                sink.done();
+                return true;
+            }
+            const std::string piece(500, 'y');
+            return sink.write(piece.data(), piece.size());
+        });
+    });
+    server.server().Get("/fits", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(std::string(1000, 'z'), "application/json");
+    });
+    NetClient net(server.url(""), "0.7.0", small());
+    for (const char *path : {"/sized", "/chunked"}) {
+        SCOPED_TRACE(path);
+        auto answer = run(net.send(RawRequest{"GET", path, {}, {}, {}}));
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error().kind, CoreError::Kind::transient);
+        EXPECT_NE(answer.error().first.find("larger than 1000 bytes"), std::string::npos) << answer.error().first;
+    }
+    auto fits = run(net.send(RawRequest{"GET", "/fits", {}, {}, {}}));
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->body.size(), 1000u);
+}
+
+TEST_F(NetLimitsTest, AStreamThatFallsSilentEndsOffline)
+{
+    server.server().Get("/realtime", [this](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("text/event-stream", [this](size_t offset, httplib::DataSink &sink) {
+            if (offset == 0) {
+                const std::string hello = "data: hello\n\n";
+                return sink.write(hello.data(), hello.size());
+            }
+            gate.wait();
+            return false;
+        });
+    });
+    auto store = Store::open("");
+    ASSERT_TRUE(store);
+    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"}, NetOptions{{}, {}, {}, {}, small(), {}});
+    std::vector<std::string> events;
+    StreamHandlers handlers{[] { return true; },
+                            [&events](const StreamEvent &e) {
+                                events.push_back(e.data);
+                                return true;
+                            }};
+    auto failure = run(api_stream_relay(core, RawRequest{"GET", "/realtime", {}, {}, {}}, handlers, {}));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, ApiFailureKind::offline);
+    EXPECT_EQ(failure->message, "Network error — please check your connection.");
+    EXPECT_EQ(events, std::vector<std::string>{"hello"});
+}
+
+TEST_F(NetLimitsTest, OneOversizedEventEndsTheStream)
+{
+    const struct {
+        const char *name;
+        std::string body;
+    } rows[] = {
+        {"a line without its newline", "data: " + std::string(400, 'x')},
+        {"many data lines of one event", [] {
+             std::string lines;
+             for (int i = 0; i < 20; ++i)
+                 lines += "data: " + std::string(20, 'x') + "\n";
+             return lines;
+         }()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EventStreamParser parser(200);
+        int emitted = 0;
+        auto fed = parser.feed("data: small\n\n" + row.body, [&emitted](const StreamEvent &) {
+            ++emitted;
+            return true;
+        });
+        ASSERT_FALSE(fed);
+        EXPECT_NE(fed.error().first.find("larger than 200 bytes"), std::string::npos);
+        EXPECT_EQ(emitted, 1);
+    }
+    // Events within the cap, fed in pieces cut anywhere, come out whole.
+    EventStreamParser parser(200);
+    std::vector<std::string> data;
+    const std::string stream = "event: a\r\ndata: 1\r\n\r\n: note\n\ndata: 2\ndata: 3\n\n";
+    for (const char c : stream) {
+        ASSERT_TRUE(parser.feed(std::string_view(&c, 1), [&data](const StreamEvent &e) {
+            data.push_back(e.event + "=" + e.data);
+            return true;
+        }));
+    }
+    EXPECT_EQ(data, (std::vector<std::string>{"a=1", "message=2\n3"}));
+}
+
+std::string file_text(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(StoreFiles, TheDatabaseAndItsSideFilesAreOwnerOnlyAndHoldNoSecret)
+{
+    // Without a session bus the key lives in the key file.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const auto dir = std::filesystem::temp_directory_path() / ("velto-store-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto db = dir / "velto_dashboard.db";
+    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db.string(), "en", "0.7.0"});
+    ASSERT_TRUE(core);
+    SessionState state;
+    state.snapshot.user_id = "u1";
+    state.token = "tok-5f1e-secret-token";
+    (*core)->apply_login(state);
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        struct stat info {};
+        ASSERT_EQ(::stat((db.string() + suffix).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    // Sealed at rest: the token is in no file even while signed in, yet the session restores.
+    (*core)->save_staff_device("staff-cred-77aa");
+    for (const char *suffix : {"", "-wal"}) {
+        EXPECT_EQ(file_text(db.string() + suffix).find("tok-5f1e-secret-token"), std::string::npos) << suffix;
+        EXPECT_EQ(file_text(db.string() + suffix).find("staff-cred-77aa"), std::string::npos) << suffix;
+    }
+    auto again = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db.string(), "en", "0.7.0"});
+    ASSERT_TRUE(again);
+    ASSERT_TRUE((*again)->restore_session_cached());
+    EXPECT_EQ((*again)->net().token(), "tok-5f1e-secret-token");
+    EXPECT_EQ((*again)->net().staff_device(), "staff-cred-77aa");
+    struct stat key_info {};
+    ASSERT_EQ(::stat((db.string() + ".key").c_str(), &key_info), 0);
+    EXPECT_EQ(key_info.st_mode & 0777, 0600u);
+    again->reset();
+
+    ASSERT_TRUE((*core)->logout(false));
+    EXPECT_EQ(file_text(db.string() + "-wal").find("tok-5f1e-secret-token"), std::string::npos);
+    EXPECT_EQ(file_text(db).find("tok-5f1e-secret-token"), std::string::npos);
+    core->reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StoreKey, DesktopSourceFallsBackToTheKeyFileAndKeepsAnExistingOne)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("velto-key-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string db = (dir / "store.db").string();
+    struct Row {
+        const char *name;
+        const char *bus;  // the session bus address, or none
+    };
+    // A bus nobody listens on must not lose the key nor hold the caller.
+    const Row rows[] = {{"no session bus", nullptr}, {"a bus that does not answer", "unix:path=/nonexistent/bus"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(db + ".key");
+        if (row.bus)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", row.bus, 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        DesktopKeySource source(db);
+        const auto key = source.key();
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->size(), 32u);
+        struct stat info {};
+        ASSERT_EQ(::stat((db + ".key").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        // Another source over the same database finds the same key, whatever the bus does.
+        EXPECT_EQ(DesktopKeySource(db).key(), key);
+    }
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    SecretBox sealing(std::make_unique<DesktopKeySource>(db));
+    const auto sealed = sealing.seal("session:blob", "token-1");
+    ASSERT_TRUE(sealed);
+    SecretBox reopening(std::make_unique<DesktopKeySource>(db));
+    EXPECT_EQ(reopening.open("session:blob", *sealed), "token-1");
+    // Bound to its key: moved to another entry it does not open.
+    EXPECT_FALSE(reopening.open("staff:device", *sealed));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

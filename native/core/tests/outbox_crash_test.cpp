@@ -1,0 +1,198 @@
+// A drain killed at random points against a service that fails, stalls and drops connections
+// still applies every queued command exactly once, and the file stays sound. The child drains;
+// the parent kills it. Run with VELTO_CRASH_NO_KEY=1 to see it fail: without the idempotency key
+// the service applies retried commands again.
+#include "outbox_test_host.h"
+#include "run_task.h"
+#include "store_test_support.h"
+
+#include "base/testing/loopback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+using namespace velto::core;
+using namespace velto::core::testing;
+namespace json = boost::json;
+
+namespace {
+
+constexpr int kCommands = 60;
+constexpr int kRounds = 200;
+
+// The service: applies a command once per idempotency key (a command without a key every
+// time it arrives) and answers, by a seeded draw, with success, a 5xx, a stall or a dropped
+// connection, often after having applied it.
+class CountingService {
+public:
+    explicit CountingService(unsigned seed) : random_(seed)
+    {
+        server_.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
+        server_.server().Post("/sync/replay", [this](const httplib::Request &request, httplib::Response &answer) {
+            json::error_code ec;
+            const auto item = json::parse(request.body, ec);
+            if (ec || !item.is_object()) {
+                answer.status = 400;
+                return;
+            }
+            const auto &req = item.at("request").get_object();
+            const std::string label(req.at("note").get_string());
+            const auto *key = req.if_contains("idempotency_key");
+            int draw = 0;
+            {
+                std::lock_guard g(mutex_);
+                draw = static_cast<int>(random_() % 100);
+                if (!flaky_)
+                    draw = 99;
+                if (draw >= 10) {  // below 10: refused before applying
+                    if (!key || seen_keys_.insert(std::string(key->get_string())).second)
+                        ++applied_[label];
+                }
+            }
+            if (draw < 10) {
+                answer.status = 503;
+            } else if (draw < 35) {
+                answer.status = 500;  // applied, but the answer says otherwise
+            } else if (draw < 50) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20 + draw));
+                answer.set_content(R"({"id":"srv-)" + label + R"("})", "application/json");
+            } else if (draw < 65) {
+                // Applied, then the connection drops before the answer's body.
+                answer.set_content_provider(
+                    64, "application/json", [](size_t, size_t, httplib::DataSink &) { return false; });
+            } else {
+                answer.set_content(R"({"id":"srv-)" + label + R"("})", "application/json");
+            }
+        });
+    }
+    void steady()
+    {
+        std::lock_guard g(mutex_);
+        flaky_ = false;
+    }
+    std::map<std::string, int> applied()
+    {
+        std::lock_guard g(mutex_);
+        return applied_;
+    }
+    std::string url() const { return server_.url(""); }
+
+private:
+    velto::base::testing::LoopbackServer server_;
+    std::mutex mutex_;
+    std::mt19937 random_;                   // guarded by mutex_
+    bool flaky_ = true;                     // guarded by mutex_
+    std::set<std::string> seen_keys_;       // guarded by mutex_
+    std::map<std::string, int> applied_;    // guarded by mutex_
+};
+
+pid_t spawn_child(const std::string &db, const std::string &url)
+{
+    // The running program itself, even when a rebuild has replaced the file since it started.
+    const std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=OutboxCrash.ChildDrainsUntilEmpty";
+    std::vector<std::string> env_text{"VELTO_CRASH_DB=" + db, "VELTO_CRASH_URL=" + url};
+    for (char **e = environ; *e; ++e)
+        env_text.emplace_back(*e);
+    std::vector<char *> env;
+    for (auto &e : env_text)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+    std::vector<char *> argv{const_cast<char *>(self.c_str()), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs in the child only: drains until nothing is pending, each pass as if the back-off
+// delays had passed.
+TEST(OutboxCrash, ChildDrainsUntilEmpty)
+{
+    const char *db = std::getenv("VELTO_CRASH_DB");
+    const char *url = std::getenv("VELTO_CRASH_URL");
+    if (!db || !url)
+        GTEST_SKIP() << "runs as the crash test's child";
+    auto store = Store::open(db);
+    ASSERT_TRUE(store) << store.error().display();
+    TestOutboxHost host{*store, url};
+    OutboxDrain drain{host};
+    for (int pass = 0; pass < 10'000; ++pass) {
+        sql_exec(**store, "UPDATE outbox SET next_attempt_at=0 WHERE status='pending'");
+        auto done = run(drain.drain());
+        ASSERT_TRUE(done) << done.error().display();
+        if (*store_outbox_count_pending(**store) == 0)
+            return;
+    }
+    FAIL() << "the queue did not empty";
+}
+
+TEST(OutboxCrash, KilledDrainsApplyEachCommandExactlyOnce)
+{
+    if (std::getenv("VELTO_CRASH_DB"))
+        GTEST_SKIP();
+    TempFolder folder;
+    const auto path = folder.file("crash.db");
+    const bool with_key = std::getenv("VELTO_CRASH_NO_KEY") == nullptr;
+    {
+        auto store = open_store_or_fail(path);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < kCommands; ++i) {
+            const std::string id = "op-" + std::to_string(i);
+            json::object request{{"note", id}, {"total_amount", 100 + i}};
+            if (with_key)
+                request["idempotency_key"] = "key-" + id;
+            NewOutboxOp op;
+            op.id = id;
+            op.op_type = "create_order";
+            op.idempotency_key = "key-" + id;
+            op.payload = json::serialize(json::object{{"request", request}});
+            op.event_at = "2026-12-15T16:53:54+00:00";
+            op.user_id = "u1";
+            op.clock_offset_ms = 0;
+            ASSERT_TRUE(store_outbox_push(*store, op));
+        }
+    }
+    CountingService service(21);
+    std::mt19937 random(2126);
+    for (int round = 0; round < kRounds; ++round) {
+        const pid_t child = spawn_child(path, service.url());
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60'000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    service.steady();
+    const pid_t last = spawn_child(path, service.url());
+    ASSERT_GT(last, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(last, &status, 0), last);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    auto store = open_store_or_fail(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(sql_text(*store, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), kCommands);
+    const auto applied = service.applied();
+    EXPECT_EQ(applied.size(), static_cast<std::size_t>(kCommands));
+    for (const auto &[label, count] : applied)
+        EXPECT_EQ(count, 1) << label << " applied " << count << " times";
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+#include "outbox_test_host.h"
+#include "run_task.h"
+#include "store_test_support.h"
+
+#include "base/testing/loopback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace velto::core;
+using namespace velto::core::testing;
+namespace json = boost::json;
+
+namespace {
+
+// The replay endpoint: records every item in arrival order and answers with the test's rule.
+class ReplayServer {
+public:
+    using Rule = std::function<void(const json::object &item, httplib::Response &answer)>;
+
+    ReplayServer()
+    {
+        server_.server().Post("/sync/replay", [this](const httplib::Request &request, httplib::Response &answer) {
+            json::error_code ec;
+            auto item = json::parse(request.body, ec);
+            Rule rule;
+            {
+                std::lock_guard g(mutex_);
+                items_.push_back(ec || !item.is_object() ? json::object() : item.get_object());
+                rule = rule_;
+            }
+            rule(ec || !item.is_object() ? json::object() : item.get_object(), answer);
+        });
+    }
+    void answer(Rule rule)
+    {
+        std::lock_guard g(mutex_);
+        rule_ = std::move(rule);
+    }
+    std::vector<json::object> items()
+    {
+        std::lock_guard g(mutex_);
+        return items_;
+    }
+    std::string url() const { return server_.url(""); }
+
+private:
+    velto::base::testing::LoopbackServer server_;
+    std::mutex mutex_;
+    std::vector<json::object> items_;  // guarded by mutex_
+    Rule rule_ = [](const json::object &item, httplib::Response &answer) {
+        const auto *request = item.if_contains("request");
+        const auto *key = request && request->is_object() ? request->get_object().if_contains("idempotency_key")
+                                                          : nullptr;
+        answer.set_content(json::serialize(json::object{{"id", key && key->is_string() ? *key : json::value("srv")}}),
+                           "application/json");
+    };
+};
+
+void answer_status(httplib::Response &answer, int status, const std::string &body,
+                   const std::string &type = "application/json")
+{
+    answer.status = status;
+    answer.set_content(body, type);
+}
+
+NewOutboxOp order_op(const std::string &id, std::optional<std::string> till = std::nullopt)
+{
+    NewOutboxOp o;
+    o.id = id;
+    o.op_type = "create_order";
+    o.idempotency_key = "key-" + id;
+    o.payload = R"({"request":{"idempotency_key":"key-)" + id + R"(","total_amount":100}})";
+    o.event_at = "2026-12-15T16:53:54+00:00";
+    o.user_id = "u1";
+    o.clock_offset_ms = 0;
+    o.till_id = std::move(till);
+    return o;
+}
+
+NewOutboxOp op_of(const std::string &id, const std::string &op_type, const std::string &payload,
+                  std::optional<std::string> till = std::nullopt)
+{
+    auto o = order_op(id, std::move(till));
+    o.op_type = op_type;
+    o.payload = payload;
+    return o;
+}
+
+struct DrainFixture : ::testing::Test {
+    std::shared_ptr<Store> store = open_store_or_fail("");
+    ReplayServer server;
+    TestOutboxHost host{store, server.url()};
+    OutboxDrain drain{host};
+
+    void queue(const NewOutboxOp &o) { ASSERT_TRUE(store_outbox_push(*store, o)); }
+    void pass()
+    {
+        auto done = run(drain.drain());
+        ASSERT_TRUE(done) << done.error().display();
+    }
+    std::string status_of(const std::string &id)
+    {
+        return sql_text(*store, "SELECT status FROM outbox WHERE id='" + id + "'");
+    }
+    int64_t int_of(const std::string &column, const std::string &id)
+    {
+        return sql_int(*store, "SELECT " + column + " FROM outbox WHERE id='" + id + "'");
+    }
+    std::vector<std::string> sent_ops()
+    {
+        std::vector<std::string> ops;
+        for (const auto &item : server.items())
+            ops.push_back(item.contains("request") && item.at("request").is_object()
+                                  && item.at("request").get_object().contains("idempotency_key")
+                              ? std::string(item.at("request").at("idempotency_key").get_string())
+                              : std::string(item.at("op").get_string()));
+        return ops;
+    }
+};
+
+TEST_F(DrainFixture, SendsDueRowsInQueueOrderAndAcknowledgesThem)
+{
+    queue(order_op("a"));
+    queue(order_op("b"));
+    queue(order_op("c"));
+    pass();
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-a", "key-b", "key-c"}));
+    for (const char *id : {"a", "b", "c"})
+        EXPECT_EQ(status_of(id), "acked") << id;
+    EXPECT_EQ(sql_text(*store, "SELECT server_id FROM outbox WHERE id='b'"), "key-b");
+    EXPECT_EQ(**store->id_map_get("order", "b"), "key-b");
+    const auto first = server.items().front();
+    EXPECT_EQ(first.at("op"), "create_order");
+    EXPECT_EQ(first.at("teller_id"), "u1");
+    EXPECT_EQ(drain.replay_sends(), 3u);
+    // A pass that acknowledged something asks for one more.
+    EXPECT_EQ(host.scheduled_.load(), 1);
+    pass();
+    EXPECT_EQ(server.items().size(), 3u);
+    EXPECT_EQ(host.scheduled_.load(), 1);
+}
+
+// How each answer of the service ends a row, and whether the pass goes on to the next row.
+TEST_F(DrainFixture, EachAnswerEndsTheRowItsWay)
+{
+    struct Case {
+        const char *name;
+        std::string op_type;
+        std::string payload;
+        ReplayServer::Rule rule;
+        const char *status;
+        int64_t attempts;
+        bool pass_goes_on;
+        std::optional<int64_t> defer_ms;  // next_attempt_at - now, roughly
+    };
+    const std::string void_payload = R"({"order_id":"o1","request":{}})";
+    const std::string order_payload = R"({"request":{"idempotency_key":"k"}})";
+    const Case cases[] = {
+        {"409 of an idempotent op is done", "void_order", void_payload,
+         [](auto &, auto &a) { answer_status(a, 409, R"({"code":"CONFLICT","message":"already"})"); }, "acked", 0,
+         true, std::nullopt},
+        {"409 of a strict op is refused", "create_order", order_payload,
+         [](auto &, auto &a) { answer_status(a, 409, R"({"code":"CONFLICT","message":"already"})"); }, "dead", 0,
+         true, std::nullopt},
+        {"422 is refused", "create_order", order_payload,
+         [](auto &, auto &a) { answer_status(a, 422, R"({"message":"bad total"})"); }, "dead", 0, true,
+         std::nullopt},
+        {"500 is retried and counts", "create_order", order_payload,
+         [](auto &, auto &a) { answer_status(a, 500, "{}"); }, "pending", 1, true, 2000},
+        {"429 is paced", "create_order", order_payload,
+         [](auto &, auto &a) { answer_status(a, 429, R"({"message":"slow down"})"); }, "pending", 0, false, 2000},
+        {"401 pauses", "create_order", order_payload, [](auto &, auto &a) { answer_status(a, 401, "{}"); },
+         "pending", 0, false, 15000},
+        {"an HTML page is offline", "create_order", order_payload,
+         [](auto &, auto &a) { answer_status(a, 200, "<html>portal</html>", "text/html"); }, "pending", 0, false,
+         15000},
+        {"an empty answer is offline", "create_order", order_payload,
+         [](auto &, auto &a) { answer_status(a, 200, ""); }, "pending", 0, false, 15000},
+        // Decided: an answer that lacks the op's id is an attempt, so the pass is not stuck.
+        {"an order answer without id is transient", "create_order", order_payload,
+         [](auto &, auto &a) { answer_status(a, 200, R"({"ok":true})"); }, "pending", 1, true, 2000},
+        {"an empty answer to a kitchen bump is done", "bump_kitchen", R"({"item_id":"i1"})",
+         [](auto &, auto &a) { answer_status(a, 200, ""); }, "acked", 0, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store_outbox_clear(*store));
+        drain.set_sync_paused(false);
+        queue(op_of("row", c.op_type, c.payload));
+        queue(order_op("next"));
+        server.answer([rule = c.rule](const json::object &item, httplib::Response &answer) {
+            if (item.at("op") == "create_order" && item.at("request").get_object().contains("total_amount"))
+                answer.set_content(R"({"id":"s-next"})", "application/json");
+            else
+                rule(item, answer);
+        });
+        const int64_t before = now_ms();
+        pass();
+        EXPECT_EQ(status_of("row"), c.status);
+        EXPECT_EQ(int_of("attempts", "row"), c.attempts);
+        EXPECT_EQ(status_of("next"), c.pass_goes_on ? "acked" : "pending");
+        if (c.defer_ms) {
+            const int64_t wait = int_of("next_attempt_at", "row") - before;
+            EXPECT_GE(wait, *c.defer_ms);
+            EXPECT_LT(wait, *c.defer_ms + 2000);
+        }
+    }
+}
+
+TEST_F(DrainFixture, ATransientFailureNeverKillsAQueuedCommand)
+{
+    queue(order_op("a"));
+    sql_exec(*store, "UPDATE outbox SET attempts=40");
+    server.answer([](auto &, auto &a) { answer_status(a, 503, "{}"); });
+    pass();
+    EXPECT_EQ(status_of("a"), "pending");
+    EXPECT_EQ(int_of("attempts", "a"), 41);
+    EXPECT_LE(int_of("next_attempt_at", "a") - now_ms(), 300'000);
+}
+
+TEST_F(DrainFixture, AnUnreachableServiceDefersTheRowAndTouchesNoOther)
+{
+    TestOutboxHost dead_host{store, "http://127.0.0.1:1"};
+    OutboxDrain dead_drain{dead_host};
+    queue(order_op("a"));
+    queue(order_op("b"));
+    auto done = run(dead_drain.drain());
+    ASSERT_TRUE(done);
+    EXPECT_GT(int_of("next_attempt_at", "a"), now_ms() + 10'000);
+    EXPECT_EQ(int_of("next_attempt_at", "b"), 0);
+    EXPECT_EQ(dead_host.offline_.load(), 1);
+}
+
+TEST_F(DrainFixture, ARefusalNeedingACapabilityRecordsIt)
+{
+    queue(op_of("v", "void_order", R"({"order_id":"o1","request":{}})"));
+    queue(op_of("s", "swap_tables", R"({"request":{}})"));
+    server.answer([](auto &, auto &a) { answer_status(a, 403, R"({"code":"FORBIDDEN","message":"no right"})"); });
+    pass();
+    EXPECT_EQ(sql_text(*store, "SELECT status || '|' || refused_cap FROM outbox WHERE id='v'"), "dead|orders.void");
+    EXPECT_EQ(sql_int(*store, "SELECT refused_cap IS NULL FROM outbox WHERE id='s'"), 1);
+    EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='s'"), "no right");
+}
+
+TEST_F(DrainFixture, ExecutorRefusalsEndDeadWithoutBeingSent)
+{
+    auto o = order_op("a");
+    o.user_id.reset();
+    queue(o);
+    queue(op_of("b", "fire_open_ticket", "{}"));
+    pass();
+    EXPECT_TRUE(server.items().empty());
+    EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='a'"), "queued op has no teller attribution");
+    EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='b'"), "unknown op_type fire_open_ticket");
+}
+
+TEST_F(DrainFixture, PausedOrTokenlessPassesOnlyKeepHouse)
+{
+    queue(order_op("a"));
+    const auto seq = *store_outbox_seq_of(*store, "a");
+    ASSERT_TRUE(store_outbox_mark_inflight(*store, *seq));
+    drain.set_sync_paused(true);
+    pass();
+    EXPECT_EQ(status_of("a"), "pending");
+    EXPECT_TRUE(server.items().empty());
+
+    drain.set_sync_paused(false);
+    host.sign_in(std::nullopt, false);
+    pass();
+    EXPECT_FALSE(drain.sync_paused());
+    host.sign_in(std::string("u1"), false);
+    pass();
+    EXPECT_TRUE(drain.sync_paused());
+    EXPECT_TRUE(server.items().empty());
+}
+
+TEST_F(DrainFixture, AClosingWaitsForItsTillWhileOtherTillsOvertake)
+{
+    queue(order_op("t1-order", std::string("t1")));
+    queue(op_of("t1-close", "close_till", R"({"till_id":"t1","request":{}})", std::string("t1")));
+    queue(order_op("t2-order", std::string("t2")));
+    sql_exec(*store, "UPDATE outbox SET next_attempt_at=" + std::to_string(now_ms() + 60'000)
+                         + " WHERE id='t1-order'");
+    pass();
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-t2-order"}));
+    EXPECT_EQ(status_of("t1-close"), "pending");
+    sql_exec(*store, "UPDATE outbox SET next_attempt_at=0 WHERE id='t1-order'");
+    pass();
+    EXPECT_EQ(status_of("t1-close"), "acked");
+    const auto items = server.items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[2].at("op"), "close_till");
+    EXPECT_EQ(items[2].at("request").at("reconciliation"), json::array());
+}
+
+TEST_F(DrainFixture, TwoPassesStartedTogetherRunOneAfterTheOther)
+{
+    for (int i = 0; i < 20; ++i)
+        queue(order_op("r" + std::to_string(i)));
+    auto &runtime = test_runtime();
+    auto first = std::async(std::launch::async, [&] { return runtime.block_on(drain.drain()); });
+    auto second = std::async(std::launch::async, [&] { return runtime.block_on(drain.drain()); });
+    ASSERT_TRUE(first.get());
+    ASSERT_TRUE(second.get());
+    // Each row once: the later pass's snapshot no longer holds what the first acknowledged.
+    EXPECT_EQ(server.items().size(), 20u);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 20);
+}
+
+TEST_F(DrainFixture, TheAcknowledgementNotesTheSyncSequenceOnTheLedgerRow)
+{
+    sql_exec(*store, "INSERT INTO ledger_orders(okey, branch_id, till_id, status, payment_method, created_at, raw, "
+                     "origin, acked, local_updated_at) VALUES ('o1', 'b', 't', 'complete', 'cash', 'c', '{}', "
+                     "'server', 1, 1)");
+    auto o = order_op("a");
+    o.entity_type = "order";
+    o.entity_id = "o1";
+    queue(o);
+    server.answer([](auto &, httplib::Response &a) {
+        a.set_header("x-velto-sync-seq", "77");
+        a.set_content(R"({"id":"srv","order_number":12})", "application/json");
+    });
+    pass();
+    EXPECT_EQ(sql_int(*store, "SELECT ack_seq FROM ledger_orders WHERE okey='o1'"), 77);
+}
+
+// A failing ledger fold rolls the acknowledgement back: the row is not acked without it.
+TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
+{
+    struct FailingFoldHost final : OutboxHost {
+        TestOutboxHost &inner;
+        explicit FailingFoldHost(TestOutboxHost &h) : inner(h) {}
+        Store &store() override { return inner.store(); }
+        std::string db_path() const override { return {}; }
+        std::optional<std::string> session_user() const override { return inner.session_user(); }
+        bool has_token() const override { return true; }
+        velto::base::Task<ReplaySendResult> send_replay(json::value item) override
+        {
+            return inner.send_replay(std::move(item));
+        }
+        int64_t clock_skew_seconds() const override { return 0; }
+        std::string lan_device_id() override { return "d"; }
+        void note_online(bool) override {}
+        void log(const std::string &, const std::string &) override {}
+        void schedule_drain() override {}
+        void schedule_drain_after(std::chrono::milliseconds) override {}
+        CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &,
+                                              const std::optional<json::value> &) override
+        {
+            db.exec("INSERT INTO kv VALUES ('folded', '1', 'x')");
+            return tl::unexpected(CoreError::db("disk I/O error"));
+        }
+    } failing{host};
+    OutboxDrain failing_drain{failing};
+    queue(order_op("a"));
+    auto done = run(failing_drain.drain());
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().first, "db: disk I/O error");
+    EXPECT_EQ(status_of("a"), "inflight");
+    EXPECT_FALSE(*store->kv_get("folded"));
+    // The next pass puts it back and sends it again; the service dedupes by its key.
+    pass();
+    EXPECT_EQ(status_of("a"), "acked");
+}
+
+
+// The id the service gave, the order number and the loyalty refusal commit with the
+// acknowledgement: a failed id-map write undoes all of it, and the row is sent again.
+TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
+{
+    server.answer([](auto &, httplib::Response &a) {
+        a.set_content(R"({"id":"srv-1","order_number":41,"loyalty_redemption_refused":"expired"})", "application/json");
+    });
+    queue(order_op("a", std::string("t1")));
+    sql_exec(*store, "CREATE TEMP TRIGGER id_map_full BEFORE INSERT ON id_map BEGIN SELECT RAISE(ABORT, 'id map full'); END");
+    auto done = run(drain.drain());
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().first, "db: id map full");
+    EXPECT_EQ(status_of("a"), "inflight");
+    EXPECT_FALSE(*store->kv_get("order_base:t1"));
+    EXPECT_FALSE(*store->kv_get("loyalty_refused:a"));
+
+    sql_exec(*store, "DROP TRIGGER id_map_full");
+    pass();
+    EXPECT_EQ(status_of("a"), "acked");
+    EXPECT_EQ(**store->id_map_get("order", "a"), "srv-1");
+    EXPECT_EQ(**store->kv_get("order_base:t1"), "41");
+    EXPECT_EQ(**store->kv_get("loyalty_refused:a"), "expired");
+    EXPECT_EQ(server.items().size(), 2u);
+    const auto logs = host.logs();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "warn: a reward recorded without points: expired"), 1);
+}
+
+}  // namespace

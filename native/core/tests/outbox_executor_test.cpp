@@ -1,0 +1,256 @@
+#include "store_test_support.h"
+
+#include "core/outbox/executor.h"
+
+#include "base/time_rfc3339.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace velto::core;
+using namespace velto::core::testing;
+namespace json = boost::json;
+
+namespace {
+
+OutboxRow row_of(const std::string &op_type, const std::string &payload)
+{
+    OutboxRow row;
+    row.seq = 1;
+    row.id = "op-1";
+    row.op_type = op_type;
+    row.idempotency_key = "k";
+    row.payload = payload;
+    row.user_id = "u1";
+    row.clock_offset_ms = 0;
+    return row;
+}
+
+struct ExecutorFixture : ::testing::Test {
+    std::shared_ptr<Store> store = open_store_or_fail("");
+    int64_t skew = 0;
+    int64_t wall = 0;  // 0: the system clock
+
+    ExecutorContext context()
+    {
+        ExecutorContext c{*store, skew, [] { return std::string("67e55044-10b1-426f-9247-bb680e5fe0c8"); }, {}};
+        if (wall != 0)
+            c.wall_ms = [w = wall] { return w; };
+        return c;
+    }
+    json::object body(const OutboxRow &row, ReplayPolicy *policy = nullptr)
+    {
+        auto prepared = outbox_execute_op(context(), row);
+        EXPECT_TRUE(prepared) << (prepared ? "" : prepared.error());
+        if (!prepared)
+            return {};
+        if (policy)
+            *policy = prepared->policy;
+        EXPECT_TRUE(prepared->body.is_object());
+        return prepared->body.is_object() ? prepared->body.get_object() : json::object();
+    }
+    std::string refusal(const OutboxRow &row)
+    {
+        auto prepared = outbox_execute_op(context(), row);
+        EXPECT_FALSE(prepared);
+        return prepared ? std::string() : prepared.error();
+    }
+};
+
+// Queue name, replay name and policy of every family.
+TEST_F(ExecutorFixture, EveryQueuedOpReplaysUnderItsServiceNameAndPolicy)
+{
+    using P = ReplayPolicy;
+    struct Case {
+        const char *op_type;
+        const char *payload;
+        const char *op;
+        ReplayPolicy policy;
+    } cases[] = {
+        {"open_till", R"({"branch_id":"b","request":{}})", "open_till", P::strict},
+        {"open_shift", R"({"branch_id":"b","request":{}})", "open_till", P::strict},
+        {"close_till", R"({"till_id":"t","request":{}})", "close_till", P::idempotent},
+        {"close_shift", R"({"shift_id":"t","request":{}})", "close_till", P::idempotent},
+        {"cash_movement", R"({"till_id":"t","request":{}})", "cash_movement", P::idempotent},
+        {"spot_report_view", R"({"till_id":"t","request":1})", "spot_report_view", P::idempotent},
+        {"create_order", R"({"request":{}})", "create_order", P::strict},
+        {"void_order", R"({"order_id":"o","request":{}})", "void_order", P::order_bound},
+        {"refund_order", R"({"request":{}})", "refund_order", P::idempotent},
+        {"award_loyalty_points", R"({"request":{}})", "award_loyalty_points", P::idempotent},
+        {"record_staff_drink", R"({"request":{}})", "record_staff_drink", P::idempotent},
+        {"record_waste", R"({"request":{}})", "record_waste", P::strict},
+        {"open_ticket", R"({"ticket_id":"t","request":{}})", "fire_open_ticket", P::idempotent},
+        {"ticket_add_round", R"({"ticket_id":"t","round_id":"r","request":{"items":[]}})", "add_ticket_round",
+         P::strict},
+        {"settle_open_ticket", R"({"ticket_id":"t","request":{}})", "settle_open_ticket", P::strict},
+        {"void_ticket", R"({"ticket_id":"t","request":{}})", "void_open_ticket", P::idempotent},
+        {"void_ticket_line", R"({"ticket_id":"t","item_id":"i","request":{}})", "void_ticket_line", P::idempotent},
+        {"set_ticket_customer", R"({"ticket_id":"t"})", "set_ticket_customer", P::idempotent},
+        {"swap_tables", R"({"request":[1]})", "swap_tables", P::strict},
+        {"hold_table", R"({"table_id":"x","request":"r"})", "hold_table", P::idempotent},
+        {"clear_table", R"({"table_id":"x","request":{}})", "clear_table", P::idempotent},
+        {"release_table", R"({"table_id":"x","request":{}})", "release_table", P::idempotent},
+        {"create_table_transfer", R"({"transfer_id":"x","request":{}})", "create_table_transfer", P::idempotent},
+        {"cancel_table_transfer", R"({"transfer_id":"x","request":{}})", "cancel_table_transfer", P::idempotent},
+        {"fulfill_table_transfer", R"({"transfer_id":"x","request":{}})", "fulfill_table_transfer", P::idempotent},
+        {"seat_booking", R"({"booking_id":"x","request":{}})", "seat_booking", P::idempotent},
+        {"no_show_booking", R"({"booking_id":"x"})", "no_show_booking", P::idempotent},
+        {"bump_kitchen", R"({"item_id":"i"})", "bump_kitchen_item", P::idempotent},
+        {"unbump_kitchen", R"({"item_id":"i"})", "unbump_kitchen_item", P::idempotent},
+        {"create_customer", R"({"phone":"1"})", "create_customer", P::idempotent},
+        {"attach_customer", R"({"order_id":"o"})", "attach_customer", P::idempotent},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.op_type);
+        ReplayPolicy policy{};
+        const auto b = body(row_of(c.op_type, c.payload), &policy);
+        EXPECT_EQ(b.at("op"), c.op);
+        EXPECT_EQ(b.at("teller_id"), "u1");
+        EXPECT_EQ(policy, c.policy);
+    }
+}
+
+TEST_F(ExecutorFixture, TheFrameRefusesWhatCannotBeReplayed)
+{
+    struct Case {
+        const char *name;
+        OutboxRow row;
+        std::string refusal_prefix;
+    } cases[] = {
+        {"no teller", [] { auto r = row_of("create_order", R"({"request":{}})"); r.user_id.reset(); return r; }(),
+         "queued op has no teller attribution"},
+        // The service's names are not queue names.
+        {"replay name queued", row_of("fire_open_ticket", "{}"), "unknown op_type fire_open_ticket"},
+        {"case differs", row_of("Create_Order", "{}"), "unknown op_type Create_Order"},
+        {"missing member", row_of("open_till", "{}"), "payload: missing field `branch_id`"},
+        {"trailing text", row_of("create_order", R"({"request":{}} x)"), "payload: "},
+        {"malformed free JSON", row_of("create_customer", "{"), "payload: "},
+        {"staff drink without request", row_of("record_staff_drink", "{}"), "payload: no request"},
+        {"transfer without id", row_of("create_table_transfer", R"({"request":{}})"),
+         "payload: missing field `transfer_id`"},
+        {"bad time", row_of("cash_movement", R"({"till_id":"t","request":{"created_at":"yesterday"}})"), "payload: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = refusal(c.row);
+        EXPECT_EQ(text.rfind(c.refusal_prefix, 0), 0u) << text;
+    }
+    // An empty teller is still a teller.
+    auto empty = row_of("bump_kitchen", R"({"item_id":"i"})");
+    empty.user_id = "";
+    EXPECT_EQ(body(empty).at("teller_id"), "");
+}
+
+TEST_F(ExecutorFixture, EventTimesMoveByTheDriftSinceQueueing)
+{
+    skew = 60;  // the service is a minute ahead now
+    auto row = row_of("cash_movement", R"({"till_id":"t","request":{"created_at":"2026-03-10T12:00:00Z","amount":5}})");
+    row.clock_offset_ms = 0;  // queued while the clocks agreed
+    EXPECT_EQ(body(row).at("request").at("created_at"), "2026-03-10T12:01:00Z");
+    // Stamped with the current skew: nothing moves, the text stays as queued.
+    row.payload = R"({"till_id":"t","request":{"created_at":"2026-03-10T14:00:00+02:00"}})";
+    row.clock_offset_ms = 60'000;
+    EXPECT_EQ(body(row).at("request").at("created_at"), "2026-03-10T14:00:00+02:00");
+    row.clock_offset_ms.reset();
+    EXPECT_EQ(body(row).at("request").at("created_at"), "2026-03-10T14:00:00+02:00");
+}
+
+TEST_F(ExecutorFixture, AnOrderKeepsItsBusinessDateUnlessItWasFarAhead)
+{
+    ASSERT_TRUE(store->kv_put("branch_tz", "Africa/Cairo"));
+    skew = 300;  // five minutes
+    struct Case {
+        const char *name;
+        const char *created_at;
+        const char *replayed;
+    } cases[] = {
+        // 23:58 Cairo (UTC+2 in winter) plus five minutes is the next day: kept.
+        {"late evening", "2026-12-15T21:58:00Z", "2026-12-15T21:58:00Z"},
+        {"noon", "2026-12-15T10:00:00Z", "2026-12-15T10:05:00Z"},
+        // Ten minutes ahead of the corrected clock: corrected even across midnight.
+        {"far ahead", "2026-12-15T22:10:00Z", "2026-12-15T22:15:00Z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Local clock: 21:55 UTC; the corrected clock is 22:00 UTC.
+        wall = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T21:55:00Z")->instant);
+        if (std::string(c.name) == "noon")
+            wall = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T10:00:00Z")->instant);
+        auto row = row_of("create_order", std::string(R"({"request":{"created_at":")") + c.created_at + R"("}})");
+        EXPECT_EQ(body(row).at("request").at("created_at"), c.replayed);
+    }
+}
+
+TEST_F(ExecutorFixture, DeviceIdentityIsFilledWhereTheCommandLacksIt)
+{
+    const auto open = body(row_of("open_till", R"({"branch_id":"b","verification":"LAN","request":{"opening_cash":0}})"));
+    EXPECT_EQ(open.at("device_id"), "67e55044-10b1-426f-9247-bb680e5fe0c8");
+    EXPECT_EQ(open.at("device_code").as_string().size(), 3u);
+    EXPECT_EQ(open.at("device_code"), json::value(**store->kv_get("device_code")));
+    // Only the exact names select a verification.
+    EXPECT_EQ(open.at("request").at("verification"), "unverified");
+    EXPECT_EQ(open.at("request").at("device_id"), "67e55044-10b1-426f-9247-bb680e5fe0c8");
+
+    const auto odd = body(row_of("open_till", R"({"branch_id":"b","device_id":"pos-7","verification":"lan","request":{}})"));
+    EXPECT_EQ(odd.at("device_id"), "pos-7");
+    EXPECT_FALSE(odd.at("request").get_object().contains("device_id"));
+    EXPECT_EQ(odd.at("request").at("verification"), "lan");
+
+    const auto cash = body(row_of("cash_movement", R"({"till_id":"t","device_id":"d9","request":{}})"));
+    EXPECT_EQ(cash.at("device_id"), "d9");
+    const auto order = body(row_of("create_order", R"({"request":{},"device":{"device_id":"d2","device_code":"XYZ","order_number":4}})"));
+    EXPECT_EQ(order.at("device_id"), "d2");
+    EXPECT_EQ(order.at("device_code"), "XYZ");
+    EXPECT_EQ(order.at("request").at("order_number"), 4);
+}
+
+TEST_F(ExecutorFixture, ClosingNeverPrecedesTheTillsKnownOpening)
+{
+    sql_exec(*store, "INSERT INTO ledger_tills(id, branch_id, teller_id, status, opened_at, raw, srv_raw, origin, "
+                     "local_updated_at) VALUES ('t1', 'b', 'u', 'open', '2026-03-10T09:00:00Z', "
+                     "'{\"opened_at\":\"2026-03-10T09:00:00Z\"}', '{\"opened_at\":\"2026-03-10T09:30:00Z\"}', 'local', 1)");
+    const auto early = body(row_of("close_till", R"({"till_id":"t1","request":{"closed_at":"2026-03-10T09:10:00Z"}})"));
+    EXPECT_EQ(early.at("request").at("closed_at"), "2026-03-10T09:30:00Z");
+    EXPECT_EQ(early.at("request").at("reconciliation"), json::array());
+    const auto late = body(row_of("close_till", R"({"till_id":"t1","request":{"closed_at":"2026-03-10T18:00:00Z"}})"));
+    EXPECT_EQ(late.at("request").at("closed_at"), "2026-03-10T18:00:00Z");
+}
+
+TEST_F(ExecutorFixture, KnownServerIdsReplaceClientIds)
+{
+    const char *round = R"({"ticket_id":"tmp-t","round_id":"r","request":{"items":[],"idempotency_key":"67E55044-10B1-426F-9247-BB680E5FE0C8"}})";
+    EXPECT_EQ(body(row_of("ticket_add_round", round)).at("ticket_id"), "tmp-t");
+    ASSERT_TRUE(store->id_map_put("open_ticket", "tmp-t", "srv-t"));
+    const auto resolved = body(row_of("ticket_add_round", round));
+    EXPECT_EQ(resolved.at("ticket_id"), "srv-t");
+    EXPECT_EQ(resolved.at("request").at("idempotency_key"), "67e55044-10b1-426f-9247-bb680e5fe0c8");
+    EXPECT_FALSE(resolved.contains("round_id"));
+    EXPECT_EQ(body(row_of("set_ticket_customer", R"({"ticket_id":"tmp-t","customer_id":7})")).at("customer_id"), 7);
+    EXPECT_TRUE(body(row_of("set_ticket_customer", R"({"ticket_id":"tmp-t"})")).at("customer_id").is_null());
+
+    const char *void_order = R"({"order_id":"okey-1","request":{},"approval":{"by":"m"}})";
+    EXPECT_EQ(body(row_of("void_order", void_order)).at("order_id"), "okey-1");
+    sql_exec(*store, "INSERT INTO ledger_orders(okey, server_id, branch_id, till_id, status, payment_method, created_at, "
+                     "raw, origin, local_updated_at) VALUES ('okey-1', 'srv-o', 'b', 't', 'complete', 'cash', 'c', "
+                     "'{}', 'local', 1)");
+    const auto voided = body(row_of("void_order", void_order));
+    EXPECT_EQ(voided.at("order_id"), "srv-o");
+    EXPECT_EQ(voided.at("approval").at("by"), "m");
+    EXPECT_EQ(body(row_of("attach_customer", R"({"order_id":"okey-1","customer_id":"c"})")).at("order_id"), "srv-o");
+    EXPECT_FALSE(body(row_of("refund_order", R"({"request":{}})")).contains("approval"));
+}
+
+TEST_F(ExecutorFixture, ForwardedRequestsAndMirrorsTravelUnchanged)
+{
+    const auto cancel = body(row_of("cancel_table_transfer", R"({"transfer_id":"x","request":{"a":1}})"));
+    EXPECT_FALSE(cancel.contains("request"));
+    EXPECT_EQ(body(row_of("hold_table", R"({"table_id":"x","request":"text"})")).at("request"), "text");
+    const auto line = body(row_of("void_ticket_line", R"({"ticket_id":"t","item_id":"i","request":{"reason":"other"}})"));
+    EXPECT_EQ(json::serialize(line.at("request")), R"({"reason":"other"})");
+    auto mirror = outbox_execute_op(context(), row_of("lan_mirror", "[1,2]"));
+    ASSERT_TRUE(mirror);
+    EXPECT_EQ(json::serialize(mirror->body), "[1,2]");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "store_test_support.h"
+
+#include "core/store/retention.h"
+
+#include "base/time_rfc3339.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::core;
+using namespace velto::core::testing;
+
+namespace {
+
+constexpr int64_t kDay = 86'400'000;
+const int64_t kNow = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T12:00:00Z")->instant);
+
+std::string at(int64_t ms)
+{
+    return velto::base::format_rfc3339(velto::base::from_unix_millis(ms), velto::base::Offset::Utc);
+}
+
+struct RetentionFixture : ::testing::Test {
+    std::shared_ptr<Store> store = open_store_or_fail("");
+
+    void exec(const std::string &sql) { sql_exec(*store, sql); }
+    void closed_till(const std::string &id, int64_t closed_ms, const std::string &status = "closed")
+    {
+        exec("INSERT INTO ledger_tills(id, branch_id, teller_id, status, opened_at, closed_at, raw, origin, "
+             "local_updated_at) VALUES ('" + id + "', 'b1', 'u', '" + status + "', '" + at(closed_ms - 3'600'000)
+             + "', '" + at(closed_ms) + "', '{}', 'server', 0)");
+    }
+    void order(const std::string &key, const std::string &till, int64_t created_ms, int acked = 0,
+               int64_t local_updated_at = 0, const std::string &origin = "server")
+    {
+        exec("INSERT INTO ledger_orders(okey, branch_id, till_id, status, payment_method, created_at, raw, origin, "
+             "acked, local_updated_at) VALUES ('" + key + "', 'b1', '" + till + "', 'complete', 'cash', '"
+             + at(created_ms) + "', '{}', '" + origin + "', " + std::to_string(acked) + ", "
+             + std::to_string(local_updated_at) + ")");
+        exec("INSERT INTO ledger_payments VALUES ('" + key + "', 0, 'cash', 100, 1)");
+    }
+    int64_t count(const std::string &table) { return sql_int(*store, "SELECT COUNT(*) FROM " + table); }
+    uint32_t sweep()
+    {
+        auto removed = ledger_retention_sweep(*store, kNow);
+        EXPECT_TRUE(removed) << (removed ? "" : removed.error().display());
+        return removed ? *removed : 0;
+    }
+};
+
+TEST_F(RetentionFixture, BeyondTheNewest400ClosedTillsTheOldestGoesWithItsRows)
+{
+    for (int i = 0; i < 401; ++i)
+        closed_till("t" + std::to_string(i), kNow - 1000 - i * 1000);
+    order("o1", "t400", kNow - 500'000);
+    exec("INSERT INTO ledger_cash(ckey, till_id, amount, kind, created_at, raw, origin, local_updated_at) "
+         "VALUES ('c1', 't400', 5, 'pay_in', '" + at(kNow) + "', '{}', 'server', 0)");
+    exec("INSERT INTO till_reports VALUES ('t400', '{}', " + std::to_string(kNow) + ")");
+    // The till, its order, cash movement and report: the order's payment leg goes uncounted.
+    EXPECT_EQ(sweep(), 4u);
+    EXPECT_EQ(count("ledger_tills"), 400);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM ledger_tills WHERE id='t400'"), 0);
+    EXPECT_EQ(count("ledger_payments"), 0);
+    EXPECT_EQ(count("till_reports"), 0);
+}
+
+TEST_F(RetentionFixture, WhatStillNeedsATillKeepsIt)
+{
+    struct Case {
+        const char *name;
+        std::function<void(RetentionFixture &)> setup;
+        bool kept;
+    } cases[] = {
+        {"old and free", [](RetentionFixture &) {}, false},
+        {"a pending op on its order",
+         [](RetentionFixture &f) {
+             f.exec("INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at, entity_type, "
+                    "entity_id) VALUES ('x', 'void_order', 'k', '{}', 'e', 'q', 'order', 'o1')");
+         },
+         true},
+        {"a dead op of the till",
+         [](RetentionFixture &f) {
+             f.exec("INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at, status, till_id) "
+                    "VALUES ('x', 'cash_movement', 'k', '{}', 'e', 'q', 'dead', 'old')");
+         },
+         true},
+        {"acknowledged five minutes ago",
+         [](RetentionFixture &f) {
+             f.exec("UPDATE ledger_orders SET acked=1, srv_seq=0, local_updated_at=" + std::to_string(kNow - 300'000));
+         },
+         true},
+        {"acknowledged long ago, the feed not yet past it",
+         [](RetentionFixture &f) {
+             f.exec("UPDATE ledger_orders SET acked=1, srv_seq=0, ack_seq=50, local_updated_at=1");
+             ASSERT_TRUE(f.store->kv_put("sync:next:b1", "40"));
+         },
+         true},
+        {"acknowledged long ago, the feed past it",
+         [](RetentionFixture &f) {
+             f.exec("UPDATE ledger_orders SET acked=1, srv_seq=0, ack_seq=50, local_updated_at=1");
+             ASSERT_TRUE(f.store->kv_put("sync:next:b1", "60"));
+         },
+         false},
+        {"still open", [](RetentionFixture &f) { f.exec("UPDATE ledger_tills SET status='open'"); }, true},
+        {"times unreadable",
+         [](RetentionFixture &f) { f.exec("UPDATE ledger_tills SET closed_at='soon', opened_at='later'"); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store = open_store_or_fail(""));
+        closed_till("old", kNow - 31 * kDay);
+        order("o1", "old", kNow - 31 * kDay);
+        c.setup(*this);
+        sweep();
+        EXPECT_EQ(count("ledger_tills") == 1, c.kept);
+        EXPECT_EQ(count("ledger_orders") == 1, c.kept);
+    }
+}
+
+TEST_F(RetentionFixture, OrphanedRowsGoWhenOldAndConfirmed)
+{
+    order("old-server", "gone", kNow - 31 * kDay);
+    order("young", "gone", kNow - 29 * kDay);
+    order("old-local", "gone", kNow - 31 * kDay, 0, 0, "local");
+    exec("INSERT INTO ledger_refunds(rkey, order_id, till_id, amount, method, is_cash, issued_at, raw, origin, "
+         "local_updated_at) VALUES ('r1', 'o', 'gone', 5, 'cash', 1, '" + at(kNow - 40 * kDay) + "', '{}', 'server', 0)");
+    EXPECT_EQ(sweep(), 2u);
+    EXPECT_EQ(sql_text(*store, "SELECT group_concat(okey, ',') FROM (SELECT okey FROM ledger_orders ORDER BY okey)"),
+              "old-local,young");
+    EXPECT_EQ(count("ledger_refunds"), 0);
+}
+
+TEST_F(RetentionFixture, CachesAreCappedByAgeAndCount)
+{
+    {
+        auto l = store->lock();
+        SQLite::Statement put(l.db(), "INSERT INTO order_details VALUES (?1, '{}', ?2)");
+        for (int i = 0; i < 2500; ++i) {
+            put.reset();
+            put.bind(1, "o" + std::to_string(i));
+            put.bind(2, kNow - i);
+            put.exec();
+        }
+    }
+    exec("INSERT INTO till_reports VALUES ('old', '{}', " + std::to_string(kNow - 31 * kDay) + ")");
+    EXPECT_EQ(sweep(), 501u);
+    EXPECT_EQ(count("order_details"), 2000);
+    EXPECT_EQ(sql_int(*store, "SELECT MAX(CAST(substr(order_id, 2) AS INTEGER)) FROM order_details"), 1999);
+}
+
+TEST_F(RetentionFixture, ASweepThatRemovesNothingRunsNoVacuum)
+{
+    closed_till("young", kNow - kDay);
+    EXPECT_EQ(sweep(), 0u);
+    EXPECT_FALSE(*store->kv_get("store:auto_vacuum_migrated"));
+    closed_till("old", kNow - 31 * kDay);
+    EXPECT_EQ(sweep(), 1u);
+    EXPECT_TRUE(*store->kv_get("store:auto_vacuum_migrated"));
+}
+
+}  // namespace
