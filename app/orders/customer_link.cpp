@@ -1,0 +1,84 @@
+#include "orders/customer_link.h"
+
+#include "state/authz/state.h"
+#include "shell/area_providers.h"
+#include "kit/buttons.h"
+#include "kit/foundation/l10n.h"
+
+#include "design/clipped_text.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+namespace velto::orders {
+
+namespace {
+
+CustomerLinkControl sheetControl(QWidget *context, platform::ProviderContainer &container, bool allowed)
+{
+    const auto openers = container.read(shell::areaOpenersProvider);
+    CustomerLinkControl control;
+    if (!openers || !openers->customer)
+        return control;
+    const shell::CustomerSheetOpener opener = *openers->customer;
+    control.enabled = allowed;
+    QPointer<QWidget> guard(context);
+    control.open = [guard, opener](const QString &customerId) {
+        if (guard && opener.open)
+            opener.open(guard, customerId, true, std::nullopt, {});
+    };
+    control.warm = [opener](const QString &customerId) {
+        if (opener.warm)
+            opener.warm(customerId, std::nullopt);
+    };
+    return control;
+}
+
+} // namespace
+
+CustomerLinkControl customerSheetControl(QWidget *context, platform::ProviderContainer &container)
+{
+    return sheetControl(context, container,
+                        container.read(state::authzProvider).can(QStringLiteral("customers.view")));
+}
+
+CustomerLinkControl memberSheetControl(QWidget *context, platform::ProviderContainer &container)
+{
+    return sheetControl(context, container, true);
+}
+
+CustomerLink::CustomerLink(const QString &name, const std::optional<QString> &customerId,
+                           CustomerLinkControl control, QWidget *parent)
+    : QWidget(parent)
+    , m_name(name)
+{
+    setObjectName(QStringLiteral("customer-link"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto direction = kit::dashTextDirectionOf(name);
+    if (customerId && !customerId->isEmpty() && control.enabled) {
+        m_button = new kit::DashButton(name, this);
+        m_button->setVariant(kit::DashButtonVariant::Link);
+        m_button->setAccessibleName(name);
+        m_button->setMinimumHeight(44);
+        if (direction)
+            m_button->setLayoutDirection(*direction);
+        const QString id = *customerId;
+        m_button->setAction([open = control.open, id] {
+            if (open)
+                open(id);
+        });
+        m_button->setOnIntent([warm = control.warm, id] {
+            if (warm)
+                warm(id);
+        });
+        layout->addWidget(m_button);
+        return;
+    }
+    auto *text = new design::VeltoClippedText(name, this);
+    if (direction)
+        text->setTextDirection(*direction);
+    layout->addWidget(text);
+}
+
+} // namespace velto::orders

@@ -1,0 +1,70 @@
+#include "orders/dialog_frame.h"
+
+#include "kit/overlays.h"
+#include "kit/toast.h"
+
+#include <QVBoxLayout>
+
+namespace velto::orders {
+
+DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, DialogFrameSpec spec)
+{
+    DialogFrame frame;
+    frame.body = spec.body;
+    if (!frame.body) {
+        frame.body = new QWidget;
+        frame.column = new QVBoxLayout(frame.body);
+        frame.column->setContentsMargins(0, 0, 0, 0);
+        frame.column->setSpacing(16);
+    }
+    QPointer<kit::DashOverlayRoute> guard(route);
+    std::vector<QWidget *> actions;
+    if (!spec.cancelLabel.isEmpty()) {
+        frame.cancel = new kit::DashButton(spec.cancelLabel);
+        frame.cancel->setVariant(kit::DashButtonVariant::Outline);
+        frame.cancel->setAction([guard] {
+            if (guard)
+                guard->pop();
+        });
+        actions.push_back(frame.cancel);
+    }
+    frame.submit = new kit::DashButton(spec.submitLabel);
+    if (!spec.submitKey.isEmpty())
+        frame.submit->setObjectName(spec.submitKey);
+    frame.submit->setVariant(spec.submitVariant);
+    frame.submit->setAction(std::move(spec.onSubmit));
+    actions.push_back(frame.submit);
+
+    kit::DashSurfaceSpec surface;
+    surface.title = spec.title;
+    surface.subtitle = spec.description;
+    surface.body = frame.body;
+    surface.actions = std::move(actions);
+    frame.surface = new kit::DashSurface(std::move(surface), route, owner);
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame.surface);
+    return frame;
+}
+
+void dialogSucceeded(const QPointer<QWidget> &dialog, const QPointer<kit::DashOverlayRoute> &route,
+                     const QString &toast)
+{
+    if (!dialog)
+        return;
+    kit::DashToast::success(dialog, toast);
+    if (route)
+        route->pop();
+}
+
+void dialogFailed(const QPointer<QWidget> &dialog, const QString &error,
+                  const std::function<void()> &retry)
+{
+    if (!dialog)
+        return;
+    kit::DashToast::error(dialog, error);
+    if (retry)
+        retry();
+}
+
+} // namespace velto::orders

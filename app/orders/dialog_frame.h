@@ -1,0 +1,56 @@
+// The frame the selling area's dialogs share: a kit surface with a title, a description and a
+// body, a cancel button that closes the dialog and the one main action, and how a dialog's
+// request ends (a toast, then closing or taking presses again).
+#pragma once
+
+#include "kit/buttons.h"
+#include "kit/foundation/overlay_layer.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashSurface;
+} // namespace velto::kit
+
+namespace velto::orders {
+
+struct DialogFrameSpec
+{
+    QString title;
+    QString description;
+    // The body; when none is given the frame makes a column 16 apart (`DialogFrame::column`).
+    QWidget *body = nullptr;
+    QString cancelLabel;  // no cancel button when empty
+    QString submitLabel;
+    QString submitKey;    // the main action's element key
+    kit::DashButtonVariant submitVariant = kit::DashButtonVariant::Primary;
+    std::function<void()> onSubmit;
+};
+
+struct DialogFrame
+{
+    kit::DashSurface *surface = nullptr;
+    QWidget *body = nullptr;
+    QVBoxLayout *column = nullptr; // null when the spec brought its own body
+    kit::DashButton *cancel = nullptr;
+    kit::DashButton *submit = nullptr;
+};
+
+// Fills `owner` with the frame; cancel (and the surface's close button) pop `route`.
+DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, DialogFrameSpec spec);
+
+// A dialog's request succeeded: when the dialog is still shown, the success toast and closing.
+void dialogSucceeded(const QPointer<QWidget> &dialog, const QPointer<kit::DashOverlayRoute> &route,
+                     const QString &toast);
+// It failed: when the dialog is still shown, the error toast, and `retry` lets it take presses
+// again with the user's entries as they were.
+void dialogFailed(const QPointer<QWidget> &dialog, const QString &error,
+                  const std::function<void()> &retry);
+
+} // namespace velto::orders

@@ -1,0 +1,25 @@
+// Checks that the text keys a screen uses resolve in both languages: each language's own table
+// holds the key or its plural forms, both languages name the same placeholders, and filling
+// them (with a count for plural keys) leaves no placeholder unfilled.
+#pragma once
+
+#include "state/i18n/strings.h"
+
+#include <QString>
+
+#include <set>
+#include <vector>
+
+namespace velto::state {
+
+// The names of the "{{name}}" placeholders of a text.
+[[nodiscard]] std::set<QString> placeholderNames(const QString &text);
+
+// String literals of a source text shaped like a text key ("area.key", "area.group.key").
+[[nodiscard]] std::set<QString> keyLiteralsIn(const QString &source);
+
+// One line per problem, naming the key and the language; empty when every key resolves.
+[[nodiscard]] std::vector<QString> auditTextKeys(const Strings &strings,
+                                                 const std::set<QString> &keys);
+
+} // namespace velto::state

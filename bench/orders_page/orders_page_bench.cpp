@@ -1,0 +1,296 @@
+// The orders page fed one list answer of 10,000 orders: scrolls its table a half screen at a time,
+// rendering every frame, and reports the median and 95th percentile frame time and the memory the
+// loaded page holds, next to a plain kit table of the same rows as text (the baseline). Then opens
+// the order sheet for an order of 60 lines, from the request to the painted sheet, next to the
+// same order without lines. Medians of several runs; the answers come from an in-memory transport.
+
+#include "orders/page.h"
+#include "orders/sheet.h"
+#include "orders/testing/orders_fixture.h"
+
+#include "kit/foundation/overlay_layer.h"
+#include "kit/table.h"
+
+#include "design/fonts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace velto;
+namespace testing = velto::orders::testing;
+
+namespace {
+
+constexpr int kOrders = 10000;
+constexpr int kLines = 60;
+constexpr int kRuns = 7;
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile95(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() * 95 / 100];
+}
+
+bool settleUntil(const std::function<bool()> &done, int rounds = 4000)
+{
+    for (int i = 0; i < rounds; ++i) {
+        if (done())
+            return true;
+        testing::settle(1);
+    }
+    return done();
+}
+
+// A list order; every fourth a delivery, every third paid in two legs, every fifth with a customer.
+std::string listOrder(int i)
+{
+    std::string extra;
+    if (i % 4 == 0)
+        extra += R"(,"order_type":"delivery","delivery_channel":")" + std::string(i % 8 ? "outside" : "in_mall") + "\"";
+    if (i % 3 == 0)
+        extra += R"(,"payment_legs":[{"method":"cash","amount":6400},{"method":"card","amount":5000}])";
+    if (i % 5 == 0)
+        extra += R"(,"customer_id":"c)" + std::to_string(i) + R"(","customer_name":"Customer )" + std::to_string(i % 977)
+                 + "\"";
+    std::string order = testing::orderJson("o" + std::to_string(i), i % 11 ? "completed" : "voided", extra);
+    // The later keys win in the decoder's object: drop the defaults the extras replace.
+    if (i % 4 == 0)
+        order.replace(order.find(R"("order_type":"dine_in",)"), 23, "");
+    if (i % 3 == 0)
+        order.replace(order.find(R"("payment_legs":[],)"), 18, "");
+    return order;
+}
+
+// One full order of `lines` lines: plain lines with add-ons, optionals and deductions, a combo every
+// tenth line with two picks.
+std::string fullOrder(const std::string &id, int lines)
+{
+    std::string items;
+    for (int i = 0; i < lines; ++i) {
+        const std::string n = std::to_string(i);
+        std::string kind = "null";
+        std::string combo = "null";
+        if (i % 10 == 0)
+            kind = R"("combo")";
+        else if (i % 10 == 1 || i % 10 == 2) {
+            kind = R"("combo_part")";
+            combo = "\"l" + std::to_string(i - i % 10) + "\"";
+        }
+        items += (items.empty() ? "" : ",") + std::string(R"({"id":"l)") + n + R"(","item_name":"Item )" + n
+                 + R"(","name_translations":{"ar":"صنف )" + n + R"("},"size_label":"large","quantity":2,"unit_price":2500,
+            "line_total":5000,"line_cost":1800,"cost_missing":false,"line_kind":)" + kind + R"(,"combo_line_id":)" + combo
+                 + R"(,"addons":[{"addon_name":"Extra shot","name_translations":{},"quantity":1,"line_total":500}],
+            "optionals":[{"field_name":"Oat milk","name_translations":{},"price":300}],
+            "deductions_snapshot":[{"ingredient_name":"Milk","quantity":0.25,"unit":"l","org_ingredient_id":"i1"},
+                                   {"ingredient_name":"Coffee","quantity":18,"unit":"g","cost":120}]})";
+    }
+    std::string order = testing::orderJson(id, "completed", R"(,"items":[)" + items + "]");
+    return order;
+}
+
+struct FakeNavigator : orders::PageNavigator
+{
+    platform::Location current{QStringLiteral("/orders")};
+    std::vector<std::function<void()>> listeners;
+    platform::Location location() const override { return current; }
+    void go(const QString &location) override
+    {
+        current = platform::Location::parse(location);
+        for (auto &listener : listeners)
+            listener();
+    }
+    void onChanged(QObject *, std::function<void()> callback) override { listeners.push_back(std::move(callback)); }
+};
+
+struct ScrollFigures
+{
+    std::size_t frames = 0;
+    double medianMs = 0;
+    double p95Ms = 0;
+};
+
+ScrollFigures scroll(kit::DashDataTable *table)
+{
+    kit::DashTableGrid *grid = table->grid();
+    QImage frame(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *bar = grid->verticalScrollBar();
+    std::vector<double> frameMs;
+    for (int value = 0; value <= bar->maximum(); value += std::max(1, grid->viewport()->height() / 2)) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(value);
+        frame.fill(Qt::transparent);
+        grid->viewport()->render(&frame);
+        frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return {frameMs.size(), median(frameMs), percentile95(frameMs)};
+}
+
+// The baseline: a plain kit table of the page's nine columns as precomputed text.
+ScrollFigures plainTable(long *memoryKiB)
+{
+    const long before = residentKiB();
+    auto rows = std::make_shared<std::vector<std::array<QString, 9>>>();
+    rows->reserve(kOrders);
+    for (int i = 0; i < kOrders; ++i)
+        rows->push_back({QStringLiteral("#%1").arg(57 + i), QStringLiteral("02 May, 1:00 PM"),
+                         i % 5 ? QStringLiteral("—") : QStringLiteral("Customer %1").arg(i % 977), QStringLiteral("Mona"),
+                         QStringLiteral("—"), i % 11 ? QStringLiteral("Completed") : QStringLiteral("Voided"),
+                         i % 3 ? QStringLiteral("Cash") : QStringLiteral("Cash EGP 64.00 Card EGP 50.00"),
+                         QStringLiteral("EGP 14.00"), QStringLiteral("EGP 114.00")});
+    QMainWindow window;
+    window.resize(1280, 800);
+    auto *table = new kit::DashDataTable;
+    std::vector<kit::DashColumn> columns(9);
+    for (int c = 0; c < 9; ++c) {
+        columns[std::size_t(c)].key = QString::number(c);
+        columns[std::size_t(c)].label = QString::number(c);
+        columns[std::size_t(c)].value = [rows, c](int row) { return (*rows)[std::size_t(row)][std::size_t(c)]; };
+    }
+    table->setColumns(std::move(columns));
+    table->setOnRowTap([](int) {});
+    table->setCallerPaging(0, 1, [](int) {});
+    table->setRows(kOrders, [rows](int row) { return QVariant(row); });
+    window.setCentralWidget(table);
+    window.show();
+    testing::settle(5);
+    *memoryKiB = residentKiB() - before;
+    return scroll(table);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    design::ensureVeltoFonts();
+
+    std::string page;
+    for (int i = 0; i < kOrders; ++i)
+        page += (page.empty() ? "" : ",") + listOrder(i);
+    const std::string listAnswer = R"({"data":[)" + page + R"(],"page":1,"per_page":20,"summary":{"completed":9000,
+        "discounts":500,"revenue":136800,"tips":0,"voided":909,"line_items":30000},"total":10000,"total_pages":500})";
+
+    testing::OrdersFixture fixture;
+    fixture.transport->handler = [&](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path == QStringLiteral("/orders"))
+            return state::testing::jsonAnswer(listAnswer);
+        if (request.path.startsWith(QStringLiteral("/orders/sheet-"))) {
+            const QString id = request.path.mid(8);
+            return state::testing::jsonAnswer(fullOrder(id.toStdString(), id.contains(QStringLiteral("empty")) ? 0 : kLines));
+        }
+        if (request.path.endsWith(QStringLiteral("/catalog")))
+            return state::testing::jsonAnswer(R"([{"id":"i1","name":"Milk","cost_per_unit":12.5}])");
+        throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
+    };
+    fixture.start();
+
+    // The orders page with the whole answer in its table.
+    QMainWindow window;
+    window.resize(1280, 800);
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    const long before = residentKiB();
+    QElapsedTimer loadTimer;
+    loadTimer.start();
+    auto *ordersPage = new orders::OrdersPage(*fixture.container, std::make_shared<FakeNavigator>());
+    window.setCentralWidget(ordersPage);
+    window.show();
+    if (!settleUntil([&] { return int(ordersPage->table()->shown().size()) == kOrders; })) {
+        std::fprintf(stderr, "orders_page: the table never showed the %d orders\n", kOrders);
+        return 1;
+    }
+    const double loadMs = double(loadTimer.nsecsElapsed()) / 1e6;
+    testing::settle(5);
+    const long pageKiB = residentKiB() - before;
+    std::vector<double> pageMedians, pageP95;
+    std::size_t frames = 0;
+    for (int run = 0; run < 3; ++run) {
+        const ScrollFigures figures = scroll(ordersPage->table());
+        pageMedians.push_back(figures.medianMs);
+        pageP95.push_back(figures.p95Ms);
+        frames = figures.frames;
+    }
+
+    long plainKiB = 0;
+    std::vector<double> plainMedians, plainP95;
+    for (int run = 0; run < 3; ++run) {
+        long memory = 0;
+        const ScrollFigures figures = plainTable(&memory);
+        if (run == 0)
+            plainKiB = memory;
+        plainMedians.push_back(figures.medianMs);
+        plainP95.push_back(figures.p95Ms);
+    }
+    std::printf("orders_page: %d orders, %zu frames; scroll frame median %.2f ms, p95 %.2f ms; "
+                "page memory %.1f MiB; answer to filled table %.0f ms\n",
+                kOrders, frames, median(pageMedians), median(pageP95), double(pageKiB) / 1024.0, loadMs);
+    std::printf("  baseline plain kit table of the same rows as text: median %.2f ms, p95 %.2f ms, memory %.1f MiB\n",
+                median(plainMedians), median(plainP95), double(plainKiB) / 1024.0);
+
+    // The order sheet: request to painted sheet, a fresh order each run so nothing is cached.
+    const auto openSheet = [&](const QString &id) {
+        QElapsedTimer timer;
+        timer.start();
+        kit::DashOverlayRoute *route = orders::showOrderSheet(ordersPage, *fixture.container, [](const QString &) {}, id);
+        orders::OrderSheet *sheet = nullptr;
+        settleUntil([&] {
+            for (auto *candidate : window.findChildren<orders::OrderSheet *>())
+                if (candidate->orderId() == id && candidate->hasOrder())
+                    sheet = candidate;
+            return sheet != nullptr;
+        });
+        if (sheet) {
+            QImage image(sheet->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            sheet->render(&image);
+        }
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        route->pop();
+        testing::settle(10);
+        return sheet ? ms : -1.0;
+    };
+    std::vector<double> full, empty;
+    for (int run = 0; run < kRuns; ++run) {
+        full.push_back(openSheet(QStringLiteral("sheet-full-%1").arg(run)));
+        empty.push_back(openSheet(QStringLiteral("sheet-empty-%1").arg(run)));
+    }
+    std::printf("order_sheet: %d lines, request to painted sheet median %.1f ms (%d runs)\n", kLines, median(full),
+                kRuns);
+    std::printf("  baseline the same order without lines: median %.1f ms\n", median(empty));
+    return 0;
+}
