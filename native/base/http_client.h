@@ -1,6 +1,7 @@
 // The HTTP client glue: requests over libcurl's multi interface, awaited from runtime tasks.
-// One driver thread per client runs every transfer of that client; tasks on any executor await
-// their transfers and resume on their own executor. Redirects are never followed; TLS peer and
+// A client's sockets and timers are waited on by one executor (the runtime's when it is given,
+// else a thread of the client's own); tasks on any executor await their transfers and resume on
+// their own executor. Redirects are never followed; TLS peer and
 // host verification are always on. A transfer ends when its awaiting task is cancelled, when
 // its CancelToken is cancelled, or when its stream is dropped, and its connection is then
 // closed rather than reused.
@@ -84,6 +85,10 @@ struct HttpClientOptions
     HttpHeaders default_headers;
     // PEM trust anchors; none means the system's store.
     std::optional<std::string> ca_pem;
+    // Where the client waits for its sockets and timers: tasks on the same executor then never
+    // wait for another thread. None: the client runs one thread of its own. A given executor's
+    // context must outlive the client.
+    std::optional<Executor> executor;
 };
 
 // A streamed answer: status and headers, then the body as chunks as they arrive. Dropping the

@@ -109,7 +109,7 @@ Core::Core(std::shared_ptr<Store> store, const CoreConfig &config, NetOptions ne
         scope_ = active_scope_from_json(**stored);
 }
 
-CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config)
+CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config, std::optional<base::Executor> executor)
 {
     // The access token must not travel in clear to anything but this machine.
     if (auto checked = net_check_base_url(config.base_url); !checked)
@@ -126,7 +126,9 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config)
     if (!store)
         return tl::unexpected(store.error());
     const bool newer = (*store)->future_schema();
-    auto core = std::make_shared<Core>(std::move(*store), config);
+    NetOptions net;
+    net.executor = std::move(executor);
+    auto core = std::make_shared<Core>(std::move(*store), config, std::move(net));
     if (newer)
         core->log("error", "local store is newer than this build (schema " + std::to_string(Store::kSchemaVersion) + ")");
     // The check reads over its own connection and holds the core only while it runs.

@@ -44,7 +44,10 @@ struct ReportScope {
 // and each is held only to copy or replace. Store writes happen after the lock is released.
 class Core : public std::enable_shared_from_this<Core> {
 public:
-    static CoreResult<std::shared_ptr<Core>> open(const CoreConfig &config);
+    // With an executor, the service clients wait for their sockets on it (its context must
+    // outlive the core); without one, each client runs a thread of its own.
+    static CoreResult<std::shared_ptr<Core>> open(const CoreConfig &config,
+                                                  std::optional<base::Executor> executor = std::nullopt);
     // A core over an existing store (tests, in-memory use).
     Core(std::shared_ptr<Store> store, const CoreConfig &config);
     // The same with the service client's limits, transports and the secret key's source given

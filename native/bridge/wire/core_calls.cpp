@@ -449,7 +449,8 @@ Prepared decode_new(WireReader &r)
     return [config](WireWriter &w) {
         core::CoreConfig cc{config.base_url, config.env, config.db_path, config.lang,
                               client_version_of(config)};
-        auto core = core::Core::open(cc);
+        // Its HTTP clients wait on the same runtime the calls run on: no thread hop per request.
+        auto core = core::Core::open(cc, Executor::get().runtime().executor());
         if (!core) {
             write_velto_failure(w, core.error());
             return;

@@ -194,13 +194,14 @@ NetClient::NetClient(NetOptions options)
     : base_url_(std::move(options.base_url)), client_version_(std::move(options.client_version)),
       device_id_(std::move(options.device_id)), limits_(options.limits),
       factory_(options.factory ? std::move(options.factory) : net_default_factory()),
+      executor_(std::move(options.executor)),
       token_cell_(std::make_shared<TokenCell>()), clock_(std::move(options.clock_skew))
 {
     (void)rebuild_clients();
 }
 
 NetClient::NetClient(std::string base_url, std::string client_version, NetLimits limits)
-    : NetClient(NetOptions{std::move(base_url), std::nullopt, std::move(client_version), nullptr, limits, {}})
+    : NetClient(NetOptions{std::move(base_url), std::nullopt, std::move(client_version), nullptr, limits, {}, {}})
 {
 }
 
@@ -208,17 +209,20 @@ NetClient::NetClient(std::string base_url, std::string client_version,
                      std::shared_ptr<base::HttpTransport> requests,
                      std::shared_ptr<base::HttpTransport> streams, NetLimits limits)
     : NetClient(NetOptions{std::move(base_url), std::nullopt, std::move(client_version), nullptr, limits,
-                           net_fixed_factory(std::move(requests), std::move(streams))})
+                           net_fixed_factory(std::move(requests), std::move(streams)), {}})
 {
 }
 
 CoreResult<void> NetClient::rebuild_clients()
 {
     const base::HttpHeaders headers = net_service_headers(device_id_, staff_device(), client_version_);
-    auto normal = factory_(net_client_options(limits_, false), false);
+    base::HttpClientOptions normal_options = net_client_options(limits_, false);
+    base::HttpClientOptions stream_options = net_client_options(limits_, true);
+    normal_options.executor = stream_options.executor = executor_;
+    auto normal = factory_(normal_options, false);
     if (!normal)
         return tl::unexpected(CoreError::internal("http client: " + normal.error()));
-    auto stream = factory_(net_client_options(limits_, true), true);
+    auto stream = factory_(stream_options, true);
     if (!stream)
         return tl::unexpected(CoreError::internal("stream client: " + stream.error()));
     auto normal_handle = std::make_shared<const ServiceClient>(ServiceClient{std::move(*normal), headers});

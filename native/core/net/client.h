@@ -132,6 +132,9 @@ struct NetOptions {
     std::shared_ptr<std::atomic<int64_t>> clock_skew;  // none: a cell of the client's own at 0
     NetLimits limits;
     TransportFactory factory;  // none: libcurl clients trusting the built-in roots
+    // Where the libcurl clients wait for their sockets: the runtime's, so that requests take
+    // no hop to another thread; none gives each client a thread of its own.
+    std::optional<base::Executor> executor;
 };
 
 // The configuration of the core's calls that mirror the service's generated client: base path,
@@ -232,6 +235,7 @@ private:
     std::optional<std::string> device_id_;  // never changes while the client lives
     NetLimits limits_;
     TransportFactory factory_;
+    std::optional<base::Executor> executor_;
     std::shared_ptr<TokenCell> token_cell_;
     ServerClock clock_;
     mutable std::shared_mutex staff_lock_;

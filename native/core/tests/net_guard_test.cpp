@@ -203,7 +203,7 @@ TEST_F(NetLimitsTest, AStreamThatFallsSilentEndsOffline)
     });
     auto store = Store::open("");
     ASSERT_TRUE(store);
-    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"}, NetOptions{{}, {}, {}, {}, small(), {}});
+    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"}, NetOptions{{}, {}, {}, {}, small(), {}, {}});
     std::vector<std::string> events;
     StreamHandlers handlers{[] { return true; },
                             [&events](const StreamEvent &e) {

@@ -19,7 +19,7 @@ public:
     TestOutboxHost(std::shared_ptr<Store> store, std::string base_url, std::string db_path = {})
         : store_(std::move(store)), base_url_(std::move(base_url)), db_path_(std::move(db_path)),
           http_(base::HttpClientOptions{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000),
-                                        std::nullopt, std::nullopt, "core/0.1.0", {}, std::nullopt})
+                                        std::nullopt, std::nullopt, "core/0.1.0", {}, std::nullopt, std::nullopt})
     {
     }
 

@@ -1,0 +1,246 @@
+#include "core/facade/cart.h"
+
+#include "core/store/store.h"
+
+#include "base/uuid.h"
+
+#include <boost/json.hpp>
+
+namespace velto::core {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::string_view kContextTables = "cart:context_tables";
+
+bool is_table(const CartScope &scope) { return scope && !scope->empty(); }
+
+CoreResult<std::optional<std::string>> load_text(Store &store, std::string_view base, const CartScope &scope)
+{
+    return store.kv_get(cart_scope_key(base, scope));
+}
+
+CoreResult<void> put_text(Store &store, std::string_view base, const CartScope &scope, const std::string &text)
+{
+    return store.kv_put(cart_scope_key(base, scope), text);
+}
+
+}  // namespace
+
+std::string cart_scope_key(std::string_view base_key, const CartScope &scope)
+{
+    std::string key(base_key);
+    if (is_table(scope)) {
+        key += "@table:";
+        key += *scope;
+    }
+    return key;
+}
+
+tl::expected<std::vector<StoredLine>, std::string> parse_stored_lines(std::string_view text)
+{
+    auto lines = base::json::read_text<std::vector<StoredLine>>(text);
+    if (!lines)
+        return tl::unexpected(lines.error().message());
+    return std::move(*lines);
+}
+
+std::string stored_lines_text(const std::vector<StoredLine> &lines)
+{
+    return base::json::write_text(lines);
+}
+
+CoreResult<std::vector<StoredLine>> cart_load_lines(Store &store, const CartScope &scope)
+{
+    auto text = load_text(store, "cart:lines", scope);
+    if (!text)
+        return tl::unexpected(text.error());
+    if (!*text)
+        return std::vector<StoredLine>{};
+    auto lines = parse_stored_lines(**text);
+    return lines ? std::move(*lines) : std::vector<StoredLine>{};
+}
+
+CoreResult<CartMeta> cart_load_meta(Store &store, const CartScope &scope)
+{
+    auto text = load_text(store, "cart:meta", scope);
+    if (!text)
+        return tl::unexpected(text.error());
+    if (!*text)
+        return CartMeta{};
+    auto meta = base::json::read_text<CartMeta>(**text);
+    return meta ? std::move(*meta) : CartMeta{};
+}
+
+CoreResult<std::optional<CartOwner>> cart_load_owner(Store &store, const CartScope &scope)
+{
+    auto text = load_text(store, "cart:owner", scope);
+    if (!text)
+        return tl::unexpected(text.error());
+    if (!*text)
+        return std::optional<CartOwner>{};
+    auto owner = base::json::read_text<CartOwner>(**text);
+    if (!owner || owner->user_id.empty())
+        return std::optional<CartOwner>{};
+    return std::optional<CartOwner>(std::move(*owner));
+}
+
+CoreResult<std::vector<std::string>> cart_load_context_tables(Store &store)
+{
+    auto text = store.kv_get(std::string(kContextTables));
+    if (!text)
+        return tl::unexpected(text.error());
+    if (!*text)
+        return std::vector<std::string>{};
+    auto tables = base::json::read_text<std::vector<std::string>>(**text);
+    return tables ? std::move(*tables) : std::vector<std::string>{};
+}
+
+CoreResult<void> cart_remember_table(Store &store, const CartScope &scope)
+{
+    if (!is_table(scope))
+        return {};
+    auto tables = cart_load_context_tables(store);
+    if (!tables)
+        return tl::unexpected(tables.error());
+    for (const std::string &id : *tables)
+        if (id == *scope)
+            return {};
+    tables->push_back(*scope);
+    return store.kv_put(std::string(kContextTables), base::json::write_text(*tables));
+}
+
+CoreResult<void> cart_save_lines(Store &store, const CartScope &scope, const std::vector<StoredLine> &lines)
+{
+    if (auto remembered = cart_remember_table(store, scope); !remembered)
+        return remembered;
+    return put_text(store, "cart:lines", scope, stored_lines_text(lines));
+}
+
+CoreResult<void> cart_save_meta(Store &store, const CartScope &scope, const CartMeta &meta)
+{
+    if (auto remembered = cart_remember_table(store, scope); !remembered)
+        return remembered;
+    return put_text(store, "cart:meta", scope, base::json::write_text(meta));
+}
+
+CoreResult<void> cart_save_owner(Store &store, const CartScope &scope, const std::optional<CartOwner> &owner)
+{
+    if (auto remembered = cart_remember_table(store, scope); !remembered)
+        return remembered;
+    return put_text(store, "cart:owner", scope, owner ? base::json::write_text(*owner) : std::string());
+}
+
+CoreResult<std::vector<CartScope>> cart_scopes(Store &store)
+{
+    auto tables = cart_load_context_tables(store);
+    if (!tables)
+        return tl::unexpected(tables.error());
+    std::vector<CartScope> scopes{std::nullopt};
+    for (std::string &id : *tables)
+        scopes.emplace_back(std::move(id));
+    return scopes;
+}
+
+CoreResult<std::vector<std::string>> cart_tables_with_lines(Store &store)
+{
+    auto tables = cart_load_context_tables(store);
+    if (!tables)
+        return tl::unexpected(tables.error());
+    std::vector<std::string> busy;
+    for (std::string &id : *tables) {
+        auto lines = cart_load_lines(store, id);
+        if (!lines)
+            return tl::unexpected(lines.error());
+        if (!lines->empty())
+            busy.push_back(std::move(id));
+    }
+    return busy;
+}
+
+CoreResult<void> cart_clear(Store &store, const CartScope &scope)
+{
+    const std::pair<std::string_view, std::string_view> steps[] = {
+        {"cart:discount_manual", ""}, {"cart:discount_approval", ""}, {"cart:discount", ""},
+        {"cart:deals", "[]"},         {"cart:note", ""},              {"cart:last_removed", "[]"},
+        {"cart:meta", "{}"},          {"cart:owner", ""},
+    };
+    for (const auto &[base, value] : steps)
+        if (auto put = put_text(store, base, scope, std::string(value)); !put)
+            return put;
+    return cart_save_lines(store, scope, {});
+}
+
+std::optional<std::string> cart_draft_id(Store &store, const CartScope &scope)
+{
+    auto meta = cart_load_meta(store, scope);
+    if (!meta || !meta->draft_id || meta->draft_id->empty())
+        return std::nullopt;
+    return meta->draft_id;
+}
+
+CoreResult<void> held_release_claim(Store &store, std::string_view id, std::string_view device_id,
+                                    std::string_view time)
+{
+    auto text = store.kv_get("held:mirror");
+    if (!text)
+        return tl::unexpected(text.error());
+    if (!*text)
+        return {};
+    json::error_code ec;
+    json::value mirror = json::parse(**text, ec);
+    if (ec || !mirror.is_array())
+        return {};
+    for (json::value &entry : mirror.get_array()) {
+        json::object *order = entry.if_object();
+        if (!order)
+            return {};  // not a list of orders: nothing readable to change
+        const json::value *order_id = order->if_contains("id");
+        if (!order_id || !order_id->is_string() || order_id->get_string() != id)
+            continue;
+        const json::value *status = order->if_contains("status");
+        const json::value *claimed = order->if_contains("claimed_by_device");
+        const json::value *revision = order->if_contains("revision");
+        if (!status || !status->is_string() || status->get_string() != "resumed" || !claimed
+            || !claimed->is_string() || claimed->get_string() != device_id || !revision
+            || !revision->is_int64())
+            return {};
+        const int64_t next = revision->get_int64() + 1;
+        (*order)["status"] = "held";
+        (*order)["claimed_by_device"] = nullptr;
+        (*order)["revision"] = next;
+        (*order)["updated_at"] = json::string(time);
+        return store.kv_put("held:mirror", json::serialize(mirror));
+    }
+    return {};
+}
+
+std::optional<std::string> BusyCartContexts::next()
+{
+    while (at_ < scopes_.size()) {
+        const CartScope &scope = scopes_[at_++];
+        auto lines = cart_load_lines(store_, scope);
+        if (!lines || lines->empty())
+            continue;
+        auto meta = cart_load_meta(store_, scope);
+        if (meta && meta->draft_id && !meta->draft_id->empty())
+            return meta->draft_id;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::size_t, std::string>> StaffMarkedLines::next()
+{
+    while (at_ < lines_.size()) {
+        const std::size_t position = at_++;
+        const auto &mark = lines_[position].staff_drink;
+        if (!mark)
+            continue;
+        if (auto id = base::Uuid::parse(mark->id))
+            return std::pair{position, id->hyphenated()};
+    }
+    return std::nullopt;
+}
+
+}  // namespace velto::core

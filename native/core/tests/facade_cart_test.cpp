@@ -1,0 +1,194 @@
+// The cart records, the two cart walkers and the carts' part of sign-out.
+#include "core/core.h"
+#include "core/facade/cart.h"
+
+#include <gtest/gtest.h>
+
+#include "base/async_sync.h"
+
+using namespace velto::core;
+
+namespace {
+
+std::string line_json(const std::string &name, const std::string &extra = "")
+{
+    return R"({"item_id":"i-)" + name + R"(","name":")" + name
+        + R"(","unit_price_minor":500,"qty":1,"size_label":null,"addons":[],"optionals":[],"notes":null)"
+        + extra + "}";
+}
+
+std::string staff_mark(const std::string &id)
+{
+    return R"(,"staff_drink":{"id":")" + id + R"(","note":"for Sara","approval":null,"free_per_unit_minor":500})";
+}
+
+class CartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = *Store::open("");
+        ASSERT_TRUE(store->kv_put("lan_device_id", "dev-1"));
+        core = std::make_shared<Core>(store, CoreConfig{"", "prod", "", "en", "0.7.0"});
+    }
+    std::string kv(const std::string &key)
+    {
+        auto value = store->kv_get(key);
+        return value && *value ? **value : "<absent>";
+    }
+    std::shared_ptr<Store> store;
+    std::shared_ptr<Core> core;
+};
+
+TEST_F(CartTest, ReadersGiveEmptyValuesForUnreadableText)
+{
+    struct Row {
+        const char *name;
+        const char *key;
+        const char *text;
+        std::size_t lines;
+    };
+    const Row rows[] = {
+        {"one good line", "cart:lines", nullptr, 1},
+        {"text after the array", "cart:lines", "[] x", 0},
+        {"a line missing its price", "cart:lines", R"([{"item_id":"i","name":"n","qty":1}])", 0},
+        // The positional form is not a line.
+        {"a line as an array", "cart:lines", R"([["i","n",1,1]])", 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(store->kv_put(row.key, row.text ? row.text : "[" + line_json("tea") + "]"));
+        auto lines = cart_load_lines(*store, std::nullopt);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->size(), row.lines);
+    }
+
+    ASSERT_TRUE(store->kv_put("cart:meta", R"({"draft_id":"d1","unknown":3})"));
+    EXPECT_EQ(cart_load_meta(*store, std::nullopt)->draft_id, "d1");
+    ASSERT_TRUE(store->kv_put("cart:meta", R"({"covers":"4","draft_id":"d1"})"));
+    EXPECT_EQ(*cart_load_meta(*store, std::nullopt), CartMeta{});
+    ASSERT_TRUE(store->kv_put("cart:meta", R"(["Ali","d2"])"));
+    EXPECT_EQ(cart_load_meta(*store, std::nullopt)->draft_id, "d2");
+
+    ASSERT_TRUE(store->kv_put("cart:owner", R"({"user_id":"","name":"x"})"));
+    EXPECT_FALSE(*cart_load_owner(*store, std::nullopt));
+    ASSERT_TRUE(store->kv_put("cart:owner", R"({"user_id":"u1"})"));
+    EXPECT_EQ((*cart_load_owner(*store, std::nullopt))->name, "");
+}
+
+TEST_F(CartTest, TablesAreRememberedOnceAndEmptyIdIsTheMainCart)
+{
+    const std::vector<StoredLine> one = *parse_stored_lines("[" + line_json("tea") + "]");
+    ASSERT_TRUE(cart_save_lines(*store, std::string("A"), one));
+    ASSERT_TRUE(cart_save_lines(*store, std::string("A"), one));
+    ASSERT_TRUE(cart_save_meta(*store, std::string("B"), CartMeta{}));
+    ASSERT_TRUE(cart_save_lines(*store, std::string(""), one));
+    EXPECT_EQ(kv("cart:context_tables"), R"(["A","B"])");
+    EXPECT_NE(kv("cart:lines"), "<absent>");
+    EXPECT_EQ(cart_scope_key("cart:lines", std::string("T12")), "cart:lines@table:T12");
+    EXPECT_EQ(*cart_tables_with_lines(*store), (std::vector<std::string>{"A"}));
+    // Lines read back as they were written.
+    EXPECT_EQ(*cart_load_lines(*store, std::string("A")), one);
+}
+
+TEST_F(CartTest, ClearResetsEveryRecordOfTheScope)
+{
+    ASSERT_TRUE(store->kv_put("cart:context_tables", "[]"));
+    ASSERT_TRUE(cart_clear(*store, std::string("T")));
+    for (const char *base : {"cart:lines", "cart:deals", "cart:last_removed"})
+        EXPECT_EQ(kv(cart_scope_key(base, std::string("T"))), "[]") << base;
+    EXPECT_EQ(kv("cart:meta@table:T"), "{}");
+    EXPECT_EQ(kv("cart:note@table:T"), "");
+    EXPECT_EQ(kv("cart:owner@table:T"), "");
+    EXPECT_EQ(kv("cart:context_tables"), R"(["T"])");
+}
+
+TEST_F(CartTest, BusyCartContextsYieldDraftsOfCartsWithLines)
+{
+    const std::string line = "[" + line_json("tea") + "]";
+    ASSERT_TRUE(store->kv_put("cart:lines", line));
+    ASSERT_TRUE(store->kv_put("cart:meta", R"({"name":"main","draft_id":"d-main"})"));
+    ASSERT_TRUE(store->kv_put("cart:lines@table:empty", "[]"));
+    ASSERT_TRUE(store->kv_put("cart:meta@table:empty", R"({"draft_id":"d-empty"})"));
+    ASSERT_TRUE(store->kv_put("cart:lines@table:nodraft", line));
+    ASSERT_TRUE(store->kv_put("cart:meta@table:nodraft", R"({"draft_id":""})"));
+    ASSERT_TRUE(store->kv_put("cart:lines@table:t", line));
+    ASSERT_TRUE(store->kv_put("cart:meta@table:t", R"({"draft_id":"d-t"})"));
+    BusyCartContexts walk(*store, {std::nullopt, std::string("empty"), std::string("nodraft"), std::string("t")});
+    EXPECT_EQ(walk.next(), "d-main");
+    EXPECT_EQ(walk.next(), "d-t");
+    EXPECT_EQ(walk.next(), std::nullopt);
+}
+
+TEST_F(CartTest, StaffMarkedLinesCountEveryLine)
+{
+    const auto lines = parse_stored_lines("[" + line_json("a") + "," + line_json("b", staff_mark("not-a-uuid")) + ","
+                                          + line_json("c", staff_mark("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"))
+                                          + "]");
+    ASSERT_TRUE(lines) << lines.error();
+    StaffMarkedLines walk(*lines);
+    EXPECT_EQ(walk.next(), (std::pair<std::size_t, std::string>{2, "6f9619ff-8b86-d011-b42d-00c04fc964ff"}));
+    EXPECT_EQ(walk.next(), std::nullopt);
+}
+
+TEST_F(CartTest, ReleaseClaimOnlyForThisDevicesResumedOrder)
+{
+    const std::string mirror =
+        R"([{"id":"h1","status":"resumed","claimed_by_device":"dev-1","revision":3,"updated_at":"t0"},)"
+        R"({"id":"h2","status":"resumed","claimed_by_device":"dev-2","revision":1,"updated_at":"t0"}])";
+    ASSERT_TRUE(store->kv_put("held:mirror", mirror));
+    ASSERT_TRUE(held_release_claim(*store, "h2", "dev-1", "t1"));
+    EXPECT_EQ(kv("held:mirror"), mirror);
+    ASSERT_TRUE(held_release_claim(*store, "h1", "dev-1", "t1"));
+    EXPECT_EQ(kv("held:mirror"),
+              R"([{"id":"h1","status":"held","claimed_by_device":null,"revision":4,"updated_at":"t1"},)"
+              R"({"id":"h2","status":"resumed","claimed_by_device":"dev-2","revision":1,"updated_at":"t0"}])");
+}
+
+TEST_F(CartTest, SignOutKeepsBusyCartsAndClearsEmptyOnes)
+{
+    SessionState state;
+    state.snapshot.user_id = "u1";
+    state.snapshot.display_name = "Mona";
+    core->apply_login(state);
+    const std::string line = "[" + line_json("tea") + "]";
+    // Main cart with lines and no owner; table A empty but resumed from h1; table B busy and
+    // resumed from h2.
+    ASSERT_TRUE(store->kv_put("cart:lines", line));
+    ASSERT_TRUE(store->kv_put("cart:kitchen_notes", R"({"k":"hot"})"));
+    ASSERT_TRUE(store->kv_put("cart:context_tables", R"(["A","B"])"));
+    ASSERT_TRUE(store->kv_put("cart:lines@table:A", "[]"));
+    ASSERT_TRUE(store->kv_put("cart:meta@table:A", R"({"draft_id":"h1"})"));
+    ASSERT_TRUE(store->kv_put("cart:kitchen_notes@table:A", R"({"k":"cold"})"));
+    ASSERT_TRUE(store->kv_put("cart:lines@table:B", line));
+    ASSERT_TRUE(store->kv_put("cart:meta@table:B", R"({"draft_id":"h2"})"));
+    ASSERT_TRUE(store->kv_put("cart:context", "x"));
+    ASSERT_TRUE(store->kv_put(
+        "held:mirror",
+        R"([{"id":"h1","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t"},)"
+        R"({"id":"h2","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t"}])"));
+    auto task = std::make_shared<velto::base::CancelSource>();
+    const velto::base::CancelToken watched = task->token();
+    core->set_realtime_task(task);
+    task.reset();
+
+    ASSERT_TRUE(core->logout(false));
+
+    EXPECT_TRUE(watched.is_cancelled());
+    EXPECT_FALSE(core->realtime_running());
+    // The busy main cart stays, marked with the person who signed out.
+    EXPECT_EQ(kv("cart:lines"), line);
+    EXPECT_EQ(kv("cart:kitchen_notes"), R"({"k":"hot"})");
+    EXPECT_EQ(kv("cart:owner"), R"({"user_id":"u1","name":"Mona","approval":null})");
+    // Table B had lines: given up (cleared) by the hand-over after its order went back to held.
+    EXPECT_EQ(kv("cart:lines@table:B"), "[]");
+    EXPECT_EQ(kv("cart:kitchen_notes@table:B"), "{}");
+    // Table A was empty: its order goes back to held and its records are reset.
+    EXPECT_EQ(kv("cart:meta@table:A"), "{}");
+    EXPECT_EQ(kv("cart:kitchen_notes@table:A"), "{}");
+    EXPECT_EQ(kv("cart:kitchen_note@table:A"), "");
+    const std::string held = kv("held:mirror");
+    EXPECT_EQ(held.find("resumed"), std::string::npos) << held;
+    EXPECT_EQ(kv("cart:context"), "<absent>");
+}
+
+}  // namespace
