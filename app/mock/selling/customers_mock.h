@@ -1,0 +1,24 @@
+// The customers and loyalty routes of the demo service: the customer list and search with its
+// export limit, one customer with recent orders and merge history, create, edit, merge, erase,
+// a customer's addresses and bookings; the loyalty settings, member card and ledger, leaving the
+// programme, manual adjustments, the wallet pass tools, and a fallback order sheet.
+#pragma once
+
+#include "mock/db.h"
+#include "mock/server.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace velto::mock::selling {
+
+// Loads the customers seed, registers the customers routes, then each loyalty and order sheet
+// route only where no earlier registrar holds the same method and path.
+void registerCustomersMocks(MockServer &server, MockDb &db);
+
+// The digits of a search text that can match a phone: Arabic-Indic digits read as ASCII, a
+// leading "00" or "0" dropped; nullopt when fewer than three digits are left.
+[[nodiscard]] std::optional<QString> customerSearchDigits(const QString &text);
+
+} // namespace velto::mock::selling

@@ -1,0 +1,419 @@
+// The customers and loyalty mock: the seed's adjustments, addresses and stamp histories, then
+// the customer and loyalty routes through the real customers and loyalty clients over the demo
+// service (search, create, edit, merge chains, erase, member card, adjustments, wallet tools).
+#include "api/client/customers.h"
+#include "api/client/loyalty.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/customers_mock.h"
+#include "mock/selling/core_tables.h"
+#include "mock/selling/customers_seed.h"
+#include "mock/selling/seed.h"
+#include "mock/selling/support.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/tests/test_support.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velto::mock::selling::customers_tests {
+namespace {
+
+namespace json = boost::json;
+using namespace velto::mock::selling::testing;
+using velto::mock::testing::jsonOf;
+using velto::mock::testing::respondNow;
+
+MockRow customerAt(MockDb &db, std::size_t index) { return db.table(QStringLiteral("customers")).rows().at(index); }
+
+QString digestOf(MockDb &db, const QStringList &tables)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &name : tables) {
+        for (const MockRow &row : db.table(name).rows())
+            hash.addData(QByteArray::fromStdString(json::serialize(*row)));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The indexes of members, in table order.
+std::vector<std::size_t> membersOf(MockDb &db)
+{
+    std::vector<std::size_t> out;
+    const MockRows &rows = db.table(QStringLiteral("customers")).rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (boolAt(*rows[i], "is_member"))
+            out.push_back(i);
+    }
+    return out;
+}
+
+MockResponse send(SellingService &service, const char *method, const QString &path, json::object body)
+{
+    api::ApiRequest request;
+    request.method = QString::fromLatin1(method);
+    request.path = path;
+    request.body = json::value(std::move(body));
+    return respondNow(*service.server, std::move(request));
+}
+
+TEST(SellingCustomersSeedTest, SourcesAddressesAndStampHistories)
+{
+    SellingService service;
+    MockDb &db = service.db();
+    const QStringList tables{QStringLiteral("customers"), QStringLiteral("customer_addresses"),
+                             QStringLiteral("loyalty_settings"), QStringLiteral("loyalty_members"),
+                             QStringLiteral("loyalty_ledger")};
+    const QString digest = digestOf(db, tables);
+    loadCustomersSeed(db);
+    EXPECT_EQ(digestOf(db, tables), digest);
+
+    for (const auto &[index, source] : std::map<std::size_t, const char *>{
+             {3, "booking"}, {4, "table_qr"}, {6, "aggregator"}, {8, "dashboard"}, {26, "booking"}})
+        EXPECT_EQ(textAt(*customerAt(db, index), "source"), QString::fromLatin1(source)) << index;
+    for (const MockRow &row : db.table(QStringLiteral("customers")).rows()) {
+        EXPECT_NE(textAt(*row, "source"), QStringLiteral("order_now"));
+        EXPECT_EQ(has(*row, "loyalty_customer_id"), boolAt(*row, "is_member"));
+    }
+
+    // Addresses: two for the first customer, one "outside" for every ninth from the fifth.
+    std::map<QString, QStringList> channels;
+    for (const MockRow &row : db.table(QStringLiteral("customer_addresses")).rows())
+        channels[textAt(*row, "customer_id")] << textAt(*row, "channel");
+    const std::size_t count = db.table(QStringLiteral("customers")).length();
+    for (std::size_t i = 0; i < count; ++i) {
+        const QStringList &got = channels[textAt(*customerAt(db, i), "id")];
+        if (i == 0)
+            EXPECT_EQ(got, (QStringList{QStringLiteral("outside"), QStringLiteral("in_mall")}));
+        else if (i % 9 == 4)
+            EXPECT_TRUE(got == QStringList{QStringLiteral("outside")}
+                        || got == (QStringList{QStringLiteral("outside"), QStringLiteral("umbrella")}))
+                << i;
+        else
+            EXPECT_TRUE(got.isEmpty()) << i;
+    }
+
+    // Each member's stamps add up to its balance; voids cancel their earn and name it.
+    std::map<QString, qint64> sums;
+    std::map<QString, json::object> byId;
+    for (const MockRow &row : db.table(QStringLiteral("loyalty_ledger")).rows()) {
+        sums[textAt(*row, "customer_id")] += intAt(*row, "points");
+        byId[textAt(*row, "id")] = *row;
+    }
+    const std::vector<std::size_t> members = membersOf(db);
+    ASSERT_FALSE(members.empty());
+    EXPECT_EQ(members.front(), 0u);
+    for (const std::size_t i : members) {
+        const json::object &customer = *customerAt(db, i);
+        EXPECT_EQ(sums[textAt(customer, "id")], intAt(customer, "visits_balance")) << i;
+    }
+    int voids = 0;
+    for (const auto &[id, row] : byId) {
+        if (textAt(row, "kind") != QLatin1String("reverse_earn"))
+            continue;
+        ++voids;
+        const json::object &earn = byId.at(textAt(row, "reverses_id"));
+        EXPECT_EQ(textAt(earn, "kind"), QStringLiteral("earn"));
+        EXPECT_EQ(textAt(earn, "order_id"), textAt(row, "order_id"));
+        EXPECT_EQ(intAt(earn, "points") + intAt(row, "points"), 0);
+    }
+    EXPECT_GT(voids, 0);
+
+    // The first customer's missed stamp comes after its order rows, before any trailing row.
+    const QString first = textAt(*customerAt(db, 0), "id");
+    std::vector<json::object> own;
+    for (const MockRow &row : db.table(QStringLiteral("loyalty_ledger")).rows()) {
+        if (textAt(*row, "customer_id") == first)
+            own.push_back(*row);
+    }
+    const auto missed = std::find_if(own.begin(), own.end(), [](const json::object &row) {
+        return textAt(row, "note") == QLatin1String("Stamp missed on 12 Sep order");
+    });
+    ASSERT_NE(missed, own.end());
+    for (auto it = missed + 1; it != own.end(); ++it)
+        EXPECT_FALSE(has(*it, "order_id"));
+    EXPECT_TRUE(std::any_of(own.begin(), missed, [](const json::object &row) { return has(row, "order_id"); }));
+}
+
+TEST(SellingCustomersMockTest, SearchFiltersAndPaging)
+{
+    SellingService service;
+    const api::CustomersApi &api = service.api.customers();
+    MockDb &db = service.db();
+    const json::object &target = *customerAt(db, 17);
+    QString digits = textAt(target, "phone");
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    ASSERT_TRUE(digits.startsWith(QLatin1String("20")) || digits.startsWith(QLatin1Char('0')));
+    const QString national = digits.startsWith(QLatin1String("20")) ? QLatin1Char('0') + digits.mid(2) : digits;
+    QString arabic;
+    for (const QChar c : national)
+        arabic += QChar(char16_t(0x0660 + c.digitValue()));
+
+    auto ids = [](const QList<api::Customer> &list) {
+        QStringList out;
+        for (const api::Customer &c : list)
+            out << c.id;
+        return out;
+    };
+    const QStringList byPhone = ids(answerOf(api.listCustomers(national, 500)));
+    EXPECT_TRUE(byPhone.contains(textAt(target, "id")));
+    EXPECT_EQ(ids(answerOf(api.listCustomers(arabic, 500))), byPhone);
+    EXPECT_EQ(customerSearchDigits(QStringLiteral("00201")), QStringLiteral("201"));
+    EXPECT_FALSE(customerSearchDigits(QStringLiteral("010")));
+    EXPECT_TRUE(answerOf(api.listCustomers(QStringLiteral("010"), 500)).isEmpty()); // names only
+
+    const QList<api::Customer> all = answerOf(api.listCustomers(std::nullopt, 1000));
+    EXPECT_EQ(all.size(), static_cast<qsizetype>(db.table(QStringLiteral("customers")).length()));
+    for (qsizetype i = 1; i < all.size(); ++i)
+        EXPECT_GE(all[i - 1].lastOrderAt.value_or(all[i - 1].createdAt), all[i].lastOrderAt.value_or(all[i].createdAt));
+    EXPECT_EQ(answerOf(api.listCustomers(std::nullopt, 0)).size(), 1);
+    api::CustomerListOptions second;
+    second.offset = 1;
+    EXPECT_EQ(answerOf(api.listCustomers(std::nullopt, 1, second)).front().id, all[1].id);
+
+    api::CustomerListOptions members;
+    members.member = true;
+    const QList<api::Customer> loyal = answerOf(api.listCustomers(std::nullopt, 500, members));
+    EXPECT_EQ(static_cast<std::size_t>(loyal.size()), membersOf(db).size());
+    api::CustomerListOptions booking;
+    booking.source = QStringLiteral("booking");
+    for (const api::Customer &c : answerOf(api.listCustomers(std::nullopt, 500, booking)))
+        EXPECT_EQ(c.source, QStringLiteral("booking"));
+    api::CustomerListOptions unknown;
+    unknown.source = QStringLiteral("teleport");
+    EXPECT_EQ(failureOf(api.listCustomers(std::nullopt, 10, unknown)).message(),
+              QStringLiteral("Bad request: Unknown customer source `teleport`"));
+}
+
+TEST(SellingCustomersMockTest, CreateAndEditGuardPhonesAndNames)
+{
+    SellingService service;
+    const api::CustomersApi &api = service.api.customers();
+    MockDb &db = service.db();
+
+    api::CreateCustomerRequest request;
+    request.name = QStringLiteral("  Mona Adel ");
+    request.phone = QStringLiteral("0122 555 0199");
+    const api::CustomerDetail made = answerOf(api.createCustomer(request));
+    EXPECT_EQ(made.customer.name, QStringLiteral("Mona Adel"));
+    EXPECT_EQ(made.customer.phone, QStringLiteral("0122 555 0199")); // stored as typed
+    EXPECT_EQ(made.customer.source, QStringLiteral("dashboard"));
+
+    // The same phone in international form names the customer that has it.
+    api::CreateCustomerRequest twin;
+    twin.name = QStringLiteral("Mona A.");
+    twin.phone = QStringLiteral("+20 122 555 0199");
+    const api::ApiException taken = failureOf(api.createCustomer(twin));
+    EXPECT_EQ(taken.status(), 409);
+    EXPECT_EQ(taken.code(), QStringLiteral("CUSTOMER_PHONE_EXISTS"));
+    EXPECT_TRUE(taken.message().contains(made.customer.id));
+
+    // A repeated create with a known id answers the stored customer; an empty name fails first.
+    api::CreateCustomerRequest again = twin;
+    again.id = made.customer.id;
+    const api::CustomerDetail repeated = answerOf(api.createCustomer(again));
+    EXPECT_EQ(repeated.customer.name, QStringLiteral("Mona Adel"));
+    again.name = QStringLiteral(" ");
+    EXPECT_EQ(failureOf(api.createCustomer(again)).message(), QStringLiteral("Bad request: A customer needs a name"));
+
+    // Own phone again passes; a null phone keeps it; an empty one clears it.
+    api::UpdateCustomerRequest edit;
+    edit.name = QStringLiteral("Mona Adel");
+    edit.phone = QStringLiteral("+201225550199");
+    edit.locale = QStringLiteral("ar-EG");
+    const api::CustomerDetail edited = answerOf(api.updateCustomer(made.customer.id, edit));
+    EXPECT_EQ(edited.customer.locale, QStringLiteral("ar"));
+    const QString path = QStringLiteral("/customers/") + made.customer.id;
+    ASSERT_EQ(send(service, "PATCH", path, json::object{{"phone", nullptr}, {"notes", "VIP"}}).status, 200);
+    EXPECT_EQ(textAt(*db.table(QStringLiteral("customers")).find(made.customer.id), "phone"), QStringLiteral("+201225550199"));
+    edit.phone = QString();
+    EXPECT_FALSE(answerOf(api.updateCustomer(made.customer.id, edit)).customer.phone);
+
+    // A member keeps a valid phone.
+    const QString member = textAt(*customerAt(db, 0), "id");
+    edit.name = textAt(*customerAt(db, 0), "name");
+    EXPECT_EQ(failureOf(api.updateCustomer(member, edit)).message(),
+              QStringLiteral("Bad request: A loyalty member needs a valid phone number"));
+    EXPECT_EQ(failureOf(api.getCustomer(QStringLiteral("nobody"))).message(), QStringLiteral("Not found: Customer not found"));
+}
+
+TEST(SellingCustomersMockTest, MergeChainsAndErase)
+{
+    SellingService service;
+    const api::CustomersApi &api = service.api.customers();
+    MockDb &db = service.db();
+    const std::vector<std::size_t> members = membersOf(db);
+    std::size_t plain = 1;
+    while (boolAt(*customerAt(db, plain), "is_member"))
+        ++plain;
+    const QString member = textAt(*customerAt(db, members.front()), "id");
+    const QString guest = textAt(*customerAt(db, plain), "id");
+    auto merge = [&](const QString &from, const QString &into) {
+        api::MergeCustomerRequest request;
+        request.into = into;
+        return api.mergeCustomer(from, request);
+    };
+
+    const api::ApiException wrongWay = failureOf(merge(member, guest));
+    EXPECT_EQ(wrongWay.status(), 409);
+    EXPECT_EQ(wrongWay.code(), QStringLiteral("CUSTOMER_MERGE_MEMBER_SURVIVES"));
+    EXPECT_EQ(failureOf(merge(member, member)).message(), QStringLiteral("Bad request: A customer cannot be merged into itself"));
+
+    // The member stays and takes the guest's orders.
+    const qsizetype guestOrders = static_cast<qsizetype>(db.table(QStringLiteral("orders")).where([&](const json::object &o) {
+        return textAt(o, "customer_id") == guest;
+    }).size());
+    const qsizetype memberOrders = answerOf(api.getCustomer(member)).recentOrders.size();
+    const api::CustomerDetail kept = answerOf(merge(guest, member));
+    EXPECT_EQ(kept.mergedFrom, QList<QString>{guest});
+    EXPECT_EQ(kept.recentOrders.size(), std::min<qsizetype>(memberOrders + guestOrders, 50));
+
+    // Two members with nothing to move write no ledger rows.
+    const QString second = textAt(*customerAt(db, members.at(1)), "id");
+    (*db.table(QStringLiteral("customers")).find(second))["visits_balance"] = 0;
+    const std::size_t ledgerBefore = db.table(QStringLiteral("loyalty_ledger")).length();
+    const api::CustomerDetail chained = answerOf(merge(member, second));
+    EXPECT_EQ(db.table(QStringLiteral("loyalty_ledger")).length(), ledgerBefore);
+    EXPECT_EQ(chained.mergedFrom, QList<QString>{member}); // direct merges only
+
+    // guest → member → second: reading the guest answers the last with where it came from.
+    const api::CustomerDetail followed = answerOf(api.getCustomer(guest));
+    EXPECT_EQ(followed.customer.id, second);
+    EXPECT_EQ(followed.resolvedFrom, guest);
+    QSet<QString> owners;
+    for (const api::CustomerAddress &a : answerOf(api.listCustomerAddresses(guest)))
+        owners.insert(a.customerId);
+    EXPECT_TRUE(owners.contains(member)); // the first customer's addresses followed it
+
+    // Erasing the survivor erases the whole chain.
+    const QString memberBooking = SellIds::booking(u"heliopolis", u"2026-10-08", 2); // the first customer's
+    ASSERT_EQ(textAt(*db.table(QStringLiteral("bookings")).find(memberBooking), "customer_id"), member);
+    ASSERT_TRUE(settleVoid(api.eraseCustomer(second)).value);
+    EXPECT_FALSE(db.table(QStringLiteral("customers")).find(second));
+    EXPECT_EQ(db.table(QStringLiteral("customers_erased")).length(), 3u);
+    EXPECT_TRUE(db.table(QStringLiteral("customer_addresses")).where([&](const json::object &a) {
+        return textAt(a, "customer_id") == member;
+    }).empty());
+    EXPECT_FALSE(db.table(QStringLiteral("loyalty_members")).find(member));
+    EXPECT_EQ(textAt(*db.table(QStringLiteral("bookings")).find(memberBooking), "guest_name"), QString());
+    EXPECT_EQ(failureOf(api.getCustomer(guest)).status(), 404);
+}
+
+TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
+{
+    SellingService service;
+    const api::LoyaltyApi &api = service.api.loyalty();
+    MockDb &db = service.db();
+    const QString zamalek = SeedIds::zamalek();
+    EXPECT_EQ(answerOf(api.getLoyaltySettings(zamalek)).defaultRewardCost, 5);
+    EXPECT_EQ(answerOf(api.getLoyaltySettings(SeedIds::maadi())).defaultRewardCost, 6);
+
+    const std::size_t index = membersOf(db).front();
+    json::object &row = *customerAt(db, index);
+    const QString id = textAt(row, "id");
+    struct Card
+    {
+        qint64 stamps;
+        std::optional<QString> branch;
+        qint64 cost, ready, progress, toNext;
+        bool canRedeem;
+    };
+    for (const Card &c : {Card{13, std::nullopt, 6, 2, 1, 5, true}, Card{0, std::nullopt, 6, 0, 0, 6, false},
+                         Card{13, zamalek, 5, 2, 3, 2, true}}) {
+        row["visits_balance"] = c.stamps;
+        const api::MemberView view = answerOf(api.getLoyaltyMember(id, c.branch)).member;
+        EXPECT_EQ(view.mode, QStringLiteral("visits"));
+        EXPECT_EQ(view.nextRewardCost, c.cost) << c.stamps;
+        EXPECT_EQ(view.rewardsReady, c.ready) << c.stamps;
+        EXPECT_EQ(view.progressToNext, c.progress) << c.stamps;
+        EXPECT_EQ(view.pointsToNextReward, c.toNext) << c.stamps;
+        EXPECT_EQ(view.canRedeem, c.canRedeem) << c.stamps;
+    }
+
+    // Adjustments: a note first, never below zero, one ledger row each.
+    row["visits_balance"] = 2;
+    auto adjust = [&](qint64 points, QString note, QString customer) {
+        api::AdjustRequest request;
+        request.branchId = SeedIds::heliopolis();
+        request.customerId = std::move(customer);
+        request.points = points;
+        request.note = std::move(note);
+        return api.loyaltyAdjust(request);
+    };
+    EXPECT_EQ(failureOf(adjust(1, QStringLiteral(" "), QStringLiteral("nobody"))).message(),
+              QStringLiteral("Bad request: Say why the points are being adjusted (note)"));
+    EXPECT_EQ(failureOf(adjust(1, QStringLiteral("x"), QStringLiteral("nobody"))).message(),
+              QStringLiteral("Not found: No member for that card"));
+    EXPECT_EQ(failureOf(adjust(0, QStringLiteral("x"), id)).message(),
+              QStringLiteral("Bad request: An adjustment of zero points changes nothing"));
+    EXPECT_EQ(failureOf(adjust(-3, QStringLiteral("x"), id)).message(),
+              QStringLiteral("Bad request: ") + textAt(row, "name") + QStringLiteral(" has 2; that adjustment would go negative"));
+    const std::size_t ledger = db.table(QStringLiteral("loyalty_ledger")).length();
+    EXPECT_EQ(answerOf(adjust(-2, QStringLiteral(" redeemed by phone "), id)).balance, 0);
+    EXPECT_EQ(db.table(QStringLiteral("loyalty_ledger")).length(), ledger + 1);
+    const api::MemberDetail detail = answerOf(api.getLoyaltyMember(id));
+    EXPECT_EQ(detail.ledger.front().note, QStringLiteral("redeemed by phone"));
+    EXPECT_EQ(detail.ledger.front().createdByName, personaFullName(Persona::Owner));
+
+    // Without settings rows the programme is counted in points of 100.
+    db.table(QStringLiteral("loyalty_settings")).removeWhere([](const json::object &) { return true; });
+    const api::MemberView points = answerOf(api.getLoyaltyMember(id)).member;
+    EXPECT_EQ(points.mode, QStringLiteral("points"));
+    EXPECT_EQ(points.nextRewardCost, 100);
+
+    // Wallet tools are the platform's; the fourth seed customer's stored pass lacks its locations.
+    EXPECT_EQ(failureOf(api.getLoyaltyGoogleObject(id)).status(), 403);
+    service.server->setPersona(Persona::Platform);
+    json::object &fourth = *customerAt(db, 3);
+    fourth["is_member"] = true;
+    const api::GoogleObjectDump dump = answerOf(api.getLoyaltyGoogleObject(textAt(fourth, "id")));
+    EXPECT_GT(dump.expectedLocations, 0);
+    EXPECT_EQ(dump.storedLocations, 0);
+    ASSERT_TRUE(dump.object);
+    EXPECT_TRUE(dump.object->at("locations").as_array().empty());
+    const api::GoogleRefreshReport report = answerOf(api.refreshLoyaltyGooglePass(id));
+    ASSERT_EQ(report.steps.size(), 3);
+    EXPECT_EQ(report.steps[1].status, 404);
+    EXPECT_EQ(static_cast<qint64>(report.object->at("locations").as_array().size()), report.sentLocations);
+    EXPECT_TRUE(report.steps[2].body.startsWith(QStringLiteral("{\n  \"id\": ")));
+    EXPECT_EQ(jsonOf(report.steps[2].body.toUtf8()), json::value(*report.object));
+
+    // Leaving twice answers 204 both times.
+    service.server->setPersona(Persona::Owner);
+    EXPECT_TRUE(settleVoid(api.deleteLoyaltyMember(id)).value);
+    EXPECT_TRUE(settleVoid(api.deleteLoyaltyMember(id)).value);
+    EXPECT_FALSE(boolAt(row, "is_member"));
+    EXPECT_TRUE(has(*db.table(QStringLiteral("loyalty_members")).find(id), "left_at"));
+    EXPECT_EQ(failureOf(api.getLoyaltyMember(id)).status(), 404);
+}
+
+TEST(SellingRegistrarTest, EarlierRegistrarsKeepSharedRoutes)
+{
+    SellingService service;
+    // The orders mock registered GET /orders/{order_id} first and answers with its own view.
+    const QStringList routes = service.server->routes();
+    EXPECT_EQ(routes.count(QStringLiteral("GET /orders/{order_id}")), 1);
+    EXPECT_LT(routes.indexOf(QStringLiteral("GET /orders/{order_id}")), routes.indexOf(QStringLiteral("GET /customers")));
+    // The floor's own reads answer, not the bookings fallback.
+    EXPECT_LT(routes.indexOf(QStringLiteral("GET /floor/tables")), routes.indexOf(QStringLiteral("GET /bookings")));
+
+    // Alone, the customers registrar serves the order sheet itself.
+    setSellingRulesPort(std::make_shared<TestPhoneRule>());
+    MockServer alone(std::make_shared<MockContext>());
+    ensureCoreTables(alone.context().db());
+    registerCustomersMocks(alone, alone.context().db());
+    const QString order = textAt(*alone.context().db().table(QStringLiteral("orders")).rows().front(), "id");
+    const MockResponse sheet = respondNow(alone, velto::mock::testing::get(QStringLiteral("/orders/") + order));
+    ASSERT_EQ(sheet.status, 200);
+    EXPECT_TRUE(jsonOf(sheet.body).as_object().at("items").is_array());
+    setSellingRulesPort(nullptr);
+}
+
+} // namespace
+} // namespace velto::mock::selling::customers_tests
