@@ -728,6 +728,33 @@ double sectionsTotal(const PieChartData &data)
     return total;
 }
 
+// A ring section from `angle` over `sweep` degrees (clockwise from three o'clock) between radii
+// `inner` and `outer`, with a strip `half` wide on each side of its edge rays cut away.
+QPainterPath cutSection(const QPointF &center, double inner, double outer, double angle, double sweep,
+    double half)
+{
+    const double halfSweep = sweep * std::numbers::pi / 360.0;
+    const double apex = halfSweep < std::numbers::pi / 2 ? half / std::sin(halfSweep) : 0;
+    const double degrees = 180.0 / std::numbers::pi;
+    const QRectF outerRect(center.x() - outer, center.y() - outer, 2 * outer, 2 * outer);
+    const double outerCut = std::asin(std::min(1.0, half / outer)) * degrees;
+    QPainterPath path;
+    // Qt counts angles counter-clockwise; ours run clockwise.
+    path.arcMoveTo(outerRect, -(angle + outerCut));
+    path.arcTo(outerRect, -(angle + outerCut), -(sweep - 2 * outerCut));
+    if (apex >= inner) {
+        // The cut edges meet on the bisector before they reach the hole (or there is none).
+        const double bisector = (angle + sweep / 2) / degrees;
+        path.lineTo(center + QPointF(std::cos(bisector), std::sin(bisector)) * apex);
+    } else {
+        const QRectF innerRect(center.x() - inner, center.y() - inner, 2 * inner, 2 * inner);
+        const double innerCut = std::asin(half / inner) * degrees;
+        path.arcTo(innerRect, -(angle + sweep - innerCut), sweep - 2 * innerCut);
+    }
+    path.closeSubpath();
+    return path;
+}
+
 } // namespace
 
 void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &data)
@@ -768,19 +795,31 @@ void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &
         }
         if (gaps && sweep < 359.999) {
             // The gap: a strip of the gap's width along each edge ray, half taken from each side.
-            for (const double edge : {angle, angle + sweep}) {
-                const double radians = edge * std::numbers::pi / 180.0;
-                const QPointF along(std::cos(radians), std::sin(radians));
-                const QPointF across(-along.y(), along.x());
-                const QPointF half = across * (data.sectionsSpace / 2);
-                const QPointF far = geometry.center + along * (outer + 2);
-                QPainterPath strip;
-                strip.moveTo(geometry.center - along + half);
-                strip.lineTo(far + half);
-                strip.lineTo(far - half);
-                strip.lineTo(geometry.center - along - half);
-                strip.closeSubpath();
-                path = path.subtracted(strip);
+            const double half = data.sectionsSpace / 2;
+            const double halfSweep = sweep * std::numbers::pi / 360.0;
+            // Where the two cut edges meet: the section ends in a point there, or at its hole.
+            const double apex = halfSweep < std::numbers::pi / 2 ? half / std::sin(halfSweep) : 0;
+            // Built directly when the cut edges meet inside the ring or reach the hole beyond its
+            // own cut; other shapes (a half or more without a hole) go through path subtraction.
+            if (outer > half && outer > apex && (apex > 0 || inner > half)) {
+                // Built directly: each cut edge is the line `half` off the ray, so it meets a
+                // circle of radius r at asin(half / r) inside the ray.
+                path = cutSection(geometry.center, inner, outer, angle, sweep, half);
+            } else {
+                for (const double edge : {angle, angle + sweep}) {
+                    const double radians = edge * std::numbers::pi / 180.0;
+                    const QPointF along(std::cos(radians), std::sin(radians));
+                    const QPointF across(-along.y(), along.x());
+                    const QPointF offset = across * half;
+                    const QPointF far = geometry.center + along * (outer + 2);
+                    QPainterPath strip;
+                    strip.moveTo(geometry.center - along + offset);
+                    strip.lineTo(far + offset);
+                    strip.lineTo(far - offset);
+                    strip.lineTo(geometry.center - along - offset);
+                    strip.closeSubpath();
+                    path = path.subtracted(strip);
+                }
             }
         }
         painter.fillPath(path, section.color);

@@ -1,4 +1,5 @@
 #include "platform/charts/painter.h"
+#include "platform/charts/raster.h"
 #include "platform/charts/view.h"
 
 #include <QApplication>
@@ -343,4 +344,195 @@ TEST(ChartsPaint, LayerCacheRedrawsOnlyWhenTheLayerChanges)
         cache.paint(painter, bounds, data);
     });
     EXPECT_FALSE(cache.lastWasCached());
+}
+
+namespace {
+
+// A year of daily figures per series: a weekly swing, a slow rise and some day-to-day noise.
+LineChartData yearChart(int seriesCount)
+{
+    LineChartData data;
+    data.minX = 0;
+    data.maxX = 364;
+    data.minY = 0;
+    data.maxY = 100000;
+    data.grid.horizontalInterval = 25000;
+    data.grid.dash = {3, 3};
+    const QColor colors[] = {QColor(79, 70, 229), QColor(16, 185, 129), QColor(245, 158, 11),
+        QColor(239, 68, 68), QColor(59, 130, 246), QColor(168, 85, 247), QColor(236, 72, 153),
+        QColor(20, 184, 166)};
+    for (int s = 0; s < seriesCount; ++s) {
+        LineBarData line;
+        line.color = colors[s % 8];
+        line.curved = true;
+        line.preventOvershoot = true;
+        QColor area = line.color;
+        area.setAlpha(31);
+        line.areaColor = area;
+        for (int d = 0; d < 365; ++d) {
+            const double weekly = 1.0 + 0.25 * std::sin(d * 2 * M_PI / 7 + s);
+            const double noise = 0.1 * std::sin(d * 12.9898 + s * 78.233);
+            line.spots.push_back({double(d), 20000 * (1 + s * 0.15) * weekly * (1 + d / 730.0) * (1 + noise)});
+        }
+        data.lines.push_back(line);
+    }
+    return data;
+}
+
+// The share of pixels whose channels differ by more than `threshold`, and the mean difference.
+std::pair<double, double> imageDifference(const QImage &a, const QImage &b, int threshold)
+{
+    long far = 0;
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(p) - qRed(q)),
+                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            total += difference;
+            far += difference > threshold;
+        }
+    const double pixels = double(a.width()) * a.height();
+    return {far / pixels, total / pixels};
+}
+
+// Paints a line chart as the chart widgets do (our own rasterising into a raster image) or, with
+// `qpainter`, through QPainter alone: a clip keeps our rasteriser out.
+QImage paintedLineChart(const LineChartData &data, QSize size, bool qpainter, qreal ratio = 1)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (qpainter)
+        painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    paintLineChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), data);
+    return image;
+}
+
+} // namespace
+
+TEST(ChartsRaster, LinesAndAreasLookAsQPainterDrawsThem)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<LineChartData()> make;
+        QSize size;
+        qreal ratio;
+        double farShare = 0.005;
+        double mean = 1.0;
+    };
+    const Case cases[] = {
+        {"a year of eight series", [] { return yearChart(8); }, {1200, 256}, 1},
+        {"at twice the pixels", [] { return yearChart(3); }, {600, 200}, 2},
+        // A line turning sharply in every pixel column: QPainter bevels its joins there, ours
+        // are round, so the spikes' tips differ by a few pixels.
+        {"denser than the pixels", [] { return yearChart(2); }, {240, 120}, 1, 0.02, 2.0},
+        {"straight lines with gaps and translucent strokes",
+            [] {
+                LineChartData data = lineData({10, 90, kNaN, 40, 45, 5, 95, kNaN, 60});
+                data.lines[0].curved = false;
+                data.lines[0].width = 3;
+                data.lines[0].color = QColor(200, 0, 0, 140);
+                data.lines[0].areaColor = QColor(0, 0, 200, 60);
+                return data;
+            },
+            {300, 150}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineChartData data = c.make();
+        const QImage ours = paintedLineChart(data, c.size, false, c.ratio);
+        const QImage qt = paintedLineChart(data, c.size, true, c.ratio);
+        // Edges are antialiased a little differently; the picture is the same.
+        const auto [farShare, mean] = imageDifference(ours, qt, 48);
+        EXPECT_LT(farShare, c.farShare);
+        EXPECT_LT(mean, c.mean);
+    }
+}
+
+TEST(ChartsRaster, CoverageAndSpansOfSmallFixtures)
+{
+    // A 2-wide horizontal line centred on y 10.5 covers row 10 fully and rows 9 and 11 by half;
+    // its round caps reach a pixel past its ends and no further.
+    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    rasterStroke(image, QPolygonF({QPointF(10, 10.5), QPointF(30, 10.5)}), 2, Qt::black, image.rect());
+    EXPECT_EQ(qAlpha(image.pixel(20, 10)), 255);
+    EXPECT_NEAR(qAlpha(image.pixel(20, 9)), 128, 1);
+    EXPECT_NEAR(qAlpha(image.pixel(20, 11)), 128, 1);
+    EXPECT_EQ(qAlpha(image.pixel(20, 8)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(20, 12)), 0);
+    EXPECT_GT(qAlpha(image.pixel(30, 10)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(32, 10)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(8, 10)), 0);
+
+    // A translucent stroke that turns back on itself blends each pixel once.
+    image.fill(Qt::white);
+    rasterStroke(image,
+        QPolygonF({QPointF(5, 5), QPointF(20, 15), QPointF(20.0001, 15), QPointF(35, 5)}), 4,
+        QColor(0, 0, 0, 128), image.rect());
+    EXPECT_EQ(image.pixelColor(20, 15), image.pixelColor(12, 10));
+
+    // The area under a line from x 5.2 to 14.8: columns whose centres lie on that span, rows
+    // whose centres lie between the line (y 4.6 to 8.4) and the bottom at 15.
+    image.fill(Qt::white);
+    rasterFillUnder(image, QPolygonF({QPointF(5.2, 4.6), QPointF(14.8, 8.4)}), 15, Qt::red,
+        QRect(0, 0, 40, 20));
+    EXPECT_EQ(image.pixelColor(4, 14), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(5, 14), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(14, 14), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(15, 14), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(5, 15), QColor(Qt::white));
+    // Column 5 (centre 5.5): the line is at 4.71 there, so row 4 (centre 4.5) stays white.
+    EXPECT_EQ(image.pixelColor(5, 4), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
+    // Column 14 (centre 14.5): the line is at 8.28, so row 8 (centre 8.5) is filled, row 7 not.
+    EXPECT_EQ(image.pixelColor(14, 7), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(14, 8), QColor(Qt::red));
+    // Outside the clip nothing changes.
+    image.fill(Qt::white);
+    rasterFillUnder(image, QPolygonF({QPointF(0, 0), QPointF(40, 0)}), 20, Qt::red, QRect(10, 5, 5, 5));
+    EXPECT_EQ(image.pixelColor(9, 7), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(10, 5), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(14, 9), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(15, 9), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(12, 10), QColor(Qt::white));
+}
+
+TEST(ChartsRaster, OnlyPaintersItCanFollowAreRasterisedByUs)
+{
+    QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+    struct Case
+    {
+        const char *name;
+        std::function<void(QPainter &)> set;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"plain", [](QPainter &) {}, true},
+        {"moved and scaled evenly",
+            [](QPainter &p) {
+                p.translate(3, 4);
+                p.scale(2, 2);
+            },
+            true},
+        {"scaled unevenly", [](QPainter &p) { p.scale(2, 1); }, false},
+        {"rotated", [](QPainter &p) { p.rotate(10); }, false},
+        {"clipped", [](QPainter &p) { p.setClipRect(0, 0, 10, 10); }, false},
+        {"half opaque", [](QPainter &p) { p.setOpacity(0.5); }, false},
+        {"another composition", [](QPainter &p) { p.setCompositionMode(QPainter::CompositionMode_Source); },
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPainter painter(&image);
+        c.set(painter);
+        EXPECT_EQ(rasterTarget(painter).has_value(), c.ours);
+    }
+    QImage unpremultiplied(50, 50, QImage::Format_ARGB32);
+    QPainter other(&unpremultiplied);
+    EXPECT_FALSE(rasterTarget(other).has_value());
 }

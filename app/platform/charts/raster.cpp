@@ -1,0 +1,394 @@
+#include "platform/charts/raster.h"
+
+#include <QImage>
+#include <QPainter>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace velto::platform::charts {
+
+namespace {
+
+// x × a / 255 on each byte of a premultiplied pixel, rounded as QPainter's raster engine does.
+inline quint32 rasterByteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+#if defined(__SSE2__)
+// x × factor / 255 on the bytes of four pixels, rounded as rasterByteMul.
+inline __m128i rasterByteMul4(__m128i pixel, __m128i factor)
+{
+    const __m128i lowBytes = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i redBlue = _mm_mullo_epi16(_mm_and_si128(pixel, lowBytes), factor);
+    __m128i alphaGreen = _mm_mullo_epi16(_mm_srli_epi16(pixel, 8), factor);
+    redBlue = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(redBlue, _mm_srli_epi16(redBlue, 8)), half), 8);
+    alphaGreen
+        = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(alphaGreen, _mm_srli_epi16(alphaGreen, 8)), half), 8);
+    return _mm_or_si128(redBlue, _mm_slli_epi16(alphaGreen, 8));
+}
+#endif
+
+// Blends `source` (premultiplied, `inverse` = 255 - its alpha) over the pixels whose `tops` entry
+// is at most `row`; a null `tops` blends them all.
+inline void rasterBlendRow(quint32 *pixels, const int *tops, int count, int row, quint32 source,
+    quint32 inverse)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i factor = _mm_set1_epi16(short(inverse));
+    const __m128i add = _mm_set1_epi32(int(source));
+    const __m128i below = _mm_set1_epi32(row + 1);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + i));
+        const __m128i blended = _mm_add_epi8(rasterByteMul4(pixel, factor), add);
+        __m128i result = blended;
+        if (tops) {
+            const __m128i mask
+                = _mm_cmpgt_epi32(below, _mm_loadu_si128(reinterpret_cast<const __m128i *>(tops + i)));
+            result = _mm_or_si128(_mm_and_si128(mask, blended), _mm_andnot_si128(mask, pixel));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + i), result);
+    }
+#endif
+    for (; i < count; ++i)
+        if (!tops || tops[i] <= row)
+            pixels[i] = source + rasterByteMul(pixels[i], inverse);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELTO_RASTER_AVX2 1
+// rasterBlendRow eight pixels at a time, for processors that have AVX2 (checked at run time).
+__attribute__((target("avx2"))) void rasterBlendRowAvx2(quint32 *pixels, const int *tops, int count,
+    int row, quint32 source, quint32 inverse)
+{
+    const __m256i lowBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i factor = _mm256_set1_epi16(short(inverse));
+    const __m256i add = _mm256_set1_epi32(int(source));
+    const __m256i below = _mm256_set1_epi32(row + 1);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
+        __m256i redBlue = _mm256_mullo_epi16(_mm256_and_si256(pixel, lowBytes), factor);
+        __m256i alphaGreen = _mm256_mullo_epi16(_mm256_srli_epi16(pixel, 8), factor);
+        redBlue = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(redBlue, _mm256_srli_epi16(redBlue, 8)), half), 8);
+        alphaGreen = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(alphaGreen, _mm256_srli_epi16(alphaGreen, 8)), half), 8);
+        const __m256i blended
+            = _mm256_add_epi8(_mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8)), add);
+        __m256i result = blended;
+        if (tops) {
+            const __m256i mask = _mm256_cmpgt_epi32(
+                below, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(tops + i)));
+            result = _mm256_blendv_epi8(pixel, blended, mask);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixels + i), result);
+    }
+    for (; i < count; ++i)
+        if (!tops || tops[i] <= row)
+            pixels[i] = source + rasterByteMul(pixels[i], inverse);
+}
+#endif
+
+struct RasterSegment
+{
+    double ax = 0;
+    double ay = 0;
+    double dx = 0;
+    double dy = 0;
+    double inverseLength = 0; // 1 / |d|², 0 for a point
+    double inverseDx = 0;
+    // The same in floats, for the vector path.
+    float fx = 0;
+    float fy = 0;
+    float fdx = 0;
+    float fdy = 0;
+    float fInverseLength = 0;
+};
+
+struct RasterNear
+{
+    const RasterSegment *segment;
+    float from;
+    float to;
+};
+
+inline double rasterDistance2(const RasterSegment &segment, double x, double y)
+{
+    const double px = x - segment.ax;
+    const double py = y - segment.ay;
+    const double t
+        = std::max(0.0, std::min(1.0, (px * segment.dx + py * segment.dy) * segment.inverseLength));
+    const double ex = px - t * segment.dx;
+    const double ey = py - t * segment.dy;
+    return ex * ex + ey * ey;
+}
+
+// The y range of the part of a segment whose x lies in [from, to].
+std::pair<double, double> rasterSegmentRows(const RasterSegment &segment, double from, double to)
+{
+    double t0 = 0;
+    double t1 = 1;
+    if (segment.dx != 0) {
+        const double a = (from - segment.ax) * segment.inverseDx;
+        const double b = (to - segment.ax) * segment.inverseDx;
+        t0 = std::clamp(std::min(a, b), 0.0, 1.0);
+        t1 = std::clamp(std::max(a, b), 0.0, 1.0);
+    }
+    const double y0 = segment.ay + t0 * segment.dy;
+    const double y1 = segment.ay + t1 * segment.dy;
+    return {std::min(y0, y1), std::max(y0, y1)};
+}
+
+} // namespace
+
+bool rasterXOrdered(const QPolygonF &polygon)
+{
+    for (qsizetype i = 1; i < polygon.size(); ++i)
+        if (!(polygon[i].x() >= polygon[i - 1].x() - 1e-9) || !std::isfinite(polygon[i].y()))
+            return false;
+    return polygon.isEmpty() || (std::isfinite(polygon.front().x()) && std::isfinite(polygon.front().y())
+                                    && std::isfinite(polygon.back().x()));
+}
+
+void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, const QColor &color,
+    const QRect &clip)
+{
+    const QRect area = clip & image.rect();
+    if (polygon.size() < 2 || color.alpha() == 0 || area.isEmpty())
+        return;
+    // Columns whose centres lie on [first x, last x), rows whose centres lie above the bottom.
+    const int c0 = std::max(area.left(), int(std::ceil(polygon.front().x() - 0.5)));
+    const int c1 = std::min(area.right(), int(std::ceil(polygon.back().x() - 0.5)) - 1);
+    const int rowEnd = std::min(area.bottom() + 1, int(std::ceil(bottom - 0.5)));
+    if (c1 < c0 || rowEnd <= area.top())
+        return;
+    std::vector<int> tops(std::size_t(c1 - c0 + 1));
+    int minTop = rowEnd;
+    int maxTop = area.top();
+    qsizetype j = 0;
+    const qsizetype last = polygon.size() - 1;
+    for (int c = c0; c <= c1; ++c) {
+        const double cx = c + 0.5;
+        while (j + 1 < last && polygon[j + 1].x() <= cx)
+            ++j;
+        const QPointF a = polygon[j];
+        const QPointF b = polygon[j + 1];
+        const double y = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (cx - a.x()) / (b.x() - a.x()) : b.y();
+        const int top = std::clamp(int(std::ceil(y - 0.5)), area.top(), rowEnd);
+        tops[std::size_t(c - c0)] = top;
+        minTop = std::min(minTop, top);
+        maxTop = std::max(maxTop, top);
+    }
+    const quint32 source = qPremultiply(color.rgba());
+    const quint32 inverse = 255 - qAlpha(source);
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    // Blocks of columns with their highest and lowest top: a row skips the blocks wholly above
+    // the line and blends those wholly under it without looking at each column.
+    constexpr int kBlock = 16;
+    const int columns = c1 - c0 + 1;
+    const int blockCount = (columns + kBlock - 1) / kBlock;
+    std::vector<std::pair<int, int>> blocks(std::size_t(blockCount), {rowEnd, area.top()});
+    for (int i = 0; i < columns; ++i) {
+        auto &block = blocks[std::size_t(i / kBlock)];
+        block.first = std::min(block.first, tops[std::size_t(i)]);
+        block.second = std::max(block.second, tops[std::size_t(i)]);
+    }
+#if defined(VELTO_RASTER_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const auto blendRow = avx2 ? rasterBlendRowAvx2 : rasterBlendRow;
+#else
+    const auto blendRow = rasterBlendRow;
+#endif
+    for (int r = minTop; r < rowEnd; ++r) {
+        auto *line = reinterpret_cast<quint32 *>(bits + r * stride) + c0;
+        for (int b = 0; b < blockCount; ++b) {
+            const auto [low, high] = blocks[std::size_t(b)];
+            if (r < low)
+                continue;
+            const int from = b * kBlock;
+            blendRow(line + from, r >= high ? nullptr : tops.data() + from,
+                std::min(kBlock, columns - from), r, source, inverse);
+        }
+    }
+}
+
+void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const QColor &color,
+    const QRect &clip)
+{
+    const QRect area = clip & image.rect();
+    if (polygon.size() < 2 || width <= 0 || color.alpha() == 0 || area.isEmpty())
+        return;
+    std::vector<RasterSegment> segments;
+    segments.reserve(std::size_t(polygon.size() - 1));
+    for (qsizetype i = 1; i < polygon.size(); ++i) {
+        RasterSegment segment;
+        segment.ax = polygon[i - 1].x();
+        segment.ay = polygon[i - 1].y();
+        segment.dx = polygon[i].x() - segment.ax;
+        segment.dy = polygon[i].y() - segment.ay;
+        const double length = segment.dx * segment.dx + segment.dy * segment.dy;
+        segment.inverseLength = length > 0 ? 1 / length : 0;
+        segment.inverseDx = segment.dx != 0 ? 1 / segment.dx : 0;
+        segment.fx = float(segment.ax);
+        segment.fy = float(segment.ay);
+        segment.fdx = float(segment.dx);
+        segment.fdy = float(segment.dy);
+        segment.fInverseLength = float(segment.inverseLength);
+        segments.push_back(segment);
+    }
+    // A pixel is touched while its centre is within half the width plus half a pixel.
+    const double reach = width / 2 + 0.5;
+    const double reach2 = reach * reach;
+    const quint32 premultiplied = qPremultiply(color.rgba());
+    const bool opaque = qAlpha(premultiplied) == 255;
+    const int c0 = std::max(area.left(), int(std::floor(polygon.front().x() - reach)));
+    const int c1 = std::min(area.right(), int(std::ceil(polygon.back().x() + reach)));
+    const std::size_t count = segments.size();
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    // The segments within reach of the current column, with the rows each can touch there.
+    std::vector<RasterNear> near;
+    std::size_t first = 0;
+    for (int c = c0; c <= c1; ++c) {
+        const double cx = c + 0.5;
+        // Segments are ordered on x: those wholly left of the reach are done for good.
+        while (first + 1 < count && segments[first].ax + segments[first].dx < cx - reach)
+            ++first;
+        std::size_t end = first;
+        double yMin = std::numeric_limits<double>::infinity();
+        double yMax = -std::numeric_limits<double>::infinity();
+        near.clear();
+        for (; end < count && segments[end].ax <= cx + reach; ++end) {
+            const auto [low, high] = rasterSegmentRows(segments[end], cx - reach, cx + reach);
+            yMin = std::min(yMin, low);
+            yMax = std::max(yMax, high);
+            near.push_back({&segments[end], float(low - reach), float(high + reach)});
+        }
+        if (end == first)
+            continue;
+        const int r0 = std::max(area.top(), int(std::floor(yMin - reach)));
+        const int r1 = std::min(area.bottom(), int(std::ceil(yMax + reach)));
+        auto *column = reinterpret_cast<quint32 *>(bits + r0 * stride) + c;
+        const auto blend = [&](quint32 *pixel, quint32 alpha) {
+            if (alpha == 0)
+                return;
+            if (alpha >= 255 && opaque) {
+                *pixel = premultiplied;
+                return;
+            }
+            const quint32 source = alpha >= 255 ? premultiplied : rasterByteMul(premultiplied, alpha);
+            *pixel = source + rasterByteMul(*pixel, 255 - qAlpha(source));
+        };
+        int r = r0;
+#if defined(__SSE2__)
+        // Four rows at a time: their distances to each candidate segment, then their coverage.
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 reachVector = _mm_set1_ps(float(reach));
+        const __m128 full = _mm_set1_ps(255.0f);
+        for (; r + 3 <= r1; r += 4) {
+            const __m128 y = _mm_add_ps(_mm_set1_ps(float(r)), _mm_set_ps(3.5f, 2.5f, 1.5f, 0.5f));
+            __m128 best = _mm_set1_ps(float(reach2));
+            const float columnX = float(cx);
+            const float rowsFrom = float(r);
+            const float rowsTo = float(r + 4);
+            for (const RasterNear &candidate : near) {
+                // Only segments that can reach one of these four rows.
+                if (candidate.to < rowsFrom || candidate.from > rowsTo)
+                    continue;
+                const RasterSegment &segment = *candidate.segment;
+                const float px = columnX - segment.fx;
+                const __m128 dx = _mm_set1_ps(segment.fdx);
+                const __m128 dy = _mm_set1_ps(segment.fdy);
+                const __m128 py = _mm_sub_ps(y, _mm_set1_ps(segment.fy));
+                __m128 t = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(px * segment.fdx), _mm_mul_ps(py, dy)),
+                    _mm_set1_ps(segment.fInverseLength));
+                t = _mm_min_ps(one, _mm_max_ps(zero, t));
+                const __m128 ex = _mm_sub_ps(_mm_set1_ps(px), _mm_mul_ps(t, dx));
+                const __m128 ey = _mm_sub_ps(py, _mm_mul_ps(t, dy));
+                best = _mm_min_ps(best, _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)));
+            }
+            __m128 coverage = _mm_sub_ps(reachVector, _mm_sqrt_ps(best));
+            coverage = _mm_min_ps(one, _mm_max_ps(zero, coverage));
+            // Blend the four pixels at once: source = colour × coverage, then source-over.
+            const __m128i alpha = _mm_cvtps_epi32(_mm_mul_ps(coverage, full));
+            const __m128i sourceFactor = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+            const __m128i source = rasterByteMul4(_mm_set1_epi32(int(premultiplied)), sourceFactor);
+            const __m128i sourceAlpha = _mm_srli_epi32(source, 24);
+            const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), sourceAlpha);
+            const __m128i inverseFactor = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+            auto *p0 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column) + (r - r0) * stride);
+            auto *p1 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p0) + stride);
+            auto *p2 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p1) + stride);
+            auto *p3 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p2) + stride);
+            const __m128i destination = _mm_set_epi32(int(*p3), int(*p2), int(*p1), int(*p0));
+            alignas(16) quint32 out[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(out),
+                _mm_add_epi8(source, rasterByteMul4(destination, inverseFactor)));
+            *p0 = out[0];
+            *p1 = out[1];
+            *p2 = out[2];
+            *p3 = out[3];
+        }
+#endif
+        for (; r <= r1; ++r) {
+            const double cy = r + 0.5;
+            double nearest = reach2;
+            for (std::size_t s = first; s < end; ++s)
+                nearest = std::min(nearest, rasterDistance2(segments[s], cx, cy));
+            const double coverage = std::clamp(reach - std::sqrt(nearest), 0.0, 1.0);
+            blend(reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column) + (r - r0) * stride),
+                quint32(coverage * 255 + 0.5));
+        }
+    }
+}
+
+QPolygonF RasterTarget::map(const QPolygonF &polygon) const
+{
+    QPolygonF mapped;
+    mapped.reserve(polygon.size());
+    for (const QPointF &point : polygon)
+        mapped.append(map(point));
+    return mapped;
+}
+
+std::optional<RasterTarget> rasterTarget(QPainter &painter)
+{
+    QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return std::nullopt;
+    auto *image = static_cast<QImage *>(device);
+    // QPainter detaches the image it paints on; were it shared, our first write would copy it
+    // behind the painter's back.
+    if (!image->isDetached()
+        || (image->format() != QImage::Format_ARGB32_Premultiplied
+            && image->format() != QImage::Format_RGB32))
+        return std::nullopt;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0
+        || painter.hasClipping())
+        return std::nullopt;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() <= 0
+        || std::abs(transform.m11() - transform.m22()) > 1e-9)
+        return std::nullopt;
+    return RasterTarget{image, image->rect(), transform.m11(), transform.dx(), transform.dy()};
+}
+
+} // namespace velto::platform::charts

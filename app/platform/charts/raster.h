@@ -1,0 +1,53 @@
+#pragma once
+// Our own rasterising of a line chart's areas and strokes straight into a raster image. Qt strokes
+// and fills long antialiased outlines slowly; a chart's lines are functions of x, so an area is a
+// set of vertical spans and a stroke's coverage follows from each pixel's distance to the line.
+// Coordinates are device pixels of the image; colours blend source-over like QPainter's.
+
+#include <QColor>
+#include <QPolygonF>
+#include <QRect>
+
+#include <optional>
+
+class QImage;
+class QPainter;
+
+namespace velto::platform::charts {
+
+// Whether the polyline's x never goes back (beyond a hair), so that it is a function of x.
+[[nodiscard]] bool rasterXOrdered(const QPolygonF &polygon);
+
+// Fills the area between an x-ordered polyline and `bottom`: in each pixel column whose centre
+// lies on the polyline's x span, the rows whose centres lie between the polyline and `bottom`
+// (what an aliased polygon fill covers). Only pixels inside `clip` change.
+void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, const QColor &color,
+    const QRect &clip);
+
+// Strokes an x-ordered polyline `width` wide with round joins and caps, antialiased: a pixel's
+// coverage is how far its centre lies inside the stroke's edge, clamped to one pixel. Each pixel is
+// blended once, so translucent strokes show no seams. Polylines of fewer than two points draw
+// nothing.
+void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const QColor &color,
+    const QRect &clip);
+
+// The image a painter draws into, when the painter's state lets us write its pixels ourselves:
+// a premultiplied (or opaque) 32-bit image, source-over at full opacity, no clip, and a transform
+// that only scales evenly and translates.
+struct RasterTarget
+{
+    QImage *image = nullptr;
+    QRect clip;
+    double scale = 1;
+    double dx = 0;
+    double dy = 0;
+
+    [[nodiscard]] QPointF map(const QPointF &point) const
+    {
+        return QPointF(point.x() * scale + dx, point.y() * scale + dy);
+    }
+    [[nodiscard]] QPolygonF map(const QPolygonF &polygon) const;
+};
+[[nodiscard]] std::optional<RasterTarget> rasterTarget(QPainter &painter);
+
+} // namespace velto::platform::charts
