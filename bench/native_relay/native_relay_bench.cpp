@@ -61,7 +61,10 @@ void Relay(benchmark::State &state)
     Service service;
     velto::base::Runtime runtime(2);
     auto store = *velto::core::Store::open("");
-    velto::core::Core core(store, velto::core::CoreConfig{service.url(), "prod", "", "en", "0.7.0"});
+    // As the bridge opens it: the service clients wait on the runtime the calls run on.
+    velto::core::NetOptions net;
+    net.executor = runtime.executor();
+    velto::core::Core core(store, velto::core::CoreConfig{service.url(), "prod", "", "en", "0.7.0"}, std::move(net));
     core.net().replace_token(std::string("tok"));
     core.set_active_scope({std::string("o1"), std::string("b1")});
     for (auto _ : state) {
@@ -88,7 +91,9 @@ void ClientOnly(benchmark::State &state)
 {
     Service service;
     velto::base::Runtime runtime(2);
-    velto::base::CurlHttpClient client({});
+    velto::base::HttpClientOptions options;
+    options.executor = runtime.executor();
+    velto::base::CurlHttpClient client(options);
     for (auto _ : state) {
         if (runtime.block_on(client_many(&client, service.url() + "/orders?page=1")) != kRequests)
             state.SkipWithError("a request failed");

@@ -2,6 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -105,7 +109,7 @@ std::optional<HttpFailure> http_failure(const Error &error)
     return std::nullopt;
 }
 
-// One transfer. Created by the awaiting task, then touched only by the driver thread; the
+// One transfer. Created by the awaiting task, then touched only under its driver's mutex; the
 // senders inside are thread-safe.
 struct HttpTransfer
 {
@@ -115,8 +119,9 @@ struct HttpTransfer
     HttpRequest request;
     bool streaming = false;
     bool added = false;
-    std::atomic<bool> finished{false}; // written by the driver thread, read by cancellers
+    std::atomic<bool> finished{false}; // written under the driver's mutex, read by cancellers
     std::optional<std::chrono::milliseconds> idle_timeout;
+    std::unique_ptr<boost::asio::steady_timer> idle_timer;
     std::optional<std::size_t> max_body_bytes;
     bool too_large = false; // the body passed max_body_bytes
     SteadyClock::time_point last_activity;
@@ -149,35 +154,97 @@ struct HttpTransfer
     }
 };
 
-struct CurlHttpClient::Driver
+// One socket that libcurl asked to watch. libcurl owns the socket: the descriptor is released,
+// never closed, when libcurl lets go of it.
+struct HttpWatch
+{
+    HttpWatch(const Executor &executor, curl_socket_t fd)
+        : descriptor(executor)
+    {
+        boost::system::error_code error;
+        descriptor.assign(fd, error);
+    }
+    ~HttpWatch() { forget(); }
+    void forget()
+    {
+        removed = true;
+        if (descriptor.is_open())
+            (void)descriptor.release();
+    }
+
+    boost::asio::posix::stream_descriptor descriptor;
+    int what = 0;
+    bool reading = false;
+    bool writing = false;
+    bool removed = false;
+};
+
+// Runs every transfer of a client with libcurl's socket interface: the sockets and libcurl's
+// timer are waited on by the executor's reactor, and every call into libcurl is made under
+// `mutex` on whichever thread gets there (a submitting task, a cancelling one, or the executor
+// reporting a ready socket). Completions are posted to the awaiting task's own executor, so on
+// the runtime's executor a request takes no hop to another thread.
+struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Driver>
 {
     explicit Driver(HttpClientOptions opts)
         : options(std::move(opts))
-        , multi(curl_multi_init())
-    {}
+    {
+        if (options.executor) {
+            executor = *options.executor;
+        } else {
+            own_context.emplace(1);
+            own_work.emplace(own_context->get_executor());
+            executor = own_context->get_executor();
+        }
+        timer = std::make_unique<boost::asio::steady_timer>(executor);
+        multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Driver::on_socket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Driver::on_timer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    }
+
+    void start()
+    {
+        if (own_context)
+            thread = std::thread([context = &*own_context] { context->run(); });
+    }
 
     HttpClientOptions options;
-    CURLM *multi;
-    std::mutex mutex;
-    std::vector<std::shared_ptr<HttpTransfer>> to_add;                // guarded by mutex
-    std::vector<std::shared_ptr<HttpTransfer>> to_cancel;             // guarded by mutex
-    bool stopping = false;                                            // guarded by mutex
-    std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> active; // driver thread only
-    std::atomic<std::size_t> active_count{0};
+    // Without a given executor, the client runs one of its own on its own thread.
+    std::optional<boost::asio::io_context> own_context;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> own_work;
     std::thread thread;
+    Executor executor;
+
+    std::mutex mutex; // guards every member below and every call into `multi`
+    CURLM *multi = nullptr;
+    bool stopping = false;
+    std::unique_ptr<boost::asio::steady_timer> timer;
+    std::unordered_map<curl_socket_t, std::shared_ptr<HttpWatch>> watches;
+    std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> active;
+    std::atomic<std::size_t> active_count{0};
 
     void submit(const std::shared_ptr<HttpTransfer> &transfer)
     {
-        {
-            std::lock_guard lock(mutex);
-            if (!stopping) {
-                to_add.push_back(transfer);
-                curl_multi_wakeup(multi);
-                return;
-            }
+        std::lock_guard lock(mutex);
+        if (stopping) {
+            finish(*transfer,
+                   http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
+            return;
         }
-        finish(*transfer,
-               http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
+        transfer->last_activity = SteadyClock::now();
+        if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            finish(*transfer, http_error(HttpFailure::Build, "cannot start the transfer"));
+            return;
+        }
+        transfer->added = true;
+        active.emplace(transfer->easy, transfer);
+        active_count = active.size();
+        if (transfer->idle_timeout) {
+            transfer->idle_timer = std::make_unique<boost::asio::steady_timer>(executor);
+            watch_idle(transfer);
+        }
     }
 
     void cancel(const std::shared_ptr<HttpTransfer> &transfer)
@@ -187,8 +254,7 @@ struct CurlHttpClient::Driver
         std::lock_guard lock(mutex);
         if (stopping)
             return;
-        to_cancel.push_back(transfer);
-        curl_multi_wakeup(multi);
+        finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled"));
     }
 
     void stop()
@@ -198,36 +264,45 @@ struct CurlHttpClient::Driver
             if (stopping)
                 return;
             stopping = true;
-            curl_multi_wakeup(multi);
+            std::vector<std::shared_ptr<HttpTransfer>> left;
+            for (auto &[easy, transfer] : active)
+                left.push_back(transfer);
+            for (auto &transfer : left)
+                finish(*transfer,
+                       http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
+            active.clear();
+            curl_multi_cleanup(multi);
+            multi = nullptr;
+            for (auto &[fd, watch] : watches)
+                watch->forget();
+            watches.clear();
+            // No reactor object outlives the stop: a given executor may go away after it.
+            timer.reset();
         }
-        if (thread.joinable())
-            thread.join();
-        std::vector<std::shared_ptr<HttpTransfer>> left;
-        {
-            std::lock_guard lock(mutex);
-            left = std::move(to_add);
+        if (own_context) {
+            own_work.reset();
+            own_context->stop();
+            if (thread.joinable())
+                thread.join();
         }
-        for (auto &[easy, transfer] : active)
-            left.push_back(transfer);
-        for (auto &transfer : left)
-            finish(*transfer,
-                   http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
-        active.clear();
-        curl_multi_cleanup(multi);
-        multi = nullptr;
     }
 
     // Ends a transfer: detaches it from the multi handle (which closes an unfinished
-    // connection) and hands its outcome to the awaiting side.
+    // connection) and hands its outcome to the awaiting side. Under `mutex`.
     void finish(HttpTransfer &transfer, std::optional<Error> error)
     {
         if (transfer.finished)
             return;
         transfer.finished = true;
+        transfer.idle_timer.reset();
+        std::shared_ptr<HttpTransfer> keep;
         if (transfer.added) {
             curl_multi_remove_handle(multi, transfer.easy);
             transfer.added = false;
-            active.erase(transfer.easy);
+            if (auto it = active.find(transfer.easy); it != active.end()) {
+                keep = std::move(it->second);
+                active.erase(it);
+            }
             active_count = active.size();
         }
         if (transfer.easy != nullptr) {
@@ -297,80 +372,124 @@ struct CurlHttpClient::Driver
         }
     }
 
-    void run()
+    // Under `mutex`: lets libcurl act on a socket (or its timer) and ends what finished.
+    void act(curl_socket_t fd, int events)
     {
-        while (true) {
-            std::vector<std::shared_ptr<HttpTransfer>> adding;
-            std::vector<std::shared_ptr<HttpTransfer>> cancelling;
-            {
-                std::lock_guard lock(mutex);
-                if (stopping)
-                    return;
-                adding.swap(to_add);
-                cancelling.swap(to_cancel);
-            }
-            const auto now = SteadyClock::now();
-            for (auto &transfer : adding) {
-                if (transfer->finished)
-                    continue;
-                transfer->last_activity = now;
-                if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-                    finish(*transfer, http_error(HttpFailure::Build, "cannot start the transfer"));
-                    continue;
-                }
-                transfer->added = true;
-                active.emplace(transfer->easy, transfer);
-            }
-            active_count = active.size();
-            for (auto &transfer : cancelling)
-                finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled"));
-
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
-                if (message->msg != CURLMSG_DONE)
-                    continue;
-                const auto it = active.find(message->easy_handle);
-                if (it == active.end())
-                    continue;
-                auto transfer = it->second;
-                const CURLcode code = message->data.result;
-                if (code == CURLE_OK)
-                    finish(*transfer, std::nullopt);
-                else
-                    finish(*transfer, error_for(*transfer, code));
-            }
-
-            // Idle time-outs, and how long to wait for the next event.
-            long wait_ms = 1000;
-            long curl_wait = -1;
-            curl_multi_timeout(multi, &curl_wait);
-            if (curl_wait >= 0)
-                wait_ms = std::min(wait_ms, curl_wait);
-            const auto checked = SteadyClock::now();
-            std::vector<std::shared_ptr<HttpTransfer>> idle;
-            for (auto &[easy, transfer] : active) {
-                if (!transfer->idle_timeout)
-                    continue;
-                const auto deadline = transfer->last_activity + *transfer->idle_timeout;
-                if (checked >= deadline) {
-                    idle.push_back(transfer);
-                } else {
-                    const auto remaining
-                        = std::chrono::ceil<std::chrono::milliseconds>(deadline - checked).count();
-                    wait_ms = std::min<long>(wait_ms, static_cast<long>(remaining));
-                }
-            }
-            for (auto &transfer : idle)
-                finish(*transfer,
-                       http_error(HttpFailure::Idle,
-                                  "cannot reach " + transfer->request.url + ": no data for "
-                                      + std::to_string(transfer->idle_timeout->count()) + " ms"));
-            if (!idle.empty())
+        int running = 0;
+        curl_multi_socket_action(multi, fd, events, &running);
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
                 continue;
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max(wait_ms, 0L)), nullptr);
+            const auto it = active.find(message->easy_handle);
+            if (it == active.end())
+                continue;
+            auto transfer = it->second;
+            const CURLcode code = message->data.result;
+            if (code == CURLE_OK)
+                finish(*transfer, std::nullopt);
+            else
+                finish(*transfer, error_for(*transfer, code));
         }
+    }
+
+    // Under `mutex`: waits for what libcurl wants of the socket, once per direction.
+    void arm(curl_socket_t fd, const std::shared_ptr<HttpWatch> &watch)
+    {
+        if (watch->removed || !watch->descriptor.is_open())
+            return;
+        using Wait = boost::asio::posix::descriptor_base::wait_type;
+        const auto wait_for = [&](Wait wait, bool HttpWatch::*busy, int select) {
+            (*watch).*busy = true;
+            watch->descriptor.async_wait(
+                wait, [weak = weak_from_this(), watch, fd, busy, select](boost::system::error_code error) {
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    std::lock_guard lock(self->mutex);
+                    (*watch).*busy = false;
+                    if (self->stopping || watch->removed)
+                        return;
+                    if (error == boost::asio::error::operation_aborted)
+                        return;
+                    self->act(fd, error ? CURL_CSELECT_ERR : select);
+                    self->arm(fd, watch);
+                });
+        };
+        if ((watch->what & CURL_POLL_IN) != 0 && !watch->reading)
+            wait_for(Wait::wait_read, &HttpWatch::reading, CURL_CSELECT_IN);
+        if ((watch->what & CURL_POLL_OUT) != 0 && !watch->writing)
+            wait_for(Wait::wait_write, &HttpWatch::writing, CURL_CSELECT_OUT);
+    }
+
+    // libcurl's socket callback, called inside a libcurl call, so under `mutex`.
+    static int on_socket(CURL *, curl_socket_t fd, int what, void *user, void *)
+    {
+        auto &self = *static_cast<Driver *>(user);
+        if (what == CURL_POLL_REMOVE) {
+            if (auto it = self.watches.find(fd); it != self.watches.end()) {
+                // Released now: the same number may come back for a new socket at once.
+                it->second->forget();
+                self.watches.erase(it);
+            }
+            return 0;
+        }
+        auto &watch = self.watches[fd];
+        if (!watch)
+            watch = std::make_shared<HttpWatch>(self.executor, fd);
+        watch->what = what;
+        self.arm(fd, watch);
+        return 0;
+    }
+
+    // libcurl's timer callback, called inside a libcurl call, so under `mutex`.
+    static int on_timer(CURLM *, long timeout_ms, void *user)
+    {
+        auto &self = *static_cast<Driver *>(user);
+        if (!self.timer)
+            return 0;
+        if (timeout_ms < 0) {
+            self.timer->cancel();
+            return 0;
+        }
+        self.timer->expires_after(std::chrono::milliseconds(timeout_ms));
+        self.timer->async_wait([weak = self.weak_from_this()](boost::system::error_code error) {
+            if (error)
+                return;
+            auto driver = weak.lock();
+            if (!driver)
+                return;
+            std::lock_guard lock(driver->mutex);
+            if (!driver->stopping)
+                driver->act(CURL_SOCKET_TIMEOUT, 0);
+        });
+        return 0;
+    }
+
+    // Under `mutex`: ends the transfer when no bytes came for its idle time-out.
+    void watch_idle(const std::shared_ptr<HttpTransfer> &transfer)
+    {
+        transfer->idle_timer->expires_at(transfer->last_activity + *transfer->idle_timeout);
+        transfer->idle_timer->async_wait([weak = weak_from_this(), held = std::weak_ptr(transfer)](
+                                             boost::system::error_code error) {
+            if (error)
+                return;
+            auto self = weak.lock();
+            auto transfer = held.lock();
+            if (!self || !transfer)
+                return;
+            std::lock_guard lock(self->mutex);
+            if (self->stopping || transfer->finished || !transfer->idle_timer)
+                return;
+            if (SteadyClock::now() < transfer->last_activity + *transfer->idle_timeout) {
+                self->watch_idle(transfer);
+                return;
+            }
+            self->finish(*transfer,
+                         http_error(HttpFailure::Idle,
+                                    "cannot reach " + transfer->request.url + ": no data for "
+                                        + std::to_string(transfer->idle_timeout->count()) + " ms"));
+        });
     }
 };
 
@@ -606,7 +725,7 @@ CurlHttpClient::CurlHttpClient(HttpClientOptions options)
 {
     http_global_init();
     driver_ = std::make_shared<Driver>(std::move(options));
-    driver_->thread = std::thread([driver = driver_.get()] { driver->run(); });
+    driver_->start();
 }
 
 CurlHttpClient::~CurlHttpClient()

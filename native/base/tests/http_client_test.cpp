@@ -16,9 +16,17 @@ using testing::Gate;
 using testing::LoopbackServer;
 using testing::RawServer;
 
-class HttpClientTest : public ::testing::Test
+// Each case runs with the client's own thread and with the runtime's executor.
+class HttpClientTest : public ::testing::TestWithParam<bool>
 {
 protected:
+    HttpClientOptions mode(HttpClientOptions options)
+    {
+        if (GetParam())
+            options.executor = runtime_.executor();
+        return options;
+    }
+
     HttpClientTest()
     {
         auto &s = server_.server();
@@ -109,9 +117,9 @@ protected:
     Runtime runtime_{2};
 };
 
-TEST_F(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
+TEST_P(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
 {
-    CurlHttpClient client({});
+    CurlHttpClient client(mode({}));
     auto answer = runtime_.block_on(client.send(get("/ok")));
     ASSERT_TRUE(answer) << answer.error().text();
     EXPECT_EQ(answer->status, 200);
@@ -143,13 +151,13 @@ TEST_F(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
     EXPECT_EQ(redirect->status, 302);
 }
 
-TEST_F(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
+TEST_P(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
 {
     HttpClientOptions options;
     options.user_agent = "core/0.1.0";
     options.default_headers
         = {{"X-Velto-Device", "dev-1"}, {"X-Velto-Client", "pos/0.7.0 (windows)"}};
-    CurlHttpClient client(options);
+    CurlHttpClient client(mode(options));
     auto request = get("/echo");
     request.headers = {{"x-velto-device", "mine"}, {"X-Order", "1"}, {"X-Order", "2"}};
     auto answer = runtime_.block_on(client.send(request));
@@ -158,7 +166,7 @@ TEST_F(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
     EXPECT_NE(echo.find("x-velto-device=mine\n"), std::string::npos) << echo;
     EXPECT_EQ(echo.find("dev-1"), std::string::npos) << echo;
     EXPECT_NE(echo.find("X-Velto-Client=pos/0.7.0 (windows)\n"), std::string::npos) << echo;
-    EXPECT_NE(echo.find("User-Agent=velto-core/0.1.0\n"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("User-Agent=core/0.1.0\n"), std::string::npos) << echo;
     EXPECT_NE(echo.find("X-Order=1\nX-Order=2\n"), std::string::npos) << echo;
     EXPECT_EQ(echo.find("Accept="), std::string::npos) << echo; // curl's "*/*" is not sent
 
@@ -170,9 +178,9 @@ TEST_F(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
     EXPECT_EQ(http_failure(refused.error()), HttpFailure::Build);
 }
 
-TEST_F(HttpClientTest, BodiesAndMultipartForms)
+TEST_P(HttpClientTest, BodiesAndMultipartForms)
 {
-    CurlHttpClient client({});
+    CurlHttpClient client(mode({}));
     HttpRequest post{"POST",
                      server_.url("/echo-body"),
                      {{"Content-Type", "application/json"}},
@@ -194,7 +202,7 @@ TEST_F(HttpClientTest, BodiesAndMultipartForms)
     EXPECT_NE(posted->body.find("|file:a.csv:text/csv:1,2"), std::string::npos) << posted->body;
 }
 
-TEST_F(HttpClientTest, ConnectFailureAndTimeouts)
+TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
 {
     std::string refused_url;
     {
@@ -203,7 +211,7 @@ TEST_F(HttpClientTest, ConnectFailureAndTimeouts)
                                                 {boost::asio::ip::make_address("127.0.0.1"), 0});
         refused_url = "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/";
     }
-    CurlHttpClient plain({});
+    CurlHttpClient plain(mode({}));
     auto refused = runtime_.block_on(plain.send(HttpRequest{"GET", refused_url, {}, {}, {}}));
     ASSERT_FALSE(refused);
     EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect);
@@ -211,7 +219,7 @@ TEST_F(HttpClientTest, ConnectFailureAndTimeouts)
 
     HttpClientOptions options;
     options.total_timeout = 150ms;
-    CurlHttpClient bounded(options);
+    CurlHttpClient bounded(mode(options));
     auto late = runtime_.block_on(bounded.send(get("/stall")));
     ASSERT_FALSE(late);
     EXPECT_EQ(http_failure(late.error()), HttpFailure::Timeout);
@@ -219,9 +227,9 @@ TEST_F(HttpClientTest, ConnectFailureAndTimeouts)
     stall_.open();
 }
 
-TEST_F(HttpClientTest, StreamDeliversChunksSplitAnywhere)
+TEST_P(HttpClientTest, StreamDeliversChunksSplitAnywhere)
 {
-    CurlHttpClient client({});
+    CurlHttpClient client(mode({}));
     auto read_all = [this](CurlHttpClient &c) -> Task<Result<std::string>> {
         // Named first: GCC 12 destroys aggregate temporaries of a co_await expression twice.
         auto open = c.open_stream(get("/events"), CancelToken{});
@@ -253,11 +261,11 @@ TEST_F(HttpClientTest, StreamDeliversChunksSplitAnywhere)
     EXPECT_EQ(*all, "data: a\n\ndata: b\n\n");
 }
 
-TEST_F(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
+TEST_P(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
 {
     HttpClientOptions options;
     options.idle_timeout = 150ms;
-    CurlHttpClient client(options);
+    CurlHttpClient client(mode(options));
     auto read = [this](CurlHttpClient &c, std::string path)
         -> Task<std::pair<std::string, Result<std::optional<std::string>>>> {
         auto open = c.open_stream(get(path), CancelToken{});
@@ -286,9 +294,9 @@ TEST_F(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
     EXPECT_EQ(http_failure(dropped_end.error()), HttpFailure::Receive);
 }
 
-TEST_F(HttpClientTest, CancelledTransferClosesItsSocket)
+TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
 {
-    CurlHttpClient client({});
+    CurlHttpClient client(mode({}));
     const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npartial";
     {
         // Cancelled through its signal while the body is still coming.
@@ -343,6 +351,11 @@ TEST_F(HttpClientTest, CancelledTransferClosesItsSocket)
     }
     EXPECT_EQ(client.active_transfers(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, HttpClientTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "RuntimeExecutor" : "OwnThread";
+                         });
 
 } // namespace
 } // namespace velto::base
