@@ -1,0 +1,74 @@
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QVariant>
+
+namespace velto::platform::widgets {
+
+namespace {
+
+constexpr const char *kContainerProperty = "veltoProviderContainer";
+
+} // namespace
+
+void setProviderContainer(QWidget *root, ProviderContainer *container)
+{
+    root->setProperty(kContainerProperty,
+                      QVariant::fromValue(reinterpret_cast<quintptr>(container)));
+}
+
+ProviderContainer &containerOf(const QWidget *widget)
+{
+    for (const QWidget *current = widget; current != nullptr; current = current->parentWidget()) {
+        const auto value = current->property(kContainerProperty);
+        if (value.isValid() && value.value<quintptr>() != 0)
+            return *reinterpret_cast<ProviderContainer *>(value.value<quintptr>());
+    }
+    throw std::logic_error("Cannot find the provider container: no ancestor of the widget has one");
+}
+
+ProviderWatcher::ProviderWatcher(QWidget *owner, ProviderContainer &container,
+                                 std::function<void()> update)
+    : QObject(owner)
+    , m_container(&container)
+    , m_update(std::move(update))
+{}
+
+ProviderWatcher::ProviderWatcher(QWidget *owner, std::function<void()> update)
+    : ProviderWatcher(owner, containerOf(owner), std::move(update))
+{}
+
+ProviderWatcher::~ProviderWatcher() = default;
+
+void ProviderWatcher::clear()
+{
+    m_watched.clear();
+    m_listens.clear();
+}
+
+void ProviderWatcher::scheduleUpdate()
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    // Queued on this object: several changes in one turn give one update, and none after the
+    // widget (and with it this watcher) is gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_updatePending = false;
+            if (!m_update)
+                return;
+            const auto pass = ++m_pass;
+            const QPointer<ProviderWatcher> alive(this);
+            m_update();
+            if (!alive)
+                return; // the update closed the widget
+            // What this update did not watch is no longer a reason to update.
+            std::erase_if(m_watched,
+                          [pass](const auto &entry) { return entry.second.pass != pass; });
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace velto::platform::widgets

@@ -1,0 +1,85 @@
+// Widgets and providers: the container a widget tree uses, and ProviderWatcher, with which a
+// QWidget watches providers and updates itself once per turn of the event loop after any of them
+// changed. The watcher is a child of the widget, so its subscriptions end with the widget.
+#pragma once
+
+#include "platform/provider_container.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <unordered_map>
+
+namespace velto::platform::widgets {
+
+// Makes `container` the one that `root` and its descendants find with containerOf().
+void setProviderContainer(QWidget *root, ProviderContainer *container);
+// The container set on the widget or its nearest ancestor; throws std::logic_error when none.
+[[nodiscard]] ProviderContainer &containerOf(const QWidget *widget);
+
+class ProviderWatcher final : public QObject
+{
+public:
+    // `update` runs once per event-loop turn after one or more watched providers changed.
+    ProviderWatcher(QWidget *owner, ProviderContainer &container, std::function<void()> update);
+    // The owner's container, found through its ancestors (see setProviderContainer).
+    ProviderWatcher(QWidget *owner, std::function<void()> update);
+    ~ProviderWatcher() override;
+
+    [[nodiscard]] ProviderContainer &container() const { return *m_container; }
+
+    // The provider's current value; changes of it schedule the update. A provider that an
+    // update no longer watches stops being listened to when that update ends (so an unused
+    // family member, say, can be released).
+    template<typename P> [[nodiscard]] typename P::State watch(const P &provider)
+    {
+        const auto &key = provider.definition().key();
+        auto found = m_watched.find(key);
+        if (found == m_watched.end()) {
+            found
+                = m_watched
+                      .emplace(key,
+                               Watched{m_container->listen(
+                                           provider,
+                                           [this](const typename P::State *,
+                                                  const typename P::State &) { scheduleUpdate(); },
+                                           ListenOptions{
+                                               false, [this](const auto &) { scheduleUpdate(); }}),
+                                       m_pass})
+                      .first;
+        }
+        found->second.pass = m_pass;
+        return m_container->read(provider);
+    }
+
+    // A listener that lives as long as the widget.
+    template<typename P, typename F>
+    void listen(const P &provider, F onChange, ListenOptions options = {})
+    {
+        m_listens.push_back(m_container->listen(provider, std::move(onChange), std::move(options)));
+    }
+
+    // Stops watching everything; the next watch() calls subscribe again.
+    void clear();
+    // Whether an update is queued.
+    [[nodiscard]] bool updatePending() const { return m_updatePending; }
+
+private:
+    void scheduleUpdate();
+
+    ProviderContainer *m_container;
+    std::function<void()> m_update;
+    struct Watched
+    {
+        ProviderSubscription subscription;
+        std::uint64_t pass = 0; // the update that watched it last
+    };
+    std::unordered_map<ProviderKey, Watched, ProviderKeyHash> m_watched;
+    std::uint64_t m_pass = 0;
+    std::vector<ProviderSubscription> m_listens;
+    bool m_updatePending = false;
+};
+
+} // namespace velto::platform::widgets

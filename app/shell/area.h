@@ -1,0 +1,103 @@
+// Areas and routes on the shell's side: what each feature area brings to the app (its pages,
+// mock handlers and string files) on top of the route table, and the openers by which one area
+// shows another's sheet or dialog without depending on it.
+#pragma once
+
+#include "state/routes/table.h"
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace velto::mock {
+class MockServer;
+class MockDb;
+} // namespace velto::mock
+
+namespace velto::state {
+class DashPrefetcher;
+struct Scope;
+} // namespace velto::state
+
+namespace velto::shell {
+
+// What a page builder is given: the path parameters and the query of its location.
+struct DashRouteContext
+{
+    QWidget *parent = nullptr;
+    QString location;
+    QMap<QString, QString> pathParameters;
+    QMultiMap<QString, QString> query;
+};
+
+using DashPageBuilder = std::function<QWidget *(const DashRouteContext &)>;
+using DashPrefetch = std::function<void(state::DashPrefetcher &, const state::Scope &)>;
+
+// A route of the table with its page and, for some, the reads warmed before it opens.
+struct DashRoute : state::DashRouteInfo
+{
+    DashPageBuilder builder;
+    DashPrefetch prefetch;
+};
+
+struct DashArea
+{
+    QString id;
+    std::vector<DashRoute> routes;
+    std::function<void(mock::MockServer &, mock::MockDb &)> registerMocks;
+    std::vector<QString> stringAssets;
+
+    // The string files, English first in each pair; the area's own pair when none are listed.
+    [[nodiscard]] std::vector<QString> stringFiles() const;
+};
+
+// Every route of every area with its full path, areas and routes in order.
+[[nodiscard]] std::vector<std::pair<QString, const DashRoute *>>
+flattenRoutes(const std::vector<DashArea> &areas);
+// Full path → prefetch of every route that has one.
+[[nodiscard]] std::map<QString, DashPrefetch> prefetchTable(const std::vector<DashArea> &areas);
+
+// The route of a path with the given builder and prefetch; raises std::out_of_range for a path
+// that is not in the table.
+[[nodiscard]] DashRoute dashRoute(const QString &path, DashPageBuilder builder,
+                                  DashPrefetch prefetch = {});
+
+// Entry points into another area's sheets and dialogs; every entry may be empty.
+struct CustomerSheetOpener
+{
+    std::function<void(QWidget *context, const QString &customerId, bool readOnly,
+                       std::optional<QString> branchId, std::function<void()> closed)>
+        open;
+    std::function<void(const QString &customerId, std::optional<QString> branchId)> warm;
+};
+
+struct OrderSheetOpener
+{
+    std::function<void(QWidget *context, const QString &orderId, std::function<void()> closed)>
+        open;
+    std::function<void(const QString &orderId)> warm;
+};
+
+struct AddEmployeeOpener
+{
+    std::function<void(QWidget *context, std::optional<QString> userId,
+                       std::function<void()> closed)>
+        show;
+    std::function<void()> warm;
+};
+
+struct AreaOpeners
+{
+    std::optional<CustomerSheetOpener> customer;
+    std::optional<OrderSheetOpener> order;
+    std::optional<AddEmployeeOpener> addEmployee;
+};
+
+} // namespace velto::shell

@@ -1,0 +1,78 @@
+#include "shell/kit_localization.h"
+
+#include "state/i18n/providers.h"
+#include "state/session/state.h"
+
+namespace velto::shell {
+
+boost::json::object translatorArgs(const QVariantMap &variables)
+{
+    boost::json::object args;
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+        const std::string key = it.key().toStdString();
+        const QVariant &value = it.value();
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            args[key] = value.toBool();
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            args[key] = value.toLongLong();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            args[key] = value.toDouble();
+            break;
+        default:
+            if (value.isNull())
+                args[key] = nullptr;
+            else
+                args[key] = value.toString().toStdString();
+        }
+    }
+    return args;
+}
+
+kit::DashKitStrings dashKitStringsFrom(state::Translator translator)
+{
+    return kit::DashKitStrings(
+        [translator = std::move(translator)](const QString &key, const QVariantMap &variables) {
+            state::TranslateOptions options;
+            options.args = translatorArgs(variables);
+            const QVariant count = variables.value(QStringLiteral("count"));
+            switch (count.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Double:
+            case QMetaType::Float:
+                options.count = count.toDouble();
+                break;
+            default:
+                break;
+            }
+            return translator(key, options);
+        });
+}
+
+const platform::Provider<std::shared_ptr<const kit::DashKitStrings>> dashKitStringsProvider{
+    "dashKitStringsProvider", [](const platform::Ref &ref) {
+        return std::make_shared<const kit::DashKitStrings>(
+            dashKitStringsFrom(ref.watch(state::tProvider)));
+    }};
+
+const platform::Provider<QString> sessionCurrencyProvider{
+    "sessionCurrencyProvider", [](const platform::Ref &ref) {
+        const auto session = ref.watch(state::currentSessionProvider);
+        return session ? session->currencyCode : QStringLiteral("EGP");
+    }};
+
+const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider{
+    "dashKitFormatsProvider", [](const platform::Ref &ref) {
+        return kit::DashKitFormats(ref.watch(state::localeProvider), ref.watch(sessionCurrencyProvider));
+    }};
+
+} // namespace velto::shell

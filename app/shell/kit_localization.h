@@ -1,0 +1,23 @@
+// The kit's texts and figures inside the app: a lookup backed by the app's translator (so the
+// kit's keys follow the app's tables, fallback and plural rules) and the language and currency.
+#pragma once
+
+#include "state/i18n/strings.h"
+
+#include "kit/foundation/l10n.h"
+#include "platform/provider.h"
+
+#include <QVariantMap>
+
+namespace velto::shell {
+
+// A numeric "count" variable is also the plural count; every variable is interpolated.
+[[nodiscard]] kit::DashKitStrings dashKitStringsFrom(state::Translator translator);
+[[nodiscard]] boost::json::object translatorArgs(const QVariantMap &variables);
+
+extern const platform::Provider<std::shared_ptr<const kit::DashKitStrings>> dashKitStringsProvider;
+// Only the session's currency code is watched, so other session changes rebuild nothing.
+extern const platform::Provider<QString> sessionCurrencyProvider;
+extern const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider;
+
+} // namespace velto::shell

@@ -1,0 +1,50 @@
+#include "shell/kit_localization.h"
+
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/testing/gateways.h"
+#include "state/testing/run_task.h"
+#include "state/testing/session_gateway.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::shell;
+namespace platform = velto::platform;
+namespace state = velto::state;
+
+namespace {
+
+TEST(KitLocalizationTest, PluralCountAndLanguageSwitch)
+{
+    auto strings = std::make_shared<const state::Strings>(state::StringTables{
+        {"en", {{"common.apply", "Apply"}, {"items_other", "{{count}} items"}}},
+        {"ar",
+         {{"common.apply", QStringLiteral(u"تطبيق")},
+          {"items_few", QStringLiteral(u"{{count}} عناصر")},
+          {"items_other", QStringLiteral(u"{{count}} عنصر")}}},
+    });
+    auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+    auto session = state::testing::makeSession("u1", "org_admin", QString("o1"));
+    session.currencyCode = "USD";
+    gateway->restored = session;
+    platform::ProviderContainer container({
+        state::preferencesProvider.overrideWithValue(
+            std::make_shared<state::testing::MemoryPreferences>()),
+        state::stringsProvider.overrideWithValue(strings),
+        state::initialLocaleProvider.overrideWithValue(QString("ar")),
+        state::sessionGatewayProvider.overrideWithValue(gateway),
+    });
+    EXPECT_EQ(container.read(dashKitFormatsProvider).currency(), "EGP");
+    auto kitStrings = container.read(dashKitStringsProvider);
+    EXPECT_EQ(kitStrings->lookup("items", {{"count", 3}}), QStringLiteral(u"3 عناصر"));
+    // A count given as text is not a plural count but is still interpolated.
+    EXPECT_EQ(kitStrings->lookup("items", {{"count", "3"}}), "items");
+    EXPECT_EQ(kitStrings->lookup("items_other", {{"count", "3"}}), QStringLiteral(u"3 عنصر"));
+    state::testing::runTask(container.notifier(state::localeProvider).set("en"));
+    EXPECT_EQ(container.read(dashKitStringsProvider)->lookup("common.apply"), "Apply");
+    EXPECT_EQ(container.read(dashKitFormatsProvider).language(), "en");
+    (void)state::testing::runTask(platform::readFuture(container, state::sessionProvider));
+    EXPECT_EQ(container.read(dashKitFormatsProvider).currency(), "USD");
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// The route table of the app: every route of the nine areas with what the app knows of it
+// before any page exists (path, title, access needs, module, tabs, remembered filters), and the
+// string files of each area. The shell pairs each route with its page (shell/area.h).
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velto::state {
+
+struct DashRouteTab
+{
+    QString id;
+    QString labelKey;
+    std::vector<QString> needs;
+    std::optional<QString> module;
+};
+
+// What the table fixes for one route: everything but its page and prefetch.
+struct DashRouteInfo
+{
+    QString path;
+    QString titleKey;
+    QString title;
+    std::vector<QString> needs;
+    std::optional<QString> module;
+    bool platformOnly = false;
+    bool setupOnly = false;
+    std::vector<DashRouteTab> tabs;
+    std::vector<QString> rememberedQueryKeys;
+    std::vector<QString> scopeBoundKeys;
+
+    // Gated pages wait for the authorisation answer before they show.
+    [[nodiscard]] bool gated() const { return platformOnly || !needs.empty(); }
+};
+
+struct DashRouteSpec
+{
+    QString areaId;
+    DashRouteInfo route;
+    bool hasPrefetch = false;
+};
+
+// The nine areas in boot order.
+[[nodiscard]] const std::vector<QString> &dashAreaIds();
+// The 67 routes in boot order.
+[[nodiscard]] const std::vector<DashRouteSpec> &dashRouteSpecs();
+// The table's entry for a path; raises std::out_of_range for a path that is not in the table.
+[[nodiscard]] const DashRouteInfo &dashRouteInfo(const QString &path);
+// The folder of an area's string files ("packages/dashboard_<area>/assets/i18n/").
+[[nodiscard]] QString areaStringFolder(const QString &areaId);
+// The string files of an area, English first in each pair.
+[[nodiscard]] std::vector<QString> areaStringAssets(const QString &areaId);
+
+} // namespace velto::state

@@ -1,0 +1,61 @@
+#include "state/routes/table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace velto::state;
+
+namespace {
+
+TEST(RouteTableTest, NineAreasAndSixtySevenRoutes)
+{
+    ASSERT_EQ(dashAreaIds().size(), 9u);
+    const auto &specs = dashRouteSpecs();
+    ASSERT_EQ(specs.size(), 67u);
+    EXPECT_EQ(specs.front().route.path, "/");
+    EXPECT_EQ(specs.back().route.path, "/onboarding");
+    std::map<QString, int> counts;
+    int prefetched = 0;
+    for (const auto &spec : specs) {
+        ++counts[spec.areaId];
+        prefetched += spec.hasPrefetch ? 1 : 0;
+    }
+    const std::map<QString, int> expectedCounts = {
+        {"overview", 1},  {"sell", 5},  {"catalog_menu", 6}, {"catalog_offers", 4}, {"reports", 10},
+        {"inventory", 7}, {"team", 11}, {"setup", 15},       {"admin", 8}};
+    EXPECT_EQ(counts, expectedCounts);
+    EXPECT_EQ(prefetched, 25);
+}
+
+TEST(RouteTableTest, RouteDetails)
+{
+    const auto &items = dashRouteInfo("/menu/items");
+    EXPECT_EQ(items.titleKey, "nav.menu");
+    EXPECT_EQ(items.title, "Menu");
+    EXPECT_FALSE(items.gated());
+    EXPECT_EQ(dashRouteInfo("/menu/combos").titleKey,
+              dashRouteInfo("/menu/combos/:comboId").titleKey);
+    EXPECT_EQ(dashRouteInfo("/tills").scopeBoundKeys, (std::vector<QString>{"teller", "device"}));
+    EXPECT_TRUE(dashRouteInfo("/orgs").platformOnly);
+    EXPECT_TRUE(dashRouteInfo("/orgs").gated());
+    EXPECT_TRUE(dashRouteInfo("/inventory/today").gated());
+    EXPECT_EQ(dashRouteInfo("/reports/legal").tabs.size(), 10u);
+    EXPECT_EQ(dashRouteInfo("/reports/legal").tabs[6].module, QString("sulvane"));
+    EXPECT_EQ(dashRouteInfo("/reports/legal").module, std::nullopt);
+    EXPECT_THROW((void)dashRouteInfo("/nowhere"), std::out_of_range);
+}
+
+TEST(RouteTableTest, StringFilesEnglishFirst)
+{
+    const auto sell = areaStringAssets("sell");
+    ASSERT_EQ(sell.size(), 12u);
+    EXPECT_EQ(sell[0], "packages/dashboard_sell/assets/i18n/en.json");
+    EXPECT_EQ(sell[2], "packages/dashboard_sell/assets/i18n/orders/en.json");
+    EXPECT_EQ(sell[3], "packages/dashboard_sell/assets/i18n/orders/ar.json");
+    const auto menu = areaStringAssets("catalog_menu");
+    EXPECT_EQ(menu[2], "packages/dashboard_catalog_menu/assets/i18n/items.en.json");
+    EXPECT_TRUE(areaStringAssets("nowhere").empty());
+}
+
+} // namespace
