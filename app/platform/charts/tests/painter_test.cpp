@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 using namespace velto::platform::charts;
 
@@ -535,4 +536,63 @@ TEST(ChartsRaster, OnlyPaintersItCanFollowAreRasterisedByUs)
     QImage unpremultiplied(50, 50, QImage::Format_ARGB32);
     QPainter other(&unpremultiplied);
     EXPECT_FALSE(rasterTarget(other).has_value());
+}
+
+TEST(ChartsPie, GapsRunAlongTheEdgeRaysOfEverySection)
+{
+    // Sections cut for their gaps: a strip of the gap's width is clear along each edge ray, the
+    // sections keep their colour right beside it, with a hole or without one (where the cut edges
+    // meet short of the centre), for sections under and over a half turn.
+    struct Case
+    {
+        const char *name;
+        double hole;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"ring of four", 40, {1, 1, 1, 1}},
+        {"ring with a section over a half turn", 40, {3, 1}},
+        {"pie of three", 0, {1, 1, 1}},
+        {"pie with a thin slice", 0, {10, 1, 10}},
+    };
+    const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::magenta};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PieChartData data;
+        data.centerSpaceRadius = c.hole;
+        data.sectionsSpace = 8;
+        double total = 0;
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            data.sections.push_back({c.values[i], colors[i], 100 - c.hole});
+            total += c.values[i];
+        }
+        QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paintPieChart(painter, QRectF(0, 0, 240, 240), data);
+        }
+        const QPointF center(120, 120);
+        auto at = [&](double degrees, double radius, double across) {
+            const double radians = degrees * std::numbers::pi / 180.0;
+            const QPointF along(std::cos(radians), std::sin(radians));
+            const QPointF side(-along.y(), along.x());
+            const QPointF p = center + along * radius + side * across;
+            return image.pixelColor(int(std::floor(p.x())), int(std::floor(p.y())));
+        };
+        double edge = data.startDegreeOffset;
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            // From near the hole (or the centre's apexes) to near the rim.
+            for (const double radius : {std::max(c.hole + 3, 45.0), 70.0, 96.0}) {
+                // Within the half gap on either side of the edge ray: clear.
+                for (const double across : {-2.5, 0.0, 2.5})
+                    EXPECT_EQ(at(edge, radius, across), QColor(Qt::white)) << i << " " << radius;
+                // Past it, clockwise: this section; counter-clockwise: the previous one.
+                EXPECT_EQ(at(edge, radius, 6), colors[i]) << i << " " << radius;
+                EXPECT_EQ(at(edge, radius, -6), colors[(i + c.values.size() - 1) % c.values.size()])
+                    << i << " " << radius;
+            }
+            edge += c.values[i] / total * 360.0;
+        }
+    }
 }
