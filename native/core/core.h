@@ -160,6 +160,12 @@ public:
     [[nodiscard]] CoreResult<ReportScope> report_scope() const;
     // The session's branch: Auth "not signed in" or Invalid branch_id "session has no branch".
     [[nodiscard]] CoreResult<std::string> require_branch_id() const;
+    // The session's branch, or the empty text when signed out or the session has none: the
+    // branch the sync pulls for.
+    [[nodiscard]] std::string session_branch_id() const;
+    // The sync step under way ("pulling", "applying"), replaced by the pull as it goes.
+    void update_sync_phase(std::string phase);
+    [[nodiscard]] std::string sync_phase() const;
     [[nodiscard]] bool shared_flag() const { return facade_.shared_flag->load(); }
     [[nodiscard]] std::shared_ptr<std::atomic<bool>> shared_flag_cell() const { return facade_.shared_flag; }
     [[nodiscard]] bool token_refused() const { return facade_.token_refused.load(); }
@@ -209,6 +215,8 @@ private:
     std::optional<ActiveScope> scope_;
     CoreFacadeState facade_;
     std::mutex cart_lock_;
+    mutable std::mutex sync_phase_lock_;
+    std::string sync_phase_;  // guarded by sync_phase_lock_
     mutable std::mutex realtime_lock_;
     std::shared_ptr<base::CancelSource> realtime_task_;  // guarded by realtime_lock_
     mutable std::mutex realtime_sink_lock_;

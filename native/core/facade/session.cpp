@@ -184,6 +184,24 @@ CoreResult<std::string> Core::require_branch_id() const
     return *session_->snapshot.branch_id;
 }
 
+std::string Core::session_branch_id() const
+{
+    std::shared_lock g(session_lock_);
+    return session_ && session_->snapshot.branch_id ? *session_->snapshot.branch_id : std::string();
+}
+
+void Core::update_sync_phase(std::string phase)
+{
+    std::lock_guard g(sync_phase_lock_);
+    sync_phase_ = std::move(phase);
+}
+
+std::string Core::sync_phase() const
+{
+    std::lock_guard g(sync_phase_lock_);
+    return sync_phase_;
+}
+
 void Core::log(std::string_view level, std::string_view message)
 {
     CoreLogEntry entry{facade_log_time_text(), std::string(level), std::string(message)};

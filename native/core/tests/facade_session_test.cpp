@@ -109,11 +109,15 @@ TEST(FacadeSession, RequireBranchIdNamesWhatIsMissing)
 {
     auto core = facade_core();
     EXPECT_EQ(core->require_branch_id(), tl::unexpected(CoreError::auth("not signed in")));
+    EXPECT_EQ(core->session_branch_id(), "");
     core->apply_login(facade_session("org", std::nullopt));
     EXPECT_EQ(core->require_branch_id(), tl::unexpected(CoreError::invalid("branch_id", "session has no branch")));
+    EXPECT_EQ(core->session_branch_id(), "");
     core->apply_login(facade_session("org", "b-7"));
     core->set_active_scope(ActiveScope{"org", "other"});
     EXPECT_EQ(core->require_branch_id(), CoreResult<std::string>("b-7"));
+    // The sync branch is the session's, never the active scope's.
+    EXPECT_EQ(core->session_branch_id(), "b-7");
 }
 
 TEST(FacadeSession, ClearTokenKeepsTheUserSignedIn)
