@@ -82,7 +82,7 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
         // control polygon's second differences).
         const QPointF d1 = p0 - 2 * c1 + c2;
         const QPointF d2 = c1 - 2 * c2 + p3;
-        const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+        const double bend = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
         const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, 64);
         for (int step = 1; step < steps; ++step) {
             const double t = double(step) / steps;

@@ -155,6 +155,39 @@ std::pair<double, double> rasterSegmentRows(const RasterSegment &segment, double
     return {std::min(y0, y1), std::max(y0, y1)};
 }
 
+// Points that stray less than this (pixels) from the chord of their neighbours add nothing to a
+// stroke's coverage but candidates to test, so they are dropped.
+constexpr double kRasterFlatness = 0.05;
+
+// The polyline without the points that lie within `tolerance` of the chord that replaces them.
+void rasterSimplify(const QPolygonF &polygon, double tolerance, std::vector<QPointF> &kept)
+{
+    kept.clear();
+    if (polygon.isEmpty())
+        return;
+    kept.push_back(polygon.front());
+    // Points skipped since the last kept one; each must stay near the chord that spans it.
+    constexpr qsizetype kLongestRun = 32;
+    qsizetype anchor = 0;
+    for (qsizetype i = 2; i < polygon.size(); ++i) {
+        const QPointF a = polygon[anchor];
+        const QPointF d = polygon[i] - a;
+        const double length = std::sqrt(d.x() * d.x() + d.y() * d.y());
+        bool straight = i - anchor <= kLongestRun && length > 0;
+        for (qsizetype j = anchor + 1; straight && j < i; ++j) {
+            const QPointF p = polygon[j] - a;
+            straight = std::abs(p.x() * d.y() - p.y() * d.x()) <= tolerance * length
+                && QPointF::dotProduct(p, d) >= 0 && QPointF::dotProduct(p, d) <= length * length;
+        }
+        if (!straight) {
+            anchor = i - 1;
+            kept.push_back(polygon[anchor]);
+        }
+    }
+    if (polygon.size() > 1)
+        kept.push_back(polygon.back());
+}
+
 } // namespace
 
 bool rasterXOrdered(const QPolygonF &polygon)
@@ -235,14 +268,17 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
     const QRect area = clip & image.rect();
     if (polygon.size() < 2 || width <= 0 || color.alpha() == 0 || area.isEmpty())
         return;
-    std::vector<RasterSegment> segments;
-    segments.reserve(std::size_t(polygon.size() - 1));
-    for (qsizetype i = 1; i < polygon.size(); ++i) {
+    // Kept between calls: a long stroke's segments would otherwise be fresh pages every frame.
+    thread_local std::vector<QPointF> points;
+    thread_local std::vector<RasterSegment> segments;
+    rasterSimplify(polygon, kRasterFlatness, points);
+    segments.clear();
+    for (std::size_t i = 1; i < points.size(); ++i) {
         RasterSegment segment;
-        segment.ax = polygon[i - 1].x();
-        segment.ay = polygon[i - 1].y();
-        segment.dx = polygon[i].x() - segment.ax;
-        segment.dy = polygon[i].y() - segment.ay;
+        segment.ax = points[i - 1].x();
+        segment.ay = points[i - 1].y();
+        segment.dx = points[i].x() - segment.ax;
+        segment.dy = points[i].y() - segment.ay;
         const double length = segment.dx * segment.dx + segment.dy * segment.dy;
         segment.inverseLength = length > 0 ? 1 / length : 0;
         segment.inverseDx = segment.dx != 0 ? 1 / segment.dx : 0;
@@ -258,13 +294,13 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
     const double reach2 = reach * reach;
     const quint32 premultiplied = qPremultiply(color.rgba());
     const bool opaque = qAlpha(premultiplied) == 255;
-    const int c0 = std::max(area.left(), int(std::floor(polygon.front().x() - reach)));
-    const int c1 = std::min(area.right(), int(std::ceil(polygon.back().x() + reach)));
+    const int c0 = std::max(area.left(), int(std::floor(points.front().x() - reach)));
+    const int c1 = std::min(area.right(), int(std::ceil(points.back().x() + reach)));
     const std::size_t count = segments.size();
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     // The segments within reach of the current column, with the rows each can touch there.
-    std::vector<RasterNear> near;
+    thread_local std::vector<RasterNear> near;
     std::size_t first = 0;
     for (int c = c0; c <= c1; ++c) {
         const double cx = c + 0.5;
