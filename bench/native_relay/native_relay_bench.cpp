@@ -12,6 +12,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -24,7 +26,12 @@ public:
     {
         server_.set_tcp_nodelay(true);
         server_.set_keep_alive_max_count(100000);
-        server_.Get("/orders", [](const httplib::Request &, httplib::Response &res) {
+        server_.Get("/orders", [this](const httplib::Request &req, httplib::Response &res) {
+            {
+                // A connection is told apart by the client's port.
+                std::lock_guard g(ports_lock_);
+                ports_.insert(req.remote_port);
+            }
             res.set_content(R"([{"id":"o1","total":1250}])", "application/json");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -38,8 +45,15 @@ public:
         thread_.join();
     }
     [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    [[nodiscard]] std::size_t connections()
+    {
+        std::lock_guard g(ports_lock_);
+        return ports_.size();
+    }
 
 private:
+    std::mutex ports_lock_;
+    std::set<int> ports_;  // guarded by ports_lock_
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -72,6 +86,7 @@ void Relay(benchmark::State &state)
         if (ok != kRequests)
             state.SkipWithError("a relayed request failed");
     }
+    state.counters["connections"] = static_cast<double>(service.connections());
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
@@ -98,6 +113,7 @@ void ClientOnly(benchmark::State &state)
         if (runtime.block_on(client_many(&client, service.url() + "/orders?page=1")) != kRequests)
             state.SkipWithError("a request failed");
     }
+    state.counters["connections"] = static_cast<double>(service.connections());
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
@@ -129,6 +145,7 @@ void BareCurl(benchmark::State &state)
     long connects = 0;
     curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
     state.counters["last_new_connections"] = static_cast<double>(connects);
+    state.counters["connections"] = static_cast<double>(service.connections());
     state.SetItemsProcessed(state.iterations() * kRequests);
     curl_slist_free_all(headers);
     curl_easy_cleanup(easy);

@@ -228,6 +228,8 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     void submit(const std::shared_ptr<HttpTransfer> &transfer)
     {
         std::lock_guard lock(mutex);
+        if (transfer->finished)
+            return; // cancelled before it was submitted
         if (stopping) {
             finish(*transfer,
                    http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));

@@ -349,6 +349,16 @@ TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
         ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
         EXPECT_TRUE(closed.get());
     }
+    {
+        // A signal cancelled before the send: nothing is sent.
+        RawServer raw(answer);
+        CancelSource source;
+        source.cancel();
+        auto result
+            = runtime_.block_on(client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}, source.token()));
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().is_cancelled());
+    }
     EXPECT_EQ(client.active_transfers(), 0u);
 }
 
