@@ -187,7 +187,9 @@ SQLite::Statement &Store::Lock::cached(const std::string &sql)
         if (it->first == sql) {
             list.splice(list.begin(), list, it);
             auto &st = *list.front().second;
-            st.reset();
+            // tryReset: reset answers the statement's last failure again, which was reported
+            // when it happened; the reused statement starts clean.
+            (void)st.tryReset();
             st.clearBindings();
             return st;
         }

@@ -374,7 +374,9 @@ TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
         a.set_content(R"({"id":"srv-1","order_number":41,"loyalty_redemption_refused":"expired"})", "application/json");
     });
     queue(order_op("a", std::string("t1")));
-    sql_exec(*store, "CREATE TEMP TRIGGER id_map_full BEFORE INSERT ON id_map BEGIN SELECT RAISE(ABORT, 'id map full'); END");
+    sql_exec(*store, "CREATE TEMP TRIGGER id_map_full BEFORE INSERT ON id_map WHEN EXISTS (SELECT 1 FROM kv WHERE "
+                     "k='test:full') BEGIN SELECT RAISE(ABORT, 'id map full'); END");
+    ASSERT_TRUE(store->kv_put("test:full", "1"));
     auto done = run(drain.drain());
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().first, "db: id map full");
@@ -382,7 +384,7 @@ TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
     EXPECT_FALSE(*store->kv_get("order_base:t1"));
     EXPECT_FALSE(*store->kv_get("loyalty_refused:a"));
 
-    sql_exec(*store, "DROP TRIGGER id_map_full");
+    ASSERT_TRUE(store->kv_delete("test:full"));
     pass();
     EXPECT_EQ(status_of("a"), "acked");
     EXPECT_EQ(**store->id_map_get("order", "a"), "srv-1");

@@ -116,6 +116,8 @@ TEST(StoreOpen, EveryOlderVersionMigratesToTheCurrentOne)
         make_pre_ledger_file(path);
         {
             SQLite::Database db(path, SQLite::OPEN_READWRITE);
+            if (version > 0)
+                add_later_outbox_columns(db);
             for (int step = 1; step <= version; ++step) {
                 ASSERT_TRUE(ledger_schema_step(db, step));
                 db.exec("PRAGMA user_version = " + std::to_string(step));
@@ -192,6 +194,7 @@ TEST(StoreOpen, AnInterruptedMigrationResumesAtTheStepThatFailed)
     make_pre_ledger_file(path);
     {
         SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        add_later_outbox_columns(db);
         for (int step = 1; step <= 6; ++step) {
             ASSERT_TRUE(ledger_schema_step(db, step));
             db.exec("PRAGMA user_version = " + std::to_string(step));
@@ -310,6 +313,26 @@ TEST(StoreCache, RepeatedStatementsComeFromTheCacheAndStayBounded)
     auto &again = l.cached("SELECT 1");
     ASSERT_TRUE(again.executeStep());
     EXPECT_EQ(again.getColumn(0).getInt(), 1);
+}
+
+// A cached statement that failed once is clean when it is handed out again: its old failure is
+// not reported a second time.
+TEST(StoreCache, AStatementThatFailedWorksOnItsNextUse)
+{
+    auto store = open_store_or_fail("");
+    ASSERT_TRUE(store);
+    auto l = store->lock();
+    const std::string insert = "INSERT INTO kv(k, v, updated_at) VALUES(?1, 'v', 'x')";
+    auto &st = l.cached(insert);
+    st.bind(1, "k");
+    st.exec();
+    auto &duplicate = l.cached(insert);
+    duplicate.bind(1, "k");
+    EXPECT_THROW(duplicate.exec(), std::exception);
+    auto &next = l.cached(insert);
+    next.bind(1, "other");
+    EXPECT_NO_THROW(next.exec());
+    EXPECT_EQ(l.db().execAndGet("SELECT COUNT(*) FROM kv WHERE k IN ('k', 'other')").getInt64(), 2);
 }
 
 }  // namespace

@@ -107,4 +107,14 @@ CREATE TABLE sync_rows (type TEXT NOT NULL, id TEXT NOT NULL, branch_id TEXT NOT
 )sql");
 }
 
+// The outbox columns every build that had the ledger already had (the store adds them before
+// its ledger steps): a file at a ledger version has them.
+inline void add_later_outbox_columns(SQLite::Database &db)
+{
+    for (const char *column : {"next_attempt_at INTEGER NOT NULL DEFAULT 0", "synced_at INTEGER", "user_id TEXT",
+                               "clock_offset_ms INTEGER", "till_id TEXT", "device_id TEXT", "entity_type TEXT",
+                               "entity_id TEXT"})
+        (void)db.tryExec(std::string("ALTER TABLE outbox ADD COLUMN ") + column);
+}
+
 }  // namespace velto::core::testing

@@ -1,0 +1,148 @@
+#include "core/ledger/replay.h"
+
+#include "core/ledger/rows.h"
+#include "core/store/store.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <boost/json.hpp>
+
+#include <vector>
+
+namespace velto::core {
+
+namespace {
+
+namespace json = boost::json;
+
+std::optional<std::string> replay_text(const json::value &v, const char *name)
+{
+    if (!v.is_object())
+        return std::nullopt;
+    const auto *m = v.get_object().if_contains(name);
+    if (!m || !m->is_string() || m->get_string().empty())
+        return std::nullopt;
+    return std::string(m->get_string());
+}
+
+int64_t replay_int(const json::value &v, const char *name)
+{
+    if (!v.is_object())
+        return 0;
+    const auto *m = v.get_object().if_contains(name);
+    if (!m)
+        return 0;
+    if (m->is_int64())
+        return m->get_int64();
+    if (m->is_uint64() && m->get_uint64() <= static_cast<uint64_t>(INT64_MAX))
+        return static_cast<int64_t>(m->get_uint64());
+    return 0;
+}
+
+struct QueuedOp {
+    std::string op_type;
+    std::string payload;
+    std::string event_at;
+};
+
+}  // namespace
+
+void till_json_apply_close(json::value &raw, const std::string &closed_at, int64_t closing_cash_declared,
+                           const json::value &request)
+{
+    if (!raw.is_object())
+        return;
+    auto &till = raw.get_object();
+    if (request.is_object())
+        for (const char *name : {"held_orders_left_open", "held_orders_left_open_total"})
+            if (const auto *v = request.get_object().if_contains(name); v && !v->is_null())
+                till[name] = *v;
+    till["status"] = "closed";
+    if (const auto *at = till.if_contains("closed_at"); !at || at->is_null())
+        till["closed_at"] = closed_at;
+    till["closing_cash_declared"] = closing_cash_declared;
+}
+
+void order_json_apply_void(json::value &raw, const std::string &voided_at, const std::string &reason,
+                           const std::optional<std::string> &note)
+{
+    if (!raw.is_object())
+        return;
+    auto &order = raw.get_object();
+    order["status"] = "voided";
+    order["voided_at"] = voided_at;
+    order["void_reason"] = reason;
+    order["void_note"] = note ? json::value(*note) : json::value(nullptr);
+}
+
+CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::string &entity_type,
+                                           const std::string &entity_id)
+{
+    std::vector<QueuedOp> ops;
+    try {
+        SQLite::Statement st(db, "SELECT op_type, payload, event_at FROM outbox\n"
+                                 "WHERE entity_type=?1 AND entity_id=?2 AND status IN ('pending','inflight','dead') "
+                                 "ORDER BY seq");
+        st.bind(1, entity_type);
+        st.bind(2, entity_id);
+        while (st.executeStep())
+            ops.push_back({st.getColumn(0).getString(), st.getColumn(1).getString(), st.getColumn(2).getString()});
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    const auto table = ledger_table_of(entity_type);
+    for (const auto &op : ops) {
+        const bool close = entity_type == "till" && (op.op_type == "close_till" || op.op_type == "close_shift");
+        const bool void_order = entity_type == "order" && op.op_type == "void_order";
+        if (!close && !void_order)
+            continue;
+        json::error_code ec;
+        auto payload = json::parse(op.payload, ec);
+        if (ec)
+            payload = nullptr;
+        json::value request = nullptr;
+        if (payload.is_object())
+            if (const auto *r = payload.get_object().if_contains("request"))
+                request = *r;
+        auto row = ledger_read_row(db, entity_type, entity_id);
+        if (!row)
+            return tl::unexpected(row.error());
+        if (!*row)
+            continue;
+        json::value changed = (*row)->raw;
+        if (close) {
+            till_json_apply_close(changed, replay_text(request, "closed_at").value_or(op.event_at),
+                                  replay_int(request, "closing_cash_declared"), request);
+        } else {
+            order_json_apply_void(changed, replay_text(request, "voided_at").value_or(op.event_at),
+                                  replay_text(request, "reason").value_or("other"), replay_text(request, "note"));
+        }
+        std::optional<json::value> server = (*row)->srv;
+        if (!server && (*row)->origin == "server")
+            server = (*row)->raw;
+        LedgerWriteOrigin origin = LedgerWriteOrigin::fetched();
+        if ((*row)->origin == "peer") {
+            auto state = ledger_row_state(db, entity_type, entity_id);
+            if (!state)
+                return tl::unexpected(state.error());
+            origin = LedgerWriteOrigin::peer(*state && (*state)->peer_seq ? *(*state)->peer_seq : 0);
+        } else if ((*row)->origin == "local") {
+            origin = LedgerWriteOrigin::local();
+        }
+        auto written = ledger_write_row(db, entity_type, entity_id, changed, origin, server);
+        if (!written)
+            return tl::unexpected(written.error());
+        try {
+            SQLite::Statement st(db, std::string("UPDATE ") + table->table + " SET acked=?1 WHERE " + table->key
+                                         + "=?2");
+            st.bind(1, (*row)->acked ? 1 : 0);
+            st.bind(2, *written);
+            st.exec();
+        } catch (const std::exception &e) {
+            return tl::unexpected(core_error_from_db(e));
+        }
+    }
+    return {};
+}
+
+}  // namespace velto::core

@@ -1,0 +1,216 @@
+#include "core/ledger/views.h"
+
+#include <boost/json.hpp>
+
+namespace velto::core {
+
+namespace {
+
+namespace json = boost::json;
+
+const json::value *view_member(const json::value &v, const char *name)
+{
+    return v.is_object() ? v.get_object().if_contains(name) : nullptr;
+}
+
+json::value view_copy(const json::value &v, const char *name)
+{
+    const auto *m = view_member(v, name);
+    return m ? *m : json::value(nullptr);
+}
+
+std::optional<std::string> view_text(const json::value &v, const char *name)
+{
+    const auto *m = view_member(v, name);
+    if (!m || !m->is_string())
+        return std::nullopt;
+    return std::string(m->get_string());
+}
+
+std::optional<int64_t> view_int(const json::value &v, const char *name)
+{
+    const auto *m = view_member(v, name);
+    if (!m)
+        return std::nullopt;
+    if (m->is_int64())
+        return m->get_int64();
+    if (m->is_uint64() && m->get_uint64() <= static_cast<uint64_t>(INT64_MAX))
+        return static_cast<int64_t>(m->get_uint64());
+    return std::nullopt;
+}
+
+double view_real(const json::value &v, const char *name)
+{
+    const auto *m = view_member(v, name);
+    if (!m)
+        return 0;
+    if (m->is_double())
+        return m->get_double();
+    if (m->is_int64())
+        return static_cast<double>(m->get_int64());
+    if (m->is_uint64())
+        return static_cast<double>(m->get_uint64());
+    return 0;
+}
+
+json::object view_leg(const std::string &method, int64_t amount, const std::vector<CashMethod> &methods)
+{
+    return json::object{{"amount", amount}, {"is_cash", method_is_cash(methods, method)}, {"method", method}};
+}
+
+}  // namespace
+
+bool method_is_cash(const std::vector<CashMethod> &methods, const std::string &method)
+{
+    for (const auto &entry : methods)
+        if (entry.name == method)
+            return entry.is_cash;
+    return method == "cash";
+}
+
+std::string prefixed_number(const std::string &prefix, int64_t number)
+{
+    return prefix.empty() ? std::to_string(number) : prefix + "-" + std::to_string(number);
+}
+
+std::optional<json::value> ledger_local_order_view(const json::value &payload, const std::string &key,
+                                                   const std::string &teller_id, const std::string &teller_name,
+                                                   const std::vector<CashMethod> &methods)
+{
+    const auto *request_member = view_member(payload, "request");
+    if (!request_member || !request_member->is_object())
+        return std::nullopt;
+    const json::value &request = *request_member;
+    const auto branch = view_text(request, "branch_id");
+    const auto till = view_text(request, "till_id");
+    const auto method = view_text(request, "payment_method");
+    const auto *items = view_member(request, "items");
+    if (!branch || !till || !method || !items || !items->is_array())
+        return std::nullopt;
+    const int64_t total = view_int(request, "total_amount").value_or(0);
+    const int64_t tip = view_int(request, "tip_amount").value_or(0);
+    json::array legs;
+    if (const auto *splits = view_member(request, "payment_splits"); splits && !splits->is_null()) {
+        if (splits->is_array())
+            for (const auto &split : splits->get_array())
+                legs.push_back(view_leg(view_text(split, "method").value_or(""), view_int(split, "amount").value_or(0),
+                                        methods));
+    } else {
+        legs.push_back(view_leg(*method, total, methods));
+    }
+    const auto tip_method = view_text(request, "tip_payment_method");
+    json::value tip_is_cash = nullptr;
+    if (tip > 0)
+        tip_is_cash = method_is_cash(methods, tip_method.value_or(*method));
+    json::object view;
+    if (const auto *device = view_member(payload, "device"); device && device->is_object()) {
+        const std::string code = view_text(*device, "device_code").value_or("");
+        const int64_t number = view_int(*device, "order_number").value_or(0);
+        view["order_number"] = number;
+        view["device_code"] = code;
+        view["display_number"] = prefixed_number(code, number);
+        view["verification"] = view_copy(*device, "verification");
+    } else {
+        view["order_number"] = view_copy(request, "order_number");
+        view["device_code"] = nullptr;
+        view["display_number"] = "";
+        view["verification"] = nullptr;
+    }
+    view["id"] = key;
+    view["idempotency_key"] = key;
+    view["branch_id"] = *branch;
+    view["till_id"] = *till;
+    view["shift_id"] = *till;
+    view["teller_id"] = teller_id;
+    view["teller_name"] = teller_name;
+    view["status"] = "completed";
+    view["order_type"] = "takeaway";
+    for (const char *name : {"order_ref", "subtotal", "discount_type", "discount_amount", "discount_id",
+                             "discount_kind", "discount_percent_bps", "discount_applied_by", "discount_approval_id",
+                             "tax_amount", "amount_tendered", "change_given", "customer_name", "customer_id", "notes",
+                             "created_at"})
+        view[name] = view_copy(request, name);
+    view["service_charge_amount"] = 0;
+    view["delivery_fee"] = 0;
+    view["total_amount"] = total;
+    view["tip_amount"] = tip;
+    view["tip_payment_method"] = tip_method ? json::value(*tip_method) : json::value(nullptr);
+    view["tip_is_cash"] = tip_is_cash;
+    view["payment_method"] = *method;
+    view["payment_legs"] = std::move(legs);
+    view["price_flagged"] = false;
+    view["items"] = json::array();
+    view["local_items"] = *items;
+    return json::value(std::move(view));
+}
+
+BillSummary ledger_bill_summary(const std::optional<json::value> &bill, int64_t total)
+{
+    BillSummary s;
+    s.total = total;
+    if (!bill) {
+        s.subtotal = total;
+        return s;
+    }
+    const bool breakdown = view_int(*bill, "total") == total;
+    s.subtotal = view_int(*bill, "subtotal").value_or(0);
+    if (breakdown) {
+        s.discount = view_int(*bill, "discount_amount").value_or(0);
+        s.service_charge = view_int(*bill, "service_charge_amount").value_or(0);
+        s.tax = view_int(*bill, "tax_amount").value_or(0);
+    }
+    s.tax_rate = view_real(*bill, "tax_rate");
+    s.service_charge_rate = view_real(*bill, "service_charge_rate");
+    if (const auto *m = view_member(*bill, "tax_inclusive"); m && m->is_bool())
+        s.tax_inclusive = m->get_bool();
+    if (const auto *m = view_member(*bill, "service_charge_taxable"); m && m->is_bool())
+        s.service_charge_taxable = m->get_bool();
+    return s;
+}
+
+json::value ledger_local_ticket_order(const TicketSale &sale, const std::vector<CashMethod> &methods)
+{
+    json::array legs;
+    if (!sale.splits.empty())
+        for (const auto &split : sale.splits)
+            legs.push_back(view_leg(split.method, split.amount, methods));
+    else
+        legs.push_back(view_leg(sale.payment_method, sale.totals.total, methods));
+    json::value tip_is_cash = nullptr;
+    if (sale.tip_amount > 0)
+        tip_is_cash = method_is_cash(methods, sale.tip_payment_method.value_or(sale.payment_method));
+    json::object view;
+    view["id"] = sale.key;
+    view["idempotency_key"] = sale.key;
+    view["open_ticket_id"] = sale.key;
+    view["branch_id"] = sale.branch_id;
+    view["till_id"] = sale.till_id;
+    view["shift_id"] = sale.till_id;
+    view["teller_id"] = sale.teller_id;
+    view["teller_name"] = sale.teller_name;
+    view["status"] = "completed";
+    view["order_type"] = "dine_in";
+    view["subtotal"] = sale.totals.subtotal;
+    view["discount_amount"] = sale.totals.discount;
+    view["service_charge_amount"] = sale.totals.service_charge;
+    view["tax_amount"] = sale.totals.tax;
+    view["tax_inclusive"] = sale.totals.tax_inclusive;
+    view["tax_rate_applied"] = sale.totals.tax_rate;
+    view["service_charge_rate_applied"] = sale.waived_by ? 0.0 : sale.totals.service_charge_rate;
+    view["service_charge_taxable_applied"] = sale.totals.service_charge_taxable;
+    view["service_charge_waived_by"] = sale.waived_by ? json::value(*sale.waived_by) : json::value(nullptr);
+    view["service_charge_waived_at"] = sale.waived_by ? json::value(sale.created_at) : json::value(nullptr);
+    view["service_charge_waived_amount"] = 0;
+    view["total_amount"] = sale.totals.total;
+    view["tip_amount"] = sale.tip_amount;
+    view["tip_payment_method"] = sale.tip_payment_method ? json::value(*sale.tip_payment_method) : json::value(nullptr);
+    view["tip_is_cash"] = tip_is_cash;
+    view["payment_method"] = sale.payment_method;
+    view["payment_legs"] = std::move(legs);
+    view["price_flagged"] = false;
+    view["created_at"] = sale.created_at;
+    view["items"] = json::array();
+    return json::value(std::move(view));
+}
+
+}  // namespace velto::core

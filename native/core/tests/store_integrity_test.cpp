@@ -1,0 +1,101 @@
+// The background integrity check: its outcome in kv, and the live outbox saved beside a file
+// that fails it.
+#include "store_test_support.h"
+
+#include "core/outbox/queue.h"
+#include "core/store/integrity.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace velto::core;
+using namespace velto::core::testing;
+
+namespace {
+
+void queue_rows(Store &store)
+{
+    const std::pair<const char *, const char *> kRows[] = {{"a", "pending"}, {"b", "acked"}, {"c", "dead"}};
+    for (const auto &[id, status] : kRows) {
+        NewOutboxOp op;
+        op.id = id;
+        op.op_type = "create_order";
+        op.idempotency_key = std::string("key-") + id;
+        op.payload = "{}";
+        op.event_at = "e";
+        ASSERT_TRUE(store_outbox_push(store, op));
+        sql_exec(store, std::string("UPDATE outbox SET status='") + status + "' WHERE id='" + id + "'");
+    }
+}
+
+}  // namespace
+
+TEST(StoreIntegrity, AHealthyFileIsRecordedOkAndNothingIsExported)
+{
+    TempFolder folder;
+    const auto path = folder.file("ok.db");
+    auto store = open_store_or_fail(path);
+    ASSERT_TRUE(store);
+    queue_rows(*store);
+    const auto report = store_integrity_check(*store, path);
+    EXPECT_TRUE(report.ok);
+    EXPECT_TRUE(report.export_path.empty());
+    EXPECT_EQ(store->kv_get("store:integrity").value(), "ok");
+}
+
+TEST(StoreIntegrity, ADamagedIndexSavesTheLiveOutboxBesideTheFile)
+{
+    TempFolder folder;
+    const auto damaged = folder.file("damaged.db");
+    int64_t page = 0, page_size = 0;
+    {
+        auto store = open_store_or_fail(damaged);
+        ASSERT_TRUE(store);
+        queue_rows(*store);
+        for (int i = 0; i < 400; ++i)
+            ASSERT_TRUE(store->kv_put("filler:" + std::to_string(i), std::string(100, 'x')));
+        page = sql_int(*store, "SELECT rootpage FROM sqlite_master WHERE name='sqlite_autoindex_kv_1'");
+        page_size = sql_int(*store, "PRAGMA page_size");
+    }
+    {
+        // Overwrite the kv index's root page: the outbox's own pages stay readable.
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * page_size);
+        const std::string junk(static_cast<std::size_t>(page_size), '\x7f');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    auto recorder = open_store_or_fail("");
+    const auto report = store_integrity_check(*recorder, damaged);
+    EXPECT_FALSE(report.ok);
+    ASSERT_FALSE(report.export_path.empty()) << report.text;
+    EXPECT_EQ(report.text.rfind("local store failed its integrity check: ", 0), 0u) << report.text;
+    EXPECT_NE(report.text.find("live outbox exported to " + report.export_path), std::string::npos);
+    EXPECT_EQ(recorder->kv_get("store:integrity").value(), report.text);
+
+    std::ifstream in(report.export_path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto rows = boost::json::parse(text.str()).as_array();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("id"), "a");
+    EXPECT_EQ(rows[0].at("idempotency_key"), "key-a");
+    EXPECT_EQ(rows[1].at("status"), "dead");
+    // The side file is named so the outbox's sweep removes it once the queue is empty.
+    EXPECT_EQ(std::filesystem::path(report.export_path).parent_path(), folder.path());
+}
+
+TEST(StoreIntegrity, AFileThatCannotBeReadSaysTheExportFailed)
+{
+    TempFolder folder;
+    const auto path = folder.file("garbage.db");
+    std::ofstream(path) << std::string(8192, 'z');
+    auto recorder = open_store_or_fail("");
+    const auto report = store_integrity_check(*recorder, path);
+    EXPECT_FALSE(report.ok);
+    EXPECT_TRUE(report.export_path.empty());
+    EXPECT_NE(report.text.find("outbox export failed to read: "), std::string::npos) << report.text;
+}
