@@ -280,20 +280,6 @@ void NoticeBanner::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
-EmptyState::EmptyState(const QString &icon, const QString &title, const QString &message,
-    QWidget *parent)
-    : QWidget(parent)
-{
-    const VeltoColors &colors = VeltoColors::of(parent);
-    QVBoxLayout *column = centeredStateColumn(this);
-    column->addWidget(new StateBadge(icon, colors.textFaint, colors.surfaceMuted, this), 0,
-        Qt::AlignHCenter);
-    column->addSpacing(12);
-    column->addWidget(stateLabel(title, VeltoType::title(), colors.textMuted));
-    column->addSpacing(4);
-    column->addWidget(stateLabel(message, VeltoType::bodySm(), colors.textFaint));
-}
-
 ErrorState::ErrorState(const QString &message, std::function<void()> onRetry,
     const QString &retryLabel, QWidget *parent)
     : QWidget(parent)

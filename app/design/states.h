@@ -1,6 +1,7 @@
 #pragma once
-// The stock pieces for the non-content states of a screen: empty, failed and loading (spinner,
-// pulsing skeleton), the notice banner and the phone/tablet layout class.
+// The design system's stock pieces for the non-content states of a screen: the boot screen's
+// failed state, loading (spinner, pulsing skeleton), the notice banner and the phone/tablet layout
+// class. Pages take their empty and error states and their scaffold from the kit.
 
 #include "design/tokens/typography.h"
 
@@ -70,13 +71,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-};
-
-class EmptyState : public QWidget
-{
-public:
-    EmptyState(const QString &icon, const QString &title, const QString &message,
-        QWidget *parent = nullptr);
 };
 
 // The failed state with a retry button (press scale 0.97 and a selection haptic).

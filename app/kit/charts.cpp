@@ -5,6 +5,7 @@
 #include "kit/misc.h"
 
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "platform/charts/painter.h"
 #include "platform/charts/view.h"
@@ -22,6 +23,10 @@
 #include <limits>
 
 namespace velto::kit {
+
+using design::VeltoRadius;
+using design::VeltoSize;
+using design::VeltoSpace;
 
 using namespace platform::charts;
 using namespace std::chrono_literals;
@@ -183,13 +188,13 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     , m_subtitle(new QLabel)
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 20, 0, 20);
-    column->setSpacing(16);
+    column->setContentsMargins(0, VeltoSpace::xxl, 0, VeltoSpace::xxl);
+    column->setSpacing(VeltoSpace::xl);
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(20, 0, 20, 0);
-    header->setSpacing(12);
+    header->setContentsMargins(VeltoSpace::xxl, 0, VeltoSpace::xxl, 0);
+    header->setSpacing(VeltoSpace::lg);
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(4);
+    titles->setSpacing(VeltoSpace::xs);
     m_title->setFont(design::DashType::sectionTitle().font());
     m_title->setAccessibleName(title);
     m_subtitle->setFont(design::DashType::body().font());
@@ -199,12 +204,12 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
     m_actions = new QHBoxLayout;
-    m_actions->setSpacing(12);
+    m_actions->setSpacing(VeltoSpace::lg);
     header->addLayout(m_actions);
     header->setAlignment(m_actions, Qt::AlignTop);
     column->addLayout(header);
     m_chartBox = new QVBoxLayout;
-    m_chartBox->setContentsMargins(20, 0, 20, 0);
+    m_chartBox->setContentsMargins(VeltoSpace::xxl, 0, VeltoSpace::xxl, 0);
     column->addLayout(m_chartBox, 1);
     const design::VeltoColors &c = design::VeltoColors::of(this);
     QPalette palette = m_title->palette();
@@ -244,7 +249,7 @@ void DashChartCard::addAction(QWidget *action)
 
 void DashChartCard::resizeEvent(QResizeEvent *event)
 {
-    const int side = window()->width() >= 640 ? 20 : 12;
+    const int side = window()->width() >= VeltoSize::wideRowWindow ? VeltoSpace::xxl : VeltoSpace::lg;
     m_chartBox->setContentsMargins(side, 0, side, 0);
     QWidget::resizeEvent(event);
 }
@@ -256,7 +261,8 @@ void DashChartCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(c.divider, 1));
     painter.setBrush(c.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card,
+        VeltoRadius::card);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -696,8 +702,9 @@ int DashDonutChart::heightForWidth(int width) const
 {
     if (!m_showLegend)
         return int(m_size);
-    if (width >= m_size * 2 + 24)
-        return int(std::max(m_size, double(m_legend->heightForWidth(int(std::min(320.0, width - m_size - 24))))));
+    if (width >= m_size * 2 + VeltoSpace::xxxl)
+        return int(std::max(m_size, double(m_legend->heightForWidth(
+                                        int(std::min(320.0, width - m_size - VeltoSpace::xxxl))))));
     return int(m_size + 16 + m_legend->heightForWidth(width));
 }
 
@@ -711,23 +718,24 @@ void DashDonutChart::arrange()
 {
     const double w = width();
     m_legend->setVisible(m_showLegend);
-    m_beside = m_showLegend && w >= m_size * 2 + 24;
+    m_beside = m_showLegend && w >= m_size * 2 + VeltoSpace::xxxl;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (!m_showLegend) {
         m_view->setGeometry(QRect(int((w - m_size) / 2), 0, int(m_size), int(m_size)));
         return;
     }
     if (m_beside) {
-        const int legendWidth = int(std::min(320.0, w - m_size - 24));
+        const int legendWidth = int(std::min(320.0, w - m_size - VeltoSpace::xxxl));
         const int chartX = rtl ? int(w - m_size) : 0;
         m_view->setGeometry(chartX, 0, int(m_size), int(m_size));
         const int legendHeight = m_legend->heightForWidth(legendWidth);
-        const int legendX = rtl ? int(w - m_size - 24 - legendWidth) : int(m_size + 24);
+        const int legendX
+            = rtl ? int(w - m_size - VeltoSpace::xxxl - legendWidth) : int(m_size + VeltoSpace::xxxl);
         m_legend->setGeometry(legendX, std::max(0, int((m_size - legendHeight) / 2)), legendWidth,
             legendHeight);
     } else {
         m_view->setGeometry(int((w - m_size) / 2), 0, int(m_size), int(m_size));
-        m_legend->setGeometry(0, int(m_size + 16), int(w), m_legend->heightForWidth(int(w)));
+        m_legend->setGeometry(0, int(m_size + VeltoSpace::xl), int(w), m_legend->heightForWidth(int(w)));
     }
     updateGeometry();
 }

@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -138,7 +139,7 @@ protected:
 private:
     QLabel *m_title;
     QLabel *m_subtitle;
-    class QHBoxLayout *m_actions;
+    QHBoxLayout *m_actions;
     QVBoxLayout *m_chartBox;
     QWidget *m_chart = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "kit/foundation/rules_port.h"
 
 #include "design/icons.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -14,6 +15,9 @@
 #include <cmath>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+using design::VeltoSpace;
 
 std::optional<DashCostBand> dashCostBand(const std::optional<QString> &band)
 {
@@ -40,8 +44,9 @@ QSize DashFoodCostChip::sizeHint() const
     if (!m_band)
         return QSize(0, 0);
     const QFontMetricsF metrics(design::DashType::smallStrong().font());
-    return QSize(int(std::ceil(6 + 12 + 4 + metrics.horizontalAdvance(m_text) + 6)),
-        int(std::ceil(metrics.height())) + 4);
+    return QSize(int(std::ceil(VeltoSpace::sm + VeltoSize::iconXs + VeltoSpace::xs
+                         + metrics.horizontalAdvance(m_text) + VeltoSpace::sm)),
+        int(std::ceil(metrics.height())) + 2 * VeltoSpace::xxs);
 }
 
 void DashFoodCostChip::paintEvent(QPaintEvent *)
@@ -56,18 +61,23 @@ void DashFoodCostChip::paintEvent(QPaintEvent *)
     painter.setBrush(design::DashToneColors::soft(m_band->tone, c));
     painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double iconX = rtl ? width() - 6 - 12 : 6;
-    design::paintVeltoIcon(painter, QRectF(iconX, (height() - 12) / 2.0, 12, 12), m_band->icon, fg, c.surface, rtl);
+    const double icon = VeltoSize::iconXs;
+    const double iconX = rtl ? width() - VeltoSpace::sm - icon : VeltoSpace::sm;
+    design::paintVeltoIcon(painter, QRectF(iconX, (height() - icon) / 2.0, icon, icon), m_band->icon,
+        fg, c.surface, rtl);
     painter.setFont(design::DashType::smallStrong().font());
     painter.setPen(fg);
-    const QRectF text = rtl ? QRectF(6, 0, width() - 6 - 16 - 6, height()) : QRectF(6 + 16, 0, width() - 28, height());
+    const double lead = VeltoSpace::sm + icon + VeltoSpace::xs;
+    const double textWidth = width() - lead - VeltoSpace::sm;
+    const QRectF text = rtl ? QRectF(VeltoSpace::sm, 0, textWidth, height())
+                            : QRectF(lead, 0, textWidth, height());
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, m_text);
 }
 
 DashCostMissingLink::DashCostMissingLink(std::function<void()> onFix, QWidget *parent)
     : DashPressable(parent)
 {
-    setFixedSize(24, 24);
+    setFixedSize(VeltoSize::inlineTarget, VeltoSize::inlineTarget);
     setPressScale(true);
     setOnTap(std::move(onFix));
     const QString text = dashStrings(parent).costMissingFix();
@@ -78,7 +88,9 @@ DashCostMissingLink::DashCostMissingLink(std::function<void()> onFix, QWidget *p
 void DashCostMissingLink::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &)
 {
     const design::VeltoColors &c = colors();
-    design::paintVeltoIcon(painter, QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14), "alert-triangle",
+    const double icon = VeltoSize::iconSm;
+    design::paintVeltoIcon(painter,
+        QRectF(rect.center().x() - icon / 2, rect.center().y() - icon / 2, icon, icon), "alert-triangle",
         design::DashToneColors::foreground(design::DashTone::Warning, c), c.surface,
         layoutDirection() == Qt::RightToLeft);
 }
@@ -105,7 +117,7 @@ QWidget *costRow(const QString &name, std::optional<qint64> cost, qint64 price, 
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(VeltoSpace::sm);
     if (!name.isEmpty())
         layout->addWidget(smallText(name, c.textMuted, false));
     layout->addWidget(smallText(cost ? formats.money(*cost) : QStringLiteral("—"), c.text, true));
@@ -124,7 +136,7 @@ DashItemCostCell::DashItemCostCell(std::vector<DashSkuCost> skus, std::function<
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    column->setSpacing(VeltoSpace::xxs);
     if (skus.empty()) {
         column->addWidget(smallText(QStringLiteral("—"), design::VeltoColors::of(this).textMuted, false));
         return;

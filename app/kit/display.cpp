@@ -9,6 +9,7 @@
 #include "design/icons.h"
 #include "design/states.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -24,6 +25,9 @@ namespace velto::kit {
 using design::DashToneColors;
 using design::DashType;
 using design::lerpColor;
+using design::VeltoRadius;
+using design::VeltoSize;
+using design::VeltoSpace;
 using design::withAlpha;
 
 namespace {
@@ -57,7 +61,7 @@ public:
         , m_color(color)
         , m_fill(fill)
     {
-        setFixedSize(48, 48);
+        setFixedSize(VeltoSize::stateDisc, VeltoSize::stateDisc);
     }
 
 protected:
@@ -68,7 +72,9 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_fill);
         painter.drawEllipse(rect());
-        design::paintVeltoIcon(painter, QRectF(14, 14, 20, 20), m_icon, m_color,
+        const double inset = (VeltoSize::stateDisc - VeltoSize::iconLg) / 2.0;
+        design::paintVeltoIcon(painter,
+            QRectF(inset, inset, VeltoSize::iconLg, VeltoSize::iconLg), m_icon, m_color,
             design::VeltoColors::of(this).surface, layoutDirection() == Qt::RightToLeft);
     }
 
@@ -78,11 +84,27 @@ private:
     QColor m_fill;
 };
 
+// A status pill's icon size, start and end insets and height, dense or regular.
+struct PillMetrics
+{
+    double icon;
+    double start;
+    double end;
+    int height;
+};
+
+PillMetrics pillMetrics(bool dense)
+{
+    if (dense)
+        return {VeltoSize::iconXs, VeltoSpace::sm, VeltoSpace::md, VeltoSize::pillDense};
+    return {VeltoSize::iconSm, VeltoSpace::md, VeltoSpace::mdPlus, VeltoSize::pill};
+}
+
 QVBoxLayout *stateFrame(QWidget *owner)
 {
     auto *column = new QVBoxLayout(owner);
-    column->setContentsMargins(24, 48, 24, 48);
-    column->setSpacing(12);
+    column->setContentsMargins(VeltoSpace::xxxl, VeltoSpace::state, VeltoSpace::xxxl, VeltoSpace::state);
+    column->setSpacing(VeltoSpace::lg);
     column->setAlignment(Qt::AlignCenter);
     return column;
 }
@@ -91,10 +113,10 @@ QWidget *stateText(const QString &title, const QString &message, QWidget *parent
 {
     const design::VeltoColors &c = design::VeltoColors::of(parent);
     auto *block = new QWidget(parent);
-    block->setMaximumWidth(384);
+    block->setMaximumWidth(VeltoSize::stateText);
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(VeltoSpace::xs);
     QLabel *heading = styledLabel(title, DashType::sectionTitle(), c.text, block);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
@@ -155,8 +177,8 @@ void DashCard::paintFace(QPainter &painter, const QRectF &rect, const DashPressS
 {
     painter.setPen(QPen(borderColor(), 1));
     painter.setBrush(fillColor());
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    dashFocusRing(painter, rect, state, 16, colors());
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card, VeltoRadius::card);
+    dashFocusRing(painter, rect, state, VeltoRadius::card, colors());
 }
 
 DashChoiceChip::DashChoiceChip(const QString &label, bool selected, QWidget *parent)
@@ -164,7 +186,7 @@ DashChoiceChip::DashChoiceChip(const QString &label, bool selected, QWidget *par
     , m_label(label)
     , m_selected(selected)
 {
-    setFixedHeight(44);
+    setFixedHeight(VeltoSize::touch);
     setSemanticLabel(label);
     setPressScale(true);
     setChipSelected(selected);
@@ -182,8 +204,9 @@ void DashChoiceChip::setChipSelected(bool selected)
 QSize DashChoiceChip::sizeHint() const
 {
     const QFontMetricsF metrics((m_selected ? DashType::smallMedium() : DashType::small()).font());
-    double width = 10 + metrics.horizontalAdvance(m_label) + 10 + (m_selected ? 16 : 0);
-    return QSize(int(std::ceil(width)), 44);
+    double width = VeltoSpace::mdPlus + metrics.horizontalAdvance(m_label) + VeltoSpace::mdPlus
+        + (m_selected ? VeltoSize::iconXs + VeltoSpace::xs : 0);
+    return QSize(int(std::ceil(width)), VeltoSize::touch);
 }
 
 void DashChoiceChip::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
@@ -283,21 +306,22 @@ QSize DashStatusPill::sizeHint() const
 {
     const design::VeltoTextStyle style = (m_dense ? DashType::tableHeader() : DashType::smallStrong())
                                              .withLetterSpacing(0);
-    const double icon = m_dense ? 12 : 14;
-    const double width = (m_dense ? 6 : 8) + icon + 4
-        + QFontMetricsF(style.font()).horizontalAdvance(m_label) + (m_dense ? 8 : 10);
-    return QSize(int(std::ceil(width)), m_dense ? 20 : 24);
+    const PillMetrics pill = pillMetrics(m_dense);
+    const double width = pill.start + pill.icon + VeltoSpace::xs
+        + QFontMetricsF(style.font()).horizontalAdvance(m_label) + pill.end;
+    return QSize(int(std::ceil(width)), pill.height);
 }
 
 int DashStatusPill::heightForWidth(int width) const
 {
     const design::VeltoTextStyle style = (m_dense ? DashType::tableHeader() : DashType::smallStrong())
                                              .withLetterSpacing(0);
-    const double textWidth = width - (m_dense ? 6 : 8) - (m_dense ? 12 : 14) - 4 - (m_dense ? 8 : 10);
+    const PillMetrics pill = pillMetrics(m_dense);
+    const double textWidth = width - pill.start - pill.icon - VeltoSpace::xs - pill.end;
     const QRectF bounds = QFontMetricsF(style.font())
                               .boundingRect(QRectF(0, 0, std::max(1.0, textWidth), 10000),
                                   Qt::TextWordWrap, m_label);
-    return std::max(m_dense ? 20 : 24, int(std::ceil(bounds.height() + 4)));
+    return std::max(pill.height, int(std::ceil(bounds.height() + 2 * VeltoSpace::xxs)));
 }
 
 void DashStatusPill::paintEvent(QPaintEvent *)
@@ -308,11 +332,13 @@ void DashStatusPill::paintEvent(QPaintEvent *)
     const QRectF box = rect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(DashToneColors::soft(m_tone, c));
-    painter.drawRoundedRect(box, std::min(box.height() / 2, 999.0), std::min(box.height() / 2, 999.0));
+    const double radius = std::min(box.height() / 2, double(VeltoRadius::pill));
+    painter.drawRoundedRect(box, radius, radius);
     const QColor fg = DashToneColors::foreground(m_tone, c);
-    const double icon = m_dense ? 12 : 14;
-    const double start = m_dense ? 6 : 8;
-    const double end = m_dense ? 8 : 10;
+    const PillMetrics pill = pillMetrics(m_dense);
+    const double icon = pill.icon;
+    const double start = pill.start;
+    const double end = pill.end;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double iconX = rtl ? box.right() - start - icon : box.left() + start;
     design::paintVeltoIcon(painter, QRectF(iconX, box.center().y() - icon / 2, icon, icon),
@@ -322,9 +348,10 @@ void DashStatusPill::paintEvent(QPaintEvent *)
     const QFont font = style.font();
     painter.setFont(font);
     painter.setPen(fg);
-    const double textWidth = std::max(0.0, box.width() - start - icon - 4 - end);
+    const double textWidth = std::max(0.0, box.width() - start - icon - VeltoSpace::xs - end);
     const QRectF text = rtl ? QRectF(box.left() + end, box.top(), textWidth, box.height())
-                            : QRectF(box.left() + start + icon + 4, box.top(), textWidth, box.height());
+                            : QRectF(box.left() + start + icon + VeltoSpace::xs, box.top(), textWidth,
+                                  box.height());
     const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     if (m_wrap)
         painter.drawText(text, align | Qt::TextWordWrap, m_label);
@@ -361,8 +388,8 @@ QSize DashBadge::sizeHint() const
 {
     const QFont font = (m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font();
     const QFontMetricsF metrics(font);
-    return QSize(int(std::ceil(16 + metrics.horizontalAdvance(m_label))),
-        int(std::ceil(metrics.height() + 4)));
+    return QSize(int(std::ceil(2 * VeltoSpace::md + metrics.horizontalAdvance(m_label))),
+        int(std::ceil(metrics.height() + 2 * VeltoSpace::xxs)));
 }
 
 void DashBadge::paintEvent(QPaintEvent *)
@@ -390,7 +417,7 @@ DashSectionHeader::DashSectionHeader(const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_title(title)
 {
-    setMinimumHeight(32);
+    setMinimumHeight(VeltoSize::sectionHeader);
     rebuild();
 }
 
@@ -432,15 +459,15 @@ void DashSectionHeader::rebuild()
     const design::VeltoColors &c = design::VeltoColors::of(this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(VeltoSpace::lg);
     auto *block = new QWidget(this);
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    column->setSpacing(VeltoSpace::xxs);
     auto *titleLine = new QHBoxLayout;
-    titleLine->setSpacing(8);
+    titleLine->setSpacing(VeltoSpace::md);
     if (!m_icon.isEmpty())
-        titleLine->addWidget(new DashIcon(m_icon, 16, block));
+        titleLine->addWidget(new DashIcon(m_icon, VeltoSize::icon, block));
     auto *title = clipped(m_title, DashType::sectionTitle(), c.text, block);
     title->setAccessibleDescription(QStringLiteral("heading"));
     titleLine->addWidget(title, 0);
@@ -625,7 +652,7 @@ void DashListCard::addRow(QWidget *row)
 
 void DashListCard::paintEvent(QPaintEvent *)
 {
-    paintFrame(this, 16);
+    paintFrame(this, VeltoRadius::card);
 }
 
 DashSummaryLine::DashSummaryLine(const QString &label, const QString &value, bool emphasis,
@@ -633,7 +660,7 @@ DashSummaryLine::DashSummaryLine(const QString &label, const QString &value, boo
     : QWidget(parent)
 {
     const design::VeltoColors &c = design::VeltoColors::of(parent);
-    setMinimumHeight(emphasis ? 48 : 36);
+    setMinimumHeight(emphasis ? VeltoSize::stateDisc : VeltoSize::summaryLine);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(styledLabel(label, emphasis ? DashType::sectionTitle() : DashType::body(),
@@ -667,7 +694,7 @@ DashEmptyState::DashEmptyState(const QString &title, const QString &message, con
 void DashEmptyState::paintEvent(QPaintEvent *)
 {
     if (m_framed)
-        paintFrame(this, 16);
+        paintFrame(this, VeltoRadius::card);
 }
 
 DashErrorState::DashErrorState(const QString &message, std::function<void()> onRetry, bool retrying,
@@ -723,25 +750,25 @@ void DashErrorState::relabel()
 void DashErrorState::paintEvent(QPaintEvent *)
 {
     if (m_framed)
-        paintFrame(this, 16);
+        paintFrame(this, VeltoRadius::card);
 }
 
 DashListLoadingRow::DashListLoadingRow(QWidget *parent)
     : QWidget(parent)
-    , m_avatar(new DashSkeleton(36, 36, 10))
-    , m_title(new DashSkeleton(0, 14, 8))
-    , m_subtitle(new DashSkeleton(0, 12, 8))
+    , m_avatar(new DashSkeleton(VeltoSize::avatar, VeltoSize::avatar, VeltoRadius::md))
+    , m_title(new DashSkeleton(0, 14, VeltoRadius::sm))
+    , m_subtitle(new DashSkeleton(0, 12, VeltoRadius::sm))
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 10, 20, 10);
-    row->setSpacing(12);
+    row->setContentsMargins(VeltoSpace::xxl, VeltoSpace::mdPlus, VeltoSpace::xxl, VeltoSpace::mdPlus);
+    row->setSpacing(VeltoSpace::lg);
     row->addWidget(m_avatar, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout;
-    column->setSpacing(6);
+    column->setSpacing(VeltoSpace::sm);
     column->addWidget(m_title, 0, Qt::AlignLeading);
     column->addWidget(m_subtitle, 0, Qt::AlignLeading);
     row->addLayout(column, 1);
-    setMinimumHeight(56);
+    setMinimumHeight(VeltoSize::listRow);
     setAccessibleName(QString());
 }
 
@@ -749,7 +776,8 @@ void DashListLoadingRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The text column is what is left after the paddings, the block and the gap.
-    const double available = std::max(0, width() - 40 - 36 - 12);
+    const double available
+        = std::max(0, width() - 2 * VeltoSpace::xxl - VeltoSize::avatar - VeltoSpace::lg);
     m_title->setFixedWidth(int(available / 4));
     m_subtitle->setFixedWidth(int(available / 3));
 }

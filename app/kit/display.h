@@ -14,6 +14,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -263,7 +264,7 @@ private:
     bool m_framed;
     QString m_title;
     QString m_retryLabel;
-    class QLabel *m_titleLabel = nullptr;
+    QLabel *m_titleLabel = nullptr;
     DashButton *m_retry = nullptr;
 };
 

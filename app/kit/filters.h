@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
+
 namespace velto::kit {
 
 class DashSearchInput;
@@ -80,7 +82,7 @@ protected:
 
 private:
     DashSearchInput *m_search;
-    class QLabel *m_count;
+    QLabel *m_count;
 };
 
 } // namespace velto::kit

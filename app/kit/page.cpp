@@ -11,6 +11,7 @@
 
 #include "design/states.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QApplication>
@@ -24,6 +25,9 @@
 #include <algorithm>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+using design::VeltoSpace;
 
 namespace {
 
@@ -185,9 +189,9 @@ DashPullIndicator::DashPullIndicator(QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 8, 0, 8);
+    row->setContentsMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
     row->addStretch();
-    row->addWidget(new design::VeltoSpinner(24, design::VeltoColors::of(parent).ink, this));
+    row->addWidget(new design::VeltoSpinner(VeltoSize::pill, design::VeltoColors::of(parent).ink, this));
     row->addStretch();
     hide();
 }
@@ -291,7 +295,7 @@ void DashPageHeader::resizeEvent(QResizeEvent *event)
         return;
     }
     if (m_actionBox && m_actionBox->maximumWidth() != QWIDGETSIZE_MAX)
-        m_actionBox->setMaximumWidth(std::max(48, int(width() * 0.6)));
+        m_actionBox->setMaximumWidth(std::max(VeltoSize::headerLine, int(width() * 0.6)));
 }
 
 void DashPageHeader::rebuild()
@@ -355,19 +359,19 @@ void DashPageHeader::build()
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(VeltoSpace::lg);
 
     auto *titleBlock = new QWidget(this);
     auto *titleColumn = new QVBoxLayout(titleBlock);
     titleColumn->setContentsMargins(0, 0, 0, 0);
-    titleColumn->setSpacing(embedded ? 4 : 0);
+    titleColumn->setSpacing(embedded ? VeltoSpace::xs : 0);
     const design::VeltoTextStyle titleStyle = embedded ? design::DashType::paneTitle()
         : phone                                        ? design::DashType::pageTitlePhone()
                                                        : design::DashType::pageTitle();
     m_title = styledLabel(m_spec.title, titleStyle, c.text, titleBlock);
     m_title->setAccessibleDescription(QStringLiteral("heading"));
     if (!embedded)
-        m_title->setMinimumHeight(48);
+        m_title->setMinimumHeight(VeltoSize::headerLine);
     titleColumn->addWidget(m_title);
     if (m_spec.subtitleWidget) {
         m_spec.subtitleWidget->setParent(titleBlock);
@@ -375,7 +379,7 @@ void DashPageHeader::build()
     } else if (!m_spec.subtitle.isEmpty()) {
         QLabel *subtitle = styledLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, titleBlock);
         subtitle->setWordWrap(true);
-        subtitle->setMaximumWidth(640);
+        subtitle->setMaximumWidth(VeltoSize::subtitleText);
         titleColumn->addWidget(subtitle);
     }
 
@@ -383,7 +387,7 @@ void DashPageHeader::build()
     if (!actions.empty()) {
         actionBox = new QWidget(this);
         actionBox->setObjectName("dashPageActions");
-        auto *row = new DashWrapLayout(actionBox, 8, 8);
+        auto *row = new DashWrapLayout(actionBox, VeltoSpace::md, VeltoSpace::md);
         row->setEndAligned(!phone || embedded);
         for (QWidget *action : actions) {
             action->setParent(actionBox);
@@ -399,7 +403,7 @@ void DashPageHeader::build()
         m_back = new DashIconButton(QString(), strings.back(), this);
         m_back->setDirectionalIcon("chevron-left", "chevron-right");
         m_back->setVariant(DashButtonVariant::Outline);
-        m_back->setIconSizePx(20);
+        m_back->setIconSizePx(VeltoSize::iconLg);
         m_back->setShowTooltip(true);
         m_back->setAction(m_spec.onBack);
         if (m_spec.onBackIntent)
@@ -409,7 +413,7 @@ void DashPageHeader::build()
 
     if (phone && !embedded) {
         auto *top = new QHBoxLayout;
-        top->setSpacing(12);
+        top->setSpacing(VeltoSpace::lg);
         if (m_back)
             top->addWidget(m_back, 0, Qt::AlignVCenter);
         top->addWidget(titleBlock, 1);
@@ -418,16 +422,16 @@ void DashPageHeader::build()
             column->addWidget(actionBox, 0, Qt::AlignLeading);
     } else {
         auto *row = new QHBoxLayout;
-        row->setSpacing(embedded ? 16 : 12);
+        row->setSpacing(embedded ? VeltoSpace::xl : VeltoSpace::lg);
         if (m_back)
             row->addWidget(m_back, 0, Qt::AlignTop);
         row->addWidget(titleBlock, 1, Qt::AlignTop);
         if (actionBox) {
-            actionBox->setMinimumHeight(48);
+            actionBox->setMinimumHeight(VeltoSize::headerLine);
             row->addWidget(actionBox, 0, Qt::AlignTop);
             // The actions take at most 60 % of the header and wrap inside that.
             if (!embedded)
-                actionBox->setMaximumWidth(std::max(48, int(width() * 0.6)));
+                actionBox->setMaximumWidth(std::max(VeltoSize::headerLine, int(width() * 0.6)));
         }
         column->addLayout(row);
     }
@@ -474,7 +478,7 @@ void DashPageScaffold::build()
     content->setSpacing(0);
     m_header = new DashPageHeader(m_spec, m_fill, m_column);
     content->addWidget(m_header);
-    content->addSpacing(24);
+    content->addSpacing(VeltoSpace::xxxl);
     m_body->setParent(m_column);
     m_body->show();
     content->addWidget(m_body, m_fill ? 1 : 0);

@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+class QListWidget;
+
 namespace velto::kit {
 
 class DashPopover;
@@ -84,9 +87,9 @@ private:
     std::optional<QString> m_typed;
     std::optional<QString> m_unreadable;
     DashTextInput *m_input;
-    class QLabel *m_message;
+    QLabel *m_message;
     DashPopover *m_popover;
-    class QListWidget *m_list = nullptr;
+    QListWidget *m_list = nullptr;
 };
 
 } // namespace velto::kit

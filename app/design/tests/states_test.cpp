@@ -1,6 +1,5 @@
 #include "design/clipped_text.h"
 #include "design/hold_hint.h"
-#include "design/page.h"
 #include "design/theme.h"
 #include "design/states.h"
 #include "design/tokens/motion.h"
@@ -74,15 +73,4 @@ TEST(ClippedText, HintOnlyWhenCut)
     label->setText("                                                       ");
     label->resize(10, 24);
     EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
-}
-
-TEST(States, BarePageScaffoldFillsWithCanvas)
-{
-    QWidget *body = new QWidget;
-    VeltoPageScaffold page(body);
-    page.resize(200, 300);
-    page.show();
-    QApplication::processEvents();
-    EXPECT_EQ(body->height(), 300);
-    EXPECT_EQ(page.grab().toImage().pixelColor(5, 5), VeltoColors::light().canvas);
 }
