@@ -51,9 +51,9 @@ std::vector<DashSeries> yearOfSeries(QWidget *context)
     return series;
 }
 
-void BM_LineChartFrame(benchmark::State &state)
+// The line chart's description with a selected day, as the kit builds it.
+velto::platform::charts::LineChartData yearDescription(DashLineChart &chart)
 {
-    DashLineChart chart;
     chart.resize(1200, 256);
     QStringList labels;
     const QDate start(2025, 1, 1);
@@ -65,7 +65,15 @@ void BM_LineChartFrame(benchmark::State &state)
     description.onTouch({velto::platform::charts::ChartTouchKind::Hover,
                             velto::platform::charts::ChartPointer::Mouse, QPointF()},
         {{0, 200, 200, 0}});
-    const auto data = chart.description();
+    return chart.description();
+}
+
+// A frame of a new description. `qpainter` paints it through QPainter alone (the baseline: a clip
+// keeps our own rasteriser out, as before it existed).
+double lineChartFrames(benchmark::State &state, bool qpainter)
+{
+    DashLineChart chart;
+    const auto data = yearDescription(chart);
     QImage frame(chart.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
     for (auto _ : state) {
@@ -73,6 +81,8 @@ void BM_LineChartFrame(benchmark::State &state)
         timer.start();
         frame.fill(Qt::white);
         QPainter painter(&frame);
+        if (qpainter)
+            painter.setClipRect(frame.rect());
         velto::platform::charts::paintLineChart(painter, QRectF(frame.rect()), data);
         painter.end();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -80,19 +90,31 @@ void BM_LineChartFrame(benchmark::State &state)
     }
     const double median = medianOf(frames);
     state.counters["median_ms"] = median;
-    std::printf("kit_charts line 8x365 new description: %zu frames, median %.2f ms (target < 4)\n", frames.size(), median);
+    return median;
+}
+
+double g_lineBaseline = 0;
+
+void BM_LineChartFrameQPainter(benchmark::State &state)
+{
+    g_lineBaseline = lineChartFrames(state, true);
+    std::printf("kit_charts line 8x365 new description, QPainter alone (baseline): median %.2f ms\n",
+        g_lineBaseline);
+}
+BENCHMARK(BM_LineChartFrameQPainter)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void BM_LineChartFrame(benchmark::State &state)
+{
+    const double median = lineChartFrames(state, false);
+    std::printf("kit_charts line 8x365 new description: median %.2f ms (baseline %.2f, target < 4)\n",
+        median, g_lineBaseline);
 }
 BENCHMARK(BM_LineChartFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_LineChartHoverFrame(benchmark::State &state)
 {
     DashLineChart chart;
-    chart.resize(1200, 256);
-    QStringList labels;
-    const QDate start(2025, 1, 1);
-    for (int d = 0; d < 365; ++d)
-        labels << start.addDays(d).toString("d MMM");
-    chart.setData(labels, yearOfSeries(&chart));
+    yearDescription(chart);
     // The pointer crosses the chart: each frame selects another day.
     std::vector<velto::platform::charts::LineChartData> frames;
     for (int day = 0; day < 365; day += 7) {
