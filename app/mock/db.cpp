@@ -274,6 +274,23 @@ MockTable &MockDb::lazyTable(const QString &name, MockLoader loader)
     return t;
 }
 
+void MockDb::loadLazyTables()
+{
+    // A loader may declare further tables: walk until none is pending.
+    for (bool pending = true; pending;) {
+        pending = false;
+        std::vector<MockTable *> tables;
+        for (const auto &[name, table] : m_tables)
+            tables.push_back(table.get());
+        for (MockTable *table : tables) {
+            if (table->m_loader) {
+                table->load();
+                pending = true;
+            }
+        }
+    }
+}
+
 bool MockDb::lazyTableIfAbsent(const QString &name, MockLoader loader)
 {
     if (hasTable(name))

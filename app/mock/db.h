@@ -109,6 +109,8 @@ public:
     // the rows and nothing is loaded twice. Whether it declared the table.
     bool lazyTableIfAbsent(const QString &name, MockLoader loader);
     [[nodiscard]] bool hasTable(const QString &name) const { return m_tables.count(name) > 0; }
+    // Runs every loader still pending, in table-name order.
+    void loadLazyTables();
     // mockUuid(tableName + "#" + n) for the table's next counter value n.
     [[nodiscard]] QString newId(const QString &tableName);
     [[nodiscard]] QString nowIso() const { return isoMillis(m_clock->nowMs()); }

@@ -3,9 +3,12 @@
 #include "api/client/operations.h"
 
 #include <QDebug>
+#include <QThread>
 #include <QUrl>
 
 #include <boost/json/parse.hpp>
+
+#include <QCoroTimer>
 
 namespace velto::mock {
 
@@ -39,6 +42,11 @@ MockServer::MockServer(std::shared_ptr<MockContext> context, Persona persona)
 
 MockServer::~MockServer()
 {
+    // The worker uses this server until it ends.
+    if (m_setupWorker)
+        m_setupWorker->wait();
+    for (const auto &thread : m_warmers)
+        thread->wait();
     for (auto &[channel, writers] : m_sinks) {
         for (api::ApiStreamWriter &writer : writers)
             writer.finish();
@@ -103,8 +111,64 @@ void MockServer::deferSetup(std::function<void(MockServer &)> setup)
     m_deferred.push_back(std::move(setup));
 }
 
+void MockServer::startSetupInBackground()
+{
+    if (m_setupWorker)
+        return;
+    auto steps = std::move(m_deferred);
+    m_deferred.clear();
+    m_setupWorker.reset(QThread::create([this, steps = std::move(steps)]() mutable {
+        auto *server = const_cast<MockServer *>(this);
+        for (auto &step : steps) {
+            try {
+                step(*server);
+            } catch (const std::exception &error) {
+                qWarning("demo service: a setup step failed: %s", error.what());
+            }
+        }
+        try {
+            m_context->db().loadLazyTables();
+        } catch (const std::exception &error) {
+            qWarning("demo service: loading the demo tables failed: %s", error.what());
+        }
+    }));
+    m_setupWorker->start();
+}
+
+void MockServer::warmUp(std::function<void()> work)
+{
+    if (!m_setupWorker)
+        return;
+    std::unique_ptr<QThread> thread(QThread::create([work = std::move(work)] {
+        try {
+            work();
+        } catch (const std::exception &error) {
+            qWarning("demo service: a warm-up failed: %s", error.what());
+        }
+    }));
+    thread->start(QThread::LowPriority);
+    m_warmers.push_back(std::move(thread));
+}
+
+bool MockServer::onSetupWorker() const
+{
+    return m_setupWorker && QThread::currentThread() == m_setupWorker.get();
+}
+
+void MockServer::waitForSetupWorker() const
+{
+    if (!m_setupWorker || onSetupWorker())
+        return;
+    m_setupWorker->wait();
+    m_setupWorker.reset();
+}
+
 void MockServer::runDeferredSetup() const
 {
+    // The worker's own steps query routes while it holds the tables.
+    if (onSetupWorker())
+        return;
+    waitForSetupWorker();
     // Taken out first: a step may register routes and query them.
     while (!m_deferred.empty()) {
         auto steps = std::move(m_deferred);
@@ -206,6 +270,9 @@ MockRequest MockServer::requestOf(const api::ApiRequest &request, QMap<QString, 
 
 QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
 {
+    // Awaited, not waited for: the UI thread keeps painting while the worker seeds.
+    for (const std::shared_ptr<QThread> worker = m_setupWorker; worker && !worker->isFinished();)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(2));
     runDeferredSetup();
     const QString method = request.method.toUpper();
     const auto found = match(method, request.path, false);

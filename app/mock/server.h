@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <QCoroTask>
 
@@ -46,6 +47,15 @@ public:
     // stream or route query: demo start-up paints the sign-in page without waiting for the seed.
     // A step that throws is logged and skipped; the routes it did not register answer 404.
     void deferSetup(std::function<void(MockServer &)> setup);
+    // Runs the setup deferred so far on a worker thread, then loads every lazy table there, so the
+    // seed is built while the sign-in page is shown; requests await the worker (route queries and
+    // streams wait for it) instead of running the setup themselves. Nothing else may use the
+    // server's tables until then.
+    void startSetupInBackground();
+    // Work that only makes later answers faster and is safe on any thread (building the demo
+    // seed, filling a thread-safe cache): started on a thread of its own when the setup runs in
+    // the background, dropped otherwise. Requests do not wait for it.
+    void warmUp(std::function<void()> work);
 
     // Registering a method and template again replaces the handler and moves the route last.
     void on(const QString &method, const QString &pathTemplate, MockHandler handler);
@@ -102,6 +112,10 @@ private:
     MockRefusalWords m_words;
     mutable std::vector<std::function<void(MockServer &)>> m_deferred;
     void runDeferredSetup() const;
+    [[nodiscard]] bool onSetupWorker() const;
+    void waitForSetupWorker() const;
+    mutable std::shared_ptr<QThread> m_setupWorker;
+    std::vector<std::unique_ptr<QThread>> m_warmers;
     std::vector<std::shared_ptr<const Route>> m_routes;
     std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
 };

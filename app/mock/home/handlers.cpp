@@ -155,6 +155,13 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
 void registerOverviewMocks(MockServer &server, MockDb &db)
 {
     (void) db;
+    // The seed's history and every order's lines, ready before the first report asks.
+    server.warmUp([] {
+        for (const json::value &order : MockSeed::instance().orders()) {
+            if (const json::value *id = order.is_object() ? order.get_object().if_contains("id") : nullptr; id && id->is_string())
+                (void) linesOf(QString::fromUtf8(id->get_string().data(), qsizetype(id->get_string().size())));
+        }
+    });
     const auto tables = [](const MockRequest &request) -> MockDb & {
         // Seeded on first use, so an area that declares these tables first keeps its own rows.
         seedHomeTables(request.db());

@@ -3,7 +3,13 @@
 #include "mock/seed_ids.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 #include <boost/json/serialize.hpp>
 
@@ -55,6 +61,51 @@ TEST(MockServerRoutesTest, DeferredSetupRunsOnceBeforeTheFirstRequestAndSurvives
     EXPECT_EQ(bodyText(first), "\"pong\"");
     (void) respondNow(server, get(QStringLiteral("/ping")));
     EXPECT_EQ(runs, 1);
+}
+
+TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
+{
+    MockServer server(newContext());
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<QThread *> loadedOn{nullptr};
+    std::atomic<bool> warmed{false};
+    server.deferSetup([released, &loadedOn, &warmed](MockServer &s) {
+        released.wait();
+        s.warmUp([&warmed] { warmed = true; });
+        s.context().db().lazyTable(QStringLiteral("orders"), [&loadedOn] {
+            loadedOn = QThread::currentThread();
+            return std::vector<boost::json::object>{boost::json::object{{"id", "o1"}}};
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+    });
+    server.startSetupInBackground();
+
+    std::optional<MockResponse> out;
+    mockTestRespondInto(&server, get(QStringLiteral("/ping")), &out);
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(out) << "the request waits for the worker";
+    release.set_value();
+    QElapsedTimer timer;
+    timer.start();
+    while (!out && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->status, 200);
+    EXPECT_EQ(bodyText(*out), "\"pong\"");
+    EXPECT_NE(loadedOn.load(), nullptr);
+    EXPECT_NE(loadedOn.load(), QThread::currentThread()) << "the lazy table loaded on the worker";
+    EXPECT_TRUE(server.handles(QStringLiteral("GET"), QStringLiteral("/ping")));
+    while (!warmed && timer.elapsed() < 5000)
+        QThread::msleep(1);
+    EXPECT_TRUE(warmed);
+
+    // Without a background setup warm-ups are dropped: a synchronous setup does not pay for them.
+    MockServer plain(newContext());
+    bool ran = false;
+    plain.warmUp([&ran] { ran = true; });
+    EXPECT_FALSE(ran);
 }
 
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)

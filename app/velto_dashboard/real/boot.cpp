@@ -205,7 +205,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         // makes one before its first paint, so it is read beside the core's opening instead.
         std::thread([] {
             try {
-                (void) bridge_client::localParts(QStringLiteral("Africa/Cairo"), 0);
+                (void) bridge_client::rules::localParts(QStringLiteral("Africa/Cairo"), 0);
             } catch (...) {
                 // Only a warm-up: the page's own lookup reports any failure.
             }
@@ -237,7 +237,6 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         booted.demoServer = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
         // The demo tenants and their administration answers come first: every area reads them.
-        // Seeding waits for the first request, so the sign-in page paints without it.
         booted.demoServer->deferSetup([](mock::MockServer &server) { mock::registerAdminMocks(server, server.context().db()); });
         if (options.areas) {
             for (const shell::DashArea &area : *options.areas) {
@@ -246,6 +245,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
                         [registrar = area.registerMocks](mock::MockServer &server) { registrar(server, server.context().db()); });
             }
         }
+        // Seeding runs off the UI thread while the sign-in page shows; the first request awaits it.
+        booted.demoServer->startSetupInBackground();
         serviceTransport = booted.demoServer;
         realtimeGateway = std::make_shared<DemoRealtimeGateway>(serviceTransport);
         qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service configured)");
@@ -272,7 +273,6 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
             c->setLocale(language);
     };
     ports.linkOpener = [](QUrl url) { return openExternal(std::move(url)); };
-    state::installRulesPort(std::make_shared<BridgeRulesPort>());
     kit::setDashRulesPort(std::make_shared<BridgeKitRulesPort>());
 
     auto offline = std::make_shared<BridgeOfflineCache>(cache);
@@ -282,6 +282,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     overrides.push_back(shell::dashAreasProvider.overrideWithValue(areas));
     overrides.push_back(shell::areaOpenersProvider.overrideWithValue(openers));
     overrides.push_back(state::stringsProvider.overrideWithValue(strings));
+    overrides.push_back(state::rulesPortProvider.overrideWithValue(std::make_shared<BridgeRulesPort>()));
     overrides.push_back(state::preferencesProvider.overrideWithValue(std::shared_ptr<state::PreferencesGateway>(preferences)));
     overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
     overrides.push_back(state::offlineCacheProvider.overrideWithValue(std::shared_ptr<state::OfflineCache>(offline)));

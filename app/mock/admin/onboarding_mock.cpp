@@ -1,0 +1,213 @@
+#include "mock/admin/onboarding_mock.h"
+
+#include "mock/request.h"
+#include "mock/seed.h"
+#include "mock/server.h"
+
+#include <boost/json/array.hpp>
+
+#include <algorithm>
+#include <set>
+
+namespace velto::mock {
+
+namespace json = boost::json;
+
+namespace {
+
+QString onbText(const json::object &row, std::string_view key)
+{
+    const json::value *value = row.if_contains(key);
+    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
+}
+
+bool onbNull(const json::object &row, std::string_view key)
+{
+    const json::value *value = row.if_contains(key);
+    return !value || value->is_null();
+}
+
+bool onbTrue(const json::object &row, std::string_view key)
+{
+    const json::value *value = row.if_contains(key);
+    return value && value->is_bool() && value->get_bool();
+}
+
+// Rows of a table that may not exist yet: a missing table counts as empty and is not created.
+qint64 onbCount(MockDb &db, const QString &table, const MockRowTest &test)
+{
+    if (!db.hasTable(table))
+        return 0;
+    return qint64(db.table(table).where(test).size());
+}
+
+MockResponse onbGet(const MockRequest &request)
+{
+    request.requireCap("org.settings.read");
+    const QString orgId = request.param(QStringLiteral("id"));
+    request.requireSameOrg(orgId);
+    return MockResponse::ok(onboardingStatus(request.db(), orgId));
+}
+
+MockResponse onbComplete(const MockRequest &request)
+{
+    request.requireCap("org.settings.edit");
+    const QString orgId = request.param(QStringLiteral("id"));
+    request.requireSameOrg(orgId);
+    MockDb &db = request.db();
+    const json::object status = onboardingStatus(db, orgId);
+    if (status.at("completed").as_bool())
+        return MockResponse::ok(status);
+    if (!status.at("can_complete").as_bool()) {
+        QStringList missing;
+        for (const json::value &step : status.at("steps").as_array()) {
+            const json::object &entry = step.as_object();
+            if (entry.at("required").as_bool() && !entry.at("done").as_bool())
+                missing << onbText(entry, "key");
+        }
+        request.conflict(QStringLiteral("Onboarding cannot be completed: required steps missing (") + missing.join(QStringLiteral(", "))
+                         + QLatin1Char(')'));
+    }
+    db.table(QStringLiteral("org_onboarding")).put(json::object{{"id", jsonString(orgId)}, {"completed_at", jsonString(db.nowIso())}});
+    return MockResponse::ok(onboardingStatus(db, orgId));
+}
+
+} // namespace
+
+std::vector<json::object> addonItemRows(MockDb &db)
+{
+    struct Entry
+    {
+        QString type;
+        std::size_t position;
+        json::object row;
+    };
+    std::vector<Entry> entries;
+    if (db.hasTable(QStringLiteral("modifier_groups"))) {
+        const json::string fallbackTime = "2026-01-10T09:00:00.000Z";
+        for (const MockRow &group : db.table(QStringLiteral("modifier_groups")).rows()) {
+            if (onbNull(*group, "legacy_addon_type"))
+                continue;
+            const json::value *options = group->if_contains("options");
+            if (!options || !options->is_array())
+                continue;
+            const auto &list = options->get_array();
+            for (std::size_t p = 0; p < list.size(); ++p) {
+                if (!list[p].is_object())
+                    continue;
+                const json::object &option = list[p].get_object();
+                const auto valueOf = [](const json::object &from, std::string_view key) {
+                    const json::value *value = from.if_contains(key);
+                    return value ? *value : json::value(nullptr);
+                };
+                json::object row;
+                row["id"] = valueOf(option, "id");
+                row["org_id"] = valueOf(*group, "org_id");
+                row["name"] = valueOf(option, "name");
+                const json::value *names = option.if_contains("name_translations");
+                row["name_translations"] = names ? *names : json::value(json::object());
+                row["addon_type"] = (*group)["legacy_addon_type"];
+                row["default_price"] = valueOf(option, "price");
+                row["is_active"] = valueOf(option, "is_active");
+                row["created_at"] = onbNull(*group, "created_at") ? json::value(fallbackTime) : (*group)["created_at"];
+                row["updated_at"] = onbNull(*group, "updated_at") ? json::value(fallbackTime) : (*group)["updated_at"];
+                entries.push_back({onbText(*group, "legacy_addon_type"), p, std::move(row)});
+            }
+        }
+    }
+    // By type in character-code order, then by place in the group.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.type != b.type)
+            return a.type < b.type;
+        return a.position < b.position;
+    });
+    std::vector<json::object> rows;
+    rows.reserve(entries.size());
+    for (Entry &entry : entries)
+        rows.push_back(std::move(entry.row));
+    return rows;
+}
+
+json::object onboardingStatus(MockDb &db, const QString &orgId)
+{
+    const json::object &org = db.table(QStringLiteral("orgs")).get(orgId, QStringLiteral("Organization not found"));
+    const auto ofOrg = [&orgId](const json::object &row) { return onbText(row, "org_id") == orgId; };
+    std::set<QString> branchIds;
+    for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
+        if (ofOrg(*row))
+            branchIds.insert(onbText(*row, "id"));
+    }
+    std::set<QString> liveItems;
+    if (db.hasTable(QStringLiteral("menu_items"))) {
+        for (const MockRow &row : db.table(QStringLiteral("menu_items")).rows()) {
+            if (ofOrg(*row) && onbNull(*row, "deleted_at") && onbTrue(*row, "is_active"))
+                liveItems.insert(onbText(*row, "id"));
+        }
+    }
+    std::set<QString> withRecipe;
+    if (db.hasTable(QStringLiteral("size_recipe_lines"))) {
+        for (const MockRow &row : db.table(QStringLiteral("size_recipe_lines")).rows()) {
+            const QString item = onbText(*row, "menu_item_id");
+            if (liveItems.count(item))
+                withRecipe.insert(item);
+        }
+    }
+    qint64 addons = 0;
+    for (const json::object &row : addonItemRows(db))
+        addons += ofOrg(row) && onbTrue(row, "is_active") ? 1 : 0;
+
+    struct Step
+    {
+        const char *key;
+        bool required;
+        qint64 count;
+    };
+    const Step steps[] = {
+        {"org_profile", false, onbNull(org, "logo_url") ? 0 : 1},
+        {"branch", true, qint64(branchIds.size())},
+        {"payment_methods", true,
+         onbCount(db, QStringLiteral("payment_methods"), [&](const json::object &row) { return ofOrg(row) && onbTrue(row, "is_active"); })},
+        {"categories", true, onbCount(db, QStringLiteral("categories"), ofOrg)},
+        {"menu_items", true, qint64(liveItems.size())},
+        {"ingredients", false, onbCount(db, QStringLiteral("org_ingredients"), ofOrg)},
+        {"recipes", false, qint64(withRecipe.size())},
+        {"addons", false, addons},
+        {"team", false,
+         onbCount(db, QStringLiteral("users"),
+                  [&](const json::object &row) { return ofOrg(row) && onbText(row, "role") != QLatin1String("org_admin"); })},
+        {"first_order", false,
+         onbCount(db, QStringLiteral("orders"), [&](const json::object &row) { return branchIds.count(onbText(row, "branch_id")) > 0; })},
+    };
+    json::array list;
+    bool canComplete = true;
+    for (const Step &step : steps) {
+        json::object entry;
+        entry["key"] = step.key;
+        entry["done"] = step.count > 0;
+        entry["count"] = step.count;
+        entry["required"] = step.required;
+        list.push_back(std::move(entry));
+        canComplete = canComplete && (!step.required || step.count > 0);
+    }
+    json::value completedAt = nullptr;
+    if (const MockRow done = db.table(QStringLiteral("org_onboarding")).find(orgId))
+        completedAt = done->contains("completed_at") ? done->at("completed_at") : json::value(nullptr);
+    else if (const json::object seeded = MockSeed::onboarding(orgId); seeded.contains("completed_at"))
+        completedAt = seeded.at("completed_at");
+    json::object status;
+    status["org_id"] = jsonString(orgId);
+    status["completed"] = !completedAt.is_null();
+    status["completed_at"] = completedAt;
+    status["can_complete"] = canComplete;
+    status["recipe_coverage"] = liveItems.empty() ? 0.0 : double(withRecipe.size()) / double(liveItems.size());
+    status["steps"] = std::move(list);
+    return status;
+}
+
+void registerOnboardingMocks(MockServer &server, MockDb &)
+{
+    server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"), onbGet);
+    server.on(QStringLiteral("POST"), QStringLiteral("/orgs/{id}/onboarding/complete"), onbComplete);
+}
+
+} // namespace velto::mock
