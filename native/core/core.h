@@ -74,8 +74,8 @@ public:
     // Signs out in the fixed order of steps; only the outbox deletion, when asked for, can fail
     // the call (session/session_logout.cpp). Blocks on the store: a job, never the UI thread.
     CoreResult<void> logout(bool clear_outbox);
-    // Gives up the table carts with lines (their resumed held orders handed back first) and
-    // marks a main cart with lines with its owner; under the cart lock. Never fails.
+    // Marks a main cart with lines with the person signing out, unless it has an owner; table
+    // carts with lines are kept. Under the cart lock; never fails.
     void cart_signout_handover();
     // Serialises cart work that must not overlap (sign-out hand-over, held-order clean-up).
     std::mutex &cart_lock() { return cart_lock_; }

@@ -37,12 +37,8 @@ void Core::release_cart_draft(const CartScope &scope)
 void Core::cart_signout_handover()
 {
     std::lock_guard cart(cart_lock_);
-    auto tables = cart_tables_with_lines(*store_);
-    for (const std::string &table : tables ? *tables : std::vector<std::string>{}) {
-        // The release reads the draft id that the clearing removes.
-        release_cart_draft(table);
-        (void)cart_clear(*store_, table);
-    }
+    // A table's cart with lines stays as it is: emptying it would drop lines that no held order
+    // keeps.
     auto lines = cart_load_lines(*store_, std::nullopt);
     if (!lines || lines->empty())
         return;

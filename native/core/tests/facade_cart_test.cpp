@@ -22,6 +22,17 @@ std::string staff_mark(const std::string &id)
     return R"(,"staff_drink":{"id":")" + id + R"(","note":"for Sara","approval":null,"free_per_unit_minor":500})";
 }
 
+// The update time the release stamped on the first order.
+std::string held_time(const std::string &mirror)
+{
+    const std::string mark = R"("revision":2,"updated_at":")";
+    const auto at = mirror.find(mark);
+    if (at == std::string::npos)
+        return {};
+    const auto start = at + mark.size();
+    return mirror.substr(start, mirror.find('"', start) - start);
+}
+
 class CartTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -151,8 +162,8 @@ TEST_F(CartTest, SignOutKeepsBusyCartsAndClearsEmptyOnes)
     state.snapshot.display_name = "Mona";
     core->apply_login(state);
     const std::string line = "[" + line_json("tea") + "]";
-    // Main cart with lines and no owner; table A empty but resumed from h1; table B busy and
-    // resumed from h2.
+    // Main cart with lines and no owner; table A empty but resumed from h1; table B with lines
+    // and resumed from h2.
     ASSERT_TRUE(store->kv_put("cart:lines", line));
     ASSERT_TRUE(store->kv_put("cart:kitchen_notes", R"({"k":"hot"})"));
     ASSERT_TRUE(store->kv_put("cart:context_tables", R"(["A","B"])"));
@@ -179,15 +190,18 @@ TEST_F(CartTest, SignOutKeepsBusyCartsAndClearsEmptyOnes)
     EXPECT_EQ(kv("cart:lines"), line);
     EXPECT_EQ(kv("cart:kitchen_notes"), R"({"k":"hot"})");
     EXPECT_EQ(kv("cart:owner"), R"({"user_id":"u1","name":"Mona","approval":null})");
-    // Table B had lines: given up (cleared) by the hand-over after its order went back to held.
-    EXPECT_EQ(kv("cart:lines@table:B"), "[]");
-    EXPECT_EQ(kv("cart:kitchen_notes@table:B"), "{}");
+    // Table B has lines: kept, with the held order it stands for still resumed.
+    EXPECT_EQ(kv("cart:lines@table:B"), line);
+    EXPECT_EQ(kv("cart:meta@table:B"), R"({"draft_id":"h2"})");
     // Table A was empty: its order goes back to held and its records are reset.
     EXPECT_EQ(kv("cart:meta@table:A"), "{}");
     EXPECT_EQ(kv("cart:kitchen_notes@table:A"), "{}");
     EXPECT_EQ(kv("cart:kitchen_note@table:A"), "");
-    const std::string held = kv("held:mirror");
-    EXPECT_EQ(held.find("resumed"), std::string::npos) << held;
+    EXPECT_EQ(held_time(kv("held:mirror")).substr(0, 2), "20");
+    EXPECT_EQ(kv("held:mirror"),
+              R"([{"id":"h1","status":"held","claimed_by_device":null,"revision":2,"updated_at":")"
+                  + held_time(kv("held:mirror")) + R"("},)"
+              R"({"id":"h2","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t"}])");
     EXPECT_EQ(kv("cart:context"), "<absent>");
 }
 
