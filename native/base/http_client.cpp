@@ -213,7 +213,8 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     HttpClientOptions options;
     // Without a given executor, the client runs one of its own on its own thread.
     std::optional<boost::asio::io_context> own_context;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> own_work;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>
+        own_work;
     std::thread thread;
     Executor executor;
 
@@ -403,20 +404,20 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         using Wait = boost::asio::posix::descriptor_base::wait_type;
         const auto wait_for = [&](Wait wait, bool HttpWatch::*busy, int select) {
             (*watch).*busy = true;
-            watch->descriptor.async_wait(
-                wait, [weak = weak_from_this(), watch, fd, busy, select](boost::system::error_code error) {
-                    auto self = weak.lock();
-                    if (!self)
-                        return;
-                    std::lock_guard lock(self->mutex);
-                    (*watch).*busy = false;
-                    if (self->stopping || watch->removed)
-                        return;
-                    if (error == boost::asio::error::operation_aborted)
-                        return;
-                    self->act(fd, error ? CURL_CSELECT_ERR : select);
-                    self->arm(fd, watch);
-                });
+            watch->descriptor.async_wait(wait, [weak = weak_from_this(), watch, fd, busy,
+                                                select](boost::system::error_code error) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                std::lock_guard lock(self->mutex);
+                (*watch).*busy = false;
+                if (self->stopping || watch->removed)
+                    return;
+                if (error == boost::asio::error::operation_aborted)
+                    return;
+                self->act(fd, error ? CURL_CSELECT_ERR : select);
+                self->arm(fd, watch);
+            });
         };
         if ((watch->what & CURL_POLL_IN) != 0 && !watch->reading)
             wait_for(Wait::wait_read, &HttpWatch::reading, CURL_CSELECT_IN);
@@ -609,7 +610,8 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &option
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // The anchors are copied into every handle: only where TLS will read them.
-    if (options.ca_pem && r.url.size() >= 8 && http_same_name(std::string_view(r.url).substr(0, 8), "https://")) {
+    if (options.ca_pem && r.url.size() >= 8
+        && http_same_name(std::string_view(r.url).substr(0, 8), "https://")) {
         curl_blob blob{const_cast<char *>(options.ca_pem->data()), options.ca_pem->size(),
                        CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);

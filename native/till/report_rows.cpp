@@ -3,7 +3,8 @@
 namespace velto::till {
 
 std::vector<ReconciliationRow>
-reconciliation_rows_from_lines(std::span<const TillReconciliationLine> lines, const MethodLabel &label)
+reconciliation_rows_from_lines(std::span<const TillReconciliationLine> lines,
+                               const MethodLabel &label)
 {
     std::vector<ReconciliationRow> rows;
     if (lines.empty())
@@ -25,4 +26,4 @@ reconciliation_rows_from_lines(std::span<const TillReconciliationLine> lines, co
     return rows;
 }
 
-}  // namespace velto::till
+} // namespace velto::till

@@ -17,12 +17,13 @@
 namespace velto::till {
 
 // Optional members keep absent and null apart, and are written back the same way.
-struct TillReconciliationLine {
+struct TillReconciliationLine
+{
     std::string method;
     std::string status;
     base::json::Presence<std::string> note;
     base::json::Presence<int32_t> declared_amount;
-    std::string reconciled_at;  // RFC 3339 with its offset, kept as sent
+    std::string reconciled_at; // RFC 3339 with its offset, kept as sent
     int32_t current_system_total = 0;
     int32_t order_count = 0;
     int32_t system_total = 0;
@@ -30,10 +31,12 @@ struct TillReconciliationLine {
     bool is_cash = false;
     base::json::Presence<std::string> payment_method_id;
     base::json::Presence<std::string> reconciled_by;
-    friend bool operator==(const TillReconciliationLine &, const TillReconciliationLine &) = default;
+    friend bool operator==(const TillReconciliationLine &, const TillReconciliationLine &)
+        = default;
 };
 
-struct ReconciliationRow {
+struct ReconciliationRow
+{
     std::string method;
     std::string label;
     std::string status;
@@ -51,13 +54,15 @@ using MethodLabel = std::function<std::string(std::string_view method)>;
 // One row per line, in order, duplicates kept; `label` runs once per line and never for an
 // empty list. Absent and null fold into none; an exception from `label` passes on.
 [[nodiscard]] std::vector<ReconciliationRow>
-reconciliation_rows_from_lines(std::span<const TillReconciliationLine> lines, const MethodLabel &label);
+reconciliation_rows_from_lines(std::span<const TillReconciliationLine> lines,
+                               const MethodLabel &label);
 
-}  // namespace velto::till
+} // namespace velto::till
 
 namespace velto::base::json {
 
-template<> struct Record<till::TillReconciliationLine> {
+template<> struct Record<till::TillReconciliationLine>
+{
     using T = till::TillReconciliationLine;
     static constexpr std::string_view name = "TillReconciliationLine";
     static constexpr auto fields = std::make_tuple(
@@ -72,4 +77,4 @@ template<> struct Record<till::TillReconciliationLine> {
         field("reconciled_by", &T::reconciled_by, Skip::IfAbsent));
 };
 
-}  // namespace velto::base::json
+} // namespace velto::base::json

@@ -354,8 +354,8 @@ TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
         RawServer raw(answer);
         CancelSource source;
         source.cancel();
-        auto result
-            = runtime_.block_on(client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}, source.token()));
+        auto result = runtime_.block_on(
+            client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}, source.token()));
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().is_cancelled());
     }

@@ -17,9 +17,9 @@ TillReconciliationLine read_line(std::string_view text)
 std::string line_text(std::string_view method, std::string_view optionals)
 {
     std::string text = R"({"method":")" + std::string(method)
-        + R"(","status":"checked","reconciled_at":"2026-03-01T09:30:00+02:00",)"
-          R"("current_system_total":9,"order_count":2,"system_total":-250,)"
-          R"("changed_after_close":false,"is_cash":true)";
+                       + R"(","status":"checked","reconciled_at":"2026-03-01T09:30:00+02:00",)"
+                         R"("current_system_total":9,"order_count":2,"system_total":-250,)"
+                         R"("changed_after_close":false,"is_cash":true)";
     if (!optionals.empty())
         text += "," + std::string(optionals);
     return text + "}";
@@ -27,7 +27,8 @@ std::string line_text(std::string_view method, std::string_view optionals)
 
 TEST(TillReportRows, OptionalMembersFoldAbsentAndNull)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         const char *optionals;
         std::optional<int64_t> declared;
@@ -42,8 +43,10 @@ TEST(TillReportRows, OptionalMembersFoldAbsentAndNull)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const std::vector<TillReconciliationLine> lines{read_line(line_text("cash", row.optionals))};
-        const auto out = reconciliation_rows_from_lines(lines, [](std::string_view m) { return std::string(m); });
+        const std::vector<TillReconciliationLine> lines{
+            read_line(line_text("cash", row.optionals))};
+        const auto out = reconciliation_rows_from_lines(
+            lines, [](std::string_view m) { return std::string(m); });
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].declared_amount, row.declared);
         EXPECT_EQ(out[0].note, row.note);
@@ -88,18 +91,18 @@ TEST(TillReportRows, ThrowingLabelLeavesInputAlone)
 {
     const std::vector<TillReconciliationLine> lines{read_line(line_text("cash", R"("note":"n")"))};
     const auto before = lines;
-    EXPECT_THROW((void)reconciliation_rows_from_lines(lines,
-                                                      [](std::string_view) -> std::string {
-                                                          throw std::runtime_error("no label");
-                                                      }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        (void)reconciliation_rows_from_lines(
+            lines, [](std::string_view) -> std::string { throw std::runtime_error("no label"); }),
+        std::runtime_error);
     EXPECT_EQ(lines, before);
 }
 
 TEST(TillReportRows, LineWritesBackItsThreeStates)
 {
     // Absent members stay out, null ones are written as null.
-    const std::string text = line_text("cash", R"("note":null,"declared_amount":7,"reconciled_by":null)");
+    const std::string text
+        = line_text("cash", R"("note":null,"declared_amount":7,"reconciled_by":null)");
     const auto line = read_line(text);
     EXPECT_TRUE(line.note.is_null());
     EXPECT_TRUE(line.payment_method_id.is_absent());
@@ -114,5 +117,5 @@ TEST(TillReportRows, LineWritesBackItsThreeStates)
                      .has_value());
 }
 
-}  // namespace
-}  // namespace velto::till
+} // namespace
+} // namespace velto::till
