@@ -276,8 +276,11 @@ QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
     runDeferredSetup();
     const QString method = request.method.toUpper();
     const auto found = match(method, request.path, false);
-    if (!found)
+    if (!found) {
+        // A page asking for something no area answers yet: say so where a developer looks.
+        qInfo("demo service: nothing answers %s %s", qPrintable(method), qPrintable(request.path));
         co_return MockResponse::notFound(method + QLatin1Char(' ') + request.path);
+    }
     // The handler is held here: a registration during the await must not free it.
     const MockAsyncHandler handler = found->route->handler;
     try {
@@ -301,6 +304,11 @@ QCoro::Task<api::ApiResponse> MockServer::send(api::ApiRequest request)
 
 api::ApiStream MockServer::stream(api::ApiRequest request)
 {
+    // The realtime stream is the server's own and needs no setup: it opens at once, so the UI
+    // thread never waits for the seeding worker here.
+    if (m_setupWorker && !onSetupWorker() && request.method.toUpper() == QLatin1String("GET")
+        && pathParts(request.path) == QStringList{QStringLiteral("realtime"), QStringLiteral("stream")})
+        return openRealtime(requestOf(request, {}));
     runDeferredSetup();
     const QString method = request.method.toUpper();
     const auto found = match(method, request.path, true);

@@ -75,7 +75,7 @@ TEST(AdminReviewTest, ASingleReviewMarksAnOpenFlagOnce)
     for (const char *again : {"/authz/flags/3/review", "/authz/flags/7/review", "/authz/flags/99/review", "/authz/flags/x/review"}) {
         const MockResponse refused = service.respond(request("POST", QString::fromLatin1(again)));
         EXPECT_EQ(refused.status, 404) << again;
-        EXPECT_EQ(flagText(bodyOf(refused), "error"), QStringLiteral("Not found: No such open flag")) << again;
+        EXPECT_EQ(flagText(bodyOf(refused), "error").toStdString(), std::string("Not found: No such open flag")) << again;
     }
 }
 
@@ -95,7 +95,7 @@ TEST(AdminReviewTest, BulkReviewResolvesPendsAndKeepsEarlierReviews)
 
     const MockResponse missing = service.respond(request("POST", QStringLiteral("/authz/flags/bulk-review"), {{"note", "x"}}));
     EXPECT_EQ(missing.status, 400);
-    EXPECT_EQ(flagText(bodyOf(missing), "error"), QStringLiteral("Bad request: Json deserialize error: missing field `flag_ids`"));
+    EXPECT_EQ(flagText(bodyOf(missing), "error").toStdString(), std::string("Bad request: Json deserialize error: missing field `flag_ids`"));
     const MockResponse badId =
         service.respond(request("POST", QStringLiteral("/authz/flags/bulk-review"), {{"flag_ids", json::array{"two"}}}));
     EXPECT_EQ(badId.status, 400);

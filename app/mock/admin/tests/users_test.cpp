@@ -94,7 +94,7 @@ TEST(AdminUsersTest, CreatingAPersonRefusesWhatTheServiceRefuses)
         const std::size_t users = service.db().table(kUsers.mid(1)).length();
         const MockResponse answer = service.respond(request("POST", kUsers, c.body));
         EXPECT_EQ(answer.status, c.status) << c.what;
-        EXPECT_EQ(userText(bodyOf(answer), "error"), QString::fromStdString(c.error)) << c.what;
+        EXPECT_EQ(userText(bodyOf(answer), "error").toStdString(), std::string(c.error)) << c.what;
         EXPECT_EQ(service.db().table(kUsers.mid(1)).length(), users) << c.what << ": nothing is written";
     }
 }
@@ -211,7 +211,7 @@ TEST(AdminUsersTest, EditingKeepsSeniorityTheLastOwnerAndOnesOwnRole)
         const MockResponse answer = service.respond(request("PATCH", kUsers + "/" + c.id, c.body));
         EXPECT_EQ(answer.status, c.status) << c.what << " " << answer.text().toStdString();
         if (c.status != 200) {
-            EXPECT_EQ(userText(bodyOf(answer), "error"), QString::fromUtf8(c.error)) << c.what;
+            EXPECT_EQ(userText(bodyOf(answer), "error").toStdString(), std::string(c.error)) << c.what;
         }
     }
     EXPECT_EQ(userText(*service.db().table(QStringLiteral("users")).find(salma), "email"), QStringLiteral("salma@oakrun.test"));
@@ -229,26 +229,28 @@ TEST(AdminUsersTest, EditingKeepsSeniorityTheLastOwnerAndOnesOwnRole)
 
 TEST(AdminUsersTest, DeletingIsSoftAndFreesPinAndBranches)
 {
-    const AdminService service(Persona::Manager);
-    const QString karim = SeedIds::user(u"karim");
+    const AdminService service(Persona::Owner);
     const QString salma = SeedIds::user(u"salma");
     struct Case
     {
+        Persona persona;
         QString id;
         int status;
         const char *error;
     };
     const Case refused[] = {
-        {karim, 403, "Forbidden: You cannot delete yourself"},
-        {SeedIds::user(u"rana"), 403, "Forbidden: You cannot manage a user with this role"},
-        {SeedIds::user(u"mostafa"), 403, "Forbidden: You can only delete users assigned to your branches"},
-        {QStringLiteral("no-such-user"), 404, "Not found: User not found"},
+        {Persona::Owner, SeedIds::user(u"layla"), 403, "Forbidden: You cannot delete yourself"},
+        {Persona::Owner, AdminSeed::teyvoOwner(), 403, "Forbidden: Access to this org is not allowed"},
+        {Persona::Owner, QStringLiteral("no-such-user"), 404, "Not found: User not found"},
+        {Persona::Manager, salma, 403, "Forbidden: You don't have permission to do this: Remove staff accounts (staff.users.delete)"},
     };
     for (const Case &c : refused) {
+        service.actAs(c.persona);
         const MockResponse answer = service.respond(request("DELETE", kUsers + "/" + c.id));
         EXPECT_EQ(answer.status, c.status) << c.error;
-        EXPECT_EQ(userText(bodyOf(answer), "error"), QString::fromUtf8(c.error));
+        EXPECT_EQ(userText(bodyOf(answer), "error").toStdString(), std::string(c.error));
     }
+    service.actAs(Persona::Owner);
     ASSERT_EQ(service.respond(request("DELETE", kUsers + "/" + salma)).status, 204);
     const json::object &row = *service.db().table(QStringLiteral("users")).find(salma);
     EXPECT_FALSE(row.at("is_active").as_bool());
@@ -290,9 +292,9 @@ TEST(AdminUsersTest, BranchMembershipIsAddedOnceAndLimitsManagers)
     EXPECT_EQ(userText(branches[1].get_object(), "branch_name"), QStringLiteral("Maadi"));
     EXPECT_EQ(service.respond(request("DELETE", path + "/" + SeedIds::heliopolis())).status, 204) << "a branch she lacks";
 
-    service.actAs(Persona::Manager);
     struct Case
     {
+        Persona persona;
         const char *method;
         QString path;
         json::object body;
@@ -301,19 +303,22 @@ TEST(AdminUsersTest, BranchMembershipIsAddedOnceAndLimitsManagers)
     };
     const QString nada = kUsers + "/" + SeedIds::user(u"nada") + "/branches";
     const Case cases[] = {
-        {"GET", nada, {}, 403, "Forbidden: You do not have access to this user"},
-        {"POST", path, {{"branch_id", jsonString(SeedIds::newCairo())}}, 403,
-         "Forbidden: You cannot assign a user to a branch you are not assigned to"},
-        {"DELETE", path + "/" + SeedIds::maadi(), {}, 403,
-         "Forbidden: You cannot unassign a user from a branch you are not assigned to"},
-        {"POST", path, {{"branch_id", jsonString(AdminSeed::gardenCity())}}, 403, "Forbidden: Access to this org is not allowed"},
-        {"POST", path, {{"branch_id", "no-such-branch"}}, 404, "Not found: Branch not found"},
+        {Persona::Manager, "GET", nada, {}, 403, "Forbidden: You do not have access to this user"},
+        {Persona::Manager, "POST", path, {{"branch_id", jsonString(SeedIds::zamalek())}}, 403,
+         "Forbidden: You don't have permission to do this: Change permissions (staff.permissions.edit)"},
+        {Persona::Owner, "POST", path, {{"branch_id", jsonString(AdminSeed::gardenCity())}}, 403,
+         "Forbidden: Access to this org is not allowed"},
+        {Persona::Owner, "POST", path, {{"branch_id", "no-such-branch"}}, 404, "Not found: Branch not found"},
+        {Persona::Owner, "DELETE", kUsers + "/" + AdminSeed::teyvoOwner() + "/branches/" + AdminSeed::gardenCity(), {}, 403,
+         "Forbidden: Access to this org is not allowed"},
     };
     for (const Case &c : cases) {
+        service.actAs(c.persona);
         const MockResponse answer = service.respond(request(c.method, c.path, c.body));
         EXPECT_EQ(answer.status, c.status) << c.error;
-        EXPECT_EQ(userText(bodyOf(answer), "error"), QString::fromUtf8(c.error));
+        EXPECT_EQ(userText(bodyOf(answer), "error").toStdString(), std::string(c.error));
     }
+    service.actAs(Persona::Manager);
     EXPECT_EQ(service.respond(request("GET", kUsers + "/" + SeedIds::user(u"karim") + "/branches")).status, 200);
     // Once Salma leaves Zamalek, its manager no longer sees her.
     service.actAs(Persona::Owner);
@@ -370,7 +375,9 @@ TEST(AdminUsersTest, AccessResolvesOverridesByBranch)
         const json::value *limits = entry->if_contains("limits");
         EXPECT_EQ(limits ? std::optional<qint64>(limits->at("max_amount").as_int64()) : std::nullopt, c.maxAmount) << c.person;
     }
-    const json::object *listed = userCapability(access(QStringLiteral("youssef"), std::nullopt), "orders.void");
+    const json::object youssef = access(QStringLiteral("youssef"), std::nullopt);
+    const json::object *listed = userCapability(youssef, "orders.void");
+    ASSERT_TRUE(listed);
     ASSERT_EQ(listed->at("overrides").as_array().size(), 1u) << "a branch-bound override is listed everywhere";
     EXPECT_EQ(userText(listed->at("overrides").as_array()[0].as_object(), "effect"), QStringLiteral("deny"));
 
