@@ -252,8 +252,12 @@ TEST(SellingCustomersMockTest, MergeChainsAndErase)
     std::size_t plain = 1;
     while (boolAt(*customerAt(db, plain), "is_member"))
         ++plain;
+    ASSERT_GE(members.size(), 4u);
     const QString member = textAt(*customerAt(db, members.front()), "id");
     const QString guest = textAt(*customerAt(db, plain), "id");
+    const QString second = textAt(*customerAt(db, members.at(1)), "id");
+    const QString thirdId = textAt(*customerAt(db, members.at(2)), "id");
+    const QString fourthId = textAt(*customerAt(db, members.at(3)), "id");
     auto merge = [&](const QString &from, const QString &into) {
         api::MergeCustomerRequest request;
         request.into = into;
@@ -274,13 +278,28 @@ TEST(SellingCustomersMockTest, MergeChainsAndErase)
     EXPECT_EQ(kept.mergedFrom, QList<QString>{guest});
     EXPECT_EQ(kept.recentOrders.size(), std::min<qsizetype>(memberOrders + guestOrders, 50));
 
-    // Two members with nothing to move write no ledger rows.
-    const QString second = textAt(*customerAt(db, members.at(1)), "id");
-    (*db.table(QStringLiteral("customers")).find(second))["visits_balance"] = 0;
+    // Two members write no ledger rows when the one that goes has no stamps to move.
+    (*db.table(QStringLiteral("customers")).find(member))["visits_balance"] = 0;
     const std::size_t ledgerBefore = db.table(QStringLiteral("loyalty_ledger")).length();
     const api::CustomerDetail chained = answerOf(merge(member, second));
     EXPECT_EQ(db.table(QStringLiteral("loyalty_ledger")).length(), ledgerBefore);
     EXPECT_EQ(chained.mergedFrom, QList<QString>{member}); // direct merges only
+
+    // A member that goes with stamps moves them to the one that stays, on both ledgers.
+    MockTable &customers = db.table(QStringLiteral("customers"));
+    (*customers.find(thirdId))["visits_balance"] = 4;
+    (*customers.find(fourthId))["visits_balance"] = 1;
+    (void)answerOf(merge(thirdId, fourthId));
+    EXPECT_EQ(intAt(*customers.find(fourthId), "visits_balance"), 5);
+    const MockRows moved = db.table(QStringLiteral("loyalty_ledger")).where([](const json::object &row) {
+        return textAt(row, "source") == QLatin1String("merge");
+    });
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(intAt(*moved[0], "points"), -4);
+    EXPECT_EQ(textAt(*moved[0], "customer_id"), thirdId);
+    EXPECT_EQ(intAt(*moved[1], "points"), 4);
+    EXPECT_EQ(textAt(*moved[1], "note"), QStringLiteral("Merged with member ") + thirdId);
+    EXPECT_TRUE(has(*db.table(QStringLiteral("loyalty_members")).find(thirdId), "left_at"));
 
     // guest → member → second: reading the guest answers the last with where it came from.
     const api::CustomerDetail followed = answerOf(api.getCustomer(guest));
