@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kit/buttons.h"
-#include "kit/foundation/overlay_layer.h"
+#include "kit/overlays.h"
 
 #include <QPointer>
 #include <QString>

@@ -27,6 +27,8 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <boost/json/serialize.hpp>
+
 #include <gtest/gtest.h>
 
 namespace velto::orders {

@@ -12,7 +12,7 @@ namespace {
 std::set<QString> builtKeys()
 {
     std::set<QString> keys;
-    for (const QString &status : {"completed", "voided", "pending", "refunded", "cancelled", "rejected"})
+    for (const char *status : {"completed", "voided", "pending", "refunded", "cancelled", "rejected"})
         keys.insert(QStringLiteral("orderStatus.") + status);
     for (const QString &method : kOrderPayments)
         keys.insert(QStringLiteral("payments.") + method);
@@ -22,9 +22,9 @@ std::set<QString> builtKeys()
         keys.insert(QStringLiteral("ordersExport.presets.") + preset.labelKey + QStringLiteral(".label"));
         keys.insert(QStringLiteral("ordersExport.presets.") + preset.labelKey + QStringLiteral(".desc"));
     }
-    for (const QString &sheet : {"orders", "lineItems", "payments", "deductionsRaw", "deductionsAgg"})
+    for (const char *sheet : {"orders", "lineItems", "payments", "deductionsRaw", "deductionsAgg"})
         keys.insert(QStringLiteral("ordersExport.sheets.") + sheet);
-    for (const QString &grain : {"order", "line_item", "payment", "deduction"})
+    for (const char *grain : {"order", "line_item", "payment", "deduction"})
         keys.insert(QStringLiteral("ordersExport.grains.") + grain);
     return keys;
 }

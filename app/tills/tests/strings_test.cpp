@@ -11,11 +11,11 @@ namespace {
 TEST(TillsStrings, EveryKeyTheCodeUsesResolvesInBothLanguagesWithItsPlaceholdersFilled)
 {
     std::set<QString> built;
-    for (const QString &status : {"open", "closed", "force_closed"})
+    for (const char *status : {"open", "closed", "force_closed"})
         built.insert(QStringLiteral("tillStatus.") + status);
     for (const QString &method : orders::kOrderPayments)
         built.insert(QStringLiteral("payments.") + method);
-    for (const QString &status : {"checked", "disagreed"})
+    for (const char *status : {"checked", "disagreed"})
         built.insert(QStringLiteral("tills.reconciliation.") + status);
     // Capabilities, not texts.
     const std::set<QString> notKeys{"till.read", "till.force_close", "till.delete"};
