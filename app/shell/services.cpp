@@ -338,10 +338,10 @@ void openLink(platform::ProviderContainer &container, const QUrl &url)
 
 // ---- Brand data -------------------------------------------------------------------------------
 
-QString copyrightYearText(std::chrono::system_clock::time_point now, const QString &language)
+QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::time_point now, const QString &language)
 {
     const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(now);
-    const auto fields = state::civilFields(state::inZone(instant, "Africa/Cairo"));
+    const auto fields = state::civilFields(state::inZone(rules, instant, "Africa/Cairo"));
     QString year = QString::number(fields.year);
     if (language.startsWith(QLatin1String("ar"))) {
         for (auto &c : year) {
@@ -355,7 +355,7 @@ QString copyrightYearText(std::chrono::system_clock::time_point now, const QStri
 const platform::Provider<QString> copyrightYearProvider{
     "copyrightYearProvider", [](const platform::Ref &ref) {
         const auto clock = ref.watch(platform::clockProvider);
-        return copyrightYearText(clock->now(), ref.watch(state::localeProvider));
+        return copyrightYearText(*ref.watch(state::rulesPortProvider), clock->now(), ref.watch(state::localeProvider));
     }};
 
 QString copyrightLine(platform::ProviderContainer &container)

@@ -25,6 +25,10 @@ namespace velto::kit {
 class DashPressable;
 }
 
+namespace velto::state {
+class RulesPort;
+}
+
 namespace velto::shell {
 
 // ---- Leave guards ----------------------------------------------------------------------------
@@ -138,7 +142,8 @@ void openLink(platform::ProviderContainer &container, const QUrl &url);
 
 // The year in Cairo, in Arabic-Indic digits for Arabic.
 extern const platform::Provider<QString> copyrightYearProvider;
-[[nodiscard]] QString copyrightYearText(std::chrono::system_clock::time_point now, const QString &language);
+[[nodiscard]] QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::time_point now,
+                                        const QString &language);
 [[nodiscard]] QString copyrightLine(platform::ProviderContainer &container);
 
 // The organisation's public brand; none without an organisation or when it cannot be read.

@@ -187,9 +187,8 @@ std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTota
     return tillsRules().reconcileRefusal(totals, inputs);
 }
 
-std::optional<api::ApiDateTime> startOfToday(api::ApiDateTime now, const QString &zone)
+std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDateTime now, const QString &zone)
 {
-    auto &rules = state::rulesPort();
     const std::string name = zone.isEmpty() ? std::string(state::kFallbackZone) : zone.toStdString();
     const auto parts = rules.localParts(state::floorMillis(now), name);
     if (!parts)

@@ -67,7 +67,8 @@ inline const QString kAmountTooLargeCode = QStringLiteral("RECONCILIATION_AMOUNT
 
 // The first instant of today in the zone, through the native day rule (in a gap at midnight,
 // the first instant that exists). None when the zone is unknown.
-[[nodiscard]] std::optional<api::ApiDateTime> startOfToday(api::ApiDateTime now, const QString &zone);
+[[nodiscard]] std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDateTime now,
+                                                         const QString &zone);
 
 } // namespace velto::tills
 

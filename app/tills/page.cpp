@@ -216,7 +216,8 @@ TillsListKey TillsPage::listKey(const TillsSearch &search) const
     if (search.today) {
         const auto clock = m_container.read(platform::clockProvider);
         const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
-        key.from = startOfToday(api::ApiDateTime(now.time_since_epoch()), scope.timezone);
+        key.from = startOfToday(*m_container.read(state::rulesPortProvider), api::ApiDateTime(now.time_since_epoch()),
+                                scope.timezone);
     }
     return key;
 }

@@ -200,7 +200,7 @@ TEST_F(Strings, KpiItemsFollowTipsAndVoids)
 
 TEST_F(Strings, SignalSentences)
 {
-    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     struct Row
     {
         const char *kind;

@@ -54,7 +54,7 @@ private:
 
 struct HomeFixture
 {
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     std::shared_ptr<velto::state::testing::MemoryPreferences> preferences = std::make_shared<velto::state::testing::MemoryPreferences>();
     std::shared_ptr<velto::state::testing::FakeTransport> transport = std::make_shared<velto::state::testing::FakeTransport>();
     std::unique_ptr<platform::ProviderContainer> container;
@@ -104,7 +104,8 @@ struct HomeFixture
             state::stringsProvider.overrideWithValue(strings),
             state::tProvider.overrideWithValue(state::Translator(strings, language)),
             state::currentScopeProvider.overrideWithValue(scope),
-            state::formatProvider.overrideWithValue(state::DashFormat(language, "Africa/Cairo")),
+            rules.provided(),
+            state::formatProvider.overrideWithValue(state::DashFormat(language, "Africa/Cairo", rules)),
             state::orgIdProvider.overrideWithValue(scope.orgId),
             state::currentSessionProvider.overrideWithValue(state::SessionValue(session)),
             state::authzProvider.overrideWith([caps = capabilities] { return std::make_shared<FixedAuthz>(caps); }),

@@ -95,7 +95,8 @@ void SellFixture::start(const QString &language, std::vector<platform::Override>
         state::stringsProvider.overrideWithValue(strings),
         state::tProvider.overrideWithValue(state::Translator(strings, language)),
         state::currentScopeProvider.overrideWithValue(scope),
-        state::formatProvider.overrideWithValue(state::DashFormat(language, "Africa/Cairo", now)),
+        rules.provided(),
+        state::formatProvider.overrideWithValue(state::DashFormat(language, "Africa/Cairo", rules, now)),
         state::orgIdProvider.overrideWithValue(scope.orgId),
         platform::clockProvider.overrideWithValue(std::shared_ptr<platform::Clock>(clock)),
     };

@@ -54,7 +54,7 @@ using Route = std::function<api::ApiResponse(const api::ApiRequest &)>;
 
 struct SellFixture
 {
-    state::testing::ScopedTzRules rules;
+    state::testing::TzRules rules;
     std::shared_ptr<state::testing::MemoryPreferences> preferences;
     std::shared_ptr<state::testing::FakeTransport> transport;
     std::shared_ptr<platform::FakeClock> clock; // 2026-05-12 10:00 UTC

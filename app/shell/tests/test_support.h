@@ -34,7 +34,7 @@ inline void settle(int rounds = 40)
 
 struct ShellFixture
 {
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     std::shared_ptr<velto::state::testing::FakeSessionGateway> gateway = std::make_shared<velto::state::testing::FakeSessionGateway>();
     std::shared_ptr<velto::state::testing::MemoryPreferences> preferences = std::make_shared<velto::state::testing::MemoryPreferences>();
     std::shared_ptr<velto::state::testing::FakeTransport> transport = std::make_shared<velto::state::testing::FakeTransport>(
@@ -57,6 +57,7 @@ struct ShellFixture
             state::preferencesProvider.overrideWithValue(preferences),
             state::transportProvider.overrideWithValue(transport),
             state::stringsProvider.overrideWithValue(buildDashStrings({}, readBundledAsset)),
+            rules.provided(),
         };
         if (visible)
             overrides.push_back(state::navLeafVisibleProvider.overrideWithValue(*visible));

@@ -597,11 +597,11 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
 TEST(CopyrightYearTest, CairoYearAndArabicDigits)
 {
     using namespace std::chrono;
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     // 2025-12-31 22:30 UTC is already 2026 in Cairo (UTC+2).
     const auto lateNight = sys_days(year(2025) / 12 / 31) + hours(22) + minutes(30);
-    EXPECT_EQ(copyrightYearText(system_clock::time_point(lateNight), QStringLiteral("en")), QStringLiteral("2026"));
-    EXPECT_EQ(copyrightYearText(system_clock::time_point(lateNight), QStringLiteral("ar")),
+    EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(lateNight), QStringLiteral("en")), QStringLiteral("2026"));
+    EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(lateNight), QStringLiteral("ar")),
               QStringLiteral("٢٠٢٦"));
 }
 

@@ -151,7 +151,7 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<Q
         cells.reserve(std::size_t(raw.size()));
         for (qsizetype index = 0; index < raw.size(); ++index) {
             const auto type = index < columns.size() ? columns[index].type : std::nullopt;
-            cells.push_back(excelCellValue(raw[index], type, zone));
+            cells.push_back(excelCellValue(m_format.rules(), raw[index], type, zone));
         }
         spec.rows.push_back(std::move(cells));
     }

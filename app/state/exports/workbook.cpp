@@ -175,8 +175,8 @@ std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type)
     return std::nullopt;
 }
 
-boost::json::value excelCellValue(const ExportValue &value, std::optional<ExcelColumnType> type,
-                                  const std::string &zone)
+boost::json::value excelCellValue(RulesPort &rules, const ExportValue &value,
+                                  std::optional<ExcelColumnType> type, const std::string &zone)
 {
     if (std::holds_alternative<std::monostate>(value))
         return nullptr;
@@ -198,7 +198,7 @@ boost::json::value excelCellValue(const ExportValue &value, std::optional<ExcelC
         const auto instant = exportDateOf(value);
         if (!instant)
             return nullptr;
-        return toExcelDateSerial(*instant, zone);
+        return toExcelDateSerial(rules, *instant, zone);
     }
     case ExcelColumnType::Bool:
         return workbookText(exportTruthy(value) ? QStringLiteral(u"✓") : QStringLiteral(u"—"));

@@ -70,7 +70,8 @@ struct WorkbookSpec
 [[nodiscard]] QString cleanSheetName(const QString &name);
 // "A" for 0, "Z" for 25, "AA" for 26.
 [[nodiscard]] QString excelColumnLetters(int index);
-[[nodiscard]] boost::json::value excelCellValue(const ExportValue &value,
+// Dates and times become spreadsheet serials of their wall-clock time in `zone`.
+[[nodiscard]] boost::json::value excelCellValue(RulesPort &rules, const ExportValue &value,
                                                 std::optional<ExcelColumnType> type,
                                                 const std::string &zone);
 

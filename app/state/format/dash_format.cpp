@@ -38,11 +38,20 @@ bool isMissingDate(const DateValue &value)
 
 } // namespace
 
-DashFormat::DashFormat(QString locale, std::string timezone, Clock now)
+DashFormat::DashFormat(QString locale, std::string timezone, std::shared_ptr<RulesPort> rules,
+                       Clock now)
     : m_locale(std::move(locale))
     , m_timezone(std::move(timezone))
+    , m_rules(std::move(rules))
     , m_now(std::move(now))
 {}
+
+RulesPort &DashFormat::rules() const
+{
+    if (!m_rules)
+        throw PortStateError("Cannot call the native rules: the formatter has none");
+    return *m_rules;
+}
 
 bool DashFormat::isArabic() const
 {
@@ -181,7 +190,7 @@ Instant DashFormat::requireInstant(const DateValue &value) const
 
 std::string DashFormat::dayKey(Instant instant) const
 {
-    const auto local = civilFields(inZone(instant, m_timezone));
+    const auto local = civilFields(inZone(rules(), instant, m_timezone));
     return normalisedDateText(local.year, local.month - 1, local.day);
 }
 
@@ -190,7 +199,7 @@ QString DashFormat::fmtDate(const DateValue &value) const
     const auto instant = readInstant(value);
     if (!instant)
         return kMissingText;
-    const auto local = civilFields(inZone(*instant, m_timezone));
+    const auto local = civilFields(inZone(rules(), *instant, m_timezone));
     return two(local.day) + QLatin1Char(' ') + monthName(local.month) + QLatin1Char(' ')
            + QString::number(local.year);
 }
@@ -200,7 +209,7 @@ QString DashFormat::fmtTime(const DateValue &value, std::optional<std::string> z
     const auto instant = readInstant(value);
     if (!instant)
         return kMissingText;
-    const auto local = civilFields(inZone(*instant, zone.value_or(m_timezone)));
+    const auto local = civilFields(inZone(rules(), *instant, zone.value_or(m_timezone)));
     return clock12(local.hour, local.minute);
 }
 
@@ -209,7 +218,7 @@ QString DashFormat::fmtDateTime(const DateValue &value, std::optional<std::strin
     const auto instant = readInstant(value);
     if (!instant)
         return kMissingText;
-    const auto local = civilFields(inZone(*instant, zone.value_or(m_timezone)));
+    const auto local = civilFields(inZone(rules(), *instant, zone.value_or(m_timezone)));
     return two(local.day) + QLatin1Char(' ') + monthName(local.month) + comma() + QLatin1Char(' ')
            + clock12(local.hour, local.minute);
 }
@@ -219,7 +228,7 @@ QString DashFormat::fmtDateTimeFull(const DateValue &value) const
     const auto instant = readInstant(value);
     if (!instant)
         return kMissingText;
-    const auto local = civilFields(inZone(*instant, m_timezone));
+    const auto local = civilFields(inZone(rules(), *instant, m_timezone));
     return two(local.day) + QLatin1Char(' ') + monthName(local.month) + QLatin1Char(' ')
            + QString::number(local.year) + comma() + QLatin1Char(' ')
            + clock12(local.hour, local.minute);
@@ -237,7 +246,7 @@ QString DashFormat::fmtStamp(const DateValue &value, std::optional<Instant> now)
     if (!instant)
         return kMissingText;
     const Instant reference = now.value_or(this->now());
-    const auto local = civilFields(inZone(*instant, m_timezone));
+    const auto local = civilFields(inZone(rules(), *instant, m_timezone));
     const QString time = clock12(local.hour, local.minute);
     const std::string key = dayKey(*instant);
     const std::string referenceKey = dayKey(reference);
@@ -253,7 +262,7 @@ QString DashFormat::fmtStamp(const DateValue &value, std::optional<Instant> now)
 QString DashFormat::fmtPeriod(const DateValue &value, PeriodGranularity granularity) const
 {
     const Instant instant = requireInstant(value);
-    const auto local = civilFields(inZone(instant, m_timezone));
+    const auto local = civilFields(inZone(rules(), instant, m_timezone));
     switch (granularity) {
     case PeriodGranularity::Hourly:
         return QString::number(local.day) + QLatin1Char(' ') + monthName(local.month) + comma()
@@ -338,12 +347,12 @@ QString DashFormat::fmtHour(int hour) const
 
 Instant DashFormat::cairoNow() const
 {
-    return inZone(now(), m_timezone);
+    return inZone(rules(), now(), m_timezone);
 }
 
 QString DashFormat::cairoDateISO(int year, int month0, int day, bool endOfDay) const
 {
-    return dayBoundaryISO(m_timezone, year, month0, day, endOfDay);
+    return dayBoundaryISO(rules(), m_timezone, year, month0, day, endOfDay);
 }
 
 BusinessDateParts DashFormat::cairoParts(const DateValue &value) const
@@ -352,7 +361,7 @@ BusinessDateParts DashFormat::cairoParts(const DateValue &value) const
     if (!instant)
         invalidTimeValue();
     const std::int64_t millis = floorMillis(*instant);
-    auto &port = rulesPort();
+    auto &port = rules();
     auto date = port.businessDate(millis, m_timezone);
     if (!date)
         date = port.businessDate(millis, kFallbackZone);
@@ -367,7 +376,7 @@ BusinessDateParts DashFormat::cairoParts(const DateValue &value) const
 
 DashFormat DashFormat::copyWith(std::string timezone) const
 {
-    return DashFormat(m_locale, std::move(timezone), m_now);
+    return DashFormat(m_locale, std::move(timezone), m_rules, m_now);
 }
 
 std::int64_t jsRound(double value)
@@ -385,13 +394,13 @@ double piastresToEgp(double piastres)
     return piastres / 100.0;
 }
 
-QString dayBoundaryISO(const std::string &zone, int year, int month0, int day, bool endOfDay)
+QString dayBoundaryISO(RulesPort &rules, const std::string &zone, int year, int month0, int day,
+                       bool endOfDay)
 {
     const std::string date = normalisedDateText(year, month0, day);
-    auto &port = rulesPort();
-    auto bounds = port.dayBounds(date, zone);
+    auto bounds = rules.dayBounds(date, zone);
     if (!bounds)
-        bounds = port.dayBounds(date, kFallbackZone);
+        bounds = rules.dayBounds(date, kFallbackZone);
     if (!bounds)
         throw PortStateError("Cannot find the day's bounds: the rules do not know Africa/Cairo");
     return isoString(instantFromMillis(endOfDay ? bounds->nextStartMs - 1 : bounds->startMs));
@@ -427,9 +436,9 @@ QString initials(const QString &name)
     return first.left(length).toUpper();
 }
 
-double toExcelDateSerial(Instant instant, const std::string &zone)
+double toExcelDateSerial(RulesPort &rules, Instant instant, const std::string &zone)
 {
-    const Instant wall = inZone(instant, zone);
+    const Instant wall = inZone(rules, instant, zone);
     const double millis = double(floorMillis(wall));
     return millis / 86'400'000.0 + 25569.0;
 }

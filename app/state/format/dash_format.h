@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,10 +42,13 @@ inline const QString kMinusSign = QStringLiteral(u"−");
 class DashFormat
 {
 public:
-    DashFormat(QString locale, std::string timezone, Clock now = {});
+    // `rules` answers the zone questions; without one they raise PortStateError.
+    DashFormat(QString locale, std::string timezone, std::shared_ptr<RulesPort> rules,
+               Clock now = {});
 
     [[nodiscard]] const QString &locale() const { return m_locale; }
     [[nodiscard]] const std::string &timezone() const { return m_timezone; }
+    [[nodiscard]] RulesPort &rules() const;
     [[nodiscard]] QString currency() const { return QStringLiteral("EGP"); }
     [[nodiscard]] bool isArabic() const;
     [[nodiscard]] QString icuLocale() const;
@@ -89,7 +93,8 @@ public:
 
     bool operator==(const DashFormat &other) const
     {
-        return m_locale == other.m_locale && m_timezone == other.m_timezone;
+        return m_locale == other.m_locale && m_timezone == other.m_timezone
+               && m_rules == other.m_rules;
     }
 
 private:
@@ -100,19 +105,20 @@ private:
 
     QString m_locale;
     std::string m_timezone;
+    std::shared_ptr<RulesPort> m_rules;
     Clock m_now;
 };
 
 [[nodiscard]] std::int64_t jsRound(double value);
 [[nodiscard]] std::int64_t egpToPiastres(double pounds);
 [[nodiscard]] double piastresToEgp(double piastres);
-[[nodiscard]] QString dayBoundaryISO(const std::string &zone, int year, int month0, int day,
-                                     bool endOfDay = false);
+[[nodiscard]] QString dayBoundaryISO(RulesPort &rules, const std::string &zone, int year,
+                                     int month0, int day, bool endOfDay = false);
 [[nodiscard]] double rateOf(const QString &kind, std::int64_t amount,
                             std::optional<double> rate = {});
 [[nodiscard]] QString fmtUnit(const std::optional<QString> &unit);
 [[nodiscard]] QString initials(const QString &name);
-[[nodiscard]] double toExcelDateSerial(Instant instant, const std::string &zone);
+[[nodiscard]] double toExcelDateSerial(RulesPort &rules, Instant instant, const std::string &zone);
 [[nodiscard]] QString ltr(const QString &text);
 [[nodiscard]] QString rtl(const QString &text);
 [[nodiscard]] QString isolate(const QString &text);

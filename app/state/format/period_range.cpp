@@ -97,9 +97,10 @@ std::size_t PeriodRange::hash() const
     return qHash(m_from) * 31 + qHash(m_to);
 }
 
-PeriodRange rangeForPreset(ScopePreset preset, const std::string &zone, Instant now)
+PeriodRange rangeForPreset(RulesPort &rules, ScopePreset preset, const std::string &zone,
+                           Instant now)
 {
-    const auto today = civilFields(inZone(now, zone));
+    const auto today = civilFields(inZone(rules, now, zone));
     const int y = today.year;
     const int m0 = today.month - 1;
     const int d = today.day;
@@ -123,14 +124,15 @@ PeriodRange rangeForPreset(ScopePreset preset, const std::string &zone, Instant 
     case ScopePreset::Custom:
         throw std::invalid_argument("Cannot compute a range for the preset custom");
     }
-    return PeriodRange(dayBoundaryISO(zone, y, m0, firstDay),
-                       dayBoundaryISO(zone, y, m0, lastDay, true));
+    return PeriodRange(dayBoundaryISO(rules, zone, y, m0, firstDay),
+                       dayBoundaryISO(rules, zone, y, m0, lastDay, true));
 }
 
-PeriodRange customDaysRange(const std::string &zone, CalendarDay first, CalendarDay last)
+PeriodRange customDaysRange(RulesPort &rules, const std::string &zone, CalendarDay first,
+                            CalendarDay last)
 {
-    return PeriodRange(dayBoundaryISO(zone, first.year, first.month - 1, first.day),
-                       dayBoundaryISO(zone, last.year, last.month - 1, last.day, true));
+    return PeriodRange(dayBoundaryISO(rules, zone, first.year, first.month - 1, first.day),
+                       dayBoundaryISO(rules, zone, last.year, last.month - 1, last.day, true));
 }
 
 } // namespace velto::state

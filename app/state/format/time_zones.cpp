@@ -143,13 +143,12 @@ Instant utcDate(int year, int month0, int day)
     return Instant{normalisedDays(year, month0, day).time_since_epoch()};
 }
 
-Instant inZone(Instant instant, const std::string &zone)
+Instant inZone(RulesPort &rules, Instant instant, const std::string &zone)
 {
     const std::int64_t millis = floorMillis(instant);
-    auto &port = rulesPort();
-    auto parts = port.localParts(millis, zone);
+    auto parts = rules.localParts(millis, zone);
     if (!parts)
-        parts = port.localParts(millis, kFallbackZone);
+        parts = rules.localParts(millis, kFallbackZone);
     if (!parts)
         throw PortStateError("Cannot read the local time: the rules do not know Africa/Cairo");
     int year = 0;
@@ -204,18 +203,18 @@ std::optional<Instant> parseJsDate(const DateValue &value)
     return std::nullopt;
 }
 
-bool isKnownTimezone(const std::string &zone)
+bool isKnownTimezone(RulesPort &rules, const std::string &zone)
 {
-    return rulesPort().localParts(0, zone).has_value();
+    return rules.localParts(0, zone).has_value();
 }
 
-Instant wallClock(const std::string &zone, int year, int month0, int day, int hour, int minute)
+Instant wallClock(RulesPort &rules, const std::string &zone, int year, int month0, int day,
+                  int hour, int minute)
 {
     const std::string date = normalisedDateText(year, month0, day);
-    auto &port = rulesPort();
-    auto millis = port.localInstant(date, hour, minute, zone);
+    auto millis = rules.localInstant(date, hour, minute, zone);
     if (!millis)
-        millis = port.localInstant(date, hour, minute, kFallbackZone);
+        millis = rules.localInstant(date, hour, minute, kFallbackZone);
     if (!millis)
         throw PortStateError("Cannot find the local time: the rules do not know Africa/Cairo");
     return instantFromMillis(*millis);

@@ -2,6 +2,8 @@
 // through the rules port; an unknown zone silently behaves as "Africa/Cairo". Safe during drawing.
 #pragma once
 
+#include "state/ports/rules.h"
+
 #include <QString>
 
 #include <boost/json/fwd.hpp>
@@ -35,14 +37,14 @@ using DateValue = std::variant<std::monostate, Instant, double, std::int64_t, st
 [[nodiscard]] std::int64_t floorMillis(Instant instant);
 [[nodiscard]] Instant instantFromMillis(std::int64_t epochMs);
 
-[[nodiscard]] Instant inZone(Instant instant, const std::string &zone);
+[[nodiscard]] Instant inZone(RulesPort &rules, Instant instant, const std::string &zone);
 [[nodiscard]] QString isoString(Instant instant);
 // Raises std::invalid_argument for a finite number beyond ±8.64e15 ms; nothing for anything else
 // that does not read.
 [[nodiscard]] std::optional<Instant> parseJsDate(const DateValue &value);
-[[nodiscard]] bool isKnownTimezone(const std::string &zone);
-[[nodiscard]] Instant wallClock(const std::string &zone, int year, int month0, int day,
-                                int hour = 0, int minute = 0);
+[[nodiscard]] bool isKnownTimezone(RulesPort &rules, const std::string &zone);
+[[nodiscard]] Instant wallClock(RulesPort &rules, const std::string &zone, int year, int month0,
+                                int day, int hour = 0, int minute = 0);
 
 // Calendar fields of a UTC instant or wall-clock value.
 struct CivilFields

@@ -22,7 +22,8 @@ QStringList pluralForms(const QString &language)
 // A placeholder left in a text after every "{{name}}" was filled: "{name}" or "{{ }}".
 bool hasUnfilledPlaceholder(const QString &text)
 {
-    static const QRegularExpression leftover(QStringLiteral(R"(\{\s*-?\s*[A-Za-z_][\w.]*\s*\}|\{\{)"));
+    static const QRegularExpression leftover(
+        QStringLiteral(R"(\{\s*-?\s*[A-Za-z_][\w.]*\s*\}|\{\{)"));
     return leftover.match(text).hasMatch();
 }
 
@@ -98,7 +99,8 @@ std::vector<QString> auditTextKeys(const Strings &strings, const std::set<QStrin
             }
         }
         if (named.size() == 2 && named.begin()->second != named.rbegin()->second)
-            report(key, QStringLiteral("ar/en"), QStringLiteral("the languages name different placeholders"));
+            report(key, QStringLiteral("ar/en"),
+                   QStringLiteral("the languages name different placeholders"));
     }
     return problems;
 }

@@ -1,6 +1,8 @@
-// The native rules' synchronous zone calls, reached through the bridge. Start-up installs the
-// bridge's implementation; tests install a fake. Every call raises PortStateError until then.
+// The native rules' synchronous zone calls, reached through the bridge. Start-up puts the
+// bridge's implementation behind rulesPortProvider; tests put a fake there.
 #pragma once
+
+#include "platform/provider.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,8 +51,7 @@ public:
     localInstant(const std::string &date, int hour, int minute, const std::string &zone) = 0;
 };
 
-// The installed port; raises PortStateError when none is installed.
-[[nodiscard]] RulesPort &rulesPort();
-void installRulesPort(std::shared_ptr<RulesPort> port);
+// Overridden at start-up with the bridge's rules.
+extern const platform::Provider<std::shared_ptr<RulesPort>> rulesPortProvider;
 
 } // namespace velto::state

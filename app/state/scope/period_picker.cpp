@@ -5,14 +5,15 @@
 namespace velto::state {
 
 namespace {
-CalendarDay localDayOf(Instant instant, const QString &zone)
+CalendarDay localDayOf(RulesPort &rules, Instant instant, const QString &zone)
 {
-    const auto local = civilFields(inZone(instant, zone.toStdString()));
+    const auto local = civilFields(inZone(rules, instant, zone.toStdString()));
     return CalendarDay{local.year, local.month, local.day};
 }
 } // namespace
 
-PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope, Instant now)
+PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope, Instant now,
+                                    RulesPort &rules)
 {
     PeriodPickerModel model;
     for (auto preset : {ScopePreset::Today, ScopePreset::Yesterday, ScopePreset::Last7Days,
@@ -22,9 +23,9 @@ PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope, Ins
         model.presets.push_back({presetWire(preset), t(presetLabelKey(preset), options)});
     }
     model.selectedId = presetWire(scope.preset);
-    model.first = localDayOf(scope.range.fromInstant(), scope.timezone);
-    model.last = localDayOf(scope.range.toInstant(), scope.timezone);
-    model.today = localDayOf(now, scope.timezone);
+    model.first = localDayOf(rules, scope.range.fromInstant(), scope.timezone);
+    model.last = localDayOf(rules, scope.range.toInstant(), scope.timezone);
+    model.today = localDayOf(rules, now, scope.timezone);
     return model;
 }
 

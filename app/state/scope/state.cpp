@@ -228,7 +228,8 @@ QCoro::Task<> ScopeNotifier::setCustomRange(QString from, QString to)
 QCoro::Task<> ScopeNotifier::setCustomDays(CalendarDay first, CalendarDay last)
 {
     const QString zone = ref().read(activeTimezoneProvider);
-    const auto range = customDaysRange(zone.toStdString(), first, last);
+    const auto range
+        = customDaysRange(*ref().read(rulesPortProvider), zone.toStdString(), first, last);
     return setCustomRange(range.from(), range.to());
 }
 
@@ -295,7 +296,7 @@ const platform::Provider<QString> activeTimezoneProvider{
                 org = *orgValue.value();
         }
         if (!branches && !org) {
-            if (stored && isKnownTimezone(stored->toStdString()))
+            if (stored && isKnownTimezone(*ref.watch(rulesPortProvider), stored->toStdString()))
                 return *stored;
             return QString::fromLatin1(kFallbackZone);
         }
@@ -310,7 +311,7 @@ const platform::Provider<DashFormat> formatProvider{
         const QString locale = ref.watch(localeProvider);
         const QString zone = ref.watch(activeTimezoneProvider);
         const auto clock = ref.watch(platform::clockProvider);
-        return DashFormat(locale, zone.toStdString(), [clock] {
+        return DashFormat(locale, zone.toStdString(), ref.watch(rulesPortProvider), [clock] {
             return std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
         });
     }};
@@ -323,7 +324,8 @@ const platform::Provider<PeriodRange> periodRangeProvider{
             return *state.custom;
         const auto preset
             = state.preset == ScopePreset::Custom ? ScopePreset::Last30Days : state.preset;
-        return rangeForPreset(preset, zone.toStdString(), scopeNow(ref));
+        return rangeForPreset(*ref.watch(rulesPortProvider), preset, zone.toStdString(),
+                              scopeNow(ref));
     }};
 
 const platform::Provider<Scope> currentScopeProvider{

@@ -105,15 +105,9 @@ std::optional<std::int64_t> TzRulesPort::localInstant(const std::string &date, i
     return resolveLocal(tz, local);
 }
 
-ScopedTzRules::ScopedTzRules()
-    : port(std::make_shared<TzRulesPort>())
+platform::Override TzRules::provided() const
 {
-    installRulesPort(port);
-}
-
-ScopedTzRules::~ScopedTzRules()
-{
-    installRulesPort(nullptr);
+    return rulesPortProvider.overrideWithValue(port);
 }
 
 } // namespace velto::state::testing

@@ -4,6 +4,10 @@
 
 #include "state/ports/rules.h"
 
+#include "platform/provider_container.h"
+
+#include <memory>
+
 namespace velto::state::testing {
 
 class TzRulesPort : public RulesPort
@@ -21,13 +25,16 @@ public:
     int calls = 0;
 };
 
-// Installs a TzRulesPort for the lifetime of the guard.
-class ScopedTzRules
+// A TzRulesPort for a test: handed as it is where a port is asked for, and put behind
+// rulesPortProvider with provided().
+class TzRules
 {
 public:
-    ScopedTzRules();
-    ~ScopedTzRules();
-    std::shared_ptr<TzRulesPort> port;
+    operator RulesPort &() const { return *port; }
+    operator std::shared_ptr<RulesPort>() const { return port; }
+    [[nodiscard]] platform::Override provided() const;
+
+    std::shared_ptr<TzRulesPort> port = std::make_shared<TzRulesPort>();
 };
 
 } // namespace velto::state::testing

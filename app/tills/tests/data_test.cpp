@@ -44,7 +44,7 @@ TEST(TillsQueryPatch, SetsInPlaceAppendsNewKeysAndRemovesEmptyOrAbsentValues)
 
 TEST(TillsLabels, FlagsDiscrepanciesAndFallbacks)
 {
-    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     EXPECT_EQ(discrepancyText(format, std::nullopt), state::kMissingText);
     EXPECT_EQ(discrepancyText(format, 0), format.fmtMoney(0.0));
     EXPECT_EQ(discrepancyText(format, 150), format.fmtMoneySigned(150.0));
@@ -101,16 +101,16 @@ TEST(TillsAmounts, ReadsPoundsAndRefusesNumbersPastTheRange)
 
 TEST(TillsToday, IsTheStartOfTheScopeDayEvenInAMidnightGap)
 {
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     using namespace std::chrono;
     const auto at = [](sys_seconds seconds) { return api::ApiDateTime(duration_cast<microseconds>(seconds.time_since_epoch())); };
     // 01:30 in Cairo on 2026-05-12 (UTC+3) is still the 12th there, though 22:30 of the 11th in UTC.
-    EXPECT_EQ(startOfToday(at(sys_days{2026y / May / 11} + 22h + 30min), QStringLiteral("Africa/Cairo")),
+    EXPECT_EQ(startOfToday(rules, at(sys_days{2026y / May / 11} + 22h + 30min), QStringLiteral("Africa/Cairo")),
               at(sys_days{2026y / May / 11} + 21h));
     // Cairo's clocks jumped from 00:00 to 01:00 on 2023-04-28: the day begins at 01:00 (22:00 UTC).
-    EXPECT_EQ(startOfToday(at(sys_days{2023y / April / 28} + 10h), QStringLiteral("Africa/Cairo")),
+    EXPECT_EQ(startOfToday(rules, at(sys_days{2023y / April / 28} + 10h), QStringLiteral("Africa/Cairo")),
               at(sys_days{2023y / April / 27} + 22h));
-    EXPECT_EQ(startOfToday(at(sys_days{2023y / April / 28}), QStringLiteral("Nowhere/Atlantis")), std::nullopt);
+    EXPECT_EQ(startOfToday(rules, at(sys_days{2023y / April / 28}), QStringLiteral("Nowhere/Atlantis")), std::nullopt);
 }
 
 TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)
@@ -166,7 +166,7 @@ TEST_F(TillsProvidersTest, ListKeysSendOnlyTheFiltersThatAreSet)
     full.tellerId = QStringLiteral("u1");
     full.deviceId = QStringLiteral("d1");
     full.flagged = true;
-    full.from = startOfToday(api::ApiDateTime(std::chrono::microseconds(1'778'580'000'000'000)), QStringLiteral("Africa/Cairo"));
+    full.from = startOfToday(fixture.rules, api::ApiDateTime(std::chrono::microseconds(1'778'580'000'000'000)), QStringLiteral("Africa/Cairo"));
     auto third = container.listen(tillsListProvider(full), [](auto, auto) {});
     TillsListKey all;
     auto fourth = container.listen(tillsListProvider(all), [](auto, auto) {});

@@ -189,7 +189,7 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     EXPECT_TRUE(some[1].caption);
     EXPECT_TRUE(some[2].label.contains(QStringLiteral("5")));
     EXPECT_EQ(some[2].tone, DashTone::Warning);
-    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     EXPECT_EQ(openBillsText(t, format, notice), QStringLiteral("2 bills still open"));
 }
 
@@ -215,7 +215,7 @@ TEST(TillReportRules, DeductionTotals)
     EXPECT_EQ(totals[3].name, QStringLiteral("Rice"));
     // An item whose rows sum to 0 is still listed.
     EXPECT_EQ(totals[4], (DeductionTotal{QStringLiteral("Salt"), QStringLiteral("g"), 0, 1}));
-    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     EXPECT_EQ(deductionQuantityText(format, 3, QStringLiteral("l")), QStringLiteral("3 L"));
     EXPECT_EQ(deductionQuantityText(format, 0, QStringLiteral("g")), QStringLiteral("0 g"));
     EXPECT_EQ(deductionQuantityText(format, 1.23456, QString()), QStringLiteral("1.235"));
@@ -230,7 +230,7 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("120 – 180")));
     range.deviceCode = QStringLiteral("T1");
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120 – T1-180")));
-    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo");
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     EXPECT_EQ(heldOrdersText(format, 2, 4500), std::optional<QString>(QStringLiteral("2 · ") + format.fmtMoney(4500.0)));
     EXPECT_EQ(heldOrdersText(format, 2, std::nullopt), std::optional<QString>(QStringLiteral("2")));
     EXPECT_FALSE(heldOrdersText(format, 0, 4500));

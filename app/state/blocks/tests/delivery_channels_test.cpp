@@ -11,8 +11,8 @@ namespace {
 class DeliveryChannelsTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::ScopedTzRules rules;
-    DashFormat format{"en", "Africa/Cairo"};
+    velto::state::testing::TzRules rules;
+    DashFormat format{"en", "Africa/Cairo", rules};
     Translator t{
         std::make_shared<const Strings>(StringTables{
             {"en", {{"delivery.inMall", "In mall"}, {"delivery.cancelled", "cancelled"}}}}),

@@ -192,12 +192,13 @@ TEST(CoreProvidersTest, PortsMustBeOverridden)
 
 TEST(CoreApiTest, MeReadsTheSessionLeniently)
 {
-    auto transport = std::make_shared<velto::state::testing::FakeTransport>([](const velto::api::ApiRequest &) {
-        return velto::state::testing::jsonAnswer(
-            R"({"currency_code": "USD", "tax_policy": {"service_charge_rate": 0,
+    auto transport = std::make_shared<velto::state::testing::FakeTransport>(
+        [](const velto::api::ApiRequest &) {
+            return velto::state::testing::jsonAnswer(
+                R"({"currency_code": "USD", "tax_policy": {"service_charge_rate": 0,
             "service_charge_taxable": false, "tax_inclusive": false, "tax_rate": 0}, "tax_rate": 0,
             "user": {"id": "u1", "is_active": true, "name": "Mona", "role": "teller", "branch_id": "b1"}})");
-    });
+        });
     CoreApi coreApi(transport);
     const auto session = velto::state::testing::runTask(coreApi.me(QString("tok")));
     EXPECT_EQ(session.user.id, "u1");

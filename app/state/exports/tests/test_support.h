@@ -76,11 +76,11 @@ class ExporterFixture : public ::testing::Test
 protected:
     DashExporter exporter(Translator translator = englishTranslator()) const
     {
-        return DashExporter(exportGateway, files, DashFormat("en", "Africa/Cairo", clock),
+        return DashExporter(exportGateway, files, DashFormat("en", "Africa/Cairo", rules, clock),
                             translator, clock);
     }
 
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     Instant clockNow = instantAt("2024-03-05T12:00:00Z");
     Clock clock = [this] { return clockNow; };
     std::shared_ptr<RecordingExportGateway> exportGateway

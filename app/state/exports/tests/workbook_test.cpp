@@ -208,7 +208,7 @@ TEST(ExcelNumFmtTest, FormatPerType)
 
 TEST(ExcelCellValueTest, ConversionsByType)
 {
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     using T = ExcelColumnType;
     const struct
     {
@@ -250,24 +250,24 @@ TEST(ExcelCellValueTest, ConversionsByType)
         {true, T::DateTime, "null"},
     };
     for (const auto &row : cases)
-        EXPECT_EQ(jsonText(excelCellValue(row.value, row.type, "Africa/Cairo")), row.json)
+        EXPECT_EQ(jsonText(excelCellValue(rules, row.value, row.type, "Africa/Cairo")), row.json)
             << exportLooseText(row.value).toStdString();
 }
 
 TEST(ExcelCellValueTest, DatesAreSerialsInTheZone)
 {
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     // Midnight UTC read as 02:00 in Cairo (two hours ahead in March 2024).
     const auto dateOnly
-        = excelCellValue(QString("2024-03-05"), ExcelColumnType::Date, "Africa/Cairo");
+        = excelCellValue(rules, QString("2024-03-05"), ExcelColumnType::Date, "Africa/Cairo");
     EXPECT_NEAR(dateOnly.as_double(), 45356.0 + 2.0 / 24.0, 1e-9);
-    const auto utc = excelCellValue(QString("2024-03-05"), ExcelColumnType::Date, "UTC");
+    const auto utc = excelCellValue(rules, QString("2024-03-05"), ExcelColumnType::Date, "UTC");
     EXPECT_DOUBLE_EQ(utc.as_double(), 45356.0);
-    const auto instant = excelCellValue(instantAt("2024-03-05T10:30:00.500Z"),
+    const auto instant = excelCellValue(rules, instantAt("2024-03-05T10:30:00.500Z"),
                                         ExcelColumnType::DateTime, "Africa/Cairo");
     EXPECT_NEAR(instant.as_double(), 45356.0 + (12.5 * 3600 + 0.5) / 86400.0, 1e-9);
     const auto fromText
-        = excelCellValue(QString("2024-03-05T10:30:00Z"), ExcelColumnType::DateTime, "UTC");
+        = excelCellValue(rules, QString("2024-03-05T10:30:00Z"), ExcelColumnType::DateTime, "UTC");
     EXPECT_NEAR(fromText.as_double(), 45356.4375, 1e-9);
 }
 

@@ -23,10 +23,10 @@ Instant instantAt(const char *text)
 class DashFormatTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     Instant clockNow = instantAt("2024-03-05T10:00:00Z");
-    DashFormat english{"en", "Africa/Cairo", [this] { return clockNow; }};
-    DashFormat arabic{"ar", "Africa/Cairo", [this] { return clockNow; }};
+    DashFormat english{"en", "Africa/Cairo", rules, [this] { return clockNow; }};
+    DashFormat arabic{"ar", "Africa/Cairo", rules, [this] { return clockNow; }};
 };
 
 TEST_F(DashFormatTest, MoneyInBothLanguages)
@@ -184,11 +184,12 @@ TEST_F(DashFormatTest, BusinessDateAndBoundaries)
     // 23:30Z on 1 March is already 2 March in Cairo.
     EXPECT_EQ(english.cairoParts(DateValue{std::string("2024-03-01T23:30:00Z")}),
               (BusinessDateParts{2024, 2, 2}));
-    EXPECT_EQ(dayBoundaryISO("Africa/Cairo", 2024, 0, 0), "2023-12-30T22:00:00.000Z");
-    EXPECT_EQ(dayBoundaryISO("Africa/Cairo", 2024, 6, 1, true), "2024-07-01T20:59:59.999Z");
-    EXPECT_EQ(dayBoundaryISO("Unknown/Zone", 2024, 0, 0), "2023-12-30T22:00:00.000Z");
+    EXPECT_EQ(dayBoundaryISO(rules, "Africa/Cairo", 2024, 0, 0), "2023-12-30T22:00:00.000Z");
+    EXPECT_EQ(dayBoundaryISO(rules, "Africa/Cairo", 2024, 6, 1, true), "2024-07-01T20:59:59.999Z");
+    EXPECT_EQ(dayBoundaryISO(rules, "Unknown/Zone", 2024, 0, 0), "2023-12-30T22:00:00.000Z");
     EXPECT_EQ(english.copyWith("UTC").timezone(), "UTC");
-    EXPECT_DOUBLE_EQ(toExcelDateSerial(instantAt("1970-01-01T22:00:00Z"), "Africa/Cairo"), 25570.0);
+    EXPECT_DOUBLE_EQ(toExcelDateSerial(rules, instantAt("1970-01-01T22:00:00Z"), "Africa/Cairo"),
+                     25570.0);
 }
 
 TEST(FormatFreeFunctionsTest, PiastresAndHelpers)

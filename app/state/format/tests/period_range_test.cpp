@@ -16,7 +16,7 @@ Instant rangeNow(const char *text)
 class PeriodRangeTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     const std::string cairo = "Africa/Cairo";
     Instant noon = rangeNow("2024-03-01T10:00:00Z");
 };
@@ -37,15 +37,16 @@ TEST_F(PeriodRangeTest, PresetsInCairo)
         {ScopePreset::MonthToDate, "2024-02-29T22:00:00.000Z", "2024-03-01T21:59:59.999Z"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(rangeForPreset(c.preset, cairo, noon), PeriodRange(c.from, c.to))
+        EXPECT_EQ(rangeForPreset(rules, c.preset, cairo, noon), PeriodRange(c.from, c.to))
             << presetWire(c.preset).toStdString();
     }
-    EXPECT_THROW((void)rangeForPreset(ScopePreset::Custom, cairo, noon), std::invalid_argument);
+    EXPECT_THROW((void)rangeForPreset(rules, ScopePreset::Custom, cairo, noon),
+                 std::invalid_argument);
 }
 
 TEST_F(PeriodRangeTest, TodayFollowsTheBusinessZoneNotUtc)
 {
-    EXPECT_EQ(rangeForPreset(ScopePreset::Today, cairo, rangeNow("2024-03-01T23:30:00Z")),
+    EXPECT_EQ(rangeForPreset(rules, ScopePreset::Today, cairo, rangeNow("2024-03-01T23:30:00Z")),
               PeriodRange("2024-03-01T22:00:00.000Z", "2024-03-02T21:59:59.999Z"));
 }
 
@@ -57,10 +58,10 @@ TEST_F(PeriodRangeTest, ClockChangeDaysAreShortOrLong)
             .count();
     };
     // Europe/Berlin: clocks go forward on 31 March 2024 and back on 27 October 2024.
-    const auto spring
-        = rangeForPreset(ScopePreset::Today, "Europe/Berlin", rangeNow("2024-03-31T12:00:00Z"));
-    const auto autumn
-        = rangeForPreset(ScopePreset::Today, "Europe/Berlin", rangeNow("2024-10-27T12:00:00Z"));
+    const auto spring = rangeForPreset(rules, ScopePreset::Today, "Europe/Berlin",
+                                       rangeNow("2024-03-31T12:00:00Z"));
+    const auto autumn = rangeForPreset(rules, ScopePreset::Today, "Europe/Berlin",
+                                       rangeNow("2024-10-27T12:00:00Z"));
     EXPECT_EQ(hoursOf(spring), 23 * 60);
     EXPECT_EQ(hoursOf(autumn), 25 * 60);
 }
@@ -68,11 +69,11 @@ TEST_F(PeriodRangeTest, ClockChangeDaysAreShortOrLong)
 TEST_F(PeriodRangeTest, CustomDays)
 {
     const CalendarDay first{2024, 3, 1};
-    EXPECT_EQ(customDaysRange(cairo, first, first),
-              rangeForPreset(ScopePreset::Today, cairo, noon));
-    const auto swapped = customDaysRange(cairo, {2024, 3, 5}, {2024, 3, 1});
+    EXPECT_EQ(customDaysRange(rules, cairo, first, first),
+              rangeForPreset(rules, ScopePreset::Today, cairo, noon));
+    const auto swapped = customDaysRange(rules, cairo, {2024, 3, 5}, {2024, 3, 1});
     EXPECT_LT(swapped.toInstant(), swapped.fromInstant());
-    EXPECT_EQ(customDaysRange(cairo, {2024, 3, 1}, {2024, 3, 1}).toString(),
+    EXPECT_EQ(customDaysRange(rules, cairo, {2024, 3, 1}, {2024, 3, 1}).toString(),
               "PeriodRange(2024-02-29T22:00:00.000Z, 2024-03-01T21:59:59.999Z)");
 }
 

@@ -1,7 +1,10 @@
 #include "state/format/time_zones.h"
 
+#include "state/format/dash_format.h"
 #include "state/ports/rules.h"
 #include "state/testing/tz_rules_port.h"
+
+#include "platform/provider_container.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +23,20 @@ Instant at(const char *text)
 class TimeZonesTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
 };
 
 TEST_F(TimeZonesTest, InZoneGivesCairoWallClock)
 {
-    EXPECT_EQ(isoString(inZone(at("2024-03-01T21:30:15.250Z"), "Africa/Cairo")),
+    EXPECT_EQ(isoString(inZone(rules, at("2024-03-01T21:30:15.250Z"), "Africa/Cairo")),
               "2024-03-01T23:30:15.250Z");
-    EXPECT_EQ(isoString(inZone(at("2024-03-01T22:30:15.250Z"), "Africa/Cairo")),
+    EXPECT_EQ(isoString(inZone(rules, at("2024-03-01T22:30:15.250Z"), "Africa/Cairo")),
               "2024-03-02T00:30:15.250Z");
     // An unknown zone behaves as Cairo.
-    EXPECT_EQ(inZone(at("2024-03-01T22:30:15.250Z"), "Mars/Olympus"),
-              inZone(at("2024-03-01T22:30:15.250Z"), "Africa/Cairo"));
-    EXPECT_FALSE(isKnownTimezone("Mars/Olympus"));
-    EXPECT_TRUE(isKnownTimezone("Africa/Cairo"));
+    EXPECT_EQ(inZone(rules, at("2024-03-01T22:30:15.250Z"), "Mars/Olympus"),
+              inZone(rules, at("2024-03-01T22:30:15.250Z"), "Africa/Cairo"));
+    EXPECT_FALSE(isKnownTimezone(rules, "Mars/Olympus"));
+    EXPECT_TRUE(isKnownTimezone(rules, "Africa/Cairo"));
 }
 
 TEST_F(TimeZonesTest, NegativeInstantsFloorToTheEarlierMillisecond)
@@ -80,16 +83,21 @@ TEST_F(TimeZonesTest, ParseJsDateTable)
 TEST_F(TimeZonesTest, WallClockNormalisesAndFallsBack)
 {
     // Day 32 of January is 1 February; midnight in Cairo is 22:00Z the day before.
-    EXPECT_EQ(isoString(wallClock("Africa/Cairo", 2024, 0, 32)), "2024-01-31T22:00:00.000Z");
-    EXPECT_EQ(wallClock("Nowhere/Zone", 2024, 0, 32), wallClock("Africa/Cairo", 2024, 0, 32));
+    EXPECT_EQ(isoString(wallClock(rules, "Africa/Cairo", 2024, 0, 32)), "2024-01-31T22:00:00.000Z");
+    EXPECT_EQ(wallClock(rules, "Nowhere/Zone", 2024, 0, 32),
+              wallClock(rules, "Africa/Cairo", 2024, 0, 32));
     EXPECT_EQ(normalisedDateText(2024, 12, 1), "2025-01-01");
     EXPECT_EQ(normalisedDateText(2024, -1, 0), "2023-11-30");
 }
 
-TEST(TimeZonesNoPortTest, RulesCallsRaiseBeforeTheBridgeIsInitialised)
+TEST(TimeZonesNoPortTest, ZoneCallsRaiseUntilStartUpProvidesTheRules)
 {
-    EXPECT_THROW((void)inZone(Instant{}, "Africa/Cairo"), PortStateError);
-    EXPECT_THROW((void)isKnownTimezone("Africa/Cairo"), PortStateError);
+    // A formatter made without the rules raises on the first zone question, not before.
+    const DashFormat bare("en", "Africa/Cairo", nullptr);
+    EXPECT_EQ(bare.fmtNumber(12), "12");
+    EXPECT_THROW((void)bare.cairoNow(), PortStateError);
+    velto::platform::ProviderContainer container;
+    EXPECT_THROW((void)container.read(rulesPortProvider), std::logic_error);
 }
 
 } // namespace

@@ -30,7 +30,8 @@ TEST(PreferencesJsonTest, ReadsJsonAndRejectsBrokenText)
 TEST(FileRoutinesTest, SaveTextAndDataUris)
 {
     velto::state::testing::MemoryFileGateway files;
-    EXPECT_EQ(velto::state::testing::runTask(saveText(files, "", "empty.csv")), QString("/saved/empty.csv"));
+    EXPECT_EQ(velto::state::testing::runTask(saveText(files, "", "empty.csv")),
+              QString("/saved/empty.csv"));
     ASSERT_EQ(files.saved.size(), 1u);
     EXPECT_TRUE(files.saved[0].bytes.isEmpty());
     EXPECT_EQ(files.saved[0].mimeType, "text/csv;charset=utf-8");
@@ -39,14 +40,16 @@ TEST(FileRoutinesTest, SaveTextAndDataUris)
     // UTF-8 without a byte-order mark.
     EXPECT_EQ(files.saved[1].bytes, QStringLiteral(u"اسم,1").toUtf8());
 
-    (void)velto::state::testing::runTask(saveDataUri(files, "data:image/png;base64,iVBORw==", "qr.png"));
+    (void)velto::state::testing::runTask(
+        saveDataUri(files, "data:image/png;base64,iVBORw==", "qr.png"));
     EXPECT_EQ(files.saved[2].mimeType, "image/png");
     EXPECT_EQ(files.saved[2].bytes, QByteArray::fromBase64("iVBORw=="));
     (void)velto::state::testing::runTask(saveDataUri(files, "data:text/plain,a%20b", "t.txt"));
     EXPECT_EQ(files.saved[3].bytes, "a b");
 
     try {
-        (void)velto::state::testing::runTask(saveDataUri(files, "https://velto.app/qr.png", "qr.png"));
+        (void)velto::state::testing::runTask(
+            saveDataUri(files, "https://velto.app/qr.png", "qr.png"));
         FAIL() << "expected a format error";
     } catch (const FormatError &error) {
         EXPECT_STREQ(error.what(), "not a data: URI");

@@ -150,7 +150,8 @@ TEST(BranchRealtimeProviderTest, APeriodChangeKeepsTheConnectionAndItResumesFrom
     maadi.isActive = true;
     platform::ProviderContainer container({
         sessionGatewayProvider.overrideWithValue(sessions),
-        preferencesProvider.overrideWithValue(std::make_shared<velto::state::testing::MemoryPreferences>()),
+        preferencesProvider.overrideWithValue(
+            std::make_shared<velto::state::testing::MemoryPreferences>()),
         realtimeGatewayProvider.overrideWithValue(std::shared_ptr<RealtimeGateway>(gateway)),
         platform::clockProvider.overrideWithValue(clock),
         branchesProvider.overrideWithValue(
@@ -168,7 +169,8 @@ TEST(BranchRealtimeProviderTest, APeriodChangeKeepsTheConnectionAndItResumesFrom
     ASSERT_EQ(gateway->calls.size(), 1u);
     EXPECT_EQ(connection->lastEventId(), QString("7"));
 
-    velto::state::testing::runTask(container.notifier(scopeProvider).setPreset(ScopePreset::Last7Days));
+    velto::state::testing::runTask(
+        container.notifier(scopeProvider).setPreset(ScopePreset::Last7Days));
     settleLive();
     EXPECT_EQ(container.read(branchRealtimeProvider), connection);
     EXPECT_EQ(gateway->calls.size(), 1u);

@@ -43,7 +43,8 @@ TEST(RememberedStateTest, RestoreWriteBackAndScopeReactions)
     platform::ProviderContainer container({
         sessionGatewayProvider.overrideWithValue(gateway),
         preferencesProvider.overrideWithValue(preferences),
-        transportProvider.overrideWithValue(std::make_shared<velto::state::testing::FakeTransport>()),
+        transportProvider.overrideWithValue(
+            std::make_shared<velto::state::testing::FakeTransport>()),
     });
     (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
     {
@@ -66,7 +67,8 @@ TEST(RememberedStateTest, RestoreWriteBackAndScopeReactions)
     EXPECT_EQ(again.section, "none");
 
     // An organisation change falls back to the defaults.
-    velto::state::testing::runTask(container.notifier(selectedOrgProvider).select("o2", std::nullopt));
+    velto::state::testing::runTask(
+        container.notifier(selectedOrgProvider).select("o2", std::nullopt));
     platform::runMicrotasks();
     EXPECT_EQ(again.tab, "all");
 }

@@ -23,11 +23,12 @@ protected:
         = R"([{"email":"sara@nile.eg","name":"Sara","phone":null,"role":"teller","user_id":"u7"},)"
           R"({"name":"Omar","role":"org_admin","user_id":"u8"}])";
     std::shared_ptr<velto::state::testing::FakeTransport> transport
-        = std::make_shared<velto::state::testing::FakeTransport>([this](const api::ApiRequest &request) {
-              if (request.method == "GET" && request.path == "/staff/employees/linkable")
-                  return velto::state::testing::jsonAnswer(answer);
-              throw api::ApiException(500, std::nullopt, "unexpected " + request.path);
-          });
+        = std::make_shared<velto::state::testing::FakeTransport>(
+            [this](const api::ApiRequest &request) {
+                if (request.method == "GET" && request.path == "/staff/employees/linkable")
+                    return velto::state::testing::jsonAnswer(answer);
+                throw api::ApiException(500, std::nullopt, "unexpected " + request.path);
+            });
     std::unique_ptr<platform::ProviderContainer> container;
     platform::ProviderSubscription keep;
 
@@ -37,7 +38,8 @@ protected:
         gateway->restored = velto::state::testing::makeSession("u1", "org_admin", QString("o1"));
         container = std::make_unique<platform::ProviderContainer>(std::vector<platform::Override>{
             sessionGatewayProvider.overrideWithValue(gateway),
-            preferencesProvider.overrideWithValue(std::make_shared<velto::state::testing::MemoryPreferences>()),
+            preferencesProvider.overrideWithValue(
+                std::make_shared<velto::state::testing::MemoryPreferences>()),
             transportProvider.overrideWithValue(transport),
         });
         (void)velto::state::testing::runTask(platform::readFuture(*container, sessionProvider));

@@ -20,7 +20,8 @@ TEST(ReconnectTest, RisingEpochAnnouncesEverything)
     gateway->restored = velto::state::testing::makeSession("u1", "super_admin");
     platform::ProviderContainer container({
         sessionGatewayProvider.overrideWithValue(gateway),
-        preferencesProvider.overrideWithValue(std::make_shared<velto::state::testing::MemoryPreferences>()),
+        preferencesProvider.overrideWithValue(
+            std::make_shared<velto::state::testing::MemoryPreferences>()),
     });
     (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
     const platform::Provider<int> shell{"shell", [](const platform::Ref &ref) {

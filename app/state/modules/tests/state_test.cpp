@@ -90,7 +90,8 @@ protected:
         gateway->restored = std::move(session);
         container = std::make_unique<platform::ProviderContainer>(std::vector<platform::Override>{
             sessionGatewayProvider.overrideWithValue(gateway),
-            preferencesProvider.overrideWithValue(std::make_shared<velto::state::testing::MemoryPreferences>()),
+            preferencesProvider.overrideWithValue(
+                std::make_shared<velto::state::testing::MemoryPreferences>()),
             transportProvider.overrideWithValue(transport),
         });
         (void)velto::state::testing::runTask(platform::readFuture(*container, sessionProvider));

@@ -91,7 +91,8 @@ TEST_F(OfflineTransportTest, ExactRepeatsGoToTheServiceAndNarrowerRangesAreCutUn
     (void)get();
     EXPECT_EQ(inner->count("GET", "/orders"), 2);
     (void)velto::state::testing::runTask(transport.send(attendance("2024-05-01", "2024-05-07")));
-    const auto day = velto::state::testing::runTask(transport.send(attendance("2024-05-02", "2024-05-02")));
+    const auto day
+        = velto::state::testing::runTask(transport.send(attendance("2024-05-02", "2024-05-02")));
     EXPECT_EQ(day.body, R"([{"business_date":"2024-05-02"}])");
     EXPECT_EQ(inner->count("GET", "/staff/attendance"), 1);
     // A key is cut at most once per window: the same day again goes to the service.

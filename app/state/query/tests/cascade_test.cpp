@@ -76,7 +76,10 @@ protected:
         }),
     }};
 
-    QString orders() { return velto::state::testing::runTask(platform::readFuture(container, ordersProvider)); }
+    QString orders()
+    {
+        return velto::state::testing::runTask(platform::readFuture(container, ordersProvider));
+    }
     void settle()
     {
         for (int round = 0; round < 50; ++round)
@@ -87,21 +90,25 @@ protected:
 TEST_F(CascadeTest, SessionOrganisationOfflineAndSignOut)
 {
     // Signed out at start: nothing restored.
-    EXPECT_EQ(velto::state::testing::runTask(platform::readFuture(container, sessionProvider)), std::nullopt);
+    EXPECT_EQ(velto::state::testing::runTask(platform::readFuture(container, sessionProvider)),
+              std::nullopt);
 
     // A platform administrator signs in and chooses an organisation.
     gateway->nextSignIn = velto::state::testing::makeSession("admin", "super_admin");
-    (void)velto::state::testing::runTask(container.notifier(sessionProvider).signIn("a@velto.app", "pw"));
+    (void)velto::state::testing::runTask(
+        container.notifier(sessionProvider).signIn("a@velto.app", "pw"));
     EXPECT_EQ(store->claimedBy, QString("admin"));
     auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
     EXPECT_EQ(orders(), "");
-    velto::state::testing::runTask(container.notifier(selectedOrgProvider).select("o1", std::nullopt));
+    velto::state::testing::runTask(
+        container.notifier(selectedOrgProvider).select("o1", std::nullopt));
     settle();
     EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
     EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 1);
 
     // Another organisation: the query is keyed again and fetched for it.
-    velto::state::testing::runTask(container.notifier(selectedOrgProvider).select("o2", std::nullopt));
+    velto::state::testing::runTask(
+        container.notifier(selectedOrgProvider).select("o2", std::nullopt));
     settle();
     EXPECT_EQ(orders(), "orders of /orgs/o2/orders");
     EXPECT_EQ(network->count("GET", "/orgs/o2/orders"), 1);
@@ -109,8 +116,8 @@ TEST_F(CascadeTest, SessionOrganisationOfflineAndSignOut)
     // Offline: a refresh-all forgets recent answers and falls back to the saved one.
     online = false;
     clock->advance(minutes(5));
-    const auto offlineRefresh
-        = velto::state::testing::runTask(container.read(queryCacheProvider)->refetchActive(container));
+    const auto offlineRefresh = velto::state::testing::runTask(
+        container.read(queryCacheProvider)->refetchActive(container));
     EXPECT_EQ(offlineRefresh.failure, nullptr);
     EXPECT_EQ(orders(), "orders of /orgs/o2/orders");
     EXPECT_TRUE(container.read(offlineProvider).savedAt.has_value());
@@ -119,7 +126,8 @@ TEST_F(CascadeTest, SessionOrganisationOfflineAndSignOut)
     // Back online: the epoch rises and every query refetches.
     online = true;
     const int before = network->count("GET", "/orgs/o2/orders");
-    (void)velto::state::testing::runTask(container.read(queryCacheProvider)->refetchActive(container));
+    (void)velto::state::testing::runTask(
+        container.read(queryCacheProvider)->refetchActive(container));
     settle();
     EXPECT_EQ(container.read(offlineProvider).epoch, 1);
     EXPECT_FALSE(container.read(offlineProvider).savedAt.has_value());
@@ -237,7 +245,8 @@ TEST(OfflineNotifierTest, KeepsTheEarliestSaveTimeAndRaisesTheEpochOnce)
     gateway->restored = velto::state::testing::makeSession("u1", "teller");
     platform::ProviderContainer container({
         sessionGatewayProvider.overrideWithValue(gateway),
-        preferencesProvider.overrideWithValue(std::make_shared<velto::state::testing::MemoryPreferences>()),
+        preferencesProvider.overrideWithValue(
+            std::make_shared<velto::state::testing::MemoryPreferences>()),
     });
     (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
     auto keep = container.listen(offlineProvider, [](const auto *, const auto &) {});

@@ -25,10 +25,12 @@ TEST(SessionGuardTest, UnauthorizedEndsTheSessionOnceOutsidePublicPaths)
     bool session = true;
     auto inner = std::make_shared<testing::FakeTransport>(
         = std::make_shared<velto::state::testing::FakeTransport>([](const ApiRequest &) -> velto::api::ApiResponse {
-            throw ApiException(401, std::nullopt, "expired");
+        throw ApiException(401, std::nullopt, "expired");
         });
     SessionGuardTransport guard(
-        inner, [&] { ++calls; }, [&] { return session; });
+        inner, [&] {
+        ++calls; }, [&] {
+        return session; });
     for (const char *path : {"/orders", "/links/public/x", "/auth/login"})
         EXPECT_THROW((void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", path})), ApiException)
             << path;
@@ -61,16 +63,19 @@ TEST(SessionGuardTest, AStreamRefusedWith401EndsTheSessionLikeACall)
         inner, [&] { ++calls; }, [] { return true; });
     const auto read
         = [](velto::api::ApiStream stream) -> QCoro::Task<void> { (void)co_await stream.next(); };
-    EXPECT_THROW(velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))),
-                 ApiException);
+    EXPECT_THROW(
+        velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))),
+        ApiException);
     EXPECT_EQ(calls, 1);
     // Other refusals, and 401 on a public path, pass on without ending it.
     inner->status = 403;
-    EXPECT_THROW(velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))),
-                 ApiException);
+    EXPECT_THROW(
+        velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/assistant/ask"}))),
+        ApiException);
     inner->status = 401;
-    EXPECT_THROW(velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/links/public/x"}))),
-                 ApiException);
+    EXPECT_THROW(
+        velto::state::testing::runTask(read(guard.stream(ApiRequest{"GET", "/links/public/x"}))),
+        ApiException);
     EXPECT_EQ(calls, 1);
 }
 
@@ -91,7 +96,8 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
     auto store = std::make_shared<velto::state::testing::MemoryOfflineCache>();
     platform::ProviderContainer container({
         sessionGatewayProvider.overrideWithValue(gateway),
-        preferencesProvider.overrideWithValue(std::make_shared<velto::state::testing::MemoryPreferences>()),
+        preferencesProvider.overrideWithValue(
+            std::make_shared<velto::state::testing::MemoryPreferences>()),
         offlineCacheProvider.overrideWithValue(store),
         transportProvider.overrideWith(
             [core](const platform::Ref &ref) { return dashTransport(ref, core); }),

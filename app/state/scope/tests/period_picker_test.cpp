@@ -11,7 +11,7 @@ namespace {
 
 TEST(PeriodPickerTest, FivePresetsAndLocalDates)
 {
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     const Translator t(
         std::make_shared<const Strings>(StringTables{{"en", {{"scope.preset.7d", "7 days"}}}}),
         "en");
@@ -19,8 +19,8 @@ TEST(PeriodPickerTest, FivePresetsAndLocalDates)
     Scope scope;
     scope.preset = ScopePreset::Last7Days;
     scope.timezone = "Africa/Cairo";
-    scope.range = rangeForPreset(ScopePreset::Last7Days, "Africa/Cairo", now);
-    const auto model = periodPickerModel(t, scope, now);
+    scope.range = rangeForPreset(rules, ScopePreset::Last7Days, "Africa/Cairo", now);
+    const auto model = periodPickerModel(t, scope, now, rules);
     ASSERT_EQ(model.presets.size(), 5u);
     EXPECT_EQ(model.presets[2], (PeriodPresetEntry{"7d", "7 days"}));
     EXPECT_EQ(model.presets[4], (PeriodPresetEntry{"mtd", "Month to date"}));

@@ -27,7 +27,7 @@ std::string branchJson(const char *id, const char *kind, bool active, const char
 class ScopeTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::ScopedTzRules rules;
+    velto::state::testing::TzRules rules;
     std::string branchesAnswer = "[" + branchJson("s1", "branch", true, "Africa/Cairo") + ","
                                  + branchJson("w1", "warehouse", true, "Asia/Dubai") + "]";
     std::shared_ptr<velto::state::testing::FakeTransport> transport
@@ -54,6 +54,7 @@ protected:
             preferencesProvider.overrideWithValue(preferences),
             transportProvider.overrideWithValue(transport),
             stringsProvider.overrideWithValue(std::make_shared<const Strings>(StringTables{})),
+            rules.provided(),
         });
         (void)velto::state::testing::runTask(platform::readFuture(*container, sessionProvider));
         keepScope = container->listen(currentScopeProvider, [](const Scope *, const Scope &) {});
@@ -87,7 +88,8 @@ TEST_F(ScopeTest, PresetsRestoreAndPersist)
 {
     start(velto::state::testing::makeSession("u1", "org_admin", QString("o1")));
     EXPECT_EQ(container->read(scopeProvider).preset, ScopePreset::Last30Days);
-    velto::state::testing::runTask(container->notifier(scopeProvider).setPreset(ScopePreset::Last7Days));
+    velto::state::testing::runTask(
+        container->notifier(scopeProvider).setPreset(ScopePreset::Last7Days));
     EXPECT_EQ(preferences->values.at("velto.scope.preset"), "7d");
     preferences->values["velto.scope.preset"] = "custom";
     start(velto::state::testing::makeSession("u1", "org_admin", QString("o1")));
@@ -96,8 +98,9 @@ TEST_F(ScopeTest, PresetsRestoreAndPersist)
     preferences->values["velto.scope.preset"] = "mtd";
     start(velto::state::testing::makeSession("u1", "org_admin", QString("o1")));
     EXPECT_EQ(container->read(currentScopeProvider).preset, ScopePreset::MonthToDate);
-    velto::state::testing::runTask(container->notifier(scopeProvider)
-                         .setCustomRange("2024-01-01T00:00:00.000Z", "2024-01-02T00:00:00.000Z"));
+    velto::state::testing::runTask(
+        container->notifier(scopeProvider)
+            .setCustomRange("2024-01-01T00:00:00.000Z", "2024-01-02T00:00:00.000Z"));
     settle();
     EXPECT_EQ(container->read(currentScopeProvider).range.from(), "2024-01-01T00:00:00.000Z");
     EXPECT_EQ(container->read(currentScopeProvider).granularity(), "daily");

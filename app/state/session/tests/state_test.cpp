@@ -102,7 +102,8 @@ TEST_F(SessionTest, SessionWithoutUserIdIsNoSession)
     EXPECT_EQ(settle(*container), std::nullopt);
     EXPECT_EQ(offline->claimedBy, std::nullopt);
     gateway->nextSignIn = velto::state::testing::makeSession("null", "teller");
-    EXPECT_THROW((void)velto::state::testing::runTask(container->notifier(sessionProvider).signIn("a@b", "pw")),
+    EXPECT_THROW((void)velto::state::testing::runTask(
+                     container->notifier(sessionProvider).signIn("a@b", "pw")),
                  velto::api::ApiException);
     EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
 }
@@ -166,7 +167,8 @@ TEST_F(SessionTest, FailedSignOutDoesNotBlockLaterUnauthorized)
     (void)settle(*container);
     auto &notifier = container->notifier(sessionProvider);
     gateway->failSignOut = true;
-    EXPECT_THROW(velto::state::testing::runTask(notifier.handleUnauthorized()), velto::api::ApiException);
+    EXPECT_THROW(velto::state::testing::runTask(notifier.handleUnauthorized()),
+                 velto::api::ApiException);
     EXPECT_FALSE(notifier.endingAfterUnauthorized());
     gateway->failSignOut = false;
     velto::state::testing::runTask(notifier.handleUnauthorized());
@@ -184,7 +186,8 @@ TEST_F(SessionTest, PlatformAdministratorPicksAnOrganisation)
 
     // Selecting the same organisation keeps the stored branch.
     preferences->values["velto.scope.branch"] = R"({"org": "o7", "branch": "b3"})";
-    velto::state::testing::runTask(container->notifier(selectedOrgProvider).select("o7", std::nullopt));
+    velto::state::testing::runTask(
+        container->notifier(selectedOrgProvider).select("o7", std::nullopt));
     ASSERT_EQ(gateway->scopes.size(), 1u);
     EXPECT_EQ(gateway->scopes[0].second, QString("b3"));
 
@@ -197,9 +200,9 @@ TEST_F(SessionTest, PlatformAdministratorPicksAnOrganisation)
     EXPECT_EQ(container->read(orgIdProvider), QString("o8"));
 
     gateway->failApplyScope = true;
-    EXPECT_THROW(
-        velto::state::testing::runTask(container->notifier(selectedOrgProvider).select("o9", std::nullopt)),
-        velto::api::ApiException);
+    EXPECT_THROW(velto::state::testing::runTask(
+                     container->notifier(selectedOrgProvider).select("o9", std::nullopt)),
+                 velto::api::ApiException);
     EXPECT_EQ(container->read(orgIdProvider), QString("o8"));
 }
 
