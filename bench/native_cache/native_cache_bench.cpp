@@ -26,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 const CacheScope kScope{"u1", std::string("o1"), std::nullopt};
 const std::vector<std::pair<std::string, std::string>> kJson{{"content-type", "application/json"}};
 
-struct FullCache {
+struct FullCache
+{
     std::filesystem::path dir;
     std::shared_ptr<Store> store;
     std::shared_ptr<OfflineCache> cache;
@@ -34,7 +35,8 @@ struct FullCache {
 
     explicit FullCache(std::size_t answer_bytes)
     {
-        dir = std::filesystem::temp_directory_path() / ("velto-cache-bench-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path()
+              / ("velto-cache-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         store = *Store::open((dir / "bench.db").string());
@@ -51,7 +53,10 @@ struct FullCache {
         store.reset();
         std::filesystem::remove_all(dir);
     }
-    static CacheRequest request(int i) { return CacheRequest{"GET", "/orders/" + std::to_string(i), {{"page", "1"}}, {}}; }
+    static CacheRequest request(int i)
+    {
+        return CacheRequest{"GET", "/orders/" + std::to_string(i), {{"page", "1"}}, {}};
+    }
     static std::vector<uint8_t> answer(std::size_t bytes)
     {
         std::vector<uint8_t> body(bytes, 'x');
@@ -119,14 +124,16 @@ void RawSelect(benchmark::State &state)
     std::vector<double> micros;
     int i = 0;
     for (auto _ : state) {
-        const auto key = velto::core::cache_answer_key(kScope, FullCache::request(i % full.next).path,
-                                                         FullCache::request(i % full.next).query);
+        const auto key
+            = velto::core::cache_answer_key(kScope, FullCache::request(i % full.next).path,
+                                            FullCache::request(i % full.next).query);
         ++i;
         const auto started = Clock::now();
         std::vector<uint8_t> body;
         {
             auto l = full.store->lock();
-            auto &get = l.cached("SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
+            auto &get
+                = l.cached("SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
             get.bind(1, key.prefix);
             get.bind(2, key.query);
             if (get.executeStep()) {
@@ -146,6 +153,6 @@ BENCHMARK(Save)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::
 BENCHMARK(Saved)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawSelect)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

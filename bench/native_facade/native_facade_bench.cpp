@@ -1,7 +1,7 @@
 // 10,000 capability checks and refusal-text lookups spread over 8 threads, read while a writer
-// swaps the signed-in session as fast as it can (and flips its online flag between swaps), next to the same reads with no writer. The
-// session and the locale sit under reader-writer locks held only to copy, so the writer should
-// cost the readers well under 2x.
+// swaps the signed-in session as fast as it can (and flips its online flag between swaps), next to
+// the same reads with no writer. The session and the locale sit under reader-writer locks held only
+// to copy, so the writer should cost the readers well under 2x.
 #include "core/core.h"
 #include "core/facade/ops.h"
 
@@ -36,7 +36,8 @@ SessionState bench_session(int generation)
     return state;
 }
 
-struct FacadeBench {
+struct FacadeBench
+{
     std::shared_ptr<Core> core;
     std::atomic<bool> stop{false};
     std::thread writer;
@@ -46,7 +47,8 @@ struct FacadeBench {
     explicit FacadeBench(bool with_writer)
     {
         auto store = velto::core::Store::open("");
-        core = std::make_shared<Core>(*store, CoreConfig{"https://api.velto.test", "bench", "", "ar", "0.7.0"});
+        core = std::make_shared<Core>(
+            *store, CoreConfig{"https://api.velto.test", "bench", "", "ar", "0.7.0"});
         core->apply_login(bench_session(0));
         if (with_writer)
             writer = std::thread([this] {
@@ -71,8 +73,14 @@ struct FacadeBench {
 
 FacadeBench *g_bench = nullptr;
 
-void start_without_writer(const benchmark::State &) { g_bench = new FacadeBench(false); }
-void start_with_writer(const benchmark::State &) { g_bench = new FacadeBench(true); }
+void start_without_writer(const benchmark::State &)
+{
+    g_bench = new FacadeBench(false);
+}
+void start_with_writer(const benchmark::State &)
+{
+    g_bench = new FacadeBench(true);
+}
 void finish(const benchmark::State &)
 {
     delete g_bench;
@@ -87,23 +95,32 @@ void reads(benchmark::State &state)
         for (int i = 0; i < per_thread; ++i) {
             benchmark::DoNotOptimize(core.has_permission("orders", i % 2 ? "void" : "discount"));
             benchmark::DoNotOptimize(velto::core::op_required_cap(
-                "settle_open_ticket", R"({"request":{"discount_type":"percentage","discount_value":15}})"));
-            benchmark::DoNotOptimize(velto::core::refusal_message(core.locale(), "void_order", 404, ""));
+                "settle_open_ticket",
+                R"({"request":{"discount_type":"percentage","discount_value":15}})"));
+            benchmark::DoNotOptimize(
+                velto::core::refusal_message(core.locale(), "void_order", 404, ""));
         }
     }
     state.SetItemsProcessed(state.iterations() * per_thread);
-    if (state.thread_index() == 0)
-    {
+    if (state.thread_index() == 0) {
         state.counters["session_swaps"] = double(g_bench->swaps.load());
         state.counters["flag_writes"] = double(g_bench->writes.load());
     }
 }
 
-BENCHMARK(reads)->Name("facade_reads/no_writer")->Threads(kReaders)->UseRealTime()
-    ->Setup(start_without_writer)->Teardown(finish);
-BENCHMARK(reads)->Name("facade_reads/writer_swapping_session")->Threads(kReaders)->UseRealTime()
-    ->Setup(start_with_writer)->Teardown(finish);
+BENCHMARK(reads)
+    ->Name("facade_reads/no_writer")
+    ->Threads(kReaders)
+    ->UseRealTime()
+    ->Setup(start_without_writer)
+    ->Teardown(finish);
+BENCHMARK(reads)
+    ->Name("facade_reads/writer_swapping_session")
+    ->Threads(kReaders)
+    ->UseRealTime()
+    ->Setup(start_with_writer)
+    ->Teardown(finish);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kRequests = 1000;
 
-class Service {
+class Service
+{
 public:
     Service()
     {
@@ -53,7 +54,7 @@ public:
 
 private:
     std::mutex ports_lock_;
-    std::set<int> ports_;  // guarded by ports_lock_
+    std::set<int> ports_; // guarded by ports_lock_
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -63,7 +64,8 @@ velto::base::Task<int> relay_many(velto::core::Core *core)
 {
     int ok = 0;
     for (int i = 0; i < kRequests; ++i) {
-        auto asking = velto::core::api_raw_request(*core, velto::core::RawRequest{"GET", "/orders", {{"page", "1"}}, {}, {}});
+        auto asking = velto::core::api_raw_request(
+            *core, velto::core::RawRequest{"GET", "/orders", {{"page", "1"}}, {}, {}});
         auto answer = co_await std::move(asking);
         ok += answer.has_value();
     }
@@ -78,7 +80,8 @@ void Relay(benchmark::State &state)
     // As the bridge opens it: the service clients wait on the runtime the calls run on.
     velto::core::NetOptions net;
     net.executor = runtime.executor();
-    velto::core::Core core(store, velto::core::CoreConfig{service.url(), "prod", "", "en", "0.7.0"}, std::move(net));
+    velto::core::Core core(store, velto::core::CoreConfig{service.url(), "prod", "", "en", "0.7.0"},
+                           std::move(net));
     core.net().replace_token(std::string("tok"));
     core.set_active_scope({std::string("o1"), std::string("b1")});
     for (auto _ : state) {
@@ -94,7 +97,8 @@ velto::base::Task<int> client_many(velto::base::CurlHttpClient *client, std::str
 {
     int ok = 0;
     for (int i = 0; i < kRequests; ++i) {
-        auto sending = client->send(velto::base::HttpRequest{"GET", url, {{"Authorization", "Bearer tok"}}, {}, {}});
+        auto sending = client->send(
+            velto::base::HttpRequest{"GET", url, {{"Authorization", "Bearer tok"}}, {}, {}});
         auto answer = co_await std::move(sending);
         ok += answer.has_value();
     }
@@ -117,7 +121,10 @@ void ClientOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
-std::size_t bare_sink(char *, std::size_t size, std::size_t count, void *) { return size * count; }
+std::size_t bare_sink(char *, std::size_t size, std::size_t count, void *)
+{
+    return size * count;
+}
 
 void BareCurl(benchmark::State &state)
 {
@@ -156,6 +163,6 @@ BENCHMARK(Relay)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ClientOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BareCurl)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

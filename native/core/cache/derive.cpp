@@ -19,7 +19,9 @@ int64_t derive_saturating(const json::value &v)
     if (v.is_int64())
         return v.get_int64();
     if (v.is_uint64())
-        return v.get_uint64() > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(v.get_uint64());
+        return v.get_uint64() > static_cast<uint64_t>(INT64_MAX)
+                   ? INT64_MAX
+                   : static_cast<int64_t>(v.get_uint64());
     if (v.is_double()) {
         const double d = std::trunc(v.get_double());
         if (std::isnan(d))
@@ -41,7 +43,8 @@ int64_t derive_add(int64_t a, int64_t b)
     return r;
 }
 
-std::vector<uint8_t> derive_list(const std::vector<base::json::RawElement> &rows, const std::vector<std::size_t> &kept)
+std::vector<uint8_t> derive_list(const std::vector<base::json::RawElement> &rows,
+                                 const std::vector<std::size_t> &kept)
 {
     std::string out = "[";
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -86,7 +89,8 @@ std::optional<std::vector<uint8_t>> derive_series(const std::vector<base::json::
         return std::nullopt;
     const auto first_bounds = time::time_day_bounds(zone, *first);
     const auto after_bounds = time::time_day_bounds(zone, *after);
-    if (!first_bounds || !after_bounds || first_bounds->start_ms != *from_ms || after_bounds->start_ms != *to_ms + 1)
+    if (!first_bounds || !after_bounds || first_bounds->start_ms != *from_ms
+        || after_bounds->start_ms != *to_ms + 1)
         return std::nullopt;
     const auto last = time::civil_from_days(time::days_from_civil(*after) - 1);
     if (time::days_from_civil(last) < time::days_from_civil(*first))
@@ -104,7 +108,8 @@ std::optional<std::vector<uint8_t>> derive_series(const std::vector<base::json::
         if (!period || !period->is_string())
             return std::nullopt;
         const std::string_view text = period->get_string();
-        if (text.size() < 10 || (text.size() > 10 && (static_cast<unsigned char>(text[10]) & 0xC0) == 0x80)
+        if (text.size() < 10
+            || (text.size() > 10 && (static_cast<unsigned char>(text[10]) & 0xC0) == 0x80)
             || !is_day_text(text.substr(0, 10)))
             return std::nullopt;
         const std::string_view day = text.substr(0, 10);
@@ -121,7 +126,8 @@ std::optional<std::vector<uint8_t>> derive_drinks(const std::vector<base::json::
     const auto kept = rows_in_range_of(rows.size(), at, request.range, "business_date", true);
     if (!kept)
         return std::nullopt;
-    int64_t quantity = 0, comp = 0, extras = 0, cost = 0, overspent = 0, unpriced = 0, mismatches = 0;
+    int64_t quantity = 0, comp = 0, extras = 0, cost = 0, overspent = 0, unpriced = 0,
+            mismatches = 0;
     for (const std::size_t i : *kept) {
         if (!rows[i].value.is_object())
             return std::nullopt;
@@ -140,7 +146,8 @@ std::optional<std::vector<uint8_t>> derive_drinks(const std::vector<base::json::
         const bool comp_missing = !comp_value || comp_value->is_null();
         if (comp_missing)
             ++unpriced;
-        if (const auto *reported = o.if_contains("comp_minor_reported"); reported && !reported->is_null()) {
+        if (const auto *reported = o.if_contains("comp_minor_reported");
+            reported && !reported->is_null()) {
             bool differs = true;
             if (!comp_missing) {
                 if (reported->is_number() && comp_value->is_number())
@@ -156,14 +163,15 @@ std::optional<std::vector<uint8_t>> derive_drinks(const std::vector<base::json::
                             + std::to_string(mismatches) + ",\"cost_minor\":" + std::to_string(cost)
                             + ",\"drinks\":" + std::to_string(kept->size()) + ",\"extras_minor\":"
                             + std::to_string(extras) + ",\"overspent\":" + std::to_string(overspent)
-                            + ",\"quantity\":" + std::to_string(quantity) + ",\"unpriced\":" + std::to_string(unpriced)
-                            + "}";
+                            + ",\"quantity\":" + std::to_string(quantity)
+                            + ",\"unpriced\":" + std::to_string(unpriced) + "}";
     return std::vector<uint8_t>(out.begin(), out.end());
 }
 
-}  // namespace
+} // namespace
 
-std::optional<std::vector<uint8_t>> derive_answer(const DerivedRoute &route, const std::vector<uint8_t> &source,
+std::optional<std::vector<uint8_t>> derive_answer(const DerivedRoute &route,
+                                                  const std::vector<uint8_t> &source,
                                                   const DeriveRequest &request)
 {
     const std::string_view text(reinterpret_cast<const char *>(source.data()), source.size());
@@ -180,10 +188,11 @@ std::optional<std::vector<uint8_t>> derive_answer(const DerivedRoute &route, con
     if (!route.date_key)
         return std::nullopt;
     auto at = [&rows](std::size_t i) -> const json::value & { return rows[i].value; };
-    const auto kept = rows_in_range_of(rows.size(), at, request.range, *route.date_key, route.day_range);
+    const auto kept
+        = rows_in_range_of(rows.size(), at, request.range, *route.date_key, route.day_range);
     if (!kept)
         return std::nullopt;
     return derive_list(rows, *kept);
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -12,14 +12,16 @@
 
 namespace velto::core {
 
-struct DeriveRequest {
+struct DeriveRequest
+{
     DateRange range;
     std::vector<TextPair> query;
     std::optional<std::string> zone;
 };
 
 // The derived body, or none when the source or the request does not allow it.
-std::optional<std::vector<uint8_t>> derive_answer(const DerivedRoute &route, const std::vector<uint8_t> &source,
+std::optional<std::vector<uint8_t>> derive_answer(const DerivedRoute &route,
+                                                  const std::vector<uint8_t> &source,
                                                   const DeriveRequest &request);
 
-}  // namespace velto::core
+} // namespace velto::core

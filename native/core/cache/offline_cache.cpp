@@ -30,7 +30,8 @@ constexpr int64_t kWriteBatchBytes = 4 << 20;
 bool cache_ieq(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x))
+                      == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -41,13 +42,27 @@ void cache_json_string(std::string &out, std::string_view text)
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (u < 0x20) {
                 out += "\\u00";
@@ -61,9 +76,12 @@ void cache_json_string(std::string &out, std::string_view text)
     out.push_back('"');
 }
 
-CoreError cache_db_error(const std::exception &e) { return CoreError::db(e.what()); }
+CoreError cache_db_error(const std::exception &e)
+{
+    return CoreError::db(e.what());
+}
 
-}  // namespace
+} // namespace
 
 std::string cache_query_key(const std::vector<TextPair> &pairs)
 {
@@ -71,7 +89,8 @@ std::string cache_query_key(const std::vector<TextPair> &pairs)
     sorted.reserve(pairs.size());
     for (const auto &pair : pairs)
         sorted.push_back(&pair);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const TextPair *a, const TextPair *b) { return a->first < b->first; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TextPair *a, const TextPair *b) { return a->first < b->first; });
     std::string out = "[";
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i)
@@ -94,9 +113,11 @@ std::optional<std::vector<TextPair>> cache_query_pairs(std::string_view key)
         return std::nullopt;
     std::vector<TextPair> pairs;
     for (const auto &e : v.get_array()) {
-        if (!e.is_array() || e.get_array().size() != 2 || !e.get_array()[0].is_string() || !e.get_array()[1].is_string())
+        if (!e.is_array() || e.get_array().size() != 2 || !e.get_array()[0].is_string()
+            || !e.get_array()[1].is_string())
             return std::nullopt;
-        pairs.emplace_back(std::string(e.get_array()[0].get_string()), std::string(e.get_array()[1].get_string()));
+        pairs.emplace_back(std::string(e.get_array()[0].get_string()),
+                           std::string(e.get_array()[1].get_string()));
     }
     return pairs;
 }
@@ -117,35 +138,40 @@ bool cache_request_cacheable(const CacheRequest &request)
     constexpr std::string_view orgs = "/orgs/";
     if (p.rfind(orgs, 0) == 0) {
         const auto slash = p.find('/', orgs.size());
-        if (slash != std::string::npos && slash > orgs.size() && p.compare(slash + 1, std::string::npos, "offline-auth-bundle") == 0)
+        if (slash != std::string::npos && slash > orgs.size()
+            && p.compare(slash + 1, std::string::npos, "offline-auth-bundle") == 0)
             return false;
     }
     return true;
 }
 
-AnswerKey cache_answer_key(const CacheScope &scope, const std::string &path, const std::vector<TextPair> &query)
+AnswerKey cache_answer_key(const CacheScope &scope, const std::string &path,
+                           const std::vector<TextPair> &query)
 {
-    return AnswerKey{scope.user_id + "|" + scope.org_id.value_or("") + "|" + scope.branch_id.value_or("") + "|GET " + path,
+    return AnswerKey{scope.user_id + "|" + scope.org_id.value_or("") + "|"
+                         + scope.branch_id.value_or("") + "|GET " + path,
                      cache_query_key(query)};
 }
 
 OfflineCache::OfflineCache(std::shared_ptr<Store> store, int64_t window_ms)
-    : store_(std::move(store)), window_(window_ms)
-{
-}
+    : store_(std::move(store))
+    , window_(window_ms)
+{}
 
-CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::create(std::shared_ptr<Store> store, int64_t window_ms)
+CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::create(std::shared_ptr<Store> store,
+                                                               int64_t window_ms)
 {
     std::shared_ptr<OfflineCache> cache(new OfflineCache(store, window_ms));
     try {
         auto l = store->lock();
         l.db().exec(kApiCacheTable);
         // Only the columns before the body: reading the keys never walks an answer's pages.
-        SQLite::Statement rows(l.db(), "SELECT prefix, query, user_id, size, saved_at, used FROM api_cache");
+        SQLite::Statement rows(
+            l.db(), "SELECT prefix, query, user_id, size, saved_at, used FROM api_cache");
         while (rows.executeStep()) {
             AnswerKey key{rows.getColumn(0).getString(), rows.getColumn(1).getString()};
-            Row row{rows.getColumn(2).getString(), rows.getColumn(3).getInt64(), rows.getColumn(4).getInt64(),
-                    rows.getColumn(5).getInt64()};
+            Row row{rows.getColumn(2).getString(), rows.getColumn(3).getInt64(),
+                    rows.getColumn(4).getInt64(), rows.getColumn(5).getInt64()};
             cache->total_ += row.size;
             cache->next_used_ = std::max(cache->next_used_, row.used + 1);
             // Two rows stored with the same counter keep both; the later one simply ranks newer.
@@ -154,7 +180,8 @@ CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::create(std::shared_ptr<S
             cache->by_use_[row.used] = key;
             cache->rows_.emplace(std::move(key), std::move(row));
         }
-        cache->next_used_ = std::max(cache->next_used_, cache->by_use_.empty() ? 1 : cache->by_use_.rbegin()->first + 1);
+        cache->next_used_ = std::max(
+            cache->next_used_, cache->by_use_.empty() ? 1 : cache->by_use_.rbegin()->first + 1);
     } catch (const std::exception &e) {
         return tl::unexpected(cache_db_error(e));
     }
@@ -228,7 +255,9 @@ void OfflineCache::writer_loop()
         std::deque<WriteOp> batch;
         {
             std::unique_lock g(queue_lock_);
-            queue_wake_.wait(g, [this] { return stopping_ || !queue_.empty() || (flush_wanted_ && !touches_.empty()); });
+            queue_wake_.wait(g, [this] {
+                return stopping_ || !queue_.empty() || (flush_wanted_ && !touches_.empty());
+            });
             if (queue_.empty() && touches_.empty()) {
                 flush_wanted_ = false;
                 queue_idle_.notify_all();
@@ -255,7 +284,8 @@ void OfflineCache::writer_loop()
                 if (op.kind != WriteOp::Kind::put)
                     continue;
                 // A newer save of the same key keeps its own pending body.
-                if (auto it = pending_.find(op.key); it != pending_.end() && it->second == op.body) {
+                if (auto it = pending_.find(op.key);
+                    it != pending_.end() && it->second == op.body) {
                     pending_bytes_ -= static_cast<int64_t>(it->second->size());
                     pending_.erase(it);
                 }
@@ -279,11 +309,12 @@ std::optional<CoreError> OfflineCache::apply(std::deque<WriteOp> &batch)
         for (const auto &op : batch) {
             switch (op.kind) {
             case WriteOp::Kind::put: {
-                auto &put = l.cached("INSERT INTO api_cache (prefix, query, user_id, size, saved_at, used, body) "
-                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
-                                     "ON CONFLICT (prefix, query) DO UPDATE SET user_id = excluded.user_id, "
-                                     "body = excluded.body, size = excluded.size, saved_at = excluded.saved_at, "
-                                     "used = excluded.used");
+                auto &put = l.cached(
+                    "INSERT INTO api_cache (prefix, query, user_id, size, saved_at, used, body) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+                    "ON CONFLICT (prefix, query) DO UPDATE SET user_id = excluded.user_id, "
+                    "body = excluded.body, size = excluded.size, saved_at = excluded.saved_at, "
+                    "used = excluded.used");
                 put.bind(1, op.key.prefix);
                 put.bind(2, op.key.query);
                 put.bind(3, op.user_id);
@@ -296,7 +327,8 @@ std::optional<CoreError> OfflineCache::apply(std::deque<WriteOp> &batch)
                 break;
             }
             case WriteOp::Kind::touch: {
-                auto &touch = l.cached("UPDATE api_cache SET used = ?3 WHERE prefix = ?1 AND query = ?2");
+                auto &touch
+                    = l.cached("UPDATE api_cache SET used = ?3 WHERE prefix = ?1 AND query = ?2");
                 touch.bind(1, op.key.prefix);
                 touch.bind(2, op.key.query);
                 touch.bind(3, op.used);
@@ -326,7 +358,9 @@ CoreResult<void> OfflineCache::wait_for_writer()
     std::unique_lock g(queue_lock_);
     flush_wanted_ = true;
     queue_wake_.notify_one();
-    queue_idle_.wait(g, [this] { return (queue_.empty() && touches_.empty() && !writing_) || !writer_.joinable(); });
+    queue_idle_.wait(g, [this] {
+        return (queue_.empty() && touches_.empty() && !writing_) || !writer_.joinable();
+    });
     if (write_failure_) {
         CoreError failure = std::move(*write_failure_);
         write_failure_.reset();
@@ -433,15 +467,16 @@ void OfflineCache::forget_recent()
 
 void OfflineCache::prune_recent(int64_t now_ms)
 {
-    std::erase_if(recent_, [&](const auto &entry) { return now_ms - entry.second.saved_at >= window_; });
+    std::erase_if(recent_,
+                  [&](const auto &entry) { return now_ms - entry.second.saved_at >= window_; });
 }
 
 CoreResult<void> OfflineCache::save(const CacheScope &scope, const CacheRequest &request,
-                                    const std::vector<TextPair> &headers, std::vector<uint8_t> body_bytes,
-                                    int64_t now_ms)
+                                    const std::vector<TextPair> &headers,
+                                    std::vector<uint8_t> body_bytes, int64_t now_ms)
 {
-    if (!cache_request_cacheable(request) || body_bytes.empty() || static_cast<int64_t>(body_bytes.size()) > kCap
-        || headers.empty())
+    if (!cache_request_cacheable(request) || body_bytes.empty()
+        || static_cast<int64_t>(body_bytes.size()) > kCap || headers.empty())
         return {};
     const std::string *content_type = nullptr;
     for (const auto &[name, value] : headers)
@@ -471,13 +506,15 @@ CoreResult<void> OfflineCache::save(const CacheScope &scope, const CacheRequest 
         // Bodies waiting for the writer stay bounded: past twice the cache's size the call waits
         // for the writer (a burst of huge answers only; an ordinary save never waits).
         if (pending_bytes_ + static_cast<int64_t>(body->size()) > 2 * kCap)
-            queue_idle_.wait(q, [this] { return pending_bytes_ <= kCap || (queue_.empty() && !writing_); });
+            queue_idle_.wait(
+                q, [this] { return pending_bytes_ <= kCap || (queue_.empty() && !writing_); });
         earlier = std::move(write_failure_);
         write_failure_.reset();
     }
     const int64_t used = next_used_++;
     index_put(key, Row{scope.user_id, static_cast<int64_t>(body->size()), now_ms, used});
-    enqueue(WriteOp{WriteOp::Kind::put, key, scope.user_id, static_cast<int64_t>(body->size()), now_ms, used, body});
+    enqueue(WriteOp{WriteOp::Kind::put, key, scope.user_id, static_cast<int64_t>(body->size()),
+                    now_ms, used, body});
     if (total_ > kCap) {
         const int64_t goal = kCap * 9 / 10;
         for (auto it = by_use_.begin(); it != by_use_.end() && total_ > goal;) {
@@ -496,7 +533,8 @@ CoreResult<void> OfflineCache::save(const CacheScope &scope, const CacheRequest 
     return {};
 }
 
-CoreResult<std::optional<CachedAnswer>> OfflineCache::lookup_answer(Store::Lock &store, const AnswerKey &key)
+CoreResult<std::optional<CachedAnswer>> OfflineCache::lookup_answer(Store::Lock &store,
+                                                                    const AnswerKey &key)
 {
     auto row = rows_.find(key);
     if (row == rows_.end())
@@ -535,7 +573,8 @@ CoreResult<std::optional<CachedAnswer>> OfflineCache::lookup_answer(Store::Lock 
     return std::optional<CachedAnswer>(std::move(answer));
 }
 
-CoreResult<std::optional<CachedAnswer>> OfflineCache::saved(const CacheScope &scope, const CacheRequest &request,
+CoreResult<std::optional<CachedAnswer>> OfflineCache::saved(const CacheScope &scope,
+                                                            const CacheRequest &request,
                                                             const std::optional<std::string> &zone)
 {
     if (!cache_request_cacheable(request))
@@ -552,10 +591,12 @@ CoreResult<std::optional<CachedAnswer>> OfflineCache::saved(const CacheScope &sc
     const auto range = parse_range(route->day_range, request.query);
     if (!range)
         return exact;
-    const std::string source = cache_answer_key(scope, route->source_path.value_or(request.path), {}).prefix;
+    const std::string source
+        = cache_answer_key(scope, route->source_path.value_or(request.path), {}).prefix;
     // Keys and times only: at most the body that is returned is read, besides the exact one.
     std::vector<std::pair<int64_t, std::string>> candidates;
-    for (auto it = rows_.lower_bound(AnswerKey{source, {}}); it != rows_.end() && it->first.prefix == source; ++it)
+    for (auto it = rows_.lower_bound(AnswerKey{source, {}});
+         it != rows_.end() && it->first.prefix == source; ++it)
         candidates.emplace_back(it->second.saved_at, it->first.query);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
@@ -572,14 +613,17 @@ CoreResult<std::optional<CachedAnswer>> OfflineCache::saved(const CacheScope &sc
             return stored;
         if (!*stored)
             continue;
-        if (auto cut = derive_answer(*route, (*stored)->body, DeriveRequest{*range, request.query, zone}))
+        if (auto cut
+            = derive_answer(*route, (*stored)->body, DeriveRequest{*range, request.query, zone}))
             return std::optional<CachedAnswer>(CachedAnswer{std::move(*cut), saved_at});
     }
     return exact;
 }
 
-std::optional<std::vector<uint8_t>> OfflineCache::recent(const CacheScope &scope, const CacheRequest &request,
-                                                         int64_t now_ms, const std::optional<std::string> &zone)
+std::optional<std::vector<uint8_t>> OfflineCache::recent(const CacheScope &scope,
+                                                         const CacheRequest &request,
+                                                         int64_t now_ms,
+                                                         const std::optional<std::string> &zone)
 {
     if (!cache_request_cacheable(request))
         return std::nullopt;
@@ -595,13 +639,16 @@ std::optional<std::vector<uint8_t>> OfflineCache::recent(const CacheScope &scope
     const AnswerKey key = cache_answer_key(scope, request.path, request.query);
     if (derived_.count(key))
         return std::nullopt;
-    const std::string source = cache_answer_key(scope, route->source_path.value_or(request.path), {}).prefix;
-    for (auto it = recent_.lower_bound(AnswerKey{source, {}}); it != recent_.end() && it->first.prefix == source; ++it) {
+    const std::string source
+        = cache_answer_key(scope, route->source_path.value_or(request.path), {}).prefix;
+    for (auto it = recent_.lower_bound(AnswerKey{source, {}});
+         it != recent_.end() && it->first.prefix == source; ++it) {
         if (it->first == key)
             continue;
         if (!covers(route->day_range, it->second.query, *range, request.query))
             continue;
-        if (auto cut = derive_answer(*route, *it->second.body, DeriveRequest{*range, request.query, zone})) {
+        if (auto cut
+            = derive_answer(*route, *it->second.body, DeriveRequest{*range, request.query, zone})) {
             derived_[key] = now_ms;
             return cut;
         }
@@ -621,4 +668,4 @@ std::optional<ZoneOf> OfflineCache::zone_of(const std::string &path)
     return ZoneOf{branch};
 }
 
-}  // namespace velto::core
+} // namespace velto::core

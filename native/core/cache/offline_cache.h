@@ -27,41 +27,48 @@
 
 namespace velto::core {
 
-struct CacheRequest {
+struct CacheRequest
+{
     std::string method;
     std::string path;
     std::vector<TextPair> query;
     std::vector<TextPair> headers;
 };
 
-struct CacheScope {
+struct CacheScope
+{
     std::string user_id;
     std::optional<std::string> org_id;
     std::optional<std::string> branch_id;
 };
 
-struct CachedAnswer {
+struct CachedAnswer
+{
     std::vector<uint8_t> body;
     int64_t saved_at = 0;
 };
 
-struct ZoneOf {
+struct ZoneOf
+{
     std::optional<std::string> branch_id;
 };
 
-struct AnswerKey {
+struct AnswerKey
+{
     std::string prefix;
     std::string query;
     auto operator<=>(const AnswerKey &) const = default;
 };
 
-class OfflineCache {
+class OfflineCache
+{
 public:
     static constexpr int64_t kCap = 67'108'864;
 
     // Creates the table over the store and reads the keys of its rows; a store failure is
     // "db: …".
-    static CoreResult<std::shared_ptr<OfflineCache>> create(std::shared_ptr<Store> store, int64_t window_ms);
+    static CoreResult<std::shared_ptr<OfflineCache>> create(std::shared_ptr<Store> store,
+                                                            int64_t window_ms);
     static CoreResult<std::shared_ptr<OfflineCache>> in_memory(int64_t window_ms);
     // Commits what is still queued, then stops the writer.
     ~OfflineCache();
@@ -74,13 +81,16 @@ public:
     void forget_recent();
     // Derived from an answer saved within the window; memory only, never the store.
     std::optional<std::vector<uint8_t>> recent(const CacheScope &scope, const CacheRequest &request,
-                                               int64_t now_ms, const std::optional<std::string> &zone);
+                                               int64_t now_ms,
+                                               const std::optional<std::string> &zone);
     // Stores a JSON answer of the owner; the row is written behind the call. A write that failed
     // earlier is reported by the next save. The body is taken over, not copied.
     CoreResult<void> save(const CacheScope &scope, const CacheRequest &request,
-                          const std::vector<TextPair> &headers, std::vector<uint8_t> body, int64_t now_ms);
+                          const std::vector<TextPair> &headers, std::vector<uint8_t> body,
+                          int64_t now_ms);
     // The stored answer, exact or derived from a newer covering one.
-    CoreResult<std::optional<CachedAnswer>> saved(const CacheScope &scope, const CacheRequest &request,
+    CoreResult<std::optional<CachedAnswer>> saved(const CacheScope &scope,
+                                                  const CacheRequest &request,
                                                   const std::optional<std::string> &zone);
     CoreResult<void> wipe();
     static std::optional<ZoneOf> zone_of(const std::string &path);
@@ -96,18 +106,21 @@ private:
     OfflineCache(std::shared_ptr<Store> store, int64_t window_ms);
 
     using Body = std::shared_ptr<const std::vector<uint8_t>>;
-    struct Remembered {
+    struct Remembered
+    {
         std::vector<TextPair> query;
         Body body;
         int64_t saved_at = 0;
     };
-    struct Row {
+    struct Row
+    {
         std::string user_id;
         int64_t size = 0;
         int64_t saved_at = 0;
         int64_t used = 0;
     };
-    struct WriteOp {
+    struct WriteOp
+    {
         enum class Kind { put, touch, remove } kind = Kind::put;
         AnswerKey key;
         std::string user_id;
@@ -131,26 +144,27 @@ private:
     std::shared_ptr<Store> store_;
     int64_t window_;
 
-    mutable std::mutex memory_;  // the cache lock
-    std::optional<std::string> claimed_;  // guarded by memory_
-    std::map<AnswerKey, Remembered> recent_;  // guarded by memory_
-    std::map<AnswerKey, int64_t> derived_;  // guarded by memory_
-    std::map<AnswerKey, Row> rows_;  // guarded by memory_; the table's rows as the writer leaves them
-    std::map<int64_t, AnswerKey> by_use_;  // guarded by memory_; least recently used first
-    int64_t total_ = 0;  // guarded by memory_
-    int64_t next_used_ = 1;  // guarded by memory_
+    mutable std::mutex memory_;              // the cache lock
+    std::optional<std::string> claimed_;     // guarded by memory_
+    std::map<AnswerKey, Remembered> recent_; // guarded by memory_
+    std::map<AnswerKey, int64_t> derived_;   // guarded by memory_
+    std::map<AnswerKey, Row>
+        rows_; // guarded by memory_; the table's rows as the writer leaves them
+    std::map<int64_t, AnswerKey> by_use_; // guarded by memory_; least recently used first
+    int64_t total_ = 0;                   // guarded by memory_
+    int64_t next_used_ = 1;               // guarded by memory_
 
-    mutable std::mutex queue_lock_;  // taken alone, or inside the cache lock
+    mutable std::mutex queue_lock_; // taken alone, or inside the cache lock
     std::condition_variable queue_wake_;
     std::condition_variable queue_idle_;
-    std::deque<WriteOp> queue_;  // guarded by queue_lock_
-    std::map<AnswerKey, Body> pending_;  // guarded by queue_lock_: bodies not yet committed
-    int64_t pending_bytes_ = 0;  // guarded by queue_lock_
-    std::map<AnswerKey, int64_t> touches_;  // guarded by queue_lock_: recency not yet written
-    bool flush_wanted_ = false;  // guarded by queue_lock_
-    bool writing_ = false;  // guarded by queue_lock_
-    bool stopping_ = false;  // guarded by queue_lock_
-    std::optional<CoreError> write_failure_;  // guarded by queue_lock_
+    std::deque<WriteOp> queue_;              // guarded by queue_lock_
+    std::map<AnswerKey, Body> pending_;      // guarded by queue_lock_: bodies not yet committed
+    int64_t pending_bytes_ = 0;              // guarded by queue_lock_
+    std::map<AnswerKey, int64_t> touches_;   // guarded by queue_lock_: recency not yet written
+    bool flush_wanted_ = false;              // guarded by queue_lock_
+    bool writing_ = false;                   // guarded by queue_lock_
+    bool stopping_ = false;                  // guarded by queue_lock_
+    std::optional<CoreError> write_failure_; // guarded by queue_lock_
     std::thread writer_;
 };
 
@@ -162,4 +176,4 @@ AnswerKey cache_answer_key(const CacheScope &scope, const std::string &path,
 std::string cache_query_key(const std::vector<TextPair> &pairs);
 std::optional<std::vector<TextPair>> cache_query_pairs(std::string_view key);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -42,7 +42,8 @@ int64_t routes_days_from_civil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-const std::string *routes_single(const std::vector<TextPair> &pairs, std::string_view name, bool &repeated)
+const std::string *routes_single(const std::vector<TextPair> &pairs, std::string_view name,
+                                 bool &repeated)
 {
     const std::string *found = nullptr;
     for (const auto &[key, value] : pairs) {
@@ -55,7 +56,7 @@ const std::string *routes_single(const std::vector<TextPair> &pairs, std::string
     return found;
 }
 
-}  // namespace
+} // namespace
 
 bool is_day_text(std::string_view text)
 {
@@ -70,15 +71,17 @@ bool is_day_text(std::string_view text)
 std::optional<Instant> parse_instant(std::string_view text)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (text.size() < 20 || !routes_digits(text, 0, 4, year) || text[4] != '-' || !routes_digits(text, 5, 2, month)
-        || text[7] != '-' || !routes_digits(text, 8, 2, day) || (text[10] != 'T' && text[10] != 't' && text[10] != ' ')
-        || !routes_digits(text, 11, 2, hour) || text[13] != ':' || !routes_digits(text, 14, 2, minute)
-        || text[16] != ':' || !routes_digits(text, 17, 2, second))
+    if (text.size() < 20 || !routes_digits(text, 0, 4, year) || text[4] != '-'
+        || !routes_digits(text, 5, 2, month) || text[7] != '-' || !routes_digits(text, 8, 2, day)
+        || (text[10] != 'T' && text[10] != 't' && text[10] != ' ')
+        || !routes_digits(text, 11, 2, hour) || text[13] != ':'
+        || !routes_digits(text, 14, 2, minute) || text[16] != ':'
+        || !routes_digits(text, 17, 2, second))
         return std::nullopt;
     static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] || (month == 2 && !leap && day > 28)
-        || hour > 23 || minute > 59 || second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1]
+        || (month == 2 && !leap && day > 28) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     std::size_t at = 19;
     int32_t nanos = 0;
@@ -113,7 +116,8 @@ std::optional<Instant> parse_instant(std::string_view text)
     }
     if (at != text.size())
         return std::nullopt;
-    const int64_t days = routes_days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const int64_t days
+        = routes_days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     return Instant{days * 86400 + hour * 3600 + minute * 60 + second - offset, nanos};
 }
 
@@ -126,7 +130,8 @@ std::optional<DerivedRoute> route_for(std::string_view path)
     if (path == "/staff-pool/drinks")
         return DerivedRoute{DeriveKind::rows, std::string("business_date"), std::nullopt, true};
     if (path == "/staff-pool/drinks/summary")
-        return DerivedRoute{DeriveKind::drinks_summary, std::nullopt, std::string("/staff-pool/drinks"), true};
+        return DerivedRoute{DeriveKind::drinks_summary, std::nullopt,
+                            std::string("/staff-pool/drinks"), true};
     if (path == "/staff/attendance")
         return DerivedRoute{DeriveKind::rows, std::string("business_date"), std::nullopt, true};
     return std::nullopt;
@@ -175,10 +180,10 @@ bool covers(bool day_range, const std::vector<TextPair> &stored, const DateRange
     return outer.from <= inner.from && outer.to >= inner.to;
 }
 
-std::optional<std::vector<std::size_t>> rows_in_range_of(std::size_t count,
-                                                         const std::function<const boost::json::value &(std::size_t)> &row,
-                                                         const DateRange &range, std::string_view date_key,
-                                                         bool day_range)
+std::optional<std::vector<std::size_t>>
+rows_in_range_of(std::size_t count,
+                 const std::function<const boost::json::value &(std::size_t)> &row,
+                 const DateRange &range, std::string_view date_key, bool day_range)
 {
     const auto *days = std::get_if<DayRange>(&range);
     const auto *instants = std::get_if<InstantRange>(&range);
@@ -210,11 +215,12 @@ std::optional<std::vector<std::size_t>> rows_in_range_of(std::size_t count,
 }
 
 std::optional<std::vector<std::size_t>> rows_in_range(const std::vector<boost::json::value> &rows,
-                                                      const DateRange &range, std::string_view date_key,
-                                                      bool day_range)
+                                                      const DateRange &range,
+                                                      std::string_view date_key, bool day_range)
 {
-    return rows_in_range_of(rows.size(), [&rows](std::size_t i) -> const boost::json::value & { return rows[i]; },
-                            range, date_key, day_range);
+    return rows_in_range_of(
+        rows.size(), [&rows](std::size_t i) -> const boost::json::value & { return rows[i]; },
+        range, date_key, day_range);
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -14,19 +14,24 @@ namespace {
 
 constexpr std::string_view kContextTables = "cart:context_tables";
 
-bool is_table(const CartScope &scope) { return scope && !scope->empty(); }
+bool is_table(const CartScope &scope)
+{
+    return scope && !scope->empty();
+}
 
-CoreResult<std::optional<std::string>> load_text(Store &store, std::string_view base, const CartScope &scope)
+CoreResult<std::optional<std::string>> load_text(Store &store, std::string_view base,
+                                                 const CartScope &scope)
 {
     return store.kv_get(cart_scope_key(base, scope));
 }
 
-CoreResult<void> put_text(Store &store, std::string_view base, const CartScope &scope, const std::string &text)
+CoreResult<void> put_text(Store &store, std::string_view base, const CartScope &scope,
+                          const std::string &text)
 {
     return store.kv_put(cart_scope_key(base, scope), text);
 }
 
-}  // namespace
+} // namespace
 
 std::string cart_scope_key(std::string_view base_key, const CartScope &scope)
 {
@@ -111,7 +116,8 @@ CoreResult<void> cart_remember_table(Store &store, const CartScope &scope)
     return store.kv_put(std::string(kContextTables), base::json::write_text(*tables));
 }
 
-CoreResult<void> cart_save_lines(Store &store, const CartScope &scope, const std::vector<StoredLine> &lines)
+CoreResult<void> cart_save_lines(Store &store, const CartScope &scope,
+                                 const std::vector<StoredLine> &lines)
 {
     if (auto remembered = cart_remember_table(store, scope); !remembered)
         return remembered;
@@ -125,11 +131,13 @@ CoreResult<void> cart_save_meta(Store &store, const CartScope &scope, const Cart
     return put_text(store, "cart:meta", scope, base::json::write_text(meta));
 }
 
-CoreResult<void> cart_save_owner(Store &store, const CartScope &scope, const std::optional<CartOwner> &owner)
+CoreResult<void> cart_save_owner(Store &store, const CartScope &scope,
+                                 const std::optional<CartOwner> &owner)
 {
     if (auto remembered = cart_remember_table(store, scope); !remembered)
         return remembered;
-    return put_text(store, "cart:owner", scope, owner ? base::json::write_text(*owner) : std::string());
+    return put_text(store, "cart:owner", scope,
+                    owner ? base::json::write_text(*owner) : std::string());
 }
 
 CoreResult<std::vector<CartScope>> cart_scopes(Store &store)
@@ -162,9 +170,14 @@ CoreResult<std::vector<std::string>> cart_tables_with_lines(Store &store)
 CoreResult<void> cart_clear(Store &store, const CartScope &scope)
 {
     const std::pair<std::string_view, std::string_view> steps[] = {
-        {"cart:discount_manual", ""}, {"cart:discount_approval", ""}, {"cart:discount", ""},
-        {"cart:deals", "[]"},         {"cart:note", ""},              {"cart:last_removed", "[]"},
-        {"cart:meta", "{}"},          {"cart:owner", ""},
+        {"cart:discount_manual", ""},
+        {"cart:discount_approval", ""},
+        {"cart:discount", ""},
+        {"cart:deals", "[]"},
+        {"cart:note", ""},
+        {"cart:last_removed", "[]"},
+        {"cart:meta", "{}"},
+        {"cart:owner", ""},
     };
     for (const auto &[base, value] : steps)
         if (auto put = put_text(store, base, scope, std::string(value)); !put)
@@ -195,7 +208,7 @@ CoreResult<void> held_release_claim(Store &store, std::string_view id, std::stri
     for (json::value &entry : mirror.get_array()) {
         json::object *order = entry.if_object();
         if (!order)
-            return {};  // not a list of orders: nothing readable to change
+            return {}; // not a list of orders: nothing readable to change
         const json::value *order_id = order->if_contains("id");
         if (!order_id || !order_id->is_string() || order_id->get_string() != id)
             continue;
@@ -243,4 +256,4 @@ std::optional<std::pair<std::size_t, std::string>> StaffMarkedLines::next()
     return std::nullopt;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

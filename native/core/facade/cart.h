@@ -23,7 +23,8 @@ class Store;
 // A cart scope: the main cart (none, or an empty id) or a table's cart.
 using CartScope = std::optional<std::string>;
 
-struct ApprovalView {
+struct ApprovalView
+{
     std::string id;
     std::string capability;
     std::string approver_id;
@@ -34,7 +35,8 @@ struct ApprovalView {
     bool operator==(const ApprovalView &) const = default;
 };
 
-struct StoredAddon {
+struct StoredAddon
+{
     std::string addon_item_id;
     std::string name;
     int64_t price_modifier_minor = 0;
@@ -42,14 +44,16 @@ struct StoredAddon {
     bool operator==(const StoredAddon &) const = default;
 };
 
-struct StoredOptional {
+struct StoredOptional
+{
     std::string optional_field_id;
     std::string name;
     int64_t price_minor = 0;
     bool operator==(const StoredOptional &) const = default;
 };
 
-struct StoredPick {
+struct StoredPick
+{
     std::string slot_id;
     std::string slot_name;
     std::string item_id;
@@ -65,13 +69,15 @@ struct StoredPick {
     bool operator==(const StoredPick &) const = default;
 };
 
-struct StoredCombo {
+struct StoredCombo
+{
     std::vector<StoredPick> picks;
     bool operator==(const StoredCombo &) const = default;
 };
 
 // The staff-drink mark of a line.
-struct StoredStaffMark {
+struct StoredStaffMark
+{
     std::string id;
     std::string note;
     std::optional<ApprovalView> approval;
@@ -79,7 +85,8 @@ struct StoredStaffMark {
     bool operator==(const StoredStaffMark &) const = default;
 };
 
-struct StoredLine {
+struct StoredLine
+{
     std::string item_id;
     std::string name;
     int64_t unit_price_minor = 0;
@@ -96,7 +103,8 @@ struct StoredLine {
 };
 
 // The cart's header; every field has a default, so any subset of keys reads.
-struct CartMeta {
+struct CartMeta
+{
     std::string name;
     std::optional<std::string> draft_id;
     std::optional<std::string> booking_id;
@@ -108,7 +116,8 @@ struct CartMeta {
     bool operator==(const CartMeta &) const = default;
 };
 
-struct CartOwner {
+struct CartOwner
+{
     std::string user_id;
     std::string name;
     std::optional<ApprovalView> approval;
@@ -119,18 +128,22 @@ struct CartOwner {
 [[nodiscard]] std::string cart_scope_key(std::string_view base_key, const CartScope &scope);
 
 // The lines of one JSON array of lines (white space may follow); an error otherwise.
-[[nodiscard]] tl::expected<std::vector<StoredLine>, std::string> parse_stored_lines(std::string_view text);
+[[nodiscard]] tl::expected<std::vector<StoredLine>, std::string>
+parse_stored_lines(std::string_view text);
 [[nodiscard]] std::string stored_lines_text(const std::vector<StoredLine> &lines);
 
 // Empty for an absent or unreadable value; a store failure is returned.
-[[nodiscard]] CoreResult<std::vector<StoredLine>> cart_load_lines(Store &store, const CartScope &scope);
+[[nodiscard]] CoreResult<std::vector<StoredLine>> cart_load_lines(Store &store,
+                                                                  const CartScope &scope);
 [[nodiscard]] CoreResult<CartMeta> cart_load_meta(Store &store, const CartScope &scope);
-[[nodiscard]] CoreResult<std::optional<CartOwner>> cart_load_owner(Store &store, const CartScope &scope);
+[[nodiscard]] CoreResult<std::optional<CartOwner>> cart_load_owner(Store &store,
+                                                                   const CartScope &scope);
 [[nodiscard]] CoreResult<std::vector<std::string>> cart_load_context_tables(Store &store);
 // These record a table in "cart:context_tables" first; a failure there writes nothing else.
 [[nodiscard]] CoreResult<void> cart_save_lines(Store &store, const CartScope &scope,
                                                const std::vector<StoredLine> &lines);
-[[nodiscard]] CoreResult<void> cart_save_meta(Store &store, const CartScope &scope, const CartMeta &meta);
+[[nodiscard]] CoreResult<void> cart_save_meta(Store &store, const CartScope &scope,
+                                              const CartMeta &meta);
 [[nodiscard]] CoreResult<void> cart_save_owner(Store &store, const CartScope &scope,
                                                const std::optional<CartOwner> &owner);
 [[nodiscard]] CoreResult<void> cart_remember_table(Store &store, const CartScope &scope);
@@ -147,16 +160,18 @@ struct CartOwner {
 // Puts the held order `id` back to "held" when this device has it resumed; otherwise writes
 // nothing. An unreadable "held:mirror" counts as empty.
 [[nodiscard]] CoreResult<void> held_release_claim(Store &store, std::string_view id,
-                                                  std::string_view device_id, std::string_view time);
+                                                  std::string_view device_id,
+                                                  std::string_view time);
 
 // Walks the given scopes lazily and yields, for each scope whose cart has lines, its context
 // text (the header's draft id) when present and not empty; unreadable scopes are skipped.
-class BusyCartContexts {
+class BusyCartContexts
+{
 public:
     BusyCartContexts(Store &store, std::vector<CartScope> scopes)
-        : store_(store), scopes_(std::move(scopes))
-    {
-    }
+        : store_(store)
+        , scopes_(std::move(scopes))
+    {}
     [[nodiscard]] std::optional<std::string> next();
 
 private:
@@ -167,9 +182,12 @@ private:
 
 // Walks a cart's lines lazily and yields (position, mark id as a lower-case hyphenated UUID)
 // for every line whose staff-drink mark names a valid id; positions count every line.
-class StaffMarkedLines {
+class StaffMarkedLines
+{
 public:
-    explicit StaffMarkedLines(const std::vector<StoredLine> &lines) : lines_(lines) {}
+    explicit StaffMarkedLines(const std::vector<StoredLine> &lines)
+        : lines_(lines)
+    {}
     [[nodiscard]] std::optional<std::pair<std::size_t, std::string>> next();
 
 private:
@@ -177,11 +195,12 @@ private:
     std::size_t at_ = 0;
 };
 
-}  // namespace velto::core
+} // namespace velto::core
 
 namespace velto::base::json {
 
-template<> struct Record<core::ApprovalView> {
+template<> struct Record<core::ApprovalView>
+{
     using T = core::ApprovalView;
     static constexpr std::string_view name = "ApprovalView";
     static constexpr auto fields = std::make_tuple(
@@ -191,7 +210,8 @@ template<> struct Record<core::ApprovalView> {
         field("percent_bps", &T::percent_bps));
 };
 
-template<> struct Record<core::StoredAddon> {
+template<> struct Record<core::StoredAddon>
+{
     using T = core::StoredAddon;
     static constexpr std::string_view name = "StoredAddon";
     static constexpr auto fields = std::make_tuple(
@@ -199,33 +219,37 @@ template<> struct Record<core::StoredAddon> {
         required("price_modifier_minor", &T::price_modifier_minor), required("qty", &T::qty));
 };
 
-template<> struct Record<core::StoredOptional> {
+template<> struct Record<core::StoredOptional>
+{
     using T = core::StoredOptional;
     static constexpr std::string_view name = "StoredOptional";
-    static constexpr auto fields = std::make_tuple(required("optional_field_id", &T::optional_field_id),
-                                                   required("name", &T::name),
-                                                   required("price_minor", &T::price_minor));
+    static constexpr auto fields
+        = std::make_tuple(required("optional_field_id", &T::optional_field_id),
+                          required("name", &T::name), required("price_minor", &T::price_minor));
 };
 
-template<> struct Record<core::StoredPick> {
+template<> struct Record<core::StoredPick>
+{
     using T = core::StoredPick;
     static constexpr std::string_view name = "StoredPick";
     static constexpr auto fields = std::make_tuple(
         required("slot_id", &T::slot_id), required("slot_name", &T::slot_name),
         required("item_id", &T::item_id), required("name", &T::name),
         field("size_label", &T::size_label), required("qty", &T::qty),
-        required("unit_price_minor", &T::unit_price_minor), required("share_minor", &T::share_minor),
-        required("surcharge_minor", &T::surcharge_minor), field("addons", &T::addons),
-        field("optionals", &T::optionals), field("notes", &T::notes));
+        required("unit_price_minor", &T::unit_price_minor),
+        required("share_minor", &T::share_minor), required("surcharge_minor", &T::surcharge_minor),
+        field("addons", &T::addons), field("optionals", &T::optionals), field("notes", &T::notes));
 };
 
-template<> struct Record<core::StoredCombo> {
+template<> struct Record<core::StoredCombo>
+{
     using T = core::StoredCombo;
     static constexpr std::string_view name = "StoredCombo";
     static constexpr auto fields = std::make_tuple(required("picks", &T::picks));
 };
 
-template<> struct Record<core::StoredStaffMark> {
+template<> struct Record<core::StoredStaffMark>
+{
     using T = core::StoredStaffMark;
     static constexpr std::string_view name = "StoredStaffMark";
     static constexpr auto fields = std::make_tuple(
@@ -233,7 +257,8 @@ template<> struct Record<core::StoredStaffMark> {
         field("free_per_unit_minor", &T::free_per_unit_minor));
 };
 
-template<> struct Record<core::StoredLine> {
+template<> struct Record<core::StoredLine>
+{
     using T = core::StoredLine;
     static constexpr std::string_view name = "StoredLine";
     static constexpr bool positional = false;
@@ -247,22 +272,23 @@ template<> struct Record<core::StoredLine> {
         field("deal_name", &T::deal_name, Skip::IfAbsent));
 };
 
-template<> struct Record<core::CartMeta> {
+template<> struct Record<core::CartMeta>
+{
     using T = core::CartMeta;
     static constexpr std::string_view name = "CartMeta";
     static constexpr auto fields = std::make_tuple(
-        field("name", &T::name), field("draft_id", &T::draft_id), field("booking_id", &T::booking_id),
-        field("table_label", &T::table_label), field("guest_name", &T::guest_name),
-        field("started_at", &T::started_at), field("covers", &T::covers),
-        field("customer_id", &T::customer_id));
+        field("name", &T::name), field("draft_id", &T::draft_id),
+        field("booking_id", &T::booking_id), field("table_label", &T::table_label),
+        field("guest_name", &T::guest_name), field("started_at", &T::started_at),
+        field("covers", &T::covers), field("customer_id", &T::customer_id));
 };
 
-template<> struct Record<core::CartOwner> {
+template<> struct Record<core::CartOwner>
+{
     using T = core::CartOwner;
     static constexpr std::string_view name = "CartOwner";
-    static constexpr auto fields = std::make_tuple(required("user_id", &T::user_id),
-                                                   field("name", &T::name),
-                                                   field("approval", &T::approval));
+    static constexpr auto fields = std::make_tuple(
+        required("user_id", &T::user_id), field("name", &T::name), field("approval", &T::approval));
 };
 
-}  // namespace velto::base::json
+} // namespace velto::base::json

@@ -22,7 +22,7 @@ namespace {
 std::string detail_double_text(double value)
 {
     if (!std::isfinite(value))
-        return "null";  // JSON has no text for these
+        return "null"; // JSON has no text for these
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, ec == std::errc() ? end : buffer);
@@ -95,10 +95,11 @@ int64_t detail_round_saturating(double value)
     return base::saturating_trunc(std::round(value));
 }
 
-constexpr std::string_view kArabicMonths[] = {"يناير", "فبراير", "مارس", "أبريل", "مايو", "يونيو",
-                                              "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
+constexpr std::string_view kArabicMonths[]
+    = {"يناير", "فبراير", "مارس",   "أبريل",  "مايو",   "يونيو",
+       "يوليو", "أغسطس",  "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
 
-}  // namespace
+} // namespace
 
 std::string json_compact_text(const json::value &value)
 {
@@ -146,14 +147,15 @@ DetailVar format_var_amounts(std::string_view name, const json::value &value, bo
     return format_var_plain(name, value, arabic);
 }
 
-DetailVar format_var_times(std::string_view name, const json::value &value,
-                           std::string_view locale, std::string_view zone)
+DetailVar format_var_times(std::string_view name, const json::value &value, std::string_view locale,
+                           std::string_view zone)
 {
     switch (value.kind()) {
     case json::kind::int64:
     case json::kind::uint64:
     case json::kind::double_:
-        return {std::string(name), std::to_string(detail_round_saturating(value.to_number<double>()))};
+        return {std::string(name),
+                std::to_string(detail_round_saturating(value.to_number<double>()))};
     case json::kind::string: {
         const std::string raw(value.get_string());
         const auto parsed = base::parse_rfc3339(raw);
@@ -244,4 +246,4 @@ std::string i18n_tr_label(std::string_view locale, std::string_view prefix, std:
     return text == key ? std::string(value) : text;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

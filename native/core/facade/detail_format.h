@@ -34,9 +34,9 @@ using DetailVar = std::pair<std::string, std::string>;
 // A wall-clock time (already in the wanted zone) written with a strftime pattern; in an Arabic
 // locale "%p" becomes "ص" before noon and "م" from noon, "%b" the Arabic month name. None when
 // the pattern cannot be written.
-[[nodiscard]] std::optional<std::string> timefmt_ar_date(
-    std::chrono::local_time<std::chrono::seconds> time, std::string_view pattern,
-    std::string_view locale);
+[[nodiscard]] std::optional<std::string>
+timefmt_ar_date(std::chrono::local_time<std::chrono::seconds> time, std::string_view pattern,
+                std::string_view locale);
 
 // Compact JSON text of a value; numbers as JSON writers print them ("2.5", "3.0", "1e20").
 [[nodiscard]] std::string json_compact_text(const boost::json::value &value);
@@ -45,4 +45,4 @@ using DetailVar = std::pair<std::string, std::string>;
 [[nodiscard]] std::string i18n_tr_label(std::string_view locale, std::string_view prefix,
                                         std::string_view value);
 
-}  // namespace velto::core
+} // namespace velto::core

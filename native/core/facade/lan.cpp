@@ -22,15 +22,15 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr const char *kLanInsert =
-    "INSERT INTO lan_log(key, branch_id, topic, event_type, data, replay_op, origin, sent_at_ms, "
-    "received_at_ms, hash, ver) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
-constexpr const char *kLanKitchenConflict =
-    " ON CONFLICT(key) DO UPDATE SET topic = excluded.topic, event_type = excluded.event_type, "
-    "data = excluded.data, replay_op = excluded.replay_op, origin = excluded.origin, "
-    "sent_at_ms = excluded.sent_at_ms, received_at_ms = excluded.received_at_ms, "
-    "ver = excluded.ver WHERE excluded.sent_at_ms > lan_log.sent_at_ms "
-    "OR (excluded.sent_at_ms = lan_log.sent_at_ms AND excluded.origin > lan_log.origin)";
+constexpr const char *kLanInsert
+    = "INSERT INTO lan_log(key, branch_id, topic, event_type, data, replay_op, origin, sent_at_ms, "
+      "received_at_ms, hash, ver) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+constexpr const char *kLanKitchenConflict
+    = " ON CONFLICT(key) DO UPDATE SET topic = excluded.topic, event_type = excluded.event_type, "
+      "data = excluded.data, replay_op = excluded.replay_op, origin = excluded.origin, "
+      "sent_at_ms = excluded.sent_at_ms, received_at_ms = excluded.received_at_ms, "
+      "ver = excluded.ver WHERE excluded.sent_at_ms > lan_log.sent_at_ms "
+      "OR (excluded.sent_at_ms = lan_log.sent_at_ms AND excluded.origin > lan_log.origin)";
 constexpr const char *kLanKeepFirst = " ON CONFLICT(key) DO NOTHING";
 
 std::optional<std::string> lan_text(const json::value *v)
@@ -45,7 +45,10 @@ const json::value *lan_member(const json::value &v, std::string_view key)
     return v.is_object() ? v.get_object().if_contains(key) : nullptr;
 }
 
-bool lan_is_kitchen_key(std::string_view key) { return key.size() >= 6 && key.substr(0, 6) == "kline:"; }
+bool lan_is_kitchen_key(std::string_view key)
+{
+    return key.size() >= 6 && key.substr(0, 6) == "kline:";
+}
 
 base::Task<void> lan_gossip_task(std::shared_ptr<LanPeerMesh> mesh, LanGossipMessage message)
 {
@@ -53,7 +56,7 @@ base::Task<void> lan_gossip_task(std::shared_ptr<LanPeerMesh> mesh, LanGossipMes
     co_await std::move(sending);
 }
 
-}  // namespace
+} // namespace
 
 int64_t lan_key_hash(std::string_view key)
 {
@@ -124,7 +127,8 @@ CoreResult<bool> lan_log_insert(SQLite::Database &db, std::string_view branch_id
 {
     const bool kitchen = lan_is_kitchen_key(event.key);
     try {
-        SQLite::Statement insert(db, std::string(kLanInsert) + (kitchen ? kLanKitchenConflict : kLanKeepFirst));
+        SQLite::Statement insert(db, std::string(kLanInsert)
+                                         + (kitchen ? kLanKitchenConflict : kLanKeepFirst));
         insert.bind(1, event.key);
         insert.bind(2, std::string(branch_id));
         insert.bind(3, event.topic);
@@ -164,10 +168,11 @@ void lan_record_event(Store &store, std::string_view branch_id, std::string_view
 
 LanCloudSink::LanCloudSink(std::shared_ptr<Store> store, std::string branch_id,
                            std::string device_id, boost::asio::io_context *runtime)
-    : store_(std::move(store)), branch_id_(std::move(branch_id)), device_id_(std::move(device_id)),
-      runtime_(runtime)
-{
-}
+    : store_(std::move(store))
+    , branch_id_(std::move(branch_id))
+    , device_id_(std::move(device_id))
+    , runtime_(runtime)
+{}
 
 void LanCloudSink::set_mesh(std::shared_ptr<LanPeerMesh> mesh)
 {
@@ -195,6 +200,6 @@ void LanCloudSink::record(std::string_view event_id, std::string_view event_type
                           [](std::exception_ptr) {});
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

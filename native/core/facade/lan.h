@@ -27,7 +27,8 @@ namespace velto::core {
 
 class Store;
 
-struct LanEvent {
+struct LanEvent
+{
     std::string key;
     std::string branch_id;
     std::string topic;
@@ -64,7 +65,8 @@ void lan_record_event(Store &store, std::string_view branch_id, std::string_view
                       int64_t time_ms);
 
 // One event as it goes to the branch's peers.
-struct LanGossipMessage {
+struct LanGossipMessage
+{
     std::string key;
     std::string topic;
     std::string event_type;
@@ -73,14 +75,16 @@ struct LanGossipMessage {
 };
 
 // The running peer mesh of the branch.
-class LanPeerMesh {
+class LanPeerMesh
+{
 public:
     virtual ~LanPeerMesh() = default;
     [[nodiscard]] virtual base::Task<void> gossip(LanGossipMessage message) = 0;
 };
 
 // The realtime stream's event sink for one branch. Thread-safe.
-class LanCloudSink {
+class LanCloudSink
+{
 public:
     LanCloudSink(std::shared_ptr<Store> store, std::string branch_id, std::string device_id,
                  boost::asio::io_context *runtime);
@@ -96,7 +100,7 @@ private:
     std::string device_id_;
     boost::asio::io_context *runtime_;
     std::mutex mesh_mutex_;
-    std::shared_ptr<LanPeerMesh> mesh_;  // guarded by mesh_mutex_
+    std::shared_ptr<LanPeerMesh> mesh_; // guarded by mesh_mutex_
 };
 
-}  // namespace velto::core
+} // namespace velto::core

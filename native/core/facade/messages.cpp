@@ -15,38 +15,119 @@ namespace json = boost::json;
 namespace {
 
 constexpr std::string_view kSulvaneCodes[] = {
-    "PUNCH_IN_FUTURE", "PUNCH_TOO_OLD", "ABOVE_LIMIT", "ACCOUNT_NOT_ACTIVE",
-    "ADJUSTMENT_KIND_INVALID", "ADJUSTMENT_NOT_FOUND", "ADVANCE_NOT_FOUND", "ALREADY_DECIDED",
-    "ALREADY_EMPLOYEE", "AMOUNT_NOT_POSITIVE", "AMOUNT_OR_PERCENT_REQUIRED", "AMOUNT_REQUIRED",
-    "APPROVE_WITH_GENERATE", "ASSIGNMENT_NOT_FOUND", "BRANCH_NOT_FOUND", "CANCEL_REASON_REQUIRED",
-    "CHECK_OUT_BEFORE_CHECK_IN", "CLOCK_OUT_FIRST", "COORDINATES_OUT_OF_RANGE",
-    "CORRECTION_APPLIED", "CORRECTION_TARGET_REQUIRED", "CORRECTION_TIME_REQUIRED",
-    "CORRECTION_WAITING", "DATE_IN_FUTURE", "DAY_OFF_NO_TIMES", "DAY_OF_WEEK_INVALID",
-    "DEDUCTION_IS_AN_AMOUNT", "EARLY_DEPARTURE_TIME_REQUIRED", "EMPLOYEE_NOT_FOUND",
-    "EMPLOYEE_NO_BRANCH", "EMPLOYEE_REQUIRED", "END_BEFORE_START", "EXCUSE_TIMES_REQUIRED",
-    "EXPENSE_VIA_INVALID", "FLAG_ACTION_UNKNOWN", "HALF_DAY_ONE_DATE", "HALF_DAY_WHICH_HALF",
-    "HALF_ONLY_FOR_HALF_DAY", "LATE_ARRIVAL_TIME_REQUIRED", "LEAVE_PAY_REQUIRED",
-    "MANAGER_REQUEST_ABOVE", "MISSION_TITLE_REQUIRED", "NOT_A_RUNNING_LINE", "NOT_WAIVED",
-    "NO_BRANCH_YET", "NO_CLAIM_WAITING", "NO_COVER_WAITING", "NO_OVERTIME_WAITING",
-    "NO_SWAP_TO_CANCEL", "NO_SWAP_WAITING", "OPEN_SHIFT_CLOSED", "OPEN_SHIFT_NOT_FOUND",
-    "OTP_NONE_ACTIVE", "OTP_RECENTLY_SENT", "OTP_TOO_MANY_TRIES", "OTP_WRONG",
-    "OVERRIDE_NOT_FOUND", "OWN_ADVANCE", "OWN_CLAIM", "OWN_COVER", "OWN_OVERTIME",
-    "OWN_PAY_LINE", "OWN_PUNCH", "OWN_REQUEST", "OWN_SWAP", "PAID_BY_PAYSLIPS",
-    "PAYROLL_PAID_NO_REOPEN", "PAYSLIP_ALREADY_PAID", "PAY_METHOD_INVALID", "PERIOD_FROZEN",
-    "PERIOD_NOT_DRAFT_DELETE", "PERIOD_NOT_FOUND", "PERIOD_NOT_GENERATED", "PERIOD_NOT_OPENED",
-    "PERIOD_OVERLAPS", "PERIOD_STATUS_MOVE", "PHONE_NOT_REGISTERED", "PHONE_TAKEN",
-    "PICK_A_COLLEAGUE", "PICK_SOMEONE_ELSE", "PREFERENCES_INVALID", "PURPOSE_REQUIRED",
-    "RANGE_BACKWARDS", "RANGE_REQUIRED", "RANGE_TOO_WIDE", "RECORD_EXISTS", "RECORD_NOT_FOUND",
-    "RECORD_OTHER_DATE", "REQUEST_KIND_UNKNOWN", "REQUEST_NOT_FOUND", "RULES_NOT_SET",
-    "RULE_LINE_NOT_DELETED", "SETTING_OUT_OF_RANGE", "SHIFT_ALREADY_WORKED",
-    "SHIFT_DAYS_REQUIRED", "SHIFT_DAY_TIMES_INVALID", "SHIFT_DAY_TIMES_OFF_DAY", "SHIFT_IN_USE",
-    "SHIFT_NAME_REQUIRED", "SHIFT_NOT_COVERABLE", "SHIFT_NOT_FOR_KIND", "SHIFT_NOT_FOUND",
-    "SHIFT_NOT_STARTED", "SHIFT_SETTING_INVALID", "STATUS_UNKNOWN", "TIMES_BOTH_OR_NEITHER",
-    "WAIVER_FINAL", "WINDOW_EMPTY",
+    "PUNCH_IN_FUTURE",
+    "PUNCH_TOO_OLD",
+    "ABOVE_LIMIT",
+    "ACCOUNT_NOT_ACTIVE",
+    "ADJUSTMENT_KIND_INVALID",
+    "ADJUSTMENT_NOT_FOUND",
+    "ADVANCE_NOT_FOUND",
+    "ALREADY_DECIDED",
+    "ALREADY_EMPLOYEE",
+    "AMOUNT_NOT_POSITIVE",
+    "AMOUNT_OR_PERCENT_REQUIRED",
+    "AMOUNT_REQUIRED",
+    "APPROVE_WITH_GENERATE",
+    "ASSIGNMENT_NOT_FOUND",
+    "BRANCH_NOT_FOUND",
+    "CANCEL_REASON_REQUIRED",
+    "CHECK_OUT_BEFORE_CHECK_IN",
+    "CLOCK_OUT_FIRST",
+    "COORDINATES_OUT_OF_RANGE",
+    "CORRECTION_APPLIED",
+    "CORRECTION_TARGET_REQUIRED",
+    "CORRECTION_TIME_REQUIRED",
+    "CORRECTION_WAITING",
+    "DATE_IN_FUTURE",
+    "DAY_OFF_NO_TIMES",
+    "DAY_OF_WEEK_INVALID",
+    "DEDUCTION_IS_AN_AMOUNT",
+    "EARLY_DEPARTURE_TIME_REQUIRED",
+    "EMPLOYEE_NOT_FOUND",
+    "EMPLOYEE_NO_BRANCH",
+    "EMPLOYEE_REQUIRED",
+    "END_BEFORE_START",
+    "EXCUSE_TIMES_REQUIRED",
+    "EXPENSE_VIA_INVALID",
+    "FLAG_ACTION_UNKNOWN",
+    "HALF_DAY_ONE_DATE",
+    "HALF_DAY_WHICH_HALF",
+    "HALF_ONLY_FOR_HALF_DAY",
+    "LATE_ARRIVAL_TIME_REQUIRED",
+    "LEAVE_PAY_REQUIRED",
+    "MANAGER_REQUEST_ABOVE",
+    "MISSION_TITLE_REQUIRED",
+    "NOT_A_RUNNING_LINE",
+    "NOT_WAIVED",
+    "NO_BRANCH_YET",
+    "NO_CLAIM_WAITING",
+    "NO_COVER_WAITING",
+    "NO_OVERTIME_WAITING",
+    "NO_SWAP_TO_CANCEL",
+    "NO_SWAP_WAITING",
+    "OPEN_SHIFT_CLOSED",
+    "OPEN_SHIFT_NOT_FOUND",
+    "OTP_NONE_ACTIVE",
+    "OTP_RECENTLY_SENT",
+    "OTP_TOO_MANY_TRIES",
+    "OTP_WRONG",
+    "OVERRIDE_NOT_FOUND",
+    "OWN_ADVANCE",
+    "OWN_CLAIM",
+    "OWN_COVER",
+    "OWN_OVERTIME",
+    "OWN_PAY_LINE",
+    "OWN_PUNCH",
+    "OWN_REQUEST",
+    "OWN_SWAP",
+    "PAID_BY_PAYSLIPS",
+    "PAYROLL_PAID_NO_REOPEN",
+    "PAYSLIP_ALREADY_PAID",
+    "PAY_METHOD_INVALID",
+    "PERIOD_FROZEN",
+    "PERIOD_NOT_DRAFT_DELETE",
+    "PERIOD_NOT_FOUND",
+    "PERIOD_NOT_GENERATED",
+    "PERIOD_NOT_OPENED",
+    "PERIOD_OVERLAPS",
+    "PERIOD_STATUS_MOVE",
+    "PHONE_NOT_REGISTERED",
+    "PHONE_TAKEN",
+    "PICK_A_COLLEAGUE",
+    "PICK_SOMEONE_ELSE",
+    "PREFERENCES_INVALID",
+    "PURPOSE_REQUIRED",
+    "RANGE_BACKWARDS",
+    "RANGE_REQUIRED",
+    "RANGE_TOO_WIDE",
+    "RECORD_EXISTS",
+    "RECORD_NOT_FOUND",
+    "RECORD_OTHER_DATE",
+    "REQUEST_KIND_UNKNOWN",
+    "REQUEST_NOT_FOUND",
+    "RULES_NOT_SET",
+    "RULE_LINE_NOT_DELETED",
+    "SETTING_OUT_OF_RANGE",
+    "SHIFT_ALREADY_WORKED",
+    "SHIFT_DAYS_REQUIRED",
+    "SHIFT_DAY_TIMES_INVALID",
+    "SHIFT_DAY_TIMES_OFF_DAY",
+    "SHIFT_IN_USE",
+    "SHIFT_NAME_REQUIRED",
+    "SHIFT_NOT_COVERABLE",
+    "SHIFT_NOT_FOR_KIND",
+    "SHIFT_NOT_FOUND",
+    "SHIFT_NOT_STARTED",
+    "SHIFT_SETTING_INVALID",
+    "STATUS_UNKNOWN",
+    "TIMES_BOTH_OR_NEITHER",
+    "WAIVER_FINAL",
+    "WINDOW_EMPTY",
 };
 static_assert(std::size(kSulvaneCodes) == 108);
 
-struct SessionCodeKey {
+struct SessionCodeKey
+{
     std::string_view code;
     std::string_view key;
 };
@@ -97,8 +178,7 @@ std::optional<std::string> messages_body_code(const json::value &body)
     return std::string(code->get_string());
 }
 
-template <class Format>
-DetailVars messages_vars(const json::value &body, Format format)
+template<class Format> DetailVars messages_vars(const json::value &body, Format format)
 {
     std::map<std::string, std::string> sorted;
     if (body.is_object()) {
@@ -121,8 +201,9 @@ const std::string *messages_var(const DetailVars &vars, std::string_view name)
 
 void messages_set_var(DetailVars &vars, std::string_view name, std::string value)
 {
-    auto at = std::lower_bound(vars.begin(), vars.end(), name,
-                               [](const DetailVar &var, std::string_view n) { return var.first < n; });
+    auto at
+        = std::lower_bound(vars.begin(), vars.end(), name,
+                           [](const DetailVar &var, std::string_view n) { return var.first < n; });
     if (at != vars.end() && at->first == name)
         at->second = std::move(value);
     else
@@ -133,7 +214,8 @@ void messages_set_var(DetailVars &vars, std::string_view name, std::string value
 std::string messages_server_text(const json::value &parsed, std::string_view body)
 {
     if (parsed.is_object())
-        if (const auto *error = parsed.get_object().if_contains("error"); error && error->is_string())
+        if (const auto *error = parsed.get_object().if_contains("error");
+            error && error->is_string())
             return std::string(error->get_string());
     return std::string(body);
 }
@@ -169,7 +251,7 @@ std::optional<int> messages_day_key(std::string_view text)
     return value == 0 ? 7 : int(value);
 }
 
-}  // namespace
+} // namespace
 
 bool is_sulvane_error_code(std::string_view code)
 {
@@ -196,7 +278,8 @@ CoreError localize_core_error(std::string_view locale, CoreError error)
     switch (error.kind) {
     case K::server:
         if (error.status == 429 && error.code != "PIN_THROTTLED")
-            return CoreError::server(429, "RATE_LIMITED", i18n_tr(locale, "staff.err_rate_limited"));
+            return CoreError::server(429, "RATE_LIMITED",
+                                     i18n_tr(locale, "staff.err_rate_limited"));
         if (auto key = sulvane_error_key(error.code))
             error.first = i18n_tr(locale, *key);
         return error;
@@ -289,9 +372,10 @@ std::string refusal_text_amounts(std::string_view locale, std::string_view code,
 {
     const bool arabic = is_arabic_locale(locale);
     const json::value parsed = messages_parse(body);
-    const DetailVars vars = messages_vars(parsed, [arabic](std::string_view name, const json::value &v) {
-        return format_var_amounts(name, v, arabic);
-    });
+    const DetailVars vars
+        = messages_vars(parsed, [arabic](std::string_view name, const json::value &v) {
+              return format_var_amounts(name, v, arabic);
+          });
     const std::string key = default_error_key(code);
     if (auto text = messages_translated(locale, key, vars))
         return *text;
@@ -369,4 +453,4 @@ bool is_error_code_token(std::string_view text)
     });
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -21,7 +21,8 @@ class Core;
 using DetailVars = std::vector<DetailVar>;
 
 // The service's answer to a request: its status and body.
-struct ServiceAnswer {
+struct ServiceAnswer
+{
     uint16_t status = 0;
     std::string body;
 };
@@ -61,4 +62,4 @@ struct ServiceAnswer {
 // A non-empty run of "A"-"Z", "0"-"9" and "_".
 [[nodiscard]] bool is_error_code_token(std::string_view text);
 
-}  // namespace velto::core
+} // namespace velto::core

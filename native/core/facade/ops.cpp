@@ -18,9 +18,10 @@ namespace json = boost::json;
 
 namespace {
 
-struct OpRow {
+struct OpRow
+{
     std::string_view op_type;
-    std::string_view cap;  // empty: none, "discount": by the discount rule
+    std::string_view cap; // empty: none, "discount": by the discount rule
     std::vector<std::string_view> topics;
 };
 
@@ -56,7 +57,9 @@ const std::vector<OpRow> &ops_table()
         {"attach_customer", "", {"orders"}},
         {"record_staff_drink", "orders.staff_drink.record", {"orders"}},
         {"record_waste", "inventory.waste.record", {}},
-        {"lan_mirror", "", {"open_tickets", "kitchen", "floor", "orders", "tills", "cash_movements", "refunds"}},
+        {"lan_mirror",
+         "",
+         {"open_tickets", "kitchen", "floor", "orders", "tills", "cash_movements", "refunds"}},
     };
     return rows;
 }
@@ -88,7 +91,7 @@ std::string ops_trim(std::string_view text)
     return std::string(text.substr(a, b - a + 1));
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string_view> discount_cap_of(const json::value &payload)
 {
@@ -163,7 +166,8 @@ std::vector<std::string_view> outbox_op_topics(std::string_view op_type)
 
 std::string_view sync_type_topic(std::string_view row_type)
 {
-    struct TypeTopic {
+    struct TypeTopic
+    {
         std::string_view type;
         std::string_view topic;
     };
@@ -219,13 +223,14 @@ std::string refusal_message(std::string_view locale, std::string_view op_type, u
     if (status == 401 || status == 403)
         return i18n_tr(locale, "err.not_allowed");
     if (status == 404)
-        return i18n_tr(locale, op_type == "void_order" ? "sync.err_sale_missing" : "sync.err_missing");
+        return i18n_tr(locale,
+                       op_type == "void_order" ? "sync.err_sale_missing" : "sync.err_missing");
     return i18n_tr(locale, "sync.refused");
 }
 
 std::string refusal_message_for(const Core &core, std::string_view op_type,
-                                std::optional<uint16_t> status, std::optional<std::string_view> body,
-                                std::string held_text)
+                                std::optional<uint16_t> status,
+                                std::optional<std::string_view> body, std::string held_text)
 {
     if (!status || !body)
         return held_text;
@@ -244,4 +249,4 @@ void note_loyalty_redemption_refused(Core &core, std::string_view op_id, const j
     core.log("warn", "reward recorded without points: " + text);
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -40,4 +40,4 @@ class Core;
 void note_loyalty_redemption_refused(Core &core, std::string_view op_id,
                                      const boost::json::value &result);
 
-}  // namespace velto::core
+} // namespace velto::core

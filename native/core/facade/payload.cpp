@@ -27,7 +27,7 @@ const json::value *payload_member(const json::value &v, std::string_view key)
     return v.is_object() ? v.get_object().if_contains(key) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 PayloadCustomer op_payload_customer_id(std::optional<std::string> payload)
 {
@@ -123,4 +123,4 @@ std::optional<int64_t> anchor_value_of(std::string_view token)
     return std::nullopt;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -20,17 +20,19 @@ class Core;
 class Store;
 
 // The customer a queued command names.
-struct PayloadCustomer {
+struct PayloadCustomer
+{
     enum class Kind { no_payload, no_customer, customer };
     Kind kind = Kind::no_payload;
-    std::string customer_id;  // for Kind::customer
+    std::string customer_id; // for Kind::customer
     bool operator==(const PayloadCustomer &) const = default;
 };
 // No payload (absent or not JSON), no customer ("customer_id" not a string), or its copy.
 [[nodiscard]] PayloadCustomer op_payload_customer_id(std::optional<std::string> payload);
 
 // The payload of a table-transfer command.
-struct TransferOpCommand {
+struct TransferOpCommand
+{
     std::string transfer_id;
     boost::json::value request;
 };
@@ -40,7 +42,8 @@ struct TransferOpCommand {
 // failed read gives an empty list.
 [[nodiscard]] std::vector<std::string> pending_transfer_ids(Store &store);
 
-struct PaymentMethodBrief {
+struct PaymentMethodBrief
+{
     std::string id;
     std::string name;
     std::optional<std::string> created_at;
@@ -49,14 +52,17 @@ struct PaymentMethodBrief {
     bool operator==(const PaymentMethodBrief &) const = default;
 };
 // One brief per element whose "id" and "name" are non-empty texts, in array order.
-[[nodiscard]] std::vector<PaymentMethodBrief> payment_method_brief_from_value(
-    const boost::json::array &methods);
+[[nodiscard]] std::vector<PaymentMethodBrief>
+payment_method_brief_from_value(const boost::json::array &methods);
 
 // Walks the rows of "SELECT data FROM <table> ORDER BY rowid" one at a time, skipping null
 // columns and text that is not JSON. The statement must stay alive while the walk runs.
-class JsonRows {
+class JsonRows
+{
 public:
-    explicit JsonRows(SQLite::Statement &statement) : statement_(statement) {}
+    explicit JsonRows(SQLite::Statement &statement)
+        : statement_(statement)
+    {}
     // The next parsed row; none after the last (or when stepping fails).
     [[nodiscard]] std::optional<boost::json::value> next();
 
@@ -68,4 +74,4 @@ private:
 // The integer of an anchor token "v1.<integer>.<64 hex digits>"; none for any other text.
 [[nodiscard]] std::optional<int64_t> anchor_value_of(std::string_view token);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -25,7 +25,10 @@ namespace {
 
 constexpr std::string_view kNilUuid = "00000000-0000-0000-0000-000000000000";
 
-CoreError reports_decode(std::string text) { return CoreError::internal("decode: " + std::move(text)); }
+CoreError reports_decode(std::string text)
+{
+    return CoreError::internal("decode: " + std::move(text));
+}
 
 CoreResult<const json::object *> reports_object(const json::value &v, std::string_view what)
 {
@@ -43,7 +46,8 @@ CoreResult<int64_t> reports_i64(const json::object &o, std::string_view key)
         return v->get_int64();
     if (v->is_uint64() && v->get_uint64() <= uint64_t(INT64_MAX))
         return int64_t(v->get_uint64());
-    return tl::unexpected(reports_decode("invalid type for `" + std::string(key) + "`: expected i64"));
+    return tl::unexpected(
+        reports_decode("invalid type for `" + std::string(key) + "`: expected i64"));
 }
 
 CoreResult<std::string> reports_text(const json::object &o, std::string_view key)
@@ -52,22 +56,26 @@ CoreResult<std::string> reports_text(const json::object &o, std::string_view key
     if (!v)
         return tl::unexpected(reports_decode("missing field `" + std::string(key) + "`"));
     if (!v->is_string())
-        return tl::unexpected(reports_decode("invalid type for `" + std::string(key) + "`: expected a string"));
+        return tl::unexpected(
+            reports_decode("invalid type for `" + std::string(key) + "`: expected a string"));
     return std::string(v->get_string());
 }
 
 // Absent or null gives none; anything but a text is a decode failure.
-CoreResult<std::optional<std::string>> reports_optional_text(const json::object &o, std::string_view key)
+CoreResult<std::optional<std::string>> reports_optional_text(const json::object &o,
+                                                             std::string_view key)
 {
     const auto *v = o.if_contains(key);
     if (!v || v->is_null())
         return std::optional<std::string>();
     if (!v->is_string())
-        return tl::unexpected(reports_decode("invalid type for `" + std::string(key) + "`: expected a string"));
+        return tl::unexpected(
+            reports_decode("invalid type for `" + std::string(key) + "`: expected a string"));
     return std::optional<std::string>(std::string(v->get_string()));
 }
 
-CoreResult<std::optional<std::string>> reports_optional_time(const json::object &o, std::string_view key)
+CoreResult<std::optional<std::string>> reports_optional_time(const json::object &o,
+                                                             std::string_view key)
 {
     auto text = reports_optional_text(o, key);
     if (!text || !*text)
@@ -89,7 +97,8 @@ CoreResult<const json::array *> reports_array(const json::object &o, std::string
     if (!v)
         return tl::unexpected(reports_decode("missing field `" + std::string(key) + "`"));
     if (!v->is_array())
-        return tl::unexpected(reports_decode("invalid type for `" + std::string(key) + "`: expected a list"));
+        return tl::unexpected(
+            reports_decode("invalid type for `" + std::string(key) + "`: expected a list"));
     return &v->get_array();
 }
 
@@ -113,20 +122,21 @@ std::string reports_trim(std::string_view text)
 
 void reports_sort_desc(std::vector<NamedAmount> &list)
 {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const NamedAmount &a, const NamedAmount &b) { return a.amount > b.amount; });
+    std::stable_sort(list.begin(), list.end(), [](const NamedAmount &a, const NamedAmount &b) {
+        return a.amount > b.amount;
+    });
 }
 
-}  // namespace
+} // namespace
 
 CoreResult<BranchSalesReport> branch_sales_report_from_json(const json::value &v)
 {
-#define VELTO_TAKE(target, expr)             \
-    {                                         \
-        auto taken = (expr);                  \
-        if (!taken)                           \
-            return tl::unexpected(taken.error()); \
-        target = std::move(*taken);           \
+#define VELTO_TAKE(target, expr)                                                                   \
+    {                                                                                              \
+        auto taken = (expr);                                                                       \
+        if (!taken)                                                                                \
+            return tl::unexpected(taken.error());                                                  \
+        target = std::move(*taken);                                                                \
     }
     BranchSalesReport r;
     const json::object *o = nullptr;
@@ -237,7 +247,8 @@ int64_t method_amount(const json::value &amount)
     }
 }
 
-std::vector<NamedAmount> rank_payment_methods(const std::vector<const json::value *> &method_objects)
+std::vector<NamedAmount>
+rank_payment_methods(const std::vector<const json::value *> &method_objects)
 {
     std::map<std::string, int64_t> totals;
     for (const json::value *methods : method_objects) {
@@ -342,8 +353,9 @@ base::Task<CoreResult<SalesSummary>> fetch_sales_report(std::shared_ptr<Core> co
     } else {
         path = "/reports/orgs/" + api_path_segment(scope->org_id) + "/comparison";
     }
-    auto asking = api_get_json(core->net(), core->net().api_config(), std::move(path), std::move(query),
-                               branch ? "models::BranchSalesReport" : "models::OrgComparisonReport");
+    auto asking
+        = api_get_json(core->net(), core->net().api_config(), std::move(path), std::move(query),
+                       branch ? "models::BranchSalesReport" : "models::OrgComparisonReport");
     auto parsed = co_await std::move(asking);
     if (!parsed)
         co_return tl::unexpected(parsed.error());
@@ -352,7 +364,8 @@ base::Task<CoreResult<SalesSummary>> fetch_sales_report(std::shared_ptr<Core> co
         auto report = branch_sales_report_from_json(*parsed);
         if (!report)
             co_return tl::unexpected(report.error());
-        co_return branch_sales_summary(std::move(*report), scope_id, core->locale(), std::move(currency));
+        co_return branch_sales_summary(std::move(*report), scope_id, core->locale(),
+                                       std::move(currency));
     }
     auto report = org_comparison_report_from_json(*parsed);
     if (!report)
@@ -360,9 +373,9 @@ base::Task<CoreResult<SalesSummary>> fetch_sales_report(std::shared_ptr<Core> co
     co_return branch_comparison_summary(std::move(*report), scope_id, std::move(currency));
 }
 
-base::Task<CoreResult<std::vector<TimeseriesPoint>>> fetch_sales_series(
-    std::shared_ptr<Core> core, std::optional<std::string> from, std::optional<std::string> to,
-    std::optional<std::string> granularity)
+base::Task<CoreResult<std::vector<TimeseriesPoint>>>
+fetch_sales_series(std::shared_ptr<Core> core, std::optional<std::string> from,
+                   std::optional<std::string> to, std::optional<std::string> granularity)
 {
     auto scope = core->report_scope();
     if (!scope)
@@ -375,15 +388,16 @@ base::Task<CoreResult<std::vector<TimeseriesPoint>>> fetch_sales_series(
     if (auto q = report_query_time(to))
         query.emplace_back("to", *q);
     query.emplace_back("granularity", granularity.value_or("daily"));
-    auto asking = api_get_json(core->net(), core->net().api_config(),
-                               "/reports/branches/" + api_path_segment(branch) + "/sales/timeseries",
-                               std::move(query), "Vec<models::TimeseriesPoint>");
+    auto asking
+        = api_get_json(core->net(), core->net().api_config(),
+                       "/reports/branches/" + api_path_segment(branch) + "/sales/timeseries",
+                       std::move(query), "Vec<models::TimeseriesPoint>");
     auto parsed = co_await std::move(asking);
     if (!parsed)
         co_return tl::unexpected(parsed.error());
     co_return timeseries_from_json(*parsed);
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

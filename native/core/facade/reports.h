@@ -20,26 +20,29 @@ namespace velto::core {
 
 class Core;
 
-struct ItemSales {
+struct ItemSales
+{
     std::string item_name;
     boost::json::value item_name_translations;
     int64_t quantity_sold = 0;
     int64_t revenue = 0;
 };
 
-struct CategorySales {
+struct CategorySales
+{
     std::optional<std::string> category_name;
     boost::json::value category_name_translations;
     int64_t quantity_sold = 0;
     int64_t revenue = 0;
 };
 
-struct BranchSalesReport {
+struct BranchSalesReport
+{
     std::string branch_name;
     std::vector<CategorySales> by_category;
     std::vector<ItemSales> top_items;
     boost::json::value revenue_by_method;
-    std::optional<std::string> from;  // RFC 3339 as the service wrote it
+    std::optional<std::string> from; // RFC 3339 as the service wrote it
     std::optional<std::string> to;
     int64_t subtotal = 0;
     int64_t total_discount = 0;
@@ -49,7 +52,8 @@ struct BranchSalesReport {
     int64_t voided_orders = 0;
 };
 
-struct BranchComparison {
+struct BranchComparison
+{
     std::string branch_name;
     boost::json::value revenue_by_method;
     int64_t total_orders = 0;
@@ -57,41 +61,49 @@ struct BranchComparison {
     int64_t voided_orders = 0;
 };
 
-struct OrgComparisonReport {
+struct OrgComparisonReport
+{
     std::vector<BranchComparison> branches;
     std::optional<std::string> from;
     std::optional<std::string> to;
 };
 
-struct TimeseriesPoint {
+struct TimeseriesPoint
+{
     std::string period;
     int64_t revenue = 0;
     int64_t orders = 0;
 };
 
 // Readers of the service's answers; Internal "decode: …" naming the member that failed.
-[[nodiscard]] CoreResult<BranchSalesReport> branch_sales_report_from_json(const boost::json::value &v);
-[[nodiscard]] CoreResult<OrgComparisonReport> org_comparison_report_from_json(const boost::json::value &v);
-[[nodiscard]] CoreResult<std::vector<TimeseriesPoint>> timeseries_from_json(const boost::json::value &v);
+[[nodiscard]] CoreResult<BranchSalesReport>
+branch_sales_report_from_json(const boost::json::value &v);
+[[nodiscard]] CoreResult<OrgComparisonReport>
+org_comparison_report_from_json(const boost::json::value &v);
+[[nodiscard]] CoreResult<std::vector<TimeseriesPoint>>
+timeseries_from_json(const boost::json::value &v);
 
-struct NamedFigures {
+struct NamedFigures
+{
     std::string name;
     int64_t quantity = 0;
     int64_t revenue = 0;
     bool operator==(const NamedFigures &) const = default;
 };
 
-struct NamedAmount {
+struct NamedAmount
+{
     std::string name;
     int64_t amount = 0;
     bool operator==(const NamedAmount &) const = default;
 };
 
-struct SalesSummary {
+struct SalesSummary
+{
     std::string branch_name;
     std::string scope_id;
     std::string currency_code;
-    std::string from;  // RFC 3339 in UTC ("+00:00"), empty when the report has none
+    std::string from; // RFC 3339 in UTC ("+00:00"), empty when the report has none
     std::string to;
     std::vector<NamedFigures> top_items;
     std::vector<NamedFigures> categories;
@@ -112,23 +124,26 @@ struct SalesSummary {
 // half away from zero, strings read as signed decimal integers (0 when they are not); else 0.
 [[nodiscard]] int64_t method_amount(const boost::json::value &amount);
 // Method totals added up by name, zero totals dropped, largest first (equal ones in name order).
-[[nodiscard]] std::vector<NamedAmount> rank_payment_methods(
-    const std::vector<const boost::json::value *> &method_objects);
+[[nodiscard]] std::vector<NamedAmount>
+rank_payment_methods(const std::vector<const boost::json::value *> &method_objects);
 
 [[nodiscard]] SalesSummary branch_sales_summary(BranchSalesReport report, std::string scope_id,
                                                 std::string_view locale, std::string currency_code);
 [[nodiscard]] SalesSummary branch_comparison_summary(OrgComparisonReport report,
-                                                     std::string scope_id, std::string currency_code);
+                                                     std::string scope_id,
+                                                     std::string currency_code);
 
 // The report calls of the current scope: the branch's sales (limit 10), or without a branch the
 // organisation's comparison; and the branch's series (the nil UUID without a branch, granularity
 // "daily" when none). A from/to that is not an RFC 3339 time is left out.
-[[nodiscard]] base::Task<CoreResult<SalesSummary>> fetch_sales_report(
-    std::shared_ptr<Core> core, std::optional<std::string> from, std::optional<std::string> to);
-[[nodiscard]] base::Task<CoreResult<std::vector<TimeseriesPoint>>> fetch_sales_series(
-    std::shared_ptr<Core> core, std::optional<std::string> from, std::optional<std::string> to,
-    std::optional<std::string> granularity);
+[[nodiscard]] base::Task<CoreResult<SalesSummary>>
+fetch_sales_report(std::shared_ptr<Core> core, std::optional<std::string> from,
+                   std::optional<std::string> to);
+[[nodiscard]] base::Task<CoreResult<std::vector<TimeseriesPoint>>>
+fetch_sales_series(std::shared_ptr<Core> core, std::optional<std::string> from,
+                   std::optional<std::string> to, std::optional<std::string> granularity);
 
 // A time as the report queries carry it: "2025-02-28 22:00:00 UTC" (fraction only when needed).
-[[nodiscard]] std::optional<std::string> report_query_time(const std::optional<std::string> &rfc3339);
-}  // namespace velto::core
+[[nodiscard]] std::optional<std::string>
+report_query_time(const std::optional<std::string> &rfc3339);
+} // namespace velto::core

@@ -25,14 +25,14 @@ std::string facade_log_time_text()
     return base::format_rfc3339(base::system_clock().now(), base::Offset::Utc);
 }
 
-}  // namespace
+} // namespace
 
 // RFC 3339 in UTC with "+00:00", a fraction only when the milliseconds are not 0; the empty
 // text for an instant outside years 0001 to 9999.
 std::string token_expiry_text(int64_t epoch_ms)
 {
-    constexpr int64_t kFirst = -62135596800000;  // 0001-01-01T00:00:00Z
-    constexpr int64_t kLast = 253402300799999;   // 9999-12-31T23:59:59.999Z
+    constexpr int64_t kFirst = -62135596800000; // 0001-01-01T00:00:00Z
+    constexpr int64_t kLast = 253402300799999;  // 9999-12-31T23:59:59.999Z
     if (epoch_ms < kFirst || epoch_ms > kLast)
         return {};
     using namespace std::chrono;
@@ -138,8 +138,8 @@ void Core::apply_org_config(double tax_rate, bool tax_inclusive, double service_
     }
     save_session_text(text);
     boost::json::object config;
-    config["org_id"] = snapshot.org_id ? boost::json::value(*snapshot.org_id)
-                                       : boost::json::value(nullptr);
+    config["org_id"]
+        = snapshot.org_id ? boost::json::value(*snapshot.org_id) : boost::json::value(nullptr);
     config["currency_code"] = snapshot.currency_code;
     config["tax_rate"] = snapshot.tax_rate;
     config["tax_inclusive"] = snapshot.tax_inclusive;
@@ -223,4 +223,4 @@ int64_t clamp_clock_skew(int64_t seconds)
     return std::clamp(seconds, -kTwoDays, kTwoDays);
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -25,15 +25,17 @@ namespace velto::core {
 class Core;
 
 // One line of the core's in-memory diagnostic log.
-struct CoreLogEntry {
-    std::string time;  // UTC, RFC 3339
+struct CoreLogEntry
+{
+    std::string time; // UTC, RFC 3339
     std::string level;
     std::string message;
 };
 
 // Waits for background tasks. The runtime's steady timer in production; tests hand in one
 // driven by a manual clock.
-class SyncTimer {
+class SyncTimer
+{
 public:
     virtual ~SyncTimer() = default;
     // Resumes the awaiting task once `duration` has passed.
@@ -41,7 +43,8 @@ public:
 };
 
 // The asio steady timer of the task's own executor.
-class SteadySyncTimer final : public SyncTimer {
+class SteadySyncTimer final : public SyncTimer
+{
 public:
     [[nodiscard]] base::Task<void> sleep(std::chrono::nanoseconds duration) override;
 };
@@ -49,7 +52,8 @@ public:
 // The work a background round and the periodic scheduler run. The outbox drain, the change-feed
 // pull, the scheduler loop and the run of queued commands install theirs when the core opens;
 // a step nobody installed is skipped.
-struct BackgroundSteps {
+struct BackgroundSteps
+{
     std::function<base::Task<void>(std::shared_ptr<Core>)> outbox_drain;
     std::function<base::Task<void>(std::shared_ptr<Core>)> sync_pull_loop;
     // Runs while the core exists and a user is signed in; holds only the weak reference.
@@ -57,12 +61,13 @@ struct BackgroundSteps {
     std::function<base::Task<void>(std::shared_ptr<Core>, std::vector<std::string>)> op_run;
 };
 
-struct CoreFacadeState {
+struct CoreFacadeState
+{
     static constexpr std::size_t kMaxLogEntries = 200;
     static constexpr std::chrono::milliseconds kRoundDelay{250};
 
-    std::atomic<uint32_t> failures{0};       // consecutive failed server calls
-    std::atomic<bool> token_refused{false};  // the service refused the session's token
+    std::atomic<uint32_t> failures{0};      // consecutive failed server calls
+    std::atomic<bool> token_refused{false}; // the service refused the session's token
     std::atomic<uint64_t> sync_requests{0};
     std::atomic<uint64_t> sync_rounds{0};
     std::atomic<bool> round_scheduled{false};
@@ -71,12 +76,14 @@ struct CoreFacadeState {
     std::shared_ptr<std::atomic<bool>> shared_flag = std::make_shared<std::atomic<bool>>(false);
 
     mutable std::mutex log_mutex;
-    std::deque<CoreLogEntry> log;  // guarded by log_mutex
+    std::deque<CoreLogEntry> log; // guarded by log_mutex
 
     mutable std::mutex runtime_mutex;
-    boost::asio::io_context *runtime = nullptr;                          // guarded by runtime_mutex
-    std::shared_ptr<SyncTimer> timer = std::make_shared<SteadySyncTimer>();  // guarded by runtime_mutex
-    std::shared_ptr<const BackgroundSteps> steps = std::make_shared<BackgroundSteps>();  // guarded by runtime_mutex
+    boost::asio::io_context *runtime = nullptr; // guarded by runtime_mutex
+    std::shared_ptr<SyncTimer> timer
+        = std::make_shared<SteadySyncTimer>(); // guarded by runtime_mutex
+    std::shared_ptr<const BackgroundSteps> steps
+        = std::make_shared<BackgroundSteps>(); // guarded by runtime_mutex
 };
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -51,19 +51,21 @@ std::optional<double> support_parse_double(std::string_view text)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-CoreResult<std::vector<json::value>> sulvane_table_rows(SQLite::Database &db, std::string_view table)
+CoreResult<std::vector<json::value>> sulvane_table_rows(SQLite::Database &db,
+                                                        std::string_view table)
 {
     // The name is spliced into the statement, so only an attendance table's name is taken.
-    const bool plain_name = table.substr(0, 8) == "sulvane_"
-                            && std::all_of(table.begin(), table.end(), [](char c) {
-                                   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-                               });
+    const bool plain_name
+        = table.substr(0, 8) == "sulvane_" && std::all_of(table.begin(), table.end(), [](char c) {
+              return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+          });
     if (!plain_name)
         return tl::unexpected(CoreError::db("not an attendance table: " + std::string(table)));
     try {
-        SQLite::Statement statement(db, "SELECT data FROM " + std::string(table) + " ORDER BY rowid");
+        SQLite::Statement statement(db,
+                                    "SELECT data FROM " + std::string(table) + " ORDER BY rowid");
         if (statement.getBindParameterCount() != 0)
             return tl::unexpected(CoreError::db("statement expects parameters"));
         std::vector<json::value> rows;
@@ -111,7 +113,8 @@ std::vector<std::string> json_str_list(const json::array &values)
 int64_t system_time_ms()
 {
     static const auto base = std::chrono::steady_clock::now();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - base)
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                 - base)
         .count();
 }
 
@@ -143,4 +146,4 @@ std::optional<SpotViewEntry> spot_view_entry(const json::value &view)
     return entry;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

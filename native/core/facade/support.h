@@ -20,13 +20,14 @@ namespace velto::core {
 // The parsed "data" of every row of a local attendance table, in rowid order; rows that are
 // not JSON text are skipped. `table` must be a
 // "sulvane_" name of lower-case letters, digits and "_" (it is spliced into the statement).
-[[nodiscard]] CoreResult<std::vector<boost::json::value>> sulvane_table_rows(SQLite::Database &db,
-                                                                             std::string_view table);
+[[nodiscard]] CoreResult<std::vector<boost::json::value>>
+sulvane_table_rows(SQLite::Database &db, std::string_view table);
 
 // A member read as a whole number: numbers and decimal strings rounded half away from zero and
 // held at the 64-bit limits; anything else 0.
 [[nodiscard]] int64_t json_i64_or_zero(const boost::json::object &object, std::string_view key);
-[[nodiscard]] std::string json_str_or_empty(const boost::json::object &object, std::string_view key);
+[[nodiscard]] std::string json_str_or_empty(const boost::json::object &object,
+                                            std::string_view key);
 // The string elements of an array, in order; other elements are skipped.
 [[nodiscard]] std::vector<std::string> json_str_list(const boost::json::array &values);
 
@@ -34,17 +35,18 @@ namespace velto::core {
 [[nodiscard]] int64_t system_time_ms();
 
 // The core's brief form of one spot view of a till report.
-struct SpotViewEntry {
+struct SpotViewEntry
+{
     std::string id;
     std::string viewed_by_name;
     std::string viewed_at;
     std::optional<std::string> approved_by_name;
     bool printed = false;
-    bool second_flag = false;  // always false for entries built from a report
+    bool second_flag = false; // always false for entries built from a report
     bool operator==(const SpotViewEntry &) const = default;
 };
 // From the service's spot view object ("id", "viewed_by_name", "viewed_at",
 // "approved_by_name", "printed"); none when a required member is missing or mistyped.
 [[nodiscard]] std::optional<SpotViewEntry> spot_view_entry(const boost::json::value &view);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -38,11 +38,12 @@ base::Task<void> facade_op_run(std::shared_ptr<Core> core, std::vector<std::stri
     co_await std::move(running);
 }
 
-}  // namespace
+} // namespace
 
 base::Task<void> SteadySyncTimer::sleep(std::chrono::nanoseconds duration)
 {
-    auto sleeping = base::sleep_for(std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration));
+    auto sleeping = base::sleep_for(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration));
     co_await std::move(sleeping);
 }
 
@@ -169,6 +170,6 @@ void Core::start_op_run(std::vector<std::string> topics)
     facade_spawn(*runtime, facade_op_run(std::move(self), std::move(topics), std::move(steps)));
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

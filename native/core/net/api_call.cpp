@@ -22,7 +22,7 @@ bool call_visible_ascii(std::string_view text)
     });
 }
 
-}  // namespace
+} // namespace
 
 std::string api_path_segment(std::string_view text)
 {
@@ -31,8 +31,10 @@ std::string api_path_segment(std::string_view text)
     return out;
 }
 
-base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfig config, std::string path,
-                                                        std::vector<TextPair> query, std::string model)
+base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfig config,
+                                                        std::string path,
+                                                        std::vector<TextPair> query,
+                                                        std::string model)
 {
     RawRequest request{"GET", std::move(path), std::move(query), {}, {}};
     request.headers.emplace_back("User-Agent", config.user_agent);
@@ -65,10 +67,11 @@ base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfi
     if (lower.rfind("application", 0) != 0 || lower.find("json") == std::string::npos) {
         if (lower.rfind("text/plain", 0) == 0)
             co_return tl::unexpected(CoreError::internal(
-                "decode: Received `text/plain` content type response that cannot be converted to `" + model + "`"));
-        co_return tl::unexpected(CoreError::internal("decode: Received `" + type
-                                                     + "` content type response that cannot be converted to `"
-                                                     + model + "`"));
+                "decode: Received `text/plain` content type response that cannot be converted to `"
+                + model + "`"));
+        co_return tl::unexpected(CoreError::internal(
+            "decode: Received `" + type + "` content type response that cannot be converted to `"
+            + model + "`"));
     }
     auto parsed = base::json::parse(
         std::string_view(reinterpret_cast<const char *>(answer->body.data()), answer->body.size()));
@@ -77,11 +80,12 @@ base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfi
     co_return std::move(*parsed);
 }
 
-base::Task<CoreResult<boost::json::value>> api_get_json_within(NetClient &net, ApiConfig config, std::string path,
-                                                               std::vector<TextPair> query, std::string model,
-                                                               std::chrono::milliseconds deadline)
+base::Task<CoreResult<boost::json::value>>
+api_get_json_within(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
+                    std::string model, std::chrono::milliseconds deadline)
 {
-    auto asking = api_get_json(net, std::move(config), std::move(path), std::move(query), std::move(model));
+    auto asking
+        = api_get_json(net, std::move(config), std::move(path), std::move(query), std::move(model));
     auto racing = base::with_timeout(std::move(asking), deadline);
     auto raced = co_await std::move(racing);
     if (!raced)
@@ -89,6 +93,6 @@ base::Task<CoreResult<boost::json::value>> api_get_json_within(NetClient &net, A
     co_return std::move(*raced);
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

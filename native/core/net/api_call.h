@@ -21,16 +21,15 @@ namespace velto::core {
 // is Internal "decode: Received `<type>` content type response that cannot be converted to
 // `<model>`"; a JSON body that does not parse is Internal "decode: <reason>"; a transport
 // failure is mapped by net_error_from_transport.
-[[nodiscard]] base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfig config,
-                                                                     std::string path,
-                                                                     std::vector<TextPair> query,
-                                                                     std::string model);
+[[nodiscard]] base::Task<CoreResult<boost::json::value>>
+api_get_json(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
+             std::string model);
 // The same under a deadline: when it passes first the request is dropped and the answer is
 // Offline "the server did not answer in time".
-[[nodiscard]] base::Task<CoreResult<boost::json::value>> api_get_json_within(
-    NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query, std::string model,
-    std::chrono::milliseconds deadline);
+[[nodiscard]] base::Task<CoreResult<boost::json::value>>
+api_get_json_within(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
+                    std::string model, std::chrono::milliseconds deadline);
 // The generated client's path parameter: the form-urlencoded bytes of the text.
 std::string api_path_segment(std::string_view text);
 
-}  // namespace velto::core
+} // namespace velto::core

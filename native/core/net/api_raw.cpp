@@ -50,12 +50,17 @@ std::string raw_ascii_upper(std::string_view text)
     return out;
 }
 
-std::string_view raw_trim(std::string_view text) { return base::trim_white_space(text); }
+std::string_view raw_trim(std::string_view text)
+{
+    return base::trim_white_space(text);
+}
 
 bool raw_app_has(const RawRequest &request, std::string_view lower_name)
 {
     return std::any_of(request.headers.begin(), request.headers.end(),
-                       [lower_name](const TextPair &p) { return raw_ascii_lower(raw_trim(p.first)) == lower_name; });
+                       [lower_name](const TextPair &p) {
+                           return raw_ascii_lower(raw_trim(p.first)) == lower_name;
+                       });
 }
 
 // type "/" subtype, then any "; name=value" parameters (a value may be quoted).
@@ -68,15 +73,17 @@ bool raw_is_media_type(std::string_view text)
     const auto semicolon = text.find(';');
     if (!raw_is_token(text.substr(0, slash)))
         return false;
-    std::string_view subtype = text.substr(slash + 1, semicolon == std::string_view::npos ? std::string_view::npos
-                                                                                          : semicolon - slash - 1);
+    std::string_view subtype
+        = text.substr(slash + 1, semicolon == std::string_view::npos ? std::string_view::npos
+                                                                     : semicolon - slash - 1);
     while (!subtype.empty() && (subtype.back() == ' ' || subtype.back() == '\t'))
         subtype.remove_suffix(1);
     if (!raw_is_token(subtype))
         return false;
-    std::string_view rest = semicolon == std::string_view::npos ? std::string_view() : text.substr(semicolon);
+    std::string_view rest
+        = semicolon == std::string_view::npos ? std::string_view() : text.substr(semicolon);
     while (!rest.empty()) {
-        rest.remove_prefix(1);  // ';'
+        rest.remove_prefix(1); // ';'
         while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
             rest.remove_prefix(1);
         const auto eq = rest.find('=');
@@ -121,7 +128,8 @@ constexpr std::array<std::array<std::string_view, 2>, 9> kFallbackTexts{{
     {"This action conflicts with the current state.", "هذا الإجراء يتعارض مع الحالة الحالية."},
     {"Please check the highlighted fields.", "يرجى مراجعة الحقول المظللة."},
     {"Server error — please try again later.", "خطأ في الخادم — حاول مرة أخرى لاحقاً."},
-    {"Too many requests just now. Try again in a moment.", "طلبات كثيرة في الوقت الحالي. حاول مرة أخرى بعد لحظات."},
+    {"Too many requests just now. Try again in a moment.",
+     "طلبات كثيرة في الوقت الحالي. حاول مرة أخرى بعد لحظات."},
     {"An unexpected error occurred.", "حدث خطأ غير متوقع."},
 }};
 
@@ -130,34 +138,44 @@ bool raw_is_code_shaped(std::string_view text)
 {
     if (text.empty() || text.front() < 'A' || text.front() > 'Z')
         return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
 }
 
 ApiFailureKind raw_kind_of(CoreError::Kind kind)
 {
     switch (kind) {
-    case CoreError::Kind::offline: return ApiFailureKind::offline;
-    case CoreError::Kind::auth: return ApiFailureKind::unauthenticated;
-    case CoreError::Kind::forbidden: return ApiFailureKind::forbidden;
-    case CoreError::Kind::invalid: return ApiFailureKind::validation;
-    case CoreError::Kind::server: return ApiFailureKind::server;
-    case CoreError::Kind::transient: return ApiFailureKind::transient;
-    case CoreError::Kind::internal: break;
+    case CoreError::Kind::offline:
+        return ApiFailureKind::offline;
+    case CoreError::Kind::auth:
+        return ApiFailureKind::unauthenticated;
+    case CoreError::Kind::forbidden:
+        return ApiFailureKind::forbidden;
+    case CoreError::Kind::invalid:
+        return ApiFailureKind::validation;
+    case CoreError::Kind::server:
+        return ApiFailureKind::server;
+    case CoreError::Kind::transient:
+        return ApiFailureKind::transient;
+    case CoreError::Kind::internal:
+        break;
     }
     return ApiFailureKind::internal;
 }
 
 std::string raw_body_text(const std::vector<uint8_t> &body)
 {
-    return base::to_valid_utf8(std::string_view(reinterpret_cast<const char *>(body.data()), body.size()));
+    return base::to_valid_utf8(
+        std::string_view(reinterpret_cast<const char *>(body.data()), body.size()));
 }
 
-}  // namespace
+} // namespace
 
 std::string fallback_failure_text(const std::string &locale, FailureText text)
 {
-    return std::string(kFallbackTexts[static_cast<std::size_t>(text)][is_arabic_locale(locale) ? 1 : 0]);
+    return std::string(
+        kFallbackTexts[static_cast<std::size_t>(text)][is_arabic_locale(locale) ? 1 : 0]);
 }
 
 CoreResult<base::HttpRequest> api_raw_build(const NetClient &net, const RawRequest &request,
@@ -167,7 +185,8 @@ CoreResult<base::HttpRequest> api_raw_build(const NetClient &net, const RawReque
 {
     const std::string method = raw_ascii_upper(raw_trim(request.method));
     if (!raw_is_token(method))
-        return tl::unexpected(CoreError::invalid("method", "not an HTTP method: " + request.method));
+        return tl::unexpected(
+            CoreError::invalid("method", "not an HTTP method: " + request.method));
     auto url = net.url_of(request.path, request.query);
     if (!url)
         return tl::unexpected(url.error());
@@ -177,8 +196,9 @@ CoreResult<base::HttpRequest> api_raw_build(const NetClient &net, const RawReque
     const bool multipart = std::holds_alternative<MultipartBody>(request.body);
     for (const auto &[raw_name, value] : request.headers) {
         const std::string name = raw_ascii_lower(raw_trim(raw_name));
-        if (name == "host" || name == "connection" || name == "authorization" || name == "content-length"
-            || name == "transfer-encoding" || (name == "content-type" && multipart))
+        if (name == "host" || name == "connection" || name == "authorization"
+            || name == "content-length" || name == "transfer-encoding"
+            || (name == "content-type" && multipart))
             continue;
         if (!raw_is_token(name))
             return tl::unexpected(CoreError::invalid("headers", "not a header name: " + raw_name));
@@ -187,8 +207,8 @@ CoreResult<base::HttpRequest> api_raw_build(const NetClient &net, const RawReque
         http.headers.emplace_back(name, value);
     }
     if (scope) {
-        const std::pair<const char *, const std::optional<std::string> *> ids[] = {
-            {"X-Org-Id", &scope->org_id}, {"X-Branch-Id", &scope->branch_id}};
+        const std::pair<const char *, const std::optional<std::string> *> ids[]
+            = {{"X-Org-Id", &scope->org_id}, {"X-Branch-Id", &scope->branch_id}};
         for (const auto &[header, id] : ids) {
             if (!*id)
                 continue;
@@ -212,10 +232,12 @@ CoreResult<base::HttpRequest> api_raw_build(const NetClient &net, const RawReque
             std::optional<std::string> type;
             if (file.content_type && !raw_trim(*file.content_type).empty()) {
                 if (!raw_is_media_type(*file.content_type))
-                    return tl::unexpected(CoreError::invalid("files", "not a media type: " + *file.content_type));
+                    return tl::unexpected(
+                        CoreError::invalid("files", "not a media type: " + *file.content_type));
                 type = *file.content_type;
             }
-            parts.files.push_back({file.field, file.filename, std::string(file.bytes.begin(), file.bytes.end()),
+            parts.files.push_back({file.field, file.filename,
+                                   std::string(file.bytes.begin(), file.bytes.end()),
                                    std::move(type)});
         }
         http.multipart = std::move(parts);
@@ -223,7 +245,8 @@ CoreResult<base::HttpRequest> api_raw_build(const NetClient &net, const RawReque
     return http;
 }
 
-base::Task<RawOutcome> api_raw_execute(Core &core, RawRequest request, std::optional<std::string> token)
+base::Task<RawOutcome> api_raw_execute(Core &core, RawRequest request,
+                                       std::optional<std::string> token)
 {
     NetClient &net = core.net();
     auto built = api_raw_build(net, request, token, core.active_scope(), std::nullopt);
@@ -253,9 +276,10 @@ base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawR
     std::optional<std::string> token = net.token();
     auto attempting = api_raw_execute(core, request, token);
     RawOutcome outcome = co_await std::move(attempting);
-    if (const auto *refused = std::get_if<ErrorAnswer>(&outcome); refused && refused->status == 401
-        && net.has_staff_device()
-        && error_body_code(std::vector<uint8_t>(refused->text.begin(), refused->text.end())) == "TOKEN_EXPIRED") {
+    if (const auto *refused = std::get_if<ErrorAnswer>(&outcome);
+        refused && refused->status == 401 && net.has_staff_device()
+        && error_body_code(std::vector<uint8_t>(refused->text.begin(), refused->text.end()))
+               == "TOKEN_EXPIRED") {
         auto renewing = net.refresh_token(token);
         if (co_await std::move(renewing)) {
             token = net.token();
@@ -320,7 +344,8 @@ ApiFailure api_failure_from_error(const std::string &locale, const CoreError &er
     return f;
 }
 
-ApiFailure api_failure_from_response(const std::string &locale, uint16_t status, const std::string &body)
+ApiFailure api_failure_from_response(const std::string &locale, uint16_t status,
+                                     const std::string &body)
 {
     const std::vector<uint8_t> bytes(body.begin(), body.end());
     const CoreError error = net_error_from_response(status, bytes);
@@ -344,7 +369,8 @@ ApiFailure api_failure_from_response(const std::string &locale, uint16_t status,
     if (f.code) {
         const std::string key = "err." + raw_ascii_lower(*f.code);
         std::string text = i18n_tr(locale, key);
-        if (text != key && text.find('{') == std::string::npos && (!arabic || text != i18n_tr("en", key))) {
+        if (text != key && text.find('{') == std::string::npos
+            && (!arabic || text != i18n_tr("en", key))) {
             f.message = std::move(text);
             return f;
         }
@@ -358,8 +384,9 @@ ApiFailure api_failure_from_response(const std::string &locale, uint16_t status,
     if (!arabic) {
         if (auto message = error_body_message(bytes)) {
             std::string_view text = raw_trim(*message);
-            for (std::string_view prefix : {"Unauthorized: ", "Forbidden: ", "Not found: ", "Bad request: ",
-                                            "Conflict: ", "Service unavailable: ", "Database error: "}) {
+            for (std::string_view prefix :
+                 {"Unauthorized: ", "Forbidden: ", "Not found: ", "Bad request: ", "Conflict: ",
+                  "Service unavailable: ", "Database error: "}) {
                 if (text.substr(0, prefix.size()) == prefix) {
                     text.remove_prefix(prefix.size());
                     break;
@@ -397,8 +424,8 @@ ApiFailure api_failure_from_response(const std::string &locale, uint16_t status,
 namespace {
 
 // Reads the stream's body into the handlers; a failure is answered, an end or a stop is not.
-base::Task<std::optional<CoreError>> raw_stream_body(base::HttpStream *body, StreamHandlers *handlers,
-                                                     std::size_t max_event_bytes)
+base::Task<std::optional<CoreError>>
+raw_stream_body(base::HttpStream *body, StreamHandlers *handlers, std::size_t max_event_bytes)
 {
     EventStreamParser parser(max_event_bytes);
     for (;;) {
@@ -416,13 +443,15 @@ base::Task<std::optional<CoreError>> raw_stream_body(base::HttpStream *body, Str
     }
 }
 
-base::Task<std::optional<ApiFailure>> raw_stream_work(Core *core, RawRequest request, StreamHandlers handlers,
+base::Task<std::optional<ApiFailure>> raw_stream_work(Core *core, RawRequest request,
+                                                      StreamHandlers handlers,
                                                       base::CancelToken cancel, std::string locale)
 {
     NetClient &net = core->net();
     const std::optional<std::string> token = net.token();
     auto client = net.stream_client();
-    auto built = api_raw_build(net, request, token, core->active_scope(), std::string("text/event-stream"));
+    auto built = api_raw_build(net, request, token, core->active_scope(),
+                               std::string("text/event-stream"));
     if (!built)
         co_return api_failure_from_error(locale, built.error());
     if (!client)
@@ -460,14 +489,15 @@ base::Task<std::optional<ApiFailure>> raw_stream_work(Core *core, RawRequest req
     co_return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
-base::Task<std::optional<ApiFailure>> api_stream_relay(Core &core, RawRequest request, StreamHandlers handlers,
-                                                       base::CancelToken cancel)
+base::Task<std::optional<ApiFailure>>
+api_stream_relay(Core &core, RawRequest request, StreamHandlers handlers, base::CancelToken cancel)
 {
     if (cancel.is_cancelled())
         co_return std::nullopt;
-    auto work = raw_stream_work(&core, std::move(request), std::move(handlers), cancel, core.locale());
+    auto work
+        = raw_stream_work(&core, std::move(request), std::move(handlers), cancel, core.locale());
     // Whichever ends first ends the other: a cancel drops the request or closes the connection.
     auto racing = base::with_cancel(std::move(work), cancel);
     auto raced = co_await std::move(racing);
@@ -476,6 +506,6 @@ base::Task<std::optional<ApiFailure>> api_stream_relay(Core &core, RawRequest re
     co_return std::move(*raced);
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

@@ -20,33 +20,54 @@ namespace velto::core {
 
 class Core;
 
-struct ActiveScope {
+struct ActiveScope
+{
     std::optional<std::string> org_id;
     std::optional<std::string> branch_id;
     bool operator==(const ActiveScope &) const = default;
 };
 
 // In wire order.
-enum class ApiFailureKind { offline, blocked_upstream, unauthenticated, forbidden, validation, server, transient, internal };
+enum class ApiFailureKind {
+    offline,
+    blocked_upstream,
+    unauthenticated,
+    forbidden,
+    validation,
+    server,
+    transient,
+    internal
+};
 
-struct ApiFailure {
-    uint16_t status = 0;  // 0 when no HTTP status applies
+struct ApiFailure
+{
+    uint16_t status = 0; // 0 when no HTTP status applies
     std::optional<std::string> code;
-    std::string message;  // for the user, in their language
+    std::string message; // for the user, in their language
     ApiFailureKind kind = ApiFailureKind::internal;
     std::optional<std::string> detail;
     bool operator==(const ApiFailure &) const = default;
 };
 
 // One attempt: a 2xx answer, another status with the body as text, or no usable answer.
-struct ErrorAnswer {
+struct ErrorAnswer
+{
     uint16_t status = 0;
     std::string text;
 };
 using RawOutcome = std::variant<RawAnswer, ErrorAnswer, CoreError>;
 
-enum class FailureText { session_expired, network, no_permission, not_found, conflict, check_fields,
-                         server_error, too_many_requests, unexpected };
+enum class FailureText {
+    session_expired,
+    network,
+    no_permission,
+    not_found,
+    conflict,
+    check_fields,
+    server_error,
+    too_many_requests,
+    unexpected
+};
 
 // Builds the HTTP request: method token upper-cased, URL from the base URL and path, the query
 // form-encoded, the app's headers checked (hop and credential headers dropped), the scope's
@@ -62,18 +83,19 @@ CoreResult<base::HttpRequest> api_raw_build(const NetClient &net, const RawReque
                                                      std::optional<std::string> token);
 // The app's request with token renewal; a failure is already translated and was passed to the
 // core's refusal note.
-[[nodiscard]] base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawRequest request);
+[[nodiscard]] base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core,
+                                                                              RawRequest request);
 
 // The event stream of a request: built with Accept "text/event-stream" on the streaming client
 // and relayed through the handlers until it ends, a handler answers false or `cancel` fires (the
 // connection is then closed at once). A failure is answered (translated); a stream that ended,
 // was stopped or was cancelled answers none. The token is never renewed here.
-[[nodiscard]] base::Task<std::optional<ApiFailure>> api_stream_relay(Core &core, RawRequest request,
-                                                                     StreamHandlers handlers,
-                                                                     base::CancelToken cancel);
+[[nodiscard]] base::Task<std::optional<ApiFailure>>
+api_stream_relay(Core &core, RawRequest request, StreamHandlers handlers, base::CancelToken cancel);
 
 ApiFailure api_failure_from_error(const std::string &locale, const CoreError &error);
-ApiFailure api_failure_from_response(const std::string &locale, uint16_t status, const std::string &body);
+ApiFailure api_failure_from_response(const std::string &locale, uint16_t status,
+                                     const std::string &body);
 std::string fallback_failure_text(const std::string &locale, FailureText text);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -23,7 +23,7 @@ CoreError branch_decode(const std::string &why)
     return CoreError::internal("decode: " + why);
 }
 
-}  // namespace
+} // namespace
 
 CoreResult<std::vector<BranchRow>> branch_rows_from_json(const boost::json::value &answer)
 {
@@ -49,7 +49,8 @@ CoreResult<std::vector<BranchRow>> branch_rows_from_json(const boost::json::valu
         if (!active->get_bool())
             continue;
         BranchRow row{uuid->hyphenated(), std::string(name->get_string()), true, std::nullopt};
-        if (const auto *logo = o.if_contains("org_logo_url"); logo && logo->is_string() && !logo->get_string().empty())
+        if (const auto *logo = o.if_contains("org_logo_url");
+            logo && logo->is_string() && !logo->get_string().empty())
             row.logo_url = std::string(logo->get_string());
         rows.push_back(std::move(row));
     }
@@ -75,6 +76,6 @@ base::Task<CoreResult<std::vector<BranchRow>>> Core::list_branches()
     co_return branch_rows_from_json(*answer);
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

@@ -11,8 +11,9 @@
 
 namespace velto::core {
 
-struct BranchRow {
-    std::string id;  // lower-case hyphenated UUID
+struct BranchRow
+{
+    std::string id; // lower-case hyphenated UUID
     std::string name;
     bool active = true;
     std::optional<std::string> logo_url;
@@ -23,4 +24,4 @@ struct BranchRow {
 // "decode: …" when the answer is not a list of branches.
 CoreResult<std::vector<BranchRow>> branch_rows_from_json(const boost::json::value &answer);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -20,7 +20,8 @@ namespace velto::core {
 
 namespace {
 
-struct CurlUrlFree {
+struct CurlUrlFree
+{
     void operator()(CURLU *url) const { curl_url_cleanup(url); }
 };
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlFree>;
@@ -38,7 +39,8 @@ std::optional<std::string> net_url_part(CURLU *url, CURLUPart part, unsigned fla
 bool net_same_name(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x))
+                      == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -92,17 +94,21 @@ TransportFactory net_default_factory()
 }
 
 TransportFactory net_fixed_factory(std::shared_ptr<base::HttpTransport> requests,
-                               std::shared_ptr<base::HttpTransport> streams)
+                                   std::shared_ptr<base::HttpTransport> streams)
 {
-    return [requests, streams](const base::HttpClientOptions &,
-                               bool streaming) -> tl::expected<std::shared_ptr<base::HttpTransport>, std::string> {
+    return [requests, streams](
+               const base::HttpClientOptions &,
+               bool streaming) -> tl::expected<std::shared_ptr<base::HttpTransport>, std::string> {
         return streaming ? streams : requests;
     };
 }
 
-std::string net_trimmed(std::string_view text) { return std::string(base::trim_white_space(text)); }
+std::string net_trimmed(std::string_view text)
+{
+    return std::string(base::trim_white_space(text));
+}
 
-}  // namespace
+} // namespace
 
 int64_t net_now_ms()
 {
@@ -163,8 +169,8 @@ base::HttpClientOptions net_client_options(const NetLimits &limits, bool streami
 CoreResult<void> net_check_base_url(const std::string &base_url)
 {
     auto refuse = [&base_url](const std::string &why) {
-        return tl::unexpected(
-            CoreError::invalid("base_url", "cannot use the service address \"" + base_url + "\": " + why));
+        return tl::unexpected(CoreError::invalid("base_url", "cannot use the service address \""
+                                                                 + base_url + "\": " + why));
     };
     CurlUrl url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, base_url.c_str(), 0) != CURLUE_OK)
@@ -191,31 +197,39 @@ CoreResult<std::unique_ptr<NetClient>> NetClient::create(NetOptions options)
 }
 
 NetClient::NetClient(NetOptions options)
-    : base_url_(std::move(options.base_url)), client_version_(std::move(options.client_version)),
-      device_id_(std::move(options.device_id)), limits_(options.limits),
-      factory_(options.factory ? std::move(options.factory) : net_default_factory()),
-      executor_(std::move(options.executor)),
-      token_cell_(std::make_shared<TokenCell>()), clock_(std::move(options.clock_skew))
+    : base_url_(std::move(options.base_url))
+    , client_version_(std::move(options.client_version))
+    , device_id_(std::move(options.device_id))
+    , limits_(options.limits)
+    , factory_(options.factory ? std::move(options.factory) : net_default_factory())
+    , executor_(std::move(options.executor))
+    , token_cell_(std::make_shared<TokenCell>())
+    , clock_(std::move(options.clock_skew))
 {
     (void)rebuild_clients();
 }
 
 NetClient::NetClient(std::string base_url, std::string client_version, NetLimits limits)
-    : NetClient(NetOptions{std::move(base_url), std::nullopt, std::move(client_version), nullptr, limits, {}, {}})
-{
-}
+    : NetClient(NetOptions{
+        std::move(base_url), std::nullopt, std::move(client_version), nullptr, limits, {}, {}})
+{}
 
 NetClient::NetClient(std::string base_url, std::string client_version,
                      std::shared_ptr<base::HttpTransport> requests,
                      std::shared_ptr<base::HttpTransport> streams, NetLimits limits)
-    : NetClient(NetOptions{std::move(base_url), std::nullopt, std::move(client_version), nullptr, limits,
-                           net_fixed_factory(std::move(requests), std::move(streams)), {}})
-{
-}
+    : NetClient(NetOptions{std::move(base_url),
+                           std::nullopt,
+                           std::move(client_version),
+                           nullptr,
+                           limits,
+                           net_fixed_factory(std::move(requests), std::move(streams)),
+                           {}})
+{}
 
 CoreResult<void> NetClient::rebuild_clients()
 {
-    const base::HttpHeaders headers = net_service_headers(device_id_, staff_device(), client_version_);
+    const base::HttpHeaders headers
+        = net_service_headers(device_id_, staff_device(), client_version_);
     base::HttpClientOptions normal_options = net_client_options(limits_, false);
     base::HttpClientOptions stream_options = net_client_options(limits_, true);
     normal_options.executor = stream_options.executor = executor_;
@@ -225,8 +239,10 @@ CoreResult<void> NetClient::rebuild_clients()
     auto stream = factory_(stream_options, true);
     if (!stream)
         return tl::unexpected(CoreError::internal("stream client: " + stream.error()));
-    auto normal_handle = std::make_shared<const ServiceClient>(ServiceClient{std::move(*normal), headers});
-    auto stream_handle = std::make_shared<const ServiceClient>(ServiceClient{std::move(*stream), headers});
+    auto normal_handle
+        = std::make_shared<const ServiceClient>(ServiceClient{std::move(*normal), headers});
+    auto stream_handle
+        = std::make_shared<const ServiceClient>(ServiceClient{std::move(*stream), headers});
     {
         std::unique_lock g(clients_lock_);
         normal_ = std::move(normal_handle);
@@ -280,7 +296,10 @@ bool NetClient::token_expired(int64_t now_ms) const
     return expiry && now_ms + 60000 >= *expiry;
 }
 
-bool NetClient::token_expired() const { return token_expired(net_now_ms()); }
+bool NetClient::token_expired() const
+{
+    return token_expired(net_now_ms());
+}
 
 ServiceClientHandle NetClient::http_client() const
 {
@@ -308,15 +327,16 @@ void NetClient::add_defaults(base::HttpRequest &request, const ServiceClient &cl
         request.headers.emplace_back("User-Agent", std::string(kUserAgent));
 }
 
-CoreResult<std::string> NetClient::url_of(const std::string &path, const std::vector<TextPair> &query) const
+CoreResult<std::string> NetClient::url_of(const std::string &path,
+                                          const std::vector<TextPair> &query) const
 {
     if (path.empty() || path.front() != '/')
         return tl::unexpected(CoreError::invalid("path", "must start with '/': " + path));
     for (const char c : path) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f || c == '#')
-            return tl::unexpected(
-                CoreError::invalid("path", "cannot send to \"" + path + "\": it holds a control character or \"#\""));
+            return tl::unexpected(CoreError::invalid(
+                "path", "cannot send to \"" + path + "\": it holds a control character or \"#\""));
     }
     std::string url = base_url_;
     while (!url.empty() && url.back() == '/')
@@ -343,8 +363,9 @@ CoreResult<std::string> NetClient::url_of(const std::string &path, const std::ve
     // path never takes the token to another host.
     CurlUrl base(curl_url());
     CurlUrl check(curl_url());
-    if (!base || !check || curl_url_set(base.get(), CURLUPART_URL, base_url_.c_str(), 0) != CURLUE_OK)
-        return url;  // a bad base URL fails at the send, as a transport failure
+    if (!base || !check
+        || curl_url_set(base.get(), CURLUPART_URL, base_url_.c_str(), 0) != CURLUE_OK)
+        return url; // a bad base URL fails at the send, as a transport failure
     if (curl_url_set(check.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
         return url;
     if (net_url_part(check.get(), CURLUPART_SCHEME) != net_url_part(base.get(), CURLUPART_SCHEME)
@@ -352,8 +373,8 @@ CoreResult<std::string> NetClient::url_of(const std::string &path, const std::ve
         || net_url_part(check.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)
                != net_url_part(base.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)
         || net_url_part(check.get(), CURLUPART_USER) != net_url_part(base.get(), CURLUPART_USER))
-        return tl::unexpected(
-            CoreError::invalid("path", "cannot send to \"" + path + "\": it leaves the service's host"));
+        return tl::unexpected(CoreError::invalid("path", "cannot send to \"" + path
+                                                             + "\": it leaves the service's host"));
     return url;
 }
 
@@ -380,7 +401,8 @@ CoreResult<base::HttpRequest> NetClient::http_request_of(const RawRequest &reque
         multipart.fields = form->fields;
         for (const auto &file : form->files)
             multipart.files.push_back({file.field, file.filename,
-                                       std::string(file.bytes.begin(), file.bytes.end()), file.content_type});
+                                       std::string(file.bytes.begin(), file.bytes.end()),
+                                       file.content_type});
         http.multipart = std::move(multipart);
     } else if (request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
         // An empty body is still announced, so the service does not wait for one.
@@ -389,7 +411,8 @@ CoreResult<base::HttpRequest> NetClient::http_request_of(const RawRequest &reque
     return http;
 }
 
-base::Task<CoreResult<RawAnswer>> NetClient::send_built(ServiceClientHandle client, base::HttpRequest request)
+base::Task<CoreResult<RawAnswer>> NetClient::send_built(ServiceClientHandle client,
+                                                        base::HttpRequest request)
 {
     if (!client)
         co_return tl::unexpected(CoreError::transient("http client: not built"));
@@ -458,10 +481,11 @@ tl::expected<RawAnswer, SendFailure> net_checked(CoreResult<RawAnswer> answer)
     return std::move(*answer);
 }
 
-}  // namespace
+} // namespace
 
-base::Task<tl::expected<std::vector<uint8_t>, SendFailure>> NetClient::send_authorized(
-    std::string method, std::string path, std::optional<boost::json::value> body)
+base::Task<tl::expected<std::vector<uint8_t>, SendFailure>>
+NetClient::send_authorized(std::string method, std::string path,
+                           std::optional<boost::json::value> body)
 {
     RawRequest request{std::move(method), std::move(path), {}, {}, {}};
     if (body)
@@ -474,7 +498,7 @@ base::Task<tl::expected<std::vector<uint8_t>, SendFailure>> NetClient::send_auth
 }
 
 base::Task<tl::expected<ReplayAnswer, SendFailure>> NetClient::send_replay(std::string path,
-                                                                          boost::json::value body)
+                                                                           boost::json::value body)
 {
     RawRequest request{"POST", std::move(path), {}, {}, boost::json::serialize(body)};
     auto sending = send(std::move(request));
@@ -520,6 +544,6 @@ std::optional<int64_t> sync_seq_from_header(std::string_view value)
     return number;
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

@@ -34,35 +34,40 @@ namespace velto::core {
 
 using TextPair = std::pair<std::string, std::string>;
 
-struct FilePart {
+struct FilePart
+{
     std::string field;
     std::string filename;
     std::optional<std::string> content_type;
     std::vector<uint8_t> bytes;
 };
 
-struct MultipartBody {
+struct MultipartBody
+{
     std::vector<TextPair> fields;
     std::vector<FilePart> files;
 };
 
-struct RawRequest {
+struct RawRequest
+{
     std::string method;
-    std::string path;  // "/" and below the base URL's path; empty means the base URL itself
+    std::string path; // "/" and below the base URL's path; empty means the base URL itself
     std::vector<TextPair> query;
     std::vector<TextPair> headers;
-    std::variant<std::monostate, std::string, MultipartBody> body;  // none, JSON, multipart
+    std::variant<std::monostate, std::string, MultipartBody> body; // none, JSON, multipart
 };
 
-struct RawAnswer {
+struct RawAnswer
+{
     uint16_t status = 0;
-    std::vector<TextPair> headers;  // in arrival order, names in lower case
+    std::vector<TextPair> headers; // in arrival order, names in lower case
     std::vector<uint8_t> body;
 };
 
 // A failed request of the core's own: the error, and for an error status also the status and
 // the answer body.
-struct SendFailure {
+struct SendFailure
+{
     CoreError error;
     std::optional<uint16_t> status;
     std::vector<uint8_t> body;
@@ -70,16 +75,18 @@ struct SendFailure {
 
 // The answer to a replay batch: the body, and the service's sync sequence when its header
 // held a positive number.
-struct ReplayAnswer {
+struct ReplayAnswer
+{
     std::vector<uint8_t> body;
     std::optional<int64_t> sync_seq;
 };
 
 // Limits of the two HTTP clients. The defaults are the product's; tests shorten them.
-struct NetLimits {
+struct NetLimits
+{
     std::chrono::milliseconds connect_timeout{4000};
-    std::chrono::milliseconds request_timeout{20000};  // a whole ordinary request
-    std::chrono::milliseconds stream_idle_timeout{60000};  // between two chunks of a stream
+    std::chrono::milliseconds request_timeout{20000};     // a whole ordinary request
+    std::chrono::milliseconds stream_idle_timeout{60000}; // between two chunks of a stream
     // Far above any answer of the service, and the size of the whole offline cache.
     std::size_t max_answer_bytes = 64u << 20;
     // One event of a stream (its lines and data together).
@@ -88,13 +95,15 @@ struct NetLimits {
 
 // Event-stream callbacks: on_open once the service answered 2xx, on_event per event; either
 // answering false ends the stream without a failure.
-struct StreamHandlers {
+struct StreamHandlers
+{
     std::function<bool()> on_open;
     std::function<bool(const StreamEvent &)> on_event;
 };
 
 // The access token, shared with the realtime stream so that it sees a replaced token.
-class TokenCell {
+class TokenCell
+{
 public:
     [[nodiscard]] std::optional<std::string> get() const
     {
@@ -109,29 +118,32 @@ public:
 
 private:
     mutable std::shared_mutex lock_;
-    std::optional<std::string> token_;  // guarded by lock_
+    std::optional<std::string> token_; // guarded by lock_
 };
 
 // One HTTP client with the default headers it was built with. Immutable once built; a rebuild
 // makes a new one, so a request in flight finishes on the client it started on.
-struct ServiceClient {
+struct ServiceClient
+{
     std::shared_ptr<base::HttpTransport> transport;
-    base::HttpHeaders defaults;  // added under every name a request does not already carry
+    base::HttpHeaders defaults; // added under every name a request does not already carry
 };
 using ServiceClientHandle = std::shared_ptr<const ServiceClient>;
 
 // Builds one transport from the options of the normal or the streaming client; a failure is
 // the library's description. The default builds a CurlHttpClient.
-using TransportFactory = std::function<tl::expected<std::shared_ptr<base::HttpTransport>, std::string>(
-    const base::HttpClientOptions &options, bool streaming)>;
+using TransportFactory
+    = std::function<tl::expected<std::shared_ptr<base::HttpTransport>, std::string>(
+        const base::HttpClientOptions &options, bool streaming)>;
 
-struct NetOptions {
+struct NetOptions
+{
     std::string base_url;
     std::optional<std::string> device_id;
-    std::optional<std::string> client_version;  // the app never gives one
-    std::shared_ptr<std::atomic<int64_t>> clock_skew;  // none: a cell of the client's own at 0
+    std::optional<std::string> client_version;        // the app never gives one
+    std::shared_ptr<std::atomic<int64_t>> clock_skew; // none: a cell of the client's own at 0
     NetLimits limits;
-    TransportFactory factory;  // none: libcurl clients trusting the built-in roots
+    TransportFactory factory; // none: libcurl clients trusting the built-in roots
     // Where the libcurl clients wait for their sockets: the runtime's, so that requests take
     // no hop to another thread; none gives each client a thread of its own.
     std::optional<base::Executor> executor;
@@ -139,14 +151,16 @@ struct NetOptions {
 
 // The configuration of the core's calls that mirror the service's generated client: base path,
 // user agent, the normal client and a bearer token.
-struct ApiConfig {
+struct ApiConfig
+{
     std::string base_path;
     std::string user_agent;
     ServiceClientHandle client;
     std::optional<std::string> bearer_token;
 };
 
-class NetClient {
+class NetClient
+{
 public:
     static constexpr std::string_view kUserAgent = "core/0.1.0";
 
@@ -201,11 +215,11 @@ public:
 
     // Sends one of the core's own requests with the current token; the body, when given, as
     // JSON. No refresh and no retry: callers do that.
-    [[nodiscard]] base::Task<tl::expected<std::vector<uint8_t>, SendFailure>> send_authorized(
-        std::string method, std::string path, std::optional<boost::json::value> body);
+    [[nodiscard]] base::Task<tl::expected<std::vector<uint8_t>, SendFailure>>
+    send_authorized(std::string method, std::string path, std::optional<boost::json::value> body);
     // POSTs a replay batch and reads the answer's "x-velto-sync-seq".
-    [[nodiscard]] base::Task<tl::expected<ReplayAnswer, SendFailure>> send_replay(
-        std::string path, boost::json::value body);
+    [[nodiscard]] base::Task<tl::expected<ReplayAnswer, SendFailure>>
+    send_replay(std::string path, boost::json::value body);
 
     // Sends one request on the normal client with the current token (unless told otherwise or
     // the request carries its own Authorization); transport failures become Offline or
@@ -220,7 +234,8 @@ public:
     // query form-encoded. The path must start with "/" (Invalid "path" otherwise); a path that
     // holds a control character or "#", or a URL that would leave the base URL's origin, is
     // refused before any header is attached.
-    CoreResult<std::string> url_of(const std::string &path, const std::vector<TextPair> &query) const;
+    CoreResult<std::string> url_of(const std::string &path,
+                                   const std::vector<TextPair> &query) const;
     // Adds the client's default headers under every name the request does not carry.
     static void add_defaults(base::HttpRequest &request, const ServiceClient &client);
 
@@ -232,20 +247,20 @@ private:
 
     std::string base_url_;
     std::optional<std::string> client_version_;
-    std::optional<std::string> device_id_;  // never changes while the client lives
+    std::optional<std::string> device_id_; // never changes while the client lives
     NetLimits limits_;
     TransportFactory factory_;
     std::optional<base::Executor> executor_;
     std::shared_ptr<TokenCell> token_cell_;
     ServerClock clock_;
     mutable std::shared_mutex staff_lock_;
-    std::optional<std::string> staff_device_;  // guarded by staff_lock_
+    std::optional<std::string> staff_device_; // guarded by staff_lock_
     mutable std::shared_mutex expiry_lock_;
-    std::optional<int64_t> expiry_ms_;  // guarded by expiry_lock_
+    std::optional<int64_t> expiry_ms_; // guarded by expiry_lock_
     base::AsyncMutex refresh_gate_;
     mutable std::shared_mutex clients_lock_;
-    ServiceClientHandle normal_;  // guarded by clients_lock_
-    ServiceClientHandle stream_;  // guarded by clients_lock_
+    ServiceClientHandle normal_; // guarded by clients_lock_
+    ServiceClientHandle stream_; // guarded by clients_lock_
 };
 
 // The default headers of both clients: X-Velto-Device, X-Staff-Device (each only when its
@@ -272,4 +287,4 @@ void net_append_form_encoded(std::string &out, std::string_view text);
 
 int64_t net_now_ms();
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -21,14 +21,17 @@ bool clock_visible_text(std::string_view text)
 bool clock_same_name(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x))
+                      == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 int64_t clock_monotonic_ms()
 {
     static const auto base = std::chrono::steady_clock::now();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - base).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                 - base)
+        .count();
 }
 
 int64_t clock_wall_ms()
@@ -70,12 +73,11 @@ int64_t clock_days_from_civil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-}  // namespace
+} // namespace
 
 ServerClock::ServerClock(std::shared_ptr<std::atomic<int64_t>> skew)
     : skew_(skew ? std::move(skew) : std::make_shared<std::atomic<int64_t>>(0))
-{
-}
+{}
 
 void ServerClock::note(const std::vector<std::pair<std::string, std::string>> &headers)
 {
@@ -120,9 +122,10 @@ std::optional<int64_t> parse_http_date(std::string_view text)
     if (first == std::string_view::npos)
         return std::nullopt;
     text = text.substr(first, text.find_last_not_of(space) - first + 1);
-    static constexpr std::array<std::string_view, 7> kDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr std::array<std::string_view, 7> kDays{"Sun", "Mon", "Tue", "Wed",
+                                                           "Thu", "Fri", "Sat"};
+    static constexpr std::array<std::string_view, 12> kMonths{
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const auto day_name = std::find(kDays.begin(), kDays.end(), text.substr(0, 3));
     if (day_name == kDays.end())
         return std::nullopt;
@@ -134,15 +137,16 @@ std::optional<int64_t> parse_http_date(std::string_view text)
     if (month == kMonths.end())
         return std::nullopt;
     text.remove_prefix(3);
-    if (!clock_take(text, " ") || !clock_read_number(text, 4, year) || !clock_take(text, " ") || !clock_read_number(text, 2, hour)
-        || !clock_take(text, ":") || !clock_read_number(text, 2, minute) || !clock_take(text, ":") || !clock_read_number(text, 2, second)
-        || !clock_take(text, " GMT") || !text.empty())
+    if (!clock_take(text, " ") || !clock_read_number(text, 4, year) || !clock_take(text, " ")
+        || !clock_read_number(text, 2, hour) || !clock_take(text, ":")
+        || !clock_read_number(text, 2, minute) || !clock_take(text, ":")
+        || !clock_read_number(text, 2, second) || !clock_take(text, " GMT") || !text.empty())
         return std::nullopt;
     const unsigned m = static_cast<unsigned>(month - kMonths.begin()) + 1;
     static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day < 1 || day > kMonthDays[m - 1] || (m == 2 && !leap && day > 28) || hour > 23 || minute > 59
-        || second > 60)
+    if (day < 1 || day > kMonthDays[m - 1] || (m == 2 && !leap && day > 28) || hour > 23
+        || minute > 59 || second > 60)
         return std::nullopt;
     const int64_t days = clock_days_from_civil(year, m, static_cast<unsigned>(day));
     // The weekday must agree with the date (1970-01-01 was a Thursday).
@@ -173,4 +177,4 @@ int64_t clock_skew_from_text(std::string_view text)
     return value;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -17,14 +17,16 @@ namespace velto::core {
 
 inline constexpr int64_t kMaxClockSkewSeconds = 172'800;
 
-struct ServerTimeNote {
+struct ServerTimeNote
+{
     std::string header_text;
-    int64_t monotonic_ms = 0;  // the process's monotonic clock, from its first use
-    int64_t wall_ms = 0;       // local UTC wall clock, epoch ms
+    int64_t monotonic_ms = 0; // the process's monotonic clock, from its first use
+    int64_t wall_ms = 0;      // local UTC wall clock, epoch ms
     bool operator==(const ServerTimeNote &) const = default;
 };
 
-class ServerClock {
+class ServerClock
+{
 public:
     explicit ServerClock(std::shared_ptr<std::atomic<int64_t>> skew);
 
@@ -32,7 +34,8 @@ public:
     // missing or malformed header changes nothing.
     void note(const std::vector<std::pair<std::string, std::string>> &headers);
     // The same with the current UTC time given (tests).
-    void note_at(const std::vector<std::pair<std::string, std::string>> &headers, int64_t now_unix_seconds);
+    void note_at(const std::vector<std::pair<std::string, std::string>> &headers,
+                 int64_t now_unix_seconds);
 
     [[nodiscard]] int64_t skew_seconds() const { return skew_->load(); }
     void set_skew_seconds(int64_t seconds) { skew_->store(seconds); }
@@ -42,7 +45,7 @@ public:
 private:
     std::shared_ptr<std::atomic<int64_t>> skew_;
     mutable std::shared_mutex note_lock_;
-    std::optional<ServerTimeNote> note_;  // guarded by note_lock_
+    std::optional<ServerTimeNote> note_; // guarded by note_lock_
 };
 
 // "Tue, 15 Dec 2026 18:01:13 GMT" (surrounding white space allowed) to epoch seconds; only the
@@ -53,4 +56,4 @@ int64_t clock_skew_of(int64_t server_unix_seconds, int64_t local_unix_seconds);
 // The stored "clock_skew_secs" text: an optionally signed decimal integer, else 0.
 int64_t clock_skew_from_text(std::string_view text);
 
-}  // namespace velto::core
+} // namespace velto::core

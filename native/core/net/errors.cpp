@@ -19,7 +19,8 @@ std::optional<boost::json::value> net_parse_json(const std::vector<uint8_t> &bod
     return v;
 }
 
-std::optional<std::string> net_text_member(const std::optional<boost::json::value> &v, const char *key)
+std::optional<std::string> net_text_member(const std::optional<boost::json::value> &v,
+                                           const char *key)
 {
     if (!v || !v->is_object())
         return std::nullopt;
@@ -29,7 +30,7 @@ std::optional<std::string> net_text_member(const std::optional<boost::json::valu
     return std::string(member->get_string());
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> error_body_code(const std::vector<uint8_t> &body)
 {
@@ -48,83 +49,162 @@ std::optional<std::string> error_body_message(const std::vector<uint8_t> &body)
 std::string reason_or_error(uint16_t status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 101: return "Switching Protocols";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 402: return "Payment Required";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 407: return "Proxy Authentication Required";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 411: return "Length Required";
-    case 412: return "Precondition Failed";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 415: return "Unsupported Media Type";
-    case 416: return "Range Not Satisfiable";
-    case 417: return "Expectation Failed";
-    case 418: return "I'm a teapot";
-    case 421: return "Misdirected Request";
-    case 422: return "Unprocessable Entity";
-    case 423: return "Locked";
-    case 424: return "Failed Dependency";
-    case 425: return "Too Early";
-    case 426: return "Upgrade Required";
-    case 428: return "Precondition Required";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 451: return "Unavailable For Legal Reasons";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    case 505: return "HTTP Version Not Supported";
-    case 506: return "Variant Also Negotiates";
-    case 507: return "Insufficient Storage";
-    case 508: return "Loop Detected";
-    case 510: return "Not Extended";
-    case 511: return "Network Authentication Required";
-    default: return "error";
+    case 100:
+        return "Continue";
+    case 101:
+        return "Switching Protocols";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 402:
+        return "Payment Required";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 407:
+        return "Proxy Authentication Required";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 411:
+        return "Length Required";
+    case 412:
+        return "Precondition Failed";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 415:
+        return "Unsupported Media Type";
+    case 416:
+        return "Range Not Satisfiable";
+    case 417:
+        return "Expectation Failed";
+    case 418:
+        return "I'm a teapot";
+    case 421:
+        return "Misdirected Request";
+    case 422:
+        return "Unprocessable Entity";
+    case 423:
+        return "Locked";
+    case 424:
+        return "Failed Dependency";
+    case 425:
+        return "Too Early";
+    case 426:
+        return "Upgrade Required";
+    case 428:
+        return "Precondition Required";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 451:
+        return "Unavailable For Legal Reasons";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    case 505:
+        return "HTTP Version Not Supported";
+    case 506:
+        return "Variant Also Negotiates";
+    case 507:
+        return "Insufficient Storage";
+    case 508:
+        return "Loop Detected";
+    case 510:
+        return "Not Extended";
+    case 511:
+        return "Network Authentication Required";
+    default:
+        return "error";
     }
 }
 
 namespace {
 
-template <std::size_t N>
-bool net_code_in(std::string_view code, const std::string_view (&codes)[N])
+template<std::size_t N> bool net_code_in(std::string_view code, const std::string_view (&codes)[N])
 {
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
-constexpr std::string_view kAccessRefusals[] = {
-    "SULVANE_OFF", "TILL_ONLY", "OWNER_ONLY", "TOKEN_EXPIRED", "ORG_SUSPENDED", "DEVICE_REVOKED",
-    "STAFF_APP_ONLY", "NO_TILL_SESSION", "EMPLOYEE_INACTIVE", "PRIVACY_NOT_ACCEPTED",
-    "MANAGER_ACCOUNT_NEEDED"};
-constexpr std::string_view kDecisionAndRosterRules[] = {
-    "OWN_DECISION", "FLAG_HANDLED", "PERIOD_CLOSED", "ALREADY_DECIDED", "REASON_REQUIRED",
-    "OVERLAPPING_REQUEST", "REQUEST_ALREADY_DECIDED", "FLAG_COVER_CONFIRM_OR_REJECT", "SWAP_STALE",
-    "SHIFT_EMPTY", "SWAP_EXISTS", "NOT_ROSTERED", "SWAP_STARTED", "SHIFT_STARTED", "SHIFT_INACTIVE",
-    "SHIFTS_OVERLAP", "ALREADY_CLAIMED", "SHIFT_NOT_ON_DAY", "ALREADY_ROSTERED", "SUGGESTION_STALE",
-    "NO_PENDING_CLAIM", "SHIFT_DAYS_IN_USE", "SWAP_OTHER_BRANCH", "SHIFT_OTHER_BRANCH",
-    "WEEK_NOT_PUBLISHED", "CLAIM_ALREADY_DECIDED", "EMPLOYEE_NOT_AT_BRANCH"};
+constexpr std::string_view kAccessRefusals[] = {"SULVANE_OFF",
+                                                "TILL_ONLY",
+                                                "OWNER_ONLY",
+                                                "TOKEN_EXPIRED",
+                                                "ORG_SUSPENDED",
+                                                "DEVICE_REVOKED",
+                                                "STAFF_APP_ONLY",
+                                                "NO_TILL_SESSION",
+                                                "EMPLOYEE_INACTIVE",
+                                                "PRIVACY_NOT_ACCEPTED",
+                                                "MANAGER_ACCOUNT_NEEDED"};
+constexpr std::string_view kDecisionAndRosterRules[] = {"OWN_DECISION",
+                                                        "FLAG_HANDLED",
+                                                        "PERIOD_CLOSED",
+                                                        "ALREADY_DECIDED",
+                                                        "REASON_REQUIRED",
+                                                        "OVERLAPPING_REQUEST",
+                                                        "REQUEST_ALREADY_DECIDED",
+                                                        "FLAG_COVER_CONFIRM_OR_REJECT",
+                                                        "SWAP_STALE",
+                                                        "SHIFT_EMPTY",
+                                                        "SWAP_EXISTS",
+                                                        "NOT_ROSTERED",
+                                                        "SWAP_STARTED",
+                                                        "SHIFT_STARTED",
+                                                        "SHIFT_INACTIVE",
+                                                        "SHIFTS_OVERLAP",
+                                                        "ALREADY_CLAIMED",
+                                                        "SHIFT_NOT_ON_DAY",
+                                                        "ALREADY_ROSTERED",
+                                                        "SUGGESTION_STALE",
+                                                        "NO_PENDING_CLAIM",
+                                                        "SHIFT_DAYS_IN_USE",
+                                                        "SWAP_OTHER_BRANCH",
+                                                        "SHIFT_OTHER_BRANCH",
+                                                        "WEEK_NOT_PUBLISHED",
+                                                        "CLAIM_ALREADY_DECIDED",
+                                                        "EMPLOYEE_NOT_AT_BRANCH"};
 
-}  // namespace
+} // namespace
 
 CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &body)
 {
@@ -164,19 +244,20 @@ CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &b
     if (status == 401) {
         if (body_message)
             return CoreError::auth(*body_message);
-        return CoreError::offline("captive portal or proxy returned 401 without a backend error body: "
-                                  + reason_or_error(status));
+        return CoreError::offline(
+            "captive portal or proxy returned 401 without a backend error body: "
+            + reason_or_error(status));
     }
     if (status == 403) {
         if (body_message)
             return CoreError::forbidden("api", *body_message);
-        return CoreError::offline("blocked before reaching the Velto server (403 without a Velto answer)");
+        return CoreError::offline(
+            "blocked before reaching the Velto server (403 without a Velto answer)");
     }
     if (status < 500)
         return CoreError::server(status, reason_or_error(status), message);
     return CoreError::transient(message);
 }
-
 
 CoreError net_error_from_transport(const base::Error &error)
 {
@@ -223,4 +304,4 @@ bool core_error_is_retryable(const CoreError &error)
     return false;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -17,8 +17,8 @@
 namespace velto::core {
 
 // The text of an Offline error for a 403 that carries no answer of the service.
-inline constexpr std::string_view kBlockedUpstream =
-    "blocked before reaching the Velto server (403 without a Velto answer)";
+inline constexpr std::string_view kBlockedUpstream
+    = "blocked before reaching the Velto server (403 without a Velto answer)";
 
 // Maps a failed answer (status outside 2xx) to the core's error.
 CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &body);
@@ -37,4 +37,4 @@ std::string reason_or_error(uint16_t status);
 // Offline and Transient; Server 407, 408, 511; Internal "decode:…".
 bool core_error_is_retryable(const CoreError &error);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -48,7 +48,8 @@ CoreResult<bool> EventStreamParser::line(std::string_view raw,
     if (raw.empty()) {
         if (!has_field_)
             return true;
-        StreamEvent event{name_.empty() ? std::string("message") : std::move(name_), std::move(data_), last_id_};
+        StreamEvent event{name_.empty() ? std::string("message") : std::move(name_),
+                          std::move(data_), last_id_};
         name_.clear();
         data_.clear();
         has_field_ = false;
@@ -67,7 +68,8 @@ CoreResult<bool> EventStreamParser::line(std::string_view raw,
     const auto colon = text.find(':');
     const std::string_view all(text);
     const std::string_view field = all.substr(0, colon);
-    std::string_view value = colon == std::string::npos ? std::string_view() : all.substr(colon + 1);
+    std::string_view value
+        = colon == std::string::npos ? std::string_view() : all.substr(colon + 1);
     if (!value.empty() && value.front() == ' ')
         value.remove_prefix(1);
     has_field_ = true;
@@ -84,4 +86,4 @@ CoreResult<bool> EventStreamParser::line(std::string_view raw,
     return true;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

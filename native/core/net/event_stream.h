@@ -15,22 +15,28 @@
 
 namespace velto::core {
 
-struct StreamEvent {
+struct StreamEvent
+{
     std::string event;
     std::string data;
     std::optional<std::string> id;
     bool operator==(const StreamEvent &) const = default;
 };
 
-class EventStreamParser {
+class EventStreamParser
+{
 public:
-    explicit EventStreamParser(std::size_t max_event_bytes = 1u << 20) : max_event_bytes_(max_event_bytes) {}
+    explicit EventStreamParser(std::size_t max_event_bytes = 1u << 20)
+        : max_event_bytes_(max_event_bytes)
+    {}
     // Feeds a chunk; calls `emit` per finished event until it answers false. Answers false when
     // `emit` stopped, and Transient when an event grew past the cap.
-    CoreResult<bool> feed(std::string_view chunk, const std::function<bool(const StreamEvent &)> &emit);
+    CoreResult<bool> feed(std::string_view chunk,
+                          const std::function<bool(const StreamEvent &)> &emit);
 
 private:
-    CoreResult<bool> line(std::string_view text, const std::function<bool(const StreamEvent &)> &emit);
+    CoreResult<bool> line(std::string_view text,
+                          const std::function<bool(const StreamEvent &)> &emit);
     CoreResult<bool> too_large() const;
 
     std::size_t max_event_bytes_;
@@ -43,4 +49,4 @@ private:
     std::size_t event_bytes_ = 0;
 };
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -10,4 +10,4 @@ const std::string &net_builtin_roots()
     return roots;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

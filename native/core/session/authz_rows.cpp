@@ -30,17 +30,19 @@ std::optional<int64_t> int64_of(const json::value *value)
         return std::nullopt;
     if (value->is_int64())
         return value->get_int64();
-    return std::nullopt;  // a fraction, a text, or an unsigned past the signed range
+    return std::nullopt; // a fraction, a text, or an unsigned past the signed range
 }
 
-}  // namespace
+} // namespace
 
-std::vector<json::value> sync_rows_of_type(Store &store, std::string_view branch_id, std::string_view type)
+std::vector<json::value> sync_rows_of_type(Store &store, std::string_view branch_id,
+                                           std::string_view type)
 {
     std::vector<json::value> rows;
     try {
         auto lock = store.lock();
-        auto &st = lock.cached("SELECT data FROM sync_rows WHERE branch_id = ?1 AND type = ?2 ORDER BY rowid");
+        auto &st = lock.cached(
+            "SELECT data FROM sync_rows WHERE branch_id = ?1 AND type = ?2 ORDER BY rowid");
         st.reset();
         st.bind(1, std::string(branch_id));
         st.bind(2, std::string(type));
@@ -98,7 +100,8 @@ std::vector<PermissionEntry> permission_entries_from_strings(const json::array &
         const auto colon = text.find(':');
         if (colon == std::string_view::npos)
             continue;
-        out.push_back(PermissionEntry{std::string(text.substr(0, colon)), std::string(text.substr(colon + 1)), true});
+        out.push_back(PermissionEntry{std::string(text.substr(0, colon)),
+                                      std::string(text.substr(colon + 1)), true});
     }
     return out;
 }
@@ -150,4 +153,4 @@ void Core::refresh_authz_at(std::string_view branch_id, int64_t now_unix_seconds
     (void)refresh_authz_from_snapshot(branch_id, lan_device_id(), now_unix_seconds, row_epoch);
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -18,14 +18,16 @@ class Store;
 
 // The parsed `data` of the branch's synced rows of one type, in row id order; rows that do not
 // parse are skipped, and a failed read gives an empty list.
-[[nodiscard]] std::vector<boost::json::value> sync_rows_of_type(Store &store, std::string_view branch_id,
-                                                                std::string_view type);
+[[nodiscard]] std::vector<boost::json::value>
+sync_rows_of_type(Store &store, std::string_view branch_id, std::string_view type);
 
 // Each of the four maxima is set only for an integer that fits 64 bits; "own" only for true.
 [[nodiscard]] authz::Limits limits_from_json(const boost::json::value &value);
 // None when the row has no "capabilities" array.
-[[nodiscard]] std::optional<authz::AuthzGrants> authz_grants_from_row(const boost::json::object &row);
+[[nodiscard]] std::optional<authz::AuthzGrants>
+authz_grants_from_row(const boost::json::object &row);
 // "resource:action" texts, split at the first colon; elements without one are skipped.
-[[nodiscard]] std::vector<PermissionEntry> permission_entries_from_strings(const boost::json::array &items);
+[[nodiscard]] std::vector<PermissionEntry>
+permission_entries_from_strings(const boost::json::array &items);
 
-}  // namespace velto::core
+} // namespace velto::core

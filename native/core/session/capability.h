@@ -21,4 +21,4 @@ bool session_has_capability(const SessionState &session, std::string_view key);
 // "teller", "waiter" or "kitchen".
 std::string session_terminal_role(const SessionState &session);
 
-}  // namespace velto::core
+} // namespace velto::core

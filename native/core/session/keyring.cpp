@@ -20,12 +20,14 @@ namespace {
 
 enum SecretAttributeType { kSecretAttributeString = 0 };
 
-struct SecretSchemaAttribute {
+struct SecretSchemaAttribute
+{
     const char *name;
     SecretAttributeType type;
 };
 
-struct SecretSchema {
+struct SecretSchema
+{
     const char *name;
     int flags;
     SecretSchemaAttribute attributes[32];
@@ -35,8 +37,8 @@ struct SecretSchema {
 
 struct GError;
 using LookupSync = char *(*)(const SecretSchema *, void *cancellable, GError **, ...);
-using StoreSync = int (*)(const SecretSchema *, const char *collection, const char *label, const char *password,
-                          void *cancellable, GError **, ...);
+using StoreSync = int (*)(const SecretSchema *, const char *collection, const char *label,
+                          const char *password, void *cancellable, GError **, ...);
 using PasswordFree = void (*)(char *);
 using CancellableNew = void *(*)();
 using CancellableCancel = void (*)(void *);
@@ -45,11 +47,21 @@ using ErrorFree = void (*)(GError *);
 
 constexpr std::chrono::seconds kKeyringPatience{3};
 
-const SecretSchema kStoreKeySchema = {
-    "app.velto.dashboard.StoreKey", 0, {{"database", kSecretAttributeString}, {nullptr, kSecretAttributeString}},
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema kStoreKeySchema
+    = {"app.velto.dashboard.StoreKey",
+       0,
+       {{"database", kSecretAttributeString}, {nullptr, kSecretAttributeString}},
+       0,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr};
 
-struct Keyring {
+struct Keyring
+{
     LookupSync lookup = nullptr;
     StoreSync store = nullptr;
     PasswordFree password_free = nullptr;
@@ -76,7 +88,7 @@ const Keyring *keyring()
         k.error_free = reinterpret_cast<ErrorFree>(::dlsym(library, "g_error_free"));
         if (!k.lookup || !k.store || !k.password_free || !k.cancellable_new || !k.cancel || !k.unref
             || !k.error_free)
-            return std::nullopt;  // the library stays loaded: harmless, and never unloaded mid-call
+            return std::nullopt; // the library stays loaded: harmless, and never unloaded mid-call
         return k;
     }();
     return loaded ? &*loaded : nullptr;
@@ -84,15 +96,16 @@ const Keyring *keyring()
 
 // Cancels the call under way when it has not returned in time (a locked keyring whose prompt
 // nobody answers must not hold the caller).
-class Watchdog {
+class Watchdog
+{
 public:
-    Watchdog(const Keyring &k, void *cancellable) : thread_([this, &k, cancellable] {
-        std::unique_lock g(lock_);
-        if (!wake_.wait_for(g, kKeyringPatience, [this] { return done_; }))
-            k.cancel(cancellable);
-    })
-    {
-    }
+    Watchdog(const Keyring &k, void *cancellable)
+        : thread_([this, &k, cancellable] {
+            std::unique_lock g(lock_);
+            if (!wake_.wait_for(g, kKeyringPatience, [this] { return done_; }))
+                k.cancel(cancellable);
+        })
+    {}
     ~Watchdog()
     {
         {
@@ -106,7 +119,7 @@ public:
 private:
     std::mutex lock_;
     std::condition_variable wake_;
-    bool done_ = false;  // guarded by lock_
+    bool done_ = false; // guarded by lock_
     std::thread thread_;
 };
 
@@ -140,7 +153,8 @@ std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::str
     {
         Watchdog watchdog(k, cancellable);
         GError *error = nullptr;
-        char *found = k.lookup(&kStoreKeySchema, cancellable, &error, "database", database.c_str(), nullptr);
+        char *found = k.lookup(&kStoreKeySchema, cancellable, &error, "database", database.c_str(),
+                               nullptr);
         if (found != nullptr) {
             key = key_from_hex(found);
             k.password_free(found);
@@ -154,8 +168,8 @@ std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::str
                     text += kHex[b >> 4];
                     text += kHex[b & 15];
                 }
-                if (k.store(&kStoreKeySchema, "default", "Velto dashboard store key", text.c_str(), cancellable,
-                            &error, "database", database.c_str(), nullptr))
+                if (k.store(&kStoreKeySchema, "default", "Velto dashboard store key", text.c_str(),
+                            cancellable, &error, "database", database.c_str(), nullptr))
                     key = std::move(fresh);
                 OPENSSL_cleanse(text.data(), text.size());
             }
@@ -167,12 +181,12 @@ std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::str
     return key;
 }
 
-}  // namespace
+} // namespace
 
 DesktopKeySource::DesktopKeySource(const std::string &database_path)
-    : database_(database_path), key_file_(secret_key_path_for(database_path))
-{
-}
+    : database_(database_path)
+    , key_file_(secret_key_path_for(database_path))
+{}
 
 std::optional<std::vector<uint8_t>> DesktopKeySource::key()
 {
@@ -189,4 +203,4 @@ std::optional<std::vector<uint8_t>> DesktopKeySource::key()
     return key_file_.key();
 }
 
-}  // namespace velto::core
+} // namespace velto::core

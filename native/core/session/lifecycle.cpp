@@ -1,7 +1,7 @@
 #include "core/session/lifecycle.h"
 
-#include "core/session/capability.h"
 #include "authz/catalogue.h"
+#include "core/session/capability.h"
 
 #include <boost/json.hpp>
 
@@ -24,7 +24,8 @@ bool session_migrate_current_shift(Store &store)
         const auto *teller = o.if_contains("teller_id");
         if (id && id->is_string() && !id->get_string().empty() && teller && teller->is_string()
             && !teller->get_string().empty()) {
-            if (!store.kv_put("device_till:" + std::string(teller->get_string()), std::string(id->get_string())))
+            if (!store.kv_put("device_till:" + std::string(teller->get_string()),
+                              std::string(id->get_string())))
                 return false;
         }
     }
@@ -84,9 +85,11 @@ bool session_has_capability(const SessionState &session, std::string_view key)
 std::string session_terminal_role(const SessionState &session)
 {
     if (session.authz || session.snapshot.permissions_loaded) {
-        if (session_has_capability(session, "payments.take") || session_has_capability(session, "till.open"))
+        if (session_has_capability(session, "payments.take")
+            || session_has_capability(session, "till.open"))
             return "teller";
-        if (session_has_capability(session, "kitchen.display.read") && !session_has_capability(session, "orders.create"))
+        if (session_has_capability(session, "kitchen.display.read")
+            && !session_has_capability(session, "orders.create"))
             return session_has_capability(session, "tickets.open") ? "waiter" : "kitchen";
         return "waiter";
     }
@@ -97,4 +100,4 @@ std::string session_terminal_role(const SessionState &session)
     return "teller";
 }
 
-}  // namespace velto::core
+} // namespace velto::core

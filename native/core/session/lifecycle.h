@@ -19,4 +19,4 @@ bool session_migrate_current_shift(Store &store);
 // (false when not a bool).
 std::vector<PermissionEntry> permission_entries_from_items(const boost::json::array &items);
 
-}  // namespace velto::core
+} // namespace velto::core

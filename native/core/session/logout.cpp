@@ -18,13 +18,14 @@ namespace {
 // The service-corrected time as RFC 3339 text.
 std::string server_now_text(const NetClient &net)
 {
-    const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now())
-        + std::chrono::seconds(net.clock().skew_seconds());
+    const auto now
+        = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now())
+          + std::chrono::seconds(net.clock().skew_seconds());
     return base::format_rfc3339(base::Instant(now.time_since_epoch()), base::Offset::Utc,
                                 base::Fraction::Auto);
 }
 
-}  // namespace
+} // namespace
 
 void Core::release_cart_draft(const CartScope &scope)
 {
@@ -132,7 +133,8 @@ CoreResult<void> Core::logout(bool clear_outbox)
         }
         if (!lines->empty())
             continue;
-        if (!cart_clear(*store_, scope) || !store_->kv_put(cart_scope_key("cart:kitchen_notes", scope), "{}")
+        if (!cart_clear(*store_, scope)
+            || !store_->kv_put(cart_scope_key("cart:kitchen_notes", scope), "{}")
             || !store_->kv_put(cart_scope_key("cart:kitchen_note", scope), "")) {
             carts_ok = false;
             break;
@@ -151,4 +153,4 @@ CoreResult<void> Core::logout(bool clear_outbox)
     return {};
 }
 
-}  // namespace velto::core
+} // namespace velto::core

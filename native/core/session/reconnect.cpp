@@ -80,7 +80,8 @@ base::Task<bool> Core::reconnect()
             co_return true;
         branch = session_->snapshot.branch_id;
     }
-    auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {}, "models::AuthPermissionsResponse");
+    auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {},
+                               "models::AuthPermissionsResponse");
     auto permissions = co_await std::move(asking);
     if (!permissions || !permissions->is_object())
         co_return true;
@@ -91,7 +92,8 @@ base::Task<bool> Core::reconnect()
     std::vector<TextPair> query;
     if (branch)
         query.emplace_back("branch_id", *branch);
-    auto fetching = api_get_json(net_, net_.api_config(), "/authz/me", std::move(query), "models::MyAuthz");
+    auto fetching
+        = api_get_json(net_, net_.api_config(), "/authz/me", std::move(query), "models::MyAuthz");
     auto me = co_await std::move(fetching);
     std::optional<authz::AuthzGrants> grants = me ? authz_grants_of_me(*me) : std::nullopt;
     std::string text;
@@ -110,6 +112,6 @@ base::Task<bool> Core::reconnect()
     co_return true;
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

@@ -41,13 +41,17 @@ std::optional<std::vector<uint8_t>> secret_read_key(const std::string &path)
     return key;
 }
 
-struct CipherFree {
+struct CipherFree
+{
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-}  // namespace
+} // namespace
 
-std::optional<std::vector<uint8_t>> KeyFileSource::existing() const { return secret_read_key(path_); }
+std::optional<std::vector<uint8_t>> KeyFileSource::existing() const
+{
+    return secret_read_key(path_);
+}
 
 std::optional<std::vector<uint8_t>> KeyFileSource::key()
 {
@@ -63,8 +67,9 @@ std::optional<std::vector<uint8_t>> KeyFileSource::key()
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return std::nullopt;
-    const bool written = ::write(fd, fresh->data(), fresh->size()) == static_cast<ssize_t>(fresh->size())
-                         && ::fsync(fd) == 0;
+    const bool written
+        = ::write(fd, fresh->data(), fresh->size()) == static_cast<ssize_t>(fresh->size())
+          && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temp.c_str(), path_.c_str()) != 0) {
         ::unlink(temp.c_str());
@@ -104,19 +109,27 @@ std::optional<std::vector<uint8_t>> SecretBox::seal(std::string_view label, std:
     const std::size_t head = out.size();
     out.resize(head + plain.size() + kSecretTagBytes);
     int n = 0, tail = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce->data()) != 1
-        || EVP_EncryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const uint8_t *>(label.data()),
-                             static_cast<int>(label.size())) != 1
-        || EVP_EncryptUpdate(ctx.get(), out.data() + head, &n, reinterpret_cast<const uint8_t *>(plain.data()),
-                             static_cast<int>(plain.size())) != 1
+    if (!ctx
+        || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce->data())
+               != 1
+        || EVP_EncryptUpdate(ctx.get(), nullptr, &n,
+                             reinterpret_cast<const uint8_t *>(label.data()),
+                             static_cast<int>(label.size()))
+               != 1
+        || EVP_EncryptUpdate(ctx.get(), out.data() + head, &n,
+                             reinterpret_cast<const uint8_t *>(plain.data()),
+                             static_cast<int>(plain.size()))
+               != 1
         || EVP_EncryptFinal_ex(ctx.get(), out.data() + head + n, &tail) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kSecretTagBytes),
-                               out.data() + head + plain.size()) != 1)
+                               out.data() + head + plain.size())
+               != 1)
         return std::nullopt;
     return out;
 }
 
-std::optional<std::string> SecretBox::open(std::string_view label, const std::vector<uint8_t> &sealed)
+std::optional<std::string> SecretBox::open(std::string_view label,
+                                           const std::vector<uint8_t> &sealed)
 {
     const std::size_t head = kSecretMagic.size() + kSecretNonceBytes;
     if (sealed.size() < head + kSecretTagBytes
@@ -127,18 +140,26 @@ std::optional<std::string> SecretBox::open(std::string_view label, const std::ve
         return std::nullopt;
     const std::size_t length = sealed.size() - head - kSecretTagBytes;
     std::string plain(length, '\0');
-    std::vector<uint8_t> tag(sealed.end() - static_cast<std::ptrdiff_t>(kSecretTagBytes), sealed.end());
+    std::vector<uint8_t> tag(sealed.end() - static_cast<std::ptrdiff_t>(kSecretTagBytes),
+                             sealed.end());
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
     int n = 0, tail = 0;
     if (!ctx
         || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(),
-                              sealed.data() + kSecretMagic.size()) != 1
-        || EVP_DecryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const uint8_t *>(label.data()),
-                             static_cast<int>(label.size())) != 1
-        || EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t *>(plain.data()), &n, sealed.data() + head,
-                             static_cast<int>(length)) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kSecretTagBytes), tag.data()) != 1
-        || EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<uint8_t *>(plain.data()) + n, &tail) != 1)
+                              sealed.data() + kSecretMagic.size())
+               != 1
+        || EVP_DecryptUpdate(ctx.get(), nullptr, &n,
+                             reinterpret_cast<const uint8_t *>(label.data()),
+                             static_cast<int>(label.size()))
+               != 1
+        || EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t *>(plain.data()), &n,
+                             sealed.data() + head, static_cast<int>(length))
+               != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kSecretTagBytes),
+                               tag.data())
+               != 1
+        || EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<uint8_t *>(plain.data()) + n, &tail)
+               != 1)
         return std::nullopt;
     return plain;
 }
@@ -148,4 +169,4 @@ std::string secret_key_path_for(const std::string &database_path)
     return database_path.empty() ? std::string() : database_path + ".key";
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -15,7 +15,8 @@
 
 namespace velto::core {
 
-class SecretKeySource {
+class SecretKeySource
+{
 public:
     virtual ~SecretKeySource() = default;
     // The 32-byte key, created on first use; none when it can be neither read nor made.
@@ -24,9 +25,12 @@ public:
 
 // A random key kept in a file (mode 0600, created atomically); a file of the wrong size is
 // replaced, which makes what it sealed unreadable (a sign-in again), never a crash.
-class KeyFileSource final : public SecretKeySource {
+class KeyFileSource final : public SecretKeySource
+{
 public:
-    explicit KeyFileSource(std::string path) : path_(std::move(path)) {}
+    explicit KeyFileSource(std::string path)
+        : path_(std::move(path))
+    {}
     std::optional<std::vector<uint8_t>> key() override;
     // The key already in the file; none when there is no readable one.
     [[nodiscard]] std::optional<std::vector<uint8_t>> existing() const;
@@ -41,7 +45,8 @@ private:
 // item named after the database. Falls back to the key file when there is no session bus, no
 // libsecret, or no answer within three seconds; a key file that already exists is kept in use,
 // so what it sealed stays readable.
-class DesktopKeySource final : public SecretKeySource {
+class DesktopKeySource final : public SecretKeySource
+{
 public:
     // For the database at `database_path`; its key file is "<database>.key".
     explicit DesktopKeySource(const std::string &database_path);
@@ -53,7 +58,8 @@ private:
 };
 
 // A random key for the life of the process (in-memory stores, tests).
-class MemoryKeySource final : public SecretKeySource {
+class MemoryKeySource final : public SecretKeySource
+{
 public:
     std::optional<std::vector<uint8_t>> key() override;
 
@@ -61,26 +67,31 @@ private:
     std::vector<uint8_t> key_;
 };
 
-class SecretBox {
+class SecretBox
+{
 public:
-    explicit SecretBox(std::unique_ptr<SecretKeySource> source) : source_(std::move(source)) {}
+    explicit SecretBox(std::unique_ptr<SecretKeySource> source)
+        : source_(std::move(source))
+    {}
 
     // "VSB1", a 12-byte nonce, the cipher text and a 16-byte tag; the label (the store key) is
     // bound as additional data, so a sealed value cannot be moved to another key. None when no
     // key is available: the caller then stores nothing.
-    [[nodiscard]] std::optional<std::vector<uint8_t>> seal(std::string_view label, std::string_view plain);
+    [[nodiscard]] std::optional<std::vector<uint8_t>> seal(std::string_view label,
+                                                           std::string_view plain);
     // None for anything that does not open with this key and label.
-    [[nodiscard]] std::optional<std::string> open(std::string_view label, const std::vector<uint8_t> &sealed);
+    [[nodiscard]] std::optional<std::string> open(std::string_view label,
+                                                  const std::vector<uint8_t> &sealed);
 
 private:
     std::optional<std::vector<uint8_t>> current_key();
 
     std::mutex lock_;
-    std::unique_ptr<SecretKeySource> source_;  // guarded by lock_
-    std::optional<std::vector<uint8_t>> key_;  // guarded by lock_
+    std::unique_ptr<SecretKeySource> source_; // guarded by lock_
+    std::optional<std::vector<uint8_t>> key_; // guarded by lock_
 };
 
 // Where a store's key file lives: "<database>.key" beside it; empty for an in-memory store.
 std::string secret_key_path_for(const std::string &database_path);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -4,9 +4,9 @@
 #include "core/net/api_call.h"
 #include "core/session/lifecycle.h"
 
-#include "base/uuid.h"
 #include "base/json_reader.h"
 #include "base/text_utf8.h"
+#include "base/uuid.h"
 
 #include <boost/json.hpp>
 
@@ -26,7 +26,8 @@ namespace {
 constexpr std::array<std::string_view, 6> kStaffRoles{"super_admin", "org_admin", "branch_manager",
                                                       "teller",      "waiter",    "kitchen"};
 
-struct LoginDecodeFailure {
+struct LoginDecodeFailure
+{
     std::string why;
 };
 
@@ -86,9 +87,11 @@ authz::Limits me_limits(const json::value &v)
     if (!v.is_object())
         return limits;
     const auto &o = v.get_object();
-    const std::pair<const char *, std::optional<int64_t> *> fields[] = {
-        {"max_amount", &limits.max_amount}, {"max_percent", &limits.max_percent},
-        {"max_value", &limits.max_value}, {"max_age_minutes", &limits.max_age_minutes}};
+    const std::pair<const char *, std::optional<int64_t> *> fields[]
+        = {{"max_amount", &limits.max_amount},
+           {"max_percent", &limits.max_percent},
+           {"max_value", &limits.max_value},
+           {"max_age_minutes", &limits.max_age_minutes}};
     for (const auto &[key, slot] : fields)
         if (const auto *m = o.if_contains(key); m && m->is_int64())
             *slot = m->get_int64();
@@ -97,7 +100,7 @@ authz::Limits me_limits(const json::value &v)
     return limits;
 }
 
-}  // namespace
+} // namespace
 
 CoreResult<std::string> login_request_build(const std::string &email, const std::string &password,
                                             const std::optional<std::string> &org_id)
@@ -128,7 +131,8 @@ CoreResult<std::string> login_request_build(const std::string &email, const std:
 
 CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body)
 {
-    auto parsed = base::json::parse(std::string_view(reinterpret_cast<const char *>(body.data()), body.size()));
+    auto parsed = base::json::parse(
+        std::string_view(reinterpret_cast<const char *>(body.data()), body.size()));
     if (!parsed)
         return tl::unexpected(CoreError::internal("decode: " + parsed.error().message()));
     try {
@@ -152,13 +156,15 @@ CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body
         s.currency_code = login_text(o, "currency_code");
         const auto &policy_value = login_member(o, "tax_policy");
         if (!policy_value.is_object())
-            throw LoginDecodeFailure{"invalid type for `tax_policy`: expected struct `TaxPolicyPublic`"};
+            throw LoginDecodeFailure{
+                "invalid type for `tax_policy`: expected struct `TaxPolicyPublic`"};
         const auto &policy = policy_value.get_object();
         s.service_charge_rate = login_number(policy, "service_charge_rate");
         s.service_charge_taxable = login_bool(policy, "service_charge_taxable");
         s.tax_inclusive = login_bool(policy, "tax_inclusive");
         s.tax_rate = login_number(policy, "tax_rate");
-        if (const auto *table = o.if_contains("require_table_for_orders"); table && !table->is_null())
+        if (const auto *table = o.if_contains("require_table_for_orders");
+            table && !table->is_null())
             s.require_table_for_orders = login_bool(o, "require_table_for_orders");
         s.online = true;
         s.permissions_loaded = false;
@@ -210,10 +216,12 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
     net_.replace_token(state->token);
     set_token_refused(false);
     // From here on the sign-in succeeds: the permissions and the grants are best effort.
-    auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {}, "models::AuthPermissionsResponse");
+    auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {},
+                               "models::AuthPermissionsResponse");
     auto permissions = co_await std::move(asking);
     if (permissions && permissions->is_object()) {
-        if (const auto *items = permissions->get_object().if_contains("permissions"); items && items->is_array()) {
+        if (const auto *items = permissions->get_object().if_contains("permissions");
+            items && items->is_array()) {
             state->permissions = permission_entries_from_items(items->get_array());
             state->snapshot.permissions_loaded = true;
         }
@@ -230,12 +238,14 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
 void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
 {
     boost::json::error_code ec;
-    auto v = json::parse(json::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
+    auto v = json::parse(
+        json::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
     const json::array *items = nullptr;
     if (!ec && v.is_array())
         items = &v.get_array();
     else if (!ec && v.is_object())
-        if (const auto *listed = v.get_object().if_contains("permissions"); listed && listed->is_array())
+        if (const auto *listed = v.get_object().if_contains("permissions");
+            listed && listed->is_array())
             items = &listed->get_array();
     if (!items)
         return;
@@ -244,6 +254,6 @@ void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
     state.snapshot.permissions_loaded = true;
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

@@ -23,4 +23,4 @@ CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body
 // The grants of a "GET /authz/me" answer; none when it is not one.
 std::optional<authz::AuthzGrants> authz_grants_of_me(const boost::json::value &answer);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -12,7 +12,8 @@ namespace json = boost::json;
 
 namespace {
 
-struct SessionReadError : std::runtime_error {
+struct SessionReadError : std::runtime_error
+{
     using std::runtime_error::runtime_error;
 };
 
@@ -70,19 +71,20 @@ const json::object &session_object(const json::value &v)
 }
 
 // The exact text of the stored grants, so that they are read by their own strict reader.
-struct SessionAuthzMember {
+struct SessionAuthzMember
+{
     velto::base::json::Presence<velto::base::json::RawJson> authz;
 };
 
-}  // namespace
-}  // namespace velto::core
+} // namespace
+} // namespace velto::core
 
-template <>
-struct velto::base::json::Record<velto::core::SessionAuthzMember> {
+template<> struct velto::base::json::Record<velto::core::SessionAuthzMember>
+{
     static constexpr std::string_view name = "SessionState";
     static constexpr bool positional = false;
-    static constexpr auto fields =
-        std::make_tuple(field("authz", &velto::core::SessionAuthzMember::authz));
+    static constexpr auto fields
+        = std::make_tuple(field("authz", &velto::core::SessionAuthzMember::authz));
 };
 
 namespace velto::core {
@@ -90,15 +92,17 @@ namespace {
 
 // Counts each object's keys while parsing; a key given twice marks the text. The grants'
 // limits map is left to its own reader, where a repeated name keeps the later entry.
-struct DuplicateKeyHandler {
+struct DuplicateKeyHandler
+{
     constexpr static std::size_t max_object_size = std::size_t(-1);
     constexpr static std::size_t max_array_size = std::size_t(-1);
     constexpr static std::size_t max_key_size = std::size_t(-1);
     constexpr static std::size_t max_string_size = std::size_t(-1);
-    struct Frame {
+    struct Frame
+    {
         bool object = false;
-        std::string name;      // the key this container is the value of ("" in an array)
-        std::string last_key;  // the latest key of this object
+        std::string name;     // the key this container is the value of ("" in an array)
+        std::string last_key; // the latest key of this object
         std::set<std::string> keys;
     };
     std::vector<Frame> frames;
@@ -115,8 +119,8 @@ struct DuplicateKeyHandler {
     }
     bool grants_limits() const
     {
-        return frames.size() == 3 && frames[1].object && frames[1].name == "authz" &&
-               frames[2].name == "limits";
+        return frames.size() == 3 && frames[1].object && frames[1].name == "authz"
+               && frames[2].name == "limits";
     }
     bool on_object_begin(json::error_code &)
     {
@@ -198,7 +202,7 @@ json::value optional_json(const std::optional<std::string> &s)
     return s ? json::value(*s) : json::value(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 std::string session_state_to_json(const SessionState &state)
 {
@@ -256,8 +260,8 @@ std::optional<SessionState> session_state_from_json(std::string_view text)
             return std::nullopt;
         for (const auto &e : perms.get_array()) {
             const json::object &o = session_object(e);
-            st.permissions.push_back(
-                {session_text(o, "resource"), session_text(o, "action"), session_flag(o, "granted")});
+            st.permissions.push_back({session_text(o, "resource"), session_text(o, "action"),
+                                      session_flag(o, "granted")});
         }
         st.token = session_optional_text(root, "token");
         auto member = base::json::read_text<SessionAuthzMember>(text);
@@ -285,9 +289,9 @@ bool session_has_permission(const SessionState &state, std::string_view resource
         return false;
     }
     static const std::pair<std::string_view, std::string_view> built_in[] = {
-        {"orders", "create"},       {"orders", "read"},         {"payments", "create"},
-        {"menu_items", "read"},     {"categories", "read"},     {"open_tickets", "create"},
-        {"open_tickets", "update"}, {"open_tickets", "read"},   {"kitchen_orders", "read"},
+        {"orders", "create"},         {"orders", "read"},       {"payments", "create"},
+        {"menu_items", "read"},       {"categories", "read"},   {"open_tickets", "create"},
+        {"open_tickets", "update"},   {"open_tickets", "read"}, {"kitchen_orders", "read"},
         {"kitchen_orders", "update"},
     };
     for (const auto &[r, a] : built_in)
@@ -296,4 +300,4 @@ bool session_has_permission(const SessionState &state, std::string_view resource
     return false;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

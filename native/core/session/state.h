@@ -10,7 +10,8 @@
 
 namespace velto::core {
 
-struct SessionSnapshot {
+struct SessionSnapshot
+{
     std::string user_id;
     std::string display_name;
     std::string role;
@@ -27,14 +28,16 @@ struct SessionSnapshot {
     bool operator==(const SessionSnapshot &) const = default;
 };
 
-struct PermissionEntry {
+struct PermissionEntry
+{
     std::string resource;
     std::string action;
     bool granted = false;
     bool operator==(const PermissionEntry &) const = default;
 };
 
-struct SessionState {
+struct SessionState
+{
     SessionSnapshot snapshot;
     std::vector<PermissionEntry> permissions;
     std::optional<std::string> token;
@@ -49,4 +52,4 @@ std::optional<SessionState> session_state_from_json(std::string_view text);
 bool session_has_permission(const SessionState &state, std::string_view resource,
                             std::string_view action);
 
-}  // namespace velto::core
+} // namespace velto::core

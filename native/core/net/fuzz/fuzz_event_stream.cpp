@@ -13,7 +13,8 @@
 
 namespace {
 
-struct Fed {
+struct Fed
+{
     std::vector<velto::core::StreamEvent> events;
     bool refused = false;
 };
@@ -23,16 +24,17 @@ Fed feed_in_pieces(std::string_view body, std::size_t piece)
     velto::core::EventStreamParser parser(4096);
     Fed fed;
     for (std::size_t at = 0; at < body.size() && !fed.refused; at += piece) {
-        auto result = parser.feed(body.substr(at, piece), [&fed](const velto::core::StreamEvent &event) {
-            fed.events.push_back(event);
-            return true;
-        });
+        auto result
+            = parser.feed(body.substr(at, piece), [&fed](const velto::core::StreamEvent &event) {
+                  fed.events.push_back(event);
+                  return true;
+              });
         fed.refused = !result;
     }
     return fed;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
