@@ -2,10 +2,10 @@
 // demo mode pays at start-up for the selling area), against the baseline of a fresh database
 // that only loads the core seed's orders and tills the selling seed builds on. Prints both
 // medians.
-#include "mock/server.h"
 #include "mock/selling/core_tables.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
+#include "mock/server.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,10 +45,13 @@ public:
     }
 
     // The selling seed does not convert quantities; plain rounding serves.
-    double scaleQty(double qty, double factor) override { return std::round(qty * factor * 1000.0) / 1000.0; }
+    double scaleQty(double qty, double factor) override
+    {
+        return std::round(qty * factor * 1000.0) / 1000.0;
+    }
     double usableQty(double qty, std::optional<double>) override { return qty; }
-    std::optional<double> recipeBaseQty(double qty, const QString &, const QString &, std::optional<double>,
-                                        std::optional<double>) override
+    std::optional<double> recipeBaseQty(double qty, const QString &, const QString &,
+                                        std::optional<double>, std::optional<double>) override
     {
         return qty;
     }
@@ -67,10 +70,11 @@ void BM_RegisterSellMocks(benchmark::State &state)
     for (auto _ : state) {
         MockServer server(std::make_shared<MockContext>());
         selling::registerSellMocks(server, server.context().db());
-        benchmark::DoNotOptimize(readTables(server.context().db(),
-                                            {"floor_tables", "bookings", "open_tickets", "orders", "order_details",
-                                             "delivery_orders", "tills", "till_reconciliations",
-                                             "customer_addresses", "loyalty_members", "loyalty_ledger"}));
+        benchmark::DoNotOptimize(
+            readTables(server.context().db(),
+                       {"floor_tables", "bookings", "open_tickets", "orders", "order_details",
+                        "delivery_orders", "tills", "till_reconciliations", "customer_addresses",
+                        "loyalty_members", "loyalty_ledger"}));
     }
 }
 
@@ -79,12 +83,19 @@ void BM_CoreTablesOnly(benchmark::State &state)
     for (auto _ : state) {
         MockServer server(std::make_shared<MockContext>());
         selling::ensureCoreTables(server.context().db());
-        benchmark::DoNotOptimize(readTables(server.context().db(), {"orders", "tills", "customers"}));
+        benchmark::DoNotOptimize(
+            readTables(server.context().db(), {"orders", "tills", "customers"}));
     }
 }
 
-BENCHMARK(BM_RegisterSellMocks)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CoreTablesOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RegisterSellMocks)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CoreTablesOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 class MedianReporter : public benchmark::ConsoleReporter
 {
@@ -111,7 +122,8 @@ int main(int argc, char **argv)
     const auto sell = reporter.m_medians.find("BM_RegisterSellMocks");
     const auto core = reporter.m_medians.find("BM_CoreTablesOnly");
     if (sell != reporter.m_medians.end() && core != reporter.m_medians.end() && core->second > 0) {
-        std::printf("selling seed and registration (median): %.2f ms\nbaseline, core tables only (median): %.2f ms\n"
+        std::printf("selling seed and registration (median): %.2f ms\nbaseline, core tables only "
+                    "(median): %.2f ms\n"
                     "selling share: %.2f ms\n",
                     sell->second, core->second, sell->second - core->second);
     }

@@ -21,7 +21,10 @@ namespace {
 class Bookings
 {
 public:
-    explicit Bookings(MockDb &db) : m_db(&db), m_rules(db) {}
+    explicit Bookings(MockDb &db)
+        : m_db(&db)
+        , m_rules(db)
+    {}
 
     MockResponse getSettings(const MockRequest &request) const
     {
@@ -34,8 +37,8 @@ public:
     MockResponse putSettings(const MockRequest &request) const
     {
         request.requireCap("bookings.edit");
-        const api::BookingSettings body =
-            request.bodyAs([](const json::object &o) { return api::BookingSettings::fromJson(o); });
+        const api::BookingSettings body = request.bodyAs(
+            [](const json::object &o) { return api::BookingSettings::fromJson(o); });
         request.requireBranch(body.branchId);
         validateSettings(request, body);
         json::object stored = body.toJson();
@@ -109,8 +112,9 @@ public:
             from = fromAsked->toMSecsSinceEpoch();
             to = toAsked->toMSecsSinceEpoch();
         } else {
-            const CivilDate day =
-                bookingYmd(request, request.q(QStringLiteral("date")).value_or(MockClock::cairoDate(request.nowMs())));
+            const CivilDate day = bookingYmd(
+                request,
+                request.q(QStringLiteral("date")).value_or(MockClock::cairoDate(request.nowMs())));
             from = MockClock::fromCairoMs(day.year, day.month, day.day);
             const CivilDate next = civilFromDays(daysFromCivil(day.year, day.month, day.day) + 1);
             to = MockClock::fromCairoMs(next.year, next.month, next.day);
@@ -126,7 +130,7 @@ public:
                 return false;
             const std::optional<qint64> starts = instantAt(row, "starts_at");
             const std::optional<qint64> ends = instantAt(row, "ends_at");
-            return starts && ends && *starts < to && *ends > from;
+            return starts && ends && *starts<to && * ends> from;
         });
         std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
             const QString sa = textAt(*a, "starts_at"), sb = textAt(*b, "starts_at");
@@ -149,8 +153,8 @@ public:
     MockResponse create(const MockRequest &request) const
     {
         request.requireCap("bookings.create");
-        const api::CreateBookingRequest body =
-            request.bodyAs([](const json::object &o) { return api::CreateBookingRequest::fromJson(o); });
+        const api::CreateBookingRequest body = request.bodyAs(
+            [](const json::object &o) { return api::CreateBookingRequest::fromJson(o); });
         request.requireBranch(body.branchId);
         const api::BookingSettings settings = m_rules.settings(body.branchId);
         if (body.partySize < 1)
@@ -172,32 +176,39 @@ public:
         const bool force = body.force.value_or(false);
         QStringList tables;
         if (!body.tableIds) {
-            const std::optional<QStringList> picked =
-                m_rules.pick(body.branchId, settings, now, start, end, body.partySize, body.sectionId, std::nullopt);
+            const std::optional<QStringList> picked
+                = m_rules.pick(body.branchId, settings, now, start, end, body.partySize,
+                               body.sectionId, std::nullopt);
             if (picked)
                 tables = *picked;
             else if (!force)
-                request.conflict(QStringLiteral("No table seats %1 at that time").arg(body.partySize));
+                request.conflict(
+                    QStringLiteral("No table seats %1 at that time").arg(body.partySize));
         } else {
             tables = *body.tableIds;
             const qint64 seats = m_rules.validateTables(request, body.branchId, tables);
             if (!tables.isEmpty() && seats < body.partySize && !force)
-                request.conflict(QStringLiteral("Those tables seat %1, the party is %2").arg(seats).arg(body.partySize));
+                request.conflict(QStringLiteral("Those tables seat %1, the party is %2")
+                                     .arg(seats)
+                                     .arg(body.partySize));
         }
         m_rules.clash(request, body.branchId, tables, start, end, std::nullopt);
 
-        const MockRow customer = m_db->table(QStringLiteral("customers")).firstWhere([&](const json::object &row) {
-            const std::optional<QString> stored = optTextAt(row, "phone");
-            return stored && sellingRules().phoneCanonical(*stored) == phone;
-        });
+        const MockRow customer
+            = m_db->table(QStringLiteral("customers")).firstWhere([&](const json::object &row) {
+                  const std::optional<QString> stored = optTextAt(row, "phone");
+                  return stored && sellingRules().phoneCanonical(*stored) == phone;
+              });
         const QString nowText = isoMillis(now);
         json::object row;
         row["id"] = jsonString(m_db->newId(QStringLiteral("bookings")));
         row["branch_id"] = jsonString(body.branchId);
-        row["customer_id"] = customer ? json::value(jsonString(textAt(*customer, "id"))) : json::value(nullptr);
+        row["customer_id"]
+            = customer ? json::value(jsonString(textAt(*customer, "id"))) : json::value(nullptr);
         row["guest_name"] = jsonString(guestName);
         row["guest_phone"] = jsonString(*phone);
-        row["locale"] = body.locale && body.locale->toLower().startsWith(QLatin1String("ar")) ? "ar" : "en";
+        row["locale"]
+            = body.locale && body.locale->toLower().startsWith(QLatin1String("ar")) ? "ar" : "en";
         row["party_size"] = body.partySize;
         row["starts_at"] = iso(start);
         row["ends_at"] = iso(end);
@@ -205,7 +216,8 @@ public:
         row["status"] = "confirmed";
         row["source"] = "host";
         row["phone_verified"] = false;
-        row["section_id"] = body.sectionId ? json::value(jsonString(*body.sectionId)) : json::value(nullptr);
+        row["section_id"]
+            = body.sectionId ? json::value(jsonString(*body.sectionId)) : json::value(nullptr);
         const QString notes = body.notes.value_or(QString()).trimmed();
         row["notes"] = notes.isEmpty() ? json::value(nullptr) : json::value(jsonString(notes));
         row["table_ids"] = jsonTexts(tables);
@@ -220,13 +232,14 @@ public:
     {
         request.requireCap("bookings.edit");
         const MockRow row = booking(request);
-        const api::UpdateBookingRequest body =
-            request.bodyAs([](const json::object &o) { return api::UpdateBookingRequest::fromJson(o); });
+        const api::UpdateBookingRequest body = request.bodyAs(
+            [](const json::object &o) { return api::UpdateBookingRequest::fromJson(o); });
         const QString status = textAt(*row, "status");
         if (!SellSeed::isActive(status))
             request.conflict(QStringLiteral("A %1 booking cannot be changed").arg(status));
         if (status == QLatin1String("seated") && body.tableIds)
-            request.conflict(QStringLiteral("The party is already seated — move them on the floor"));
+            request.conflict(
+                QStringLiteral("The party is already seated — move them on the floor"));
         const QString branch = textAt(*row, "branch_id");
         const QString id = textAt(*row, "id");
         const api::BookingSettings settings = m_rules.settings(branch);
@@ -236,15 +249,16 @@ public:
         const qint64 storedStart = instantAt(*row, "starts_at").value_or(0);
         const qint64 storedEnd = instantAt(*row, "ends_at").value_or(0);
         const qint64 start = body.startsAt ? msOf(*body.startsAt) : storedStart;
-        const qint64 duration =
-            body.durationMinutes.value_or((storedEnd - storedStart) / kMillisPerMinute);
+        const qint64 duration
+            = body.durationMinutes.value_or((storedEnd - storedStart) / kMillisPerMinute);
         if (duration < 15 || duration > 600)
             request.badRequest(QStringLiteral("duration_minutes must be 15..600"));
         const qint64 end = start + duration * kMillisPerMinute;
         const qint64 now = request.nowMs();
         if (end <= now)
             request.badRequest(QStringLiteral("That time has already passed"));
-        const std::optional<QString> section = body.sectionId ? body.sectionId : optTextAt(*row, "section_id");
+        const std::optional<QString> section
+            = body.sectionId ? body.sectionId : optTextAt(*row, "section_id");
         const bool moved = start != storedStart || end != storedEnd;
         const QStringList current = textsAt(*row, "table_ids");
         qint64 currentSeats = 0;
@@ -262,7 +276,8 @@ public:
         if (body.tableIds) {
             const qint64 seats = m_rules.validateTables(request, branch, *body.tableIds);
             if (!body.tableIds->isEmpty() && seats < party && !force)
-                request.conflict(QStringLiteral("Those tables seat %1, the party is %2").arg(seats).arg(party));
+                request.conflict(
+                    QStringLiteral("Those tables seat %1, the party is %2").arg(seats).arg(party));
             tables = *body.tableIds;
         } else if (!moved && !current.isEmpty() && currentSeats >= party) {
             tables = current;
@@ -278,8 +293,8 @@ public:
             }
             if (!needed) {
                 tables = current;
-            } else if (const std::optional<QStringList> picked =
-                           m_rules.pick(branch, settings, now, start, end, party, section, id)) {
+            } else if (const std::optional<QStringList> picked
+                       = m_rules.pick(branch, settings, now, start, end, party, section, id)) {
                 tables = *picked;
             } else if (!force) {
                 request.conflict(QStringLiteral("No table seats %1 at that time").arg(party));
@@ -336,8 +351,10 @@ public:
         if (given)
             (*row)["table_ids"] = jsonTexts(*given);
         take(request, *row);
-        set(request, *row, {{"status", "seated"},
-                            {"seated_at", has(*row, "seated_at") ? row->at("seated_at") : json::value(iso(request.nowMs()))}});
+        set(request, *row,
+            {{"status", "seated"},
+             {"seated_at",
+              has(*row, "seated_at") ? row->at("seated_at") : json::value(iso(request.nowMs()))}});
         return MockResponse::ok(view(*row));
     }
 
@@ -353,7 +370,8 @@ public:
         release(request, *row);
         set(request, *row,
             {{"status", "completed"},
-             {"completed_at", has(*row, "completed_at") ? row->at("completed_at") : json::value(iso(request.nowMs()))}});
+             {"completed_at", has(*row, "completed_at") ? row->at("completed_at")
+                                                        : json::value(iso(request.nowMs()))}});
         return MockResponse::ok(view(*row));
     }
 
@@ -365,7 +383,8 @@ public:
         if (status == QLatin1String("no_show"))
             return MockResponse::ok(view(*row));
         if (status == QLatin1String("seated"))
-            request.conflict(QStringLiteral("The party was seated — cancel the booking if they left"));
+            request.conflict(
+                QStringLiteral("The party was seated — cancel the booking if they left"));
         if (status != QLatin1String("confirmed"))
             request.conflict(QStringLiteral("Booking is already ") + status);
         set(request, *row, {{"status", "no_show"}, {"no_show_at", iso(request.nowMs())}});
@@ -388,7 +407,8 @@ public:
             {{"status", "cancelled"},
              {"cancelled_at", iso(request.nowMs())},
              {"cancelled_by", "host"},
-             {"cancel_reason", reason.isEmpty() ? json::value(nullptr) : json::value(jsonString(reason))}});
+             {"cancel_reason",
+              reason.isEmpty() ? json::value(nullptr) : json::value(jsonString(reason))}});
         return MockResponse::ok(view(*row));
     }
 
@@ -397,9 +417,10 @@ public:
         request.requireCap("floor.layout.read");
         const QString branch = branchQuery(request);
         request.requireBranch(branch);
-        MockRows rows = m_db->table(QStringLiteral("floor_sections")).where([&](const json::object &row) {
-            return textAt(row, "branch_id") == branch;
-        });
+        MockRows rows
+            = m_db->table(QStringLiteral("floor_sections")).where([&](const json::object &row) {
+                  return textAt(row, "branch_id") == branch;
+              });
         std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
             const qint64 oa = intAt(*a, "ordering"), ob = intAt(*b, "ordering");
             if (oa != ob)
@@ -414,9 +435,10 @@ public:
         request.requireCap("floor.layout.read");
         const QString branch = branchQuery(request);
         request.requireBranch(branch);
-        MockRows rows = m_db->table(QStringLiteral("floor_tables")).where([&](const json::object &row) {
-            return textAt(row, "branch_id") == branch;
-        });
+        MockRows rows
+            = m_db->table(QStringLiteral("floor_tables")).where([&](const json::object &row) {
+                  return textAt(row, "branch_id") == branch;
+              });
         std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "label").toLower() < textAt(*b, "label").toLower();
         });
@@ -431,7 +453,8 @@ private:
     {
         const std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
         if (!branch || branch->isEmpty())
-            request.badRequest(QStringLiteral("Query deserialize error: missing field `branch_id`"));
+            request.badRequest(
+                QStringLiteral("Query deserialize error: missing field `branch_id`"));
         return *branch;
     }
 
@@ -494,7 +517,8 @@ private:
         }
     }
 
-    qint64 coversAt(const QString &branch, qint64 start, const std::optional<QString> &exclude) const
+    qint64 coversAt(const QString &branch, qint64 start,
+                    const std::optional<QString> &exclude) const
     {
         qint64 covers = 0;
         for (const MockRow &row : bookings().rows()) {
@@ -537,11 +561,13 @@ private:
             if (!bookingHhmm(hours.open) || !bookingHhmm(hours.close))
                 refuse(QStringLiteral("hours.open / hours.close must be HH:MM"));
         }
-        static const QRegularExpression datePattern(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+        static const QRegularExpression datePattern(
+            QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
         for (const QString &date : s.blackoutDates) {
             const QRegularExpressionMatch match = datePattern.match(date);
-            const bool valid = match.hasMatch() && match.captured(2).toInt() >= 1 && match.captured(2).toInt() <= 12
-                               && match.captured(3).toInt() >= 1 && match.captured(3).toInt() <= 31;
+            const bool valid = match.hasMatch() && match.captured(2).toInt() >= 1
+                               && match.captured(2).toInt() <= 12 && match.captured(3).toInt() >= 1
+                               && match.captured(3).toInt() <= 31;
             if (!valid)
                 refuse(QStringLiteral("blackout_dates: '%1' is not YYYY-MM-DD").arg(date));
         }
@@ -556,9 +582,12 @@ private:
 void registerBookingsMocks(MockServer &server, MockDb &db)
 {
     auto handlers = std::make_shared<Bookings>(db);
-    auto route = [&](const char *method, const char *path, MockResponse (Bookings::*handler)(const MockRequest &) const) {
+    auto route = [&](const char *method, const char *path,
+                     MockResponse (Bookings::*handler)(const MockRequest &) const) {
         server.on(QString::fromLatin1(method), QString::fromLatin1(path),
-                  [handlers, handler](const MockRequest &request) { return ((*handlers).*handler)(request); });
+                  [handlers, handler](const MockRequest &request) {
+                      return ((*handlers).*handler)(request);
+                  });
     };
     route("GET", "/bookings/settings", &Bookings::getSettings);
     route("PUT", "/bookings/settings", &Bookings::putSettings);

@@ -68,11 +68,12 @@ std::vector<qint64> mockSlotStarts(const api::BookingSettings &settings, const Q
     if (!open || !close)
         return {};
     const CivilDate date = civilFromDays(days);
-    const qint64 first = MockClock::fromCairoMs(date.year, date.month, date.day, open->first, open->second);
+    const qint64 first
+        = MockClock::fromCairoMs(date.year, date.month, date.day, open->first, open->second);
     const bool nextDay = close->first * 60 + close->second <= open->first * 60 + open->second;
     const CivilDate closeDate = nextDay ? civilFromDays(days + 1) : date;
-    const qint64 closing =
-        MockClock::fromCairoMs(closeDate.year, closeDate.month, closeDate.day, close->first, close->second);
+    const qint64 closing = MockClock::fromCairoMs(closeDate.year, closeDate.month, closeDate.day,
+                                                  close->first, close->second);
     const qint64 lastStart = closing - settings.defaultDurationMinutes * kMillisPerMinute;
     const qint64 step = settings.slotMinutes * kMillisPerMinute;
     std::vector<qint64> starts;
@@ -93,13 +94,14 @@ std::optional<QStringList> mockBestFit(const std::vector<BookTable> &tables, qin
             singles.push_back(&table);
     }
     if (!singles.empty()) {
-        std::stable_sort(singles.begin(), singles.end(), [&](const BookTable *a, const BookTable *b) {
-            if (misses(*a) != misses(*b))
-                return !misses(*a);
-            if (a->seats != b->seats)
-                return a->seats < b->seats;
-            return a->label < b->label;
-        });
+        std::stable_sort(singles.begin(), singles.end(),
+                         [&](const BookTable *a, const BookTable *b) {
+                             if (misses(*a) != misses(*b))
+                                 return !misses(*a);
+                             if (a->seats != b->seats)
+                                 return a->seats < b->seats;
+                             return a->label < b->label;
+                         });
         return QStringList{singles.front()->id};
     }
     const BookTable *bestFirst = nullptr;
@@ -189,7 +191,8 @@ qint64 BookingRules::validateTables(const MockRequest &request, const QString &b
     return total;
 }
 
-std::vector<BookClaim> BookingRules::claims(const QString &branchId, const std::optional<QString> &excludeId) const
+std::vector<BookClaim> BookingRules::claims(const QString &branchId,
+                                            const std::optional<QString> &excludeId) const
 {
     std::vector<BookClaim> out;
     for (const MockRow &row : m_db->table(QStringLiteral("bookings")).rows()) {
@@ -204,8 +207,9 @@ std::vector<BookClaim> BookingRules::claims(const QString &branchId, const std::
     return out;
 }
 
-void BookingRules::clash(const MockRequest &request, const QString &branchId, const QStringList &tableIds,
-                         qint64 starts, qint64 ends, const std::optional<QString> &excludeId) const
+void BookingRules::clash(const MockRequest &request, const QString &branchId,
+                         const QStringList &tableIds, qint64 starts, qint64 ends,
+                         const std::optional<QString> &excludeId) const
 {
     if (tableIds.isEmpty())
         return;
@@ -215,8 +219,9 @@ void BookingRules::clash(const MockRequest &request, const QString &branchId, co
     }
 }
 
-std::optional<QStringList> BookingRules::pick(const QString &branchId, const api::BookingSettings &settings,
-                                              qint64 nowMs, qint64 starts, qint64 ends, qint64 partySize,
+std::optional<QStringList> BookingRules::pick(const QString &branchId,
+                                              const api::BookingSettings &settings, qint64 nowMs,
+                                              qint64 starts, qint64 ends, qint64 partySize,
                                               const std::optional<QString> &sectionId,
                                               const std::optional<QString> &excludeId) const
 {
@@ -224,7 +229,8 @@ std::optional<QStringList> BookingRules::pick(const QString &branchId, const api
     std::vector<QString> occupied;
     if (starts <= nowMs + hold) {
         for (const MockRow &row : m_db->table(QStringLiteral("floor_tables")).rows()) {
-            if (textAt(*row, "branch_id") == branchId && textAt(*row, "status") != QLatin1String("free"))
+            if (textAt(*row, "branch_id") == branchId
+                && textAt(*row, "status") != QLatin1String("free"))
                 occupied.push_back(textAt(*row, "id"));
         }
     }
@@ -247,7 +253,8 @@ CivilDate bookingYmd(const MockRequest &request, const QString &text)
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
-        request.badRequest(QStringLiteral("Query deserialize error: input contains invalid characters"));
+        request.badRequest(
+            QStringLiteral("Query deserialize error: input contains invalid characters"));
     return civilFromDays(rolledDays(match.captured(1).toLongLong(), match.captured(2).toLongLong(),
                                     match.captured(3).toLongLong()));
 }

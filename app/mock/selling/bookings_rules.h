@@ -37,9 +37,11 @@ struct BookClaim
 // (hour, minute) of "H:MM" or "HH:MM", white space around allowed; nullopt otherwise.
 [[nodiscard]] std::optional<std::pair<int, int>> bookingHhmm(const std::optional<QString> &text);
 // The start instants (ms) of a "YYYY-MM-DD" day's bookable slots, in time order.
-[[nodiscard]] std::vector<qint64> mockSlotStarts(const api::BookingSettings &settings, const QString &day);
+[[nodiscard]] std::vector<qint64> mockSlotStarts(const api::BookingSettings &settings,
+                                                 const QString &day);
 // One table's id, or the ids of a pair of one section; nullopt when nothing seats the party.
-[[nodiscard]] std::optional<QStringList> mockBestFit(const std::vector<BookTable> &tables, qint64 partySize,
+[[nodiscard]] std::optional<QStringList> mockBestFit(const std::vector<BookTable> &tables,
+                                                     qint64 partySize,
                                                      const std::optional<QString> &sectionId);
 [[nodiscard]] api::BookingSettings mockDefaultBookingSettings(const QString &branchId);
 
@@ -47,7 +49,9 @@ struct BookClaim
 class BookingRules
 {
 public:
-    explicit BookingRules(MockDb &db) : m_db(&db) {}
+    explicit BookingRules(MockDb &db)
+        : m_db(&db)
+    {}
 
     [[nodiscard]] api::BookingSettings settings(const QString &branchId) const;
     [[nodiscard]] std::vector<BookTable> activeTables(const QString &branchId) const;
@@ -58,12 +62,12 @@ public:
     [[nodiscard]] std::vector<BookClaim> claims(const QString &branchId,
                                                 const std::optional<QString> &excludeId) const;
     // 409 when one of the tables is claimed during [starts, ends).
-    void clash(const MockRequest &request, const QString &branchId, const QStringList &tableIds, qint64 starts,
-               qint64 ends, const std::optional<QString> &excludeId) const;
-    [[nodiscard]] std::optional<QStringList> pick(const QString &branchId, const api::BookingSettings &settings,
-                                                  qint64 nowMs, qint64 starts, qint64 ends, qint64 partySize,
-                                                  const std::optional<QString> &sectionId,
-                                                  const std::optional<QString> &excludeId) const;
+    void clash(const MockRequest &request, const QString &branchId, const QStringList &tableIds,
+               qint64 starts, qint64 ends, const std::optional<QString> &excludeId) const;
+    [[nodiscard]] std::optional<QStringList>
+    pick(const QString &branchId, const api::BookingSettings &settings, qint64 nowMs, qint64 starts,
+         qint64 ends, qint64 partySize, const std::optional<QString> &sectionId,
+         const std::optional<QString> &excludeId) const;
 
 private:
     MockDb *m_db;

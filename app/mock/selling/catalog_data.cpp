@@ -19,7 +19,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-qint64 roundHalfUp(double value) { return static_cast<qint64>(std::floor(value + 0.5)); }
+qint64 roundHalfUp(double value)
+{
+    return static_cast<qint64>(std::floor(value + 0.5));
+}
 
 int lineRank(const json::object &line)
 {
@@ -49,9 +52,9 @@ QString signatureOf(const std::vector<json::object> &lines)
 {
     QStringList parts;
     for (const json::object &line : lines) {
-        parts << textAt(line, "source") + QLatin1Char('|') + textAt(line, "ingredient_id") + QLatin1Char('|')
-                     + doubleText(catalogQuantity(line.if_contains("quantity"))) + QLatin1Char('|')
-                     + textAt(line, "unit");
+        parts << textAt(line, "source") + QLatin1Char('|') + textAt(line, "ingredient_id")
+                     + QLatin1Char('|') + doubleText(catalogQuantity(line.if_contains("quantity")))
+                     + QLatin1Char('|') + textAt(line, "unit");
     }
     return parts.join(QLatin1Char(','));
 }
@@ -80,7 +83,8 @@ double catalogQuantity(const json::value *value)
         return value->to_number<double>();
     if (!value->is_string())
         return kNaN;
-    const QString text = QString::fromUtf8(value->get_string().data(), static_cast<qsizetype>(value->get_string().size()))
+    const QString text = QString::fromUtf8(value->get_string().data(),
+                                           static_cast<qsizetype>(value->get_string().size()))
                              .trimmed();
     if (text.isEmpty())
         return 0;
@@ -121,14 +125,16 @@ double CatalogMenuData::usableOf(const QString &ingredientId, const json::value 
     return sellingRules().usableQty(n, ingredientNum(ingredientId, "yield_pct"));
 }
 
-std::optional<double> CatalogMenuData::storedOf(const QString &ingredientId, double quantity, const QString &unit,
-                                                const QString &baseUnit, std::optional<double> previous) const
+std::optional<double> CatalogMenuData::storedOf(const QString &ingredientId, double quantity,
+                                                const QString &unit, const QString &baseUnit,
+                                                std::optional<double> previous) const
 {
     SellingRulesPort &rules = sellingRules();
     const std::optional<double> yield = ingredientNum(ingredientId, "yield_pct");
     const std::optional<double> density = ingredientNum(ingredientId, "density_g_per_ml");
-    const std::optional<double> plain =
-        unit == baseUnit ? std::optional<double>(quantity) : rules.recipeBaseQty(quantity, unit, baseUnit, density, std::nullopt);
+    const std::optional<double> plain
+        = unit == baseUnit ? std::optional<double>(quantity)
+                           : rules.recipeBaseQty(quantity, unit, baseUnit, density, std::nullopt);
     if (previous && plain && *plain == rules.usableQty(*previous, yield))
         return previous;
     return rules.recipeBaseQty(quantity, unit, baseUnit, density, yield);
@@ -144,9 +150,10 @@ MockRows CatalogMenuData::sizesOf(const QString &itemId) const
 
 MockRows CatalogMenuData::linesOf(const QString &sizeId) const
 {
-    MockRows lines = m_db->table(QStringLiteral("size_recipe_lines")).where([&](const json::object &line) {
-        return textAt(line, "size_id") == sizeId;
-    });
+    MockRows lines
+        = m_db->table(QStringLiteral("size_recipe_lines")).where([&](const json::object &line) {
+              return textAt(line, "size_id") == sizeId;
+          });
     std::stable_sort(lines.begin(), lines.end(), [](const MockRow &a, const MockRow &b) {
         const int ra = lineRank(*a), rb = lineRank(*b);
         if (ra != rb)
@@ -158,9 +165,10 @@ MockRows CatalogMenuData::linesOf(const QString &sizeId) const
 
 bool CatalogMenuData::hasRecipe(const QString &itemId) const
 {
-    return static_cast<bool>(m_db->table(QStringLiteral("size_recipe_lines")).firstWhere([&](const json::object &line) {
-        return textAt(line, "menu_item_id") == itemId;
-    }));
+    return static_cast<bool>(
+        m_db->table(QStringLiteral("size_recipe_lines")).firstWhere([&](const json::object &line) {
+            return textAt(line, "menu_item_id") == itemId;
+        }));
 }
 
 qint64 CatalogMenuData::priceOf(const json::object &size, const json::object &item)
@@ -235,10 +243,12 @@ json::object CatalogMenuData::skuCost(const json::object &item, const json::obje
     record["price"] = price;
     record["cost"] = cost.cost ? json::value(*cost.cost) : json::value(nullptr);
     record["cost_missing"] = cost.missing;
-    record["margin_pct"] =
-        known ? json::value(static_cast<double>(price - *cost.cost) / static_cast<double>(price)) : json::value(nullptr);
-    record["food_cost_pct"] =
-        known ? json::value(static_cast<double>(*cost.cost) / static_cast<double>(price)) : json::value(nullptr);
+    record["margin_pct"]
+        = known ? json::value(static_cast<double>(price - *cost.cost) / static_cast<double>(price))
+                : json::value(nullptr);
+    record["food_cost_pct"]
+        = known ? json::value(static_cast<double>(*cost.cost) / static_cast<double>(price))
+                : json::value(nullptr);
     return record;
 }
 
@@ -277,20 +287,25 @@ std::vector<json::object> CatalogMenuData::addonItems() const
             row["id"] = valueOr(option, "id");
             row["org_id"] = valueOr(*group, "org_id");
             row["name"] = valueOr(option, "name");
-            row["name_translations"] = has(option, "name_translations") ? option.at("name_translations") : json::object{};
+            row["name_translations"] = has(option, "name_translations")
+                                           ? option.at("name_translations")
+                                           : json::object{};
             row["addon_type"] = jsonString(*type);
             row["default_price"] = valueOr(option, "price");
             row["is_active"] = valueOr(option, "is_active");
             const json::value *recipe = option.if_contains("recipe");
             const bool withRecipe = recipe && recipe->is_array() && !recipe->get_array().empty()
                                     && recipe->get_array().front().is_object();
-            row["primary_ingredient_id"] =
-                withRecipe ? valueOr(recipe->get_array().front().get_object(), "ingredient_id") : json::value(nullptr);
-            row["created_at"] = has(*group, "created_at")
-                                    ? group->at("created_at")
-                                    : json::value(iso(utcMillis(2026, 1, 10, 9, static_cast<int>(j))));
-            row["updated_at"] =
-                has(*group, "updated_at") ? group->at("updated_at") : json::value(iso(utcMillis(2026, 9, 1, 9)));
+            row["primary_ingredient_id"]
+                = withRecipe ? valueOr(recipe->get_array().front().get_object(), "ingredient_id")
+                             : json::value(nullptr);
+            row["created_at"]
+                = has(*group, "created_at")
+                      ? group->at("created_at")
+                      : json::value(iso(utcMillis(2026, 1, 10, 9, static_cast<int>(j))));
+            row["updated_at"] = has(*group, "updated_at")
+                                    ? group->at("updated_at")
+                                    : json::value(iso(utcMillis(2026, 9, 1, 9)));
             entries.push_back(Entry{*type, j, std::move(row)});
         }
     }
@@ -333,8 +348,9 @@ json::object CatalogMenuData::addonCost(const json::object &addon) const
     record["price"] = price;
     record["cost"] = cost.cost ? json::value(*cost.cost) : json::value(nullptr);
     record["cost_missing"] = cost.missing;
-    record["margin_pct"] =
-        known ? json::value(static_cast<double>(price - *cost.cost) / static_cast<double>(price)) : json::value(nullptr);
+    record["margin_pct"]
+        = known ? json::value(static_cast<double>(price - *cost.cost) / static_cast<double>(price))
+                : json::value(nullptr);
     return record;
 }
 
@@ -350,15 +366,16 @@ MockRow CatalogMenuData::bestRuleFor(const json::object &item, const QString &la
 {
     const QString itemId = textAt(item, "id");
     const QString category = textAt(item, "category_id");
-    MockRows candidates = m_db->table(QStringLiteral("packaging_rules")).where([&](const json::object &rule) {
-        if (!boolAt(rule, "is_active"))
-            return false;
-        if (has(rule, "match_item_id") && textAt(rule, "match_item_id") != itemId)
-            return false;
-        if (has(rule, "match_category_id") && textAt(rule, "match_category_id") != category)
-            return false;
-        return !has(rule, "match_size_label") || textAt(rule, "match_size_label") == label;
-    });
+    MockRows candidates
+        = m_db->table(QStringLiteral("packaging_rules")).where([&](const json::object &rule) {
+              if (!boolAt(rule, "is_active"))
+                  return false;
+              if (has(rule, "match_item_id") && textAt(rule, "match_item_id") != itemId)
+                  return false;
+              if (has(rule, "match_category_id") && textAt(rule, "match_category_id") != category)
+                  return false;
+              return !has(rule, "match_size_label") || textAt(rule, "match_size_label") == label;
+          });
     auto score = [](const json::object &rule) {
         return (has(rule, "match_item_id") ? 4 : 0) + (has(rule, "match_category_id") ? 2 : 0)
                + (has(rule, "match_size_label") ? 1 : 0);
@@ -399,17 +416,19 @@ int CatalogMenuData::rebuildItem(const QString &itemId) const
                 else
                     old.push_back(line);
             }
-            const MockRow base = has(*size, "base_id")
-                                     ? m_db->table(QStringLiteral("recipe_bases")).find(textAt(*size, "base_id"))
-                                     : nullptr;
+            const MockRow base
+                = has(*size, "base_id")
+                      ? m_db->table(QStringLiteral("recipe_bases")).find(textAt(*size, "base_id"))
+                      : nullptr;
             if (base && boolAt(*base, "is_active")) {
                 json::value *baseLines = base->if_contains("lines");
                 if (baseLines && baseLines->is_array()) {
                     json::array &list = baseLines->get_array();
-                    std::stable_sort(list.begin(), list.end(), [](const json::value &a, const json::value &b) {
-                        return intAt(a.is_object() ? a.get_object() : json::object{}, "sort")
-                               < intAt(b.is_object() ? b.get_object() : json::object{}, "sort");
-                    });
+                    std::stable_sort(
+                        list.begin(), list.end(), [](const json::value &a, const json::value &b) {
+                            return intAt(a.is_object() ? a.get_object() : json::object{}, "sort")
+                                   < intAt(b.is_object() ? b.get_object() : json::object{}, "sort");
+                        });
                     std::vector<QString> order;
                     std::map<QString, const json::object *> kept;
                     for (const json::value &value : list) {
@@ -438,7 +457,8 @@ int CatalogMenuData::rebuildItem(const QString &itemId) const
                 const json::value *ruleLines = rule->if_contains("lines");
                 if (ruleLines && ruleLines->is_array()) {
                     for (const json::value &value : ruleLines->get_array()) {
-                        if (value.is_object() && taken.insert(textAt(value.get_object(), "ingredient_id")).second)
+                        if (value.is_object()
+                            && taken.insert(textAt(value.get_object(), "ingredient_id")).second)
                             fresh.push_back(derived(value.get_object(), "rule"));
                     }
                 }

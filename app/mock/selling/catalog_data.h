@@ -36,27 +36,34 @@ struct CatalogCost
 class CatalogMenuData
 {
 public:
-    explicit CatalogMenuData(MockDb &db) : m_db(&db) {}
+    explicit CatalogMenuData(MockDb &db)
+        : m_db(&db)
+    {}
 
     [[nodiscard]] MockRow ingredient(const QString &id) const;
     [[nodiscard]] QString ingredientName(const QString &id) const;
-    [[nodiscard]] std::optional<double> ingredientNum(const QString &id, std::string_view key) const;
-    [[nodiscard]] double usableOf(const QString &ingredientId, const boost::json::value *quantity) const;
-    [[nodiscard]] std::optional<double> storedOf(const QString &ingredientId, double quantity, const QString &unit,
-                                                 const QString &baseUnit, std::optional<double> previous) const;
+    [[nodiscard]] std::optional<double> ingredientNum(const QString &id,
+                                                      std::string_view key) const;
+    [[nodiscard]] double usableOf(const QString &ingredientId,
+                                  const boost::json::value *quantity) const;
+    [[nodiscard]] std::optional<double> storedOf(const QString &ingredientId, double quantity,
+                                                 const QString &unit, const QString &baseUnit,
+                                                 std::optional<double> previous) const;
 
     // Sorted by "sort", a missing sort last, ties in table order.
     [[nodiscard]] MockRows sizesOf(const QString &itemId) const;
     // Own and linked lines, then base lines, then rule lines, each by "sort".
     [[nodiscard]] MockRows linesOf(const QString &sizeId) const;
     [[nodiscard]] bool hasRecipe(const QString &itemId) const;
-    [[nodiscard]] static qint64 priceOf(const boost::json::object &size, const boost::json::object &item);
+    [[nodiscard]] static qint64 priceOf(const boost::json::object &size,
+                                        const boost::json::object &item);
     [[nodiscard]] CatalogCost costOf(const MockRows &lines) const;
     [[nodiscard]] CatalogCost costOf(const boost::json::array &lines) const;
     [[nodiscard]] std::optional<qint64> lineCost(const boost::json::object &line) const;
     [[nodiscard]] CatalogCost optionCost(const boost::json::object &option) const;
     [[nodiscard]] boost::json::array skuCosts(const boost::json::object &item) const;
-    [[nodiscard]] boost::json::object skuCost(const boost::json::object &item, const boost::json::object &size) const;
+    [[nodiscard]] boost::json::object skuCost(const boost::json::object &item,
+                                              const boost::json::object &size) const;
     [[nodiscard]] std::vector<boost::json::object> addonItems() const;
     // The option of that id in any modifier group; nullptr when none.
     [[nodiscard]] const boost::json::object *option(const QString &id) const;
@@ -72,7 +79,8 @@ public:
     boost::json::object applyRules() const;
 
 private:
-    [[nodiscard]] CatalogCost costOfLines(const std::vector<const boost::json::object *> &lines) const;
+    [[nodiscard]] CatalogCost
+    costOfLines(const std::vector<const boost::json::object *> &lines) const;
 
     MockDb *m_db;
 };

@@ -120,15 +120,22 @@ const std::vector<ItemRecipe> &recipes()
         {"cappuccino", {{"Regular", {{"full_milk", 150}}}, {"Large", {{"full_milk", 210}}}}},
         {"latte", {{"Regular", {{"full_milk", 180}}}, {"Large", {{"full_milk", 240}}}}},
         {"spanish",
-         {{"Regular", {{"full_milk", 160}, {"condensed_milk", 25}}}, {"Large", {{"full_milk", 220}, {"condensed_milk", 35}}}}},
+         {{"Regular", {{"full_milk", 160}, {"condensed_milk", 25}}},
+          {"Large", {{"full_milk", 220}, {"condensed_milk", 35}}}}},
         {"mocha",
-         {{"Regular", {{"full_milk", 170}, {"chocolate_sauce", 25}}}, {"Large", {{"full_milk", 230}, {"chocolate_sauce", 35}}}}},
+         {{"Regular", {{"full_milk", 170}, {"chocolate_sauce", 25}}},
+          {"Large", {{"full_milk", 230}, {"chocolate_sauce", 35}}}}},
         {"pistachio_latte",
-         {{"Regular", {{"full_milk", 170}, {"pistachio_paste", 15}}}, {"Large", {{"full_milk", 230}, {"pistachio_paste", 20}}}}},
+         {{"Regular", {{"full_milk", 170}, {"pistachio_paste", 15}}},
+          {"Large", {{"full_milk", 230}, {"pistachio_paste", 20}}}}},
         {"v60", {{"one_size", {{"ethiopia", 20}}}}},
-        {"turkish", {{"Single", {{"turkish_coffee", 8}, {"sugar", 5}}}, {"Double", {{"turkish_coffee", 16}, {"sugar", 10}}}}},
+        {"turkish",
+         {{"Single", {{"turkish_coffee", 8}, {"sugar", 5}}},
+          {"Double", {{"turkish_coffee", 16}, {"sugar", 10}}}}},
         {"iced_americano", {{"Regular", {{"ice", 150}}}, {"Large", {{"ice", 200}}}}},
-        {"iced_latte", {{"Regular", {{"full_milk", 200}, {"ice", 150}}}, {"Large", {{"full_milk", 260}, {"ice", 200}}}}},
+        {"iced_latte",
+         {{"Regular", {{"full_milk", 200}, {"ice", 150}}},
+          {"Large", {{"full_milk", 260}, {"ice", 200}}}}},
         {"iced_spanish",
          {{"Regular", {{"full_milk", 180}, {"condensed_milk", 30}, {"ice", 150}}},
           {"Large", {{"full_milk", 240}, {"condensed_milk", 40}, {"ice", 200}}}}},
@@ -139,11 +146,18 @@ const std::vector<ItemRecipe> &recipes()
         {"frappe",
          {{"Regular", {{"full_milk", 150}, {"caramel_syrup", 20}, {"ice", 200}}},
           {"Large", {{"full_milk", 200}, {"caramel_syrup", 30}, {"ice", 260}}}}},
-        {"iced_matcha", {{"Regular", {{"matcha", 4}, {"full_milk", 220}}}, {"Large", {{"matcha", 6}, {"full_milk", 280}}}}},
-        {"matcha", {{"Regular", {{"matcha", 4}, {"full_milk", 200}}}, {"Large", {{"matcha", 6}, {"full_milk", 260}}}}},
-        {"chai", {{"Regular", {{"chai", 60}, {"full_milk", 160}}}, {"Large", {{"chai", 80}, {"full_milk", 220}}}}},
+        {"iced_matcha",
+         {{"Regular", {{"matcha", 4}, {"full_milk", 220}}},
+          {"Large", {{"matcha", 6}, {"full_milk", 280}}}}},
+        {"matcha",
+         {{"Regular", {{"matcha", 4}, {"full_milk", 200}}},
+          {"Large", {{"matcha", 6}, {"full_milk", 260}}}}},
+        {"chai",
+         {{"Regular", {{"chai", 60}, {"full_milk", 160}}},
+          {"Large", {{"chai", 80}, {"full_milk", 220}}}}},
         {"hot_choc", {{"one_size", {{"cocoa", 25}, {"full_milk", 220}, {"sugar", 10}}}}},
-        {"mint_lemonade", {{"one_size", {{"lemons", 120}, {"mint", 5}, {"sugar", 25}, {"ice", 150}}}}},
+        {"mint_lemonade",
+         {{"one_size", {{"lemons", 120}, {"mint", 5}, {"sugar", 25}, {"ice", 150}}}}},
         {"hibiscus", {{"one_size", {{"hibiscus", 10}, {"sugar", 15}}}}},
         {"green_tea", {{"one_size", {{"green_tea", 3}, {"cup_8oz", 1}}}}},
         {"orange", {{"one_size", {{"oranges", 450}}}}},
@@ -178,9 +192,12 @@ const std::vector<BaseSpec> &bases()
          "Espresso shot",
          "شوت إسبريسو",
          true,
-         {{nullptr, "house_blend", 18}, {"Large", "house_blend", 27}, {"Double", "house_blend", 36}},
-         {"espresso", "americano", "cortado", "flatwhite", "cappuccino", "latte", "spanish", "mocha", "pistachio_latte",
-          "iced_americano", "iced_latte", "iced_spanish", "iced_mocha", "frappe"}},
+         {{nullptr, "house_blend", 18},
+          {"Large", "house_blend", 27},
+          {"Double", "house_blend", 36}},
+         {"espresso", "americano", "cortado", "flatwhite", "cappuccino", "latte", "spanish",
+          "mocha", "pistachio_latte", "iced_americano", "iced_latte", "iced_spanish", "iced_mocha",
+          "frappe"}},
         {"iced_build",
          "Iced build",
          "تجهيز المشروبات المثلجة",
@@ -203,11 +220,35 @@ const std::vector<RuleSpec> &rules()
 {
     static const std::vector<RuleSpec> table{
         {"hot_any", "Hot cup", "hot", nullptr, nullptr, true, {"cup_8oz", "hot_lid"}},
-        {"hot_regular", "Hot cup · Regular", "hot", "Regular", nullptr, true, {"cup_12oz", "hot_lid"}},
-        {"hot_large", "Hot cup · Large", "hot", "Large", nullptr, true, {"cup_16oz", "hot_lid", "sleeve"}},
-        {"iced", "Iced cup", "iced", nullptr, nullptr, true, {"cup_16oz_clear", "dome_lid", "straw"}},
+        {"hot_regular",
+         "Hot cup · Regular",
+         "hot",
+         "Regular",
+         nullptr,
+         true,
+         {"cup_12oz", "hot_lid"}},
+        {"hot_large",
+         "Hot cup · Large",
+         "hot",
+         "Large",
+         nullptr,
+         true,
+         {"cup_16oz", "hot_lid", "sleeve"}},
+        {"iced",
+         "Iced cup",
+         "iced",
+         nullptr,
+         nullptr,
+         true,
+         {"cup_16oz_clear", "dome_lid", "straw"}},
         {"juice", "Juice cup", "juice", nullptr, nullptr, true, {"cup_16oz_clear", "straw"}},
-        {"espresso_cup", "Espresso to go (paused)", nullptr, nullptr, "espresso", false, {"cup_8oz"}},
+        {"espresso_cup",
+         "Espresso to go (paused)",
+         nullptr,
+         nullptr,
+         "espresso",
+         false,
+         {"cup_8oz"}},
     };
     return table;
 }
@@ -254,8 +295,8 @@ struct PresetSpec
 };
 
 constexpr std::array<PresetSpec, 8> kPresets{{
-    {"pull-espresso", "Pull the espresso", "استخلص الإسبريسو", "18 g in, 36 g out in 25 to 30 seconds",
-     "18 جم بن تعطي 36 جم في 25 إلى 30 ثانية"},
+    {"pull-espresso", "Pull the espresso", "استخلص الإسبريسو",
+     "18 g in, 36 g out in 25 to 30 seconds", "18 جم بن تعطي 36 جم في 25 إلى 30 ثانية"},
     {"steam-milk", "Steam the milk", "بخّر الحليب", "Stop at 60 °C", "توقّف عند 60 درجة"},
     {"pour-latte-art", "Pour and finish", "اسكب وزيّن", nullptr, nullptr},
     {"add-ice", "Fill the cup with ice", "املأ الكوب بالثلج", nullptr, nullptr},
@@ -277,18 +318,33 @@ const std::vector<std::pair<const char *, std::vector<StepSpec>>> &steps()
     static const std::vector<std::pair<const char *, std::vector<StepSpec>>> table{
         {"latte", {{"pull-espresso"}, {"steam-milk"}, {"pour-latte-art"}}},
         {"spanish",
-         {{"pull-espresso"}, {nullptr, "Stir in the condensed milk", "قلّب الحليب المكثّف"}, {"steam-milk"}, {"pour-latte-art"}}},
-        {"iced_latte", {{"add-ice"}, {"pull-espresso"}, {nullptr, "Pour the cold milk over the ice", "اسكب الحليب البارد فوق الثلج"}}},
+         {{"pull-espresso"},
+          {nullptr, "Stir in the condensed milk", "قلّب الحليب المكثّف"},
+          {"steam-milk"},
+          {"pour-latte-art"}}},
+        {"iced_latte",
+         {{"add-ice"},
+          {"pull-espresso"},
+          {nullptr, "Pour the cold milk over the ice", "اسكب الحليب البارد فوق الثلج"}}},
         {"frappe", {{"add-ice"}, {"pull-espresso"}, {"add-syrup"}, {"blend"}}},
         {"green_tea", {{"steep-tea"}}},
     };
     return table;
 }
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
-json::value textOrNull(const char *utf8) { return utf8 ? json::value(jsonString(text(utf8))) : json::value(nullptr); }
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+json::value textOrNull(const char *utf8)
+{
+    return utf8 ? json::value(jsonString(text(utf8))) : json::value(nullptr);
+}
 
-QString quantityText(double quantity) { return catalogQuantityText(sellingRules().scaleQty(1.0, quantity)); }
+QString quantityText(double quantity)
+{
+    return catalogQuantityText(sellingRules().scaleQty(1.0, quantity));
+}
 
 const IngredientSpec *ingredientSpec(std::string_view key)
 {
@@ -340,7 +396,8 @@ void ensureCoreMenuRows(MockDb &db)
                 json::object row;
                 row["id"] = jsonString(MockSeed::optionId(key, seedText(option.key)));
                 row["name"] = jsonString(seedText(option.name));
-                row["name_translations"] = MockSeed::tr(seedText(option.name), seedText(option.nameAr));
+                row["name_translations"]
+                    = MockSeed::tr(seedText(option.name), seedText(option.nameAr));
                 row["price"] = static_cast<std::int64_t>(option.surcharge) * 100;
                 row["is_default"] = option.isDefault;
                 row["is_active"] = true;
@@ -354,7 +411,8 @@ void ensureCoreMenuRows(MockDb &db)
             row["name_translations"] = MockSeed::tr(seedText(group->name), seedText(group->nameAr));
             row["selection"] = jsonString(seedText(group->selection));
             row["min_choices"] = group->minChoices;
-            row["max_choices"] = group->maxChoices ? json::value(group->maxChoices) : json::value(nullptr);
+            row["max_choices"]
+                = group->maxChoices ? json::value(group->maxChoices) : json::value(nullptr);
             row["legacy_addon_type"] = jsonString(seedText(group->addonType));
             row["effect"] = jsonString(seedText(group->effect));
             row["is_active"] = true;
@@ -382,8 +440,14 @@ void insertOverride(MockTable &table, const Override &spec, bool option)
 
 } // namespace
 
-std::span<const Override> sizeOverrides() { return kSizeOverrides; }
-std::span<const Override> optionOverrides() { return kOptionOverrides; }
+std::span<const Override> sizeOverrides()
+{
+    return kSizeOverrides;
+}
+std::span<const Override> optionOverrides()
+{
+    return kOptionOverrides;
+}
 
 QString unitOf(const QString &ingredientKey)
 {
@@ -393,7 +457,8 @@ QString unitOf(const QString &ingredientKey)
 
 void loadInto(MockDb &db)
 {
-    if (db.hasTable(QStringLiteral("org_ingredients")) && !db.table(QStringLiteral("org_ingredients")).isEmpty())
+    if (db.hasTable(QStringLiteral("org_ingredients"))
+        && !db.table(QStringLiteral("org_ingredients")).isEmpty())
         return;
     ensureCoreMenuRows(db);
     const QString org = SeedIds::oakrunOrg();
@@ -459,7 +524,8 @@ void loadInto(MockDb &db)
         for (std::size_t j = 0; j < item.sizes.size(); ++j) {
             json::object patch;
             patch["sort"] = static_cast<std::int64_t>(j);
-            patch["base_id"] = base != baseOfItem.end() ? json::value(jsonString(base->second)) : json::value(nullptr);
+            patch["base_id"] = base != baseOfItem.end() ? json::value(jsonString(base->second))
+                                                        : json::value(nullptr);
             sizes.update(MockSeed::sizeId(key, labelOf(item, j)), patch);
         }
     }
@@ -490,7 +556,8 @@ void loadInto(MockDb &db)
         for (std::size_t j = 0; j < base.lines.size(); ++j) {
             const BaseLine &line = base.lines[j];
             json::object row;
-            row["id"] = jsonString(mockUuid(QStringLiteral("recipe-base-line:") + key + QLatin1Char(':') + QString::number(j)));
+            row["id"] = jsonString(mockUuid(QStringLiteral("recipe-base-line:") + key
+                                            + QLatin1Char(':') + QString::number(j)));
             row["ingredient_id"] = jsonString(MenuSeedIds::ingredient(text(line.ingredient)));
             row["quantity"] = jsonString(quantityText(line.quantity));
             row["unit"] = jsonString(unitOf(text(line.ingredient)));
@@ -515,20 +582,23 @@ void loadInto(MockDb &db)
         const RuleSpec &rule = rules()[s];
         json::array ruleLines;
         for (std::size_t i = 0; i < rule.lines.size(); ++i) {
-            ruleLines.push_back(json::object{{"ingredient_id", jsonString(MenuSeedIds::ingredient(text(rule.lines[i])))},
-                                             {"quantity", jsonString(quantityText(1))},
-                                             {"unit", jsonString(unitOf(text(rule.lines[i])))},
-                                             {"sort", static_cast<std::int64_t>(i)}});
+            ruleLines.push_back(json::object{
+                {"ingredient_id", jsonString(MenuSeedIds::ingredient(text(rule.lines[i])))},
+                {"quantity", jsonString(quantityText(1))},
+                {"unit", jsonString(unitOf(text(rule.lines[i])))},
+                {"sort", static_cast<std::int64_t>(i)}});
         }
         json::object row;
         row["id"] = jsonString(MenuSeedIds::rule(text(rule.key)));
         row["org_id"] = jsonString(org);
         row["name"] = jsonString(text(rule.name));
-        row["match_category_id"] = rule.category ? json::value(jsonString(MenuSeedIds::category(text(rule.category))))
-                                                 : json::value(nullptr);
+        row["match_category_id"]
+            = rule.category ? json::value(jsonString(MenuSeedIds::category(text(rule.category))))
+                            : json::value(nullptr);
         row["match_size_label"] = textOrNull(rule.label);
-        row["match_item_id"] =
-            rule.item ? json::value(jsonString(MenuSeedIds::item(text(rule.item)))) : json::value(nullptr);
+        row["match_item_id"] = rule.item
+                                   ? json::value(jsonString(MenuSeedIds::item(text(rule.item))))
+                                   : json::value(nullptr);
         row["is_active"] = rule.active;
         row["sort"] = static_cast<std::int64_t>(s);
         row["lines"] = std::move(ruleLines);
@@ -573,13 +643,15 @@ void loadInto(MockDb &db)
             double usable = data.usableOf(ingredientId, &quantityValue);
             if (!std::isfinite(usable))
                 usable = 0;
-            option["replaces_ingredient_id"] = swaps ? json::value(jsonString(ingredientId)) : json::value(nullptr);
-            option["recipe"] = json::array{json::object{{"ingredient_id", jsonString(ingredientId)},
-                                                        {"ingredient_name", jsonString(data.ingredientName(ingredientId))},
-                                                        {"quantity", mapped->quantity},
-                                                        {"usable_quantity", usable},
-                                                        {"unit", jsonString(unitOf(text(mapped->ingredient)))},
-                                                        {"size_label", nullptr}}};
+            option["replaces_ingredient_id"]
+                = swaps ? json::value(jsonString(ingredientId)) : json::value(nullptr);
+            option["recipe"] = json::array{
+                json::object{{"ingredient_id", jsonString(ingredientId)},
+                             {"ingredient_name", jsonString(data.ingredientName(ingredientId))},
+                             {"quantity", mapped->quantity},
+                             {"usable_quantity", usable},
+                             {"unit", jsonString(unitOf(text(mapped->ingredient)))},
+                             {"size_label", nullptr}}};
         }
     }
 
@@ -604,7 +676,8 @@ void loadInto(MockDb &db)
         row["note"] = textOrNull(spec.note);
         row["note_ar"] = textOrNull(spec.noteAr);
         row["sort_order"] = static_cast<std::int64_t>(i);
-        row["animation_url"] = jsonString(QStringLiteral("/recipes/step-presets/") + slug + QStringLiteral("/animation"));
+        row["animation_url"] = jsonString(QStringLiteral("/recipes/step-presets/") + slug
+                                          + QStringLiteral("/animation"));
         row["animation_sha256"] = jsonString(hash);
         row["animation_hash"] = jsonString(hash.left(8));
         row["bytes"] = static_cast<std::int64_t>(i * 1000 + 18000);

@@ -33,14 +33,21 @@ std::vector<json::object> seedPaymentMethodRows()
 
 void ensureCoreTables(MockDb &db)
 {
-    db.lazyTableIfAbsent(QStringLiteral("orgs"), [] { return std::vector<json::object>{MockSeed::instance().org()}; });
-    db.lazyTableIfAbsent(QStringLiteral("branches"), [] { return mockObjectsOf(MockSeed::instance().allBranches()); });
-    db.lazyTableIfAbsent(QStringLiteral("customers"), [] { return mockObjectsOf(MockSeed::instance().customers()); });
-    db.lazyTableIfAbsent(QStringLiteral("menu_items"), [] { return mockObjectsOf(MockSeed::instance().menuItems()); });
-    db.lazyTableIfAbsent(QStringLiteral("categories"), [] { return mockObjectsOf(MockSeed::instance().categories()); });
+    db.lazyTableIfAbsent(QStringLiteral("orgs"),
+                         [] { return std::vector<json::object>{MockSeed::instance().org()}; });
+    db.lazyTableIfAbsent(QStringLiteral("branches"),
+                         [] { return mockObjectsOf(MockSeed::instance().allBranches()); });
+    db.lazyTableIfAbsent(QStringLiteral("customers"),
+                         [] { return mockObjectsOf(MockSeed::instance().customers()); });
+    db.lazyTableIfAbsent(QStringLiteral("menu_items"),
+                         [] { return mockObjectsOf(MockSeed::instance().menuItems()); });
+    db.lazyTableIfAbsent(QStringLiteral("categories"),
+                         [] { return mockObjectsOf(MockSeed::instance().categories()); });
     db.lazyTableIfAbsent(QStringLiteral("payment_methods"), [] { return seedPaymentMethodRows(); });
-    db.lazyTableIfAbsent(QStringLiteral("orders"), [] { return mockObjectsOf(MockSeed::instance().orders()); });
-    db.lazyTableIfAbsent(QStringLiteral("tills"), [] { return mockObjectsOf(MockSeed::instance().tills()); });
+    db.lazyTableIfAbsent(QStringLiteral("orders"),
+                         [] { return mockObjectsOf(MockSeed::instance().orders()); });
+    db.lazyTableIfAbsent(QStringLiteral("tills"),
+                         [] { return mockObjectsOf(MockSeed::instance().tills()); });
 }
 
 } // namespace velto::mock::selling

@@ -88,7 +88,9 @@ QString walletIndented(const json::value &value)
 class CustomerHandlers
 {
 public:
-    explicit CustomerHandlers(MockDb &db) : m_db(&db) {}
+    explicit CustomerHandlers(MockDb &db)
+        : m_db(&db)
+    {}
 
     // ---- customers ----
 
@@ -105,10 +107,13 @@ public:
                                           QStringLiteral("table_qr"), QStringLiteral("aggregator"),
                                           QStringLiteral("dashboard")};
         if (!source.isEmpty() && !kSources.contains(source))
-            request.badRequest(QStringLiteral("Unknown customer source `") + source + QLatin1Char('`'));
+            request.badRequest(QStringLiteral("Unknown customer source `") + source
+                               + QLatin1Char('`'));
         const std::optional<bool> member = request.qBool(QStringLiteral("member"));
-        const qint64 limit = std::clamp<qint64>(request.qInt(QStringLiteral("limit")).value_or(100), 1, 500);
-        const qint64 offset = std::max<qint64>(request.qInt(QStringLiteral("offset")).value_or(0), 0);
+        const qint64 limit
+            = std::clamp<qint64>(request.qInt(QStringLiteral("limit")).value_or(100), 1, 500);
+        const qint64 offset
+            = std::max<qint64>(request.qInt(QStringLiteral("offset")).value_or(0), 0);
         const QString needle = q.toLower();
         MockRows rows = customers().where([&](const json::object &row) {
             if (!q.isEmpty()) {
@@ -125,7 +130,8 @@ public:
             return source.isEmpty() || textAt(row, "source") == source;
         });
         auto lastSeen = [](const json::object &row) {
-            return instantAt(row, "last_order_at").value_or(instantAt(row, "created_at").value_or(0));
+            return instantAt(row, "last_order_at")
+                .value_or(instantAt(row, "created_at").value_or(0));
         };
         std::stable_sort(rows.begin(), rows.end(), [&](const MockRow &a, const MockRow &b) {
             const qint64 sa = lastSeen(*a), sb = lastSeen(*b);
@@ -155,8 +161,9 @@ public:
         const QString name = cleanName(request, optTextAt(body, "name"));
         const std::optional<QString> phone = cleanPhone(optTextAt(body, "phone"));
         const std::optional<QString> notes = cleanNotes(optTextAt(body, "notes"));
-        const QString source =
-            optTextAt(body, "source").value_or(branch ? QStringLiteral("pos") : QStringLiteral("dashboard"));
+        const QString source
+            = optTextAt(body, "source")
+                  .value_or(branch ? QStringLiteral("pos") : QStringLiteral("dashboard"));
         const std::optional<QString> id = optTextAt(body, "id");
         if (id && customers().find(*id))
             return MockResponse::ok(detail(request, *id));
@@ -186,12 +193,16 @@ public:
             request.notFound(QStringLiteral("Customer not found"));
         const json::object body = request.json();
         auto given = [&](std::string_view key) { return has(body, key); };
-        const QString name = given("name") ? cleanName(request, optTextAt(body, "name")) : textAt(*row, "name");
-        const std::optional<QString> phone = given("phone") ? cleanPhone(optTextAt(body, "phone")) : optTextAt(*row, "phone");
-        const std::optional<QString> notes = given("notes") ? cleanNotes(optTextAt(body, "notes")) : optTextAt(*row, "notes");
+        const QString name
+            = given("name") ? cleanName(request, optTextAt(body, "name")) : textAt(*row, "name");
+        const std::optional<QString> phone
+            = given("phone") ? cleanPhone(optTextAt(body, "phone")) : optTextAt(*row, "phone");
+        const std::optional<QString> notes
+            = given("notes") ? cleanNotes(optTextAt(body, "notes")) : optTextAt(*row, "notes");
         std::optional<QString> locale = optTextAt(*row, "locale");
         if (const std::optional<QString> asked = optTextAt(body, "locale"))
-            locale = asked->startsWith(QLatin1String("ar")) ? QStringLiteral("ar") : QStringLiteral("en");
+            locale = asked->startsWith(QLatin1String("ar")) ? QStringLiteral("ar")
+                                                            : QStringLiteral("en");
         if (boolAt(*row, "is_member") && !customerPhoneKey(phone))
             request.badRequest(QStringLiteral("A loyalty member needs a valid phone number"));
         phoneFree(request, phone, id);
@@ -201,7 +212,8 @@ public:
         stored["notes"] = customerTextOrNull(notes);
         stored["locale"] = customerTextOrNull(locale);
         stored["updated_at"] = jsonString(m_db->nowIso());
-        if (const json::value *optOut = body.if_contains("marketing_opt_out"); optOut && optOut->is_bool())
+        if (const json::value *optOut = body.if_contains("marketing_opt_out");
+            optOut && optOut->is_bool())
             stored["marketing_opt_out"] = optOut->get_bool();
         return MockResponse::ok(detail(request, id));
     }
@@ -225,11 +237,13 @@ public:
         const bool goingMember = boolAt(*going, "is_member");
         const bool keptMember = boolAt(*kept, "is_member");
         if (goingMember && !keptMember) {
-            request.conflict(textAt(*going, "name")
-                                 + QStringLiteral(" is a loyalty member and must be the customer that stays; merge the "
-                                                  "other way (")
-                                 + *into + QStringLiteral(" into ") + id + QLatin1Char(')'),
-                             QStringLiteral("CUSTOMER_MERGE_MEMBER_SURVIVES"));
+            request.conflict(
+                textAt(*going, "name")
+                    + QStringLiteral(
+                        " is a loyalty member and must be the customer that stays; merge the "
+                        "other way (")
+                    + *into + QStringLiteral(" into ") + id + QLatin1Char(')'),
+                QStringLiteral("CUSTOMER_MERGE_MEMBER_SURVIVES"));
         }
         const QString now = m_db->nowIso();
         if (goingMember && keptMember) {
@@ -267,7 +281,8 @@ public:
         k["orders_count"] = intAt(k, "orders_count") + intAt(*going, "orders_count");
         k["total_spent"] = intAt(k, "total_spent") + intAt(*going, "total_spent");
         if (has(*going, "last_order_at")
-            && (!has(k, "last_order_at") || textAt(*going, "last_order_at") > textAt(k, "last_order_at")))
+            && (!has(k, "last_order_at")
+                || textAt(*going, "last_order_at") > textAt(k, "last_order_at")))
             k["last_order_at"] = going->at("last_order_at");
         k["updated_at"] = jsonString(now);
         for (const MockRow &order : m_db->table(QStringLiteral("orders")).rows()) {
@@ -295,10 +310,11 @@ public:
         const QStringList ids = chain(id);
         for (const QString &gone : ids) {
             customers().remove(gone);
-            m_db->table(QStringLiteral("customers_erased")).insert(json::object{{"id", jsonString(gone)}}, false);
-            m_db->table(QStringLiteral("customer_addresses")).removeWhere([&](const json::object &row) {
-                return textAt(row, "customer_id") == gone;
-            });
+            m_db->table(QStringLiteral("customers_erased"))
+                .insert(json::object{{"id", jsonString(gone)}}, false);
+            m_db->table(QStringLiteral("customer_addresses"))
+                .removeWhere(
+                    [&](const json::object &row) { return textAt(row, "customer_id") == gone; });
             members.remove(gone);
             for (const MockRow &order : m_db->table(QStringLiteral("orders")).rows()) {
                 if (textAt(*order, "customer_id") == gone)
@@ -322,9 +338,10 @@ public:
         if (!resolved)
             request.notFound(QStringLiteral("Customer not found"));
         const QStringList ids = chain(*resolved);
-        MockRows rows = m_db->table(QStringLiteral("customer_addresses")).where([&](const json::object &row) {
-            return ids.contains(textAt(row, "customer_id"));
-        });
+        MockRows rows
+            = m_db->table(QStringLiteral("customer_addresses")).where([&](const json::object &row) {
+                  return ids.contains(textAt(row, "customer_id"));
+              });
         std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
             const QString ua = textAt(*a, "last_used_at"), ub = textAt(*b, "last_used_at");
             if (ua != ub)
@@ -341,8 +358,10 @@ public:
         const std::optional<QString> resolved = resolve(request.param(QStringLiteral("id")));
         if (!resolved)
             request.notFound(QStringLiteral("Customer not found"));
-        const qint64 limit = std::clamp<qint64>(request.qInt(QStringLiteral("limit")).value_or(50), 1, 200);
-        const qint64 offset = std::max<qint64>(request.qInt(QStringLiteral("offset")).value_or(0), 0);
+        const qint64 limit
+            = std::clamp<qint64>(request.qInt(QStringLiteral("limit")).value_or(50), 1, 200);
+        const qint64 offset
+            = std::max<qint64>(request.qInt(QStringLiteral("offset")).value_or(0), 0);
         const QStringList ids = chain(*resolved);
         MockRows rows = m_db->table(QStringLiteral("bookings")).where([&](const json::object &row) {
             return ids.contains(textAt(row, "customer_id"));
@@ -373,9 +392,10 @@ public:
         const std::optional<QString> branch = branchQuery(request);
         const QString id = request.param(QStringLiteral("id"));
         const json::object &row = memberRow(request, id, QStringLiteral("Member not found"));
-        MockRows entries = m_db->table(QStringLiteral("loyalty_ledger")).where([&](const json::object &entry) {
-            return textAt(entry, "customer_id") == id;
-        });
+        MockRows entries
+            = m_db->table(QStringLiteral("loyalty_ledger")).where([&](const json::object &entry) {
+                  return textAt(entry, "customer_id") == id;
+              });
         std::stable_sort(entries.begin(), entries.end(), [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "created_at") > textAt(*b, "created_at");
         });
@@ -422,14 +442,16 @@ public:
         if (!branch || !customerId || !points)
             request.badRequest(QStringLiteral("Json deserialize error: missing field"));
         request.requireBranch(*branch);
-        json::object &row = memberRow(request, *customerId, QStringLiteral("No member for that card"));
+        json::object &row
+            = memberRow(request, *customerId, QStringLiteral("No member for that card"));
         if (*points == 0)
             request.badRequest(QStringLiteral("An adjustment of zero points changes nothing"));
         const bool visits = textAt(settingsRow(orgId, branch), "mode") == QLatin1String("visits");
         const char *balanceKey = visits ? "visits_balance" : "points_balance";
         const qint64 current = intAt(row, balanceKey);
         if (current + *points < 0) {
-            request.badRequest(textAt(row, "name") + QStringLiteral(" has ") + QString::number(current)
+            request.badRequest(textAt(row, "name") + QStringLiteral(" has ")
+                               + QString::number(current)
                                + QStringLiteral("; that adjustment would go negative"));
         }
         MockTable &ledger = m_db->table(QStringLiteral("loyalty_ledger"));
@@ -442,7 +464,8 @@ public:
         entry["points"] = *points;
         entry["note"] = jsonString(note);
         entry["branch_id"] = jsonString(*branch);
-        if (const MockRow b = m_db->table(QStringLiteral("branches")).find(*branch); b && has(*b, "name"))
+        if (const MockRow b = m_db->table(QStringLiteral("branches")).find(*branch);
+            b && has(*b, "name"))
             entry["branch_name"] = b->at("name");
         entry["created_at"] = jsonString(m_db->nowIso());
         entry["created_by"] = jsonString(personaUserId(request.persona()));
@@ -473,20 +496,27 @@ public:
     {
         const QString orgId = org(request);
         request.requirePlatform();
-        const json::object &row = memberRow(request, request.param(QStringLiteral("id")), QStringLiteral("Member not found"));
+        const json::object &row = memberRow(request, request.param(QStringLiteral("id")),
+                                            QStringLiteral("Member not found"));
         const qint64 expected = expectedLocations(orgId);
         const json::object object = walletObject(row, orgId, expected);
         json::object passClass;
-        passClass["id"] = jsonString(QString::fromLatin1(kWalletIssuer) + QStringLiteral(".oakrun-coffee"));
+        passClass["id"]
+            = jsonString(QString::fromLatin1(kWalletIssuer) + QStringLiteral(".oakrun-coffee"));
         passClass["programName"] = "Oakrun Stamps";
         passClass["reviewStatus"] = "UNDER_REVIEW";
         passClass["locations"] = object.at("locations");
         json::array steps;
-        steps.push_back(json::object{{"step", "loyaltyClass.patch"}, {"status", 200}, {"body", jsonString(walletIndented(passClass))}});
-        steps.push_back(json::object{{"step", "loyaltyObject.get"},
-                                     {"status", 404},
-                                     {"body", "{\"error\": {\"code\": 404, \"message\": \"Resource not found.\"}}"}});
-        steps.push_back(json::object{{"step", "loyaltyObject.insert"}, {"status", 200}, {"body", jsonString(walletIndented(object))}});
+        steps.push_back(json::object{{"step", "loyaltyClass.patch"},
+                                     {"status", 200},
+                                     {"body", jsonString(walletIndented(passClass))}});
+        steps.push_back(json::object{
+            {"step", "loyaltyObject.get"},
+            {"status", 404},
+            {"body", "{\"error\": {\"code\": 404, \"message\": \"Resource not found.\"}}"}});
+        steps.push_back(json::object{{"step", "loyaltyObject.insert"},
+                                     {"status", 200},
+                                     {"body", jsonString(walletIndented(object))}});
         json::object answer;
         answer["class"] = std::move(passClass);
         answer["class_locations"] = expected;
@@ -509,7 +539,8 @@ public:
         json::object answer = full.value_or(json::object{});
         for (const auto &entry : *row)
             answer.insert_or_assign(entry.key(), entry.value());
-        answer["items"] = full && full->contains("items") ? full->at("items") : json::value(json::array{});
+        answer["items"]
+            = full && full->contains("items") ? full->at("items") : json::value(json::array{});
         return MockResponse::ok(answer);
     }
 
@@ -571,7 +602,8 @@ private:
         if (!value)
             return std::nullopt;
         const QString phone = value->trimmed();
-        if (!std::any_of(phone.begin(), phone.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        if (!std::any_of(phone.begin(), phone.end(),
+                         [](QChar c) { return c >= u'0' && c <= u'9'; }))
             return std::nullopt;
         return phone.left(40);
     }
@@ -591,11 +623,12 @@ private:
         if (!canonical)
             return;
         const MockRow other = customers().firstWhere([&](const json::object &row) {
-            return (!except || textAt(row, "id") != *except) && customerPhoneKey(optTextAt(row, "phone")) == canonical;
+            return (!except || textAt(row, "id") != *except)
+                   && customerPhoneKey(optTextAt(row, "phone")) == canonical;
         });
         if (other) {
-            request.conflict(QStringLiteral("A customer with this phone already exists (") + textAt(*other, "id")
-                                 + QLatin1Char(')'),
+            request.conflict(QStringLiteral("A customer with this phone already exists (")
+                                 + textAt(*other, "id") + QLatin1Char(')'),
                              QStringLiteral("CUSTOMER_PHONE_EXISTS"));
         }
     }
@@ -606,9 +639,10 @@ private:
         if (!resolved)
             request.notFound(QStringLiteral("Customer not found"));
         const MockRow row = customers().find(*resolved);
-        MockRows orders = m_db->table(QStringLiteral("orders")).where([&](const json::object &order) {
-            return textAt(order, "customer_id") == *resolved;
-        });
+        MockRows orders
+            = m_db->table(QStringLiteral("orders")).where([&](const json::object &order) {
+                  return textAt(order, "customer_id") == *resolved;
+              });
         std::stable_sort(orders.begin(), orders.end(), [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "created_at") > textAt(*b, "created_at");
         });
@@ -626,12 +660,14 @@ private:
                 line["branch_name"] = b->at("name");
             line["status"] = jsonString(textAt(order, "status"));
             line["total_amount"] = intAt(order, "total_amount");
-            line["created_at"] = order.contains("created_at") ? order.at("created_at") : json::value(nullptr);
+            line["created_at"]
+                = order.contains("created_at") ? order.at("created_at") : json::value(nullptr);
             recent.push_back(std::move(line));
         }
-        MockRows merged = m_db->table(QStringLiteral("customers_merged")).where([&](const json::object &m) {
-            return textAt(m, "merged_into") == *resolved;
-        });
+        MockRows merged
+            = m_db->table(QStringLiteral("customers_merged")).where([&](const json::object &m) {
+                  return textAt(m, "merged_into") == *resolved;
+              });
         std::stable_sort(merged.begin(), merged.end(), [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "merged_at") < textAt(*b, "merged_at");
         });
@@ -647,7 +683,8 @@ private:
         return answer;
     }
 
-    json::object &memberRow(const MockRequest &request, const QString &id, const QString &what) const
+    json::object &memberRow(const MockRequest &request, const QString &id,
+                            const QString &what) const
     {
         const MockRow row = customers().find(id);
         if (!row || !boolAt(*row, "is_member"))
@@ -684,11 +721,13 @@ private:
         return defaults;
     }
 
-    json::object view(const json::object &row, const QString &orgId, const std::optional<QString> &branch) const
+    json::object view(const json::object &row, const QString &orgId,
+                      const std::optional<QString> &branch) const
     {
         const json::object settings = settingsRow(orgId, branch);
         const bool visitsMode = textAt(settings, "mode") == QLatin1String("visits");
-        const qint64 cost = has(settings, "default_reward_cost") ? intAt(settings, "default_reward_cost") : 1;
+        const qint64 cost
+            = has(settings, "default_reward_cost") ? intAt(settings, "default_reward_cost") : 1;
         const qint64 visits = intAt(row, "visits_balance");
         const qint64 points = intAt(row, "points_balance");
         const qint64 balance = visitsMode ? visits : points;
@@ -699,8 +738,9 @@ private:
             if (textAt(*entry, "customer_id") != id
                 || (kind != QLatin1String("earn") && kind != QLatin1String("reverse_earn")))
                 continue;
-            (textAt(*entry, "currency") == QLatin1String("visits") ? lifetimeVisits : lifetimePoints) +=
-                intAt(*entry, "points");
+            (textAt(*entry, "currency") == QLatin1String("visits") ? lifetimeVisits
+                                                                   : lifetimePoints)
+                += intAt(*entry, "points");
         }
         const SellingLoyaltyCard card = sellingRules().loyaltyCard(balance, cost);
         std::optional<QString> enrolled;
@@ -752,7 +792,8 @@ private:
                 break;
             json::object place;
             place["latitude"] = b->contains("latitude") ? b->at("latitude") : json::value(nullptr);
-            place["longitude"] = b->contains("longitude") ? b->at("longitude") : json::value(nullptr);
+            place["longitude"]
+                = b->contains("longitude") ? b->at("longitude") : json::value(nullptr);
             locations.push_back(std::move(place));
         }
         json::object object;
@@ -761,9 +802,10 @@ private:
         object["state"] = "ACTIVE";
         object["accountId"] = jsonString(id);
         object["accountName"] = jsonString(textAt(row, "name"));
-        object["loyaltyPoints"] =
-            json::object{{"label", "Stamps"}, {"balance", json::object{{"int", intAt(row, "visits_balance")}}}};
-        object["barcode"] = json::object{{"type", "QR_CODE"}, {"value", jsonString(QStringLiteral("VLT-") + id)}};
+        object["loyaltyPoints"] = json::object{
+            {"label", "Stamps"}, {"balance", json::object{{"int", intAt(row, "visits_balance")}}}};
+        object["barcode"]
+            = json::object{{"type", "QR_CODE"}, {"value", jsonString(QStringLiteral("VLT-") + id)}};
         object["locations"] = std::move(locations);
         return object;
     }
@@ -799,11 +841,14 @@ void registerCustomersMocks(MockServer &server, MockDb &db)
     loadCustomersSeed(db);
     auto handlers = std::make_shared<CustomerHandlers>(db);
     auto route = [&](const char *method, const char *path,
-                     MockResponse (CustomerHandlers::*handler)(const MockRequest &) const, bool onlyWhenFree) {
+                     MockResponse (CustomerHandlers::*handler)(const MockRequest &) const,
+                     bool onlyWhenFree) {
         const QString m = QString::fromLatin1(method), p = QString::fromLatin1(path);
         if (onlyWhenFree && server.handles(m, p))
             return;
-        server.on(m, p, [handlers, handler](const MockRequest &request) { return ((*handlers).*handler)(request); });
+        server.on(m, p, [handlers, handler](const MockRequest &request) {
+            return ((*handlers).*handler)(request);
+        });
     };
     route("GET", "/customers", &CustomerHandlers::list, false);
     route("POST", "/customers", &CustomerHandlers::create, false);

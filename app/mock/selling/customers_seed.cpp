@@ -76,7 +76,8 @@ struct LedgerWriter
     QString write(const Entry &e)
     {
         json::object row;
-        const QString id = mockUuid(QStringLiteral("ledger:") + customerId + QLatin1Char(':') + QString::number(k++));
+        const QString id = mockUuid(QStringLiteral("ledger:") + customerId + QLatin1Char(':')
+                                    + QString::number(k++));
         const QString branch = e.branchId.value_or(SeedIds::heliopolis());
         row["id"] = jsonString(id);
         row["branch_id"] = jsonString(branch);
@@ -122,7 +123,8 @@ std::vector<json::object> customersMemberRows(MockDb &db)
         if (!boolAt(*customer, "is_member"))
             continue;
         const qint64 created = instantAt(*customer, "created_at").value_or(MockSeed::nowMs());
-        rows.push_back(json::object{{"id", customer->at("id")}, {"enrolled_at", iso(created + kMillisPerDay)}});
+        rows.push_back(json::object{{"id", customer->at("id")},
+                                    {"enrolled_at", iso(created + kMillisPerDay)}});
     }
     return rows;
 }
@@ -171,8 +173,9 @@ std::vector<json::object> customersLedgerRows(MockDb &db)
 
         LedgerWriter w{branchNames, id, 0, out};
         if (opening > 0) {
-            w.write({"adjust", "manual", opening, enrolledAt, std::nullopt, std::nullopt, owner, ownerName,
-                     std::nullopt, QStringLiteral("Stamps carried over from the paper card"), std::nullopt,
+            w.write({"adjust", "manual", opening, enrolledAt, std::nullopt, std::nullopt, owner,
+                     ownerName, std::nullopt,
+                     QStringLiteral("Stamps carried over from the paper card"), std::nullopt,
                      std::nullopt});
         }
         qint64 running = opening;
@@ -184,16 +187,19 @@ std::vector<json::object> customersLedgerRows(MockDb &db)
                 continue;
             const QString branch = textAt(o, "branch_id");
             const QString orderId = textAt(o, "id");
-            const QString earn = w.write({"earn", "sale", 1, created, branch, orderId, optTextAt(o, "teller_id"),
-                                          optTextAt(o, "teller_name"), intAt(o, "total_amount"), std::nullopt,
-                                          std::nullopt, std::nullopt});
+            const QString earn
+                = w.write({"earn", "sale", 1, created, branch, orderId, optTextAt(o, "teller_id"),
+                           optTextAt(o, "teller_name"), intAt(o, "total_amount"), std::nullopt,
+                           std::nullopt, std::nullopt});
             if (textAt(o, "status") != QLatin1String("completed")) {
                 const qint64 voided = instantAt(o, "voided_at").value_or(created);
-                w.write({"reverse_earn", "void", -1, voided, branch, orderId, optTextAt(o, "voided_by"),
-                         std::nullopt, std::nullopt, std::nullopt, std::nullopt, earn});
+                w.write({"reverse_earn", "void", -1, voided, branch, orderId,
+                         optTextAt(o, "voided_by"), std::nullopt, std::nullopt, std::nullopt,
+                         std::nullopt, earn});
             } else if (redeemed < redemptions && running + 1 >= 6) {
-                w.write({"redeem", "redemption", -6, created + 60'000, branch, orderId, optTextAt(o, "teller_id"),
-                         optTextAt(o, "teller_name"), std::nullopt, std::nullopt, reward, std::nullopt});
+                w.write({"redeem", "redemption", -6, created + 60'000, branch, orderId,
+                         optTextAt(o, "teller_id"), optTextAt(o, "teller_name"), std::nullopt,
+                         std::nullopt, reward, std::nullopt});
                 ++redeemed;
                 running = running + 1 - 6;
             } else {
@@ -201,19 +207,22 @@ std::vector<json::object> customersLedgerRows(MockDb &db)
             }
         }
         if (bonus) {
-            w.write({"adjust", "manual", 1, now - 74 * kMillisPerHour, std::nullopt, std::nullopt, owner, ownerName,
-                     std::nullopt, QStringLiteral("Stamp missed on 12 Sep order"), std::nullopt, std::nullopt});
+            w.write({"adjust", "manual", 1, now - 74 * kMillisPerHour, std::nullopt, std::nullopt,
+                     owner, ownerName, std::nullopt, QStringLiteral("Stamp missed on 12 Sep order"),
+                     std::nullopt, std::nullopt});
             ++running;
         }
         while (running > target && running >= 6) {
-            w.write({"redeem", "redemption", -6, now - 24 * kMillisPerHour, std::nullopt, std::nullopt,
-                     std::nullopt, std::nullopt, std::nullopt, std::nullopt, reward, std::nullopt});
+            w.write({"redeem", "redemption", -6, now - 24 * kMillisPerHour, std::nullopt,
+                     std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, reward,
+                     std::nullopt});
             running -= 6;
         }
         if (running != target) {
-            w.write({"adjust", "manual", target - running, now - 25 * kMillisPerHour, std::nullopt, std::nullopt,
-                     owner, ownerName, std::nullopt, QStringLiteral("Balance corrected after the till count"),
-                     std::nullopt, std::nullopt});
+            w.write({"adjust", "manual", target - running, now - 25 * kMillisPerHour, std::nullopt,
+                     std::nullopt, owner, ownerName, std::nullopt,
+                     QStringLiteral("Balance corrected after the till count"), std::nullopt,
+                     std::nullopt});
         }
     }
     return out;
@@ -233,13 +242,13 @@ std::vector<json::object> customersAddressRows(MockDb &db)
     auto add = [&](const json::object &customer, int index, const Address &a) {
         const QString customerId = textAt(customer, "id");
         json::object row;
-        row["id"] = jsonString(mockUuid(QStringLiteral("customer-address:") + customerId + QLatin1Char(':')
-                                        + QString::number(index)));
+        row["id"] = jsonString(mockUuid(QStringLiteral("customer-address:") + customerId
+                                        + QLatin1Char(':') + QString::number(index)));
         row["customer_id"] = jsonString(customerId);
         row["channel"] = a.channel;
         const std::pair<const char *, const std::optional<QString> *> texts[] = {
-            {"label", &a.label},      {"address_line", &a.line},    {"unit_number", &a.unit},
-            {"floor", &a.floor},      {"landmark", &a.landmark},    {"delivery_notes", &a.notes},
+            {"label", &a.label},      {"address_line", &a.line}, {"unit_number", &a.unit},
+            {"floor", &a.floor},      {"landmark", &a.landmark}, {"delivery_notes", &a.notes},
             {"place_name", &a.place},
         };
         for (const auto &[key, value] : texts) {
@@ -259,12 +268,13 @@ std::vector<json::object> customersAddressRows(MockDb &db)
         return out;
     const QString helio = QStringLiteral("heliopolis");
     add(*customers[0], 0,
-        {"outside", 9, 2, QStringLiteral("Home"), QStringLiteral("12 El-Thawra St, Heliopolis"), QStringLiteral("14"),
-         QStringLiteral("3"), QStringLiteral("Next to Korba metro"), QStringLiteral("Ring twice, the bell is quiet."),
-         std::nullopt, helio});
+        {"outside", 9, 2, QStringLiteral("Home"), QStringLiteral("12 El-Thawra St, Heliopolis"),
+         QStringLiteral("14"), QStringLiteral("3"), QStringLiteral("Next to Korba metro"),
+         QStringLiteral("Ring twice, the bell is quiet."), std::nullopt, helio});
     add(*customers[0], 1,
-        {"in_mall", 3, 11, std::nullopt, std::nullopt, QStringLiteral("Shop 214"), QStringLiteral("2"), std::nullopt,
-         std::nullopt, QStringLiteral("City Stars, Phase 2"), helio});
+        {"in_mall", 3, 11, std::nullopt, std::nullopt, QStringLiteral("Shop 214"),
+         QStringLiteral("2"), std::nullopt, std::nullopt, QStringLiteral("City Stars, Phase 2"),
+         helio});
 
     struct Area
     {
@@ -281,22 +291,25 @@ std::vector<json::object> customersAddressRows(MockDb &db)
         if (i % 9 != 4)
             continue;
         const Area &area = kAreas[static_cast<std::size_t>(rng.nextDouble() * 4)];
-        const std::optional<QString> label =
-            rng.nextDouble() < 0.5 ? std::optional<QString>(QStringLiteral("Work")) : std::nullopt;
+        const std::optional<QString> label = rng.nextDouble() < 0.5
+                                                 ? std::optional<QString>(QStringLiteral("Work"))
+                                                 : std::nullopt;
         const QString unit = QString::number(static_cast<int>(rng.nextDouble() * 30) + 1);
         const QString floor = QString::number(static_cast<int>(rng.nextDouble() * 9));
         const qint64 uses = static_cast<qint64>(rng.nextDouble() * 6) + 1;
         const qint64 daysAgo = static_cast<qint64>(rng.nextDouble() * 25) + 1;
         add(*customers[i], 0,
             {"outside", uses, daysAgo, label,
-             QString::fromUtf8(area.street) + QStringLiteral(", ") + QString::fromUtf8(area.district), unit, floor,
-             QString::fromUtf8(area.landmark), std::nullopt, std::nullopt, std::nullopt});
+             QString::fromUtf8(area.street) + QStringLiteral(", ")
+                 + QString::fromUtf8(area.district),
+             unit, floor, QString::fromUtf8(area.landmark), std::nullopt, std::nullopt,
+             std::nullopt});
         if (rng.nextDouble() < 0.3) {
             const qint64 umbrellaDays = static_cast<qint64>(rng.nextDouble() * 30) + 60;
             add(*customers[i], 1,
-                {"umbrella", 1, umbrellaDays, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                 QStringLiteral("Umbrella 42, row C"), std::nullopt, QStringLiteral("Marassi, North Coast"),
-                 std::nullopt});
+                {"umbrella", 1, umbrellaDays, std::nullopt, std::nullopt, std::nullopt,
+                 std::nullopt, QStringLiteral("Umbrella 42, row C"), std::nullopt,
+                 QStringLiteral("Marassi, North Coast"), std::nullopt});
         }
     }
     return out;
@@ -330,8 +343,10 @@ void loadCustomersSeed(MockDb &db)
     (void)db.table(QStringLiteral("customers_erased"));
     (void)db.table(QStringLiteral("export_hits"));
     MockDb *shared = &db;
-    db.lazyTable(QStringLiteral("loyalty_members"), [shared] { return customersMemberRows(*shared); });
-    db.lazyTable(QStringLiteral("loyalty_ledger"), [shared] { return customersLedgerRows(*shared); });
+    db.lazyTable(QStringLiteral("loyalty_members"),
+                 [shared] { return customersMemberRows(*shared); });
+    db.lazyTable(QStringLiteral("loyalty_ledger"),
+                 [shared] { return customersLedgerRows(*shared); });
     db.table(QStringLiteral("customer_addresses")).insertAll(customersAddressRows(db));
 }
 

@@ -47,7 +47,10 @@ const seed::SeedItem *seedItemById(const QString &id)
     return byId.value(id, nullptr);
 }
 
-json::string text(std::string_view value) { return json::string(value); }
+json::string text(std::string_view value)
+{
+    return json::string(value);
+}
 
 // Quantities are whole in this table except none; write integral values as integers.
 json::value number(double value)
@@ -59,7 +62,10 @@ json::value number(double value)
 
 } // namespace
 
-std::span<const SellIngredient> sellIngredients() { return kIngredients; }
+std::span<const SellIngredient> sellIngredients()
+{
+    return kIngredients;
+}
 
 const SellIngredient *sellIngredient(std::string_view key)
 {
@@ -70,7 +76,8 @@ const SellIngredient *sellIngredient(std::string_view key)
     return nullptr;
 }
 
-std::vector<RecipeEntry> sellRecipe(std::string_view itemKey, std::string_view category, int sizeIndex)
+std::vector<RecipeEntry> sellRecipe(std::string_view itemKey, std::string_view category,
+                                    int sizeIndex)
 {
     const bool large = sizeIndex > 0;
     std::vector<RecipeEntry> out;
@@ -78,8 +85,8 @@ std::vector<RecipeEntry> sellRecipe(std::string_view itemKey, std::string_view c
         if (itemKey == "turkish")
             return {{"turkish_coffee", large ? 14.0 : 7.0, false}};
         out.push_back({"house_blend", itemKey == "espresso" && large ? 36.0 : 18.0, false});
-        static constexpr std::array<std::string_view, 7> kMilky{"cortado", "flatwhite", "cappuccino", "latte",
-                                                                "spanish", "mocha", "pistachio_latte"};
+        static constexpr std::array<std::string_view, 7> kMilky{
+            "cortado", "flatwhite", "cappuccino", "latte", "spanish", "mocha", "pistachio_latte"};
         if (std::find(kMilky.begin(), kMilky.end(), itemKey) != kMilky.end())
             out.push_back({"full_milk", large ? 220.0 : 160.0, false});
         if (itemKey == "spanish")
@@ -91,8 +98,11 @@ std::vector<RecipeEntry> sellRecipe(std::string_view itemKey, std::string_view c
         out.push_back({"cup_12oz", 1, true});
         out.push_back({"hot_lid", 1, true});
     } else if (category == "iced") {
-        out = {{"house_blend", 18, false}, {"full_milk", 150, false}, {"ice", 150, false},
-               {"cup_16oz_clear", 1, true}, {"straw", 1, true}};
+        out = {{"house_blend", 18, false},
+               {"full_milk", 150, false},
+               {"ice", 150, false},
+               {"cup_16oz_clear", 1, true},
+               {"straw", 1, true}};
     } else if (category == "tea") {
         out = {{"green_tea", 3, false}, {"cup_12oz", 1, true}};
     } else if (category == "juice") {
@@ -151,8 +161,8 @@ json::object withDeductions(const json::object &line)
         d["unit"] = text(ingredient->unit);
         d["source"] = entry.packaging ? "packaging" : "recipe";
         d["category"] = text(ingredient->category);
-        d["org_ingredient_id"] = jsonString(MenuSeedIds::ingredient(QString::fromUtf8(ingredient->key.data(),
-                                                                                       static_cast<qsizetype>(ingredient->key.size()))));
+        d["org_ingredient_id"] = jsonString(MenuSeedIds::ingredient(QString::fromUtf8(
+            ingredient->key.data(), static_cast<qsizetype>(ingredient->key.size()))));
         if (!entry.packaging)
             d["cost"] = cost ? number(*cost) : json::value(nullptr);
         deductions.push_back(std::move(d));
@@ -164,7 +174,9 @@ json::object withDeductions(const json::object &line)
         out["unit_cost"] = nullptr;
     } else {
         out["line_cost"] = roundHalfAway(sum);
-        out["unit_cost"] = quantity != 0 ? json::value(roundHalfAway(sum / static_cast<double>(quantity))) : json::value(nullptr);
+        out["unit_cost"] = quantity != 0
+                               ? json::value(roundHalfAway(sum / static_cast<double>(quantity)))
+                               : json::value(nullptr);
     }
     return out;
 }

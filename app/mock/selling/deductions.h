@@ -32,7 +32,8 @@ struct RecipeEntry
 [[nodiscard]] std::span<const SellIngredient> sellIngredients();
 [[nodiscard]] const SellIngredient *sellIngredient(std::string_view key);
 // One unit's recipe of a seed item; a size index above 0 is "large".
-[[nodiscard]] std::vector<RecipeEntry> sellRecipe(std::string_view itemKey, std::string_view category, int sizeIndex);
+[[nodiscard]] std::vector<RecipeEntry> sellRecipe(std::string_view itemKey,
+                                                  std::string_view category, int sizeIndex);
 // The line with "deductions_snapshot", "cost_missing", "line_cost" and "unit_cost"; unchanged
 // for a combo header, a line that already has deductions and a line of an unknown item.
 [[nodiscard]] boost::json::object withDeductions(const boost::json::object &line);

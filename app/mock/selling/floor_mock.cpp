@@ -29,7 +29,10 @@ bool floorByLabel(const MockRow &a, const MockRow &b)
     return textAt(*a, "label").toLower() < textAt(*b, "label").toLower();
 }
 
-bool floorByName(const MockRow &a, const MockRow &b) { return textAt(*a, "name").toLower() < textAt(*b, "name").toLower(); }
+bool floorByName(const MockRow &a, const MockRow &b)
+{
+    return textAt(*a, "name").toLower() < textAt(*b, "name").toLower();
+}
 
 json::value floorOptText(const std::optional<QString> &text)
 {
@@ -39,13 +42,16 @@ json::value floorOptText(const std::optional<QString> &text)
 class FloorHandlers
 {
 public:
-    explicit FloorHandlers(MockDb &db) : m_db(&db) {}
+    explicit FloorHandlers(MockDb &db)
+        : m_db(&db)
+    {}
 
     MockResponse listSections(const MockRequest &request) const
     {
         request.requireCap("floor.layout.read");
         const QString branch = branchQuery(request);
-        MockRows rows = sections().where([&](const json::object &row) { return textAt(row, "branch_id") == branch; });
+        MockRows rows = sections().where(
+            [&](const json::object &row) { return textAt(row, "branch_id") == branch; });
         std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
             const qint64 oa = intAt(*a, "ordering"), ob = intAt(*b, "ordering");
             if (oa != ob)
@@ -59,8 +65,8 @@ public:
     {
         request.requireCap("floor.layout.create");
         const QString branch = branchBody(request);
-        const api::CreateSectionRequest body =
-            request.bodyAs([](const json::object &o) { return api::CreateSectionRequest::fromJson(o); });
+        const api::CreateSectionRequest body = request.bodyAs(
+            [](const json::object &o) { return api::CreateSectionRequest::fromJson(o); });
         const QString name = body.name.trimmed();
         if (name.isEmpty())
             request.badRequest(QStringLiteral("Section name is required"));
@@ -84,8 +90,8 @@ public:
         const QString id = request.param(QStringLiteral("id"));
         const json::object &row = sections().get(id, QStringLiteral("Section not found"));
         request.requireBranch(textAt(row, "branch_id"));
-        const api::UpdateSectionRequest body =
-            request.bodyAs([](const json::object &o) { return api::UpdateSectionRequest::fromJson(o); });
+        const api::UpdateSectionRequest body = request.bodyAs(
+            [](const json::object &o) { return api::UpdateSectionRequest::fromJson(o); });
         json::object patch;
         if (body.name) {
             const QString name = body.name->trimmed();
@@ -131,8 +137,8 @@ public:
     {
         request.requireCap("floor.layout.create");
         const QString branch = branchBody(request);
-        const api::CreateFloorTableRequest body =
-            request.bodyAs([](const json::object &o) { return api::CreateFloorTableRequest::fromJson(o); });
+        const api::CreateFloorTableRequest body = request.bodyAs(
+            [](const json::object &o) { return api::CreateFloorTableRequest::fromJson(o); });
         const QString label = body.label.trimmed();
         if (label.isEmpty())
             request.badRequest(QStringLiteral("Table label is required"));
@@ -165,8 +171,8 @@ public:
         const QString id = request.param(QStringLiteral("id"));
         const json::object &row = tables().get(id, QStringLiteral("Table not found"));
         request.requireBranch(textAt(row, "branch_id"));
-        const api::UpdateFloorTableRequest body =
-            request.bodyAs([](const json::object &o) { return api::UpdateFloorTableRequest::fromJson(o); });
+        const api::UpdateFloorTableRequest body = request.bodyAs(
+            [](const json::object &o) { return api::UpdateFloorTableRequest::fromJson(o); });
         if (body.shape)
             validShape(request, *body.shape);
         json::object patch;
@@ -204,10 +210,13 @@ public:
         const QString id = request.param(QStringLiteral("id"));
         const json::object &row = tables().get(id, QStringLiteral("Table not found"));
         request.requireBranch(textAt(row, "branch_id"));
-        const bool ticketed = static_cast<bool>(tickets().firstWhere(
-            [&](const json::object &ticket) { return textAt(ticket, "table_id") == id && floorLiveTicket(ticket); }));
+        const bool ticketed
+            = static_cast<bool>(tickets().firstWhere([&](const json::object &ticket) {
+                  return textAt(ticket, "table_id") == id && floorLiveTicket(ticket);
+              }));
         if (ticketed)
-            request.conflict(QStringLiteral("Cannot delete a table with a live open ticket — settle or move it first."));
+            request.conflict(QStringLiteral(
+                "Cannot delete a table with a live open ticket — settle or move it first."));
         tables().remove(id);
         return MockResponse::empty();
     }
@@ -216,8 +225,8 @@ public:
     {
         request.requireCap("floor.layout.edit");
         const QString branch = branchBody(request);
-        const api::SaveLayoutRequest body =
-            request.bodyAs([](const json::object &o) { return api::SaveLayoutRequest::fromJson(o); });
+        const api::SaveLayoutRequest body = request.bodyAs(
+            [](const json::object &o) { return api::SaveLayoutRequest::fromJson(o); });
         MockRows stale;
         for (const api::TablePosition &position : body.tables) {
             const MockRow row = tables().find(position.id);
@@ -235,9 +244,12 @@ public:
             QStringList labels;
             for (const MockRow &row : stale)
                 labels.push_back(textAt(*row, "label"));
-            request.conflict(QStringLiteral("The layout changed while you were editing: ") + labels.join(QStringLiteral(", "))
-                             + QStringLiteral(". Nothing was saved. Reload the floor to pick up the current positions, "
-                                              "then reapply your changes."));
+            request.conflict(
+                QStringLiteral("The layout changed while you were editing: ")
+                + labels.join(QStringLiteral(", "))
+                + QStringLiteral(
+                    ". Nothing was saved. Reload the floor to pick up the current positions, "
+                    "then reapply your changes."));
         }
         const json::string now = jsonString(m_db->nowIso());
         for (const api::TablePosition &position : body.tables) {
@@ -294,7 +306,8 @@ public:
             return updated && *updated > since->toMSecsSinceEpoch();
         });
         std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
-            return instantAt(*a, "created_at").value_or(0) < instantAt(*b, "created_at").value_or(0);
+            return instantAt(*a, "created_at").value_or(0)
+                   < instantAt(*b, "created_at").value_or(0);
         });
         json::object answer;
         answer["server_time"] = iso(request.nowMs());
@@ -310,7 +323,8 @@ public:
         if (status == QLatin1String("cancelled"))
             return MockResponse::ok(row);
         if (status == QLatin1String("fulfilled"))
-            request.conflict(QStringLiteral("Transfer is already fulfilled"), QStringLiteral("TRANSFER_FULFILLED"));
+            request.conflict(QStringLiteral("Transfer is already fulfilled"),
+                             QStringLiteral("TRANSFER_FULFILLED"));
         const json::string now = jsonString(m_db->nowIso());
         row["status"] = "cancelled";
         row["resolved_at"] = now;
@@ -322,13 +336,14 @@ public:
     {
         request.requireCap("floor.transfers.edit");
         json::object &row = transfer(request);
-        const api::FulfillTransferRequest body =
-            request.bodyAs([](const json::object &o) { return api::FulfillTransferRequest::fromJson(o); });
+        const api::FulfillTransferRequest body = request.bodyAs(
+            [](const json::object &o) { return api::FulfillTransferRequest::fromJson(o); });
         const QString status = textAt(row, "status");
         if (status == QLatin1String("fulfilled"))
             return MockResponse::ok(row);
         if (status == QLatin1String("cancelled"))
-            request.conflict(QStringLiteral("Transfer is already cancelled"), QStringLiteral("TRANSFER_CANCELLED"));
+            request.conflict(QStringLiteral("Transfer is already cancelled"),
+                             QStringLiteral("TRANSFER_CANCELLED"));
         const std::optional<QString> wantedTable = optTextAt(row, "target_table_id");
         if (wantedTable && *wantedTable != body.tableId)
             request.badRequest(QStringLiteral("The party asked for a different table"));
@@ -341,16 +356,21 @@ public:
         const QString ticketId = textAt(row, "occupant_id");
         const MockRow ticket = tickets().find(ticketId);
         if (!ticket || !floorLiveTicket(*ticket))
-            request.conflict(QStringLiteral("The party's order is no longer live"), QStringLiteral("TICKET_NOT_LIVE"));
+            request.conflict(QStringLiteral("The party's order is no longer live"),
+                             QStringLiteral("TICKET_NOT_LIVE"));
         request.requireCap("tickets.edit");
-        const bool otherTicket = static_cast<bool>(tickets().firstWhere([&](const json::object &other) {
-            return textAt(other, "id") != ticketId && floorLiveTicket(other) && textAt(other, "table_id") == body.tableId;
-        }));
+        const bool otherTicket
+            = static_cast<bool>(tickets().firstWhere([&](const json::object &other) {
+                  return textAt(other, "id") != ticketId && floorLiveTicket(other)
+                         && textAt(other, "table_id") == body.tableId;
+              }));
         if (textAt(*target, "status") == QLatin1String("seated") || otherTicket)
-            request.conflict(QStringLiteral("Table is already occupied"), QStringLiteral("TABLE_OCCUPIED"));
+            request.conflict(QStringLiteral("Table is already occupied"),
+                             QStringLiteral("TABLE_OCCUPIED"));
 
         const json::string now = jsonString(m_db->nowIso());
-        if (const std::optional<QString> from = optTextAt(*ticket, "table_id"); from && *from != body.tableId) {
+        if (const std::optional<QString> from = optTextAt(*ticket, "table_id");
+            from && *from != body.tableId) {
             if (const MockRow old = tables().find(*from)) {
                 (*old)["status"] = "free";
                 (*old)["seated_at"] = nullptr;
@@ -360,8 +380,10 @@ public:
         }
         (*ticket)["table_id"] = jsonString(body.tableId);
         (*target)["status"] = "seated";
-        (*target)["seated_at"] = ticket->contains("opened_at") ? ticket->at("opened_at") : json::value(nullptr);
-        (*target)["party_size"] = ticket->contains("guest_count") ? ticket->at("guest_count") : json::value(nullptr);
+        (*target)["seated_at"]
+            = ticket->contains("opened_at") ? ticket->at("opened_at") : json::value(nullptr);
+        (*target)["party_size"]
+            = ticket->contains("guest_count") ? ticket->at("guest_count") : json::value(nullptr);
         (*target)["updated_at"] = now;
         row["status"] = "fulfilled";
         row["fulfilled_table_id"] = jsonString(body.tableId);
@@ -396,7 +418,8 @@ private:
     {
         const std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
         if (!branch || branch->isEmpty())
-            request.badRequest(QStringLiteral("Query deserialize error: missing field `branch_id`"));
+            request.badRequest(
+                QStringLiteral("Query deserialize error: missing field `branch_id`"));
         request.requireBranch(*branch);
         return *branch;
     }
@@ -418,7 +441,8 @@ private:
 
     MockRows branchTables(const QString &branch) const
     {
-        MockRows rows = tables().where([&](const json::object &row) { return textAt(row, "branch_id") == branch; });
+        MockRows rows = tables().where(
+            [&](const json::object &row) { return textAt(row, "branch_id") == branch; });
         std::stable_sort(rows.begin(), rows.end(), floorByLabel);
         return rows;
     }
@@ -429,7 +453,8 @@ private:
         MockRow next;
         qint64 nextStart = 0;
         for (const MockRow &booking : m_db->table(QStringLiteral("bookings")).rows()) {
-            if (!SellSeed::isActive(textAt(*booking, "status")) || !textsAt(*booking, "table_ids").contains(id))
+            if (!SellSeed::isActive(textAt(*booking, "status"))
+                || !textsAt(*booking, "table_ids").contains(id))
                 continue;
             const std::optional<qint64> starts = instantAt(*booking, "starts_at");
             const std::optional<qint64> ends = instantAt(*booking, "ends_at");
@@ -444,7 +469,8 @@ private:
         if (next) {
             json::object hint;
             hint["booking_id"] = next->contains("id") ? next->at("id") : json::value(nullptr);
-            for (const char *key : {"status", "guest_name", "party_size", "starts_at", "ends_at", "held_from"})
+            for (const char *key :
+                 {"status", "guest_name", "party_size", "starts_at", "ends_at", "held_from"})
                 hint[key] = next->contains(key) ? next->at(key) : json::value(nullptr);
             out["next_booking"] = std::move(hint);
         } else {
@@ -455,7 +481,8 @@ private:
 
     json::object &transfer(const MockRequest &request) const
     {
-        json::object &row = transfers().get(request.param(QStringLiteral("id")), QStringLiteral("Transfer request not found"));
+        json::object &row = transfers().get(request.param(QStringLiteral("id")),
+                                            QStringLiteral("Transfer request not found"));
         request.requireBranch(textAt(row, "branch_id"));
         return row;
     }
@@ -474,7 +501,8 @@ std::optional<qint64> floorOrderNumber(const json::object &order)
 
 } // namespace
 
-json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs, qint64 nowMs, qint64 toMs)
+json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs, qint64 nowMs,
+                               qint64 toMs)
 {
     const json::object &table = db.table(QStringLiteral("floor_tables")).get(tableId);
     const QString branch = textAt(table, "branch_id");
@@ -503,12 +531,14 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
 
     MockSeed &seed = MockSeed::instance();
     for (const MockRow &order : db.table(QStringLiteral("orders")).rows()) {
-        if (textAt(*order, "branch_id") != branch || textAt(*order, "order_type") != QLatin1String("dine_in"))
+        if (textAt(*order, "branch_id") != branch
+            || textAt(*order, "order_type") != QLatin1String("dine_in"))
             continue;
         const QString orderId = textAt(*order, "id");
         const SeedSitting *seated = seed.sittingOf(orderId);
         if (!seated || !seated->table
-            || SellIds::table(seedText(seated->table->branch), seedText(seated->table->label)) != tableId
+            || SellIds::table(seedText(seated->table->branch), seedText(seated->table->label))
+                   != tableId
             || !inWindow(seated->seatedAtMs))
             continue;
         const bool voided = textAt(*order, "status") == QLatin1String("voided");
@@ -518,7 +548,8 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
                 closed = *at;
         }
         json::object sitting;
-        sitting["open_ticket_id"] = jsonString(mockUuid(QStringLiteral("sitting-ticket:") + orderId));
+        sitting["open_ticket_id"]
+            = jsonString(mockUuid(QStringLiteral("sitting-ticket:") + orderId));
         sitting["opened_at"] = iso(seated->seatedAtMs);
         sitting["seated_at"] = iso(seated->seatedAtMs);
         sitting["closed_at"] = iso(closed);
@@ -551,7 +582,8 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
         }
         list.push_back(std::move(sitting));
     }
-    const double days = std::max(static_cast<double>((toMs - fromMs) / kMillisPerMinute) / 1440.0, 1.0 / 24.0);
+    const double days
+        = std::max(static_cast<double>((toMs - fromMs) / kMillisPerMinute) / 1440.0, 1.0 / 24.0);
     json::object answer;
     answer["table_id"] = jsonString(tableId);
     answer["label"] = jsonString(textAt(table, "label"));
@@ -573,7 +605,9 @@ void registerFloorMocks(MockServer &server, MockDb &db)
     auto route = [&](const char *method, const char *path,
                      MockResponse (FloorHandlers::*handler)(const MockRequest &) const) {
         server.on(QString::fromLatin1(method), QString::fromLatin1(path),
-                  [handlers, handler](const MockRequest &request) { return ((*handlers).*handler)(request); });
+                  [handlers, handler](const MockRequest &request) {
+                      return ((*handlers).*handler)(request);
+                  });
     };
     route("GET", "/floor/sections", &FloorHandlers::listSections);
     route("POST", "/floor/sections", &FloorHandlers::createSection);

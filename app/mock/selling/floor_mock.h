@@ -14,7 +14,7 @@ void registerFloorMocks(MockServer &server, MockDb &db);
 
 // The history of a table over [fromMs, toMs): its live tickets and the seeded dine-in orders
 // seated at it, newest first, with the figures of the settled ones. 404 for an unknown table.
-[[nodiscard]] boost::json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs, qint64 nowMs,
-                                                    qint64 toMs);
+[[nodiscard]] boost::json::object floorTableHistory(MockDb &db, const QString &tableId,
+                                                    qint64 fromMs, qint64 nowMs, qint64 toMs);
 
 } // namespace velto::mock::selling

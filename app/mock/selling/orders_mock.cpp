@@ -38,7 +38,9 @@ std::optional<qint64> queryInstant(const MockRequest &request, const QString &ke
 class OrdersHandlers
 {
 public:
-    explicit OrdersHandlers(MockDb &db) : m_db(db) {}
+    explicit OrdersHandlers(MockDb &db)
+        : m_db(db)
+    {}
 
     const json::array &linesOf(const QString &orderId)
     {
@@ -80,7 +82,8 @@ public:
                 exclude.insert(trimmed.toLower());
             }
         }
-        const bool tillScoped = request.q(QStringLiteral("till_id")) || request.q(QStringLiteral("shift_id"));
+        const bool tillScoped
+            = request.q(QStringLiteral("till_id")) || request.q(QStringLiteral("shift_id"));
         return MockResponse::ok(pageOf(rows, request, tillScoped ? 1000 : 100, 1000,
                                        json::object{{"summary", summary(rows, exclude)}}));
     }
@@ -91,10 +94,12 @@ public:
         throttleExport(request);
         const MockRows rows = filtered(request, false);
         if (rows.size() > kExportLimit) {
-            request.badRequest(QStringLiteral("Export too large: %1 orders match. Narrow the date range or add filters "
-                                              "(limit: %2).")
-                                   .arg(rows.size())
-                                   .arg(kExportLimit));
+            request.badRequest(
+                QStringLiteral(
+                    "Export too large: %1 orders match. Narrow the date range or add filters "
+                    "(limit: %2).")
+                    .arg(rows.size())
+                    .arg(kExportLimit));
         }
         json::array data;
         json::object costs;
@@ -104,40 +109,49 @@ public:
             const json::array &lines = linesOf(id);
             out["items"] = lines;
             json::array payments;
-            if (const json::value *legs = row->if_contains("payment_legs"); legs && legs->is_array()) {
+            if (const json::value *legs = row->if_contains("payment_legs");
+                legs && legs->is_array()) {
                 int position = 0;
                 for (const json::value &leg : legs->get_array()) {
                     const json::object empty;
                     const json::object &l = leg.is_object() ? leg.get_object() : empty;
                     json::object payment;
-                    payment["id"] = jsonString(mockUuid(QStringLiteral("order-payment:") + id + QLatin1Char(':')
-                                                        + QString::number(position)));
+                    payment["id"]
+                        = jsonString(mockUuid(QStringLiteral("order-payment:") + id
+                                              + QLatin1Char(':') + QString::number(position)));
                     payment["order_id"] = jsonString(id);
-                    payment["method"] = l.contains("method") ? l.at("method") : json::value(nullptr);
+                    payment["method"]
+                        = l.contains("method") ? l.at("method") : json::value(nullptr);
                     payment["amount"] = intAt(l, "amount");
                     if (textAt(l, "method") == QLatin1String("card"))
-                        payment["reference"] = jsonString(QStringLiteral("RRN ") + id.left(6).toUpper());
+                        payment["reference"]
+                            = jsonString(QStringLiteral("RRN ") + id.left(6).toUpper());
                     payments.push_back(std::move(payment));
                     ++position;
                 }
             }
             out["payments"] = std::move(payments);
             for (const json::value &line : lines) {
-                const json::value *deductions = line.is_object() ? line.get_object().if_contains("deductions_snapshot") : nullptr;
+                const json::value *deductions
+                    = line.is_object() ? line.get_object().if_contains("deductions_snapshot")
+                                       : nullptr;
                 if (!deductions || !deductions->is_array())
                     continue;
                 for (const json::value &d : deductions->get_array()) {
                     if (!d.is_object())
                         continue;
-                    const std::optional<QString> ingredientId = optTextAt(d.get_object(), "org_ingredient_id");
+                    const std::optional<QString> ingredientId
+                        = optTextAt(d.get_object(), "org_ingredient_id");
                     if (!ingredientId)
                         continue;
                     for (const SellIngredient &ingredient : sellIngredients()) {
                         if (ingredient.costPerUnit
-                            && MenuSeedIds::ingredient(QString::fromUtf8(ingredient.key.data(),
-                                                                         static_cast<qsizetype>(ingredient.key.size())))
+                            && MenuSeedIds::ingredient(
+                                   QString::fromUtf8(ingredient.key.data(),
+                                                     static_cast<qsizetype>(ingredient.key.size())))
                                    == *ingredientId) {
-                            costs[ingredientId->toStdString()] = static_cast<std::int64_t>(std::round(*ingredient.costPerUnit));
+                            costs[ingredientId->toStdString()]
+                                = static_cast<std::int64_t>(std::round(*ingredient.costPerUnit));
                         }
                     }
                 }
@@ -166,11 +180,14 @@ public:
         json::object full = *row;
         full["items"] = linesOf(id);
         full["warnings"] = json::array{};
-        full["delivery"] = details && details->contains("delivery") ? details->at("delivery") : json::value(nullptr);
-        full["deals"] = details && details->contains("deals") ? details->at("deals") : json::value(json::array{});
-        full["loyalty_redemption_refused"] = details && details->contains("loyalty_redemption_refused")
-                                                 ? details->at("loyalty_redemption_refused")
-                                                 : json::value(nullptr);
+        full["delivery"] = details && details->contains("delivery") ? details->at("delivery")
+                                                                    : json::value(nullptr);
+        full["deals"] = details && details->contains("deals") ? details->at("deals")
+                                                              : json::value(json::array{});
+        full["loyalty_redemption_refused"]
+            = details && details->contains("loyalty_redemption_refused")
+                  ? details->at("loyalty_redemption_refused")
+                  : json::value(nullptr);
         return MockResponse::ok(full);
     }
 
@@ -178,14 +195,17 @@ public:
     {
         request.requireCap("orders.void");
         const MockRow row = order(request);
-        const api::VoidOrderRequest body = request.bodyAs([](const json::object &o) { return api::VoidOrderRequest::fromJson(o); });
+        const api::VoidOrderRequest body = request.bodyAs(
+            [](const json::object &o) { return api::VoidOrderRequest::fromJson(o); });
         const Persona persona = request.persona();
         const QString userId = personaUserId(persona);
         const std::vector<QString> kinds = personaRoleKinds(persona);
-        const bool teller = std::find(kinds.begin(), kinds.end(), QStringLiteral("teller")) != kinds.end();
+        const bool teller
+            = std::find(kinds.begin(), kinds.end(), QStringLiteral("teller")) != kinds.end();
         if (teller) {
             const std::optional<qint64> created = instantAt(*row, "created_at");
-            if (textAt(*row, "teller_id") != userId || !created || request.nowMs() - *created > 10 * kMillisPerMinute)
+            if (textAt(*row, "teller_id") != userId || !created
+                || request.nowMs() - *created > 10 * kMillisPerMinute)
                 request.fail(MockResponse::denied(QStringLiteral("orders.void")));
         }
         if (textAt(*row, "status") == QLatin1String("voided"))
@@ -193,9 +213,11 @@ public:
         if (teller) {
             const MockRow till = m_db.table(QStringLiteral("tills")).find(textAt(*row, "till_id"));
             if (!till || textAt(*till, "status") != QLatin1String("open"))
-                request.fail(MockResponse::forbidden(QStringLiteral("This order's shift is closed — ask a manager to void it.")));
+                request.fail(MockResponse::forbidden(
+                    QStringLiteral("This order's shift is closed — ask a manager to void it.")));
         }
-        static const QStringList kReasons{QStringLiteral("customer_request"), QStringLiteral("wrong_order"),
+        static const QStringList kReasons{QStringLiteral("customer_request"),
+                                          QStringLiteral("wrong_order"),
                                           QStringLiteral("quality_issue"), QStringLiteral("other")};
         const bool known = kReasons.contains(body.reason);
         const QString reason = known ? body.reason : QStringLiteral("other");
@@ -208,9 +230,11 @@ public:
             request.badRequest(QStringLiteral("A note is required when void reason is 'other'"));
         const qint64 refunded = refundedOn(m_db, textAt(*row, "id"));
         if (refunded > 0) {
-            request.conflict(QString::number(refunded)
-                             + QStringLiteral(" has already been refunded against this sale, so it cannot be voided — "
-                                              "refund the remainder instead."));
+            request.conflict(
+                QString::number(refunded)
+                + QStringLiteral(
+                    " has already been refunded against this sale, so it cannot be voided — "
+                    "refund the remainder instead."));
         }
         json::object &stored = *row;
         stored["status"] = "voided";
@@ -226,7 +250,8 @@ public:
     {
         request.requireCap("delivery.orders.read");
         const QString id = request.param(QStringLiteral("id"));
-        const MockRow row = isUuid(id) ? m_db.table(QStringLiteral("delivery_orders")).find(id) : nullptr;
+        const MockRow row
+            = isUuid(id) ? m_db.table(QStringLiteral("delivery_orders")).find(id) : nullptr;
         if (!row)
             request.notFound(QStringLiteral("Delivery order not found"));
         request.requireBranch(textAt(*row, "branch_id"));
@@ -247,12 +272,14 @@ public:
         }
         const std::optional<qint64> from = queryInstant(request, QStringLiteral("from"));
         const std::optional<qint64> to = queryInstant(request, QStringLiteral("to"));
-        const MockRows rows = m_db.table(QStringLiteral("delivery_orders")).where([&](const json::object &row) {
-            if (std::find(branches.begin(), branches.end(), textAt(row, "branch_id")) == branches.end())
-                return false;
-            const std::optional<qint64> at = instantAt(row, "created_at");
-            return at && (!from || *at >= *from) && (!to || *at <= *to);
-        });
+        const MockRows rows
+            = m_db.table(QStringLiteral("delivery_orders")).where([&](const json::object &row) {
+                  if (std::find(branches.begin(), branches.end(), textAt(row, "branch_id"))
+                      == branches.end())
+                      return false;
+                  const std::optional<qint64> at = instantAt(row, "created_at");
+                  return at && (!from || *at >= *from) && (!to || *at <= *to);
+              });
         return MockResponse::ok(deliverySalesOf(rows, from, to));
     }
 
@@ -261,26 +288,30 @@ public:
         request.requireCap("inventory.read");
         const QString org = request.param(QStringLiteral("org_id"));
         request.requireSameOrg(org);
-        if (m_db.hasTable(QStringLiteral("org_ingredients")) && !m_db.table(QStringLiteral("org_ingredients")).isEmpty()) {
+        if (m_db.hasTable(QStringLiteral("org_ingredients"))
+            && !m_db.table(QStringLiteral("org_ingredients")).isEmpty()) {
             MockRowQuery query;
             query.filters["org_id"] = jsonString(org);
             query.sort = QStringLiteral("name");
-            return MockResponse::ok(jsonArrayOf(m_db.table(QStringLiteral("org_ingredients")).query(query)));
+            return MockResponse::ok(
+                jsonArrayOf(m_db.table(QStringLiteral("org_ingredients")).query(query)));
         }
         std::vector<json::object> rows;
         for (const SellIngredient &ingredient : sellIngredients()) {
-            const QString category = QString::fromUtf8(ingredient.category.data(), static_cast<qsizetype>(ingredient.category.size()));
+            const QString category = QString::fromUtf8(
+                ingredient.category.data(), static_cast<qsizetype>(ingredient.category.size()));
             QString slug = category.toLower();
             slug.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_"));
             json::object row;
-            row["id"] = jsonString(MenuSeedIds::ingredient(QString::fromUtf8(ingredient.key.data(),
-                                                                             static_cast<qsizetype>(ingredient.key.size()))));
+            row["id"] = jsonString(MenuSeedIds::ingredient(QString::fromUtf8(
+                ingredient.key.data(), static_cast<qsizetype>(ingredient.key.size()))));
             row["org_id"] = jsonString(org);
             row["name"] = json::string(ingredient.name);
             row["unit"] = json::string(ingredient.unit);
             if (ingredient.costPerUnit)
                 row["cost_per_unit"] = *ingredient.costPerUnit;
-            row["category_id"] = jsonString(mockUuid(QStringLiteral("ingredient-category:") + category));
+            row["category_id"]
+                = jsonString(mockUuid(QStringLiteral("ingredient-category:") + category));
             row["category_name"] = jsonString(category);
             row["category_slug"] = jsonString(slug);
             row["is_active"] = true;
@@ -288,9 +319,10 @@ public:
             row["updated_at"] = iso(kIngredientStampMs);
             rows.push_back(std::move(row));
         }
-        std::stable_sort(rows.begin(), rows.end(), [](const json::object &x, const json::object &y) {
-            return x.at("name").get_string() < y.at("name").get_string();
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const json::object &x, const json::object &y) {
+                             return x.at("name").get_string() < y.at("name").get_string();
+                         });
         json::array out;
         for (json::object &row : rows)
             out.push_back(std::move(row));
@@ -368,7 +400,8 @@ private:
         }
         const std::vector<QString> branches = orgBranches(org);
         return [branches](const json::object &o) {
-            return std::find(branches.begin(), branches.end(), textAt(o, "branch_id")) != branches.end();
+            return std::find(branches.begin(), branches.end(), textAt(o, "branch_id"))
+                   != branches.end();
         };
     }
 
@@ -382,11 +415,13 @@ private:
             const QString name = piece.trimmed();
             if (name.isEmpty())
                 continue;
-            const MockRow known = m_db.table(QStringLiteral("payment_methods")).firstWhere([&](const json::object &row) {
-                const json::value *active = row.if_contains("is_active");
-                return textAt(row, "org_id") == org && textAt(row, "name") == name && active && active->is_bool()
-                       && active->get_bool();
-            });
+            const MockRow known = m_db.table(QStringLiteral("payment_methods"))
+                                      .firstWhere([&](const json::object &row) {
+                                          const json::value *active = row.if_contains("is_active");
+                                          return textAt(row, "org_id") == org
+                                                 && textAt(row, "name") == name && active
+                                                 && active->is_bool() && active->get_bool();
+                                      });
             if (!known)
                 request.badRequest(QStringLiteral("Invalid or inactive payment_method: ") + name);
             names.insert(name);
@@ -403,12 +438,14 @@ private:
         const json::value *legs = row.if_contains("payment_legs");
         if (!legs || !legs->is_array())
             return false;
-        return std::any_of(legs->get_array().begin(), legs->get_array().end(), [&](const json::value &leg) {
-            return leg.is_object() && methods.contains(textAt(leg.get_object(), "method"));
-        });
+        return std::any_of(
+            legs->get_array().begin(), legs->get_array().end(), [&](const json::value &leg) {
+                return leg.is_object() && methods.contains(textAt(leg.get_object(), "method"));
+            });
     }
 
-    static bool ilike(const json::object &row, std::string_view key, const std::optional<QString> &needle)
+    static bool ilike(const json::object &row, std::string_view key,
+                      const std::optional<QString> &needle)
     {
         if (!needle)
             return true;
@@ -435,7 +472,8 @@ private:
             channel = request.q(QStringLiteral("channel"));
         }
         MockRows rows = m_db.table(QStringLiteral("orders")).where([&](const json::object &row) {
-            if (!inScope(row) || !ilike(row, "teller_name", teller) || (waiter && !ilike(row, "waiter_name", waiter)))
+            if (!inScope(row) || !ilike(row, "teller_name", teller)
+                || (waiter && !ilike(row, "waiter_name", waiter)))
                 return false;
             if (paid && !paidBy(row, *paid))
                 return false;
@@ -503,7 +541,8 @@ private:
                 if (!line.is_object())
                     continue;
                 const json::object &l = line.get_object();
-                if (textAt(l, "line_kind") == QLatin1String("combo") || exclude.contains(textAt(l, "menu_item_id").toLower()))
+                if (textAt(l, "line_kind") == QLatin1String("combo")
+                    || exclude.contains(textAt(l, "menu_item_id").toLower()))
                     continue;
                 lineItems += intAt(l, "quantity");
             }
@@ -533,7 +572,8 @@ private:
 
 } // namespace
 
-json::object deliverySalesOf(const MockRows &rows, std::optional<qint64> fromMs, std::optional<qint64> toMs)
+json::object deliverySalesOf(const MockRows &rows, std::optional<qint64> fromMs,
+                             std::optional<qint64> toMs)
 {
     json::array channels;
     qint64 orders = 0, revenue = 0, fees = 0, cancelled = 0;
@@ -599,22 +639,26 @@ void registerOrdersMocks(MockServer &server, MockDb &db)
 {
     loadOrdersSeed(db);
     auto handlers = std::make_shared<OrdersHandlers>(db);
-    server.on(QStringLiteral("GET"), QStringLiteral("/orders"), [handlers](const MockRequest &r) { return handlers->list(r); });
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders"),
+              [handlers](const MockRequest &r) { return handlers->list(r); });
     server.on(QStringLiteral("GET"), QStringLiteral("/orders/export"),
               [handlers](const MockRequest &r) { return handlers->exportOrders(r); });
-    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{order_id}"), [handlers](const MockRequest &r) { return handlers->get(r); });
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{order_id}"),
+              [handlers](const MockRequest &r) { return handlers->get(r); });
     server.on(QStringLiteral("POST"), QStringLiteral("/orders/{order_id}/void"),
               [handlers](const MockRequest &r) { return handlers->voidOrder(r); });
     server.on(QStringLiteral("GET"), QStringLiteral("/reports/branches/{branch_id}/delivery-sales"),
               [handlers](const MockRequest &r) { return handlers->deliverySales(r); });
     server.on(QStringLiteral("GET"), QStringLiteral("/delivery-orders/{id}"),
               [handlers](const MockRequest &r) { return handlers->deliveryOrder(r); });
-    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/{org_id}/catalog"))) {
+    if (!server.handles(QStringLiteral("GET"),
+                        QStringLiteral("/inventory/orgs/{org_id}/catalog"))) {
         server.on(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/{org_id}/catalog"),
                   [handlers](const MockRequest &r) { return handlers->catalog(r); });
     }
     if (!server.handles(QStringLiteral("GET"), QStringLiteral("/menu-items")))
-        server.on(QStringLiteral("GET"), QStringLiteral("/menu-items"), [handlers](const MockRequest &r) { return handlers->menuItems(r); });
+        server.on(QStringLiteral("GET"), QStringLiteral("/menu-items"),
+                  [handlers](const MockRequest &r) { return handlers->menuItems(r); });
 }
 
 } // namespace velto::mock::selling

@@ -19,8 +19,8 @@ void registerOrdersMocks(MockServer &server, MockDb &db);
 
 // The delivery sales report over delivery order rows, channels "in_mall" then "outside"; from
 // and to are echoed when given.
-[[nodiscard]] boost::json::object deliverySalesOf(const MockRows &rows, std::optional<qint64> fromMs,
-                                                  std::optional<qint64> toMs);
+[[nodiscard]] boost::json::object
+deliverySalesOf(const MockRows &rows, std::optional<qint64> fromMs, std::optional<qint64> toMs);
 // The sum of the refunds recorded against an order ("order_refunds", "legal_refunds").
 [[nodiscard]] qint64 refundedOn(MockDb &db, const QString &orderId);
 

@@ -20,7 +20,10 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr qint64 hm(int hour, int minute) { return hour * kMillisPerHour + minute * kMillisPerMinute; }
+constexpr qint64 hm(int hour, int minute)
+{
+    return hour * kMillisPerHour + minute * kMillisPerMinute;
+}
 
 struct Address
 {
@@ -32,12 +35,13 @@ struct Address
 constexpr std::array<Address, 4> kAddresses{{
     {"Al Ahram St 21", "Next to Roxy Square", "Heliopolis — Zone A", 2100, 30.0915, 31.3189},
     {"El-Merghany St 14", "Opposite Baron Palace", "Heliopolis — Zone B", 3400, 30.0868, 31.3302},
-    {"Abou Bakr El-Seddik St 7", "Behind Triumph Hotel", "Heliopolis — Zone A", 2700, 30.0997, 31.3305},
+    {"Abou Bakr El-Seddik St 7", "Behind Triumph Hotel", "Heliopolis — Zone A", 2700, 30.0997,
+     31.3305},
     {"Hassan Sabry St 9", "Near Gezira Club gate", "Zamalek — Island", 1600, 30.0581, 31.2196},
 }};
 
-constexpr std::array<const char *, 6> kProgress{"received", "confirmed", "preparing", "ready", "out_for_delivery",
-                                                 "delivered"};
+constexpr std::array<const char *, 6> kProgress{"received", "confirmed",        "preparing",
+                                                "ready",    "out_for_delivery", "delivered"};
 constexpr const char *kPlaceholderPhone = "01000000000";
 
 const seed::SeedItem &itemByKey(std::string_view key)
@@ -110,7 +114,9 @@ class OrdersSeedBuilder
 {
 public:
     explicit OrdersSeedBuilder(MockDb &db)
-        : m_db(db), m_today(MockClock::startOfCairoDayMs(db.clock().nowMs())), m_now(db.clock().nowMs())
+        : m_db(db)
+        , m_today(MockClock::startOfCairoDayMs(db.clock().nowMs()))
+        , m_now(db.clock().nowMs())
     {}
 
     void build()
@@ -133,8 +139,8 @@ private:
         return QString::fromUtf8(SellSeed::staffPair(branchKey).second);
     }
 
-    json::object line(const QString &orderId, int position, std::string_view itemKey, const json::object &extra = {},
-                      int qty = 1, int size = 0)
+    json::object line(const QString &orderId, int position, std::string_view itemKey,
+                      const json::object &extra = {}, int qty = 1, int size = 0)
     {
         const seed::SeedItem &item = itemByKey(itemKey);
         const int index = std::clamp(size, 0, static_cast<int>(item.sizes.size()) - 1);
@@ -158,8 +164,9 @@ private:
         return withDeductions(l);
     }
 
-    json::object sale(qint64 t, const QString &branchKey, const QString &orderId, const json::array &lines,
-                      const QString &method, const SaleOptions &options = {})
+    json::object sale(qint64 t, const QString &branchKey, const QString &orderId,
+                      const json::array &lines, const QString &method,
+                      const SaleOptions &options = {})
     {
         qint64 subtotal = 0;
         for (const json::value &l : lines) {
@@ -171,7 +178,8 @@ private:
         if (options.legs)
             legs = *options.legs;
         else
-            legs.push_back(json::object{{"amount", total}, {"is_cash", method == QLatin1String("cash")},
+            legs.push_back(json::object{{"amount", total},
+                                        {"is_cash", method == QLatin1String("cash")},
                                         {"method", jsonString(method)}});
         const QString till = counterTill(branchKey, MockClock::cairoDate(t));
         const QString teller = counterTeller(branchKey);
@@ -198,7 +206,8 @@ private:
         o["teller_id"] = jsonString(SeedIds::user(teller));
         o["teller_name"] = jsonString(staffName(teller.toStdString()));
         o["device_code"] = "T2";
-        o["device_id"] = jsonString(mockUuid(QStringLiteral("device:") + branchKey + QStringLiteral(":T2")));
+        o["device_id"]
+            = jsonString(mockUuid(QStringLiteral("device:") + branchKey + QStringLiteral(":T2")));
         o["timezone"] = "Africa/Cairo";
         o["verification"] = "server";
         for (const auto &entry : options.extra)
@@ -214,23 +223,31 @@ private:
         return o;
     }
 
-    json::object delivery(qint64 t, const QString &branchKey, const QString &channel, const QString &dayText, int day,
-                          int n, const DeliveryOptions &options = {})
+    json::object delivery(qint64 t, const QString &branchKey, const QString &channel,
+                          const QString &dayText, int day, int n,
+                          const DeliveryOptions &options = {})
     {
-        const int customerNumber = options.customerIndex >= 0 ? options.customerIndex : ((3 * day + n) % 60) + 5;
+        const int customerNumber
+            = options.customerIndex >= 0 ? options.customerIndex : ((3 * day + n) % 60) + 5;
         const json::object person = customer(customerNumber);
-        const auto progressIt = std::find_if(kProgress.begin(), kProgress.end(),
-                                             [&](const char *s) { return options.status == QLatin1String(s); });
-        const int e = progressIt == kProgress.end() ? -1 : static_cast<int>(progressIt - kProgress.begin());
+        const auto progressIt
+            = std::find_if(kProgress.begin(), kProgress.end(),
+                           [&](const char *s) { return options.status == QLatin1String(s); });
+        const int e
+            = progressIt == kProgress.end() ? -1 : static_cast<int>(progressIt - kProgress.begin());
         const bool cancelled = options.status == QLatin1String("cancelled");
         const bool hasSale = !cancelled && e > 2;
         const bool outside = channel == QLatin1String("outside");
-        const Address &address = kAddresses[branchKey == QLatin1String("zamalek") ? 3 : static_cast<std::size_t>((day + n) % 3)];
+        const Address &address = kAddresses[branchKey == QLatin1String("zamalek")
+                                                ? 3
+                                                : static_cast<std::size_t>((day + n) % 3)];
 
         const QString saleId = OrderSeedIds::deliverySale(branchKey, dayText, n);
-        static constexpr std::array<std::string_view, 6> kDrinks{"spanish", "latte", "cappuccino", "mocha", "americano", "flatwhite"};
+        static constexpr std::array<std::string_view, 6> kDrinks{
+            "spanish", "latte", "cappuccino", "mocha", "americano", "flatwhite"};
         json::array lines;
-        lines.push_back(line(saleId, 0, kDrinks[static_cast<std::size_t>((day + n) % 6)], {}, day % 3 == 0 ? 2 : 1, day % 2));
+        lines.push_back(line(saleId, 0, kDrinks[static_cast<std::size_t>((day + n) % 6)], {},
+                             day % 3 == 0 ? 2 : 1, day % 2));
         lines.push_back(line(saleId, 1, "croissant"));
         qint64 subtotal = 0;
         for (const json::value &l : lines) {
@@ -238,8 +255,10 @@ private:
                 subtotal += lineSum(l.get_object());
         }
         const qint64 fee = outside ? 2500 : 1000;
-        const QString customerName = person.empty() ? QStringLiteral("Guest") : textAt(person, "name");
-        const QString customerPhone = has(person, "phone") ? textAt(person, "phone") : QString::fromUtf8(kPlaceholderPhone);
+        const QString customerName
+            = person.empty() ? QStringLiteral("Guest") : textAt(person, "name");
+        const QString customerPhone
+            = has(person, "phone") ? textAt(person, "phone") : QString::fromUtf8(kPlaceholderPhone);
         const QString mmdd = dayText.mid(5, 2) + dayText.mid(8, 2);
 
         json::object d;
@@ -286,9 +305,10 @@ private:
             d["unit_number"] = jsonString(QStringLiteral("2") + QString::number(n + 10));
             d["delivery_notes"] = "Leave it at the shop counter.";
         }
-        d["delivery_ref"] = jsonString(QStringLiteral("DLV-") + mmdd
-                                       + (branchKey == QLatin1String("zamalek") ? QStringLiteral("Z") : QStringLiteral("H"))
-                                       + QString::number(n));
+        d["delivery_ref"] = jsonString(
+            QStringLiteral("DLV-") + mmdd
+            + (branchKey == QLatin1String("zamalek") ? QStringLiteral("Z") : QStringLiteral("H"))
+            + QString::number(n));
         d["delivery_fee"] = fee;
         d["subtotal"] = subtotal;
         d["total"] = subtotal + fee;
@@ -304,8 +324,8 @@ private:
             json::object info;
             info["channel"] = jsonString(channel);
             info["customer_phone"] = jsonString(customerPhone);
-            for (const char *key : {"address_line", "place_name", "landmark", "floor", "unit_number", "delivery_notes",
-                                    "delivery_ref"}) {
+            for (const char *key : {"address_line", "place_name", "landmark", "floor",
+                                    "unit_number", "delivery_notes", "delivery_ref"}) {
                 if (const json::value *value = stored.if_contains(key))
                     info[key] = *value;
             }
@@ -318,7 +338,8 @@ private:
             sale.deliveryFee = fee;
             sale.extra["delivery_channel"] = jsonString(channel);
             sale.extra["delivery_order_id"] = stored.at("id");
-            sale.extra["customer_id"] = person.contains("id") ? person.at("id") : json::value(nullptr);
+            sale.extra["customer_id"]
+                = person.contains("id") ? person.at("id") : json::value(nullptr);
             sale.extra["customer_name"] = jsonString(customerName);
             sale.extra["delivery_lat"] = outside ? json::value(address.lat) : json::value(nullptr);
             sale.extra["delivery_lng"] = outside ? json::value(address.lng) : json::value(nullptr);
@@ -337,7 +358,8 @@ private:
         for (int i = 29; i >= 0; --i) {
             const qint64 day = m_today - i * kMillisPerDay;
             const QString dayText = MockClock::cairoDate(day + 12 * kMillisPerHour);
-            auto slot = [&](qint64 offset, const QString &branch, const QString &channel, int n, const DeliveryOptions &o) {
+            auto slot = [&](qint64 offset, const QString &branch, const QString &channel, int n,
+                            const DeliveryOptions &o) {
                 if (day + offset <= m_now)
                     delivery(day + offset, branch, channel, dayText, i, n, o);
             };
@@ -357,7 +379,8 @@ private:
         const QString helio = QStringLiteral("heliopolis");
         const QString zamalek = QStringLiteral("zamalek");
         const QString dayText = MockClock::cairoDate(m_today + 12 * kMillisPerHour);
-        const QString helioManager = SeedIds::user(QString::fromUtf8(SellSeed::branchManager(helio)));
+        const QString helioManager
+            = SeedIds::user(QString::fromUtf8(SellSeed::branchManager(helio)));
 
         {
             const QString id = OrderSeedIds::showcase(u"combo");
@@ -380,22 +403,32 @@ private:
             const json::value headerId = header.at("id");
             json::array lines;
             lines.push_back(std::move(header));
-            lines.push_back(line(id, 1, "latte",
-                                 {{"line_kind", "combo_part"}, {"combo_line_id", headerId}, {"combo_slot_name", "Hot drink"},
-                                  {"combo_slot_name_translations", json::object{{"ar", "مشروب ساخن"}}},
-                                  {"unit_price", 11000}, {"line_total", 11000}}));
+            lines.push_back(
+                line(id, 1, "latte",
+                     {{"line_kind", "combo_part"},
+                      {"combo_line_id", headerId},
+                      {"combo_slot_name", "Hot drink"},
+                      {"combo_slot_name_translations", json::object{{"ar", "مشروب ساخن"}}},
+                      {"unit_price", 11000},
+                      {"line_total", 11000}}));
             lines.push_back(line(id, 2, "croissant",
-                                 {{"line_kind", "combo_part"}, {"combo_line_id", headerId}, {"combo_slot_name", "Pastry"},
+                                 {{"line_kind", "combo_part"},
+                                  {"combo_line_id", headerId},
+                                  {"combo_slot_name", "Pastry"},
                                   {"combo_slot_name_translations", json::object{{"ar", "معجنات"}}},
-                                  {"combo_surcharge", 1500}, {"unit_price", 9000}, {"line_total", 9000}}));
-            json::object cappuccino = line(id, 3, "cappuccino", {{"deal_minor", 1000}, {"line_total", 10000}});
+                                  {"combo_surcharge", 1500},
+                                  {"unit_price", 9000},
+                                  {"line_total", 9000}}));
+            json::object cappuccino
+                = line(id, 3, "cappuccino", {{"deal_minor", 1000}, {"line_total", 10000}});
             const json::value dealLine = cappuccino.at("id");
             lines.push_back(std::move(cappuccino));
             json::object deal;
             deal["deal_rule_id"] = jsonString(mockUuid(u"deal-rule:morning-duo"));
             deal["discount"] = 1000;
             deal["id"] = jsonString(mockUuid(QStringLiteral("order-deal:") + id));
-            deal["lines"] = json::array{json::object{{"discount", 1000}, {"order_item_id", dealLine}, {"units", 1}}};
+            deal["lines"] = json::array{
+                json::object{{"discount", 1000}, {"order_item_id", dealLine}, {"units", 1}}};
             deal["name"] = "Morning Duo";
             deal["name_translations"] = json::object{{"ar", "ثنائي الصباح"}};
             deal["times"] = 1;
@@ -407,7 +440,8 @@ private:
             const json::object person = customer(n);
             json::object extra;
             const json::value id = person.contains("id") ? person.at("id") : json::value(nullptr);
-            const json::value name = person.contains("name") ? person.at("name") : json::value(nullptr);
+            const json::value name
+                = person.contains("name") ? person.at("name") : json::value(nullptr);
             extra["customer_id"] = id;
             extra["customer_name"] = name;
             extra["loyalty_customer_id"] = id;
@@ -417,7 +451,11 @@ private:
         {
             const QString id = OrderSeedIds::showcase(u"reward");
             json::array lines;
-            lines.push_back(line(id, 0, "latte", {{"is_reward", true}, {"reward_covered", 11500}, {"reward_units", 1}, {"line_total", 0}}));
+            lines.push_back(line(id, 0, "latte",
+                                 {{"is_reward", true},
+                                  {"reward_covered", 11500},
+                                  {"reward_units", 1},
+                                  {"line_total", 0}}));
             lines.push_back(line(id, 1, "croissant"));
             SaleOptions options;
             options.extra = loyaltyExtra(0);
@@ -426,12 +464,17 @@ private:
         {
             const QString id = OrderSeedIds::showcase(u"refused");
             json::array lines;
-            lines.push_back(line(id, 0, "spanish", {{"is_reward", true}, {"reward_covered", 13000}, {"reward_units", 1}, {"line_total", 0}}));
+            lines.push_back(line(id, 0, "spanish",
+                                 {{"is_reward", true},
+                                  {"reward_covered", 13000},
+                                  {"reward_units", 1},
+                                  {"line_total", 0}}));
             lines.push_back(line(id, 1, "americano"));
             SaleOptions options;
             options.extra = loyaltyExtra(1);
             options.extra["verification"] = "replayed";
-            options.details["loyalty_redemption_refused"] = "Not enough stamps: the card holds 3 and the reward needs 6.";
+            options.details["loyalty_redemption_refused"]
+                = "Not enough stamps: the card holds 3 and the reward needs 6.";
             sale(m_today + hm(8, 40), helio, id, lines, QStringLiteral("card"), options);
         }
         {
@@ -441,12 +484,14 @@ private:
             drink["line_total"] = 0;
             drink["staff_comp_minor"] = 16000;
             drink["staff_drink_id"] = jsonString(mockUuid(QStringLiteral("staff-drink:") + id));
-            drink["notes"] = jsonString(QStringLiteral("For ") + staffName(SellSeed::staffPair(helio).second)
-                                        + QStringLiteral(", on her break"));
+            drink["notes"]
+                = jsonString(QStringLiteral("For ") + staffName(SellSeed::staffPair(helio).second)
+                             + QStringLiteral(", on her break"));
             json::object oat;
             oat["addon_item_id"] = jsonString(MockSeed::addonItemId(u"milk", u"oat"));
             oat["addon_name"] = "Oat milk";
-            oat["id"] = jsonString(mockUuid(QStringLiteral("order-item-addon:") + lineId + QStringLiteral(":milk")));
+            oat["id"] = jsonString(
+                mockUuid(QStringLiteral("order-item-addon:") + lineId + QStringLiteral(":milk")));
             oat["name_translations"] = json::object{{"ar", "حليب الشوفان"}};
             oat["order_item_id"] = jsonString(lineId);
             oat["quantity"] = 1;
@@ -455,7 +500,8 @@ private:
             json::object shot;
             shot["addon_item_id"] = jsonString(MockSeed::addonItemId(u"extras", u"shot"));
             shot["addon_name"] = "Extra shot";
-            shot["id"] = jsonString(mockUuid(QStringLiteral("order-item-addon:") + lineId + QStringLiteral(":extras")));
+            shot["id"] = jsonString(
+                mockUuid(QStringLiteral("order-item-addon:") + lineId + QStringLiteral(":extras")));
             shot["name_translations"] = json::object{{"ar", "شوت إضافي"}};
             shot["order_item_id"] = jsonString(lineId);
             shot["quantity"] = 1;
@@ -465,12 +511,14 @@ private:
             drink["addons"] = json::array{std::move(oat), std::move(shot)};
             json::object sugar;
             sugar["field_name"] = "Less sugar";
-            sugar["id"] = jsonString(mockUuid(QStringLiteral("order-item-optional:") + lineId + QStringLiteral(":sugar")));
+            sugar["id"] = jsonString(mockUuid(QStringLiteral("order-item-optional:") + lineId
+                                              + QStringLiteral(":sugar")));
             sugar["name_translations"] = json::object{{"ar", "سكر أقل"}};
             sugar["order_item_id"] = jsonString(lineId);
             sugar["price"] = 0;
             drink["optionals"] = json::array{std::move(sugar)};
-            sale(m_today + hm(9, 0), helio, id, json::array{std::move(drink)}, QStringLiteral("cash"));
+            sale(m_today + hm(9, 0), helio, id, json::array{std::move(drink)},
+                 QStringLiteral("cash"));
         }
         {
             const QString id = OrderSeedIds::showcase(u"offline");
@@ -508,8 +556,9 @@ private:
             const QString waiter = QStringLiteral("amr");
             const QString starter = QString::fromUtf8(SellSeed::staffPair(zamalek).first);
             SaleOptions options;
-            options.legs = json::array{json::object{{"amount", 30000}, {"is_cash", true}, {"method", "cash"}},
-                                       json::object{{"amount", sum - 30000}, {"is_cash", false}, {"method", "card"}}};
+            options.legs = json::array{
+                json::object{{"amount", 30000}, {"is_cash", true}, {"method", "cash"}},
+                json::object{{"amount", sum - 30000}, {"is_cash", false}, {"method", "card"}}};
             options.extra["waiter_id"] = jsonString(SeedIds::user(waiter));
             options.extra["waiter_name"] = jsonString(staffName("amr"));
             options.extra["started_by"] = jsonString(SeedIds::user(starter));
@@ -528,11 +577,14 @@ private:
             away.method = QStringLiteral("cash");
             away.status = QStringLiteral("out_for_delivery");
             away.contactOverride = true;
-            json::object stored = delivery(m_today + hm(9, 40), helio, QStringLiteral("outside"), dayText, 0, 8, away);
-            // The order is handed to someone else at the door; the sale keeps the customer's contact.
+            json::object stored = delivery(m_today + hm(9, 40), helio, QStringLiteral("outside"),
+                                           dayText, 0, 8, away);
+            // The order is handed to someone else at the door; the sale keeps the customer's
+            // contact.
             m_db.table(QStringLiteral("delivery_orders"))
-                .update(textAt(stored, "id"), json::object{{"customer_name", "Mahmoud (office reception)"},
-                                                           {"customer_phone", "01222223344"}});
+                .update(textAt(stored, "id"),
+                        json::object{{"customer_name", "Mahmoud (office reception)"},
+                                     {"customer_phone", "01222223344"}});
         }
     }
 
@@ -550,9 +602,10 @@ private:
         MockTable &tills = m_db.table(QStringLiteral("tills"));
         for (const QString &till : order) {
             std::vector<json::object> &rows = groups[till];
-            std::stable_sort(rows.begin(), rows.end(), [](const json::object &x, const json::object &y) {
-                return textAt(x, "created_at") < textAt(y, "created_at");
-            });
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const json::object &x, const json::object &y) {
+                                 return textAt(x, "created_at") < textAt(y, "created_at");
+                             });
             const json::object &first = rows.front();
             const QString branchKey = branchKeyOfId(textAt(first, "branch_id"));
             const seed::SeedBranch &branch = branchByKey(branchKey);
@@ -564,8 +617,9 @@ private:
                 ++k;
                 row["order_number"] = k;
                 row["display_number"] = jsonString(QStringLiteral("T2-") + QString::number(k));
-                row["order_ref"] = jsonString(seedText(branch.code) + QLatin1Char('-') + dayCode + QStringLiteral("-T2-")
-                                              + QStringLiteral("%1").arg(k, 4, 10, QLatin1Char('0')));
+                row["order_ref"] = jsonString(
+                    seedText(branch.code) + QLatin1Char('-') + dayCode + QStringLiteral("-T2-")
+                    + QStringLiteral("%1").arg(k, 4, 10, QLatin1Char('0')));
                 if (textAt(row, "status") != QLatin1String("voided")) {
                     for (const json::value &leg : row.at("payment_legs").get_array()) {
                         if (boolAt(leg.get_object(), "is_cash"))
@@ -582,10 +636,12 @@ private:
             t["branch_id"] = first.at("branch_id");
             t["branch_name"] = jsonString(seedText(branch.name));
             t["device_code"] = "T2";
-            t["device_id"] = jsonString(mockUuid(QStringLiteral("device:") + branchKey + QStringLiteral(":T2")));
+            t["device_id"] = jsonString(
+                mockUuid(QStringLiteral("device:") + branchKey + QStringLiteral(":T2")));
             t["device_label"] = "Counter 2";
-            t["opened_at"] = iso(open ? m_today + (branchKey == QLatin1String("zamalek") ? hm(8, 55) : hm(7, 55))
-                                      : dayStart + hm(11, 50));
+            t["opened_at"] = iso(
+                open ? m_today + (branchKey == QLatin1String("zamalek") ? hm(8, 55) : hm(7, 55))
+                     : dayStart + hm(11, 50));
             t["opening_cash"] = 100000;
             t["opening_cash_was_edited"] = false;
             t["opened_while_another_open"] = false;
@@ -616,7 +672,10 @@ private:
 
 } // namespace
 
-QString counterTill(QStringView branchKey, QStringView date) { return MockSeed::tillId(branchKey, date, u"counter2"); }
+QString counterTill(QStringView branchKey, QStringView date)
+{
+    return MockSeed::tillId(branchKey, date, u"counter2");
+}
 
 void loadOrdersSeed(MockDb &db)
 {

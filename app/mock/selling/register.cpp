@@ -1,6 +1,5 @@
 #include "mock/selling/register.h"
 
-#include "mock/server.h"
 #include "mock/selling/bookings_mock.h"
 #include "mock/selling/core_tables.h"
 #include "mock/selling/customers_mock.h"
@@ -8,6 +7,7 @@
 #include "mock/selling/orders_mock.h"
 #include "mock/selling/seed.h"
 #include "mock/selling/tills_mock.h"
+#include "mock/server.h"
 
 namespace velto::mock::selling {
 

@@ -20,14 +20,18 @@ public:
     SellingLoyaltyCard loyaltyCard(qint64 balance, qint64 rewardCost) override
     {
         const auto clamp = [](qint64 value) {
-            return static_cast<uint32_t>(std::clamp<qint64>(value, 0, std::numeric_limits<uint32_t>::max()));
+            return static_cast<uint32_t>(
+                std::clamp<qint64>(value, 0, std::numeric_limits<uint32_t>::max()));
         };
-        const bridge_client::rules::LoyaltyCard card =
-            bridge_client::rules::loyaltyCard(clamp(balance), clamp(rewardCost));
+        const bridge_client::rules::LoyaltyCard card
+            = bridge_client::rules::loyaltyCard(clamp(balance), clamp(rewardCost));
         return SellingLoyaltyCard{card.fullCards, card.onCard, card.toNext, card.canRedeem};
     }
 
-    double scaleQty(double qty, double factor) override { return bridge_client::rules::scaleQty(qty, factor); }
+    double scaleQty(double qty, double factor) override
+    {
+        return bridge_client::rules::scaleQty(qty, factor);
+    }
 
     double usableQty(double qty, std::optional<double> yieldPct) override
     {
@@ -35,7 +39,8 @@ public:
     }
 
     std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
-                                        std::optional<double> densityGPerMl, std::optional<double> yieldPct) override
+                                        std::optional<double> densityGPerMl,
+                                        std::optional<double> yieldPct) override
     {
         return bridge_client::rules::recipeBaseQty(qty, unit, baseUnit, densityGPerMl, yieldPct);
     }
@@ -57,6 +62,9 @@ SellingRulesPort &sellingRules()
     return bridge;
 }
 
-void setSellingRulesPort(std::shared_ptr<SellingRulesPort> port) { installed() = std::move(port); }
+void setSellingRulesPort(std::shared_ptr<SellingRulesPort> port)
+{
+    installed() = std::move(port);
+}
 
 } // namespace velto::mock::selling

@@ -36,9 +36,10 @@ public:
     // qty converted from unit to the base unit (g, kg, ml, l, pcs; volume and mass through the
     // density), then divided by the yield, each step rounded to three decimals; nullopt when the
     // units do not convert.
-    [[nodiscard]] virtual std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
-                                                              std::optional<double> densityGPerMl,
-                                                              std::optional<double> yieldPct) = 0;
+    [[nodiscard]] virtual std::optional<double>
+    recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
+                  std::optional<double> densityGPerMl, std::optional<double> yieldPct)
+        = 0;
 };
 
 [[nodiscard]] SellingRulesPort &sellingRules();

@@ -25,35 +25,64 @@ namespace {
 constexpr qint64 kLayoutCreated = utcMillis(2026, 2, 1, 8);
 constexpr qint64 kLayoutUpdated = utcMillis(2026, 9, 20, 8);
 
-QString dashless(const char *text) { return QString::fromUtf8(text); }
+QString dashless(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 const std::map<QString, std::vector<SellSection>> &layoutMap()
 {
     static const std::map<QString, std::vector<SellSection>> map = [] {
         std::map<QString, std::vector<SellSection>> m;
         m[QStringLiteral("heliopolis")] = {
-            {"main", "Main hall",
-             {{"T1", 4, "rect"}, {"T2", 4, "rect"}, {"T3", 2, "circle"}, {"T4", 2, "circle"}, {"T5", 6, "rect"},
+            {"main",
+             "Main hall",
+             {{"T1", 4, "rect"},
+              {"T2", 4, "rect"},
+              {"T3", 2, "circle"},
+              {"T4", 2, "circle"},
+              {"T5", 6, "rect"},
               {"T6", 4, "rect"}}},
-            {"terrace", "Terrace", {{"T7", 2, "circle"}, {"T8", 2, "circle"}, {"T9", 4, "rect", false}}},
+            {"terrace",
+             "Terrace",
+             {{"T7", 2, "circle"}, {"T8", 2, "circle"}, {"T9", 4, "rect", false}}},
         };
         m[QStringLiteral("maadi")] = {
-            {"indoor", "Indoor", {{"T1", 2, "circle"}, {"T2", 4, "rect"}, {"T3", 4, "rect"}, {"T4", 6, "rect"}}},
-            {"garden", "Garden", {{"T5", 4, "rect"}, {"T6", 4, "rect"}, {"T7", 2, "circle"}, {"T8", 2, "circle"}}},
+            {"indoor",
+             "Indoor",
+             {{"T1", 2, "circle"}, {"T2", 4, "rect"}, {"T3", 4, "rect"}, {"T4", 6, "rect"}}},
+            {"garden",
+             "Garden",
+             {{"T5", 4, "rect"}, {"T6", 4, "rect"}, {"T7", 2, "circle"}, {"T8", 2, "circle"}}},
         };
         m[QStringLiteral("new-cairo")] = {
-            {"ground", "Ground floor",
-             {{"T1", 4, "rect"}, {"T2", 4, "rect"}, {"T3", 2, "circle"}, {"T4", 2, "circle"}, {"T5", 6, "rect"},
+            {"ground",
+             "Ground floor",
+             {{"T1", 4, "rect"},
+              {"T2", 4, "rect"},
+              {"T3", 2, "circle"},
+              {"T4", 2, "circle"},
+              {"T5", 6, "rect"},
               {"T6", 4, "rect"}}},
-            {"mezzanine", "Mezzanine", {{"T7", 2, "circle"}, {"T8", 2, "circle"}, {"T9", 4, "rect"}}},
+            {"mezzanine",
+             "Mezzanine",
+             {{"T7", 2, "circle"}, {"T8", 2, "circle"}, {"T9", 4, "rect"}}},
             {"outdoor", "Outdoor", {{"T10", 4, "rect"}, {"T11", 4, "rect"}, {"T12", 8, "rect"}}},
         };
         m[QStringLiteral("zamalek")] = {
-            {"main", "Main hall",
-             {{"T1", 2, "circle"}, {"T2", 4, "rect"}, {"T3", 4, "rect"}, {"T4", 2, "circle"},
+            {"main",
+             "Main hall",
+             {{"T1", 2, "circle"},
+              {"T2", 4, "rect"},
+              {"T3", 4, "rect"},
+              {"T4", 2, "circle"},
               {"T5", 6, "rect", true, 90}}},
-            {"nile", "Nile terrace",
-             {{"T6", 2, "circle"}, {"T7", 2, "circle"}, {"T8", 4, "rect", true, 45}, {"T9", 4, "rect"}}},
+            {"nile",
+             "Nile terrace",
+             {{"T6", 2, "circle"},
+              {"T7", 2, "circle"},
+              {"T8", 4, "rect", true, 45},
+              {"T9", 4, "rect"}}},
             {nullptr, "", {{"Bar 1", 2, "circle"}}},
         };
         return m;
@@ -63,13 +92,14 @@ const std::map<QString, std::vector<SellSection>> &layoutMap()
 
 // Egyptian names of generated guests: 30 first names, 22 family names.
 constexpr std::array<const char *, 30> kGuestFirstNames{
-    "Ahmed", "Mohamed", "Mahmoud", "Mostafa", "Khaled", "Tarek", "Hany", "Sameh", "Waleed", "Ashraf",
-    "Sherif", "Hossam", "Ayman", "Ehab", "Amr", "Nour", "Mona", "Rania", "Dalia", "Shaimaa",
-    "Reem", "Marwa", "Heba", "Yasmine", "Aya", "Salma", "Laila", "Noha", "Ghada", "Nesma"};
+    "Ahmed",  "Mohamed", "Mahmoud", "Mostafa", "Khaled", "Tarek", "Hany", "Sameh",
+    "Waleed", "Ashraf",  "Sherif",  "Hossam",  "Ayman",  "Ehab",  "Amr",  "Nour",
+    "Mona",   "Rania",   "Dalia",   "Shaimaa", "Reem",   "Marwa", "Heba", "Yasmine",
+    "Aya",    "Salma",   "Laila",   "Noha",    "Ghada",  "Nesma"};
 constexpr std::array<const char *, 22> kGuestFamilyNames{
-    "Hassan", "Hussein", "Abdelrahman", "Farouk", "Mansour", "Soliman", "Ghoneim", "Zaki", "Fahmy", "Naguib",
-    "Saleh", "Badawi", "Sabry", "Shafik", "Hegazy", "Radwan", "Kamel", "Helmy", "Ezzat", "Lotfy",
-    "Sobhy", "Atef"};
+    "Hassan", "Hussein", "Abdelrahman", "Farouk", "Mansour", "Soliman", "Ghoneim", "Zaki",
+    "Fahmy",  "Naguib",  "Saleh",       "Badawi", "Sabry",   "Shafik",  "Hegazy",  "Radwan",
+    "Kamel",  "Helmy",   "Ezzat",       "Lotfy",  "Sobhy",   "Atef"};
 constexpr const char *kWalkInGuest = "Tamer Elsayed";
 
 const json::object *customerAt(int index)
@@ -123,7 +153,8 @@ public:
         const qint64 start = SellSeed::at(a.date, a.hour, a.minute);
         const qint64 end = start + a.duration * kMillisPerMinute;
         const json::object *customer = a.customer ? customerAt(*a.customer) : nullptr;
-        const QString guestName = customer ? textAt(*customer, "name") : a.guest.value_or(QString());
+        const QString guestName
+            = customer ? textAt(*customer, "name") : a.guest.value_or(QString());
         QString phone;
         if (customer && has(*customer, "phone")) {
             phone = textAt(*customer, "phone");
@@ -144,14 +175,17 @@ public:
                     candidates.push_back(&entry);
             }
             std::stable_sort(candidates.begin(), candidates.end(),
-                             [](const SellLayoutEntry *x, const SellLayoutEntry *y) { return x->table->seats < y->table->seats; });
+                             [](const SellLayoutEntry *x, const SellLayoutEntry *y) {
+                                 return x->table->seats < y->table->seats;
+                             });
             for (const SellLayoutEntry *entry : candidates) {
                 if (entry->table->seats < a.party)
                     continue;
                 const QString id = SellIds::table(a.branchKey, dashless(entry->table->label));
                 const std::vector<Interval> &held = m_reserved[id];
-                const bool clash = std::any_of(held.begin(), held.end(),
-                                               [&](const Interval &i) { return i.start < end && i.end > start; });
+                const bool clash = std::any_of(held.begin(), held.end(), [&](const Interval &i) {
+                    return i.start < end && i.end > start;
+                });
                 if (!clash) {
                     labels.push_back(dashless(entry->table->label));
                     break;
@@ -169,7 +203,9 @@ public:
         }
 
         const qint64 seedNow = MockSeed::nowMs();
-        qint64 created = start - ((a.n % 5) * kMillisPerHour + (a.n % 4) * kMillisPerDay + 26 * kMillisPerHour);
+        qint64 created
+            = start
+              - ((a.n % 5) * kMillisPerHour + (a.n % 4) * kMillisPerDay + 26 * kMillisPerHour);
         if (created > seedNow)
             created = seedNow - kMillisPerHour;
 
@@ -180,7 +216,8 @@ public:
             b["customer_id"] = customer->at("id");
         b["guest_name"] = jsonString(guestName);
         b["guest_phone"] = jsonString(sellingRules().phoneCanonical(phone).value_or(phone));
-        b["locale"] = customer && has(*customer, "locale") ? customer->at("locale") : json::value("ar");
+        b["locale"]
+            = customer && has(*customer, "locale") ? customer->at("locale") : json::value("ar");
         b["party_size"] = a.party;
         b["status"] = jsonString(a.status);
         b["source"] = jsonString(a.source);
@@ -204,7 +241,8 @@ public:
         if (a.notes)
             b["notes"] = jsonString(*a.notes);
         if (a.source == QLatin1String("host"))
-            b["created_by"] = jsonString(SeedIds::user(dashless(SellSeed::branchManager(a.branchKey))));
+            b["created_by"]
+                = jsonString(SeedIds::user(dashless(SellSeed::branchManager(a.branchKey))));
         b["created_at"] = iso(created);
         b["updated_at"] = iso(created);
         return b;
@@ -309,26 +347,33 @@ std::vector<json::object> buildBookings()
                 a.hour = slot / 2;
                 a.minute = slot % 2 == 1 ? 30 : 0;
                 if (i < 0)
-                    a.status = QString::fromUtf8(rng.weighted(std::span<const char *const>(kPastStatuses),
-                                                              std::span<const double>(kPastWeights)));
+                    a.status = QString::fromUtf8(
+                        rng.weighted(std::span<const char *const>(kPastStatuses),
+                                     std::span<const double>(kPastWeights)));
                 else
-                    a.status = rng.nextDouble() < 0.12 ? QStringLiteral("cancelled") : QStringLiteral("confirmed");
+                    a.status = rng.nextDouble() < 0.12 ? QStringLiteral("cancelled")
+                                                       : QStringLiteral("confirmed");
                 const bool withCustomer = rng.nextDouble() < 0.7;
-                a.party = rng.weighted(std::span<const int>(kParties), std::span<const double>(kPartyWeights));
+                a.party = rng.weighted(std::span<const int>(kParties),
+                                       std::span<const double>(kPartyWeights));
                 if (withCustomer) {
                     a.customer = static_cast<int>(rng.nextDouble() * 40);
                 } else {
                     const char *first = kGuestFirstNames[static_cast<std::size_t>(rng.nextInt(30))];
-                    const char *family = kGuestFamilyNames[static_cast<std::size_t>(rng.nextInt(22))];
-                    a.guest = QString::fromUtf8(first) + QLatin1Char(' ') + QString::fromUtf8(family);
+                    const char *family
+                        = kGuestFamilyNames[static_cast<std::size_t>(rng.nextInt(22))];
+                    a.guest
+                        = QString::fromUtf8(first) + QLatin1Char(' ') + QString::fromUtf8(family);
                 }
-                a.source = rng.nextDouble() < 0.3 ? QStringLiteral("public") : QStringLiteral("host");
+                a.source
+                    = rng.nextDouble() < 0.3 ? QStringLiteral("public") : QStringLiteral("host");
                 a.rng = &rng;
                 add(a);
             }
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
     std::vector<json::object> bookings;
     bookings.reserve(out.size());
     for (auto &[start, booking] : out)
@@ -386,14 +431,17 @@ json::object buildTicket(const TicketSpec &spec, int q)
     qint64 subtotal = 0;
     for (int round = 1; round <= rounds; ++round) {
         for (int position = 0; position < spec.guests; ++position) {
-            const seed::SeedItem &item = items[static_cast<std::size_t>(rng.nextInt(static_cast<std::int64_t>(items.size())))];
+            const seed::SeedItem &item = items[static_cast<std::size_t>(
+                rng.nextInt(static_cast<std::int64_t>(items.size())))];
             const seed::SeedSize &size = item.sizes.front();
             const qint64 price = static_cast<qint64>(size.price) * 100;
             json::object line;
             line["item_name"] = jsonString(seedText(item.name));
             line["name_translations"] = json::object{{"en", jsonString(seedText(item.name))},
                                                      {"ar", jsonString(seedText(item.nameAr))}};
-            line["size_label"] = item.sizes.size() >= 2 ? json::value(jsonString(seedText(size.label))) : json::value(nullptr);
+            line["size_label"] = item.sizes.size() >= 2
+                                     ? json::value(jsonString(seedText(size.label)))
+                                     : json::value(nullptr);
             line["quantity"] = 1;
             line["unit_price"] = price;
             line["line_total"] = price;
@@ -451,8 +499,9 @@ json::object buildTicket(const TicketSpec &spec, int q)
     t["status"] = spec.ready ? "ready" : "open";
     t["subtotal"] = subtotal;
     t["table_id"] = jsonString(SellIds::table(branch, label));
-    t["ticket_ref"] = jsonString(QStringLiteral("T-") + branchCode(branch) + QLatin1Char('-') + ymd + QLatin1Char('-')
-                                 + QStringLiteral("%1").arg(q, 4, 10, QLatin1Char('0')));
+    t["ticket_ref"]
+        = jsonString(QStringLiteral("T-") + branchCode(branch) + QLatin1Char('-') + ymd
+                     + QLatin1Char('-') + QStringLiteral("%1").arg(q, 4, 10, QLatin1Char('0')));
     t["timezone"] = "Africa/Cairo";
     return t;
 }
@@ -463,7 +512,8 @@ std::vector<json::object> buildTables()
     const std::vector<json::object> &bookings = SellSeed::bookings();
     const QString today = SellSeed::today();
     const qint64 seedNow = MockSeed::nowMs();
-    auto listed = [](const QString &branch, const QString &label, std::initializer_list<std::pair<const char *, const char *>> list) {
+    auto listed = [](const QString &branch, const QString &label,
+                     std::initializer_list<std::pair<const char *, const char *>> list) {
         return std::any_of(list.begin(), list.end(), [&](const auto &entry) {
             return branch == QLatin1String(entry.first) && label == QLatin1String(entry.second);
         });
@@ -479,8 +529,9 @@ std::vector<json::object> buildTables()
                 ticket = &t;
         }
         const bool seatedWithout = listed(entry.branchKey, label, {{"zamalek", "T3"}});
-        const bool dirty = listed(entry.branchKey, label,
-                                  {{"heliopolis", "T5"}, {"maadi", "T4"}, {"new-cairo", "T6"}, {"zamalek", "T4"}});
+        const bool dirty = listed(
+            entry.branchKey, label,
+            {{"heliopolis", "T5"}, {"maadi", "T4"}, {"new-cairo", "T6"}, {"zamalek", "T4"}});
         std::optional<qint64> seatedAt;
         std::optional<qint64> party;
         if (ticket) {
@@ -514,7 +565,8 @@ std::vector<json::object> buildTables()
             const json::array &ids = b.at("table_ids").get_array();
             if (std::find(ids.begin(), ids.end(), json::value(jsonString(id))) == ids.end())
                 continue;
-            if (instantAt(b, "ends_at").value_or(0) > seedNow && instantAt(b, "starts_at").value_or(0) < seedNow + kMillisPerDay) {
+            if (instantAt(b, "ends_at").value_or(0) > seedNow
+                && instantAt(b, "starts_at").value_or(0) < seedNow + kMillisPerDay) {
                 next = &b;
                 break;
             }
@@ -548,7 +600,8 @@ std::vector<json::object> buildTables()
             row["seated_at"] = iso(*seatedAt);
         row["seats"] = entry.table->seats;
         if (entry.section->key)
-            row["section_id"] = jsonString(SellIds::section(entry.branchKey, dashless(entry.section->key)));
+            row["section_id"]
+                = jsonString(SellIds::section(entry.branchKey, dashless(entry.section->key)));
         row["shape"] = jsonString(shape);
         row["status"] = ticket || seatedWithout ? "seated" : (dirty ? "dirty" : "free");
         row["updated_at"] = iso(seatedAt ? *seatedAt : kLayoutUpdated + n * kMillisPerMinute);
@@ -590,9 +643,9 @@ std::vector<json::object> buildSettings()
         const char *branch;
         bool enabled, otp;
         int slot;
-        int autoNoShow;   // 0: absent
-        int reminder;     // 0: absent
-        int maxCovers;    // 0: absent
+        int autoNoShow;       // 0: absent
+        int reminder;         // 0: absent
+        int maxCovers;        // 0: absent
         const char *blackout; // nullptr: none
     };
     static constexpr std::array<Spec, 4> kSpecs{{
@@ -606,7 +659,9 @@ std::vector<json::object> buildSettings()
         json::array hours;
         for (int dow = 0; dow < 7; ++dow) {
             const bool friday = dow == 5;
-            hours.push_back(json::object{{"close", friday ? "01:00" : "23:00"}, {"dow", dow}, {"open", friday ? "13:00" : "09:00"}});
+            hours.push_back(json::object{{"close", friday ? "01:00" : "23:00"},
+                                         {"dow", dow},
+                                         {"open", friday ? "13:00" : "09:00"}});
         }
         json::object row;
         if (spec.autoNoShow)
@@ -639,7 +694,8 @@ std::vector<json::object> buildTransfers()
     const QString zamalek = QStringLiteral("zamalek");
     const QString helioStaff = SeedIds::user(QString::fromUtf8(SellSeed::staffPair(helio).first));
     const QString zamalekStaff = SeedIds::user(QString::fromUtf8(SellSeed::kZamalekFloorStaff));
-    auto make = [&](const QString &branch, int n, const QString &ticketLabel, const QString &from, int hour, int minute) {
+    auto make = [&](const QString &branch, int n, const QString &ticketLabel, const QString &from,
+                    int hour, int minute) {
         json::object row;
         row["branch_id"] = jsonString(MockSeed::branchIdOf(branch));
         row["created_at"] = iso(SellSeed::at(today, hour, minute));
@@ -686,7 +742,8 @@ std::vector<json::object> buildTransfers()
         std::vector<std::pair<std::string, json::value>> entries;
         for (auto &entry : row)
             entries.emplace_back(std::string(entry.key()), entry.value());
-        std::sort(entries.begin(), entries.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto &x, const auto &y) { return x.first < y.first; });
         json::object sorted;
         for (auto &[key, value] : entries)
             sorted[key] = std::move(value);
@@ -696,7 +753,8 @@ std::vector<json::object> buildTransfers()
 }
 
 template<typename Build>
-const std::vector<json::object> &once(std::once_flag &flag, std::vector<json::object> &slot, Build build)
+const std::vector<json::object> &once(std::once_flag &flag, std::vector<json::object> &slot,
+                                      Build build)
 {
     std::call_once(flag, [&] { slot = build(); });
     return slot;
@@ -719,8 +777,14 @@ QString section(QStringView branchKey, QStringView sectionKey)
 {
     return idOf({u"floor-section:", branchKey, u":", sectionKey});
 }
-QString table(QStringView branchKey, QStringView label) { return MockSeed::floorTableId(branchKey, label); }
-QString ticket(QStringView branchKey, QStringView label) { return idOf({u"open-ticket:", branchKey, u":", label}); }
+QString table(QStringView branchKey, QStringView label)
+{
+    return MockSeed::floorTableId(branchKey, label);
+}
+QString ticket(QStringView branchKey, QStringView label)
+{
+    return idOf({u"open-ticket:", branchKey, u":", label});
+}
 QString transfer(QStringView branchKey, int n)
 {
     return idOf({u"floor-transfer:", branchKey, u":", QString::number(n)});
@@ -736,7 +800,8 @@ QString seatedBooking()
 }
 QString ticketLine(QStringView ticketId, int round, int position)
 {
-    return idOf({u"open-ticket-item:", ticketId, u":", QString::number(round), u":", QString::number(position)});
+    return idOf({u"open-ticket-item:", ticketId, u":", QString::number(round), u":",
+                 QString::number(position)});
 }
 } // namespace SellIds
 
@@ -765,7 +830,8 @@ const std::vector<SellLayoutEntry> &layout()
             const std::vector<SellSection> &sections = sectionsOf(branch);
             for (std::size_t s = 0; s < sections.size(); ++s) {
                 for (std::size_t t = 0; t < sections[s].tables.size(); ++t)
-                    out.push_back({branch, &sections[s], static_cast<int>(s), &sections[s].tables[t], static_cast<int>(t)});
+                    out.push_back({branch, &sections[s], static_cast<int>(s),
+                                   &sections[s].tables[t], static_cast<int>(t)});
             }
         }
         return out;
@@ -773,20 +839,28 @@ const std::vector<SellLayoutEntry> &layout()
     return entries;
 }
 
-QString today() { return MockClock::cairoDate(MockSeed::nowMs()); }
+QString today()
+{
+    return MockClock::cairoDate(MockSeed::nowMs());
+}
 
 QString dayOffset(const QString &date, int days)
 {
     const QStringList parts = date.split(QLatin1Char('-'));
-    const qint64 base = daysFromCivil(parts.value(0).toLongLong(), parts.value(1).toInt(), parts.value(2).toInt());
+    const qint64 base = daysFromCivil(parts.value(0).toLongLong(), parts.value(1).toInt(),
+                                      parts.value(2).toInt());
     const CivilDate d = civilFromDays(base + days);
-    return QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month, 2, 10, QLatin1Char('0')).arg(d.day, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year)
+        .arg(d.month, 2, 10, QLatin1Char('0'))
+        .arg(d.day, 2, 10, QLatin1Char('0'));
 }
 
 qint64 at(const QString &date, int hour, int minute)
 {
     const QStringList parts = date.split(QLatin1Char('-'));
-    return MockClock::fromCairoMs(parts.value(0).toLongLong(), parts.value(1).toInt(), parts.value(2).toInt(), hour, minute);
+    return MockClock::fromCairoMs(parts.value(0).toLongLong(), parts.value(1).toInt(),
+                                  parts.value(2).toInt(), hour, minute);
 }
 
 bool isActive(const QString &status)
@@ -800,7 +874,10 @@ std::pair<const char *, const char *> staffPair(const QString &branchKey)
     return {staff.morningTeller.data(), staff.eveningTeller.data()};
 }
 
-const char *branchManager(const QString &branchKey) { return seed::staffOf(branchKey.toStdString()).manager.data(); }
+const char *branchManager(const QString &branchKey)
+{
+    return seed::staffOf(branchKey.toStdString()).manager.data();
+}
 
 const std::vector<json::object> &sections()
 {

@@ -21,7 +21,8 @@ qint64 intOf(const json::value *value)
     if (value->is_int64())
         return value->get_int64();
     if (value->is_uint64())
-        return static_cast<qint64>(std::min<std::uint64_t>(value->get_uint64(), std::numeric_limits<qint64>::max()));
+        return static_cast<qint64>(
+            std::min<std::uint64_t>(value->get_uint64(), std::numeric_limits<qint64>::max()));
     if (value->is_double()) {
         const double d = std::trunc(value->get_double());
         if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
@@ -31,7 +32,10 @@ qint64 intOf(const json::value *value)
     return 0;
 }
 
-qint64 intAt(const json::object &row, std::string_view key) { return intOf(row.if_contains(key)); }
+qint64 intAt(const json::object &row, std::string_view key)
+{
+    return intOf(row.if_contains(key));
+}
 
 std::optional<qint64> optIntAt(const json::object &row, std::string_view key)
 {
@@ -41,7 +45,10 @@ std::optional<qint64> optIntAt(const json::object &row, std::string_view key)
     return intOf(value);
 }
 
-QString textAt(const json::object &row, std::string_view key) { return optTextAt(row, key).value_or(QString()); }
+QString textAt(const json::object &row, std::string_view key)
+{
+    return optTextAt(row, key).value_or(QString());
+}
 
 std::optional<QString> optTextAt(const json::object &row, std::string_view key)
 {
@@ -64,7 +71,8 @@ QStringList textsAt(const json::object &row, std::string_view key)
     if (const json::value *value = row.if_contains(key); value && value->is_array()) {
         for (const json::value &item : value->get_array()) {
             if (item.is_string())
-                out.push_back(QString::fromUtf8(item.get_string().data(), static_cast<qsizetype>(item.get_string().size())));
+                out.push_back(QString::fromUtf8(item.get_string().data(),
+                                                static_cast<qsizetype>(item.get_string().size())));
         }
     }
     return out;
@@ -93,9 +101,15 @@ bool has(const json::object &row, std::string_view key)
     return value && !value->is_null();
 }
 
-json::string iso(qint64 ms) { return jsonString(isoMillis(ms)); }
+json::string iso(qint64 ms)
+{
+    return jsonString(isoMillis(ms));
+}
 
-qint64 roundHalfAway(double value) { return static_cast<qint64>(std::round(value)); }
+qint64 roundHalfAway(double value)
+{
+    return static_cast<qint64>(std::round(value));
+}
 
 qint64 inclusiveTax(qint64 amount)
 {
@@ -111,7 +125,8 @@ qint64 inclusiveTax(qint64 amount)
 QString staffName(std::string_view personKey)
 {
     if (const seed::SeedPerson *person = seed::personByKey(personKey))
-        return QString::fromUtf8(person->fullName.data(), static_cast<qsizetype>(person->fullName.size()));
+        return QString::fromUtf8(person->fullName.data(),
+                                 static_cast<qsizetype>(person->fullName.size()));
     return {};
 }
 
@@ -156,7 +171,8 @@ void throttleExport(const MockRequest &request)
             ++recent;
     }
     if (recent >= 10) {
-        request.fail(MockResponse::error(429, QStringLiteral("Too many exports; try again in a minute"),
+        request.fail(MockResponse::error(429,
+                                         QStringLiteral("Too many exports; try again in a minute"),
                                          QStringLiteral("EXPORT_RATE_LIMITED"), 60));
     }
     hits.insert(json::object{{"user", jsonString(user)}, {"at", iso(now)}}, false);

@@ -25,7 +25,8 @@ namespace velto::mock::selling {
 [[nodiscard]] std::optional<qint64> optIntAt(const boost::json::object &row, std::string_view key);
 // The text, or an empty text when absent or not a text.
 [[nodiscard]] QString textAt(const boost::json::object &row, std::string_view key);
-[[nodiscard]] std::optional<QString> optTextAt(const boost::json::object &row, std::string_view key);
+[[nodiscard]] std::optional<QString> optTextAt(const boost::json::object &row,
+                                               std::string_view key);
 [[nodiscard]] bool boolAt(const boost::json::object &row, std::string_view key);
 // The texts of a list field, other entries skipped; empty when absent or not a list.
 [[nodiscard]] QStringList textsAt(const boost::json::object &row, std::string_view key);

@@ -23,9 +23,13 @@ qint64 millisOf(const api::ApiDateTime &time)
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
-MockTable &tillsOf(const MockRequest &request) { return request.db().table(QStringLiteral("tills")); }
+MockTable &tillsOf(const MockRequest &request)
+{
+    return request.db().table(QStringLiteral("tills"));
+}
 
-MockRow tillOf(const MockRequest &request, const QString &notFound = QStringLiteral("Till not found"))
+MockRow tillOf(const MockRequest &request,
+               const QString &notFound = QStringLiteral("Till not found"))
 {
     const QString id = request.param(QStringLiteral("tillId"));
     MockRow row = tillsOf(request).find(id);
@@ -40,7 +44,8 @@ void requireOwn(const MockRequest &request, const json::object &till, const QStr
     const Persona persona = request.persona();
     if (textAt(till, "teller_id") == personaUserId(persona))
         return;
-    if (personaCan(persona, "till.force_close") && personaSeesBranch(persona, textAt(till, "branch_id")))
+    if (personaCan(persona, "till.force_close")
+        && personaSeesBranch(persona, textAt(till, "branch_id")))
         return;
     request.fail(MockResponse::forbidden(message));
 }
@@ -48,7 +53,8 @@ void requireOwn(const MockRequest &request, const json::object &till, const QStr
 MockRows openTillsOf(const MockRequest &request, const QString &tellerId)
 {
     return tillNewestFirst(tillsOf(request).where([&](const json::object &row) {
-        return textAt(row, "teller_id") == tellerId && textAt(row, "status") == QLatin1String("open");
+        return textAt(row, "teller_id") == tellerId
+               && textAt(row, "status") == QLatin1String("open");
     }));
 }
 
@@ -58,7 +64,8 @@ MockResponse current(const MockRequest &request)
     request.requireCap("till.read");
     request.requireBranch(branchId);
     QString teller = personaUserId(request.persona());
-    if (const std::optional<QString> asked = request.q(QStringLiteral("teller_id")); asked && personaCan(request.persona(), "till.read.branch"))
+    if (const std::optional<QString> asked = request.q(QStringLiteral("teller_id"));
+        asked && personaCan(request.persona(), "till.read.branch"))
         teller = *asked;
     const MockRows open = openTillsOf(request, teller);
     json::array here, everywhere;
@@ -94,9 +101,11 @@ MockResponse openList(const MockRequest &request)
     const QString branchId = request.param(QStringLiteral("branchId"));
     request.requireCap("till.read");
     request.requireBranch(branchId);
-    return MockResponse::ok(jsonArrayOf(tillNewestFirst(tillsOf(request).where([&](const json::object &row) {
-        return textAt(row, "branch_id") == branchId && textAt(row, "status") == QLatin1String("open");
-    }))));
+    return MockResponse::ok(
+        jsonArrayOf(tillNewestFirst(tillsOf(request).where([&](const json::object &row) {
+            return textAt(row, "branch_id") == branchId
+                   && textAt(row, "status") == QLatin1String("open");
+        }))));
 }
 
 MockResponse openBillsNotice(const MockRequest &request)
@@ -117,7 +126,8 @@ MockResponse list(const MockRequest &request)
         if (org.isEmpty())
             request.fail(MockResponse::forbidden(QStringLiteral("No organization in scope")));
         for (const MockRow &row : request.db().table(QStringLiteral("branches")).rows()) {
-            if (textAt(*row, "org_id") == org && personaSeesBranch(request.persona(), textAt(*row, "id")))
+            if (textAt(*row, "org_id") == org
+                && personaSeesBranch(request.persona(), textAt(*row, "id")))
                 branches.push_back(textAt(*row, "id"));
         }
     } else {
@@ -125,7 +135,8 @@ MockResponse list(const MockRequest &request)
         branches.push_back(branchId);
     }
     const std::optional<QString> status = request.q(QStringLiteral("status"));
-    if (status && *status != QLatin1String("open") && *status != QLatin1String("closed") && *status != QLatin1String("force_closed"))
+    if (status && *status != QLatin1String("open") && *status != QLatin1String("closed")
+        && *status != QLatin1String("force_closed"))
         request.badRequest(QStringLiteral("status must be open, closed or force_closed"));
     const std::optional<QString> teller = request.q(QStringLiteral("teller_id"));
     const std::optional<QString> device = request.q(QStringLiteral("device_id"));
@@ -169,15 +180,19 @@ MockResponse open(const MockRequest &request)
 {
     const QString branchId = request.param(QStringLiteral("branchId"));
     request.requireCap("till.open", branchId);
-    const api::OpenTillRequest body = request.bodyAs([](const json::object &o) { return api::OpenTillRequest::fromJson(o); });
+    const api::OpenTillRequest body
+        = request.bodyAs([](const json::object &o) { return api::OpenTillRequest::fromJson(o); });
     if (body.openingCash < 0)
         request.badRequest(QStringLiteral("Opening cash cannot be negative"));
     const QString userId = personaUserId(request.persona());
     const MockRows mine = openTillsOf(request, userId);
     for (const MockRow &row : mine) {
         if (textAt(*row, "branch_id") != branchId) {
-            request.fail(MockResponse::error(409, QStringLiteral("You already have an open till at another branch. Close it before opening a new one."),
-                                             QStringLiteral("TILL_OPEN_AT_OTHER_BRANCH"), std::nullopt, tillBrief(*row)));
+            request.fail(MockResponse::error(
+                409,
+                QStringLiteral("You already have an open till at another branch. Close it before "
+                               "opening a new one."),
+                QStringLiteral("TILL_OPEN_AT_OTHER_BRANCH"), std::nullopt, tillBrief(*row)));
         }
     }
     for (const MockRow &row : mine) {
@@ -185,16 +200,21 @@ MockResponse open(const MockRequest &request)
             return MockResponse::ok(*row);
     }
     if (!mine.empty()) {
-        request.fail(MockResponse::error(409, QStringLiteral("You already have an open till on another device. Close it there first."),
-                                         QStringLiteral("TILL_OPEN_ELSEWHERE"), std::nullopt, tillBrief(*mine.front())));
+        request.fail(MockResponse::error(
+            409,
+            QStringLiteral(
+                "You already have an open till on another device. Close it there first."),
+            QStringLiteral("TILL_OPEN_ELSEWHERE"), std::nullopt, tillBrief(*mine.front())));
     }
     MockDb &db = request.db();
     const std::optional<qint64> lastClose = tillLastCloseDeclared(db, branchId);
     const bool edited = lastClose && body.openingCash != *lastClose;
     const QString reason = body.editReason.value_or(QString()).trimmed();
     if (edited && reason.isEmpty())
-        request.badRequest(QStringLiteral("Opening cash differs from your last declared closing cash; edit_reason is required."));
-    const json::object &branch = db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found"));
+        request.badRequest(QStringLiteral(
+            "Opening cash differs from your last declared closing cash; edit_reason is required."));
+    const json::object &branch
+        = db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found"));
     // A client-chosen id that names a stored till answers that till instead of replacing it.
     if (body.id) {
         if (const MockRow existing = tillsOf(request).find(*body.id))
@@ -217,7 +237,8 @@ MockResponse open(const MockRequest &request)
     till["status"] = "open";
     till["teller_id"] = jsonString(userId);
     till["teller_name"] = jsonString(personaFullName(request.persona()));
-    till["timezone"] = jsonString(optTextAt(branch, "timezone").value_or(QStringLiteral("Africa/Cairo")));
+    till["timezone"]
+        = jsonString(optTextAt(branch, "timezone").value_or(QStringLiteral("Africa/Cairo")));
     till["verification"] = "server";
     return MockResponse::created(tillsOf(request).insert(till, false));
 }
@@ -251,7 +272,8 @@ MockResponse spotViews(const MockRequest &request)
     MockRowQuery query;
     query.sort = QStringLiteral("viewed_at");
     query.where = [&](const json::object &row) { return textAt(row, "till_id") == id; };
-    return MockResponse::ok(jsonArrayOf(request.db().table(QStringLiteral("till_spot_views")).query(query)));
+    return MockResponse::ok(
+        jsonArrayOf(request.db().table(QStringLiteral("till_spot_views")).query(query)));
 }
 
 MockResponse closePreview(const MockRequest &request)
@@ -263,8 +285,9 @@ MockResponse closePreview(const MockRequest &request)
     const QString branchId = textAt(*till, "branch_id");
     json::object answer;
     answer["expected_cash"] = expected;
-    if (const std::optional<json::object> warning = tillLastWarning(tillNotice(db, branchId, request.nowMs()),
-                                                                    tillOtherOpen(db, branchId, textAt(*till, "id"))))
+    if (const std::optional<json::object> warning
+        = tillLastWarning(tillNotice(db, branchId, request.nowMs()),
+                          tillOtherOpen(db, branchId, textAt(*till, "id"))))
         answer["last_till_warning"] = *warning;
     answer["methods"] = tillCloseMethods(db, *till, expected);
     answer["till"] = *till;
@@ -276,7 +299,8 @@ MockResponse close(const MockRequest &request)
     request.requireCap("till.operate");
     const MockRow till = tillOf(request);
     requireOwn(request, *till, QStringLiteral("You can only close your own till"));
-    const api::CloseTillRequest body = request.bodyAs([](const json::object &o) { return api::CloseTillRequest::fromJson(o); });
+    const api::CloseTillRequest body
+        = request.bodyAs([](const json::object &o) { return api::CloseTillRequest::fromJson(o); });
     MockDb &db = request.db();
     const QString id = textAt(*till, "id");
     if (textAt(*till, "status") != QLatin1String("open")) {
@@ -290,8 +314,9 @@ MockResponse close(const MockRequest &request)
     const QString branchId = textAt(*till, "branch_id");
     const json::object notice = tillNotice(db, branchId, request.nowMs());
     const QString userId = personaUserId(request.persona());
-    const std::vector<json::object> lines = tillPlanLines(db, *till, closedAt, userId, body.cashNote, body.closingCashDeclared,
-                                                          body.reconciliation.value_or(QList<api::ReconciliationInput>{}), system);
+    const std::vector<json::object> lines
+        = tillPlanLines(db, *till, closedAt, userId, body.cashNote, body.closingCashDeclared,
+                        body.reconciliation.value_or(QList<api::ReconciliationInput>{}), system);
     json::object &row = *till;
     row["status"] = "closed";
     row["closing_cash_declared"] = body.closingCashDeclared;
@@ -309,7 +334,8 @@ MockResponse close(const MockRequest &request)
         row["held_orders_left_open_total"] = *body.heldOrdersLeftOpenTotal;
     tillStoreLines(db, id, lines);
     json::object answer;
-    if (const std::optional<json::object> warning = tillLastWarning(notice, tillOtherOpen(db, branchId, id)))
+    if (const std::optional<json::object> warning
+        = tillLastWarning(notice, tillOtherOpen(db, branchId, id)))
         answer["last_till_warning"] = *warning;
     answer["reconciliation"] = tillStoredLines(db, id);
     answer["till"] = row;
@@ -321,12 +347,15 @@ MockResponse cashMovement(const MockRequest &request)
     request.requireCap("till.operate");
     const MockRow till = tillOf(request);
     requireOwn(request, *till, QStringLiteral("You can only add cash movements to your own till"));
-    const api::CashMovementRequest body = request.bodyAs([](const json::object &o) { return api::CashMovementRequest::fromJson(o); });
+    const api::CashMovementRequest body = request.bodyAs(
+        [](const json::object &o) { return api::CashMovementRequest::fromJson(o); });
     if (body.amount == 0)
         request.badRequest(QStringLiteral("Amount cannot be zero"));
     if (body.note.trimmed().isEmpty())
         request.badRequest(QStringLiteral("Note is required for cash movements"));
-    const QString kind = body.kind ? body.kind->value() : (body.amount > 0 ? QStringLiteral("pay_in") : QStringLiteral("pay_out"));
+    const QString kind
+        = body.kind ? body.kind->value()
+                    : (body.amount > 0 ? QStringLiteral("pay_in") : QStringLiteral("pay_out"));
     if (kind == QLatin1String("pay_in") && body.amount < 0)
         request.badRequest(QStringLiteral("A pay-in must be a positive amount"));
     if (kind == QLatin1String("pay_out") && body.amount > 0)
@@ -334,7 +363,9 @@ MockResponse cashMovement(const MockRequest &request)
     if (kind == QLatin1String("safe_drop") && body.amount > 0)
         request.badRequest(QStringLiteral("A safe drop must be a negative amount"));
     if (textAt(*till, "status") != QLatin1String("open"))
-        request.fail(MockResponse::badRequest(QStringLiteral("Cash movements can only be added to an open till"), QStringLiteral("TILL_NOT_OPEN")));
+        request.fail(MockResponse::badRequest(
+            QStringLiteral("Cash movements can only be added to an open till"),
+            QStringLiteral("TILL_NOT_OPEN")));
     MockDb &db = request.db();
     const QString id = textAt(*till, "id");
     json::object move;
@@ -353,7 +384,8 @@ MockResponse cashMovement(const MockRequest &request)
     move["note"] = jsonString(body.note);
     move["shift_id"] = jsonString(id);
     move["till_id"] = jsonString(id);
-    return MockResponse::created(db.table(QStringLiteral("till_cash_movements")).insert(move, false));
+    return MockResponse::created(
+        db.table(QStringLiteral("till_cash_movements")).insert(move, false));
 }
 
 MockResponse forceClose(const MockRequest &request)
@@ -361,7 +393,8 @@ MockResponse forceClose(const MockRequest &request)
     request.requireCap("till.operate");
     const MockRow till = tillOf(request);
     request.requireCap("till.force_close", textAt(*till, "branch_id"));
-    const api::ForceCloseRequest body = request.bodyAs([](const json::object &o) { return api::ForceCloseRequest::fromJson(o); });
+    const api::ForceCloseRequest body
+        = request.bodyAs([](const json::object &o) { return api::ForceCloseRequest::fromJson(o); });
     if (textAt(*till, "status") != QLatin1String("open"))
         return MockResponse::ok(*till);
     MockDb &db = request.db();
@@ -370,7 +403,8 @@ MockResponse forceClose(const MockRequest &request)
     const qint64 system = tillSystemCash(db, *till);
     const json::object notice = tillNotice(db, textAt(*till, "branch_id"), now);
     const QString userId = personaUserId(request.persona());
-    std::vector<json::object> lines = tillPlanLines(db, *till, now, userId, std::nullopt, system, {}, system);
+    std::vector<json::object> lines
+        = tillPlanLines(db, *till, now, userId, std::nullopt, system, {}, system);
     json::object &row = *till;
     row["status"] = "force_closed";
     row["closing_cash_system"] = system;
@@ -378,7 +412,8 @@ MockResponse forceClose(const MockRequest &request)
     row["force_closed_at"] = iso(now);
     row["closed_by"] = jsonString(userId);
     row["force_closed_by"] = jsonString(userId);
-    row["force_close_reason"] = body.reason ? json::value(jsonString(*body.reason)) : json::value(nullptr);
+    row["force_close_reason"]
+        = body.reason ? json::value(jsonString(*body.reason)) : json::value(nullptr);
     row["open_bills_at_close"] = intAt(notice, "open_bills_count");
     row["old_bills_at_close"] = intAt(notice, "old_bills_count");
     for (json::object &line : lines) {
@@ -400,7 +435,9 @@ MockResponse remove(const MockRequest &request)
     const QString id = textAt(*till, "id");
     for (const MockRow &order : tillOrders(db, id)) {
         if (textAt(*order, "status") != QLatin1String("voided"))
-            request.conflict(QStringLiteral("Cannot delete a till that has recorded (non-voided) orders — its sales are part of the financial record."));
+            request.conflict(
+                QStringLiteral("Cannot delete a till that has recorded (non-voided) orders — its "
+                               "sales are part of the financial record."));
     }
     const auto ofTill = [&](const json::object &row) { return textAt(row, "till_id") == id; };
     db.table(QStringLiteral("orders")).removeWhere(ofTill);

@@ -26,15 +26,21 @@ struct UseLine
     QString unit;
 };
 
-const UseLine kBeans{QStringLiteral("beans"), QStringLiteral("Espresso beans"), 18, QStringLiteral("g")};
+const UseLine kBeans{QStringLiteral("beans"), QStringLiteral("Espresso beans"), 18,
+                     QStringLiteral("g")};
 
-UseLine milk(double quantity) { return {QStringLiteral("milk"), QStringLiteral("Full-cream milk"), quantity, QStringLiteral("ml")}; }
+UseLine milk(double quantity)
+{
+    return {QStringLiteral("milk"), QStringLiteral("Full-cream milk"), quantity,
+            QStringLiteral("ml")};
+}
 
 std::vector<UseLine> drinkRecipe(const QString &key, bool iced)
 {
     std::vector<UseLine> lines;
     auto is = [&](std::initializer_list<const char *> keys) {
-        return std::any_of(keys.begin(), keys.end(), [&](const char *k) { return key == QLatin1String(k); });
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](const char *k) { return key == QLatin1String(k); });
     };
     if (is({"espresso", "americano", "iced_americano"})) {
         lines = {kBeans};
@@ -47,43 +53,69 @@ std::vector<UseLine> drinkRecipe(const QString &key, bool iced)
     } else if (is({"latte", "iced_latte"})) {
         lines = {kBeans, milk(200)};
     } else if (is({"spanish", "iced_spanish"})) {
-        lines = {kBeans, milk(160), {QStringLiteral("condensed"), QStringLiteral("Condensed milk"), 30, QStringLiteral("ml")}};
+        lines = {kBeans,
+                 milk(160),
+                 {QStringLiteral("condensed"), QStringLiteral("Condensed milk"), 30,
+                  QStringLiteral("ml")}};
     } else if (is({"mocha", "iced_mocha"})) {
-        lines = {kBeans, milk(160), {QStringLiteral("chocolate"), QStringLiteral("Chocolate sauce"), 30, QStringLiteral("ml")}};
+        lines = {kBeans,
+                 milk(160),
+                 {QStringLiteral("chocolate"), QStringLiteral("Chocolate sauce"), 30,
+                  QStringLiteral("ml")}};
     } else if (is({"pistachio_latte"})) {
-        lines = {kBeans, milk(170), {QStringLiteral("pistachio"), QStringLiteral("Pistachio paste"), 20, QStringLiteral("g")}};
+        lines = {kBeans,
+                 milk(170),
+                 {QStringLiteral("pistachio"), QStringLiteral("Pistachio paste"), 20,
+                  QStringLiteral("g")}};
     } else if (is({"frappe"})) {
-        lines = {kBeans, milk(150), {QStringLiteral("caramel"), QStringLiteral("Caramel syrup"), 25, QStringLiteral("ml")}};
+        lines = {
+            kBeans,
+            milk(150),
+            {QStringLiteral("caramel"), QStringLiteral("Caramel syrup"), 25, QStringLiteral("ml")}};
     } else if (is({"v60"})) {
-        lines = {{QStringLiteral("single-origin"), QStringLiteral("Single-origin beans"), 15, QStringLiteral("g")}};
+        lines = {{QStringLiteral("single-origin"), QStringLiteral("Single-origin beans"), 15,
+                  QStringLiteral("g")}};
     } else if (is({"turkish"})) {
-        lines = {{QStringLiteral("turkish"), QStringLiteral("Turkish coffee"), 10, QStringLiteral("g")}};
+        lines = {
+            {QStringLiteral("turkish"), QStringLiteral("Turkish coffee"), 10, QStringLiteral("g")}};
     } else if (is({"cold_brew"})) {
-        lines = {{QStringLiteral("cold-brew"), QStringLiteral("Cold brew concentrate"), 120, QStringLiteral("ml")}};
+        lines = {{QStringLiteral("cold-brew"), QStringLiteral("Cold brew concentrate"), 120,
+                  QStringLiteral("ml")}};
     } else if (is({"matcha", "iced_matcha"})) {
-        lines = {{QStringLiteral("matcha"), QStringLiteral("Matcha powder"), 4, QStringLiteral("g")}, milk(200)};
+        lines
+            = {{QStringLiteral("matcha"), QStringLiteral("Matcha powder"), 4, QStringLiteral("g")},
+               milk(200)};
     } else if (is({"chai"})) {
-        lines = {{QStringLiteral("chai"), QStringLiteral("Chai concentrate"), 60, QStringLiteral("ml")}, milk(180)};
+        lines = {
+            {QStringLiteral("chai"), QStringLiteral("Chai concentrate"), 60, QStringLiteral("ml")},
+            milk(180)};
     } else if (is({"hot_choc"})) {
-        lines = {{QStringLiteral("chocolate"), QStringLiteral("Chocolate sauce"), 40, QStringLiteral("ml")}, milk(200)};
+        lines = {{QStringLiteral("chocolate"), QStringLiteral("Chocolate sauce"), 40,
+                  QStringLiteral("ml")},
+                 milk(200)};
     } else if (is({"mint_lemonade"})) {
         lines = {{QStringLiteral("lemons"), QStringLiteral("Lemons"), 0.15, QStringLiteral("kg")},
                  {QStringLiteral("mint"), QStringLiteral("Fresh mint"), 8, QStringLiteral("g")}};
     } else if (is({"hibiscus"})) {
-        lines = {{QStringLiteral("hibiscus"), QStringLiteral("Dried hibiscus"), 8, QStringLiteral("g")}};
+        lines = {
+            {QStringLiteral("hibiscus"), QStringLiteral("Dried hibiscus"), 8, QStringLiteral("g")}};
     } else if (is({"green_tea"})) {
-        lines = {{QStringLiteral("green-tea"), QStringLiteral("Green tea bags"), 1, QStringLiteral("pcs")}};
+        lines = {{QStringLiteral("green-tea"), QStringLiteral("Green tea bags"), 1,
+                  QStringLiteral("pcs")}};
     } else if (is({"orange"})) {
         lines = {{QStringLiteral("oranges"), QStringLiteral("Oranges"), 0.4, QStringLiteral("kg")}};
     } else if (is({"mango"})) {
         lines = {{QStringLiteral("mangoes"), QStringLiteral("Mangoes"), 0.3, QStringLiteral("kg")}};
     } else if (is({"strawberry"})) {
-        lines = {{QStringLiteral("strawberries"), QStringLiteral("Strawberries"), 0.25, QStringLiteral("kg")}};
+        lines = {{QStringLiteral("strawberries"), QStringLiteral("Strawberries"), 0.25,
+                  QStringLiteral("kg")}};
     }
     if (iced)
-        lines.push_back({QStringLiteral("cup-cold"), QStringLiteral("Clear cup 16oz"), 1, QStringLiteral("pcs")});
+        lines.push_back({QStringLiteral("cup-cold"), QStringLiteral("Clear cup 16oz"), 1,
+                         QStringLiteral("pcs")});
     else
-        lines.push_back({QStringLiteral("cup-hot"), QStringLiteral("Paper cup 12oz"), 1, QStringLiteral("pcs")});
+        lines.push_back({QStringLiteral("cup-hot"), QStringLiteral("Paper cup 12oz"), 1,
+                         QStringLiteral("pcs")});
     return lines;
 }
 
@@ -92,13 +124,17 @@ std::vector<UseLine> addonUse(const QString &name)
     if (name == QLatin1String("Extra shot"))
         return {{QStringLiteral("beans"), kBeans.name, 9, QStringLiteral("g")}};
     if (name == QLatin1String("Vanilla syrup"))
-        return {{QStringLiteral("vanilla"), QStringLiteral("Vanilla syrup"), 15, QStringLiteral("ml")}};
+        return {
+            {QStringLiteral("vanilla"), QStringLiteral("Vanilla syrup"), 15, QStringLiteral("ml")}};
     if (name == QLatin1String("Caramel syrup"))
-        return {{QStringLiteral("caramel"), QStringLiteral("Caramel syrup"), 15, QStringLiteral("ml")}};
+        return {
+            {QStringLiteral("caramel"), QStringLiteral("Caramel syrup"), 15, QStringLiteral("ml")}};
     if (name == QLatin1String("Hazelnut syrup"))
-        return {{QStringLiteral("hazelnut"), QStringLiteral("Hazelnut syrup"), 15, QStringLiteral("ml")}};
+        return {{QStringLiteral("hazelnut"), QStringLiteral("Hazelnut syrup"), 15,
+                 QStringLiteral("ml")}};
     if (name == QLatin1String("Whipped cream"))
-        return {{QStringLiteral("cream"), QStringLiteral("Whipping cream"), 20, QStringLiteral("g")}};
+        return {
+            {QStringLiteral("cream"), QStringLiteral("Whipping cream"), 20, QStringLiteral("g")}};
     return {};
 }
 
@@ -145,7 +181,8 @@ json::object tillReport(MockDb &db, const json::object &till, qint64 nowMs)
             entry.total += leg.amount;
         }
         const qint64 tip = intAt(*order, "tip_amount");
-        const QString tipMethod = optTextAt(*order, "tip_payment_method").value_or(textAt(*order, "payment_method"));
+        const QString tipMethod
+            = optTextAt(*order, "tip_payment_method").value_or(textAt(*order, "payment_method"));
         totalTips += tip;
         if (tip != 0 && tipMethod == QLatin1String("cash"))
             cashTips += tip;
@@ -172,7 +209,8 @@ json::object tillReport(MockDb &db, const json::object &till, qint64 nowMs)
         row["created_at"] = move->at("created_at");
         row["id"] = move->at("id");
         row["kind"] = move->at("kind");
-        row["moved_by_name"] = move->contains("moved_by_name") ? move->at("moved_by_name") : json::value(nullptr);
+        row["moved_by_name"]
+            = move->contains("moved_by_name") ? move->at("moved_by_name") : json::value(nullptr);
         row["note"] = move->contains("note") ? move->at("note") : json::value(nullptr);
         moves.push_back(std::move(row));
         net += amount;
@@ -193,7 +231,8 @@ json::object tillReport(MockDb &db, const json::object &till, qint64 nowMs)
             continue;
         first = first ? std::min(*first, *number) : *number;
         last = last ? std::max(*last, *number) : *number;
-        if (const std::optional<QString> code = optTextAt(*order, "device_code"); code && (!device || *code > *device))
+        if (const std::optional<QString> code = optTextAt(*order, "device_code");
+            code && (!device || *code > *device))
             device = code;
     }
     if (!device)
@@ -237,7 +276,8 @@ json::object tillReport(MockDb &db, const json::object &till, qint64 nowMs)
     r["total_tax"] = totalTax;
     r["total_tips"] = totalTips;
     r["voided_amount"] = voided;
-    for (const char *key : {"held_orders_left_open", "held_orders_left_open_total", "old_bills_at_close", "open_bills_at_close"}) {
+    for (const char *key : {"held_orders_left_open", "held_orders_left_open_total",
+                            "old_bills_at_close", "open_bills_at_close"}) {
         if (has(till, key))
             r[key] = till.at(key);
     }
@@ -251,7 +291,8 @@ json::object tillShiftSummary(MockDb &db, const json::object &till)
 {
     const QString id = textAt(till, "id");
     json::object byMethod;
-    qint64 cashTips = 0, revenue = 0, discount = 0, tax = 0, service = 0, fees = 0, tips = 0, sold = 0, voided = 0;
+    qint64 cashTips = 0, revenue = 0, discount = 0, tax = 0, service = 0, fees = 0, tips = 0,
+           sold = 0, voided = 0;
     for (const MockRow &order : tillOrders(db, id)) {
         if (!tillSold(*order)) {
             if (textAt(*order, "status") == QLatin1String("voided"))
@@ -264,7 +305,8 @@ json::object tillShiftSummary(MockDb &db, const json::object &till)
             byMethod[key] = intAt(byMethod, key) + leg.amount;
         }
         const qint64 tip = intAt(*order, "tip_amount");
-        const QString tipMethod = optTextAt(*order, "tip_payment_method").value_or(textAt(*order, "payment_method"));
+        const QString tipMethod
+            = optTextAt(*order, "tip_payment_method").value_or(textAt(*order, "payment_method"));
         if (tip != 0 && tipMethod == QLatin1String("cash"))
             cashTips += tip;
         revenue += intAt(*order, "total_amount");
@@ -332,7 +374,8 @@ json::array tillDeductions(MockDb &db, const QString &tillId)
                 continue;
             const double quantity = static_cast<double>(intAt(item, "quantity"));
             std::vector<QString> addonNames;
-            if (const json::value *addons = item.if_contains("addons"); addons && addons->is_array()) {
+            if (const json::value *addons = item.if_contains("addons");
+                addons && addons->is_array()) {
                 for (const json::value &addon : addons->get_array()) {
                     if (addon.is_object())
                         addonNames.push_back(textAt(addon.get_object(), "addon_name"));
@@ -340,15 +383,18 @@ json::array tillDeductions(MockDb &db, const QString &tillId)
             }
             std::optional<QString> choice;
             for (const QString &name : addonNames) {
-                if (name.endsWith(QLatin1String(" milk")) || name == QLatin1String("Skimmed") || name == QLatin1String("Full cream")) {
+                if (name.endsWith(QLatin1String(" milk")) || name == QLatin1String("Skimmed")
+                    || name == QLatin1String("Full cream")) {
                     choice = name;
                     break;
                 }
             }
-            for (UseLine line : drinkRecipe(seedText(seedItem->key), seedItem->category == "iced")) {
+            for (UseLine line :
+                 drinkRecipe(seedText(seedItem->key), seedItem->category == "iced")) {
                 if (line.key == QLatin1String("milk") && choice) {
-                    line.key = QStringLiteral("milk-") + choice->toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
-                    line.name = *choice == QLatin1String("Skimmed")      ? QStringLiteral("Skimmed milk")
+                    line.key = QStringLiteral("milk-")
+                               + choice->toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+                    line.name = *choice == QLatin1String("Skimmed") ? QStringLiteral("Skimmed milk")
                                 : *choice == QLatin1String("Full cream") ? milk(0).name
                                                                          : *choice;
                     line.unit = QStringLiteral("ml");
@@ -366,11 +412,14 @@ json::array tillDeductions(MockDb &db, const QString &tillId)
         const std::optional<QString> voidedAt = optTextAt(*order, "voided_at");
         for (std::size_t j = 0; j < uses.size(); ++j) {
             const UseLine &line = uses[j];
-            const QString stem = QStringLiteral("deduction:") + orderId + QLatin1Char(':') + QString::number(j);
+            const QString stem
+                = QStringLiteral("deduction:") + orderId + QLatin1Char(':') + QString::number(j);
             json::object sale;
-            sale["created_at"] = order->contains("created_at") ? order->at("created_at") : json::value(nullptr);
+            sale["created_at"]
+                = order->contains("created_at") ? order->at("created_at") : json::value(nullptr);
             sale["id"] = jsonString(mockUuid(stem + QStringLiteral(":sale")));
-            sale["inventory_item_id"] = jsonString(mockUuid(QStringLiteral("ingredient:") + line.key));
+            sale["inventory_item_id"]
+                = jsonString(mockUuid(QStringLiteral("ingredient:") + line.key));
             sale["item_name"] = jsonString(line.name);
             sale["order_id"] = jsonString(orderId);
             sale["quantity_deducted"] = quantityValue(line.quantity);

@@ -9,7 +9,8 @@
 
 namespace velto::mock::selling {
 
-[[nodiscard]] boost::json::object tillReport(MockDb &db, const boost::json::object &till, qint64 nowMs);
+[[nodiscard]] boost::json::object tillReport(MockDb &db, const boost::json::object &till,
+                                             qint64 nowMs);
 [[nodiscard]] boost::json::object tillShiftSummary(MockDb &db, const boost::json::object &till);
 [[nodiscard]] boost::json::array tillDeductions(MockDb &db, const QString &tillId);
 

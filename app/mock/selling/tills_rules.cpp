@@ -29,7 +29,8 @@ std::vector<MethodTally> tallyOf(MockDb &db, const QString &tillId)
             continue;
         const QString orderId = textAt(*order, "id");
         for (const TillLeg &leg : tillLegs(*order)) {
-            auto it = std::find_if(tally.begin(), tally.end(), [&](const MethodTally &t) { return t.method == leg.method; });
+            auto it = std::find_if(tally.begin(), tally.end(),
+                                   [&](const MethodTally &t) { return t.method == leg.method; });
             if (it == tally.end()) {
                 MethodTally entry;
                 entry.method = leg.method;
@@ -44,8 +45,8 @@ std::vector<MethodTally> tallyOf(MockDb &db, const QString &tillId)
     return tally;
 }
 
-json::object methodLine(bool isCash, const QString &method, qint64 orderCount, const std::optional<QString> &methodId,
-                        qint64 total)
+json::object methodLine(bool isCash, const QString &method, qint64 orderCount,
+                        const std::optional<QString> &methodId, qint64 total)
 {
     json::object m;
     m["is_cash"] = isCash;
@@ -59,9 +60,10 @@ json::object methodLine(bool isCash, const QString &method, qint64 orderCount, c
 
 std::optional<QString> paymentMethodId(MockDb &db, const QString &key)
 {
-    const MockRow row = db.table(QStringLiteral("payment_methods")).firstWhere([&](const json::object &r) {
-        return textAt(r, "name") == key;
-    });
+    const MockRow row
+        = db.table(QStringLiteral("payment_methods")).firstWhere([&](const json::object &r) {
+              return textAt(r, "name") == key;
+          });
     if (!row)
         return std::nullopt;
     return optTextAt(*row, "id");
@@ -78,7 +80,9 @@ std::optional<QString> trimmedNote(const std::optional<QString> &note)
 
 MockRows tillOrders(MockDb &db, const QString &tillId)
 {
-    return db.table(QStringLiteral("orders")).where([&](const json::object &row) { return textAt(row, "till_id") == tillId; });
+    return db.table(QStringLiteral("orders")).where([&](const json::object &row) {
+        return textAt(row, "till_id") == tillId;
+    });
 }
 
 bool tillSold(const json::object &order)
@@ -90,7 +94,8 @@ bool tillSold(const json::object &order)
 std::vector<TillLeg> tillLegs(const json::object &order)
 {
     std::vector<TillLeg> legs;
-    if (const json::value *list = order.if_contains("payment_legs"); list && list->is_array() && !list->get_array().empty()) {
+    if (const json::value *list = order.if_contains("payment_legs");
+        list && list->is_array() && !list->get_array().empty()) {
         for (const json::value &element : list->get_array()) {
             if (!element.is_object())
                 continue;
@@ -99,7 +104,8 @@ std::vector<TillLeg> tillLegs(const json::object &order)
             out.method = textAt(leg, "method");
             out.amount = intAt(leg, "amount");
             const json::value *cash = leg.if_contains("is_cash");
-            out.isCash = cash && cash->is_bool() ? cash->get_bool() : out.method == QLatin1String("cash");
+            out.isCash
+                = cash && cash->is_bool() ? cash->get_bool() : out.method == QLatin1String("cash");
             legs.push_back(out);
         }
         return legs;
@@ -114,9 +120,10 @@ std::vector<TillLeg> tillLegs(const json::object &order)
 
 MockRows tillMoves(MockDb &db, const QString &tillId)
 {
-    MockRows rows = db.table(QStringLiteral("till_cash_movements")).where([&](const json::object &row) {
-        return textAt(row, "till_id") == tillId;
-    });
+    MockRows rows
+        = db.table(QStringLiteral("till_cash_movements")).where([&](const json::object &row) {
+              return textAt(row, "till_id") == tillId;
+          });
     std::stable_sort(rows.begin(), rows.end(), [](const MockRow &x, const MockRow &y) {
         return textAt(*x, "created_at") < textAt(*y, "created_at");
     });
@@ -156,18 +163,24 @@ json::array tillCloseMethods(MockDb &db, const json::object &till, qint64 cashSy
             cashOrders += t.orders.size();
     }
     json::array out;
-    out.push_back(methodLine(true, QStringLiteral("cash"), cashOrders, paymentMethodId(db, QStringLiteral("cash")), cashSystemTotal));
-    std::stable_sort(tally.begin(), tally.end(), [](const MethodTally &x, const MethodTally &y) { return x.method < y.method; });
+    out.push_back(methodLine(true, QStringLiteral("cash"), cashOrders,
+                             paymentMethodId(db, QStringLiteral("cash")), cashSystemTotal));
+    std::stable_sort(tally.begin(), tally.end(), [](const MethodTally &x, const MethodTally &y) {
+        return x.method < y.method;
+    });
     for (const MethodTally &t : tally) {
         if (!t.cash)
-            out.push_back(methodLine(false, t.method, t.orders.size(), paymentMethodId(db, t.method), t.total));
+            out.push_back(methodLine(false, t.method, t.orders.size(),
+                                     paymentMethodId(db, t.method), t.total));
     }
     return out;
 }
 
 std::vector<json::object> tillPlanLines(MockDb &db, const json::object &till, qint64 reconciledAtMs,
-                                        const std::optional<QString> &reconciledBy, const std::optional<QString> &cashNote,
-                                        qint64 declaredCash, const QList<api::ReconciliationInput> &inputs, qint64 systemCash)
+                                        const std::optional<QString> &reconciledBy,
+                                        const std::optional<QString> &cashNote, qint64 declaredCash,
+                                        const QList<api::ReconciliationInput> &inputs,
+                                        qint64 systemCash)
 {
     const json::array methods = tillCloseMethods(db, till, systemCash);
     const json::object &cash = methods.front().get_object();
@@ -201,13 +214,16 @@ std::vector<json::object> tillPlanLines(MockDb &db, const json::object &till, qi
         if (status == QLatin1String("disagreed")) {
             if (!input->declaredAmount) {
                 throw MockHttpError(MockResponse::badRequest(
-                    QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED: enter the amount you see for ") + key,
+                    QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED: enter the amount you see for ")
+                        + key,
                     QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
             }
             const std::optional<QString> note = trimmedNote(input->note);
             if (!note) {
                 throw MockHttpError(MockResponse::badRequest(
-                    QStringLiteral("RECONCILIATION_NOTE_REQUIRED: add a note for the difference on ") + key,
+                    QStringLiteral(
+                        "RECONCILIATION_NOTE_REQUIRED: add a note for the difference on ")
+                        + key,
                     QStringLiteral("RECONCILIATION_NOTE_REQUIRED")));
             }
             line["status"] = "disagreed";
@@ -215,8 +231,9 @@ std::vector<json::object> tillPlanLines(MockDb &db, const json::object &till, qi
             line["note"] = jsonString(*note);
             return line;
         }
-        throw MockHttpError(MockResponse::badRequest(QStringLiteral("Invalid reconciliation status '") + input->status
-                                                     + QStringLiteral("' for ") + key));
+        throw MockHttpError(
+            MockResponse::badRequest(QStringLiteral("Invalid reconciliation status '")
+                                     + input->status + QStringLiteral("' for ") + key));
     };
 
     std::vector<json::object> lines;
@@ -241,8 +258,10 @@ std::vector<json::object> tillPlanLines(MockDb &db, const json::object &till, qi
     for (std::size_t i = 1; i < methods.size(); ++i) {
         const json::object &method = methods[i].get_object();
         const QString key = textAt(method, "method");
-        const auto input = std::find_if(inputs.begin(), inputs.end(),
-                                        [&](const api::ReconciliationInput &in) { return in.method.trimmed() == key; });
+        const auto input
+            = std::find_if(inputs.begin(), inputs.end(), [&](const api::ReconciliationInput &in) {
+                  return in.method.trimmed() == key;
+              });
         lines.push_back(apply(base(method), input == inputs.end() ? nullptr : &*input));
     }
     for (const api::ReconciliationInput &input : inputs) {
@@ -282,18 +301,21 @@ void tillStoreLines(MockDb &db, const QString &tillId, const std::vector<json::o
             row[entry.key()] = entry.value();
         store.put(row);
     }
-    json::object &till = db.table(QStringLiteral("tills")).get(tillId, QStringLiteral("Till not found"));
+    json::object &till
+        = db.table(QStringLiteral("tills")).get(tillId, QStringLiteral("Till not found"));
     till["reconciliation_status"] = jsonString(tillRollup(lines));
-    till["disagreement_count"] = static_cast<std::int64_t>(std::count_if(lines.begin(), lines.end(), [](const json::object &l) {
-        return textAt(l, "status") == QLatin1String("disagreed");
-    }));
+    till["disagreement_count"] = static_cast<std::int64_t>(
+        std::count_if(lines.begin(), lines.end(), [](const json::object &l) {
+            return textAt(l, "status") == QLatin1String("disagreed");
+        }));
 }
 
 json::array tillStoredLines(MockDb &db, const QString &tillId)
 {
-    MockRows rows = db.table(QStringLiteral("till_reconciliations")).where([&](const json::object &row) {
-        return textAt(row, "till_id") == tillId;
-    });
+    MockRows rows
+        = db.table(QStringLiteral("till_reconciliations")).where([&](const json::object &row) {
+              return textAt(row, "till_id") == tillId;
+          });
     std::stable_sort(rows.begin(), rows.end(), [](const MockRow &x, const MockRow &y) {
         const bool cx = boolAt(*x, "is_cash");
         const bool cy = boolAt(*y, "is_cash");
@@ -323,8 +345,8 @@ json::object tillNotice(MockDb &db, const QString &branchId, qint64 nowMs)
     for (const MockRow &ticket : db.table(QStringLiteral("open_tickets")).rows()) {
         const QString status = textAt(*ticket, "status");
         if (textAt(*ticket, "branch_id") != branchId
-            || (status != QLatin1String("open") && status != QLatin1String("ready")) || has(*ticket, "settled_at")
-            || has(*ticket, "voided_at"))
+            || (status != QLatin1String("open") && status != QLatin1String("ready"))
+            || has(*ticket, "settled_at") || has(*ticket, "voided_at"))
             continue;
         ++count;
         amount += intAt(*ticket, "subtotal");
@@ -336,7 +358,8 @@ json::object tillNotice(MockDb &db, const QString &branchId, qint64 nowMs)
     }
     QSet<QString> seated;
     for (const MockRow &table : db.table(QStringLiteral("floor_tables")).rows()) {
-        if (textAt(*table, "branch_id") == branchId && textAt(*table, "status") == QLatin1String("seated"))
+        if (textAt(*table, "branch_id") == branchId
+            && textAt(*table, "status") == QLatin1String("seated"))
             seated.insert(textAt(*table, "id"));
     }
     std::optional<QString> since;
@@ -364,15 +387,17 @@ json::object tillNotice(MockDb &db, const QString &branchId, qint64 nowMs)
 
 bool tillOtherOpen(MockDb &db, const QString &branchId, const QString &tillId)
 {
-    return static_cast<bool>(db.table(QStringLiteral("tills")).firstWhere([&](const json::object &row) {
-        return textAt(row, "branch_id") == branchId && textAt(row, "id") != tillId
-               && textAt(row, "status") == QLatin1String("open");
-    }));
+    return static_cast<bool>(
+        db.table(QStringLiteral("tills")).firstWhere([&](const json::object &row) {
+            return textAt(row, "branch_id") == branchId && textAt(row, "id") != tillId
+                   && textAt(row, "status") == QLatin1String("open");
+        }));
 }
 
 std::optional<json::object> tillLastWarning(const json::object &notice, bool otherOpen)
 {
-    if (otherOpen || (intAt(notice, "open_bills_count") < 1 && intAt(notice, "seated_tables_count") < 1))
+    if (otherOpen
+        || (intAt(notice, "open_bills_count") < 1 && intAt(notice, "seated_tables_count") < 1))
         return std::nullopt;
     json::object warning;
     warning["is_last_open_till"] = true;
@@ -402,7 +427,8 @@ std::optional<qint64> tillLastCloseDeclared(MockDb &db, const QString &branchId)
 json::object tillBrief(const json::object &till)
 {
     json::object brief;
-    for (const char *key : {"branch_id", "device_code", "device_id", "device_label", "id", "opened_at"}) {
+    for (const char *key :
+         {"branch_id", "device_code", "device_id", "device_label", "id", "opened_at"}) {
         if (const json::value *value = till.if_contains(key); value && !value->is_null())
             brief[key] = *value;
     }

@@ -35,22 +35,24 @@ struct TillLeg
 // The stored closing figure of a closed till, else the system cash.
 [[nodiscard]] qint64 tillExpectedCash(MockDb &db, const boost::json::object &till);
 // The cash line (every cash-flagged method folds into it) and then one line per other method.
-[[nodiscard]] boost::json::array tillCloseMethods(MockDb &db, const boost::json::object &till, qint64 cashSystemTotal);
+[[nodiscard]] boost::json::array tillCloseMethods(MockDb &db, const boost::json::object &till,
+                                                  qint64 cashSystemTotal);
 // Throws MockHttpError (400) for a disagreed input without amount or note, or an unknown status.
-[[nodiscard]] std::vector<boost::json::object> tillPlanLines(MockDb &db, const boost::json::object &till,
-                                                             qint64 reconciledAtMs,
-                                                             const std::optional<QString> &reconciledBy,
-                                                             const std::optional<QString> &cashNote, qint64 declaredCash,
-                                                             const QList<api::ReconciliationInput> &inputs,
-                                                             qint64 systemCash);
-void tillStoreLines(MockDb &db, const QString &tillId, const std::vector<boost::json::object> &lines);
+[[nodiscard]] std::vector<boost::json::object>
+tillPlanLines(MockDb &db, const boost::json::object &till, qint64 reconciledAtMs,
+              const std::optional<QString> &reconciledBy, const std::optional<QString> &cashNote,
+              qint64 declaredCash, const QList<api::ReconciliationInput> &inputs,
+              qint64 systemCash);
+void tillStoreLines(MockDb &db, const QString &tillId,
+                    const std::vector<boost::json::object> &lines);
 // "clean", "unreviewed" or "disagreed".
 [[nodiscard]] QString tillRollup(const std::vector<boost::json::object> &lines);
 // Cash lines first, then by method.
 [[nodiscard]] boost::json::array tillStoredLines(MockDb &db, const QString &tillId);
 [[nodiscard]] boost::json::object tillNotice(MockDb &db, const QString &branchId, qint64 nowMs);
 [[nodiscard]] bool tillOtherOpen(MockDb &db, const QString &branchId, const QString &tillId);
-[[nodiscard]] std::optional<boost::json::object> tillLastWarning(const boost::json::object &notice, bool otherOpen);
+[[nodiscard]] std::optional<boost::json::object> tillLastWarning(const boost::json::object &notice,
+                                                                 bool otherOpen);
 [[nodiscard]] std::optional<qint64> tillLastCloseDeclared(MockDb &db, const QString &branchId);
 [[nodiscard]] boost::json::object tillBrief(const boost::json::object &till);
 [[nodiscard]] MockRows tillNewestFirst(const MockRows &rows);

@@ -18,21 +18,26 @@ namespace {
 class TillScenario
 {
 public:
-    explicit TillScenario(MockDb &db) : m_db(db), m_now(db.clock().nowMs()) {}
+    explicit TillScenario(MockDb &db)
+        : m_db(db)
+        , m_now(db.clock().nowMs())
+    {}
 
     qint64 at(int daysBack, int hour, int minute) const
     {
         return SellSeed::at(MockClock::cairoDate(m_now - daysBack * kMillisPerDay), hour, minute);
     }
 
-    void move(const QString &tillId, qint64 amount, const char *kind, const char *note, const QString &staff, qint64 time)
+    void move(const QString &tillId, qint64 amount, const char *kind, const char *note,
+              const QString &staff, qint64 time)
     {
         MockTable &moves = m_db.table(QStringLiteral("till_cash_movements"));
         const qint64 n = static_cast<qint64>(moves.length()) + 1;
         json::object row;
         row["amount"] = amount;
         row["created_at"] = iso(time);
-        row["id"] = jsonString(mockUuid(QStringLiteral("till-movement:") + tillId + QLatin1Char(':') + QString::number(n)));
+        row["id"] = jsonString(mockUuid(QStringLiteral("till-movement:") + tillId + QLatin1Char(':')
+                                        + QString::number(n)));
         row["kind"] = kind;
         row["moved_by"] = jsonString(SeedIds::user(staff));
         row["moved_by_name"] = jsonString(staffName(staff.toStdString()));
@@ -42,15 +47,16 @@ public:
         moves.insert(row, false);
     }
 
-    void spot(const QString &tillId, const QString &staff, qint64 time, const std::optional<QString> &approver = std::nullopt,
-              bool printed = false)
+    void spot(const QString &tillId, const QString &staff, qint64 time,
+              const std::optional<QString> &approver = std::nullopt, bool printed = false)
     {
         const json::object &till = m_db.table(QStringLiteral("tills")).get(tillId);
         MockTable &views = m_db.table(QStringLiteral("till_spot_views"));
         const qint64 n = static_cast<qint64>(views.length()) + 1;
         json::object row;
         if (approver) {
-            row["approval_id"] = jsonString(mockUuid(QStringLiteral("approval:") + tillId + QLatin1Char(':') + QString::number(n)));
+            row["approval_id"] = jsonString(mockUuid(QStringLiteral("approval:") + tillId
+                                                     + QLatin1Char(':') + QString::number(n)));
             row["approved_by"] = jsonString(SeedIds::user(*approver));
             row["approved_by_name"] = jsonString(staffName(approver->toStdString()));
         }
@@ -58,7 +64,8 @@ public:
         row["created_at"] = iso(time);
         if (const json::value *device = till.if_contains("device_id"))
             row["device_id"] = *device;
-        row["id"] = jsonString(mockUuid(QStringLiteral("till-spot-view:") + tillId + QLatin1Char(':') + QString::number(n)));
+        row["id"] = jsonString(mockUuid(QStringLiteral("till-spot-view:") + tillId
+                                        + QLatin1Char(':') + QString::number(n)));
         row["printed"] = printed;
         if (printed)
             row["printed_at"] = iso(time + 20'000);
@@ -78,8 +85,10 @@ public:
         const QString zamalek = QStringLiteral("zamalek");
         const QString newCairo = QStringLiteral("new-cairo");
         const QString helioMorning = TillIds::seeded(helio, 0, QStringLiteral("morning"), m_now);
-        const QString zamalekEvening = TillIds::seeded(zamalek, 1, QStringLiteral("evening"), m_now);
-        const QString newCairoMorning = TillIds::seeded(newCairo, 1, QStringLiteral("morning"), m_now);
+        const QString zamalekEvening
+            = TillIds::seeded(zamalek, 1, QStringLiteral("evening"), m_now);
+        const QString newCairoMorning
+            = TillIds::seeded(newCairo, 1, QStringLiteral("morning"), m_now);
         MockTable &tills = m_db.table(QStringLiteral("tills"));
         // Every till the scenario builds on must be there before anything is written.
         const json::object &morning = tills.get(helioMorning);
@@ -92,8 +101,10 @@ public:
         const QString zamalekManager = QString::fromUtf8(SellSeed::branchManager(zamalek));
         const QString cashier = QString::fromUtf8(SellSeed::staffPair(newCairo).second);
 
-        move(helioMorning, 20000, "pay_in", "Change float from the safe", helioManager, at(0, 7, 35));
-        move(helioMorning, -8500, "pay_out", "Milk top-up from the corner shop", helioTeller, at(0, 8, 40));
+        move(helioMorning, 20000, "pay_in", "Change float from the safe", helioManager,
+             at(0, 7, 35));
+        move(helioMorning, -8500, "pay_out", "Milk top-up from the corner shop", helioTeller,
+             at(0, 8, 40));
         spot(helioMorning, helioManager, at(0, 8, 30), std::nullopt, true);
         spot(helioMorning, helioTeller, at(0, 9, 40), helioManager, false);
 
@@ -119,7 +130,8 @@ public:
         second["verification"] = "lan";
         tills.insert(second, false);
 
-        move(zamalekEvening, -100000, "safe_drop", "Safe drop before closing", zamalekManager, at(1, 21, 30));
+        move(zamalekEvening, -100000, "safe_drop", "Safe drop before closing", zamalekManager,
+             at(1, 21, 30));
         {
             json::object &row = tills.get(zamalekEvening);
             const qint64 opening = intAt(row, "opening_cash");
@@ -128,7 +140,8 @@ public:
             row["opening_cash"] = opening + 5000;
             row["opening_cash_original"] = opening;
             row["opening_cash_was_edited"] = true;
-            row["opening_cash_edit_reason"] = "Found EGP 50 left in the drawer from the morning till.";
+            row["opening_cash_edit_reason"]
+                = "Found EGP 50 left in the drawer from the morning till.";
             row["closing_cash_system"] = system - 95000;
             row["closing_cash_declared"] = declared - 95000;
             row["held_orders_left_open"] = 1;
@@ -189,9 +202,9 @@ public:
                 }
                 inputs.append(input);
             }
-            const std::vector<json::object> lines =
-                tillPlanLines(m_db, *till, *closed, optTextAt(*till, "closed_by"), optTextAt(*till, "notes"),
-                              intAt(*till, "closing_cash_declared"), inputs, system);
+            const std::vector<json::object> lines = tillPlanLines(
+                m_db, *till, *closed, optTextAt(*till, "closed_by"), optTextAt(*till, "notes"),
+                intAt(*till, "closing_cash_declared"), inputs, system);
             tillStoreLines(m_db, id, lines);
         }
     }
@@ -206,12 +219,22 @@ private:
 namespace TillIds {
 QString seeded(const QString &branchKey, int daysBack, const QString &shift, qint64 nowMs)
 {
-    return MockSeed::tillId(branchKey, MockClock::cairoDate(nowMs - daysBack * kMillisPerDay), shift);
+    return MockSeed::tillId(branchKey, MockClock::cairoDate(nowMs - daysBack * kMillisPerDay),
+                            shift);
 }
-QString helioSecond() { return mockUuid(u"till:heliopolis:second"); }
-QString emptyTill() { return mockUuid(u"till:new-cairo:empty"); }
+QString helioSecond()
+{
+    return mockUuid(u"till:heliopolis:second");
+}
+QString emptyTill()
+{
+    return mockUuid(u"till:new-cairo:empty");
+}
 } // namespace TillIds
 
-void loadTillsScenario(MockDb &db) { TillScenario(db).run(); }
+void loadTillsScenario(MockDb &db)
+{
+    TillScenario(db).run();
+}
 
 } // namespace velto::mock::selling

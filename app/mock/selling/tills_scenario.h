@@ -12,7 +12,8 @@ namespace velto::mock::selling {
 
 namespace TillIds {
 // The core history's till of a branch, days back from the mock's now and shift.
-[[nodiscard]] QString seeded(const QString &branchKey, int daysBack, const QString &shift, qint64 nowMs);
+[[nodiscard]] QString seeded(const QString &branchKey, int daysBack, const QString &shift,
+                             qint64 nowMs);
 [[nodiscard]] QString helioSecond();
 [[nodiscard]] QString emptyTill();
 } // namespace TillIds

@@ -23,14 +23,27 @@ using velto::mock::testing::get;
 using velto::mock::testing::jsonOf;
 using velto::mock::testing::respondNow;
 
-api::ApiDateTime instant(qint64 ms) { return api::ApiDateTime(std::chrono::milliseconds(ms)); }
-qint64 cairo(int month, int day, int hour, int minute = 0) { return MockClock::fromCairoMs(2026, month, day, hour, minute); }
+api::ApiDateTime instant(qint64 ms)
+{
+    return api::ApiDateTime(std::chrono::milliseconds(ms));
+}
+qint64 cairo(int month, int day, int hour, int minute = 0)
+{
+    return MockClock::fromCairoMs(2026, month, day, hour, minute);
+}
 
 const QString kHelio = QStringLiteral("heliopolis");
-QString helioId() { return MockSeed::branchIdOf(u"heliopolis"); }
-QString helioTable(const char *label) { return SellIds::table(kHelio, QString::fromLatin1(label)); }
+QString helioId()
+{
+    return MockSeed::branchIdOf(u"heliopolis");
+}
+QString helioTable(const char *label)
+{
+    return SellIds::table(kHelio, QString::fromLatin1(label));
+}
 
-api::CreateBookingRequest newBooking(qint64 startMs, qint64 party, QString phone = QStringLiteral("01001234567"))
+api::CreateBookingRequest newBooking(qint64 startMs, qint64 party,
+                                     QString phone = QStringLiteral("01001234567"))
 {
     api::CreateBookingRequest request;
     request.branchId = helioId();
@@ -73,11 +86,15 @@ TEST(SellingBookingRulesTest, SlotStartsOfADay)
         std::function<void(api::BookingSettings &)> change;
     };
     const std::vector<Case> none{
-        {"blackout date", [](api::BookingSettings &s) { s.blackoutDates = {QStringLiteral("2026-10-12")}; }},
-        {"weekday without hours", [](api::BookingSettings &s) { s.hours.removeAt(1); }}, // 2026-10-12 is a Monday
-        {"minutes of one digit", [](api::BookingSettings &s) { s.hours[1].open = QStringLiteral("9:5"); }},
+        {"blackout date",
+         [](api::BookingSettings &s) { s.blackoutDates = {QStringLiteral("2026-10-12")}; }},
+        {"weekday without hours",
+         [](api::BookingSettings &s) { s.hours.removeAt(1); }}, // 2026-10-12 is a Monday
+        {"minutes of one digit",
+         [](api::BookingSettings &s) { s.hours[1].open = QStringLiteral("9:5"); }},
         {"hour 24", [](api::BookingSettings &s) { s.hours[1].close = QStringLiteral("24:00"); }},
-        {"duration longer than the day", [](api::BookingSettings &s) {
+        {"duration longer than the day",
+         [](api::BookingSettings &s) {
              s.hours[1].open = QStringLiteral("12:00");
              s.hours[1].close = QStringLiteral("13:00");
          }},
@@ -113,16 +130,24 @@ TEST(SellingBookingRulesTest, BestFitOfTablesAndPairs)
         {"fewest seats that fit", mixed, 4, std::nullopt, QStringList{QStringLiteral("b")}},
         {"the wanted section first", mixed, 4, garden, QStringList{QStringLiteral("c")}},
         {"equal seats by label code units",
-         {{QStringLiteral("t2"), QStringLiteral("T2"), 4, main}, {QStringLiteral("t10"), QStringLiteral("T10"), 4, main}},
-         4, std::nullopt, QStringList{QStringLiteral("t10")}},
+         {{QStringLiteral("t2"), QStringLiteral("T2"), 4, main},
+          {QStringLiteral("t10"), QStringLiteral("T10"), 4, main}},
+         4,
+         std::nullopt,
+         QStringList{QStringLiteral("t10")}},
         {"first pair of the fewest spare seats",
          {{QStringLiteral("x"), QStringLiteral("T1"), 2, main},
           {QStringLiteral("y"), QStringLiteral("T2"), 2, main},
           {QStringLiteral("z"), QStringLiteral("T3"), 3, main}},
-         5, std::nullopt, QStringList{QStringLiteral("x"), QStringLiteral("z")}},
+         5,
+         std::nullopt,
+         QStringList{QStringLiteral("x"), QStringLiteral("z")}},
         {"no pair across sections",
-         {{QStringLiteral("x"), QStringLiteral("T1"), 2, main}, {QStringLiteral("y"), QStringLiteral("T2"), 2, garden}},
-         4, std::nullopt, std::nullopt},
+         {{QStringLiteral("x"), QStringLiteral("T1"), 2, main},
+          {QStringLiteral("y"), QStringLiteral("T2"), 2, garden}},
+         4,
+         std::nullopt,
+         std::nullopt},
         {"nothing large enough", mixed, 13, std::nullopt, std::nullopt},
     };
     for (const Case &c : cases)
@@ -132,8 +157,8 @@ TEST(SellingBookingRulesTest, BestFitOfTablesAndPairs)
 TEST(SellingBookingsMockTest, DayListAndOneBooking)
 {
     SellingService service;
-    const QList<api::BookingView> today =
-        answerOf(service.api.bookings().listBookings(helioId(), QStringLiteral("2026-10-08")));
+    const QList<api::BookingView> today
+        = answerOf(service.api.bookings().listBookings(helioId(), QStringLiteral("2026-10-08")));
     ASSERT_EQ(today.size(), 7);
     for (qsizetype i = 1; i < today.size(); ++i)
         EXPECT_LE(today[i - 1].startsAt, today[i].startsAt);
@@ -150,7 +175,8 @@ TEST(SellingBookingsMockTest, DayListAndOneBooking)
     query.add(QStringLiteral("date"), QStringLiteral("2026-10-08"));
     query.add(QStringLiteral("from"), QStringLiteral("2026-10-01T00:00:00Z"));
     query.add(QStringLiteral("status"), QStringLiteral("confirmed"));
-    const MockResponse confirmed = respondNow(*service.server, get(QStringLiteral("/bookings"), query));
+    const MockResponse confirmed
+        = respondNow(*service.server, get(QStringLiteral("/bookings"), query));
     ASSERT_EQ(confirmed.status, 200);
     EXPECT_EQ(jsonOf(confirmed.body).as_array().size(), 4u);
 
@@ -175,13 +201,15 @@ TEST(SellingBookingsMockTest, CreatePicksTablesLinksCustomersAndRefuses)
     const json::object customer = MockSeed::instance().customers().at(0).as_object();
     QString digits = textAt(customer, "phone");
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    const QString otherForm = digits.startsWith(QLatin1String("20")) ? QLatin1Char('0') + digits.mid(2)
-                                                                       : QStringLiteral("+20 ") + digits.mid(1);
+    const QString otherForm = digits.startsWith(QLatin1String("20"))
+                                  ? QLatin1Char('0') + digits.mid(2)
+                                  : QStringLiteral("+20 ") + digits.mid(1);
     api::CreateBookingRequest linked = newBooking(tomorrowNoon + 4 * kMillisPerHour, 2, otherForm);
     EXPECT_EQ(answerOf(api.createBooking(linked)).customerId, textAt(customer, "id"));
 
     // Started an hour ago, ends in the future: accepted.
-    EXPECT_EQ(answerOf(api.createBooking(newBooking(cairo(10, 8, 9), 2))).status, QStringLiteral("confirmed"));
+    EXPECT_EQ(answerOf(api.createBooking(newBooking(cairo(10, 8, 9), 2))).status,
+              QStringLiteral("confirmed"));
 
     struct Refusal
     {
@@ -191,12 +219,18 @@ TEST(SellingBookingsMockTest, CreatePicksTablesLinksCustomersAndRefuses)
         const char *message;
     };
     const std::vector<Refusal> refusals{
-        {"no party", [](auto &r) { r.partySize = 0; }, 400, "Bad request: party_size must be at least 1"},
-        {"blank name", [](auto &r) { r.guestName = QStringLiteral("  "); }, 400, "Bad request: guest_name is required"},
-        {"bad phone", [](auto &r) { r.guestPhone = QStringLiteral("12"); }, 400, "Bad request: phone number looks invalid"},
-        {"too short", [](auto &r) { r.durationMinutes = 10; }, 400, "Bad request: duration_minutes must be 15..600"},
-        {"passed", [](auto &r) { r.startsAt = instant(cairo(10, 8, 7)); }, 400, "Bad request: That time has already passed"},
-        {"no table large enough", [](auto &r) { r.partySize = 40; }, 409, "Conflict: No table seats 40 at that time"},
+        {"no party", [](auto &r) { r.partySize = 0; }, 400,
+         "Bad request: party_size must be at least 1"},
+        {"blank name", [](auto &r) { r.guestName = QStringLiteral("  "); }, 400,
+         "Bad request: guest_name is required"},
+        {"bad phone", [](auto &r) { r.guestPhone = QStringLiteral("12"); }, 400,
+         "Bad request: phone number looks invalid"},
+        {"too short", [](auto &r) { r.durationMinutes = 10; }, 400,
+         "Bad request: duration_minutes must be 15..600"},
+        {"passed", [](auto &r) { r.startsAt = instant(cairo(10, 8, 7)); }, 400,
+         "Bad request: That time has already passed"},
+        {"no table large enough", [](auto &r) { r.partySize = 40; }, 409,
+         "Conflict: No table seats 40 at that time"},
         {"tables too small", [](auto &r) { r.tableIds = QList<QString>{helioTable("T3")}; }, 409,
          "Conflict: Those tables seat 2, the party is 4"},
         {"inactive table", [](auto &r) { r.tableIds = QList<QString>{helioTable("T9")}; }, 400,
@@ -212,7 +246,8 @@ TEST(SellingBookingsMockTest, CreatePicksTablesLinksCustomersAndRefuses)
         EXPECT_EQ(e.status(), refusal.status) << refusal.name;
         EXPECT_EQ(e.message(), QString::fromUtf8(refusal.message)) << refusal.name;
     }
-    EXPECT_EQ(service.db().table(QStringLiteral("bookings")).length(), static_cast<std::size_t>(before));
+    EXPECT_EQ(service.db().table(QStringLiteral("bookings")).length(),
+              static_cast<std::size_t>(before));
 
     // Forced, or with an empty list, a booking without a table is taken.
     api::CreateBookingRequest forced = newBooking(tomorrowNoon, 40);
@@ -230,7 +265,7 @@ TEST(SellingBookingsMockTest, StatusMovesAndTheirRefusals)
     SellingService service;
     const api::BookingsApi &api = service.api.bookings();
     MockDb &db = service.db();
-    const QString seated = SellIds::booking(kHelio, u"2026-10-08", 2);   // T1, with an open ticket
+    const QString seated = SellIds::booking(kHelio, u"2026-10-08", 2);    // T1, with an open ticket
     const QString confirmed = SellIds::booking(kHelio, u"2026-10-08", 3); // T3
     const QString completed = SellIds::booking(kHelio, u"2026-10-08", 1);
     const QString cancelled = SellIds::booking(kHelio, u"2026-10-08", 7);
@@ -238,7 +273,8 @@ TEST(SellingBookingsMockTest, StatusMovesAndTheirRefusals)
     // Seating takes the tables; seating again keeps the first seated_at.
     const api::BookingView first = answerOf(api.seatBooking(confirmed));
     EXPECT_EQ(first.status, QStringLiteral("seated"));
-    EXPECT_EQ(textAt(*db.table(QStringLiteral("floor_tables")).find(helioTable("T3")), "status"), QStringLiteral("seated"));
+    EXPECT_EQ(textAt(*db.table(QStringLiteral("floor_tables")).find(helioTable("T3")), "status"),
+              QStringLiteral("seated"));
     service.server->context().clock().setNowMs(MockClock::kDefaultNowMs + 5 * kMillisPerMinute);
     EXPECT_EQ(answerOf(api.seatBooking(confirmed)).seatedAt, first.seatedAt);
 
@@ -248,7 +284,8 @@ TEST(SellingBookingsMockTest, StatusMovesAndTheirRefusals)
     EXPECT_EQ(textAt(t3, "status"), QStringLiteral("free"));
     EXPECT_TRUE(t3.at("party_size").is_null());
     EXPECT_EQ(answerOf(api.completeBooking(seated)).status, QStringLiteral("completed"));
-    EXPECT_EQ(textAt(*db.table(QStringLiteral("floor_tables")).find(helioTable("T1")), "status"), QStringLiteral("seated"));
+    EXPECT_EQ(textAt(*db.table(QStringLiteral("floor_tables")).find(helioTable("T1")), "status"),
+              QStringLiteral("seated"));
 
     struct Refusal
     {
@@ -257,27 +294,35 @@ TEST(SellingBookingsMockTest, StatusMovesAndTheirRefusals)
         const char *message;
     };
     std::vector<Refusal> refusals;
-    refusals.push_back({"seat completed", api.seatBooking(completed), "Conflict: Booking is completed"});
-    refusals.push_back({"complete cancelled", api.completeBooking(cancelled), "Conflict: Only a seated booking can be completed"});
-    refusals.push_back({"no-show completed", api.noShowBooking(completed), "Conflict: Booking is already completed"});
-    refusals.push_back({"cancel completed", api.cancelBooking(completed), "Conflict: Booking is already completed"});
-    refusals.push_back({"edit cancelled", api.updateBooking(cancelled, {}), "Conflict: A cancelled booking cannot be changed"});
+    refusals.push_back(
+        {"seat completed", api.seatBooking(completed), "Conflict: Booking is completed"});
+    refusals.push_back({"complete cancelled", api.completeBooking(cancelled),
+                        "Conflict: Only a seated booking can be completed"});
+    refusals.push_back({"no-show completed", api.noShowBooking(completed),
+                        "Conflict: Booking is already completed"});
+    refusals.push_back({"cancel completed", api.cancelBooking(completed),
+                        "Conflict: Booking is already completed"});
+    refusals.push_back({"edit cancelled", api.updateBooking(cancelled, {}),
+                        "Conflict: A cancelled booking cannot be changed"});
     for (Refusal &refusal : refusals) {
         const api::ApiException e = failureOf(std::move(refusal.call));
         EXPECT_EQ(e.status(), 409) << refusal.name;
         EXPECT_EQ(e.message(), QString::fromUtf8(refusal.message)) << refusal.name;
     }
 
-    // A seated party is no no-show; cancelling with a blank reason stores none, and again changes nothing.
+    // A seated party is no no-show; cancelling with a blank reason stores none, and again changes
+    // nothing.
     const QString later = SellIds::booking(kHelio, u"2026-10-08", 4);
     (void)answerOf(api.seatBooking(later));
     EXPECT_EQ(failureOf(api.noShowBooking(later)).message(),
               QStringLiteral("Conflict: The party was seated — cancel the booking if they left"));
-    const MockResponse cancel = post(service, QStringLiteral("/bookings/") + later + QStringLiteral("/cancel"),
-                                     json::object{{"reason", "   "}});
+    const MockResponse cancel
+        = post(service, QStringLiteral("/bookings/") + later + QStringLiteral("/cancel"),
+               json::object{{"reason", "   "}});
     ASSERT_EQ(cancel.status, 200);
     EXPECT_TRUE(jsonOf(cancel.body).as_object().at("cancel_reason").is_null());
-    EXPECT_EQ(textAt(*db.table(QStringLiteral("floor_tables")).find(helioTable("T6")), "status"), QStringLiteral("free"));
+    EXPECT_EQ(textAt(*db.table(QStringLiteral("floor_tables")).find(helioTable("T6")), "status"),
+              QStringLiteral("free"));
     const QString stamp = textAt(*db.table(QStringLiteral("bookings")).find(later), "updated_at");
     service.server->context().clock().setNowMs(MockClock::kDefaultNowMs + 9 * kMillisPerMinute);
     EXPECT_EQ(answerOf(api.cancelBooking(later)).status, QStringLiteral("cancelled"));
@@ -285,8 +330,9 @@ TEST(SellingBookingsMockTest, StatusMovesAndTheirRefusals)
 
     // Seating with tables of another branch is refused and changes nothing.
     const QString evening = SellIds::booking(kHelio, u"2026-10-08", 6);
-    const MockResponse wrong = post(service, QStringLiteral("/bookings/") + evening + QStringLiteral("/seat"),
-                                    json::object{{"table_ids", json::array{jsonString(SellIds::table(u"maadi", u"T1"))}}});
+    const MockResponse wrong = post(
+        service, QStringLiteral("/bookings/") + evening + QStringLiteral("/seat"),
+        json::object{{"table_ids", json::array{jsonString(SellIds::table(u"maadi", u"T1"))}}});
     EXPECT_EQ(wrong.status, 400);
     EXPECT_EQ(answerOf(api.getBooking(evening)).status, QStringLiteral("confirmed"));
 }
@@ -320,17 +366,20 @@ TEST(SellingBookingsMockTest, EditsKeepOrRepickTables)
     api::UpdateBookingRequest crowd;
     crowd.partySize = 40;
     crowd.force = false;
-    EXPECT_EQ(failureOf(api.updateBooking(b.id, crowd)).message(), QStringLiteral("Conflict: No table seats 40 at that time"));
+    EXPECT_EQ(failureOf(api.updateBooking(b.id, crowd)).message(),
+              QStringLiteral("Conflict: No table seats 40 at that time"));
     crowd.force.reset();
     const api::BookingView loose = answerOf(api.updateBooking(b.id, crowd));
     EXPECT_TRUE(loose.needsTable);
 
     api::UpdateBookingRequest past;
     past.startsAt = instant(cairo(10, 8, 6));
-    EXPECT_EQ(failureOf(api.updateBooking(b.id, past)).message(), QStringLiteral("Bad request: That time has already passed"));
+    EXPECT_EQ(failureOf(api.updateBooking(b.id, past)).message(),
+              QStringLiteral("Bad request: That time has already passed"));
     api::UpdateBookingRequest blank;
     blank.guestName = QStringLiteral(" ");
-    EXPECT_EQ(failureOf(api.updateBooking(b.id, blank)).message(), QStringLiteral("Bad request: guest_name cannot be empty"));
+    EXPECT_EQ(failureOf(api.updateBooking(b.id, blank)).message(),
+              QStringLiteral("Bad request: guest_name cannot be empty"));
 }
 
 TEST(SellingBookingsMockTest, AvailabilityAndSettings)
@@ -338,8 +387,10 @@ TEST(SellingBookingsMockTest, AvailabilityAndSettings)
     SellingService service;
     const api::BookingsApi &api = service.api.bookings();
 
-    EXPECT_TRUE(answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-31"), 2)).timeSlots.isEmpty());
-    const api::AvailabilityResponse day = answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-12"), 2));
+    EXPECT_TRUE(answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-31"), 2))
+                    .timeSlots.isEmpty());
+    const api::AvailabilityResponse day
+        = answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-12"), 2));
     ASSERT_EQ(day.timeSlots.size(), 26); // 09:00 to 21:30
     EXPECT_TRUE(day.timeSlots.front().available);
     EXPECT_EQ(day.timezone, QStringLiteral("Africa/Cairo"));
@@ -350,11 +401,16 @@ TEST(SellingBookingsMockTest, AvailabilityAndSettings)
         request.force = true;
         (void)answerOf(api.createBooking(request));
     }
-    const api::AvailabilityResponse full = answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-12"), 2));
+    const api::AvailabilityResponse full
+        = answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-12"), 2));
     EXPECT_FALSE(full.timeSlots[8].available);
     EXPECT_TRUE(full.timeSlots[8].tableIds.isEmpty());
-    EXPECT_TRUE(answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-12"), 1)).timeSlots[8].available);
-    EXPECT_EQ(failureOf(api.bookingAvailability(helioId(), QStringLiteral("12/10/2026"), 2)).status(), 400);
+    EXPECT_TRUE(answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-12"), 1))
+                    .timeSlots[8]
+                    .available);
+    EXPECT_EQ(
+        failureOf(api.bookingAvailability(helioId(), QStringLiteral("12/10/2026"), 2)).status(),
+        400);
 
     // A branch without settings reads the defaults until they are put.
     const QString dokki = MockSeed::branchIdOf(u"dokki");
@@ -373,11 +429,14 @@ TEST(SellingBookingsMockTest, AvailabilityAndSettings)
     };
     const std::vector<Refusal> refusals{
         {[](auto &s) { s.slotMinutes = 20; }, "slot_minutes must be 15, 30 or 60"},
-        {[](auto &s) { s.minParty = 5, s.maxParty = 4; }, "party limits must satisfy 1 <= min_party <= max_party"},
+        {[](auto &s) { s.minParty = 5, s.maxParty = 4; },
+         "party limits must satisfy 1 <= min_party <= max_party"},
         {[](auto &s) { s.maxCoversPerSlot = 0; }, "max_covers_per_slot must be > 0"},
         {[](auto &s) { s.hours[4].dow = 3; }, "hours: day 3 listed twice"},
-        {[](auto &s) { s.hours[0].open = QStringLiteral("noon"); }, "hours.open / hours.close must be HH:MM"},
-        {[](auto &s) { s.blackoutDates = {QStringLiteral("31/10/2026")}; }, "blackout_dates: '31/10/2026' is not YYYY-MM-DD"},
+        {[](auto &s) { s.hours[0].open = QStringLiteral("noon"); },
+         "hours.open / hours.close must be HH:MM"},
+        {[](auto &s) { s.blackoutDates = {QStringLiteral("31/10/2026")}; },
+         "blackout_dates: '31/10/2026' is not YYYY-MM-DD"},
     };
     for (const Refusal &refusal : refusals) {
         api::BookingSettings bad = settings;
@@ -391,7 +450,8 @@ TEST(SellingBookingsMockTest, AvailabilityAndSettings)
 TEST(SellingBookingsMockTest, ExportsShareTheRateLimit)
 {
     SellingService service;
-    api::ApiRequest request = get(QStringLiteral("/bookings"), api::ApiQuery{{QStringLiteral("branch_id"), {helioId()}}});
+    api::ApiRequest request = get(QStringLiteral("/bookings"),
+                                  api::ApiQuery{{QStringLiteral("branch_id"), {helioId()}}});
     request.headers.insert(QStringLiteral("X-Velto-Export"), QStringLiteral("1"));
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(respondNow(*service.server, request).status, 200) << i;

@@ -29,12 +29,14 @@ struct CatalogFixture
 
 const json::object &itemRow(MockDb &db, const char *key)
 {
-    return *db.table(QStringLiteral("menu_items")).find(MenuSeedIds::item(QString::fromLatin1(key)));
+    return *db.table(QStringLiteral("menu_items"))
+                .find(MenuSeedIds::item(QString::fromLatin1(key)));
 }
 
 CatalogCost sizeCost(CatalogFixture &f, const char *item, const char *label)
 {
-    return f.data.costOf(f.data.linesOf(MockSeed::sizeId(QString::fromLatin1(item), QString::fromLatin1(label))));
+    return f.data.costOf(
+        f.data.linesOf(MockSeed::sizeId(QString::fromLatin1(item), QString::fromLatin1(label))));
 }
 
 TEST(CatalogSeedTest, TablesCostsAndRules)
@@ -62,9 +64,11 @@ TEST(CatalogSeedTest, TablesCostsAndRules)
     EXPECT_EQ(intAt(rules, "sizes_with_manual_packaging"), 1);
 
     EXPECT_EQ(sizeCost(f, "latte", "Regular"), (CatalogCost{2706, false}));
-    EXPECT_EQ(CatalogMenuData::priceOf(*f.db.table(QStringLiteral("item_sizes")).find(MockSeed::sizeId(u"latte", u"Regular")),
-                                       itemRow(f.db, "latte")),
-              11500);
+    EXPECT_EQ(
+        CatalogMenuData::priceOf(
+            *f.db.table(QStringLiteral("item_sizes")).find(MockSeed::sizeId(u"latte", u"Regular")),
+            itemRow(f.db, "latte")),
+        11500);
     EXPECT_EQ(sizeCost(f, "espresso", "Single"), (CatalogCost{1920, false}));
     EXPECT_TRUE(sizeCost(f, "pistachio_latte", "Large").missing);
     EXPECT_EQ(sizeCost(f, "cheesecake", "one_size"), (CatalogCost{std::nullopt, false}));
@@ -72,19 +76,22 @@ TEST(CatalogSeedTest, TablesCostsAndRules)
     QStringList doubleLines;
     for (const MockRow &line : f.data.linesOf(MockSeed::sizeId(u"espresso", u"Double")))
         doubleLines << textAt(*line, "source") + QLatin1Char(':') + textAt(*line, "quantity");
-    EXPECT_EQ(doubleLines, (QStringList{QStringLiteral("base:36"), QStringLiteral("rule:1"), QStringLiteral("rule:1")}));
+    EXPECT_EQ(doubleLines, (QStringList{QStringLiteral("base:36"), QStringLiteral("rule:1"),
+                                        QStringLiteral("rule:1")}));
     EXPECT_EQ(f.data.linesOf(MockSeed::sizeId(u"green_tea", u"one_size")).size(), 2u);
 
     // Overrides change a price or the availability, never both.
     for (const MockRow &row : f.db.table(QStringLiteral("menu_price_overrides")).rows()) {
-        EXPECT_EQ(textAt(*row, "scope"), has(*row, "channel") ? QStringLiteral("branch_channel") : QStringLiteral("branch"));
+        EXPECT_EQ(textAt(*row, "scope"), has(*row, "channel") ? QStringLiteral("branch_channel")
+                                                              : QStringLiteral("branch"));
         EXPECT_NE(has(*row, "price"), has(*row, "is_available"));
     }
     // Only the milk options replace an ingredient.
     const json::object *oat = f.data.option(MockSeed::optionId(u"milk", u"oat"));
     ASSERT_TRUE(oat);
     EXPECT_EQ(textAt(*oat, "replaces_ingredient_id"), MenuSeedIds::ingredient(u"oat_milk"));
-    EXPECT_EQ(f.data.optionCost(*f.data.option(MockSeed::optionId(u"extras", u"shot"))), (CatalogCost{1710, false}));
+    EXPECT_EQ(f.data.optionCost(*f.data.option(MockSeed::optionId(u"extras", u"shot"))),
+              (CatalogCost{1710, false}));
 
     // A second run writes nothing.
     const std::size_t lines = f.db.table(QStringLiteral("size_recipe_lines")).length();
@@ -97,13 +104,29 @@ TEST(CatalogSeedTest, TablesCostsAndRules)
 void addIngredients(MockDb &db)
 {
     MockTable &table = db.table(QStringLiteral("org_ingredients"));
-    table.insert(json::object{{"id", "milk"}, {"name", "Milk"}, {"unit", "ml"}, {"cost_per_unit", 4.2}}, false);
-    table.insert(json::object{{"id", "beans"}, {"name", "Beans"}, {"unit", "g"}, {"cost_per_unit", 95.0}}, false);
-    table.insert(json::object{{"id", "paste"}, {"name", "Paste"}, {"unit", "g"}, {"cost_per_unit", nullptr}}, false);
-    table.insert(json::object{{"id", "salt"}, {"name", "Salt"}, {"unit", "g"}, {"cost_per_unit", 1.0}}, false);
-    table.insert(json::object{{"id", "cup"}, {"name", "Cup"}, {"unit", "pcs"}, {"cost_per_unit", 150.0}}, false);
-    table.insert(json::object{{"id", "lid"}, {"name", "Lid"}, {"unit", "pcs"}, {"cost_per_unit", 60.0}}, false);
-    table.insert(json::object{{"id", "flour"}, {"name", "Flour"}, {"unit", "g"}, {"cost_per_unit", 2.0}, {"yield_pct", 80.0}},
+    table.insert(
+        json::object{{"id", "milk"}, {"name", "Milk"}, {"unit", "ml"}, {"cost_per_unit", 4.2}},
+        false);
+    table.insert(
+        json::object{{"id", "beans"}, {"name", "Beans"}, {"unit", "g"}, {"cost_per_unit", 95.0}},
+        false);
+    table.insert(
+        json::object{{"id", "paste"}, {"name", "Paste"}, {"unit", "g"}, {"cost_per_unit", nullptr}},
+        false);
+    table.insert(
+        json::object{{"id", "salt"}, {"name", "Salt"}, {"unit", "g"}, {"cost_per_unit", 1.0}},
+        false);
+    table.insert(
+        json::object{{"id", "cup"}, {"name", "Cup"}, {"unit", "pcs"}, {"cost_per_unit", 150.0}},
+        false);
+    table.insert(
+        json::object{{"id", "lid"}, {"name", "Lid"}, {"unit", "pcs"}, {"cost_per_unit", 60.0}},
+        false);
+    table.insert(json::object{{"id", "flour"},
+                              {"name", "Flour"},
+                              {"unit", "g"},
+                              {"cost_per_unit", 2.0},
+                              {"yield_pct", 80.0}},
                  false);
 }
 
@@ -128,27 +151,39 @@ TEST(CatalogDataTest, CostsAndPrices)
         {"milk and beans", {line("milk", "180"), line("beans", "18")}, {2466, false}},
         {"unreadable quantity", {line("milk", "abc"), line("beans", "18")}, {1710, true}},
         {"empty quantity counts 0", {line("milk", " "), line("beans", "18")}, {1710, false}},
-        {"halves summed then rounded", {line("salt", "0.5"), line("salt", "0.5"), line("salt", "0.5")}, {2, false}},
+        {"halves summed then rounded",
+         {line("salt", "0.5"), line("salt", "0.5"), line("salt", "0.5")},
+         {2, false}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(f.data.costOf(c.lines), c.expected) << c.name;
     EXPECT_EQ(f.data.lineCost(line("salt", "0.5")), 1);
     EXPECT_FALSE(f.data.lineCost(line("paste", "1")));
 
-    const json::object size{{"id", "s"}, {"label", "Regular"}, {"price_override", nullptr}, {"is_active", true}};
+    const json::object size{
+        {"id", "s"}, {"label", "Regular"}, {"price_override", nullptr}, {"is_active", true}};
     EXPECT_EQ(CatalogMenuData::priceOf(size, json::object{{"id", "i"}}), 0);
-    const json::object record = f.data.skuCost(json::object{{"id", "i"}, {"is_active", true}}, size);
+    const json::object record
+        = f.data.skuCost(json::object{{"id", "i"}, {"is_active", true}}, size);
     EXPECT_TRUE(record.at("margin_pct").is_null());
     EXPECT_TRUE(record.at("food_cost_pct").is_null());
     EXPECT_TRUE(f.data.skuCosts(json::object{{"id", "i"}, {"is_active", false}}).empty());
 
     // Stored amounts: rounded in the base unit, grossed up by the yield, a still-valid amount kept.
-    EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("beans"), 12.3456, QStringLiteral("g"), QStringLiteral("g"), std::nullopt),
+    EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("beans"), 12.3456, QStringLiteral("g"),
+                                      QStringLiteral("g"), std::nullopt),
                      12.346);
-    EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("flour"), 80, QStringLiteral("g"), QStringLiteral("g"), std::nullopt), 100);
-    EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("flour"), 80, QStringLiteral("g"), QStringLiteral("g"), 100.0), 100);
-    EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("flour"), 0.5, QStringLiteral("kg"), QStringLiteral("g"), std::nullopt), 625);
-    EXPECT_FALSE(f.data.storedOf(QStringLiteral("flour"), 1, QStringLiteral("pcs"), QStringLiteral("g"), std::nullopt));
+    EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("flour"), 80, QStringLiteral("g"),
+                                      QStringLiteral("g"), std::nullopt),
+                     100);
+    EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("flour"), 80, QStringLiteral("g"),
+                                      QStringLiteral("g"), 100.0),
+                     100);
+    EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("flour"), 0.5, QStringLiteral("kg"),
+                                      QStringLiteral("g"), std::nullopt),
+                     625);
+    EXPECT_FALSE(f.data.storedOf(QStringLiteral("flour"), 1, QStringLiteral("pcs"),
+                                 QStringLiteral("g"), std::nullopt));
 }
 
 // An item of category "hot" with one "Regular" size on a base, and the rules to choose from.
@@ -157,38 +192,58 @@ struct RebuildFixture : CatalogFixture
     RebuildFixture()
     {
         addIngredients(db);
-        db.table(QStringLiteral("menu_items")).insert(json::object{{"id", "latte"}, {"category_id", "hot"}}, false);
+        db.table(QStringLiteral("menu_items"))
+            .insert(json::object{{"id", "latte"}, {"category_id", "hot"}}, false);
         db.table(QStringLiteral("item_sizes"))
-            .insert(json::object{{"id", "latte-r"}, {"menu_item_id", "latte"}, {"label", "Regular"}, {"sort", 0},
+            .insert(json::object{{"id", "latte-r"},
+                                 {"menu_item_id", "latte"},
+                                 {"label", "Regular"},
+                                 {"sort", 0},
                                  {"base_id", "base"}},
                     false);
         db.table(QStringLiteral("item_sizes"))
-            .insert(json::object{{"id", "latte-l"}, {"menu_item_id", "latte"}, {"label", "Large"}, {"sort", 1},
+            .insert(json::object{{"id", "latte-l"},
+                                 {"menu_item_id", "latte"},
+                                 {"label", "Large"},
+                                 {"sort", 1},
                                  {"base_id", "base"}},
                     false);
         db.table(QStringLiteral("size_recipe_lines"))
-            .insert(json::object{{"id", "own"}, {"size_id", "latte-r"}, {"menu_item_id", "latte"}, {"ingredient_id", "milk"},
-                                 {"quantity", "180"}, {"source", "own"}, {"sort", 0}},
+            .insert(json::object{{"id", "own"},
+                                 {"size_id", "latte-r"},
+                                 {"menu_item_id", "latte"},
+                                 {"ingredient_id", "milk"},
+                                 {"quantity", "180"},
+                                 {"source", "own"},
+                                 {"sort", 0}},
                     false);
         db.table(QStringLiteral("recipe_bases"))
             .insert(json::object{{"id", "base"},
                                  {"is_active", true},
-                                 {"lines", json::array{json::object{{"ingredient_id", "beans"}, {"quantity", "18"}, {"sort", 0}},
-                                                       json::object{{"ingredient_id", "beans"}, {"quantity", "27"},
-                                                                    {"size_label", "Large"}, {"sort", 1}},
-                                                       json::object{{"ingredient_id", "milk"}, {"quantity", "99"}, {"sort", 2}}}}},
+                                 {"lines", json::array{json::object{{"ingredient_id", "beans"},
+                                                                    {"quantity", "18"},
+                                                                    {"sort", 0}},
+                                                       json::object{{"ingredient_id", "beans"},
+                                                                    {"quantity", "27"},
+                                                                    {"size_label", "Large"},
+                                                                    {"sort", 1}},
+                                                       json::object{{"ingredient_id", "milk"},
+                                                                    {"quantity", "99"},
+                                                                    {"sort", 2}}}}},
                     false);
-        auto rule = [&](const char *id, json::value category, json::value label, json::value item, bool active, int sort,
-                        const char *ingredient) {
+        auto rule = [&](const char *id, json::value category, json::value label, json::value item,
+                        bool active, int sort, const char *ingredient) {
             db.table(QStringLiteral("packaging_rules"))
-                .insert(json::object{{"id", id},
-                                     {"match_category_id", category},
-                                     {"match_size_label", label},
-                                     {"match_item_id", item},
-                                     {"is_active", active},
-                                     {"sort", sort},
-                                     {"lines", json::array{json::object{{"ingredient_id", ingredient}, {"quantity", "1"}}}}},
-                        false);
+                .insert(
+                    json::object{{"id", id},
+                                 {"match_category_id", category},
+                                 {"match_size_label", label},
+                                 {"match_item_id", item},
+                                 {"is_active", active},
+                                 {"sort", sort},
+                                 {"lines", json::array{json::object{{"ingredient_id", ingredient},
+                                                                    {"quantity", "1"}}}}},
+                    false);
         };
         rule("category", "hot", nullptr, nullptr, true, 0, "cup");
         rule("category-label", "hot", "Regular", nullptr, true, 1, "lid");
@@ -199,8 +254,8 @@ struct RebuildFixture : CatalogFixture
     {
         QStringList out;
         for (const MockRow &l : data.linesOf(QString::fromLatin1(size)))
-            out << textAt(*l, "source") + QLatin1Char(':') + textAt(*l, "ingredient_id") + QLatin1Char(':')
-                       + textAt(*l, "quantity");
+            out << textAt(*l, "source") + QLatin1Char(':') + textAt(*l, "ingredient_id")
+                       + QLatin1Char(':') + textAt(*l, "quantity");
         return out;
     }
 };
@@ -208,19 +263,29 @@ struct RebuildFixture : CatalogFixture
 TEST(CatalogDataTest, BestRuleAndDerivedLines)
 {
     RebuildFixture f;
-    const json::object &latte = *f.db.table(QStringLiteral("menu_items")).find(QStringLiteral("latte"));
-    EXPECT_EQ(textAt(*f.data.bestRuleFor(latte, QStringLiteral("Regular")), "id"), QStringLiteral("category-label"));
-    EXPECT_EQ(textAt(*f.data.bestRuleFor(latte, QStringLiteral("Large")), "id"), QStringLiteral("category"));
-    (*f.db.table(QStringLiteral("packaging_rules")).find(QStringLiteral("item-inactive")))["is_active"] = true;
-    EXPECT_EQ(textAt(*f.data.bestRuleFor(latte, QStringLiteral("Regular")), "id"), QStringLiteral("item-inactive"));
-    (*f.db.table(QStringLiteral("packaging_rules")).find(QStringLiteral("item-inactive")))["is_active"] = false;
+    const json::object &latte
+        = *f.db.table(QStringLiteral("menu_items")).find(QStringLiteral("latte"));
+    EXPECT_EQ(textAt(*f.data.bestRuleFor(latte, QStringLiteral("Regular")), "id"),
+              QStringLiteral("category-label"));
+    EXPECT_EQ(textAt(*f.data.bestRuleFor(latte, QStringLiteral("Large")), "id"),
+              QStringLiteral("category"));
+    (*f.db.table(QStringLiteral("packaging_rules"))
+          .find(QStringLiteral("item-inactive")))["is_active"]
+        = true;
+    EXPECT_EQ(textAt(*f.data.bestRuleFor(latte, QStringLiteral("Regular")), "id"),
+              QStringLiteral("item-inactive"));
+    (*f.db.table(QStringLiteral("packaging_rules"))
+          .find(QStringLiteral("item-inactive")))["is_active"]
+        = false;
 
     EXPECT_EQ(f.data.rebuildItem(QStringLiteral("latte")), 2);
     // The own milk keeps the base's milk out; the Large takes the labelled beans line.
-    EXPECT_EQ(f.linesText("latte-r"), (QStringList{QStringLiteral("own:milk:180"), QStringLiteral("base:beans:18"),
-                                                   QStringLiteral("rule:lid:1")}));
-    EXPECT_EQ(f.linesText("latte-l"), (QStringList{QStringLiteral("base:beans:27"), QStringLiteral("base:milk:99"),
-                                                   QStringLiteral("rule:cup:1")}));
+    EXPECT_EQ(f.linesText("latte-r"),
+              (QStringList{QStringLiteral("own:milk:180"), QStringLiteral("base:beans:18"),
+                           QStringLiteral("rule:lid:1")}));
+    EXPECT_EQ(f.linesText("latte-l"),
+              (QStringList{QStringLiteral("base:beans:27"), QStringLiteral("base:milk:99"),
+                           QStringLiteral("rule:cup:1")}));
     EXPECT_EQ(f.data.rebuildItem(QStringLiteral("latte")), 0);
 
     json::object &base = *f.db.table(QStringLiteral("recipe_bases")).find(QStringLiteral("base"));
@@ -236,20 +301,32 @@ TEST(CatalogDataTest, BestRuleAndDerivedLines)
     EXPECT_EQ(intAt(*regular[2], "sort"), 101);
 
     // A linked copy takes its source's lines; a size the source lacks loses its lines.
-    f.db.table(QStringLiteral("menu_items")).insert(json::object{{"id", "copy"}, {"recipe_source_item_id", "latte"}}, false);
-    f.db.table(QStringLiteral("item_sizes")).insert(json::object{{"id", "copy-r"}, {"menu_item_id", "copy"}, {"label", "Regular"}}, false);
-    f.db.table(QStringLiteral("item_sizes")).insert(json::object{{"id", "copy-x"}, {"menu_item_id", "copy"}, {"label", "Tall"}}, false);
+    f.db.table(QStringLiteral("menu_items"))
+        .insert(json::object{{"id", "copy"}, {"recipe_source_item_id", "latte"}}, false);
+    f.db.table(QStringLiteral("item_sizes"))
+        .insert(json::object{{"id", "copy-r"}, {"menu_item_id", "copy"}, {"label", "Regular"}},
+                false);
+    f.db.table(QStringLiteral("item_sizes"))
+        .insert(json::object{{"id", "copy-x"}, {"menu_item_id", "copy"}, {"label", "Tall"}}, false);
     f.db.table(QStringLiteral("size_recipe_lines"))
-        .insert(json::object{{"id", "stale"}, {"size_id", "copy-x"}, {"ingredient_id", "salt"}, {"quantity", "1"}}, false);
+        .insert(json::object{{"id", "stale"},
+                             {"size_id", "copy-x"},
+                             {"ingredient_id", "salt"},
+                             {"quantity", "1"}},
+                false);
     EXPECT_EQ(f.data.rebuildItem(QStringLiteral("copy")), 2);
-    EXPECT_EQ(f.linesText("copy-r"), (QStringList{QStringLiteral("linked:milk:180"), QStringLiteral("linked:beans:19"),
-                                                  QStringLiteral("linked:lid:1")}));
+    EXPECT_EQ(f.linesText("copy-r"),
+              (QStringList{QStringLiteral("linked:milk:180"), QStringLiteral("linked:beans:19"),
+                           QStringLiteral("linked:lid:1")}));
     EXPECT_TRUE(f.linesText("copy-x").isEmpty());
 
     // Deleted items are not counted; a packaging ingredient among own lines is.
-    f.db.table(QStringLiteral("ingredient_categories")).insert(json::object{{"id", "pack"}, {"is_packaging", true}}, false);
-    (*f.db.table(QStringLiteral("org_ingredients")).find(QStringLiteral("milk")))["category_id"] = "pack";
-    (*f.db.table(QStringLiteral("menu_items")).find(QStringLiteral("copy")))["deleted_at"] = "2026-10-01T00:00:00.000Z";
+    f.db.table(QStringLiteral("ingredient_categories"))
+        .insert(json::object{{"id", "pack"}, {"is_packaging", true}}, false);
+    (*f.db.table(QStringLiteral("org_ingredients")).find(QStringLiteral("milk")))["category_id"]
+        = "pack";
+    (*f.db.table(QStringLiteral("menu_items")).find(QStringLiteral("copy")))["deleted_at"]
+        = "2026-10-01T00:00:00.000Z";
     const json::object applied = f.data.applyRules();
     EXPECT_EQ(intAt(applied, "sizes_seen"), 2);
     EXPECT_EQ(intAt(applied, "sizes_with_manual_packaging"), 1);
@@ -259,12 +336,16 @@ TEST(CatalogDataTest, BestRuleAndDerivedLines)
 TEST(CatalogDataTest, AddonItemsInterleaveGroupsOfOneType)
 {
     CatalogFixture f;
-    auto group = [&](const char *id, const char *type, std::initializer_list<const char *> options) {
+    auto group = [&](const char *id, const char *type,
+                     std::initializer_list<const char *> options) {
         json::array list;
         for (const char *option : options)
-            list.push_back(json::object{{"id", option}, {"name", option}, {"price", 500}, {"is_active", true}});
+            list.push_back(json::object{
+                {"id", option}, {"name", option}, {"price", 500}, {"is_active", true}});
         f.db.table(QStringLiteral("modifier_groups"))
-            .insert(json::object{{"id", id}, {"legacy_addon_type", type}, {"options", std::move(list)}}, false);
+            .insert(
+                json::object{{"id", id}, {"legacy_addon_type", type}, {"options", std::move(list)}},
+                false);
     };
     group("milk", "milk_type", {"full", "oat"});
     group("extras-a", "extra", {"shot", "syrup"});
@@ -272,8 +353,9 @@ TEST(CatalogDataTest, AddonItemsInterleaveGroupsOfOneType)
     QStringList ids;
     for (const json::object &row : f.data.addonItems())
         ids << textAt(row, "id");
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("shot"), QStringLiteral("cream"), QStringLiteral("syrup"),
-                                QStringLiteral("full"), QStringLiteral("oat")}));
+    EXPECT_EQ(ids,
+              (QStringList{QStringLiteral("shot"), QStringLiteral("cream"), QStringLiteral("syrup"),
+                           QStringLiteral("full"), QStringLiteral("oat")}));
     const json::object cost = f.data.addonCosts().front().as_object();
     EXPECT_TRUE(cost.at("cost").is_null());
     EXPECT_EQ(intAt(cost, "price"), 500);

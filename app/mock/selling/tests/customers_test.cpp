@@ -5,8 +5,8 @@
 #include "api/client/loyalty.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
-#include "mock/selling/customers_mock.h"
 #include "mock/selling/core_tables.h"
+#include "mock/selling/customers_mock.h"
 #include "mock/selling/customers_seed.h"
 #include "mock/selling/seed.h"
 #include "mock/selling/support.h"
@@ -30,7 +30,10 @@ using namespace velto::mock::selling::testing;
 using velto::mock::testing::jsonOf;
 using velto::mock::testing::respondNow;
 
-MockRow customerAt(MockDb &db, std::size_t index) { return db.table(QStringLiteral("customers")).rows().at(index); }
+MockRow customerAt(MockDb &db, std::size_t index)
+{
+    return db.table(QStringLiteral("customers")).rows().at(index);
+}
 
 QString digestOf(MockDb &db, const QStringList &tables)
 {
@@ -54,7 +57,8 @@ std::vector<std::size_t> membersOf(MockDb &db)
     return out;
 }
 
-MockResponse send(SellingService &service, const char *method, const QString &path, json::object body)
+MockResponse send(SellingService &service, const char *method, const QString &path,
+                  json::object body)
 {
     api::ApiRequest request;
     request.method = QString::fromLatin1(method);
@@ -92,8 +96,9 @@ TEST(SellingCustomersSeedTest, SourcesAddressesAndStampHistories)
         if (i == 0)
             EXPECT_EQ(got, (QStringList{QStringLiteral("outside"), QStringLiteral("in_mall")}));
         else if (i % 9 == 4)
-            EXPECT_TRUE(got == QStringList{QStringLiteral("outside")}
-                        || got == (QStringList{QStringLiteral("outside"), QStringLiteral("umbrella")}))
+            EXPECT_TRUE(
+                got == QStringList{QStringLiteral("outside")}
+                || got == (QStringList{QStringLiteral("outside"), QStringLiteral("umbrella")}))
                 << i;
         else
             EXPECT_TRUE(got.isEmpty()) << i;
@@ -138,7 +143,8 @@ TEST(SellingCustomersSeedTest, SourcesAddressesAndStampHistories)
     ASSERT_NE(missed, own.end());
     for (auto it = missed + 1; it != own.end(); ++it)
         EXPECT_FALSE(has(*it, "order_id"));
-    EXPECT_TRUE(std::any_of(own.begin(), missed, [](const json::object &row) { return has(row, "order_id"); }));
+    EXPECT_TRUE(std::any_of(own.begin(), missed,
+                            [](const json::object &row) { return has(row, "order_id"); }));
 }
 
 TEST(SellingCustomersMockTest, SearchFiltersAndPaging)
@@ -150,7 +156,8 @@ TEST(SellingCustomersMockTest, SearchFiltersAndPaging)
     QString digits = textAt(target, "phone");
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
     ASSERT_TRUE(digits.startsWith(QLatin1String("20")) || digits.startsWith(QLatin1Char('0')));
-    const QString national = digits.startsWith(QLatin1String("20")) ? QLatin1Char('0') + digits.mid(2) : digits;
+    const QString national
+        = digits.startsWith(QLatin1String("20")) ? QLatin1Char('0') + digits.mid(2) : digits;
     QString arabic;
     for (const QChar c : national)
         arabic += QChar(char16_t(0x0660 + c.digitValue()));
@@ -171,7 +178,8 @@ TEST(SellingCustomersMockTest, SearchFiltersAndPaging)
     const QList<api::Customer> all = answerOf(api.listCustomers(std::nullopt, 1000));
     EXPECT_EQ(all.size(), static_cast<qsizetype>(db.table(QStringLiteral("customers")).length()));
     for (qsizetype i = 1; i < all.size(); ++i)
-        EXPECT_GE(all[i - 1].lastOrderAt.value_or(all[i - 1].createdAt), all[i].lastOrderAt.value_or(all[i].createdAt));
+        EXPECT_GE(all[i - 1].lastOrderAt.value_or(all[i - 1].createdAt),
+                  all[i].lastOrderAt.value_or(all[i].createdAt));
     EXPECT_EQ(answerOf(api.listCustomers(std::nullopt, 0)).size(), 1);
     api::CustomerListOptions second;
     second.offset = 1;
@@ -220,7 +228,8 @@ TEST(SellingCustomersMockTest, CreateAndEditGuardPhonesAndNames)
     const api::CustomerDetail repeated = answerOf(api.createCustomer(again));
     EXPECT_EQ(repeated.customer.name, QStringLiteral("Mona Adel"));
     again.name = QStringLiteral(" ");
-    EXPECT_EQ(failureOf(api.createCustomer(again)).message(), QStringLiteral("Bad request: A customer needs a name"));
+    EXPECT_EQ(failureOf(api.createCustomer(again)).message(),
+              QStringLiteral("Bad request: A customer needs a name"));
 
     // Own phone again passes; a null phone keeps it; an empty one clears it.
     api::UpdateCustomerRequest edit;
@@ -230,8 +239,11 @@ TEST(SellingCustomersMockTest, CreateAndEditGuardPhonesAndNames)
     const api::CustomerDetail edited = answerOf(api.updateCustomer(made.customer.id, edit));
     EXPECT_EQ(edited.customer.locale, QStringLiteral("ar"));
     const QString path = QStringLiteral("/customers/") + made.customer.id;
-    ASSERT_EQ(send(service, "PATCH", path, json::object{{"phone", nullptr}, {"notes", "VIP"}}).status, 200);
-    EXPECT_EQ(textAt(*db.table(QStringLiteral("customers")).find(made.customer.id), "phone"), QStringLiteral("+201225550199"));
+    ASSERT_EQ(
+        send(service, "PATCH", path, json::object{{"phone", nullptr}, {"notes", "VIP"}}).status,
+        200);
+    EXPECT_EQ(textAt(*db.table(QStringLiteral("customers")).find(made.customer.id), "phone"),
+              QStringLiteral("+201225550199"));
     edit.phone = QString();
     EXPECT_FALSE(answerOf(api.updateCustomer(made.customer.id, edit)).customer.phone);
 
@@ -240,7 +252,8 @@ TEST(SellingCustomersMockTest, CreateAndEditGuardPhonesAndNames)
     edit.name = textAt(*customerAt(db, 0), "name");
     EXPECT_EQ(failureOf(api.updateCustomer(member, edit)).message(),
               QStringLiteral("Bad request: A loyalty member needs a valid phone number"));
-    EXPECT_EQ(failureOf(api.getCustomer(QStringLiteral("nobody"))).message(), QStringLiteral("Not found: Customer not found"));
+    EXPECT_EQ(failureOf(api.getCustomer(QStringLiteral("nobody"))).message(),
+              QStringLiteral("Not found: Customer not found"));
 }
 
 TEST(SellingCustomersMockTest, MergeChainsAndErase)
@@ -267,12 +280,14 @@ TEST(SellingCustomersMockTest, MergeChainsAndErase)
     const api::ApiException wrongWay = failureOf(merge(member, guest));
     EXPECT_EQ(wrongWay.status(), 409);
     EXPECT_EQ(wrongWay.code(), QStringLiteral("CUSTOMER_MERGE_MEMBER_SURVIVES"));
-    EXPECT_EQ(failureOf(merge(member, member)).message(), QStringLiteral("Bad request: A customer cannot be merged into itself"));
+    EXPECT_EQ(failureOf(merge(member, member)).message(),
+              QStringLiteral("Bad request: A customer cannot be merged into itself"));
 
     // The member stays and takes the guest's orders.
-    const qsizetype guestOrders = static_cast<qsizetype>(db.table(QStringLiteral("orders")).where([&](const json::object &o) {
-        return textAt(o, "customer_id") == guest;
-    }).size());
+    const qsizetype guestOrders = static_cast<qsizetype>(
+        db.table(QStringLiteral("orders"))
+            .where([&](const json::object &o) { return textAt(o, "customer_id") == guest; })
+            .size());
     const qsizetype memberOrders = answerOf(api.getCustomer(member)).recentOrders.size();
     const api::CustomerDetail kept = answerOf(merge(guest, member));
     EXPECT_EQ(kept.mergedFrom, QList<QString>{guest});
@@ -291,9 +306,10 @@ TEST(SellingCustomersMockTest, MergeChainsAndErase)
     (*customers.find(fourthId))["visits_balance"] = 1;
     (void)answerOf(merge(thirdId, fourthId));
     EXPECT_EQ(intAt(*customers.find(fourthId), "visits_balance"), 5);
-    const MockRows moved = db.table(QStringLiteral("loyalty_ledger")).where([](const json::object &row) {
-        return textAt(row, "source") == QLatin1String("merge");
-    });
+    const MockRows moved
+        = db.table(QStringLiteral("loyalty_ledger")).where([](const json::object &row) {
+              return textAt(row, "source") == QLatin1String("merge");
+          });
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_EQ(intAt(*moved[0], "points"), -4);
     EXPECT_EQ(textAt(*moved[0], "customer_id"), thirdId);
@@ -311,16 +327,20 @@ TEST(SellingCustomersMockTest, MergeChainsAndErase)
     EXPECT_TRUE(owners.contains(member)); // the first customer's addresses followed it
 
     // Erasing the survivor erases the whole chain.
-    const QString memberBooking = SellIds::booking(u"heliopolis", u"2026-10-08", 2); // the first customer's
-    ASSERT_EQ(textAt(*db.table(QStringLiteral("bookings")).find(memberBooking), "customer_id"), member);
+    const QString memberBooking
+        = SellIds::booking(u"heliopolis", u"2026-10-08", 2); // the first customer's
+    ASSERT_EQ(textAt(*db.table(QStringLiteral("bookings")).find(memberBooking), "customer_id"),
+              member);
     ASSERT_TRUE(settleVoid(api.eraseCustomer(second)).value);
     EXPECT_FALSE(db.table(QStringLiteral("customers")).find(second));
     EXPECT_EQ(db.table(QStringLiteral("customers_erased")).length(), 3u);
-    EXPECT_TRUE(db.table(QStringLiteral("customer_addresses")).where([&](const json::object &a) {
-        return textAt(a, "customer_id") == member;
-    }).empty());
+    EXPECT_TRUE(
+        db.table(QStringLiteral("customer_addresses"))
+            .where([&](const json::object &a) { return textAt(a, "customer_id") == member; })
+            .empty());
     EXPECT_FALSE(db.table(QStringLiteral("loyalty_members")).find(member));
-    EXPECT_EQ(textAt(*db.table(QStringLiteral("bookings")).find(memberBooking), "guest_name"), QString());
+    EXPECT_EQ(textAt(*db.table(QStringLiteral("bookings")).find(memberBooking), "guest_name"),
+              QString());
     EXPECT_EQ(failureOf(api.getCustomer(guest)).status(), 404);
 }
 
@@ -343,8 +363,9 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
         qint64 cost, ready, progress, toNext;
         bool canRedeem;
     };
-    for (const Card &c : {Card{13, std::nullopt, 6, 2, 1, 5, true}, Card{0, std::nullopt, 6, 0, 0, 6, false},
-                         Card{13, zamalek, 5, 2, 3, 2, true}}) {
+    for (const Card &c :
+         {Card{13, std::nullopt, 6, 2, 1, 5, true}, Card{0, std::nullopt, 6, 0, 0, 6, false},
+          Card{13, zamalek, 5, 2, 3, 2, true}}) {
         row["visits_balance"] = c.stamps;
         const api::MemberView view = answerOf(api.getLoyaltyMember(id, c.branch)).member;
         EXPECT_EQ(view.mode, QStringLiteral("visits"));
@@ -372,7 +393,8 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
     EXPECT_EQ(failureOf(adjust(0, QStringLiteral("x"), id)).message(),
               QStringLiteral("Bad request: An adjustment of zero points changes nothing"));
     EXPECT_EQ(failureOf(adjust(-3, QStringLiteral("x"), id)).message(),
-              QStringLiteral("Bad request: ") + textAt(row, "name") + QStringLiteral(" has 2; that adjustment would go negative"));
+              QStringLiteral("Bad request: ") + textAt(row, "name")
+                  + QStringLiteral(" has 2; that adjustment would go negative"));
     const std::size_t ledger = db.table(QStringLiteral("loyalty_ledger")).length();
     EXPECT_EQ(answerOf(adjust(-2, QStringLiteral(" redeemed by phone "), id)).balance, 0);
     EXPECT_EQ(db.table(QStringLiteral("loyalty_ledger")).length(), ledger + 1);
@@ -381,7 +403,9 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
     EXPECT_EQ(detail.ledger.front().createdByName, personaFullName(Persona::Owner));
 
     // Without settings rows the programme is counted in points of 100.
-    db.table(QStringLiteral("loyalty_settings")).removeWhere([](const json::object &) { return true; });
+    db.table(QStringLiteral("loyalty_settings")).removeWhere([](const json::object &) {
+        return true;
+    });
     const api::MemberView points = answerOf(api.getLoyaltyMember(id)).member;
     EXPECT_EQ(points.mode, QStringLiteral("points"));
     EXPECT_EQ(points.nextRewardCost, 100);
@@ -399,7 +423,8 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
     const api::GoogleRefreshReport report = answerOf(api.refreshLoyaltyGooglePass(id));
     ASSERT_EQ(report.steps.size(), 3);
     EXPECT_EQ(report.steps[1].status, 404);
-    EXPECT_EQ(static_cast<qint64>(report.object->at("locations").as_array().size()), report.sentLocations);
+    EXPECT_EQ(static_cast<qint64>(report.object->at("locations").as_array().size()),
+              report.sentLocations);
     EXPECT_TRUE(report.steps[2].body.startsWith(QStringLiteral("{\n  \"id\": ")));
     EXPECT_EQ(jsonOf(report.steps[2].body.toUtf8()), json::value(*report.object));
 
@@ -418,17 +443,21 @@ TEST(SellingRegistrarTest, EarlierRegistrarsKeepSharedRoutes)
     // The orders mock registered GET /orders/{order_id} first and answers with its own view.
     const QStringList routes = service.server->routes();
     EXPECT_EQ(routes.count(QStringLiteral("GET /orders/{order_id}")), 1);
-    EXPECT_LT(routes.indexOf(QStringLiteral("GET /orders/{order_id}")), routes.indexOf(QStringLiteral("GET /customers")));
+    EXPECT_LT(routes.indexOf(QStringLiteral("GET /orders/{order_id}")),
+              routes.indexOf(QStringLiteral("GET /customers")));
     // The floor's own reads answer, not the bookings fallback.
-    EXPECT_LT(routes.indexOf(QStringLiteral("GET /floor/tables")), routes.indexOf(QStringLiteral("GET /bookings")));
+    EXPECT_LT(routes.indexOf(QStringLiteral("GET /floor/tables")),
+              routes.indexOf(QStringLiteral("GET /bookings")));
 
     // Alone, the customers registrar serves the order sheet itself.
     setSellingRulesPort(std::make_shared<TestPhoneRule>());
     MockServer alone(std::make_shared<MockContext>());
     ensureCoreTables(alone.context().db());
     registerCustomersMocks(alone, alone.context().db());
-    const QString order = textAt(*alone.context().db().table(QStringLiteral("orders")).rows().front(), "id");
-    const MockResponse sheet = respondNow(alone, velto::mock::testing::get(QStringLiteral("/orders/") + order));
+    const QString order
+        = textAt(*alone.context().db().table(QStringLiteral("orders")).rows().front(), "id");
+    const MockResponse sheet
+        = respondNow(alone, velto::mock::testing::get(QStringLiteral("/orders/") + order));
     ASSERT_EQ(sheet.status, 200);
     EXPECT_TRUE(jsonOf(sheet.body).as_object().at("items").is_array());
     setSellingRulesPort(nullptr);

@@ -28,7 +28,8 @@ QStringList ingredientsOf(const json::object &line)
     QStringList out;
     for (const json::value &d : line.at("deductions_snapshot").get_array()) {
         const json::object &o = d.get_object();
-        out << textAt(o, "ingredient_name") + QLatin1Char(' ') + QString::number(o.at("quantity").to_number<double>());
+        out << textAt(o, "ingredient_name") + QLatin1Char(' ')
+                   + QString::number(o.at("quantity").to_number<double>());
     }
     return out;
 }
@@ -44,21 +45,44 @@ TEST(SellingDeductionsTest, RecipesAndCosts)
         bool costMissing;
     };
     const Row rows[] = {
-        {"regular latte", lineOf("latte", 1),
-         {"House espresso blend 18", "Full cream milk 160", "12oz paper cup 1", "Hot cup lid 1"}, 2622, false},
-        {"two lattes double everything", lineOf("latte", 2),
-         {"House espresso blend 36", "Full cream milk 320", "12oz paper cup 2", "Hot cup lid 2"}, 5244, false},
+        {"regular latte",
+         lineOf("latte", 1),
+         {"House espresso blend 18", "Full cream milk 160", "12oz paper cup 1", "Hot cup lid 1"},
+         2622,
+         false},
+        {"two lattes double everything",
+         lineOf("latte", 2),
+         {"House espresso blend 36", "Full cream milk 320", "12oz paper cup 2", "Hot cup lid 2"},
+         5244,
+         false},
         // Pistachio paste has no cost, so the line has none.
-        {"pistachio latte", lineOf("pistachio_latte", 1),
-         {"House espresso blend 18", "Full cream milk 160", "Pistachio paste 15", "12oz paper cup 1", "Hot cup lid 1"},
-         std::nullopt, true},
-        {"large turkish: no cup, no lid", lineOf("turkish", 1, "Double"), {"Turkish coffee with cardamom 14"}, 1260, false},
-        {"large espresso", lineOf("espresso", 1, "Double"), {"House espresso blend 36", "12oz paper cup 1", "Hot cup lid 1"},
-         3660, false},
-        {"unknown size label counts as the first", lineOf("latte", 1, "Huge"),
-         {"House espresso blend 18", "Full cream milk 160", "12oz paper cup 1", "Hot cup lid 1"}, 2622, false},
-        {"iced", lineOf("iced_latte", 1),
-         {"House espresso blend 18", "Full cream milk 150", "Ice 150", "16oz clear cup 1", "Paper straw 1"}, 2630, false},
+        {"pistachio latte",
+         lineOf("pistachio_latte", 1),
+         {"House espresso blend 18", "Full cream milk 160", "Pistachio paste 15",
+          "12oz paper cup 1", "Hot cup lid 1"},
+         std::nullopt,
+         true},
+        {"large turkish: no cup, no lid",
+         lineOf("turkish", 1, "Double"),
+         {"Turkish coffee with cardamom 14"},
+         1260,
+         false},
+        {"large espresso",
+         lineOf("espresso", 1, "Double"),
+         {"House espresso blend 36", "12oz paper cup 1", "Hot cup lid 1"},
+         3660,
+         false},
+        {"unknown size label counts as the first",
+         lineOf("latte", 1, "Huge"),
+         {"House espresso blend 18", "Full cream milk 160", "12oz paper cup 1", "Hot cup lid 1"},
+         2622,
+         false},
+        {"iced",
+         lineOf("iced_latte", 1),
+         {"House espresso blend 18", "Full cream milk 150", "Ice 150", "16oz clear cup 1",
+          "Paper straw 1"},
+         2630,
+         false},
         {"bakery", lineOf("croissant", 3), {"Butter croissant (frozen) 3"}, 5400, false},
     };
     for (const Row &row : rows) {
@@ -75,7 +99,8 @@ TEST(SellingDeductionsTest, RecipesAndCosts)
         }
         // Packaging carries no cost key; recipe lines do.
         for (const json::value &d : out.at("deductions_snapshot").get_array())
-            EXPECT_EQ(d.get_object().contains("cost"), textAt(d.get_object(), "source") == QLatin1String("recipe"));
+            EXPECT_EQ(d.get_object().contains("cost"),
+                      textAt(d.get_object(), "source") == QLatin1String("recipe"));
     }
 }
 

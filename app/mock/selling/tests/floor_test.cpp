@@ -25,9 +25,18 @@ using velto::mock::testing::jsonOf;
 using velto::mock::testing::respondNow;
 
 const QString kHelio = QStringLiteral("heliopolis");
-QString branchId(const char *key) { return MockSeed::branchIdOf(QString::fromLatin1(key)); }
-QString tableId(const char *branch, const char *label) { return SellIds::table(QString::fromLatin1(branch), QString::fromLatin1(label)); }
-api::ApiDateTime instant(qint64 ms) { return api::ApiDateTime(std::chrono::milliseconds(ms)); }
+QString branchId(const char *key)
+{
+    return MockSeed::branchIdOf(QString::fromLatin1(key));
+}
+QString tableId(const char *branch, const char *label)
+{
+    return SellIds::table(QString::fromLatin1(branch), QString::fromLatin1(label));
+}
+api::ApiDateTime instant(qint64 ms)
+{
+    return api::ApiDateTime(std::chrono::milliseconds(ms));
+}
 
 QStringList labelsOf(const QList<api::FloorTable> &tables)
 {
@@ -63,10 +72,12 @@ TEST(SellingFloorMockTest, SectionsAndTables)
     QStringList names;
     for (const api::FloorSection &s : answerOf(api.listSections(helio)))
         names << s.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("annex"), QStringLiteral("Main hall"), QStringLiteral("Terrace")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("annex"), QStringLiteral("Main hall"),
+                                  QStringLiteral("Terrace")}));
     api::UpdateSectionRequest blank;
     blank.name = QStringLiteral(" ");
-    EXPECT_EQ(failureOf(api.updateSection(annex.id, blank)).message(), QStringLiteral("Bad request: Section name cannot be empty"));
+    EXPECT_EQ(failureOf(api.updateSection(annex.id, blank)).message(),
+              QStringLiteral("Bad request: Section name cannot be empty"));
 
     // The least table takes every default.
     api::CreateFloorTableRequest least;
@@ -82,7 +93,10 @@ TEST(SellingFloorMockTest, SectionsAndTables)
     EXPECT_EQ(p1.posX, 0);
 
     // Deleting the section keeps its table, out of any section.
-    (void)answerOf([&]() -> QCoro::Task<bool> { co_await api.deleteSection(annex.id); co_return true; }());
+    (void)answerOf([&]() -> QCoro::Task<bool> {
+        co_await api.deleteSection(annex.id);
+        co_return true;
+    }());
     const QList<api::FloorTable> tables = answerOf(api.listFloorTables(helio));
     EXPECT_FALSE(byLabel(tables, QStringLiteral("P1")).sectionId);
 
@@ -120,7 +134,8 @@ TEST(SellingFloorMockTest, SectionsAndTables)
          },
          400, "Bad request: Table label is required"},
         {"unknown table",
-         [&] { return failureOf(api.updateFloorTable(QStringLiteral("nope"), {})); }, 404, "Not found: Table not found"},
+         [&] { return failureOf(api.updateFloorTable(QStringLiteral("nope"), {})); }, 404,
+         "Not found: Table not found"},
         {"table with a live ticket",
          [&] { return failureOf(api.deleteFloorTable(tableId("heliopolis", "T1"))); }, 409,
          "Conflict: Cannot delete a table with a live open ticket — settle or move it first."},
@@ -130,7 +145,10 @@ TEST(SellingFloorMockTest, SectionsAndTables)
         EXPECT_EQ(e.status(), refusal.status) << refusal.name;
         EXPECT_EQ(e.message(), QString::fromUtf8(refusal.message)) << refusal.name;
     }
-    (void)answerOf([&]() -> QCoro::Task<bool> { co_await api.deleteFloorTable(tableId("heliopolis", "T9")); co_return true; }());
+    (void)answerOf([&]() -> QCoro::Task<bool> {
+        co_await api.deleteFloorTable(tableId("heliopolis", "T9"));
+        co_return true;
+    }());
     EXPECT_EQ(labelsOf(answerOf(api.listFloorTables(helio))).indexOf(QStringLiteral("T9")), -1);
 
     // A persona of another branch is refused.
@@ -148,25 +166,29 @@ TEST(SellingFloorMockTest, LayoutSaveRefusesStalePositionsWhole)
     const api::FloorTable &t4 = byLabel(before, QStringLiteral("T4"));
     const api::FloorTable &t2 = byLabel(before, QStringLiteral("T2"));
 
-    auto position = [](const api::FloorTable &t, double x, std::optional<api::ApiDateTime> expected) {
-        api::TablePosition p;
-        p.id = t.id;
-        p.posX = x;
-        p.posY = t.posY;
-        p.width = t.width;
-        p.height = t.height;
-        p.rotation = t.rotation;
-        p.sectionId = t.sectionId;
-        p.expectedUpdatedAt = expected;
-        return p;
-    };
+    auto position
+        = [](const api::FloorTable &t, double x, std::optional<api::ApiDateTime> expected) {
+              api::TablePosition p;
+              p.id = t.id;
+              p.posX = x;
+              p.posY = t.posY;
+              p.width = t.width;
+              p.height = t.height;
+              p.rotation = t.rotation;
+              p.sectionId = t.sectionId;
+              p.expectedUpdatedAt = expected;
+              return p;
+          };
     api::SaveLayoutRequest stale;
     stale.branchId = helio;
-    stale.tables = {position(t4, 500, t4.updatedAt - std::chrono::seconds(1)), position(t3, 400, t3.updatedAt),
+    stale.tables = {position(t4, 500, t4.updatedAt - std::chrono::seconds(1)),
+                    position(t3, 400, t3.updatedAt),
                     position(t2, 300, t2.updatedAt + std::chrono::microseconds(1))};
-    EXPECT_EQ(failureOf(api.saveLayout(stale)).message(),
-              QStringLiteral("Conflict: The layout changed while you were editing: T2, T4. Nothing was saved. Reload "
-                             "the floor to pick up the current positions, then reapply your changes."));
+    EXPECT_EQ(
+        failureOf(api.saveLayout(stale)).message(),
+        QStringLiteral("Conflict: The layout changed while you were editing: T2, T4. Nothing was "
+                       "saved. Reload "
+                       "the floor to pick up the current positions, then reapply your changes."));
     EXPECT_EQ(byLabel(answerOf(api.listFloorTables(helio)), QStringLiteral("T3")).posX, t3.posX);
 
     // Fresh, or unchecked, positions are written; one without a section leaves its section.
@@ -174,22 +196,31 @@ TEST(SellingFloorMockTest, LayoutSaveRefusesStalePositionsWhole)
     fresh.branchId = helio;
     api::TablePosition loose = position(t4, 500, std::nullopt);
     loose.sectionId.reset();
-    fresh.tables = {position(t3, 400, t3.updatedAt), loose,
-                    position(byLabel(answerOf(api.listFloorTables(branchId("maadi"))), QStringLiteral("T1")), 9, std::nullopt)};
+    fresh.tables
+        = {position(t3, 400, t3.updatedAt), loose,
+           position(byLabel(answerOf(api.listFloorTables(branchId("maadi"))), QStringLiteral("T1")),
+                    9, std::nullopt)};
     const QList<api::FloorTable> saved = answerOf(api.saveLayout(fresh));
     EXPECT_EQ(byLabel(saved, QStringLiteral("T3")).posX, 400);
     EXPECT_EQ(byLabel(saved, QStringLiteral("T4")).posX, 500);
     EXPECT_FALSE(byLabel(saved, QStringLiteral("T4")).sectionId);
     EXPECT_EQ(byLabel(saved, QStringLiteral("T3")).status, t3.status);
-    EXPECT_NE(byLabel(answerOf(api.listFloorTables(branchId("maadi"))), QStringLiteral("T1")).posX, 9);
+    EXPECT_NE(byLabel(answerOf(api.listFloorTables(branchId("maadi"))), QStringLiteral("T1")).posX,
+              9);
 }
 
 TEST(SellingFloorMockTest, OpenTicketsByStatus)
 {
     SellingService service;
     const QString helio = branchId("heliopolis");
-    service.db().table(QStringLiteral("open_tickets")).rows().push_back(std::make_shared<json::object>(json::object{
-        {"id", "settled-one"}, {"branch_id", jsonString(helio)}, {"status", "settled"}, {"opened_at", "2026-10-08T05:00:00.000Z"}}));
+    service.db()
+        .table(QStringLiteral("open_tickets"))
+        .rows()
+        .push_back(std::make_shared<json::object>(
+            json::object{{"id", "settled-one"},
+                         {"branch_id", jsonString(helio)},
+                         {"status", "settled"},
+                         {"opened_at", "2026-10-08T05:00:00.000Z"}}));
     EXPECT_EQ(answerOf(service.api.openTickets().listOpenTickets(helio)).size(), 2);
     struct Case
     {
@@ -200,7 +231,8 @@ TEST(SellingFloorMockTest, OpenTicketsByStatus)
         api::ApiQuery query;
         query.add(QStringLiteral("branch_id"), helio);
         query.add(QStringLiteral("status"), QString::fromLatin1(c.status));
-        const MockResponse answer = respondNow(*service.server, get(QStringLiteral("/open-tickets"), query));
+        const MockResponse answer
+            = respondNow(*service.server, get(QStringLiteral("/open-tickets"), query));
         ASSERT_EQ(answer.status, 200) << c.status;
         EXPECT_EQ(jsonOf(answer.body).as_array().size(), c.count) << c.status;
     }
@@ -232,10 +264,14 @@ TEST(SellingFloorMockTest, TransfersAreFulfilledOrCancelledOnce)
     const std::vector<Refusal> refusals{
         {"outside the wished section", toTerrace, tableId("heliopolis", "T3"), 400,
          "Bad request: Table is not in the section the party asked for"},
-        {"another branch's table", toTerrace, tableId("maadi", "T7"), 400, "Bad request: Table is not in this branch"},
-        {"not the wished table", toT5, tableId("heliopolis", "T6"), 400, "Bad request: The party asked for a different table"},
-        {"the party's own table", SellIds::transfer(u"zamalek", 1), tableId("zamalek", "T1"), 409, "Table is already occupied"},
-        {"seated without a ticket", SellIds::transfer(u"zamalek", 1), tableId("zamalek", "T3"), 409, "Table is already occupied"},
+        {"another branch's table", toTerrace, tableId("maadi", "T7"), 400,
+         "Bad request: Table is not in this branch"},
+        {"not the wished table", toT5, tableId("heliopolis", "T6"), 400,
+         "Bad request: The party asked for a different table"},
+        {"the party's own table", SellIds::transfer(u"zamalek", 1), tableId("zamalek", "T1"), 409,
+         "Table is already occupied"},
+        {"seated without a ticket", SellIds::transfer(u"zamalek", 1), tableId("zamalek", "T3"), 409,
+         "Table is already occupied"},
     };
     for (const Refusal &r : refusals) {
         const api::ApiException e = failureOf(fulfil(r.transfer, r.table));
@@ -248,24 +284,31 @@ TEST(SellingFloorMockTest, TransfersAreFulfilledOrCancelledOnce)
     const api::TransferView moved = answerOf(fulfil(toT5, tableId("heliopolis", "T5")));
     EXPECT_EQ(moved.status, QStringLiteral("fulfilled"));
     MockTable &tables = service.db().table(QStringLiteral("floor_tables"));
-    EXPECT_EQ(textAt(*tables.find(tableId("heliopolis", "T5")), "status"), QStringLiteral("seated"));
+    EXPECT_EQ(textAt(*tables.find(tableId("heliopolis", "T5")), "status"),
+              QStringLiteral("seated"));
     EXPECT_EQ(textAt(*tables.find(tableId("heliopolis", "T1")), "status"), QStringLiteral("free"));
-    EXPECT_EQ(textAt(*service.db().table(QStringLiteral("open_tickets")).find(SellIds::ticket(kHelio, u"T1")), "table_id"),
+    EXPECT_EQ(textAt(*service.db()
+                          .table(QStringLiteral("open_tickets"))
+                          .find(SellIds::ticket(kHelio, u"T1")),
+                     "table_id"),
               tableId("heliopolis", "T5"));
 
     // A fulfilled request answers unchanged to another fulfil and refuses a cancel.
-    EXPECT_EQ(answerOf(fulfil(done, tableId("heliopolis", "T8"))).fulfilledTableId, tableId("heliopolis", "T2"));
+    EXPECT_EQ(answerOf(fulfil(done, tableId("heliopolis", "T8"))).fulfilledTableId,
+              tableId("heliopolis", "T2"));
     const api::ApiException cancelDone = failureOf(api.cancelTransfer(done));
     EXPECT_EQ(cancelDone.code(), QStringLiteral("TRANSFER_FULFILLED"));
     EXPECT_EQ(answerOf(api.cancelTransfer(toTerrace)).status, QStringLiteral("cancelled"));
-    EXPECT_EQ(failureOf(fulfil(toTerrace, tableId("heliopolis", "T7"))).code(), QStringLiteral("TRANSFER_CANCELLED"));
+    EXPECT_EQ(failureOf(fulfil(toTerrace, tableId("heliopolis", "T7"))).code(),
+              QStringLiteral("TRANSFER_CANCELLED"));
 
     // Without "since" only waiting requests; with it, whatever changed since.
     EXPECT_TRUE(answerOf(api.listFloorTransfers(helio)).transfers.isEmpty());
     api::ApiQuery since;
     since.add(QStringLiteral("branch_id"), helio);
     since.add(QStringLiteral("since"), isoMillis(MockClock::kDefaultNowMs));
-    const MockResponse changed = respondNow(*service.server, get(QStringLiteral("/floor/transfers"), since));
+    const MockResponse changed
+        = respondNow(*service.server, get(QStringLiteral("/floor/transfers"), since));
     EXPECT_EQ(jsonOf(changed.body).as_object().at("transfers").as_array().size(), 2u);
 }
 
@@ -294,14 +337,17 @@ TEST(SellingFloorMockTest, TableHistoryFigures)
     EXPECT_EQ(month.turnsPerDayX100, static_cast<qint64>(std::llround(settled * 100.0 / 30)));
 
     // A window shorter than an hour counts as an hour.
-    const api::TableSitting &one = *std::find_if(month.sittings.begin(), month.sittings.end(),
-                                                 [](const api::TableSitting &s) { return s.totalAmount.has_value(); });
-    const api::TableHistory brief =
-        answerOf(api.tableHistory(t1, one.seatedAt - std::chrono::minutes(1), one.seatedAt + std::chrono::minutes(29)));
+    const api::TableSitting &one
+        = *std::find_if(month.sittings.begin(), month.sittings.end(),
+                        [](const api::TableSitting &s) { return s.totalAmount.has_value(); });
+    const api::TableHistory brief = answerOf(api.tableHistory(
+        t1, one.seatedAt - std::chrono::minutes(1), one.seatedAt + std::chrono::minutes(29)));
     EXPECT_GE(brief.settledCount, 1);
     EXPECT_EQ(brief.turnsPerDayX100, brief.settledCount * 2400);
 
-    EXPECT_EQ(failureOf(api.tableHistory(t1, instant(MockClock::kDefaultNowMs), instant(MockClock::kDefaultNowMs))).message(),
+    EXPECT_EQ(failureOf(api.tableHistory(t1, instant(MockClock::kDefaultNowMs),
+                                         instant(MockClock::kDefaultNowMs)))
+                  .message(),
               QStringLiteral("Bad request: `from` must be before `to`"));
     EXPECT_EQ(failureOf(api.tableHistory(QStringLiteral("nope"))).status(), 404);
 }

@@ -5,8 +5,8 @@
 #include "mock/selling/orders_mock.h"
 #include "mock/selling/orders_seed.h"
 #include "mock/selling/support.h"
-#include "mock/tests/test_support.h"
 #include "mock/selling/tests/test_support.h"
+#include "mock/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,10 @@ namespace {
 namespace json = boost::json;
 using namespace testing;
 
-api::ApiDateTime instant(qint64 ms) { return api::ApiDateTime(std::chrono::milliseconds(ms)); }
+api::ApiDateTime instant(qint64 ms)
+{
+    return api::ApiDateTime(std::chrono::milliseconds(ms));
+}
 
 api::OrderListFilters monthOf(std::optional<QString> branch = std::nullopt)
 {
@@ -72,10 +75,14 @@ TEST(SellingOrdersMockTest, FiltersNarrowTheList)
         {"card in any leg", card,
          [](const api::Order &o) {
              return o.paymentMethod == QLatin1String("card")
-                    || std::any_of(o.paymentLegs.begin(), o.paymentLegs.end(), [](const api::PaymentLeg &l) { return l.method == QLatin1String("card"); });
+                    || std::any_of(
+                        o.paymentLegs.begin(), o.paymentLegs.end(),
+                        [](const api::PaymentLeg &l) { return l.method == QLatin1String("card"); });
          }},
-        {"teller name in any case", teller, [](const api::Order &o) { return o.tellerName.contains(u"Youssef"); }},
-        {"in-mall deliveries", mall, [](const api::Order &o) { return o.deliveryChannel == QStringLiteral("in_mall"); }},
+        {"teller name in any case", teller,
+         [](const api::Order &o) { return o.tellerName.contains(u"Youssef"); }},
+        {"in-mall deliveries", mall,
+         [](const api::Order &o) { return o.deliveryChannel == QStringLiteral("in_mall"); }},
         {"voided", voided, [](const api::Order &o) { return o.status == QLatin1String("voided"); }},
     };
     for (const Row &row : rows) {
@@ -87,8 +94,9 @@ TEST(SellingOrdersMockTest, FiltersNarrowTheList)
     }
     // The split sale is in the card list of its branch.
     const api::PaginatedOrders cards = answerOf(service.api.orders().listOrders(1, card));
-    EXPECT_TRUE(std::any_of(cards.data.begin(), cards.data.end(),
-                            [](const api::Order &o) { return o.id == OrderSeedIds::showcase(u"split"); }));
+    EXPECT_TRUE(std::any_of(cards.data.begin(), cards.data.end(), [](const api::Order &o) {
+        return o.id == OrderSeedIds::showcase(u"split");
+    }));
 }
 
 TEST(SellingOrdersMockTest, BadFiltersAreRefused)
@@ -110,10 +118,13 @@ TEST(SellingOrdersMockTest, BadFiltersAreRefused)
     api::OrderListFilters exclude = monthOf();
     exclude.excludeItems = QStringLiteral("abc");
     const Row rows[] = {
-        {"inactive method", method, 400, QStringLiteral("Bad request: Invalid or inactive payment_method: bitcoin")},
-        {"malformed till", till, 400, QStringLiteral("Bad request: Query deserialize error: UUID parsing failed")},
+        {"inactive method", method, 400,
+         QStringLiteral("Bad request: Invalid or inactive payment_method: bitcoin")},
+        {"malformed till", till, 400,
+         QStringLiteral("Bad request: Query deserialize error: UUID parsing failed")},
         {"unknown till", unknownTill, 404, QStringLiteral("Not found: Shift not found")},
-        {"malformed excluded item", exclude, 400, QStringLiteral("Bad request: Invalid uuid in exclude_items: abc")},
+        {"malformed excluded item", exclude, 400,
+         QStringLiteral("Bad request: Invalid uuid in exclude_items: abc")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -126,18 +137,21 @@ TEST(SellingOrdersMockTest, BadFiltersAreRefused)
 TEST(SellingOrdersMockTest, FullViewCarriesLinesDealsAndDeliveryDetails)
 {
     SellingService service;
-    const api::OrderFull combo = answerOf(service.api.orders().getOrder(OrderSeedIds::showcase(u"combo")));
+    const api::OrderFull combo
+        = answerOf(service.api.orders().getOrder(OrderSeedIds::showcase(u"combo")));
     EXPECT_EQ(combo.items.size(), 4);
     const api::OrderFull history = answerOf(service.api.orders().getOrder(
         MockSeed::instance().orders().back().get_object().at("id").get_string().c_str()));
     // Lines of the core history come with deductions added.
     ASSERT_FALSE(history.items.isEmpty());
 
-    const api::ApiException missing = failureOf(service.api.orders().getOrder(QStringLiteral("{not-a-uuid}")));
+    const api::ApiException missing
+        = failureOf(service.api.orders().getOrder(QStringLiteral("{not-a-uuid}")));
     EXPECT_EQ(missing.status(), 404);
     EXPECT_EQ(missing.message(), QStringLiteral("Not found: Order not found"));
     service.server->setPersona(Persona::Limited); // maadi only
-    const api::ApiException other = failureOf(service.api.orders().getOrder(OrderSeedIds::showcase(u"combo")));
+    const api::ApiException other
+        = failureOf(service.api.orders().getOrder(OrderSeedIds::showcase(u"combo")));
     EXPECT_EQ(other.status(), 403);
 }
 
@@ -152,8 +166,10 @@ TEST(SellingOrdersMockTest, VoidingChangesTheListAndRefusesWhatItMust)
     other.reason = QStringLiteral("other");
     other.note = QStringLiteral("   ");
     const api::ApiException noNote = failureOf(service.api.orders().voidOrder(reward, other));
-    EXPECT_EQ(noNote.message(), QStringLiteral("Bad request: A note is required when void reason is 'other'"));
-    EXPECT_EQ(textAt(*service.db().table(QStringLiteral("orders")).find(reward), "status"), QStringLiteral("completed"));
+    EXPECT_EQ(noNote.message(),
+              QStringLiteral("Bad request: A note is required when void reason is 'other'"));
+    EXPECT_EQ(textAt(*service.db().table(QStringLiteral("orders")).find(reward), "status"),
+              QStringLiteral("completed"));
 
     // An unknown reason becomes "other" with the reason kept as the note.
     api::VoidOrderRequest spilled;
@@ -170,10 +186,13 @@ TEST(SellingOrdersMockTest, VoidingChangesTheListAndRefusesWhatItMust)
 
     // A refunded sale cannot be voided.
     const QString refused = OrderSeedIds::showcase(u"refused");
-    service.db().table(QStringLiteral("order_refunds")).insert(json::object{{"order_id", jsonString(refused)}, {"amount", 1500}});
+    service.db()
+        .table(QStringLiteral("order_refunds"))
+        .insert(json::object{{"order_id", jsonString(refused)}, {"amount", 1500}});
     api::VoidOrderRequest wrong;
     wrong.reason = QStringLiteral("wrong_order");
-    const api::ApiException refundedConflict = failureOf(service.api.orders().voidOrder(refused, wrong));
+    const api::ApiException refundedConflict
+        = failureOf(service.api.orders().voidOrder(refused, wrong));
     EXPECT_EQ(refundedConflict.status(), 409);
     EXPECT_TRUE(refundedConflict.message().startsWith(u"Conflict: 1500 has already been refunded"));
 }
@@ -221,8 +240,10 @@ TEST(SellingOrdersMockTest, ExportCarriesPaymentsAndIngredientCostsAndIsRateLimi
     filters.from = instant(MockClock::fromCairoMs(2026, 10, 8, 0, 0));
     filters.to = instant(MockClock::fromCairoMs(2026, 10, 8, 23, 59));
     const api::ExportResponse exported = answerOf(service.api.orders().exportOrders(filters));
-    const auto split = std::find_if(exported.data.begin(), exported.data.end(),
-                                    [](const api::OrderExport &o) { return o.id == OrderSeedIds::showcase(u"split"); });
+    const auto split
+        = std::find_if(exported.data.begin(), exported.data.end(), [](const api::OrderExport &o) {
+              return o.id == OrderSeedIds::showcase(u"split");
+          });
     ASSERT_NE(split, exported.data.end());
     ASSERT_EQ(split->payments.size(), 2);
     EXPECT_FALSE(split->payments[0].reference);
@@ -236,11 +257,16 @@ TEST(SellingOrdersMockTest, ExportCarriesPaymentsAndIngredientCostsAndIsRateLimi
         return request;
     };
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(velto::mock::testing::respondNow(*service.server, exportRequest(true)).status, 200);
+        EXPECT_EQ(velto::mock::testing::respondNow(*service.server, exportRequest(true)).status,
+                  200);
     EXPECT_EQ(velto::mock::testing::respondNow(*service.server, exportRequest(false)).status, 200);
-    const MockResponse limited = velto::mock::testing::respondNow(*service.server, exportRequest(true));
+    const MockResponse limited
+        = velto::mock::testing::respondNow(*service.server, exportRequest(true));
     EXPECT_EQ(limited.status, 429);
-    EXPECT_EQ(limited.text(), QStringLiteral(R"({"error":"Too many exports; try again in a minute","code":"EXPORT_RATE_LIMITED","retry_after_seconds":60})"));
+    EXPECT_EQ(
+        limited.text(),
+        QStringLiteral(
+            R"({"error":"Too many exports; try again in a minute","code":"EXPORT_RATE_LIMITED","retry_after_seconds":60})"));
     service.server->context().clock().setNowMs(service.server->context().clock().nowMs() + 60'000);
     EXPECT_EQ(velto::mock::testing::respondNow(*service.server, exportRequest(true)).status, 200);
 }
@@ -248,8 +274,8 @@ TEST(SellingOrdersMockTest, ExportCarriesPaymentsAndIngredientCostsAndIsRateLimi
 TEST(SellingOrdersMockTest, DeliverySalesOfTheWholeOrganisation)
 {
     SellingService service;
-    const json::object report = deliverySalesOf(service.db().table(QStringLiteral("delivery_orders")).rows(), std::nullopt,
-                                                std::nullopt);
+    const json::object report = deliverySalesOf(
+        service.db().table(QStringLiteral("delivery_orders")).rows(), std::nullopt, std::nullopt);
     const json::object &mall = report.at("channels").get_array()[0].get_object();
     const json::object &outside = report.at("channels").get_array()[1].get_object();
     EXPECT_EQ(textAt(mall, "channel"), QStringLiteral("in_mall"));
@@ -258,8 +284,14 @@ TEST(SellingOrdersMockTest, DeliverySalesOfTheWholeOrganisation)
     EXPECT_EQ(intAt(report, "total_orders"), intAt(mall, "orders") + intAt(outside, "orders"));
     // Revenue 10001 over two orders averages 5000.
     MockRows two = mockRowsOf(json::array{
-        json::object{{"channel", "outside"}, {"status", "delivered"}, {"total", 5000}, {"delivery_fee", 2500}},
-        json::object{{"channel", "outside"}, {"status", "delivered"}, {"total", 5001}, {"delivery_fee", 2500}},
+        json::object{{"channel", "outside"},
+                     {"status", "delivered"},
+                     {"total", 5000},
+                     {"delivery_fee", 2500}},
+        json::object{{"channel", "outside"},
+                     {"status", "delivered"},
+                     {"total", 5001},
+                     {"delivery_fee", 2500}},
         json::object{{"channel", "outside"}, {"status", "out_for_delivery"}, {"total", 9999}}});
     const json::object small = deliverySalesOf(two, std::nullopt, std::nullopt);
     EXPECT_EQ(intAt(small, "avg_order_value"), 5000);

@@ -20,12 +20,19 @@ namespace {
 namespace json = boost::json;
 using testing::SellingService;
 
-const QStringList kSellingTables{
-    QStringLiteral("floor_sections"),     QStringLiteral("floor_tables"),    QStringLiteral("bookings"),
-    QStringLiteral("booking_settings"),   QStringLiteral("open_tickets"),    QStringLiteral("floor_transfers"),
-    QStringLiteral("orders"),             QStringLiteral("order_details"),   QStringLiteral("delivery_orders"),
-    QStringLiteral("tills"),              QStringLiteral("till_cash_movements"), QStringLiteral("till_spot_views"),
-    QStringLiteral("till_reconciliations")};
+const QStringList kSellingTables{QStringLiteral("floor_sections"),
+                                 QStringLiteral("floor_tables"),
+                                 QStringLiteral("bookings"),
+                                 QStringLiteral("booking_settings"),
+                                 QStringLiteral("open_tickets"),
+                                 QStringLiteral("floor_transfers"),
+                                 QStringLiteral("orders"),
+                                 QStringLiteral("order_details"),
+                                 QStringLiteral("delivery_orders"),
+                                 QStringLiteral("tills"),
+                                 QStringLiteral("till_cash_movements"),
+                                 QStringLiteral("till_spot_views"),
+                                 QStringLiteral("till_reconciliations")};
 
 QString digestOf(MockDb &db)
 {
@@ -51,9 +58,12 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
     SellingService service;
     const QString digest = digestOf(service.db());
     // A change to any seeded selling row changes this digest.
-    EXPECT_EQ(digest, QStringLiteral("3159cffb63cec998e0b3a5e7ce65189f6a073c43f9e7e57f53499897fe86eee7")) << digest.toStdString();
+    EXPECT_EQ(digest,
+              QStringLiteral("3159cffb63cec998e0b3a5e7ce65189f6a073c43f9e7e57f53499897fe86eee7"))
+        << digest.toStdString();
 
-    // The orders seed asked first loads the selling seed itself; the registrar then loads nothing twice.
+    // The orders seed asked first loads the selling seed itself; the registrar then loads nothing
+    // twice.
     setSellingRulesPort(std::make_shared<testing::TestPhoneRule>());
     MockServer server(std::make_shared<MockContext>());
     MockDb &db = server.context().db();
@@ -100,12 +110,17 @@ TEST(SellingSeedTest, FloorAndTicketsFollowTheLayout)
     EXPECT_EQ(intAt(first.at("bill").get_object(), "tax_amount"), inclusiveTax(subtotal));
     const json::object &ready = *rowOf(db, "open_tickets", SellIds::ticket(helio, u"T2"));
     EXPECT_EQ(textAt(ready, "status"), QStringLiteral("ready"));
-    EXPECT_EQ(*instantAt(ready, "ready_at") - *instantAt(ready, "opened_at"), 14 * kMillisPerMinute);
-    EXPECT_EQ(textAt(*rowOf(db, "floor_tables", SellIds::table(helio, u"T2")), "status"), QStringLiteral("seated"));
-    EXPECT_TRUE(textAt(*rowOf(db, "open_tickets", SellIds::ticket(u"maadi", u"T2")), "ticket_ref").endsWith(u"-0003"));
+    EXPECT_EQ(*instantAt(ready, "ready_at") - *instantAt(ready, "opened_at"),
+              14 * kMillisPerMinute);
+    EXPECT_EQ(textAt(*rowOf(db, "floor_tables", SellIds::table(helio, u"T2")), "status"),
+              QStringLiteral("seated"));
+    EXPECT_TRUE(textAt(*rowOf(db, "open_tickets", SellIds::ticket(u"maadi", u"T2")), "ticket_ref")
+                    .endsWith(u"-0003"));
 
     EXPECT_EQ(bookingSettingsRow(db, MockSeed::branchIdOf(u"dokki")), nullptr);
-    EXPECT_EQ(intAt(*bookingSettingsRow(db, MockSeed::branchIdOf(u"heliopolis")), "max_covers_per_slot"), 16);
+    EXPECT_EQ(
+        intAt(*bookingSettingsRow(db, MockSeed::branchIdOf(u"heliopolis")), "max_covers_per_slot"),
+        16);
 }
 
 TEST(SellingSeedTest, BookingsOfTheSeedDay)
@@ -113,11 +128,13 @@ TEST(SellingSeedTest, BookingsOfTheSeedDay)
     SellingService service;
     MockDb &db = service.db();
     const QString helio = QStringLiteral("heliopolis");
-    auto booking = [&](int n) { return *rowOf(db, "bookings", SellIds::booking(helio, u"2026-10-08", n)); };
+    auto booking
+        = [&](int n) { return *rowOf(db, "bookings", SellIds::booking(helio, u"2026-10-08", n)); };
     auto labels = [](const json::object &b) {
         QStringList out;
         for (const json::value &v : b.at("table_labels").get_array())
-            out << QString::fromUtf8(v.get_string().data(), static_cast<qsizetype>(v.get_string().size()));
+            out << QString::fromUtf8(v.get_string().data(),
+                                     static_cast<qsizetype>(v.get_string().size()));
         return out;
     };
     EXPECT_EQ(labels(booking(6)), QStringList{QStringLiteral("T3")});
@@ -133,12 +150,15 @@ TEST(SellingSeedTest, BookingsOfTheSeedDay)
         const json::object &b = *row;
         EXPECT_LE(*instantAt(b, "created_at"), MockSeed::nowMs());
         const QString date = MockClock::cairoDate(*instantAt(b, "starts_at"));
-        if (textAt(b, "branch_id") == MockSeed::branchIdOf(helio) && date == QLatin1String("2026-10-08"))
+        if (textAt(b, "branch_id") == MockSeed::branchIdOf(helio)
+            && date == QLatin1String("2026-10-08"))
             ++heliopolisToday;
-        const bool fixed = textAt(b, "branch_id") == MockSeed::branchIdOf(helio) && date == QLatin1String("2026-10-08");
+        const bool fixed = textAt(b, "branch_id") == MockSeed::branchIdOf(helio)
+                           && date == QLatin1String("2026-10-08");
         if (!fixed) {
             const qint64 wall = MockClock::wallMs(*instantAt(b, "starts_at")) % kMillisPerDay;
-            EXPECT_GE(wall, (date == QLatin1String("2026-10-08") ? 12 * 60 + 30 : 12 * 60) * kMillisPerMinute);
+            EXPECT_GE(wall, (date == QLatin1String("2026-10-08") ? 12 * 60 + 30 : 12 * 60)
+                                * kMillisPerMinute);
             EXPECT_LE(wall, 21 * kMillisPerHour);
         }
         for (const json::value &id : b.at("table_ids").get_array())
@@ -162,39 +182,49 @@ TEST(SellingSeedTest, ShowcaseSalesAndCounterTills)
     const json::object &split = *rowOf(db, "orders", OrderSeedIds::showcase(u"split"));
     const json::array &legs = split.at("payment_legs").get_array();
     ASSERT_EQ(legs.size(), 2U);
-    EXPECT_EQ(intAt(legs[0].get_object(), "amount") + intAt(legs[1].get_object(), "amount"), intAt(split, "total_amount"));
+    EXPECT_EQ(intAt(legs[0].get_object(), "amount") + intAt(legs[1].get_object(), "amount"),
+              intAt(split, "total_amount"));
 
     // Today's counter tills are open; every earlier one closed on its cash legs.
     const QString today = MockClock::cairoDate(MockClock::kDefaultNowMs);
     const json::object &helioToday = *rowOf(db, "tills", counterTill(u"heliopolis", today));
     EXPECT_EQ(textAt(helioToday, "status"), QStringLiteral("open"));
     EXPECT_FALSE(helioToday.contains("closing_cash_system"));
-    EXPECT_EQ(textAt(*rowOf(db, "orders", OrderSeedIds::showcase(u"combo")), "order_ref"), QStringLiteral("HL-261008-T2-0001"));
+    EXPECT_EQ(textAt(*rowOf(db, "orders", OrderSeedIds::showcase(u"combo")), "order_ref"),
+              QStringLiteral("HL-261008-T2-0001"));
     int closed = 0;
     for (const MockRow &till : db.table(QStringLiteral("tills")).rows()) {
-        if (textAt(*till, "device_code") != QLatin1String("T2") || textAt(*till, "status") != QLatin1String("closed")
+        if (textAt(*till, "device_code") != QLatin1String("T2")
+            || textAt(*till, "status") != QLatin1String("closed")
             || textAt(*till, "device_label") != QLatin1String("Counter 2"))
             continue;
         ++closed;
         qint64 cash = 0;
         for (const MockRow &order : db.table(QStringLiteral("orders")).rows()) {
-            if (textAt(*order, "till_id") != textAt(*till, "id") || textAt(*order, "status") == QLatin1String("voided"))
+            if (textAt(*order, "till_id") != textAt(*till, "id")
+                || textAt(*order, "status") == QLatin1String("voided"))
                 continue;
             for (const json::value &leg : order->at("payment_legs").get_array())
                 cash += boolAt(leg.get_object(), "is_cash") ? intAt(leg.get_object(), "amount") : 0;
         }
-        EXPECT_EQ(intAt(*till, "closing_cash_declared"), 100000 + cash) << textAt(*till, "id").toStdString();
+        EXPECT_EQ(intAt(*till, "closing_cash_declared"), 100000 + cash)
+            << textAt(*till, "id").toStdString();
     }
     EXPECT_GT(closed, 30);
 
     // Day 3 holds a cancelled heliopolis delivery without a sale.
-    const QString day3 = MockClock::cairoDate(MockClock::startOfCairoDayMs(MockClock::kDefaultNowMs) - 3 * kMillisPerDay + 12 * kMillisPerHour);
-    const json::object &cancelled = *rowOf(db, "delivery_orders", OrderSeedIds::delivery(u"heliopolis", day3, 3));
+    const QString day3 = MockClock::cairoDate(MockClock::startOfCairoDayMs(MockClock::kDefaultNowMs)
+                                              - 3 * kMillisPerDay + 12 * kMillisPerHour);
+    const json::object &cancelled
+        = *rowOf(db, "delivery_orders", OrderSeedIds::delivery(u"heliopolis", day3, 3));
     EXPECT_EQ(textAt(cancelled, "status"), QStringLiteral("cancelled"));
     EXPECT_EQ(textAt(cancelled, "cancel_reason"), QStringLiteral("Customer unreachable"));
-    EXPECT_EQ(*instantAt(cancelled, "cancelled_at") - *instantAt(cancelled, "created_at"), 9 * kMillisPerMinute);
+    EXPECT_EQ(*instantAt(cancelled, "cancelled_at") - *instantAt(cancelled, "created_at"),
+              9 * kMillisPerMinute);
     EXPECT_FALSE(cancelled.contains("order_id"));
-    EXPECT_EQ(db.table(QStringLiteral("orders")).find(OrderSeedIds::deliverySale(u"heliopolis", day3, 3)), nullptr);
+    EXPECT_EQ(
+        db.table(QStringLiteral("orders")).find(OrderSeedIds::deliverySale(u"heliopolis", day3, 3)),
+        nullptr);
 }
 
 TEST(SellingSeedTest, TodaysDeliverySlotsFollowTheClock)
@@ -212,13 +242,20 @@ TEST(SellingSeedTest, TodaysDeliverySlotsFollowTheClock)
         SellingService service(now);
         MockDb &db = service.db();
         const QString today = QStringLiteral("2026-10-08");
-        EXPECT_EQ(db.table(QStringLiteral("delivery_orders")).find(OrderSeedIds::delivery(u"heliopolis", today, 1)) != nullptr,
+        EXPECT_EQ(db.table(QStringLiteral("delivery_orders"))
+                          .find(OrderSeedIds::delivery(u"heliopolis", today, 1))
+                      != nullptr,
                   row.slotsToday);
-        EXPECT_EQ(db.table(QStringLiteral("delivery_orders")).find(OrderSeedIds::delivery(u"zamalek", today, 1)) != nullptr,
+        EXPECT_EQ(db.table(QStringLiteral("delivery_orders"))
+                          .find(OrderSeedIds::delivery(u"zamalek", today, 1))
+                      != nullptr,
                   row.slotsToday);
         // The showcase is there whatever the hour.
-        EXPECT_NE(db.table(QStringLiteral("delivery_orders")).find(OrderSeedIds::delivery(u"heliopolis", today, 8)), nullptr);
-        EXPECT_NE(db.table(QStringLiteral("orders")).find(OrderSeedIds::showcase(u"split")), nullptr);
+        EXPECT_NE(db.table(QStringLiteral("delivery_orders"))
+                      .find(OrderSeedIds::delivery(u"heliopolis", today, 8)),
+                  nullptr);
+        EXPECT_NE(db.table(QStringLiteral("orders")).find(OrderSeedIds::showcase(u"split")),
+                  nullptr);
     }
 }
 

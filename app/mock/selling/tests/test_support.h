@@ -3,11 +3,11 @@
 // a client call to its end without a nested event loop (the mock answers within the call).
 #pragma once
 
-#include "api/exception.h"
 #include "api/client/facade.h"
-#include "mock/server.h"
+#include "api/exception.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
+#include "mock/server.h"
 
 #include <QCoreApplication>
 
@@ -55,7 +55,8 @@ public:
         balance = std::max<qint64>(balance, 0);
         const qint64 ready = rewardCost > 0 ? balance / rewardCost : 0;
         const qint64 onCard = rewardCost > 0 ? balance % rewardCost : balance;
-        return SellingLoyaltyCard{ready, onCard, std::max<qint64>(rewardCost - onCard, 0), ready > 0};
+        return SellingLoyaltyCard{ready, onCard, std::max<qint64>(rewardCost - onCard, 0),
+                                  ready > 0};
     }
 
     static double round3(double value) { return std::round(value * 1000.0) / 1000.0; }
@@ -65,7 +66,8 @@ public:
         return round3(qty * (yieldPct && *yieldPct > 0 ? *yieldPct / 100.0 : 1.0));
     }
     std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
-                                        std::optional<double> density, std::optional<double> yieldPct) override
+                                        std::optional<double> density,
+                                        std::optional<double> yieldPct) override
     {
         struct Unit
         {
@@ -100,16 +102,14 @@ public:
     }
 };
 
-template<typename T>
-struct CallOutcome
+template<typename T> struct CallOutcome
 {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
 };
 
-template<typename T>
-QCoro::Task<void> sellingRunInto(QCoro::Task<T> task, CallOutcome<T> *out)
+template<typename T> QCoro::Task<void> sellingRunInto(QCoro::Task<T> task, CallOutcome<T> *out)
 {
     try {
         out->value = co_await task;
@@ -130,8 +130,7 @@ inline QCoro::Task<void> sellingRunVoid(QCoro::Task<void> task, CallOutcome<bool
     out->done = true;
 }
 
-template<typename T>
-CallOutcome<T> settle(QCoro::Task<T> task)
+template<typename T> CallOutcome<T> settle(QCoro::Task<T> task)
 {
     CallOutcome<T> out;
     sellingRunInto(std::move(task), &out);
@@ -150,8 +149,7 @@ inline CallOutcome<bool> settleVoid(QCoro::Task<void> task)
 }
 
 // The answer of a call that must succeed.
-template<typename T>
-T answerOf(QCoro::Task<T> task)
+template<typename T> T answerOf(QCoro::Task<T> task)
 {
     CallOutcome<T> out = settle(std::move(task));
     if (out.error)
@@ -162,8 +160,7 @@ T answerOf(QCoro::Task<T> task)
 }
 
 // The failure of a call that must fail.
-template<typename T>
-api::ApiException failureOf(QCoro::Task<T> task)
+template<typename T> api::ApiException failureOf(QCoro::Task<T> task)
 {
     CallOutcome<T> out = settle(std::move(task));
     if (!out.error)
@@ -191,7 +188,8 @@ inline api::ApiException failureOf(QCoro::Task<void> task)
 struct SellingService
 {
     explicit SellingService(qint64 nowMs = MockClock::kDefaultNowMs)
-        : server(std::make_shared<MockServer>(std::make_shared<MockContext>(MockClock(nowMs)))), api(server)
+        : server(std::make_shared<MockServer>(std::make_shared<MockContext>(MockClock(nowMs))))
+        , api(server)
     {
         setSellingRulesPort(std::make_shared<TestPhoneRule>());
         registerSellMocks(*server, db());

@@ -4,10 +4,10 @@
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/support.h"
+#include "mock/selling/tests/test_support.h"
 #include "mock/selling/tills_report.h"
 #include "mock/selling/tills_rules.h"
 #include "mock/selling/tills_scenario.h"
-#include "mock/selling/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,34 +23,60 @@ struct SmallTill
     SmallTill()
     {
         MockTable &tills = db.table(QStringLiteral("tills"));
-        tills.insert(json::object{{"id", "t1"}, {"branch_id", "b1"}, {"opening_cash", 100000}, {"status", "open"},
+        tills.insert(json::object{{"id", "t1"},
+                                  {"branch_id", "b1"},
+                                  {"opening_cash", 100000},
+                                  {"status", "open"},
                                   {"opened_at", "2026-10-08T05:00:00.000Z"}},
                      false);
         MockTable &orders = db.table(QStringLiteral("orders"));
-        orders.insert(json::object{{"id", "o1"}, {"till_id", "t1"}, {"status", "completed"}, {"total_amount", 5000}}, false);
-        orders.insert(json::object{{"id", "o2"}, {"till_id", "t1"}, {"status", "completed"}, {"payment_method", "card"},
-                                   {"total_amount", 7000}},
-                      false);
-        orders.insert(json::object{{"id", "o3"},
+        orders.insert(
+            json::object{
+                {"id", "o1"}, {"till_id", "t1"}, {"status", "completed"}, {"total_amount", 5000}},
+            false);
+        orders.insert(json::object{{"id", "o2"},
                                    {"till_id", "t1"},
                                    {"status", "completed"},
-                                   {"payment_legs", json::array{json::object{{"method", "cash"}, {"amount", 1000}},
-                                                                json::object{{"method", "talabat_cash"}, {"amount", 2000}, {"is_cash", true}},
-                                                                json::object{{"method", "card"}, {"amount", 3000}}}}},
+                                   {"payment_method", "card"},
+                                   {"total_amount", 7000}},
                       false);
-        orders.insert(json::object{{"id", "o4"}, {"till_id", "t1"}, {"status", "voided"}, {"total_amount", 9000}}, false);
-        orders.insert(json::object{{"id", "o5"}, {"till_id", "t1"}, {"status", "refunded"}, {"total_amount", 9000}}, false);
+        orders.insert(
+            json::object{
+                {"id", "o3"},
+                {"till_id", "t1"},
+                {"status", "completed"},
+                {"payment_legs",
+                 json::array{
+                     json::object{{"method", "cash"}, {"amount", 1000}},
+                     json::object{{"method", "talabat_cash"}, {"amount", 2000}, {"is_cash", true}},
+                     json::object{{"method", "card"}, {"amount", 3000}}}}},
+            false);
+        orders.insert(
+            json::object{
+                {"id", "o4"}, {"till_id", "t1"}, {"status", "voided"}, {"total_amount", 9000}},
+            false);
+        orders.insert(
+            json::object{
+                {"id", "o5"}, {"till_id", "t1"}, {"status", "refunded"}, {"total_amount", 9000}},
+            false);
         db.table(QStringLiteral("till_cash_movements"))
-            .insert(json::object{{"till_id", "t1"}, {"amount", -2500}, {"created_at", "2026-10-08T06:00:00.000Z"}, {"kind", "pay_out"}},
+            .insert(json::object{{"till_id", "t1"},
+                                 {"amount", -2500},
+                                 {"created_at", "2026-10-08T06:00:00.000Z"},
+                                 {"kind", "pay_out"}},
                     false);
     }
-    const json::object &till() { return *db.table(QStringLiteral("tills")).find(QStringLiteral("t1")); }
+    const json::object &till()
+    {
+        return *db.table(QStringLiteral("tills")).find(QStringLiteral("t1"));
+    }
 
     MockClock clock;
     MockDb db{clock};
 };
 
-api::ReconciliationInput input(const char *method, const char *status, std::optional<qint64> amount = std::nullopt,
+api::ReconciliationInput input(const char *method, const char *status,
+                               std::optional<qint64> amount = std::nullopt,
                                std::optional<QString> note = std::nullopt)
 {
     api::ReconciliationInput in;
@@ -64,7 +90,8 @@ api::ReconciliationInput input(const char *method, const char *status, std::opti
 TEST(SellingTillsRulesTest, DrawerCashAndClosingMethods)
 {
     SmallTill fixture;
-    // 100000 + 5000 (no legs: all cash) + 1000 + 2000 (cash-flagged) - 2500; voided and refunded add nothing.
+    // 100000 + 5000 (no legs: all cash) + 1000 + 2000 (cash-flagged) - 2500; voided and refunded
+    // add nothing.
     EXPECT_EQ(tillSystemCash(fixture.db, fixture.till()), 105500);
     const json::array methods = tillCloseMethods(fixture.db, fixture.till(), 105500);
     ASSERT_EQ(methods.size(), 2U);
@@ -101,18 +128,33 @@ TEST(SellingTillsRulesTest, PlanningReconciliationLines)
         QString rollup;
     };
     const Row rows[] = {
-        {"all checked", 105500, {input(" card ", " checked ")}, {"cash:checked", "card:checked"}, "clean"},
+        {"all checked",
+         105500,
+         {input(" card ", " checked ")},
+         {"cash:checked", "card:checked"},
+         "clean"},
         // One piastre away is a disagreement.
-        {"cash one piastre short", 105499, {input("card", "checked")}, {"cash:disagreed", "card:checked"}, "disagreed"},
+        {"cash one piastre short",
+         105499,
+         {input("card", "checked")},
+         {"cash:disagreed", "card:checked"},
+         "disagreed"},
         {"card unanswered", 105500, {}, {"cash:checked", "card:unreviewed"}, "unreviewed"},
-        // An input for cash is ignored; one for a method the till never took has a system total of 0.
-        {"extra methods", 105500, {input("cash", "checked"), input("wallet", "disagreed", 500, QStringLiteral("found a slip")), input("card", "checked")},
-         {"cash:checked", "card:checked", "wallet:disagreed"}, "disagreed"},
+        // An input for cash is ignored; one for a method the till never took has a system total of
+        // 0.
+        {"extra methods",
+         105500,
+         {input("cash", "checked"),
+          input("wallet", "disagreed", 500, QStringLiteral("found a slip")),
+          input("card", "checked")},
+         {"cash:checked", "card:checked", "wallet:disagreed"},
+         "disagreed"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const std::vector<json::object> lines = tillPlanLines(fixture.db, fixture.till(), 0, QStringLiteral("u1"), QStringLiteral("  "),
-                                                              row.declared, row.inputs, 105500);
+        const std::vector<json::object> lines
+            = tillPlanLines(fixture.db, fixture.till(), 0, QStringLiteral("u1"),
+                            QStringLiteral("  "), row.declared, row.inputs, 105500);
         QStringList statuses;
         for (const json::object &line : lines)
             statuses << textAt(line, "method") + QLatin1Char(':') + textAt(line, "status");
@@ -130,16 +172,20 @@ TEST(SellingTillsRulesTest, PlanningReconciliationLines)
         std::optional<QString> code;
     };
     const Refusal refusals[] = {
-        {"no amount", input("card", "disagreed"), "RECONCILIATION_AMOUNT_REQUIRED: enter the amount you see for card",
+        {"no amount", input("card", "disagreed"),
+         "RECONCILIATION_AMOUNT_REQUIRED: enter the amount you see for card",
          QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")},
         {"blank note", input("card", "disagreed", 100, QStringLiteral(" ")),
-         "RECONCILIATION_NOTE_REQUIRED: add a note for the difference on card", QStringLiteral("RECONCILIATION_NOTE_REQUIRED")},
-        {"unknown status", input("card", "maybe "), "Bad request: Invalid reconciliation status 'maybe ' for card", std::nullopt},
+         "RECONCILIATION_NOTE_REQUIRED: add a note for the difference on card",
+         QStringLiteral("RECONCILIATION_NOTE_REQUIRED")},
+        {"unknown status", input("card", "maybe "),
+         "Bad request: Invalid reconciliation status 'maybe ' for card", std::nullopt},
     };
     for (const Refusal &row : refusals) {
         SCOPED_TRACE(row.name);
         try {
-            (void)tillPlanLines(fixture.db, fixture.till(), 0, std::nullopt, std::nullopt, 105500, {row.input}, 105500);
+            (void)tillPlanLines(fixture.db, fixture.till(), 0, std::nullopt, std::nullopt, 105500,
+                                {row.input}, 105500);
             ADD_FAILURE() << "planned";
         } catch (const MockHttpError &e) {
             const api::ApiException failure = MockServer::exceptionOf(e.response());
@@ -155,10 +201,21 @@ TEST(SellingTillsRulesTest, OpenBillsNoticeAndLastTillWarning)
     SmallTill fixture;
     const qint64 now = utcMillis(2026, 10, 8, 10);
     MockTable &tickets = fixture.db.table(QStringLiteral("open_tickets"));
-    tickets.insert(json::object{{"branch_id", "b1"}, {"status", "open"}, {"subtotal", 4000}, {"opened_at", "2026-10-08T07:00:00.000Z"}}, false);
+    tickets.insert(json::object{{"branch_id", "b1"},
+                                {"status", "open"},
+                                {"subtotal", 4000},
+                                {"opened_at", "2026-10-08T07:00:00.000Z"}},
+                   false);
     // Opened exactly at the cutoff: not old.
-    tickets.insert(json::object{{"branch_id", "b1"}, {"status", "ready"}, {"subtotal", 1000}, {"opened_at", "2026-10-08T07:00:00.001Z"}}, false);
-    tickets.insert(json::object{{"branch_id", "b1"}, {"status", "open"}, {"subtotal", 9000}, {"opened_at", "2026-10-08T06:00:00.000Z"},
+    tickets.insert(json::object{{"branch_id", "b1"},
+                                {"status", "ready"},
+                                {"subtotal", 1000},
+                                {"opened_at", "2026-10-08T07:00:00.001Z"}},
+                   false);
+    tickets.insert(json::object{{"branch_id", "b1"},
+                                {"status", "open"},
+                                {"subtotal", 9000},
+                                {"opened_at", "2026-10-08T06:00:00.000Z"},
                                 {"settled_at", "2026-10-08T06:30:00.000Z"}},
                    false);
     json::object notice = tillNotice(fixture.db, QStringLiteral("b1"), now + 1);
@@ -168,9 +225,12 @@ TEST(SellingTillsRulesTest, OpenBillsNoticeAndLastTillWarning)
     EXPECT_EQ(intAt(notice, "old_bills_count"), 1);
     EXPECT_EQ(textAt(notice, "oldest_opened_at"), QStringLiteral("2026-10-08T07:00:00.000Z"));
 
-    ASSERT_TRUE(tillLastWarning(notice, tillOtherOpen(fixture.db, QStringLiteral("b1"), QStringLiteral("t1"))));
-    fixture.db.table(QStringLiteral("tills")).insert(json::object{{"id", "t2"}, {"branch_id", "b1"}, {"status", "open"}}, false);
-    EXPECT_FALSE(tillLastWarning(notice, tillOtherOpen(fixture.db, QStringLiteral("b1"), QStringLiteral("t1"))));
+    ASSERT_TRUE(tillLastWarning(
+        notice, tillOtherOpen(fixture.db, QStringLiteral("b1"), QStringLiteral("t1"))));
+    fixture.db.table(QStringLiteral("tills"))
+        .insert(json::object{{"id", "t2"}, {"branch_id", "b1"}, {"status", "open"}}, false);
+    EXPECT_FALSE(tillLastWarning(
+        notice, tillOtherOpen(fixture.db, QStringLiteral("b1"), QStringLiteral("t1"))));
 }
 
 TEST(SellingTillsScenarioTest, SeededCases)
@@ -179,7 +239,8 @@ TEST(SellingTillsScenarioTest, SeededCases)
     MockDb &db = service.db();
     const qint64 now = MockClock::kDefaultNowMs;
     MockTable &tills = db.table(QStringLiteral("tills"));
-    const QString morningId = TillIds::seeded(QStringLiteral("heliopolis"), 0, QStringLiteral("morning"), now);
+    const QString morningId
+        = TillIds::seeded(QStringLiteral("heliopolis"), 0, QStringLiteral("morning"), now);
     const json::object &morning = tills.get(morningId);
     qint64 cashSales = 0;
     for (const MockRow &order : tillOrders(db, morningId)) {
@@ -188,25 +249,31 @@ TEST(SellingTillsScenarioTest, SeededCases)
                 cashSales += leg.isCash ? leg.amount : 0;
         }
     }
-    EXPECT_EQ(tillExpectedCash(db, morning), intAt(morning, "opening_cash") + cashSales + 20000 - 8500);
+    EXPECT_EQ(tillExpectedCash(db, morning),
+              intAt(morning, "opening_cash") + cashSales + 20000 - 8500);
 
     const json::object &second = tills.get(TillIds::helioSecond());
     EXPECT_TRUE(boolAt(second, "opened_while_another_open"));
     EXPECT_EQ(textAt(second, "other_till_id"), morningId);
     EXPECT_EQ(textAt(second, "teller_id"), textAt(morning, "teller_id"));
 
-    const json::object &zamalek = tills.get(TillIds::seeded(QStringLiteral("zamalek"), 1, QStringLiteral("evening"), now));
+    const json::object &zamalek
+        = tills.get(TillIds::seeded(QStringLiteral("zamalek"), 1, QStringLiteral("evening"), now));
     EXPECT_TRUE(boolAt(zamalek, "opening_cash_was_edited"));
     EXPECT_EQ(intAt(zamalek, "held_orders_left_open_total"), 8500);
     const json::array lines = tillStoredLines(db, textAt(zamalek, "id"));
-    const auto card = std::find_if(lines.begin(), lines.end(), [](const json::value &l) { return textAt(l.get_object(), "method") == QLatin1String("card"); });
+    const auto card = std::find_if(lines.begin(), lines.end(), [](const json::value &l) {
+        return textAt(l.get_object(), "method") == QLatin1String("card");
+    });
     ASSERT_NE(card, lines.end());
     EXPECT_EQ(textAt(card->get_object(), "status"), QStringLiteral("disagreed"));
-    EXPECT_EQ(intAt(card->get_object(), "declared_amount"), intAt(card->get_object(), "system_total") - 15000);
+    EXPECT_EQ(intAt(card->get_object(), "declared_amount"),
+              intAt(card->get_object(), "system_total") - 15000);
     EXPECT_EQ(textAt(zamalek, "reconciliation_status"), QStringLiteral("disagreed"));
 
     const json::object &empty = tills.get(TillIds::emptyTill());
-    EXPECT_EQ(*instantAt(empty, "closed_at") - *instantAt(empty, "opened_at"), 5 * kMillisPerMinute);
+    EXPECT_EQ(*instantAt(empty, "closed_at") - *instantAt(empty, "opened_at"),
+              5 * kMillisPerMinute);
     EXPECT_TRUE(tillStoredLines(db, TillIds::emptyTill()).empty());
 
     // A second run changes nothing.
@@ -218,7 +285,8 @@ TEST(SellingTillsScenarioTest, SeededCases)
     EXPECT_EQ(intAt(report, "cash_movements_in"), 20000);
     EXPECT_EQ(intAt(report, "cash_movements_out"), 8500);
     EXPECT_EQ(intAt(report, "expected_cash"), tillExpectedCash(db, morning));
-    EXPECT_EQ(intAt(report, "suggested_safe_drop"), std::max<qint64>(0, intAt(report, "expected_cash") - 100000));
+    EXPECT_EQ(intAt(report, "suggested_safe_drop"),
+              std::max<qint64>(0, intAt(report, "expected_cash") - 100000));
 }
 
 TEST(SellingTillsMockTest, ListAndCurrentTillThroughTheClient)
@@ -228,15 +296,18 @@ TEST(SellingTillsMockTest, ListAndCurrentTillThroughTheClient)
     api::TillFilters flagged;
     flagged.flagged = true;
     const api::PaginatedTills list = answerOf(service.api.tills().listTills(helio, flagged));
-    EXPECT_TRUE(std::any_of(list.data.begin(), list.data.end(), [](const api::Till &t) { return t.id == TillIds::helioSecond(); }));
-    const api::PaginatedTills all = answerOf(service.api.tills().listTills(QStringLiteral("00000000-0000-0000-0000-000000000000")));
+    EXPECT_TRUE(std::any_of(list.data.begin(), list.data.end(),
+                            [](const api::Till &t) { return t.id == TillIds::helioSecond(); }));
+    const api::PaginatedTills all = answerOf(
+        service.api.tills().listTills(QStringLiteral("00000000-0000-0000-0000-000000000000")));
     EXPECT_EQ(all.total, all.data.size());
     EXPECT_GT(all.total, 4 * 30);
 
     const QList<api::Till> open = answerOf(service.api.tills().listOpenTills(helio));
     EXPECT_GE(open.size(), 3); // morning, second and counter tills
     service.server->setPersona(Persona::Limited);
-    EXPECT_EQ(failureOf(service.api.tills().listOpenTills(helio)).message(), QStringLiteral("Forbidden: Not assigned to this branch"));
+    EXPECT_EQ(failureOf(service.api.tills().listOpenTills(helio)).message(),
+              QStringLiteral("Forbidden: Not assigned to this branch"));
 }
 
 TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
@@ -247,14 +318,17 @@ TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
     api::OpenTillRequest request;
     request.openingCash = 1;
     const api::ApiException noReason = failureOf(service.api.tills().openTill(maadi, request));
-    EXPECT_EQ(noReason.message(), QStringLiteral("Bad request: Opening cash differs from your last declared closing cash; edit_reason is required."));
+    EXPECT_EQ(noReason.message(),
+              QStringLiteral("Bad request: Opening cash differs from your last declared closing "
+                             "cash; edit_reason is required."));
     request.editReason = QStringLiteral("Float topped up from the safe");
     request.openingCash = 120000;
     const api::Till opened = answerOf(service.api.tills().openTill(maadi, request));
     EXPECT_EQ(opened.status.value(), QStringLiteral("open"));
     EXPECT_TRUE(opened.openingCashWasEdited);
     const QList<api::Till> open = answerOf(service.api.tills().listOpenTills(maadi));
-    EXPECT_TRUE(std::any_of(open.begin(), open.end(), [&](const api::Till &t) { return t.id == opened.id; }));
+    EXPECT_TRUE(std::any_of(open.begin(), open.end(),
+                            [&](const api::Till &t) { return t.id == opened.id; }));
 
     api::CashMovementRequest wrongSign;
     wrongSign.amount = 5000;
@@ -264,7 +338,8 @@ TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
               QStringLiteral("Bad request: A pay-out must be a negative amount"));
     api::CashMovementRequest payOut = wrongSign;
     payOut.amount = -5000;
-    const api::CashMovement moved = answerOf(service.api.tills().addCashMovement(opened.id, payOut));
+    const api::CashMovement moved
+        = answerOf(service.api.tills().addCashMovement(opened.id, payOut));
     EXPECT_EQ(moved.amount, -5000);
 
     const api::CloseTillPreview preview = answerOf(service.api.tills().closePreview(opened.id));
@@ -279,9 +354,11 @@ TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
     EXPECT_EQ(closed.reconciliation.front().status, QStringLiteral("disagreed"));
     // Closing again changes nothing.
     close.closingCashDeclared = 115000;
-    EXPECT_EQ(answerOf(service.api.tills().closeTill(opened.id, close)).till.cashDiscrepancy, -1000);
+    EXPECT_EQ(answerOf(service.api.tills().closeTill(opened.id, close)).till.cashDiscrepancy,
+              -1000);
     // No more cash moves on a closed till.
-    const api::ApiException notOpen = failureOf(service.api.tills().addCashMovement(opened.id, payOut));
+    const api::ApiException notOpen
+        = failureOf(service.api.tills().addCashMovement(opened.id, payOut));
     EXPECT_EQ(notOpen.code(), QStringLiteral("TILL_NOT_OPEN"));
     // The next opening at the branch suggests this close.
     EXPECT_EQ(answerOf(service.api.tills().getCurrentTill(maadi)).suggestedOpeningCash, 114000);
@@ -290,7 +367,8 @@ TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
 TEST(SellingTillsMockTest, ForceCloseAndDelete)
 {
     SellingService service;
-    const QString morning = TillIds::seeded(QStringLiteral("heliopolis"), 0, QStringLiteral("morning"), MockClock::kDefaultNowMs);
+    const QString morning = TillIds::seeded(QStringLiteral("heliopolis"), 0,
+                                            QStringLiteral("morning"), MockClock::kDefaultNowMs);
     const api::Till forced = answerOf(service.api.tills().forceCloseTill(morning));
     EXPECT_EQ(forced.status.value(), QStringLiteral("force_closed"));
     EXPECT_FALSE(forced.closingCashDeclared);
