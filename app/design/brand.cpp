@@ -19,7 +19,8 @@ double veltoLuminance(const QColor &color)
     auto linear = [](double channel) {
         return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF())
+           + 0.0722 * linear(color.blueF());
 }
 
 QColor VeltoBrandColors::satelliteFor(const QColor &color)
@@ -29,12 +30,14 @@ QColor VeltoBrandColors::satelliteFor(const QColor &color)
 
 QString veltoSymbolAsset(bool reversed)
 {
-    return QStringLiteral(":/velto/assets/brand/symbol_%1.svg").arg(reversed ? "reversed" : "primary");
+    return QStringLiteral(":/velto/assets/brand/symbol_%1.svg")
+        .arg(reversed ? "reversed" : "primary");
 }
 
 QString veltoWordmarkAsset(bool dark)
 {
-    return QStringLiteral(":/velto/assets/brand/wordmark_%1.svg").arg(dark ? "mono_paper" : "primary");
+    return QStringLiteral(":/velto/assets/brand/wordmark_%1.svg")
+        .arg(dark ? "mono_paper" : "primary");
 }
 
 namespace {
@@ -75,7 +78,8 @@ void VeltoWordmark::paintEvent(QPaintEvent *)
     paintAsset(this, veltoWordmarkAsset(VeltoTheme::of(this).isDark()));
 }
 
-void paintBrandMark(QPainter &painter, const QRectF &rect, double orbit, double pulse, const QColor &color)
+void paintBrandMark(QPainter &painter, const QRectF &rect, double orbit, double pulse,
+                    const QColor &color)
 {
     const double u = rect.width() / 120.0;
     const QPointF c = rect.center();
@@ -114,16 +118,17 @@ AnimatedBrandMark::AnimatedBrandMark(double size, QColor color, QWidget *parent)
     , m_pulseAnimation(new QVariantAnimation(this))
 {
     setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
-    for (auto [animation, duration, value] :
-        {std::tuple{m_orbitAnimation, 8000, &m_orbit}, std::tuple{m_pulseAnimation, 3500, &m_pulse}}) {
+    for (auto [animation, duration, value] : {std::tuple{m_orbitAnimation, 8000, &m_orbit},
+                                              std::tuple{m_pulseAnimation, 3500, &m_pulse}}) {
         animation->setStartValue(0.0);
         animation->setEndValue(1.0);
         animation->setDuration(duration);
         animation->setLoopCount(-1);
-        connect(animation, &QVariantAnimation::valueChanged, this, [this, value](const QVariant &v) {
-            *value = v.toDouble();
-            update();
-        });
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                [this, value](const QVariant &v) {
+                    *value = v.toDouble();
+                    update();
+                });
     }
 }
 

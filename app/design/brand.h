@@ -48,7 +48,8 @@ protected:
 };
 
 // Paints the animated mark in `rect` for an orbit and a pulse value (each 0 to 1).
-void paintBrandMark(QPainter &painter, const QRectF &rect, double orbit, double pulse, const QColor &color);
+void paintBrandMark(QPainter &painter, const QRectF &rect, double orbit, double pulse,
+                    const QColor &color);
 
 class AnimatedBrandMark : public QWidget
 {

@@ -14,7 +14,7 @@
 namespace velto::design {
 
 bool clippedTextIsCut(double textWidth, double boxWidth, double textHeight, double boxHeight,
-    bool exceededMaxLines, bool overflowVisible)
+                      bool exceededMaxLines, bool overflowVisible)
 {
     if (exceededMaxLines)
         return true;
@@ -87,7 +87,7 @@ QSize VeltoClippedText::sizeHint() const
     const QFontMetricsF metrics(m_style.font());
     const double line = std::max(metrics.height(), m_style.lineHeight());
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1,
-        int(std::ceil(line * (m_maxLines > 1 ? std::min(m_maxLines, 2) : 1))));
+                 int(std::ceil(line * (m_maxLines > 1 ? std::min(m_maxLines, 2) : 1))));
 }
 
 QSize VeltoClippedText::minimumSizeHint() const
@@ -107,7 +107,7 @@ void VeltoClippedText::measure()
     bool cut = false;
     if (m_maxLines == 1) {
         cut = clippedTextIsCut(metrics.horizontalAdvance(m_text), width(), metrics.height(),
-            std::max<double>(height(), metrics.height()), false, false);
+                               std::max<double>(height(), metrics.height()), false, false);
     } else {
         QTextLayout layout(m_text, m_style.font());
         layout.beginLayout();
@@ -139,8 +139,8 @@ void VeltoClippedText::paintEvent(QPaintEvent *)
     const Qt::LayoutDirection direction = m_direction.value_or(layoutDirection());
     painter.setLayoutDirection(direction);
     const QFontMetricsF metrics(font);
-    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), m_alignment)
-        & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment horizontal
+        = QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
     if (m_maxLines == 1) {
         const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width());
         const QRectF box(0, 0, width(), height());

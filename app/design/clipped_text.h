@@ -14,7 +14,7 @@ namespace velto::design {
 // Whether text of the given natural size is cut by the box it is laid out in (more than half a
 // pixel too wide or too tall, or more lines than allowed).
 [[nodiscard]] bool clippedTextIsCut(double textWidth, double boxWidth, double textHeight,
-    double boxHeight, bool exceededMaxLines, bool overflowVisible);
+                                    double boxHeight, bool exceededMaxLines, bool overflowVisible);
 
 class VeltoClippedText : public QWidget
 {

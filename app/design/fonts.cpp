@@ -46,8 +46,8 @@ QByteArray sfntFromWoff(const QByteArray &woff)
         const quint32 offset = qFromBigEndian<quint32>(entry + 4);
         const quint32 compressed = qFromBigEndian<quint32>(entry + 8);
         const quint32 original = qFromBigEndian<quint32>(entry + 12);
-        if (quint64(offset) + compressed > quint64(woff.size()) || compressed > original || original > kMaxFont
-            || quint64(out.size()) + original > kMaxFont)
+        if (quint64(offset) + compressed > quint64(woff.size()) || compressed > original
+            || original > kMaxFont || quint64(out.size()) + original > kMaxFont)
             return {};
         QByteArray table;
         if (compressed == original) {
@@ -99,20 +99,22 @@ bool ensureVeltoFonts()
         return state.ok;
     state.loaded = true;
     initVeltoDesignFonts();
-    static const char *const files[] = {
-        "IBMPlexSansArabic-Regular.woff", "IBMPlexSansArabic-Medium.woff",
-        "IBMPlexSansArabic-SemiBold.woff", "IBMPlexSansArabic-Bold.woff",
-        "IBMPlexMono-Regular.woff", "IBMPlexMono-Medium.woff", "IBMPlexMono-SemiBold.woff",
-        "IBMPlexMono-Bold.woff"};
+    static const char *const files[]
+        = {"IBMPlexSansArabic-Regular.woff",  "IBMPlexSansArabic-Medium.woff",
+           "IBMPlexSansArabic-SemiBold.woff", "IBMPlexSansArabic-Bold.woff",
+           "IBMPlexMono-Regular.woff",        "IBMPlexMono-Medium.woff",
+           "IBMPlexMono-SemiBold.woff",       "IBMPlexMono-Bold.woff"};
     bool ok = true;
     for (const char *file : files) {
         // Registered unpacked, so neither registering nor each face's first use inflates it.
         QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
-        const QByteArray sfnt = resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll()) : QByteArray();
+        const QByteArray sfnt
+            = resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll()) : QByteArray();
         const int id = sfnt.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(sfnt);
         ok = ok && id >= 0;
     }
-    const int lucide = QFontDatabase::addApplicationFont(QStringLiteral(":/velto/fonts/lucide.ttf"));
+    const int lucide
+        = QFontDatabase::addApplicationFont(QStringLiteral(":/velto/fonts/lucide.ttf"));
     if (lucide >= 0) {
         const QStringList families = QFontDatabase::applicationFontFamilies(lucide);
         if (!families.isEmpty())

@@ -17,7 +17,7 @@ namespace velto::design {
 
 enum class VeltoGlyph {
 
-ChevronBack,
+    ChevronBack,
     ChevronForward,
     ArrowUpEnd,
     ArrowDownStart,
@@ -113,6 +113,6 @@ struct GlyphShape
 
 // Paints the glyph in the top-left square of side min(width, height) of the rectangle.
 void paintGlyph(QPainter &painter, const QRectF &rect, VeltoGlyph glyph, const QColor &color,
-    const QColor &knockout, bool rightToLeft);
+                const QColor &knockout, bool rightToLeft);
 
 } // namespace velto::design

@@ -45,7 +45,8 @@ public:
     {
         const int maxText = std::max(0, std::min(VeltoHoldHint::kMaxWidth, availableWidth) - 24);
         const QFontMetrics metrics(font());
-        const QRect text = metrics.boundingRect(QRect(0, 0, maxText, 10000), Qt::TextWordWrap, m_message);
+        const QRect text
+            = metrics.boundingRect(QRect(0, 0, maxText, 10000), Qt::TextWordWrap, m_message);
         return QSize(text.width() + 24, std::max(26, text.height() + 16));
     }
 
@@ -59,7 +60,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
         painter.setPen(m_ink);
         painter.drawText(rect().adjusted(12, 8, -12, -8),
-            Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, m_message);
+                         Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, m_message);
     }
 
 private:
@@ -87,7 +88,8 @@ VeltoHoldHint *VeltoHoldHint::attach(QWidget *target, const QString &message, bo
 
 VeltoHoldHint *VeltoHoldHint::of(const QWidget *target)
 {
-    return target ? target->findChild<VeltoHoldHint *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return target ? target->findChild<VeltoHoldHint *>(QString(), Qt::FindDirectChildrenOnly)
+                  : nullptr;
 }
 
 QString VeltoHoldHint::textOf(const QWidget *target)

@@ -96,7 +96,8 @@ const QHash<QString, VeltoGlyph> &glyphNameTable()
         {"percent", VeltoGlyph::Percent},
         {"bookmark", VeltoGlyph::Bookmark},
         {"square", VeltoGlyph::Square},
-        {"checkmark.square.fill", VeltoGlyph::SquareCheck},    };
+        {"checkmark.square.fill", VeltoGlyph::SquareCheck},
+    };
     return table;
 }
 
@@ -444,7 +445,8 @@ const FontIconRow kFontIconRows[] = {
     {"warehouse", 0xE3E6},
     {"wrench", 0xE1B1},
     {"x", 0xE1B2},
-    {"x-circle", 0xE084},};
+    {"x-circle", 0xE084},
+};
 
 const QHash<QString, char32_t> &fontIconTable()
 {
@@ -472,10 +474,10 @@ QString iconNameForDirection(const QString &name, bool rightToLeft)
 {
     if (!rightToLeft)
         return name;
-    static const QHash<QString, QString> swaps = {{"chevron.right", "chevron.left"},
-        {"chevron.left", "chevron.right"}, {"chevron.forward", "chevron.backward"},
-        {"chevron.backward", "chevron.forward"}, {"arrow.right.circle", "arrow.left.circle"},
-        {"arrow.left.circle", "arrow.right.circle"}};
+    static const QHash<QString, QString> swaps = {
+        {"chevron.right", "chevron.left"},           {"chevron.left", "chevron.right"},
+        {"chevron.forward", "chevron.backward"},     {"chevron.backward", "chevron.forward"},
+        {"arrow.right.circle", "arrow.left.circle"}, {"arrow.left.circle", "arrow.right.circle"}};
     return swaps.value(name, name);
 }
 
@@ -499,7 +501,7 @@ bool iconExists(const QString &name)
 }
 
 bool paintVeltoIcon(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color,
-    const QColor &knockout, bool rightToLeft)
+                    const QColor &knockout, bool rightToLeft)
 {
     if (name.isEmpty())
         return false;
@@ -576,8 +578,9 @@ void VeltoIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const VeltoColors &colors = VeltoColors::of(this);
-    paintVeltoIcon(painter, QRectF(0, 0, m_size, m_size), m_name, m_color.value_or(colors.textMuted),
-        colors.surface, layoutDirection() == Qt::RightToLeft);
+    paintVeltoIcon(painter, QRectF(0, 0, m_size, m_size), m_name,
+                   m_color.value_or(colors.textMuted), colors.surface,
+                   layoutDirection() == Qt::RightToLeft);
 }
 
 } // namespace velto::design

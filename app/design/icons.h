@@ -24,7 +24,7 @@ namespace velto::design {
 // Paints the named icon in a square of side `size` at the rectangle's top-left corner. Answers
 // false (drawing nothing) for an unknown name.
 bool paintVeltoIcon(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color,
-    const QColor &knockout, bool rightToLeft);
+                    const QColor &knockout, bool rightToLeft);
 
 // A widget showing one named icon; zero size when the name is empty or unknown.
 class VeltoIcon : public QWidget

@@ -40,7 +40,7 @@ protected:
         painter.setBrush(m_background);
         painter.drawEllipse(rect());
         paintVeltoIcon(painter, QRectF(16, 16, 44, 44), m_icon, m_color,
-            VeltoColors::of(this).surface, layoutDirection() == Qt::RightToLeft);
+                       VeltoColors::of(this).surface, layoutDirection() == Qt::RightToLeft);
     }
 
 private:
@@ -82,12 +82,13 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const double iconX = rtl ? area.width() - 32 - 20 : 32;
         paintVeltoIcon(painter, QRectF(iconX, 18, 20, 20), "arrow.clockwise", colors.onInk,
-            colors.surface, rtl);
+                       colors.surface, rtl);
         painter.setFont(VeltoType::title().font());
         painter.setPen(colors.onInk);
         const QRectF textBox = rtl ? QRectF(32, 0, area.width() - 32 - 60, 56)
                                    : QRectF(60, 0, area.width() - 92, 56);
-        painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
+        painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                         m_label);
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -108,7 +109,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-                || event->key() == Qt::Key_Space)
+             || event->key() == Qt::Key_Space)
             && m_onRetry) {
             m_onRetry();
             return;
@@ -164,13 +165,13 @@ QLabel *stateLabel(const QString &text, const VeltoTextStyle &style, const QColo
 } // namespace
 
 void paintSpinner(QPainter &painter, const QRectF &rect, const QColor &color, double strokeWidth,
-    double phase)
+                  double phase)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::FlatCap));
-    const QRectF arc = rect.adjusted(strokeWidth / 2, strokeWidth / 2, -strokeWidth / 2,
-        -strokeWidth / 2);
+    const QRectF arc
+        = rect.adjusted(strokeWidth / 2, strokeWidth / 2, -strokeWidth / 2, -strokeWidth / 2);
     const int start = int(-phase * 360 * 16);
     painter.drawArc(arc, start + 90 * 16, 270 * 16);
     painter.restore();
@@ -209,12 +210,12 @@ void VeltoSpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintSpinner(painter, QRectF(0, 0, m_size, m_size),
-        m_color.value_or(VeltoColors::of(this).textMuted), spinnerStrokeWidth(m_size),
-        m_turn->currentValue().toDouble());
+                 m_color.value_or(VeltoColors::of(this).textMuted), spinnerStrokeWidth(m_size),
+                 m_turn->currentValue().toDouble());
 }
 
 SkeletonBlock::SkeletonBlock(std::optional<double> width, double height, double radius,
-    QWidget *parent)
+                             QWidget *parent)
     : QWidget(parent)
     , m_radius(radius)
     , m_pulse(new QVariantAnimation(this))
@@ -281,14 +282,14 @@ void NoticeBanner::paintEvent(QPaintEvent *)
 }
 
 ErrorState::ErrorState(const QString &message, std::function<void()> onRetry,
-    const QString &retryLabel, QWidget *parent)
+                       const QString &retryLabel, QWidget *parent)
     : QWidget(parent)
 {
     const VeltoColors &colors = VeltoColors::of(parent);
     QVBoxLayout *column = centeredStateColumn(this);
-    column->addWidget(new StateBadge("exclamationmark.triangle", colors.danger, colors.dangerSoft,
-                          this),
-        0, Qt::AlignHCenter);
+    column->addWidget(
+        new StateBadge("exclamationmark.triangle", colors.danger, colors.dangerSoft, this), 0,
+        Qt::AlignHCenter);
     column->addSpacing(12);
     column->addWidget(stateLabel(message, VeltoType::body(), colors.text));
     column->addSpacing(24);

@@ -18,7 +18,7 @@ namespace velto::design {
 
 // Paints a circular progress arc; `phase` in [0, 1) turns it.
 void paintSpinner(QPainter &painter, const QRectF &rect, const QColor &color, double strokeWidth,
-    double phase);
+                  double phase);
 // Stroke width of a spinner of the given size: 2.5 from 20 up, else 2.
 [[nodiscard]] double spinnerStrokeWidth(double size);
 
@@ -29,7 +29,7 @@ class VeltoSpinner : public QWidget
 {
 public:
     explicit VeltoSpinner(double size = 20, std::optional<QColor> color = std::nullopt,
-        QWidget *parent = nullptr);
+                          QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,7 +46,7 @@ class SkeletonBlock : public QWidget
 {
 public:
     SkeletonBlock(std::optional<double> width, double height, double radius,
-        QWidget *parent = nullptr);
+                  QWidget *parent = nullptr);
 
     [[nodiscard]] double opacity() const { return m_opacity; }
     [[nodiscard]] QVariantAnimation *pulse() const { return m_pulse; }
@@ -67,7 +67,7 @@ class NoticeBanner : public QWidget
 {
 public:
     NoticeBanner(const QString &message, ChipTone tone, const QString &icon,
-        QWidget *parent = nullptr);
+                 QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -78,7 +78,7 @@ class ErrorState : public QWidget
 {
 public:
     ErrorState(const QString &message, std::function<void()> onRetry, const QString &retryLabel,
-        QWidget *parent = nullptr);
+               QWidget *parent = nullptr);
 };
 
 } // namespace velto::design

@@ -7,6 +7,7 @@
 #include "design/states.h"
 #include "design/theme.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -20,10 +21,14 @@
 namespace velto::kit {
 
 using design::lerpColor;
+using design::VeltoRadius;
+using design::VeltoSize;
+using design::VeltoSpace;
 using design::withAlpha;
 
 DashButtonColors dashButtonColors(const design::VeltoColors &c, bool dark,
-    DashButtonVariant variant, const DashPressState &state, bool enabledOrLoading)
+                                  DashButtonVariant variant, const DashPressState &state,
+                                  bool enabledOrLoading)
 {
     using V = DashButtonVariant;
     if (!enabledOrLoading) {
@@ -44,7 +49,7 @@ DashButtonColors dashButtonColors(const design::VeltoColors &c, bool dark,
         return {std::nullopt, c.onInk, hi ? lerpColor(c.ink, c.canvas, 0.12) : c.ink};
     case V::Destructive:
         return {std::nullopt, dark ? c.sidebar : c.surface,
-            hi ? lerpColor(c.danger, c.canvas, 0.10) : c.danger};
+                hi ? lerpColor(c.danger, c.canvas, 0.10) : c.danger};
     case V::Outline:
         return {c.border, c.text, hi ? c.inkSoft : c.surface};
     case V::OutlineDanger:
@@ -196,10 +201,10 @@ double DashButton::horizontalPadding() const
     if (m_label.isEmpty())
         return 0;
     if (m_variant == DashButtonVariant::Link)
-        return 4;
+        return VeltoSpace::xs;
     if (m_size == DashButtonSize::Regular && !hasLeading())
-        return 16;
-    return 12;
+        return VeltoSpace::xl;
+    return VeltoSpace::lg;
 }
 
 double DashButton::contentWidth() const
@@ -215,25 +220,28 @@ double DashButton::contentWidth() const
         ++items;
     }
     if (design::iconExists(m_trailingIcon)) {
-        width += 14;
+        width += VeltoSize::iconSm;
         ++items;
     }
-    return width + 8 * std::max(0, items - 1);
+    return width + VeltoSpace::md * std::max(0, items - 1);
 }
 
 QSize DashButton::sizeHint() const
 {
     const double width = contentWidth() + 2 * horizontalPadding();
-    return QSize(std::max(44, int(std::ceil(width))), 44);
+    return QSize(std::max(VeltoSize::touch, int(std::ceil(width))), VeltoSize::touch);
 }
 
 QSize DashButton::minimumSizeHint() const
 {
     if (m_label.isEmpty())
-        return QSize(44, 44);
-    const double fixed = 2 * horizontalPadding() + (hasLeading() ? m_iconSize + 8 : 0)
-        + (design::iconExists(m_trailingIcon) ? 22 : 0);
-    return QSize(std::max(44, int(std::ceil(fixed + 24))), 44);
+        return QSize(VeltoSize::touch, VeltoSize::touch);
+    const double trailing = VeltoSize::iconSm + VeltoSpace::md;
+    const double fixed = 2 * horizontalPadding() + (hasLeading() ? m_iconSize + VeltoSpace::md : 0)
+                         + (design::iconExists(m_trailingIcon) ? trailing : 0);
+    // Room for a few letters of the label before it is cut.
+    return QSize(std::max(VeltoSize::touch, int(std::ceil(fixed + VeltoSpace::xxxl))),
+                 VeltoSize::touch);
 }
 
 bool DashButton::labelCut() const
@@ -257,7 +265,8 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
     const design::VeltoColors &c = colors();
     const bool dark = design::VeltoTheme::of(this).isDark();
     const bool active = isActive();
-    const DashButtonColors scheme = dashButtonColors(c, dark, m_variant, state, active || m_loading);
+    const DashButtonColors scheme
+        = dashButtonColors(c, dark, m_variant, state, active || m_loading);
     QColor fg = scheme.foreground;
     if (m_loading)
         fg = withAlpha(fg, 0.7 * fg.alphaF());
@@ -265,8 +274,8 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
     const QRectF box = rect;
     painter.setPen(scheme.border ? QPen(*scheme.border, 1) : Qt::NoPen);
     painter.setBrush(scheme.fill ? QBrush(*scheme.fill) : Qt::NoBrush);
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    dashFocusRing(painter, box, state, 10, c);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::md, VeltoRadius::md);
+    dashFocusRing(painter, box, state, VeltoRadius::md, c);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double padding = horizontalPadding();
@@ -287,16 +296,19 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
         const QRectF slot = place(x, m_iconSize);
         const QRectF square(slot.left(), cy - m_iconSize / 2, m_iconSize, m_iconSize);
         if (m_loading)
-            design::paintSpinner(painter, square, fg, 2, m_spin ? m_spin->currentValue().toDouble() : 0);
+            design::paintSpinner(painter, square, fg, 2,
+                                 m_spin ? m_spin->currentValue().toDouble() : 0);
         else
-            design::paintVeltoIcon(painter, square, iconName(), m_iconColor.value_or(fg), c.surface, rtl);
-        x += m_iconSize + 8;
+            design::paintVeltoIcon(painter, square, iconName(), m_iconColor.value_or(fg), c.surface,
+                                   rtl);
+        x += m_iconSize + VeltoSpace::md;
     }
     const bool trailing = design::iconExists(m_trailingIcon);
     if (!m_label.isEmpty()) {
         const design::VeltoTextStyle &style = buttonTextStyle(m_size);
         QFont font = style.font();
-        const double textRoom = std::max(0.0, end - x - (trailing ? 22 : 0));
+        const double textRoom
+            = std::max(0.0, end - x - (trailing ? VeltoSize::iconSm + VeltoSpace::md : 0));
         const QFontMetricsF metrics(font);
         const QString shown = metrics.elidedText(m_label, Qt::ElideRight, textRoom);
         const double textWidth = std::min(metrics.horizontalAdvance(shown), textRoom);
@@ -311,12 +323,13 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
             painter.setPen(QPen(line, 1));
             painter.drawLine(QPointF(textBox.left(), y), QPointF(textBox.left() + textWidth, y));
         }
-        x += textRoom + (trailing ? 8 : 0);
+        x += textRoom + (trailing ? VeltoSpace::md : 0);
     }
     if (trailing) {
-        const QRectF slot = place(x, 14);
-        design::paintVeltoIcon(painter, QRectF(slot.left(), cy - 7, 14, 14), m_trailingIcon, fg,
-            c.surface, rtl);
+        const double icon = VeltoSize::iconSm;
+        const QRectF slot = place(x, icon);
+        design::paintVeltoIcon(painter, QRectF(slot.left(), cy - icon / 2, icon, icon),
+                               m_trailingIcon, fg, c.surface, rtl);
     }
 }
 
@@ -325,7 +338,7 @@ DashIconButton::DashIconButton(const QString &icon, const QString &label, QWidge
 {
     setIcon(icon);
     setSemanticLabel(label);
-    setFixedSize(44, 44);
+    setFixedSize(VeltoSize::touch, VeltoSize::touch);
 }
 
 void DashIconButton::setShowTooltip(bool show)
@@ -334,7 +347,7 @@ void DashIconButton::setShowTooltip(bool show)
 }
 
 DashExportButton::DashExportButton(std::function<void()> onExcel, std::function<void()> onCsv,
-    QWidget *parent)
+                                   QWidget *parent)
     : QWidget(parent)
     , m_onExcel(std::move(onExcel))
     , m_onCsv(std::move(onCsv))

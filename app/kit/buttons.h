@@ -12,7 +12,15 @@ class QVariantAnimation;
 
 namespace velto::kit {
 
-enum class DashButtonVariant { Primary, Destructive, Outline, OutlineDanger, Secondary, Ghost, Link };
+enum class DashButtonVariant {
+    Primary,
+    Destructive,
+    Outline,
+    OutlineDanger,
+    Secondary,
+    Ghost,
+    Link
+};
 enum class DashButtonSize { Regular, Compact };
 
 struct DashButtonColors
@@ -23,7 +31,8 @@ struct DashButtonColors
 };
 
 [[nodiscard]] DashButtonColors dashButtonColors(const design::VeltoColors &colors, bool dark,
-    DashButtonVariant variant, const DashPressState &state, bool enabledOrLoading);
+                                                DashButtonVariant variant,
+                                                const DashPressState &state, bool enabledOrLoading);
 
 class DashButton : public DashPressable
 {
@@ -98,7 +107,7 @@ class DashExportButton : public QWidget
     Q_OBJECT
 public:
     DashExportButton(std::function<void()> onExcel, std::function<void()> onCsv = {},
-        QWidget *parent = nullptr);
+                     QWidget *parent = nullptr);
 
     void setLabel(const QString &label);
     void setLoading(bool loading);

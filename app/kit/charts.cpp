@@ -153,7 +153,7 @@ LineChartData dashLineSelected(LineChartData data, std::optional<int> index, Das
     }
     data.touchDistance = std::numeric_limits<double>::infinity();
     data.onTouch = [onTouch = std::move(onTouch)](const ChartTouchEvent &event,
-                       const std::vector<ChartTouchedSpot> &spots) {
+                                                  const std::vector<ChartTouchedSpot> &spots) {
         if (onTouch)
             onTouch(event, spots.empty() ? std::nullopt : std::optional<int>(spots.front().spot));
     };
@@ -161,7 +161,7 @@ LineChartData dashLineSelected(LineChartData data, std::optional<int> index, Das
 }
 
 BarChartData dashBarSelected(BarChartData data, std::optional<std::pair<int, int>> selection,
-    DashBarTouch onTouch)
+                             DashBarTouch onTouch)
 {
     for (int g = 0; g < int(data.groups.size()); ++g) {
         BarGroupData &group = data.groups[std::size_t(g)];
@@ -173,7 +173,7 @@ BarChartData dashBarSelected(BarChartData data, std::optional<std::pair<int, int
     data.touchExtraWidth = 4;
     data.touchUnboundedVertically = true;
     data.onTouch = [onTouch = std::move(onTouch)](const ChartTouchEvent &event,
-                       std::optional<std::pair<int, int>> hit) {
+                                                  std::optional<std::pair<int, int>> hit) {
         if (onTouch)
             onTouch(event, hit);
     };
@@ -249,7 +249,8 @@ void DashChartCard::addAction(QWidget *action)
 
 void DashChartCard::resizeEvent(QResizeEvent *event)
 {
-    const int side = window()->width() >= VeltoSize::wideRowWindow ? VeltoSpace::xxl : VeltoSpace::lg;
+    const int side
+        = window()->width() >= VeltoSize::wideRowWindow ? VeltoSpace::xxl : VeltoSpace::lg;
     m_chartBox->setContentsMargins(side, 0, side, 0);
     QWidget::resizeEvent(event);
 }
@@ -262,7 +263,7 @@ void DashChartCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(c.divider, 1));
     painter.setBrush(c.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card,
-        VeltoRadius::card);
+                            VeltoRadius::card);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,19 +362,22 @@ void DashChartLegend::paintEvent(QPaintEvent *)
         painter.setBrush(item.color);
         painter.drawRoundedRect(QRectF(dotX, r.center().y() - 5, 10, 10), 3, 3);
         const double labelRoom = r.width() - 16 - (item.value ? valueWidth + 8 : 0);
-        const QString label = labelMetrics.elidedText(item.label, Qt::ElideRight, std::max(0.0, labelRoom));
+        const QString label
+            = labelMetrics.elidedText(item.label, Qt::ElideRight, std::max(0.0, labelRoom));
         const double labelWidth = labelMetrics.horizontalAdvance(label);
         painter.setFont(labelFont);
         painter.setPen(c.textMuted);
         const double labelX = rtl ? r.right() - 16 - labelWidth : r.left() + 16;
-        painter.drawText(QRectF(labelX, r.top(), labelWidth + 1, r.height()), Qt::AlignVCenter, label);
+        painter.drawText(QRectF(labelX, r.top(), labelWidth + 1, r.height()), Qt::AlignVCenter,
+                         label);
         if (item.value) {
             painter.setFont(valueFont);
             painter.setPen(c.text);
             // Vertical legends push the value to the end; horizontal ones keep it by the label.
             double valueX = m_vertical ? (rtl ? r.left() : r.right() - valueWidth)
                                        : (rtl ? labelX - 8 - valueWidth : labelX + labelWidth + 8);
-            painter.drawText(QRectF(valueX, r.top(), valueWidth + 1, r.height()), Qt::AlignVCenter, value);
+            painter.drawText(QRectF(valueX, r.top(), valueWidth + 1, r.height()), Qt::AlignVCenter,
+                             value);
         }
     }
 }
@@ -449,7 +453,8 @@ namespace {
 
 design::VeltoTextStyle axisStyle()
 {
-    design::VeltoTextStyle style = design::DashType::tableHeader().withLetterSpacing(0).withWeight(400);
+    design::VeltoTextStyle style
+        = design::DashType::tableHeader().withLetterSpacing(0).withWeight(400);
     style.mono = true;
     return style;
 }
@@ -496,7 +501,9 @@ LineChartData DashLineChart::description() const
     value.font = font;
     value.color = c.textMuted;
     value.space = 8;
-    value.text = [format = m_axisFormat](double v) { return dashFigure(format ? format(v) : QString::number(v)); };
+    value.text = [format = m_axisFormat](double v) {
+        return dashFigure(format ? format(v) : QString::number(v));
+    };
     (rtl ? data.rightTitles : data.leftTitles) = value;
     ChartAxisTitles bottom;
     bottom.show = true;
@@ -523,10 +530,11 @@ LineChartData DashLineChart::description() const
     data.tooltip.margin = 16;
     data.tooltip.maxContentWidth = 220;
     data.tooltip.rightToLeft = rtl;
-    data.tooltip.items = [labels = m_labels, series = m_series, tip = m_tipFormat, c](
-                             const std::vector<ChartTouchedSpot> &spots) {
+    data.tooltip.items = [labels = m_labels, series = m_series, tip = m_tipFormat,
+                          c](const std::vector<ChartTouchedSpot> &spots) {
         std::vector<ChartTouchedSpot> sorted = spots;
-        std::stable_sort(sorted.begin(), sorted.end(),
+        std::stable_sort(
+            sorted.begin(), sorted.end(),
             [](const ChartTouchedSpot &a, const ChartTouchedSpot &b) { return a.bar < b.bar; });
         std::vector<ChartTooltipItem> items;
         for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -536,12 +544,12 @@ LineChartData DashLineChart::description() const
             if (i == 0) {
                 const int x = int(std::round(spot.x));
                 item.spans.push_back({(x >= 0 && x < labels.size() ? labels[x] : QString()) + "\n",
-                    design::DashType::smallMedium().font(), c.text});
+                                      design::DashType::smallMedium().font(), c.text});
             }
             item.spans.push_back({QStringLiteral("● "), design::DashType::small().font(), s.color});
             item.spans.push_back({s.name + "  ", design::DashType::small().font(), c.textMuted});
             item.spans.push_back({dashFigure(tip ? tip(spot.y) : QString::number(spot.y)),
-                design::DashType::monoMedium().withSize(12).font(), c.text});
+                                  design::DashType::monoMedium().withSize(12).font(), c.text});
             items.push_back(std::move(item));
         }
         return items;
@@ -552,10 +560,10 @@ LineChartData DashLineChart::description() const
     data.indicatorDotStroke = c.surface;
     data.indicatorDotStrokeWidth = 2;
     return dashLineSelected(std::move(data), m_selection.selected(),
-        [this](const ChartTouchEvent &event, std::optional<int> index) {
-            auto *self = const_cast<DashLineChart *>(this);
-            self->m_selection.touch(event, index);
-        });
+                            [this](const ChartTouchEvent &event, std::optional<int> index) {
+                                auto *self = const_cast<DashLineChart *>(this);
+                                self->m_selection.touch(event, index);
+                            });
 }
 
 void DashLineChart::rebuild()
@@ -662,8 +670,8 @@ PieChartData DashDonutChart::description() const
     const auto chosen = selected();
     if (total > 0) {
         for (int i = 0; i < int(m_slices.size()); ++i)
-            data.sections.push_back({m_slices[std::size_t(i)].value, sliceColor(i),
-                ring - 4 + (chosen == i ? 4 : 0)});
+            data.sections.push_back(
+                {m_slices[std::size_t(i)].value, sliceColor(i), ring - 4 + (chosen == i ? 4 : 0)});
     } else {
         data.sections.push_back({1, c.surfaceMuted, ring - 4});
     }
@@ -671,7 +679,8 @@ PieChartData DashDonutChart::description() const
     data.startDegreeOffset = -90;
     data.onTouch = [this, total](const ChartTouchEvent &event, std::optional<int> section) {
         auto *self = const_cast<DashDonutChart *>(this);
-        self->m_selection.touch(event, total > 0 && section && *section >= 0 ? section : std::nullopt);
+        self->m_selection.touch(event,
+                                total > 0 && section && *section >= 0 ? section : std::nullopt);
     };
     return data;
 }
@@ -694,7 +703,8 @@ void DashDonutChart::rebuild()
     std::vector<DashLegendItem> items;
     for (int i = 0; i < int(m_slices.size()); ++i)
         items.push_back({m_slices[std::size_t(i)].label, sliceColor(i),
-            m_format ? std::optional<QString>(m_format(m_slices[std::size_t(i)].value)) : std::nullopt});
+                         m_format ? std::optional<QString>(m_format(m_slices[std::size_t(i)].value))
+                                  : std::nullopt});
     m_legend->setItems(std::move(items), true);
 }
 
@@ -729,13 +739,14 @@ void DashDonutChart::arrange()
         const int chartX = rtl ? int(w - m_size) : 0;
         m_view->setGeometry(chartX, 0, int(m_size), int(m_size));
         const int legendHeight = m_legend->heightForWidth(legendWidth);
-        const int legendX
-            = rtl ? int(w - m_size - VeltoSpace::xxxl - legendWidth) : int(m_size + VeltoSpace::xxxl);
+        const int legendX = rtl ? int(w - m_size - VeltoSpace::xxxl - legendWidth)
+                                : int(m_size + VeltoSpace::xxxl);
         m_legend->setGeometry(legendX, std::max(0, int((m_size - legendHeight) / 2)), legendWidth,
-            legendHeight);
+                              legendHeight);
     } else {
         m_view->setGeometry(int((w - m_size) / 2), 0, int(m_size), int(m_size));
-        m_legend->setGeometry(0, int(m_size + VeltoSpace::xl), int(w), m_legend->heightForWidth(int(w)));
+        m_legend->setGeometry(0, int(m_size + VeltoSpace::xl), int(w),
+                              m_legend->heightForWidth(int(w)));
     }
     updateGeometry();
 }
@@ -767,7 +778,8 @@ void DashDonutChart::paintEvent(QPaintEvent *)
     const auto [value, caption] = centerTexts();
     const QRectF chart = QRectF(m_view->geometry());
     const double columnWidth = (r - ring) * 1.6;
-    const QRectF column(chart.center().x() - columnWidth / 2, chart.center().y() - 24, columnWidth, 48);
+    const QRectF column(chart.center().x() - columnWidth / 2, chart.center().y() - 24, columnWidth,
+                        48);
     QFont valueFont = design::DashType::statFigure(18).font();
     QFontMetricsF valueMetrics(valueFont);
     const double natural = valueMetrics.horizontalAdvance(value);
@@ -783,14 +795,15 @@ void DashDonutChart::paintEvent(QPaintEvent *)
     if (!value.isEmpty()) {
         painter.setFont(valueFont);
         painter.setPen(c.text);
-        painter.drawText(QRectF(column.left(), y, columnWidth, valueHeight), Qt::AlignCenter, value);
+        painter.drawText(QRectF(column.left(), y, columnWidth, valueHeight), Qt::AlignCenter,
+                         value);
         y += valueHeight;
     }
     if (!caption.isEmpty()) {
         painter.setFont(captionFont);
         painter.setPen(c.textMuted);
         painter.drawText(QRectF(column.left(), y, columnWidth, captionHeight), Qt::AlignCenter,
-            captionMetrics.elidedText(caption, Qt::ElideRight, columnWidth));
+                         captionMetrics.elidedText(caption, Qt::ElideRight, columnWidth));
     }
 }
 

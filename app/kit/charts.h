@@ -35,26 +35,31 @@ using design::DashSeries;
 [[nodiscard]] QColor dashSeriesColor(const design::VeltoColors &colors, int index);
 [[nodiscard]] QColor dashSeriesColor(const QWidget *context, int index);
 // The indexes of category labels that stay visible at least 24 pixels apart; the last always.
-[[nodiscard]] std::set<int> dashThinLabels(const QStringList &labels, const QFont &font, double width);
+[[nodiscard]] std::set<int> dashThinLabels(const QStringList &labels, const QFont &font,
+                                           double width);
 
-using DashLineTouch = std::function<void(const platform::charts::ChartTouchEvent &, std::optional<int>)>;
+using DashLineTouch
+    = std::function<void(const platform::charts::ChartTouchEvent &, std::optional<int>)>;
 using DashBarTouch = std::function<void(const platform::charts::ChartTouchEvent &,
-    std::optional<std::pair<int, int>>)>;
+                                        std::optional<std::pair<int, int>>)>;
 
 // A copy of a line description with the point at `index` marked and its tooltip forced on.
 [[nodiscard]] platform::charts::LineChartData dashLineSelected(platform::charts::LineChartData data,
-    std::optional<int> index, DashLineTouch onTouch);
+                                                               std::optional<int> index,
+                                                               DashLineTouch onTouch);
 // A copy of a bar description with the tooltip of one rod forced on and widened touch areas.
-[[nodiscard]] platform::charts::BarChartData dashBarSelected(platform::charts::BarChartData data,
-    std::optional<std::pair<int, int>> selection, DashBarTouch onTouch);
+[[nodiscard]] platform::charts::BarChartData
+dashBarSelected(platform::charts::BarChartData data, std::optional<std::pair<int, int>> selection,
+                DashBarTouch onTouch);
 
 // The selected key of a chart and whether it came from hovering; `changed` runs when the key
 // changes (the owner then rebuilds the chart).
-template <typename Key>
-class DashChartSelection
+template<typename Key> class DashChartSelection
 {
 public:
-    explicit DashChartSelection(std::function<void()> changed = {}) : m_changed(std::move(changed)) {}
+    explicit DashChartSelection(std::function<void()> changed = {})
+        : m_changed(std::move(changed))
+    {}
     void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
 
     [[nodiscard]] const std::optional<Key> &selected() const { return m_selected; }

@@ -124,7 +124,8 @@ void DashCheckbox::paintFace(QPainter &painter, const QRectF &, const DashPressS
     if (on) {
         const QColor mark = interactive() ? c.onInk : c.textFaint;
         design::paintVeltoIcon(painter, QRectF(box.center().x() - 6, box.center().y() - 6, 12, 12),
-            m_value ? "check" : "minus", mark, c.surface, layoutDirection() == Qt::RightToLeft);
+                               m_value ? "check" : "minus", mark, c.surface,
+                               layoutDirection() == Qt::RightToLeft);
     }
     if (state.focused) {
         painter.setPen(QPen(c.ring(), 3));
@@ -216,7 +217,8 @@ void DashSwitch::paintFace(QPainter &painter, const QRectF &, const DashPressSta
     painter.setBrush(lerpColor(off, c.ink, m_position));
     painter.drawRoundedRect(track, 10, 10);
     const QRectF thumb = thumbRect();
-    paintDashShadows(painter, thumb, 8, design::elevationShadows(design::VeltoElevation::Thumb, dark));
+    paintDashShadows(painter, thumb, 8,
+                     design::elevationShadows(design::VeltoElevation::Thumb, dark));
     painter.setBrush(lerpColor(dark ? c.text : c.surface, c.onInk, m_position));
     painter.drawEllipse(thumb);
     if (state.focused) {
@@ -301,13 +303,14 @@ void DashCheckChip::paintFace(QPainter &painter, const QRectF &rect, const DashP
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     dashFocusRing(painter, rect, state, 10, c);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF box(rtl ? rect.right() - 12 - 16 : rect.left() + 12, rect.center().y() - 8, 16, 16);
+    const QRectF box(rtl ? rect.right() - 12 - 16 : rect.left() + 12, rect.center().y() - 8, 16,
+                     16);
     painter.setPen(QPen(m_value ? c.ink : c.border, 1));
     painter.setBrush(m_value ? c.ink : c.surface);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     if (m_value)
         design::paintVeltoIcon(painter, QRectF(box.center().x() - 6, box.center().y() - 6, 12, 12),
-            "check", c.onInk, c.surface, rtl);
+                               "check", c.onInk, c.surface, rtl);
     painter.setFont(design::DashType::body().font());
     painter.setPen(c.text);
     const QRectF text = rtl ? QRectF(rect.left() + 12, 0, rect.width() - 12 - 36, rect.height())
@@ -357,22 +360,24 @@ protected:
         const QFontMetricsF metrics(font);
         const bool icon = design::iconExists(m_option.icon);
         const double labelWidth = std::min(metrics.horizontalAdvance(m_option.label),
-            rect.width() - 24 - (icon ? 22 : 0));
+                                           rect.width() - 24 - (icon ? 22 : 0));
         const double content = labelWidth + (icon ? 22 : 0);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         double x = rect.left() + (rect.width() - content) / 2;
         const QColor fg = m_selected ? c.onInk : state.hovered ? c.text : c.textMuted;
         if (icon) {
             const double ix = rtl ? x + content - 16 : x;
-            design::paintVeltoIcon(painter, QRectF(ix, rect.center().y() - 8, 16, 16), m_option.icon,
-                m_selected ? c.onInk : c.textMuted, c.surface, rtl);
+            design::paintVeltoIcon(painter, QRectF(ix, rect.center().y() - 8, 16, 16),
+                                   m_option.icon, m_selected ? c.onInk : c.textMuted, c.surface,
+                                   rtl);
             if (!rtl)
                 x += 22;
         }
         painter.setFont(font);
         painter.setPen(fg);
-        painter.drawText(QRectF(x, 0, labelWidth + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-            metrics.elidedText(m_option.label, Qt::ElideRight, labelWidth + 0.5));
+        painter.drawText(QRectF(x, 0, labelWidth + 1, rect.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft,
+                         metrics.elidedText(m_option.label, Qt::ElideRight, labelWidth + 0.5));
     }
 
 private:

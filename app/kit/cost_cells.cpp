@@ -45,8 +45,8 @@ QSize DashFoodCostChip::sizeHint() const
         return QSize(0, 0);
     const QFontMetricsF metrics(design::DashType::smallStrong().font());
     return QSize(int(std::ceil(VeltoSpace::sm + VeltoSize::iconXs + VeltoSpace::xs
-                         + metrics.horizontalAdvance(m_text) + VeltoSpace::sm)),
-        int(std::ceil(metrics.height())) + 2 * VeltoSpace::xxs);
+                               + metrics.horizontalAdvance(m_text) + VeltoSpace::sm)),
+                 int(std::ceil(metrics.height())) + 2 * VeltoSpace::xxs);
 }
 
 void DashFoodCostChip::paintEvent(QPaintEvent *)
@@ -63,8 +63,8 @@ void DashFoodCostChip::paintEvent(QPaintEvent *)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double icon = VeltoSize::iconXs;
     const double iconX = rtl ? width() - VeltoSpace::sm - icon : VeltoSpace::sm;
-    design::paintVeltoIcon(painter, QRectF(iconX, (height() - icon) / 2.0, icon, icon), m_band->icon,
-        fg, c.surface, rtl);
+    design::paintVeltoIcon(painter, QRectF(iconX, (height() - icon) / 2.0, icon, icon),
+                           m_band->icon, fg, c.surface, rtl);
     painter.setFont(design::DashType::smallStrong().font());
     painter.setPen(fg);
     const double lead = VeltoSpace::sm + icon + VeltoSpace::xs;
@@ -89,10 +89,10 @@ void DashCostMissingLink::paintFace(QPainter &painter, const QRectF &rect, const
 {
     const design::VeltoColors &c = colors();
     const double icon = VeltoSize::iconSm;
-    design::paintVeltoIcon(painter,
-        QRectF(rect.center().x() - icon / 2, rect.center().y() - icon / 2, icon, icon), "alert-triangle",
-        design::DashToneColors::foreground(design::DashTone::Warning, c), c.surface,
-        layoutDirection() == Qt::RightToLeft);
+    design::paintVeltoIcon(
+        painter, QRectF(rect.center().x() - icon / 2, rect.center().y() - icon / 2, icon, icon),
+        "alert-triangle", design::DashToneColors::foreground(design::DashTone::Warning, c),
+        c.surface, layoutDirection() == Qt::RightToLeft);
 }
 
 namespace {
@@ -110,7 +110,7 @@ QLabel *smallText(const QString &text, const QColor &color, bool figures)
 }
 
 QWidget *costRow(const QString &name, std::optional<qint64> cost, qint64 price, bool missing,
-    const std::function<void()> &onFix, const QWidget *context)
+                 const std::function<void()> &onFix, const QWidget *context)
 {
     const design::VeltoColors &c = design::VeltoColors::of(context);
     const DashKitFormats formats = dashFormats(context);
@@ -131,29 +131,33 @@ QWidget *costRow(const QString &name, std::optional<qint64> cost, qint64 price, 
 
 } // namespace
 
-DashItemCostCell::DashItemCostCell(std::vector<DashSkuCost> skus, std::function<void()> onFix, QWidget *parent)
+DashItemCostCell::DashItemCostCell(std::vector<DashSkuCost> skus, std::function<void()> onFix,
+                                   QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(VeltoSpace::xxs);
     if (skus.empty()) {
-        column->addWidget(smallText(QStringLiteral("—"), design::VeltoColors::of(this).textMuted, false));
+        column->addWidget(
+            smallText(QStringLiteral("—"), design::VeltoColors::of(this).textMuted, false));
         return;
     }
     const bool named = skus.size() > 1;
     for (const DashSkuCost &sku : skus)
-        column->addWidget(costRow(named ? sku.name : QString(), sku.cost, sku.price, sku.costMissing, onFix, this));
+        column->addWidget(costRow(named ? sku.name : QString(), sku.cost, sku.price,
+                                  sku.costMissing, onFix, this));
 }
 
 DashAddonCostCell::DashAddonCostCell(std::optional<qint64> cost, qint64 price, bool costMissing,
-    std::function<void()> onFix, QWidget *parent)
+                                     std::function<void()> onFix, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     if (!cost && !costMissing) {
-        column->addWidget(smallText(QStringLiteral("—"), design::VeltoColors::of(this).textMuted, false));
+        column->addWidget(
+            smallText(QStringLiteral("—"), design::VeltoColors::of(this).textMuted, false));
         return;
     }
     column->addWidget(costRow(QString(), cost, price, costMissing, onFix, this));

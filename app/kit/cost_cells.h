@@ -61,15 +61,16 @@ class DashItemCostCell : public QWidget
 {
     Q_OBJECT
 public:
-    DashItemCostCell(std::vector<DashSkuCost> skus, std::function<void()> onFix, QWidget *parent = nullptr);
+    DashItemCostCell(std::vector<DashSkuCost> skus, std::function<void()> onFix,
+                     QWidget *parent = nullptr);
 };
 
 class DashAddonCostCell : public QWidget
 {
     Q_OBJECT
 public:
-    DashAddonCostCell(std::optional<qint64> cost, qint64 price, bool costMissing, std::function<void()> onFix,
-        QWidget *parent = nullptr);
+    DashAddonCostCell(std::optional<qint64> cost, qint64 price, bool costMissing,
+                      std::function<void()> onFix, QWidget *parent = nullptr);
 };
 
 } // namespace velto::kit

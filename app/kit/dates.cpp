@@ -82,7 +82,8 @@ QDateTime midnight(const QDate &day)
 
 } // namespace
 
-std::pair<QDate, QDate> dashQuickRange(DashQuickRange range, qint64 payAnchorDay, const QDate &today)
+std::pair<QDate, QDate> dashQuickRange(DashQuickRange range, qint64 payAnchorDay,
+                                       const QDate &today)
 {
     const int y = today.year();
     const int m = today.month();
@@ -149,9 +150,10 @@ std::vector<DashCalendarCell> dashCalendarCells(const DashCalendarSpec &spec)
         DashCalendarCell cell;
         cell.day = day;
         cell.isToday = day == spec.today;
-        cell.disabled = (spec.disableFuture && day > spec.today) || (spec.disablePast && day < spec.today);
+        cell.disabled
+            = (spec.disableFuture && day > spec.today) || (spec.disablePast && day < spec.today);
         cell.selected = day == spec.selected || day == spec.rangeStart
-            || (spec.rangeStart && spec.rangeEnd && day == spec.rangeEnd);
+                        || (spec.rangeStart && spec.rangeEnd && day == spec.rangeEnd);
         cell.inRange = lo && hi && *lo < day && day < *hi;
         cell.isRangeStart = lo && hi && *lo != *hi && day == *lo;
         cell.isRangeEnd = lo && hi && *lo != *hi && day == *hi;
@@ -260,11 +262,14 @@ void DashCalendar::paintEvent(QPaintEvent *)
             if (roundRight)
                 band.setRight(r.center().x() + 16);
             QPainterPath path;
-            path.addRoundedRect(band, (roundLeft || roundRight) ? 16 : 0, (roundLeft || roundRight) ? 16 : 0);
+            path.addRoundedRect(band, (roundLeft || roundRight) ? 16 : 0,
+                                (roundLeft || roundRight) ? 16 : 0);
             if (roundLeft != roundRight) {
                 // Square off the side that continues the band.
-                path.addRect(roundLeft ? QRectF(band.center().x(), band.top(), band.width() / 2, band.height())
-                                       : QRectF(band.left(), band.top(), band.width() / 2, band.height()));
+                path.addRect(
+                    roundLeft
+                        ? QRectF(band.center().x(), band.top(), band.width() / 2, band.height())
+                        : QRectF(band.left(), band.top(), band.width() / 2, band.height()));
                 path.setFillRule(Qt::WindingFill);
             }
             painter.fillPath(path.simplified(), design::withAlpha(c.ink, 0.1));
@@ -284,7 +289,9 @@ void DashCalendar::paintEvent(QPaintEvent *)
             painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
         }
         painter.setFont(cell.selected ? strong : number);
-        painter.setPen(cell.selected ? c.onInk : cell.disabled ? design::withAlpha(c.textFaint, 0.4) : c.text);
+        painter.setPen(cell.selected   ? c.onInk
+                       : cell.disabled ? design::withAlpha(c.textFaint, 0.4)
+                                       : c.text);
         painter.drawText(circle, Qt::AlignCenter, QString::number(cell.day->day()));
     }
 }
@@ -328,7 +335,8 @@ void DashCalendar::mouseReleaseEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-DashMonthBar::DashMonthBar(const QDate &month, std::function<void(const QDate &)> onMonth, QWidget *parent)
+DashMonthBar::DashMonthBar(const QDate &month, std::function<void(const QDate &)> onMonth,
+                           QWidget *parent)
     : QWidget(parent)
     , m_onMonth(std::move(onMonth))
 {
@@ -392,7 +400,8 @@ DashDateField::DashDateField(QWidget *parent)
     text->setFont(design::DashType::small().font());
     warningRow->addWidget(icon);
     warningRow->addWidget(text, 1);
-    m_popover = new DashPopover(m_trigger, [this](DashPopoverController *) { return buildPanel(); });
+    m_popover
+        = new DashPopover(m_trigger, [this](DashPopoverController *) { return buildPanel(); });
     m_popover->setWidth(320);
     m_popover->setAlign(DashPopoverAlign::Start);
     m_popover->setMaxHeight(440);
@@ -469,8 +478,9 @@ void DashDateField::refresh()
     const QString shown = m_value ? formats.date(midnight(*m_value)) : QString();
     const QString placeholder = m_placeholder.isEmpty() ? strings.pickDate() : m_placeholder;
     m_trigger->setText(m_value ? shown : placeholder, !m_value);
-    m_trigger->setLabel(m_label.isEmpty() ? (m_value ? shown : placeholder)
-                                          : m_label + QStringLiteral(": ") + (m_value ? shown : placeholder));
+    m_trigger->setLabel(m_label.isEmpty()
+                            ? (m_value ? shown : placeholder)
+                            : m_label + QStringLiteral(": ") + (m_value ? shown : placeholder));
     m_trigger->setInvalid(m_invalid);
     m_trigger->setWarning(pastWarningShown());
     m_trigger->setPressEnabled(m_enabled);
@@ -527,13 +537,16 @@ QWidget *DashDateField::buildPanel()
         return s;
     };
     QPointer<DashCalendar> guard(calendar);
-    auto *bar = new DashMonthBar(m_month, [this, guard, panel, spec](const QDate &month) {
-        m_month = month;
-        if (guard)
-            guard->setSpec(spec());
-        if (auto *b = panel->findChild<DashMonthBar *>())
-            b->setMonth(month);
-    }, panel);
+    auto *bar = new DashMonthBar(
+        m_month,
+        [this, guard, panel, spec](const QDate &month) {
+            m_month = month;
+            if (guard)
+                guard->setSpec(spec());
+            if (auto *b = panel->findChild<DashMonthBar *>())
+                b->setMonth(month);
+        },
+        panel);
     calendar->setSpec(spec());
     calendar->setOnPick([this](const QDate &day) { pick(day); });
     m_calendar = calendar;
@@ -550,7 +563,8 @@ QWidget *DashDateField::buildPanel()
     todayButton->setButtonSize(DashButtonSize::Compact);
     todayButton->setAction([this] { pick(today()); });
     footer->addWidget(todayButton);
-    auto *shown = new design::VeltoClippedText(m_value ? formats.date(midnight(*m_value)) : strings.clickDay(), panel);
+    auto *shown = new design::VeltoClippedText(
+        m_value ? formats.date(midnight(*m_value)) : strings.clickDay(), panel);
     shown->setTextStyle(design::DashType::small());
     shown->setColor(c.textMuted);
     shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
@@ -577,12 +591,14 @@ void DashDateRangeField::setRange(std::optional<QDate> from, std::optional<QDate
     rebuild();
 }
 
-void DashDateRangeField::setOnChanged(std::function<void(std::optional<QDate>, std::optional<QDate>)> onChanged)
+void DashDateRangeField::setOnChanged(
+    std::function<void(std::optional<QDate>, std::optional<QDate>)> onChanged)
 {
     m_onChanged = std::move(onChanged);
 }
 
-void DashDateRangeField::setOnRangeIntent(std::function<void(const QDate &, const QDate &)> onRangeIntent)
+void DashDateRangeField::setOnRangeIntent(
+    std::function<void(const QDate &, const QDate &)> onRangeIntent)
 {
     m_onRangeIntent = std::move(onRangeIntent);
     rebuild();
@@ -663,14 +679,15 @@ void DashDateRangeField::rebuild()
         (from ? m_fromField : m_toField) = field;
         return box;
     };
-    rowLayout->addWidget(block(m_fromLabel.isEmpty() ? strings.rangeFrom() : m_fromLabel, m_from, true), 1,
+    rowLayout->addWidget(
+        block(m_fromLabel.isEmpty() ? strings.rangeFrom() : m_fromLabel, m_from, true), 1,
         Qt::AlignBottom);
     auto *arrow = new DashIcon(DashIcon::arrowForward(this), 16);
     arrow->setColor(c.textMuted);
     arrow->setContentsMargins(0, 0, 0, 14);
     rowLayout->addWidget(arrow, 0, Qt::AlignBottom);
     rowLayout->addWidget(block(m_toLabel.isEmpty() ? strings.rangeTo() : m_toLabel, m_to, false), 1,
-        Qt::AlignBottom);
+                         Qt::AlignBottom);
     column->addWidget(row);
 
     if (!m_ranges.empty()) {
@@ -686,7 +703,8 @@ void DashDateRangeField::rebuild()
                     m_onChanged(start, end);
             });
             if (m_onRangeIntent)
-                chip->setOnIntent([this, start = start, end = end] { m_onRangeIntent(start, end); });
+                chip->setOnIntent(
+                    [this, start = start, end = end] { m_onRangeIntent(start, end); });
             wrap->addWidget(chip);
             m_chips.push_back({range, start, end, selected, chip});
         }
@@ -726,7 +744,8 @@ DashDateRangePicker::DashDateRangePicker(QWidget *parent)
         }
         m_popover->controller()->toggle();
     });
-    m_popover = new DashPopover(m_trigger, [this](DashPopoverController *) { return buildPanel(); });
+    m_popover
+        = new DashPopover(m_trigger, [this](DashPopoverController *) { return buildPanel(); });
     m_popover->setWidth(320);
     m_popover->setAlign(DashPopoverAlign::End);
     m_popover->setMaxHeight(640);
@@ -734,7 +753,8 @@ DashDateRangePicker::DashDateRangePicker(QWidget *parent)
     refresh();
 }
 
-void DashDateRangePicker::setPresets(std::vector<DashPeriodPreset> presets, const QString &selectedPreset)
+void DashDateRangePicker::setPresets(std::vector<DashPeriodPreset> presets,
+                                     const QString &selectedPreset)
 {
     m_presets = std::move(presets);
     m_selectedPreset = selectedPreset;
@@ -772,7 +792,8 @@ QString DashDateRangePicker::label() const
 {
     const DashKitFormats formats = dashFormats(this);
     if (m_selectedPreset == QLatin1String("custom"))
-        return formats.date(midnight(m_from)) + QStringLiteral(" → ") + formats.date(midnight(m_to));
+        return formats.date(midnight(m_from)) + QStringLiteral(" → ")
+               + formats.date(midnight(m_to));
     for (const DashPeriodPreset &preset : m_presets)
         if (preset.key == m_selectedPreset)
             return preset.label;
@@ -861,7 +882,8 @@ void DashDateRangePicker::refreshPanel()
     if (auto *statusLabel = m_panel->findChild<QLabel *>("dashPickStatus"))
         statusLabel->setText(status());
     if (auto *applyButton = m_panel->findChild<DashButton *>("dashPickApply"))
-        applyButton->setAction(m_pickStart ? std::function<void()>([this] { apply(); }) : std::function<void()>());
+        applyButton->setAction(m_pickStart ? std::function<void()>([this] { apply(); })
+                                           : std::function<void()>());
 }
 
 QWidget *DashDateRangePicker::buildPanel()
@@ -878,7 +900,8 @@ QWidget *DashDateRangePicker::buildPanel()
     for (const DashPeriodPreset &preset : m_presets) {
         auto *button = new DashButton(preset.label, presets);
         button->setButtonSize(DashButtonSize::Compact);
-        button->setVariant(preset.key == m_selectedPreset ? DashButtonVariant::Primary : DashButtonVariant::Outline);
+        button->setVariant(preset.key == m_selectedPreset ? DashButtonVariant::Primary
+                                                          : DashButtonVariant::Outline);
         const QString key = preset.key;
         button->setAction([this, key] {
             m_popover->controller()->close();
@@ -927,14 +950,17 @@ QWidget *DashDateRangePicker::buildPanel()
     summaryRow->addLayout(end(strings.to(), "dashPickEnd"), 1);
     column->addWidget(summary);
 
-    auto *bar = new DashMonthBar(m_month, [this](const QDate &month) {
-        m_month = month;
-        if (m_panel) {
-            if (auto *b = m_panel->findChild<DashMonthBar *>())
-                b->setMonth(month);
-        }
-        refreshPanel();
-    }, panel);
+    auto *bar = new DashMonthBar(
+        m_month,
+        [this](const QDate &month) {
+            m_month = month;
+            if (m_panel) {
+                if (auto *b = m_panel->findChild<DashMonthBar *>())
+                    b->setMonth(month);
+            }
+            refreshPanel();
+        },
+        panel);
     column->addWidget(bar);
     auto *calendar = new DashCalendar(panel);
     calendar->setOnPick([this](const QDate &day) { pick(day); });

@@ -35,7 +35,7 @@ class DashSelectTrigger;
 enum class DashQuickRange { ThisPeriod, LastPeriod, ThisMonth, LastMonth, ThisWeek, LastWeek };
 
 [[nodiscard]] std::pair<QDate, QDate> dashQuickRange(DashQuickRange range, qint64 payAnchorDay,
-    const QDate &today);
+                                                     const QDate &today);
 [[nodiscard]] QString dashQuickRangeLabel(DashQuickRange range, const QWidget *context);
 
 struct DashCalendarCell
@@ -99,7 +99,8 @@ class DashMonthBar : public QWidget
 {
     Q_OBJECT
 public:
-    DashMonthBar(const QDate &month, std::function<void(const QDate &)> onMonth, QWidget *parent = nullptr);
+    DashMonthBar(const QDate &month, std::function<void(const QDate &)> onMonth,
+                 QWidget *parent = nullptr);
     void setMonth(const QDate &month);
     [[nodiscard]] DashButton *previousButton() const { return m_previous; }
     [[nodiscard]] DashButton *nextButton() const { return m_next; }

@@ -33,7 +33,7 @@ using design::withAlpha;
 namespace {
 
 design::VeltoClippedText *clipped(const QString &text, const design::VeltoTextStyle &style,
-    const QColor &color, QWidget *parent)
+                                  const QColor &color, QWidget *parent)
 {
     auto *label = new design::VeltoClippedText(text, parent);
     label->setTextStyle(style);
@@ -73,9 +73,9 @@ protected:
         painter.setBrush(m_fill);
         painter.drawEllipse(rect());
         const double inset = (VeltoSize::stateDisc - VeltoSize::iconLg) / 2.0;
-        design::paintVeltoIcon(painter,
-            QRectF(inset, inset, VeltoSize::iconLg, VeltoSize::iconLg), m_icon, m_color,
-            design::VeltoColors::of(this).surface, layoutDirection() == Qt::RightToLeft);
+        design::paintVeltoIcon(painter, QRectF(inset, inset, VeltoSize::iconLg, VeltoSize::iconLg),
+                               m_icon, m_color, design::VeltoColors::of(this).surface,
+                               layoutDirection() == Qt::RightToLeft);
     }
 
 private:
@@ -103,7 +103,8 @@ PillMetrics pillMetrics(bool dense)
 QVBoxLayout *stateFrame(QWidget *owner)
 {
     auto *column = new QVBoxLayout(owner);
-    column->setContentsMargins(VeltoSpace::xxxl, VeltoSpace::state, VeltoSpace::xxxl, VeltoSpace::state);
+    column->setContentsMargins(VeltoSpace::xxxl, VeltoSpace::state, VeltoSpace::xxxl,
+                               VeltoSpace::state);
     column->setSpacing(VeltoSpace::lg);
     column->setAlignment(Qt::AlignCenter);
     return column;
@@ -177,7 +178,8 @@ void DashCard::paintFace(QPainter &painter, const QRectF &rect, const DashPressS
 {
     painter.setPen(QPen(borderColor(), 1));
     painter.setBrush(fillColor());
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card, VeltoRadius::card);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card,
+                            VeltoRadius::card);
     dashFocusRing(painter, rect, state, VeltoRadius::card, colors());
 }
 
@@ -205,7 +207,7 @@ QSize DashChoiceChip::sizeHint() const
 {
     const QFontMetricsF metrics((m_selected ? DashType::smallMedium() : DashType::small()).font());
     double width = VeltoSpace::mdPlus + metrics.horizontalAdvance(m_label) + VeltoSpace::mdPlus
-        + (m_selected ? VeltoSize::iconXs + VeltoSpace::xs : 0);
+                   + (m_selected ? VeltoSize::iconXs + VeltoSpace::xs : 0);
     return QSize(int(std::ceil(width)), VeltoSize::touch);
 }
 
@@ -229,13 +231,14 @@ void DashChoiceChip::paintFace(QPainter &painter, const QRectF &rect, const Dash
     if (m_selected) {
         const double ix = rtl ? pill.right() - 10 - 12 : x;
         design::paintVeltoIcon(painter, QRectF(ix, pill.center().y() - 6, 12, 12), "check", c.text,
-            c.surface, rtl);
+                               c.surface, rtl);
         x += 16;
     }
     painter.setFont((m_selected ? DashType::smallMedium() : DashType::small()).font());
     painter.setPen(m_selected ? c.text : c.textMuted);
-    const QRectF text = rtl ? QRectF(pill.left() + 10, pill.top(), pill.width() - 20 - (m_selected ? 16 : 0), 32)
-                            : QRectF(x, pill.top(), pill.right() - 10 - x, 32);
+    const QRectF text
+        = rtl ? QRectF(pill.left() + 10, pill.top(), pill.width() - 20 - (m_selected ? 16 : 0), 32)
+              : QRectF(x, pill.top(), pill.right() - 10 - x, 32);
     painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
 }
 
@@ -249,17 +252,18 @@ DashStatusPill::DashStatusPill(const QString &label, DashTone tone, QWidget *par
 
 DashTone DashStatusPill::toneFor(const QString &status, DashTone fallback)
 {
-    static const QHash<QString, DashTone> tones = {{"active", DashTone::Success},
-        {"completed", DashTone::Success}, {"paid", DashTone::Success},
-        {"finalized", DashTone::Success}, {"received", DashTone::Success},
-        {"approved", DashTone::Success}, {"open", DashTone::Accent}, {"ordered", DashTone::Accent},
-        {"pending", DashTone::Warning}, {"partially_received", DashTone::Warning},
-        {"force_closed", DashTone::Warning}, {"draft", DashTone::Neutral},
-        {"inactive", DashTone::Neutral}, {"archived", DashTone::Neutral},
-        {"closed", DashTone::Neutral}, {"voided", DashTone::Danger},
-        {"cancelled", DashTone::Danger}, {"canceled", DashTone::Danger},
-        {"rejected", DashTone::Danger}, {"refunded", DashTone::Danger},
-        {"no_show", DashTone::Danger}};
+    static const QHash<QString, DashTone> tones
+        = {{"active", DashTone::Success},       {"completed", DashTone::Success},
+           {"paid", DashTone::Success},         {"finalized", DashTone::Success},
+           {"received", DashTone::Success},     {"approved", DashTone::Success},
+           {"open", DashTone::Accent},          {"ordered", DashTone::Accent},
+           {"pending", DashTone::Warning},      {"partially_received", DashTone::Warning},
+           {"force_closed", DashTone::Warning}, {"draft", DashTone::Neutral},
+           {"inactive", DashTone::Neutral},     {"archived", DashTone::Neutral},
+           {"closed", DashTone::Neutral},       {"voided", DashTone::Danger},
+           {"cancelled", DashTone::Danger},     {"canceled", DashTone::Danger},
+           {"rejected", DashTone::Danger},      {"refunded", DashTone::Danger},
+           {"no_show", DashTone::Danger}};
     return tones.value(status.toLower(), fallback);
 }
 
@@ -304,23 +308,23 @@ void DashStatusPill::setWrap(bool wrap)
 
 QSize DashStatusPill::sizeHint() const
 {
-    const design::VeltoTextStyle style = (m_dense ? DashType::tableHeader() : DashType::smallStrong())
-                                             .withLetterSpacing(0);
+    const design::VeltoTextStyle style
+        = (m_dense ? DashType::tableHeader() : DashType::smallStrong()).withLetterSpacing(0);
     const PillMetrics pill = pillMetrics(m_dense);
     const double width = pill.start + pill.icon + VeltoSpace::xs
-        + QFontMetricsF(style.font()).horizontalAdvance(m_label) + pill.end;
+                         + QFontMetricsF(style.font()).horizontalAdvance(m_label) + pill.end;
     return QSize(int(std::ceil(width)), pill.height);
 }
 
 int DashStatusPill::heightForWidth(int width) const
 {
-    const design::VeltoTextStyle style = (m_dense ? DashType::tableHeader() : DashType::smallStrong())
-                                             .withLetterSpacing(0);
+    const design::VeltoTextStyle style
+        = (m_dense ? DashType::tableHeader() : DashType::smallStrong()).withLetterSpacing(0);
     const PillMetrics pill = pillMetrics(m_dense);
     const double textWidth = width - pill.start - pill.icon - VeltoSpace::xs - pill.end;
     const QRectF bounds = QFontMetricsF(style.font())
                               .boundingRect(QRectF(0, 0, std::max(1.0, textWidth), 10000),
-                                  Qt::TextWordWrap, m_label);
+                                            Qt::TextWordWrap, m_label);
     return std::max(pill.height, int(std::ceil(bounds.height() + 2 * VeltoSpace::xxs)));
 }
 
@@ -342,21 +346,22 @@ void DashStatusPill::paintEvent(QPaintEvent *)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double iconX = rtl ? box.right() - start - icon : box.left() + start;
     design::paintVeltoIcon(painter, QRectF(iconX, box.center().y() - icon / 2, icon, icon),
-        m_icon.isEmpty() ? defaultIcon(m_tone) : m_icon, fg, c.surface, rtl);
-    const design::VeltoTextStyle style = (m_dense ? DashType::tableHeader() : DashType::smallStrong())
-                                             .withLetterSpacing(0);
+                           m_icon.isEmpty() ? defaultIcon(m_tone) : m_icon, fg, c.surface, rtl);
+    const design::VeltoTextStyle style
+        = (m_dense ? DashType::tableHeader() : DashType::smallStrong()).withLetterSpacing(0);
     const QFont font = style.font();
     painter.setFont(font);
     painter.setPen(fg);
     const double textWidth = std::max(0.0, box.width() - start - icon - VeltoSpace::xs - end);
     const QRectF text = rtl ? QRectF(box.left() + end, box.top(), textWidth, box.height())
-                            : QRectF(box.left() + start + icon + VeltoSpace::xs, box.top(), textWidth,
-                                  box.height());
+                            : QRectF(box.left() + start + icon + VeltoSpace::xs, box.top(),
+                                     textWidth, box.height());
     const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     if (m_wrap)
         painter.drawText(text, align | Qt::TextWordWrap, m_label);
     else
-        painter.drawText(text, align, QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, textWidth));
+        painter.drawText(text, align,
+                         QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, textWidth));
 }
 
 DashBadge::DashBadge(const QString &label, DashTone tone, QWidget *parent)
@@ -386,10 +391,11 @@ QString DashBadge::shownText() const
 
 QSize DashBadge::sizeHint() const
 {
-    const QFont font = (m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font();
+    const QFont font
+        = (m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font();
     const QFontMetricsF metrics(font);
     return QSize(int(std::ceil(2 * VeltoSpace::md + metrics.horizontalAdvance(m_label))),
-        int(std::ceil(metrics.height() + 2 * VeltoSpace::xxs)));
+                 int(std::ceil(metrics.height() + 2 * VeltoSpace::xxs)));
 }
 
 void DashBadge::paintEvent(QPaintEvent *)
@@ -406,9 +412,10 @@ void DashBadge::paintEvent(QPaintEvent *)
         painter.setBrush(DashToneColors::soft(m_tone, c));
     }
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    const QColor fg = m_outline && m_tone == DashTone::Neutral ? c.text
-                                                               : DashToneColors::foreground(m_tone, c);
-    painter.setFont((m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font());
+    const QColor fg
+        = m_outline && m_tone == DashTone::Neutral ? c.text : DashToneColors::foreground(m_tone, c);
+    painter.setFont(
+        (m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font());
     painter.setPen(fg);
     painter.drawText(rect(), Qt::AlignCenter, shownText());
 }
@@ -566,7 +573,7 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
     if (m_selected)
         painter.fillRect(rtl ? QRectF(rect.right() - 4, rect.top(), 4, rect.height())
                              : QRectF(rect.left(), rect.top(), 4, rect.height()),
-            c.ink);
+                         c.ink);
     const double side = DashBreakpoints::isPhone(this) || window()->width() < 640 ? 16 : 20;
     const auto slot = [&](double from, double w) {
         return rtl ? QRectF(rect.right() - from - w, rect.top(), w, rect.height())
@@ -581,7 +588,8 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
         painter.setBrush(DashToneColors::soft(tone, c));
         painter.drawEllipse(QRectF(s.left(), cy - 18, 36, 36));
         design::paintVeltoIcon(painter, QRectF(s.left() + 10, cy - 8, 16, 16),
-            *m_positive ? "plus" : "minus", DashToneColors::foreground(tone, c), c.surface, rtl);
+                               *m_positive ? "plus" : "minus", DashToneColors::foreground(tone, c),
+                               c.surface, rtl);
         x += 48;
     } else if (design::iconExists(m_icon)) {
         const QRectF s = slot(x, 36);
@@ -589,20 +597,21 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
         painter.setBrush(c.surfaceMuted);
         painter.drawRoundedRect(QRectF(s.left(), cy - 18, 36, 36), 10, 10);
         design::paintVeltoIcon(painter, QRectF(s.left() + 10, cy - 8, 16, 16), m_icon, c.textMuted,
-            c.surface, rtl);
+                               c.surface, rtl);
         x += 48;
     }
     double end = side;
     if (m_variant == DashListRowVariant::Nav) {
         const QRectF s = slot(rect.width() - end - 16, 16);
         design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), DashIcon::forward(this),
-            c.textMuted, c.surface, rtl);
+                               c.textMuted, c.surface, rtl);
         end += 28;
     }
     const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
     const Qt::Alignment finish = rtl ? Qt::AlignLeft : Qt::AlignRight;
     if (!m_value.isEmpty()) {
-        const QFont font = (m_figure ? DashType::monoStrong().withSize(14) : DashType::body()).font();
+        const QFont font
+            = (m_figure ? DashType::monoStrong().withSize(14) : DashType::body()).font();
         const QString shown = m_figure ? dashFigure(m_value) : m_value;
         const double w = QFontMetricsF(font).horizontalAdvance(m_value) + 2;
         painter.setFont(font);
@@ -617,7 +626,7 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
     painter.setPen(m_enabled ? c.text : c.textFaint);
     if (m_subtitle.isEmpty()) {
         painter.drawText(slot(x, middle), Qt::AlignVCenter | start,
-            titleMetrics.elidedText(m_title, Qt::ElideRight, middle));
+                         titleMetrics.elidedText(m_title, Qt::ElideRight, middle));
         return;
     }
     const QFont subFont = DashType::meta().font();
@@ -626,11 +635,12 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
     const double top = cy - total / 2;
     const QRectF s = slot(x, middle);
     painter.drawText(QRectF(s.left(), top, middle, titleMetrics.height()), Qt::AlignVCenter | start,
-        titleMetrics.elidedText(m_title, Qt::ElideRight, middle));
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, middle));
     painter.setFont(subFont);
     painter.setPen(c.textMuted);
     painter.drawText(QRectF(s.left(), top + titleMetrics.height() + 2, middle, subMetrics.height()),
-        Qt::AlignVCenter | start, subMetrics.elidedText(m_subtitle, Qt::ElideRight, middle));
+                     Qt::AlignVCenter | start,
+                     subMetrics.elidedText(m_subtitle, Qt::ElideRight, middle));
 }
 
 DashListCard::DashListCard(QWidget *parent)
@@ -656,7 +666,7 @@ void DashListCard::paintEvent(QPaintEvent *)
 }
 
 DashSummaryLine::DashSummaryLine(const QString &label, const QString &value, bool emphasis,
-    QWidget *parent)
+                                 QWidget *parent)
     : QWidget(parent)
 {
     const design::VeltoColors &c = design::VeltoColors::of(parent);
@@ -664,9 +674,10 @@ DashSummaryLine::DashSummaryLine(const QString &label, const QString &value, boo
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(styledLabel(label, emphasis ? DashType::sectionTitle() : DashType::body(),
-                       emphasis ? c.text : c.textMuted, this),
-        1);
-    row->addWidget(styledLabel(dashFigure(value),
+                               emphasis ? c.text : c.textMuted, this),
+                   1);
+    row->addWidget(styledLabel(
+        dashFigure(value),
         emphasis ? DashType::statFigure(18) : DashType::monoMedium().withSize(14), c.text, this));
 }
 
@@ -676,14 +687,15 @@ QWidget *dashSkeleton(std::optional<double> width, double height, double radius,
 }
 
 DashEmptyState::DashEmptyState(const QString &title, const QString &message, const QString &icon,
-    QWidget *action, bool framed, QWidget *parent)
+                               QWidget *action, bool framed, QWidget *parent)
     : QWidget(parent)
     , m_framed(framed)
 {
     const design::VeltoColors &c = design::VeltoColors::of(parent);
     QVBoxLayout *column = stateFrame(this);
     if (!icon.isEmpty())
-        column->addWidget(new StateDisc(icon, c.textMuted, c.surfaceMuted, this), 0, Qt::AlignHCenter);
+        column->addWidget(new StateDisc(icon, c.textMuted, c.surfaceMuted, this), 0,
+                          Qt::AlignHCenter);
     column->addWidget(stateText(title, message, this), 0, Qt::AlignHCenter);
     if (action) {
         action->setParent(this);
@@ -698,7 +710,8 @@ void DashEmptyState::paintEvent(QPaintEvent *)
 }
 
 DashErrorState::DashErrorState(const QString &message, std::function<void()> onRetry, bool retrying,
-    bool framed, QWidget *parent, const QString &title, const QString &retryLabel)
+                               bool framed, QWidget *parent, const QString &title,
+                               const QString &retryLabel)
     : QWidget(parent)
     , m_framed(framed)
 {
@@ -708,9 +721,10 @@ DashErrorState::DashErrorState(const QString &message, std::function<void()> onR
     m_retryLabel = retryLabel;
     setAccessibleDescription(QStringLiteral("live"));
     QVBoxLayout *column = stateFrame(this);
-    column->addWidget(new StateDisc("alert-triangle", DashToneColors::foreground(DashTone::Danger, c),
-                          c.dangerSoft, this),
-        0, Qt::AlignHCenter);
+    column->addWidget(new StateDisc("alert-triangle",
+                                    DashToneColors::foreground(DashTone::Danger, c), c.dangerSoft,
+                                    this),
+                      0, Qt::AlignHCenter);
     QWidget *text = stateText(title.isEmpty() ? strings.loadFailed() : title, message, this);
     m_titleLabel = text->findChild<QLabel *>();
     column->addWidget(text, 0, Qt::AlignHCenter);
@@ -760,7 +774,8 @@ DashListLoadingRow::DashListLoadingRow(QWidget *parent)
     , m_subtitle(new DashSkeleton(0, 12, VeltoRadius::sm))
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(VeltoSpace::xxl, VeltoSpace::mdPlus, VeltoSpace::xxl, VeltoSpace::mdPlus);
+    row->setContentsMargins(VeltoSpace::xxl, VeltoSpace::mdPlus, VeltoSpace::xxl,
+                            VeltoSpace::mdPlus);
     row->setSpacing(VeltoSpace::lg);
     row->addWidget(m_avatar, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout;

@@ -42,7 +42,7 @@ class DashSkeleton : public design::SkeletonBlock
 {
 public:
     explicit DashSkeleton(std::optional<double> width, double height, double radius = 8,
-        QWidget *parent = nullptr)
+                          QWidget *parent = nullptr)
         : design::SkeletonBlock(width, height, radius, parent)
     {}
 };
@@ -109,7 +109,7 @@ public:
 
     // Tone of a status word (lower-cased first); unknown words give the fallback.
     [[nodiscard]] static DashTone toneFor(const QString &status,
-        DashTone fallback = DashTone::Neutral);
+                                          DashTone fallback = DashTone::Neutral);
     [[nodiscard]] static QString defaultIcon(DashTone tone);
 
     void setIcon(const QString &icon);
@@ -175,7 +175,7 @@ class DashListRow : public DashPressable
     Q_OBJECT
 public:
     DashListRow(const QString &title, DashListRowVariant variant = DashListRowVariant::Item,
-        QWidget *parent = nullptr);
+                QWidget *parent = nullptr);
 
     void setSubtitle(const QString &subtitle);
     void setIcon(const QString &icon);
@@ -224,18 +224,18 @@ class DashSummaryLine : public QWidget
 {
 public:
     DashSummaryLine(const QString &label, const QString &value, bool emphasis = false,
-        QWidget *parent = nullptr);
+                    QWidget *parent = nullptr);
 };
 
 // A pulsing placeholder; without a width it spans what it is given.
 QWidget *dashSkeleton(std::optional<double> width, double height, double radius,
-    QWidget *parent = nullptr);
+                      QWidget *parent = nullptr);
 
 class DashEmptyState : public QWidget
 {
 public:
     DashEmptyState(const QString &title, const QString &message = {}, const QString &icon = {},
-        QWidget *action = nullptr, bool framed = false, QWidget *parent = nullptr);
+                   QWidget *action = nullptr, bool framed = false, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -248,8 +248,8 @@ class DashErrorState : public QWidget
 {
 public:
     DashErrorState(const QString &message, std::function<void()> onRetry, bool retrying = false,
-        bool framed = false, QWidget *parent = nullptr, const QString &title = {},
-        const QString &retryLabel = {});
+                   bool framed = false, QWidget *parent = nullptr, const QString &title = {},
+                   const QString &retryLabel = {});
 
     [[nodiscard]] DashButton *retryButton() const { return m_retry; }
 

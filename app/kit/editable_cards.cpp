@@ -54,7 +54,8 @@ std::vector<QStringList> dashParsePasted(const QString &text)
     return rows;
 }
 
-std::vector<DashPasteRow> dashPastedRecords(const std::vector<QStringList> &rows, const QStringList &targets)
+std::vector<DashPasteRow> dashPastedRecords(const std::vector<QStringList> &rows,
+                                            const QStringList &targets)
 {
     std::vector<DashPasteRow> records;
     records.reserve(rows.size());
@@ -68,13 +69,15 @@ std::vector<DashPasteRow> dashPastedRecords(const std::vector<QStringList> &rows
     return records;
 }
 
-QStringList dashInitialTargets(const std::vector<QStringList> &rows, const std::vector<DashPasteColumn> &columns)
+QStringList dashInitialTargets(const std::vector<QStringList> &rows,
+                               const std::vector<DashPasteColumn> &columns)
 {
     QStringList targets;
     if (rows.empty())
         return targets;
     for (int i = 0; i < rows.front().size(); ++i)
-        targets << (i < int(columns.size()) ? columns[std::size_t(i)].key : QString::fromLatin1(kDashPasteIgnore));
+        targets << (i < int(columns.size()) ? columns[std::size_t(i)].key
+                                            : QString::fromLatin1(kDashPasteIgnore));
     return targets;
 }
 
@@ -114,7 +117,8 @@ QString valueText(const QVariant &value)
 class CellFace : public DashPressable
 {
 public:
-    CellFace(const QString &text, const design::VeltoTextStyle &style, int lines, bool editable, QWidget *parent)
+    CellFace(const QString &text, const design::VeltoTextStyle &style, int lines, bool editable,
+             QWidget *parent)
         : DashPressable(parent)
         , m_text(text)
         , m_style(style)
@@ -127,7 +131,9 @@ public:
     }
     QSize sizeHint() const override
     {
-        return QSize(80, std::max(32, int(std::ceil(QFontMetricsF(m_style.font()).lineSpacing() * m_lines)) + 8));
+        return QSize(
+            80, std::max(32, int(std::ceil(QFontMetricsF(m_style.font()).lineSpacing() * m_lines))
+                                 + 8));
     }
 
 protected:
@@ -145,10 +151,12 @@ protected:
         const QFontMetricsF metrics(m_style.font());
         // Up to `lines` lines, the last cut with an ellipsis.
         QString shown = m_text;
-        if (metrics.boundingRect(box, Qt::TextWordWrap, shown).height() > metrics.lineSpacing() * m_lines + 0.5) {
-            while (!shown.isEmpty()
+        if (metrics.boundingRect(box, Qt::TextWordWrap, shown).height()
+            > metrics.lineSpacing() * m_lines + 0.5) {
+            while (
+                !shown.isEmpty()
                 && metrics.boundingRect(box, Qt::TextWordWrap, shown + QStringLiteral("…")).height()
-                    > metrics.lineSpacing() * m_lines + 0.5)
+                       > metrics.lineSpacing() * m_lines + 0.5)
                 shown.chop(1);
             shown += QStringLiteral("…");
         }
@@ -165,7 +173,7 @@ private:
 } // namespace
 
 DashInlineCell::DashInlineCell(const DashEditableField &field, int index, bool isTitle,
-    std::function<void(QVariantMap)> commit, QWidget *parent)
+                               std::function<void(QVariantMap)> commit, QWidget *parent)
     : QWidget(parent)
     , m_field(field)
     , m_index(index)
@@ -256,12 +264,13 @@ void DashInlineCell::rebuild()
             return;
         }
     }
-    design::VeltoTextStyle style = m_isTitle ? design::DashType::bodyStrong() : design::DashType::body();
+    design::VeltoTextStyle style
+        = m_isTitle ? design::DashType::bodyStrong() : design::DashType::body();
     if (m_field.type == DashEditableType::Money)
         style.mono = true;
     auto *face = new CellFace(shownText(), style, m_isTitle ? 4 : 2, m_field.editable, this);
     face->setSemanticLabel(m_field.label + QStringLiteral(": ")
-        + (valueText(value).isEmpty() ? QStringLiteral("—") : valueText(value)));
+                           + (valueText(value).isEmpty() ? QStringLiteral("—") : valueText(value)));
     if (m_field.editable)
         face->setOnTap([this] { startEditing(); });
     else
@@ -271,13 +280,15 @@ void DashInlineCell::rebuild()
 
 void DashInlineCell::startEditing()
 {
-    if (!m_field.editable || m_field.type == DashEditableType::Boolean || m_field.type == DashEditableType::Select)
+    if (!m_field.editable || m_field.type == DashEditableType::Boolean
+        || m_field.type == DashEditableType::Select)
         return;
     const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
     bool ok = false;
     const qint64 minor = value.toLongLong(&ok);
-    m_initial = m_field.type == DashEditableType::Money && value.isValid() && ok ? dashMoneyEditText(minor)
-                                                                                : valueText(value);
+    m_initial = m_field.type == DashEditableType::Money && value.isValid() && ok
+                    ? dashMoneyEditText(minor)
+                    : valueText(value);
     m_edit = m_initial;
     m_editing = true;
     rebuild();
@@ -335,8 +346,10 @@ void DashInlineCell::choose(const QString &value)
 
 // ---------------------------------------------------------------------------------------------
 
-DashPasteDialog::DashPasteDialog(std::vector<DashPasteColumn> columns, DashPasteHandler onPaste,
-    std::function<std::optional<QString>(const DashPasteRow &)> validateRow, DashOverlayRoute *route, QWidget *parent)
+DashPasteDialog::DashPasteDialog(
+    std::vector<DashPasteColumn> columns, DashPasteHandler onPaste,
+    std::function<std::optional<QString>(const DashPasteRow &)> validateRow,
+    DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_columns(std::move(columns))
     , m_onPaste(std::move(onPaste))
@@ -352,7 +365,8 @@ void DashPasteDialog::setText(const QString &text)
 {
     m_text = text;
     if (m_primary)
-        m_primary->setAction(canGoNext() ? std::function<void()>([this] { next(); }) : std::function<void()>());
+        m_primary->setAction(canGoNext() ? std::function<void()>([this] { next(); })
+                                         : std::function<void()>());
 }
 
 bool DashPasteDialog::canGoNext() const
@@ -477,7 +491,8 @@ void DashPasteDialog::rebuild()
             label->setFont(design::DashType::small().font());
             blockColumn->addWidget(label);
             auto *select = new DashSelect(options, caption);
-            select->setValue(i < m_targets.size() ? m_targets[i] : QString::fromLatin1(kDashPasteIgnore));
+            select->setValue(i < m_targets.size() ? m_targets[i]
+                                                  : QString::fromLatin1(kDashPasteIgnore));
             select->setExpand(true);
             select->setOnChanged([this, i](const QVariant &value) {
                 QTimer::singleShot(0, this, [this, i, value] { setTarget(i, value.toString()); });
@@ -518,7 +533,8 @@ void DashPasteDialog::rebuild()
             for (int j = 0; j < rows[r].size(); ++j) {
                 auto *cell = new design::VeltoClippedText(rows[r][j]);
                 cell->setTextStyle(design::DashType::small());
-                const bool ignored = j < m_targets.size() && m_targets[j] == QLatin1String(kDashPasteIgnore);
+                const bool ignored
+                    = j < m_targets.size() && m_targets[j] == QLatin1String(kDashPasteIgnore);
                 cell->setColor(ignored ? c.textFaint : c.text);
                 if (ignored)
                     cell->setObjectName("dashPasteIgnored");
@@ -557,11 +573,13 @@ void DashPasteDialog::rebuild()
     m_primary->setVariant(DashButtonVariant::Primary);
     if (!m_mapping) {
         m_primary->setLabel(strings.next());
-        m_primary->setAction(canGoNext() ? std::function<void()>([this] { next(); }) : std::function<void()>());
+        m_primary->setAction(canGoNext() ? std::function<void()>([this] { next(); })
+                                         : std::function<void()>());
     } else {
         const qint64 valid = qint64(validRecords().size());
         m_primary->setLabel(strings.createN(valid));
-        m_primary->setAction(valid > 0 ? std::function<void()>([this] { create(); }) : std::function<void()>());
+        m_primary->setAction(valid > 0 ? std::function<void()>([this] { create(); })
+                                       : std::function<void()>());
         m_primary->setLoading(m_busy);
     }
     spec.actions = {cancel, m_primary};
@@ -634,9 +652,12 @@ std::vector<DashPasteColumn> DashEditableCardGrid::pasteColumns() const
 
 DashOverlayRoute *DashEditableCardGrid::openPaste()
 {
-    return showDashDialog(this, [this](DashOverlayRoute *route) {
-        return new DashPasteDialog(pasteColumns(), m_spec.onPaste, m_spec.validateRow, route);
-    }, true, 672);
+    return showDashDialog(
+        this,
+        [this](DashOverlayRoute *route) {
+            return new DashPasteDialog(pasteColumns(), m_spec.onPaste, m_spec.validateRow, route);
+        },
+        true, 672);
 }
 
 void DashEditableCardGrid::setItems(int count)
@@ -679,8 +700,10 @@ QWidget *DashEditableCardGrid::buildCard(int index)
     card->setObjectName("dashEditableCard");
     card->setAttribute(Qt::WA_StyledBackground);
     const design::VeltoColors &c = design::VeltoColors::of(this);
-    card->setStyleSheet(QStringLiteral("#dashEditableCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                            .arg(c.surface.name(), c.divider.name()));
+    card->setStyleSheet(
+        QStringLiteral(
+            "#dashEditableCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(c.surface.name(), c.divider.name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -711,8 +734,9 @@ QWidget *DashEditableCardGrid::buildCard(int index)
     for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
         const DashEditableField &field = m_spec.fields[i];
         auto *box = new QWidget;
-        auto *boxLayout = field.type == DashEditableType::Boolean ? static_cast<QBoxLayout *>(new QHBoxLayout(box))
-                                                                  : static_cast<QBoxLayout *>(new QVBoxLayout(box));
+        auto *boxLayout = field.type == DashEditableType::Boolean
+                              ? static_cast<QBoxLayout *>(new QHBoxLayout(box))
+                              : static_cast<QBoxLayout *>(new QVBoxLayout(box));
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(2);
         auto *caption = new QLabel(field.label);
@@ -795,15 +819,18 @@ void DashEditableCardGrid::place()
     int y = 0;
     for (std::size_t start = 0; start < m_cards.size(); start += std::size_t(m_columns)) {
         int rowHeight = 0;
-        for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns)); ++i) {
+        for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns));
+             ++i) {
             QWidget *card = m_cards[i];
             const int h = card->hasHeightForWidth() ? card->heightForWidth(cardWidth)
                                                     : card->sizeHint().height();
             rowHeight = std::max(rowHeight, h);
         }
-        for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns)); ++i) {
+        for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns));
+             ++i) {
             const int logical = int(i - start) * (cardWidth + 12);
-            m_cards[i]->setGeometry(rtl ? w - logical - cardWidth : logical, y, cardWidth, rowHeight);
+            m_cards[i]->setGeometry(rtl ? w - logical - cardWidth : logical, y, cardWidth,
+                                    rowHeight);
         }
         y += rowHeight + 12;
     }

@@ -55,10 +55,10 @@ using DashPasteRow = std::map<QString, QString>;
 // The records of pasted rows under a column mapping ("__ignore__" skips a column; a later column
 // wins over an earlier one with the same target).
 [[nodiscard]] std::vector<DashPasteRow> dashPastedRecords(const std::vector<QStringList> &rows,
-    const QStringList &targets);
+                                                          const QStringList &targets);
 // The initial mapping: the i-th paste column for the i-th cell of the first row, then ignore.
 [[nodiscard]] QStringList dashInitialTargets(const std::vector<QStringList> &rows,
-    const std::vector<DashPasteColumn> &columns);
+                                             const std::vector<DashPasteColumn> &columns);
 // Columns for a grid width: 4 from 1152, 3 from 896, 2 from 608, else 1.
 [[nodiscard]] int dashEditableColumns(double width);
 // The text a money cell starts editing with: 4500 → "45", 4550 → "45.5".
@@ -68,7 +68,7 @@ inline constexpr const char *kDashPasteIgnore = "__ignore__";
 
 // Calls `done` with null on success or the failure.
 using DashPasteHandler = std::function<void(std::vector<DashPasteRow> rows,
-    std::function<void(std::exception_ptr)> done)>;
+                                            std::function<void(std::exception_ptr)> done)>;
 
 struct DashEditableGridSpec
 {
@@ -98,7 +98,7 @@ class DashInlineCell : public QWidget
     Q_OBJECT
 public:
     DashInlineCell(const DashEditableField &field, int index, bool isTitle,
-        std::function<void(QVariantMap)> commit, QWidget *parent = nullptr);
+                   std::function<void(QVariantMap)> commit, QWidget *parent = nullptr);
 
     [[nodiscard]] bool editing() const { return m_editing; }
     [[nodiscard]] QString editText() const { return m_edit; }
@@ -129,8 +129,8 @@ class DashPasteDialog : public QWidget
     Q_OBJECT
 public:
     DashPasteDialog(std::vector<DashPasteColumn> columns, DashPasteHandler onPaste,
-        std::function<std::optional<QString>(const DashPasteRow &)> validateRow, DashOverlayRoute *route,
-        QWidget *parent = nullptr);
+                    std::function<std::optional<QString>(const DashPasteRow &)> validateRow,
+                    DashOverlayRoute *route, QWidget *parent = nullptr);
 
     void setText(const QString &text);
     [[nodiscard]] bool mapping() const { return m_mapping; }

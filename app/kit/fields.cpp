@@ -34,8 +34,9 @@ protected:
     void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &) override
     {
         const design::VeltoColors &c = colors();
-        design::paintVeltoIcon(painter, QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14),
-            "x", c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
+        design::paintVeltoIcon(painter,
+                               QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14), "x",
+                               c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
     }
 };
 
@@ -88,7 +89,8 @@ void DashFieldShell::setTrailing(QWidget *trailing)
 void DashFieldShell::setCompact(bool compact)
 {
     m_compact = compact;
-    setSizePolicy(compact ? QSizePolicy::Maximum : QSizePolicy::Expanding, sizePolicy().verticalPolicy());
+    setSizePolicy(compact ? QSizePolicy::Maximum : QSizePolicy::Expanding,
+                  sizePolicy().verticalPolicy());
     rebuild();
 }
 
@@ -210,7 +212,7 @@ DashTextInput::DashTextInput(const QString &value, QWidget *parent)
     m_shell->setTrailing(m_trailingBox);
     buildEditor();
     connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
-        &DashTextInput::applyStyle);
+            &DashTextInput::applyStyle);
 }
 
 QWidget *DashTextInput::editor() const
@@ -285,8 +287,8 @@ void DashTextInput::buildEditor()
 
 void DashTextInput::applyStyle()
 {
-    const design::VeltoTextStyle style = m_mono ? design::DashType::mono().withSize(14)
-                                                : design::DashType::body();
+    const design::VeltoTextStyle style
+        = m_mono ? design::DashType::mono().withSize(14) : design::DashType::body();
     if (QWidget *e = editor())
         styleEditor(e, style, design::VeltoColors::of(this));
     if (m_line && m_obscure)

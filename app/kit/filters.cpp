@@ -38,8 +38,8 @@ std::optional<QVariant> dashFilterValue(const QVariant &choice)
     return list.front();
 }
 
-DashFilterSelect::DashFilterSelect(const QString &label, const QString &allLabel, std::vector<DashOption> options,
-    QWidget *parent)
+DashFilterSelect::DashFilterSelect(const QString &label, const QString &allLabel,
+                                   std::vector<DashOption> options, QWidget *parent)
     : QWidget(parent)
 {
     std::vector<DashOption> choices;
@@ -91,8 +91,8 @@ void DashFilterSelect::setMinWidth(double width)
     m_select->setTriggerWidth(std::nullopt, width);
 }
 
-DashPeopleList::DashPeopleList(QWidget *list, std::vector<QWidget *> filters, std::vector<QWidget *> actions,
-    QWidget *parent)
+DashPeopleList::DashPeopleList(QWidget *list, std::vector<QWidget *> filters,
+                               std::vector<QWidget *> actions, QWidget *parent)
     : QWidget(parent)
     , m_search(new DashSearchInput)
     , m_count(new QLabel)
@@ -157,7 +157,8 @@ void DashPeopleList::setCount(const QString &countText)
 void DashPeopleList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_search->setFixedBoxWidth(DashBreakpoints::isPhone(this) ? std::nullopt : std::optional<int>(288));
+    m_search->setFixedBoxWidth(DashBreakpoints::isPhone(this) ? std::nullopt
+                                                              : std::optional<int>(288));
 }
 
 } // namespace velto::kit

@@ -35,7 +35,7 @@ class DashFilterSelect : public QWidget
     Q_OBJECT
 public:
     DashFilterSelect(const QString &label, const QString &allLabel, std::vector<DashOption> options,
-        QWidget *parent = nullptr);
+                     QWidget *parent = nullptr);
     void setValue(const std::optional<QVariant> &value);
     // Receives the chosen value, none for the all choice.
     void setOnChanged(std::function<void(const std::optional<QVariant> &)> onChanged);
@@ -55,7 +55,7 @@ class DashFilterToggle : public DashCheckChip
     Q_OBJECT
 public:
     DashFilterToggle(const QString &label, bool value, std::function<void(bool)> onChanged,
-        QWidget *parent = nullptr)
+                     QWidget *parent = nullptr)
         : DashCheckChip(label, parent)
     {
         setValue(value);
@@ -69,8 +69,8 @@ class DashPeopleList : public QWidget
 {
     Q_OBJECT
 public:
-    DashPeopleList(QWidget *list, std::vector<QWidget *> filters = {}, std::vector<QWidget *> actions = {},
-        QWidget *parent = nullptr);
+    DashPeopleList(QWidget *list, std::vector<QWidget *> filters = {},
+                   std::vector<QWidget *> actions = {}, QWidget *parent = nullptr);
     void setQuery(const QString &query);
     void setOnSearch(std::function<void(const QString &)> onSearch);
     void setSearchHint(const QString &hint);

@@ -293,7 +293,8 @@ void DashMoneyField::changeEvent(QEvent *event)
         applyCurrency();
 }
 
-DashSelectField::DashSelectField(std::vector<DashOption> options, const QString &label, QWidget *parent)
+DashSelectField::DashSelectField(std::vector<DashOption> options, const QString &label,
+                                 QWidget *parent)
     : DashFormField(parent)
     , m_select(new DashSelect(std::move(options), label))
 {
@@ -334,7 +335,8 @@ namespace {
 class CheckboxFace : public DashPressable
 {
 public:
-    CheckboxFace(DashCheckbox *box, const QString &label, const QString &description, QWidget *parent)
+    CheckboxFace(DashCheckbox *box, const QString &label, const QString &description,
+                 QWidget *parent)
         : DashPressable(parent)
     {
         setButtonRole(false);
@@ -379,7 +381,8 @@ private:
 
 } // namespace
 
-DashCheckboxField::DashCheckboxField(const QString &label, const QString &description, QWidget *parent)
+DashCheckboxField::DashCheckboxField(const QString &label, const QString &description,
+                                     QWidget *parent)
     : DashFormField(parent)
     , m_box(new DashCheckbox)
 {
@@ -451,8 +454,8 @@ std::vector<DashOption> dashTimezoneOptions(const QStringList &zones, const QStr
     return options;
 }
 
-DashTimezoneSelect::DashTimezoneSelect(const QStringList &zones, const QString &value, const QString &label,
-    QWidget *parent)
+DashTimezoneSelect::DashTimezoneSelect(const QStringList &zones, const QString &value,
+                                       const QString &label, QWidget *parent)
     : DashSelectField(dashTimezoneOptions(zones, value), label, parent)
 {
     const DashKitStrings strings = dashStrings(parent);

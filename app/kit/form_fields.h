@@ -144,7 +144,8 @@ class DashSelectField : public DashFormField
 {
     Q_OBJECT
 public:
-    DashSelectField(std::vector<DashOption> options, const QString &label, QWidget *parent = nullptr);
+    DashSelectField(std::vector<DashOption> options, const QString &label,
+                    QWidget *parent = nullptr);
     [[nodiscard]] DashSelect *select() const { return m_select; }
 
 private:
@@ -155,7 +156,8 @@ class DashSwitchField : public DashFormField
 {
     Q_OBJECT
 public:
-    DashSwitchField(const QString &label, const QString &description = {}, QWidget *parent = nullptr);
+    DashSwitchField(const QString &label, const QString &description = {},
+                    QWidget *parent = nullptr);
     [[nodiscard]] DashSwitch *toggle() const { return m_switch; }
 
 private:
@@ -166,7 +168,8 @@ class DashCheckboxField : public DashFormField
 {
     Q_OBJECT
 public:
-    DashCheckboxField(const QString &label, const QString &description = {}, QWidget *parent = nullptr);
+    DashCheckboxField(const QString &label, const QString &description = {},
+                      QWidget *parent = nullptr);
     void setValue(bool value);
     void setOnChanged(std::function<void(bool)> onChanged);
     void setFieldEnabled(bool enabled);
@@ -203,14 +206,15 @@ private:
 
 // The zone options: the value first when it is not among the zones, then the zones, each
 // searchable by its name with "/" and "_" as spaces.
-[[nodiscard]] std::vector<DashOption> dashTimezoneOptions(const QStringList &zones, const QString &value);
+[[nodiscard]] std::vector<DashOption> dashTimezoneOptions(const QStringList &zones,
+                                                          const QString &value);
 
 class DashTimezoneSelect : public DashSelectField
 {
     Q_OBJECT
 public:
     DashTimezoneSelect(const QStringList &zones, const QString &value, const QString &label,
-        QWidget *parent = nullptr);
+                       QWidget *parent = nullptr);
 };
 
 class DashBilingualField : public QWidget

@@ -20,19 +20,21 @@ DashIcon::DashIcon(const QString &icon, double size, QWidget *parent)
 QString DashIcon::arrowForward(const QWidget *context)
 {
     return context && context->layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow-left")
-                                                                     : QStringLiteral("arrow-right");
+                                                                    : QStringLiteral("arrow-right");
 }
 
 QString DashIcon::forward(const QWidget *context)
 {
-    return context && context->layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron-left")
-                                                                     : QStringLiteral("chevron-right");
+    return context && context->layoutDirection() == Qt::RightToLeft
+               ? QStringLiteral("chevron-left")
+               : QStringLiteral("chevron-right");
 }
 
 QString DashIcon::backward(const QWidget *context)
 {
-    return context && context->layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron-right")
-                                                                     : QStringLiteral("chevron-left");
+    return context && context->layoutDirection() == Qt::RightToLeft
+               ? QStringLiteral("chevron-right")
+               : QStringLiteral("chevron-left");
 }
 
 bool DashBreakpoints::isPhone(const QWidget *context)

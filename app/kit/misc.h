@@ -28,7 +28,7 @@ public:
 // Margins given by start and end sides. Qt layouts keep left and right margins as they are in a
 // right-to-left widget, so the kit mirrors uneven ones itself.
 [[nodiscard]] inline QMargins dashDirectionalMargins(int start, int top, int end, int bottom,
-    Qt::LayoutDirection direction)
+                                                     Qt::LayoutDirection direction)
 {
     return direction == Qt::RightToLeft ? QMargins(end, top, start, bottom)
                                         : QMargins(start, top, end, bottom);
@@ -48,14 +48,15 @@ struct DashBreakpoints
 class DashEntrance : public QObject
 {
 public:
-    static DashEntrance *play(QWidget *child, std::chrono::milliseconds delay = {}, double offset = 0);
+    static DashEntrance *play(QWidget *child, std::chrono::milliseconds delay = {},
+                              double offset = 0);
     // How far below its place the child is drawn now.
     [[nodiscard]] double currentOffset() const;
     [[nodiscard]] double currentOpacity() const;
 
     // The animation value at `elapsed` into an entrance with the given delay (0 → 1).
     [[nodiscard]] static double valueAt(std::chrono::milliseconds elapsed,
-        std::chrono::milliseconds delay);
+                                        std::chrono::milliseconds delay);
 
     [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
 

@@ -48,7 +48,8 @@ std::optional<double> dashParseNumber(const QString &typed)
         return std::nullopt;
     const QByteArray latin = cleaned.toLatin1();
     double value = 0;
-    const auto [end, error] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+    const auto [end, error]
+        = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
     if (error != std::errc() || end != latin.constData() + latin.size() || !std::isfinite(value)) {
         // from_chars refuses a trailing point ("5.") and a leading one (".5"); read those by hand.
         bool ok = false;
@@ -110,8 +111,9 @@ protected:
             painter.drawRoundedRect(rect, 4, 4);
         }
         painter.setOpacity(state.enabled ? 1.0 : 0.4);
-        design::paintVeltoIcon(painter, QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14),
-            m_icon, c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
+        design::paintVeltoIcon(painter,
+                               QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14), m_icon,
+                               c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
     }
 
 private:
@@ -171,7 +173,8 @@ DashNumberInput::DashNumberInput(QWidget *parent)
             settle();
     });
     m_input->setOnKeyEvent([this](QKeyEvent *event) {
-        if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        if (event->type() == QEvent::KeyPress
+            && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
             bump(event->key() == Qt::Key_Up ? 1 : -1);
             return true;
         }
@@ -182,9 +185,10 @@ DashNumberInput::DashNumberInput(QWidget *parent)
 
 void DashNumberInput::setValue(std::optional<double> value)
 {
-    const bool keep = (m_emittedSet && sameNumber(value, m_emitted))
-        || (m_input->focused() && m_typed
-            && (!value || !std::isfinite(*value) || sameNumber(value, check(*m_typed).first)));
+    const bool keep
+        = (m_emittedSet && sameNumber(value, m_emitted))
+          || (m_input->focused() && m_typed
+              && (!value || !std::isfinite(*value) || sameNumber(value, check(*m_typed).first)));
     m_value = value;
     if (!keep) {
         m_emitted = value;
@@ -248,7 +252,8 @@ void DashNumberInput::setSteppers(bool steppers)
     refresh();
 }
 
-void DashNumberInput::setPresets(std::vector<double> presets, std::function<QString(double)> presetLabel)
+void DashNumberInput::setPresets(std::vector<double> presets,
+                                 std::function<QString(double)> presetLabel)
 {
     m_presets = std::move(presets);
     m_presetLabel = std::move(presetLabel);
@@ -336,7 +341,8 @@ std::pair<double, std::optional<QString>> DashNumberInput::check(const QString &
     if (!number)
         return {nan, dashStrings(this).notANumber(text)};
     const bool out = *number < m_min || (m_max && *number > *m_max);
-    return {dashRoundTo(places(), *number), out ? std::optional<QString>(rangeMessage()) : std::nullopt};
+    return {dashRoundTo(places(), *number),
+            out ? std::optional<QString>(rangeMessage()) : std::nullopt};
 }
 
 void DashNumberInput::emitValue(std::optional<double> value)
@@ -466,7 +472,8 @@ void DashNumberInput::refresh()
     // Own error, or the hint when there is none or the owner marks the field invalid.
     QPalette palette = m_message->palette();
     if (m_error && !m_invalid) {
-        palette.setColor(QPalette::WindowText, design::DashToneColors::foreground(design::DashTone::Danger, c));
+        palette.setColor(QPalette::WindowText,
+                         design::DashToneColors::foreground(design::DashTone::Danger, c));
         m_message->setText(*m_error);
         m_message->setAccessibleDescription(*m_error);
     } else {

@@ -15,6 +15,7 @@
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -26,7 +27,7 @@ namespace {
 const char *const kModeProperty = "dashSurfaceMode";
 
 QLabel *overlayLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-    QWidget *parent)
+                     QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(style.font());
@@ -67,7 +68,7 @@ protected:
             painter.fillRect(rect(), c.canvas);
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             painter.fillRect(rtl ? QRect(width() - 1, 0, 1, height()) : QRect(0, 0, 1, height()),
-                c.divider);
+                             c.divider);
             return;
         }
         painter.setPen(QPen(c.divider, 1));
@@ -80,7 +81,8 @@ private:
 };
 
 DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDismissible,
-    std::function<QRect(const QSize &, const QSize &)> place, DashOverlayRoute *route, bool panel)
+                              std::function<QRect(const QSize &, const QSize &)> place,
+                              DashOverlayRoute *route, bool panel)
 {
     const bool rightToLeft = context->layoutDirection() == Qt::RightToLeft;
     DashOverlayLayer *layer = DashOverlayLayer::of(context);
@@ -96,7 +98,8 @@ DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDism
     options.place = std::move(place);
     options.shadows = DashShadows::modal(dark);
     options.shadowRadius = panel ? 0 : 12;
-    options.transition = panel ? DashOverlayTransition::SlideFromEnd : DashOverlayTransition::FadeScale;
+    options.transition
+        = panel ? DashOverlayTransition::SlideFromEnd : DashOverlayTransition::FadeScale;
     options.transitionMs = panel ? 320 : 220;
     options.rightToLeft = rightToLeft;
     DashOverlayEntry *entry = layer->push(frame, std::move(options));
@@ -180,11 +183,12 @@ void DashOverlayRoute::setResultMapper(
 }
 
 DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &builder,
-    bool barrierDismissible, int width)
+                                 bool barrierDismissible, int width)
 {
     auto *route = new DashOverlayRoute(context);
     auto *frame = new OverlayFrame(builder(route), DashSurfaceMode::Dialog, context);
-    return pushOverlay(context, frame, barrierDismissible,
+    return pushOverlay(
+        context, frame, barrierDismissible,
         [width](const QSize &host, const QSize &preferred) {
             return centredDialogRect(host, preferred, width);
         },
@@ -194,7 +198,8 @@ DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &bui
 QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft)
 {
     const int w = std::clamp(width, 0, int(host.width() * 0.9));
-    return rightToLeft ? QRect(0, 0, w, host.height()) : QRect(host.width() - w, 0, w, host.height());
+    return rightToLeft ? QRect(0, 0, w, host.height())
+                       : QRect(host.width() - w, 0, w, host.height());
 }
 
 DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder, int width)
@@ -202,13 +207,17 @@ DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &
     auto *route = new DashOverlayRoute(context);
     auto *frame = new OverlayFrame(builder(route), DashSurfaceMode::Panel, context);
     const bool rtl = context->layoutDirection() == Qt::RightToLeft;
-    return pushOverlay(context, frame, true,
-        [width, rtl](const QSize &host, const QSize &) { return dashSidePanelRect(host, width, rtl); },
+    return pushOverlay(
+        context, frame, true,
+        [width, rtl](const QSize &host, const QSize &) {
+            return dashSidePanelRect(host, width, rtl);
+        },
         route, true);
 }
 
 DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const QString &message,
-    const QString &confirmLabel, const QString &cancelLabel, bool destructive)
+                                  const QString &confirmLabel, const QString &cancelLabel,
+                                  bool destructive)
 {
     auto *route = new DashOverlayRoute(context);
     route->setResultMapper([](std::optional<QVariant> result) -> std::optional<QVariant> {
@@ -216,11 +225,12 @@ DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const 
     });
     const bool wide = context->window()->width() >= 640;
     auto *dialog = new DashConfirmDialog(title, message, confirmLabel, cancelLabel, destructive,
-        wide, route);
+                                         wide, route);
     dialog->setLayoutDirection(context->layoutDirection());
     dialog->setLocale(context->locale());
     DashSurfaceScope::set(dialog, DashSurfaceMode::Dialog);
-    return pushOverlay(context, dialog, true,
+    return pushOverlay(
+        context, dialog, true,
         [](const QSize &host, const QSize &preferred) {
             return centredDialogRect(host, preferred, 512);
         },
@@ -228,8 +238,9 @@ DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const 
 }
 
 DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &message,
-    const QString &confirmLabel, const QString &cancelLabel, bool destructive, bool wide,
-    DashOverlayRoute *route, QWidget *parent)
+                                     const QString &confirmLabel, const QString &cancelLabel,
+                                     bool destructive, bool wide, DashOverlayRoute *route,
+                                     QWidget *parent)
     : QWidget(parent)
 {
     const design::VeltoColors &c = design::VeltoColors::of(parent);
@@ -263,7 +274,8 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
     column->addLayout(top);
 
     QPointer<DashOverlayRoute> guard(route);
-    auto *cancel = new DashButton(cancelLabel.isEmpty() ? dashStrings(parent).cancel() : cancelLabel, this);
+    auto *cancel
+        = new DashButton(cancelLabel.isEmpty() ? dashStrings(parent).cancel() : cancelLabel, this);
     cancel->setVariant(DashButtonVariant::Outline);
     cancel->setAction([guard] {
         if (guard)
@@ -337,8 +349,8 @@ void DashSurface::applyDirectionalMargins()
         m_header->setContentsMargins(
             dashDirectionalMargins(m_sidePadding, m_headerTop, 8, 8, layoutDirection()));
     if (m_bodyLayout) {
-        const QMargins body = m_spec.bodyPadding.value_or(
-            QMargins(m_sidePadding, 8, m_sidePadding, m_sidePadding));
+        const QMargins body
+            = m_spec.bodyPadding.value_or(QMargins(m_sidePadding, 8, m_sidePadding, m_sidePadding));
         m_bodyLayout->setContentsMargins(dashDirectionalMargins(
             body.left(), body.top(), body.right(), body.bottom(), layoutDirection()));
     }
@@ -356,7 +368,9 @@ void DashSurface::build()
     m_mode = DashSurfaceScope::maybeOf(this).value_or(DashSurfaceMode::Dialog);
     const design::VeltoColors &c = design::VeltoColors::of(this);
     const DashKitStrings strings = dashStrings(this);
-    const int x = m_mode == DashSurfaceMode::Dialog ? 24 : m_mode == DashSurfaceMode::Panel ? 20 : 16;
+    const int x = m_mode == DashSurfaceMode::Dialog  ? 24
+                  : m_mode == DashSurfaceMode::Panel ? 20
+                                                     : 16;
     const bool full = m_mode == DashSurfaceMode::FullScreen;
     const bool centred = m_mode == DashSurfaceMode::Dialog && DashBreakpoints::isPhone(this);
 
@@ -389,13 +403,15 @@ void DashSurface::build()
     titleBlock->setContentsMargins(0, full ? 0 : 4, 0, 0);
     titleBlock->setSpacing(4);
     QLabel *title = overlayLabel(m_spec.title,
-        m_mode == DashSurfaceMode::Panel ? design::DashType::sectionTitle() : design::DashType::paneTitle(),
-        c.text, this);
+                                 m_mode == DashSurfaceMode::Panel ? design::DashType::sectionTitle()
+                                                                  : design::DashType::paneTitle(),
+                                 c.text, this);
     title->setAccessibleDescription(QStringLiteral("heading"));
     title->setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeading);
     titleBlock->addWidget(title);
     if (!m_spec.subtitle.isEmpty()) {
-        QLabel *subtitle = overlayLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, this);
+        QLabel *subtitle
+            = overlayLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, this);
         subtitle->setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeading);
         titleBlock->addWidget(subtitle);
     }

@@ -94,12 +94,13 @@ private:
 using DashOverlayBuilder = std::function<QWidget *(DashOverlayRoute *route)>;
 
 DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &builder,
-    bool barrierDismissible = true, int width = 512);
+                                 bool barrierDismissible = true, int width = 512);
 DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder,
-    int width = 480);
+                                    int width = 480);
 // Resolves to true when confirmed, false when cancelled or dismissed.
 DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const QString &message,
-    const QString &confirmLabel, const QString &cancelLabel = {}, bool destructive = false);
+                                  const QString &confirmLabel, const QString &cancelLabel = {},
+                                  bool destructive = false);
 
 // Side panel geometry: at the end edge, full height, width clamped to 90 % of the host.
 [[nodiscard]] QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft);
@@ -109,8 +110,8 @@ class DashConfirmDialog : public QWidget
     Q_OBJECT
 public:
     DashConfirmDialog(const QString &title, const QString &message, const QString &confirmLabel,
-        const QString &cancelLabel, bool destructive, bool wide, DashOverlayRoute *route,
-        QWidget *parent = nullptr);
+                      const QString &cancelLabel, bool destructive, bool wide,
+                      DashOverlayRoute *route, QWidget *parent = nullptr);
 
     [[nodiscard]] QWidget *confirmButton() const { return m_confirm; }
     [[nodiscard]] QWidget *cancelButton() const { return m_cancel; }

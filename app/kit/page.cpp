@@ -4,9 +4,9 @@
 
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
-#include "kit/foundation/styled_label.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/page_storage.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 
 #include "design/states.h"
@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -81,7 +81,7 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             back = key->key() == Qt::Key_Back
-                || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+                   || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
         } else if (event->type() == QEvent::MouseButtonPress) {
             back = static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
         }
@@ -179,10 +179,10 @@ void DashPageRefresh::attachIndicator(DashPullIndicator *indicator)
 void DashPageRefresh::detachIndicator(DashPullIndicator *indicator)
 {
     m_indicators.erase(std::remove_if(m_indicators.begin(), m_indicators.end(),
-                           [indicator](const QPointer<DashPullIndicator> &p) {
-                               return !p || p == indicator;
-                           }),
-        m_indicators.end());
+                                      [indicator](const QPointer<DashPullIndicator> &p) {
+                                          return !p || p == indicator;
+                                      }),
+                       m_indicators.end());
 }
 
 DashPullIndicator::DashPullIndicator(QWidget *parent)
@@ -191,7 +191,8 @@ DashPullIndicator::DashPullIndicator(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
     row->addStretch();
-    row->addWidget(new design::VeltoSpinner(VeltoSize::pill, design::VeltoColors::of(parent).ink, this));
+    row->addWidget(
+        new design::VeltoSpinner(VeltoSize::pill, design::VeltoColors::of(parent).ink, this));
     row->addStretch();
     hide();
 }
@@ -366,7 +367,7 @@ void DashPageHeader::build()
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(embedded ? VeltoSpace::xs : 0);
     const design::VeltoTextStyle titleStyle = embedded ? design::DashType::paneTitle()
-        : phone                                        ? design::DashType::pageTitlePhone()
+                                              : phone  ? design::DashType::pageTitlePhone()
                                                        : design::DashType::pageTitle();
     m_title = styledLabel(m_spec.title, titleStyle, c.text, titleBlock);
     m_title->setAccessibleDescription(QStringLiteral("heading"));
@@ -377,7 +378,8 @@ void DashPageHeader::build()
         m_spec.subtitleWidget->setParent(titleBlock);
         titleColumn->addWidget(m_spec.subtitleWidget);
     } else if (!m_spec.subtitle.isEmpty()) {
-        QLabel *subtitle = styledLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, titleBlock);
+        QLabel *subtitle
+            = styledLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, titleBlock);
         subtitle->setWordWrap(true);
         subtitle->setMaximumWidth(VeltoSize::subtitleText);
         titleColumn->addWidget(subtitle);
@@ -446,7 +448,7 @@ void DashPageHeader::build()
 }
 
 DashPageScaffold::DashPageScaffold(DashPageHeaderSpec header, QWidget *body, DashPageWidth width,
-    bool fill, QWidget *parent)
+                                   bool fill, QWidget *parent)
     : QWidget(parent)
     , m_spec(std::move(header))
     , m_body(body)
@@ -541,7 +543,7 @@ void DashPageScaffold::applyPadding()
         return;
     m_padding = dashPagePadding(window()->width(), DashEmbeddedPages::of(this));
     m_column->parentWidget()->layout()->setContentsMargins(m_padding.side, m_padding.top,
-        m_padding.side, m_padding.bottom);
+                                                           m_padding.side, m_padding.bottom);
 }
 
 void DashPageScaffold::resizeEvent(QResizeEvent *event)

@@ -146,7 +146,8 @@ class DashPageScaffold : public QWidget
     Q_OBJECT
 public:
     DashPageScaffold(DashPageHeaderSpec header, QWidget *body,
-        DashPageWidth width = DashPageWidth::Full, bool fill = false, QWidget *parent = nullptr);
+                     DashPageWidth width = DashPageWidth::Full, bool fill = false,
+                     QWidget *parent = nullptr);
 
     [[nodiscard]] DashPageHeader *header() const { return m_header; }
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }

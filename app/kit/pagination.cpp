@@ -79,7 +79,7 @@ void DashPagination::refresh()
     m_text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 
     const auto wire = [this](DashIconButton *button, const QString &ltrIcon, const QString &rtlIcon,
-                          const QString &label, bool enabled, int target) {
+                             const QString &label, bool enabled, int target) {
         button->setDirectionalIcon(ltrIcon, rtlIcon);
         button->setSemanticLabel(label);
         button->setShowTooltip(true);
@@ -94,7 +94,7 @@ void DashPagination::refresh()
     };
     wire(m_previous, "chevron-left", "chevron-right", strings.previous(), m_page >= 1, m_page - 1);
     wire(m_next, "chevron-right", "chevron-left", strings.next(), m_page < m_pageCount - 1,
-        m_page + 1);
+         m_page + 1);
 }
 
 } // namespace velto::kit

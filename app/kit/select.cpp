@@ -27,7 +27,8 @@ bool DashOption::matches(const QString &query) const
     const QString q = query.trimmed().toLower();
     if (q.isEmpty())
         return true;
-    const QString searched = (label + QLatin1Char(' ') + keywords + QLatin1Char(' ') + detail).toLower();
+    const QString searched
+        = (label + QLatin1Char(' ') + keywords + QLatin1Char(' ') + detail).toLower();
     return searched.contains(q);
 }
 
@@ -50,12 +51,15 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        const QFontMetricsF body(design::DashType::body().withWeight(m_selected ? 600 : 400).font());
+        const QFontMetricsF body(
+            design::DashType::body().withWeight(m_selected ? 600 : 400).font());
         double width = 8 + 16 + 8 + body.horizontalAdvance(m_option.label) + 8;
         if (design::iconExists(m_option.icon))
             width += 24;
         if (!m_option.detail.isEmpty())
-            width += 8 + QFontMetricsF(design::DashType::small().font()).horizontalAdvance(m_option.detail);
+            width += 8
+                     + QFontMetricsF(design::DashType::small().font())
+                           .horizontalAdvance(m_option.detail);
         return QSize(int(std::ceil(width)), 40);
     }
 
@@ -80,25 +84,27 @@ protected:
         if (m_selected) {
             const QRectF s = slot(x, 16);
             design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), "check", c.text,
-                c.surface, rtl);
+                                   c.surface, rtl);
         }
         x += 24;
         if (design::iconExists(m_option.icon)) {
             const QRectF s = slot(x, 16);
             design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), m_option.icon,
-                c.textMuted, c.surface, rtl);
+                                   c.textMuted, c.surface, rtl);
             x += 24;
         }
         const QFont small = design::DashType::small().font();
-        const double detailWidth = m_option.detail.isEmpty()
-            ? 0
-            : QFontMetricsF(small).horizontalAdvance(m_option.detail) + 8;
+        const double detailWidth
+            = m_option.detail.isEmpty()
+                  ? 0
+                  : QFontMetricsF(small).horizontalAdvance(m_option.detail) + 8;
         const double labelWidth = std::max(0.0, rect.width() - x - 8 - detailWidth);
         const QFont font = design::DashType::body().withWeight(m_selected ? 600 : 400).font();
         painter.setFont(font);
         painter.setPen(m_option.enabled ? c.text : c.textFaint);
         const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-        painter.drawText(slot(x, labelWidth), align,
+        painter.drawText(
+            slot(x, labelWidth), align,
             QFontMetricsF(font).elidedText(m_option.label, Qt::ElideRight, labelWidth));
         if (!m_option.detail.isEmpty()) {
             painter.setFont(small);
@@ -128,8 +134,8 @@ QLabel *groupHeading(const QString &text, QWidget *parent)
 } // namespace
 
 DashOptionList::DashOptionList(std::vector<DashOption> options,
-    std::function<bool(const QVariant &)> isSelected, std::function<void(const QVariant &)> onSelect,
-    QWidget *parent)
+                               std::function<bool(const QVariant &)> isSelected,
+                               std::function<void(const QVariant &)> onSelect, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
     , m_isSelected(std::move(isSelected))
@@ -220,8 +226,8 @@ bool DashOptionList::handleKey(QKeyEvent *event)
         if (m_highlight < 0)
             m_highlight = 0;
         else
-            m_highlight = std::clamp(m_highlight + (event->key() == Qt::Key_Down ? 1 : -1), 0,
-                count - 1);
+            m_highlight
+                = std::clamp(m_highlight + (event->key() == Qt::Key_Down ? 1 : -1), 0, count - 1);
         rebuildRows();
         return true;
     case Qt::Key_Return:
@@ -271,8 +277,8 @@ void DashOptionList::rebuildRows()
     }
     const std::vector<int> shown = filtered();
     if (shown.empty()) {
-        auto *empty = new QLabel(m_emptyText.isEmpty() ? dashStrings(this).noResults() : m_emptyText,
-            m_rows);
+        auto *empty = new QLabel(
+            m_emptyText.isEmpty() ? dashStrings(this).noResults() : m_emptyText, m_rows);
         empty->setFont(design::DashType::body().font());
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(16, 16, 16, 16);
@@ -289,7 +295,7 @@ void DashOptionList::rebuildRows()
             && (i == 0 || m_options[std::size_t(shown[std::size_t(i - 1)])].group != option.group))
             m_rowLayout->addWidget(groupHeading(option.group, m_rows));
         auto *row = new OptionRow(option, m_isSelected && m_isSelected(option.value),
-            i == m_highlight, m_rows);
+                                  i == m_highlight, m_rows);
         const QVariant value = option.value;
         row->setOnTap([this, value] {
             if (m_onSelect)
@@ -370,7 +376,7 @@ void DashSelectTrigger::setExpand(bool expand)
 {
     m_expand = expand;
     setSizePolicy(expand || m_width ? QSizePolicy::Expanding : QSizePolicy::Maximum,
-        QSizePolicy::Fixed);
+                  QSizePolicy::Fixed);
     updateGeometry();
 }
 
@@ -401,7 +407,8 @@ QSize DashSelectTrigger::sizeHint() const
     return QSize(std::max(int(std::ceil(width)), int(m_minWidth)), 44);
 }
 
-void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
+void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
+                                  const DashPressState &state)
 {
     const design::VeltoColors &c = colors();
     if (!state.enabled)
@@ -435,11 +442,11 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect, const D
     double x = 10;
     if (design::iconExists(m_icon)) {
         const QRectF s = slot(x, 16);
-        const QColor iconColor = m_warning
-            ? design::DashToneColors::foreground(design::DashTone::Warning, c)
-            : c.textMuted;
+        const QColor iconColor
+            = m_warning ? design::DashToneColors::foreground(design::DashTone::Warning, c)
+                        : c.textMuted;
         design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), m_icon, iconColor,
-            c.surface, rtl);
+                               c.surface, rtl);
         x += 22;
     }
     const double textWidth = std::max(0.0, rect.width() - x - 10 - 22);
@@ -447,10 +454,10 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect, const D
     painter.setFont(font);
     painter.setPen(m_placeholder ? c.textFaint : c.text);
     painter.drawText(slot(x, textWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-        QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textWidth));
+                     QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textWidth));
     const QRectF end = slot(rect.width() - 10 - 16, 16);
     design::paintVeltoIcon(painter, QRectF(end.left(), cy - 8, 16, 16), m_trailingIcon,
-        withAlpha(c.textMuted, 0.7), c.surface, rtl);
+                           withAlpha(c.textMuted, 0.7), c.surface, rtl);
 }
 
 DashSelect::DashSelect(std::vector<DashOption> options, const QString &label, QWidget *parent)
@@ -463,8 +470,8 @@ DashSelect::DashSelect(std::vector<DashOption> options, const QString &label, QW
     layout->addWidget(m_trigger);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_trigger->setLabel(label);
-    m_popover = new DashPopover(m_trigger,
-        [this](DashPopoverController *controller) { return buildPanel(controller); });
+    m_popover = new DashPopover(
+        m_trigger, [this](DashPopoverController *controller) { return buildPanel(controller); });
     m_popover->setMatchAnchorWidth(true);
     m_popover->setAlign(DashPopoverAlign::Start);
     m_popover->setAutofocus(true);
@@ -582,7 +589,8 @@ void DashSelect::refresh()
     if (selected)
         m_trigger->setText(selected->label, false);
     else
-        m_trigger->setText(m_placeholder.isEmpty() ? dashStrings(this).select() : m_placeholder, true);
+        m_trigger->setText(m_placeholder.isEmpty() ? dashStrings(this).select() : m_placeholder,
+                           true);
     m_trigger->setTrailingIcon(m_searchable ? "chevrons-up-down" : "chevron-down");
     m_popover->setWidth(m_searchable ? 288 : 192);
     m_popover->setMaxHeight(m_searchable ? 360 : 100000);

@@ -5,8 +5,8 @@
 
 #include "kit/foundation/press.h"
 
-#include <QVariant>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -42,8 +42,9 @@ class DashOptionList : public QWidget
 {
     Q_OBJECT
 public:
-    DashOptionList(std::vector<DashOption> options, std::function<bool(const QVariant &)> isSelected,
-        std::function<void(const QVariant &)> onSelect, QWidget *parent = nullptr);
+    DashOptionList(std::vector<DashOption> options,
+                   std::function<bool(const QVariant &)> isSelected,
+                   std::function<void(const QVariant &)> onSelect, QWidget *parent = nullptr);
 
     void setOnIntent(std::function<void(const QVariant &)> onIntent);
     void setSearchable(bool searchable, const QString &searchHint = {});

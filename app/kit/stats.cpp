@@ -23,7 +23,7 @@ namespace velto::kit {
 using namespace std::chrono_literals;
 
 std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitFormats &formats,
-    DashStatFormat format)
+                                                               DashStatFormat format)
 {
     switch (format) {
     case DashStatFormat::Money:
@@ -54,8 +54,9 @@ QStringList dashStatCandidates(const DashKitFormats &formats, DashStatFormat for
     return texts;
 }
 
-DashFigureFit dashFitFigure(const QStringList &texts, const std::vector<double> &sizes, double available,
-    const std::function<double(const QString &, double)> &measure)
+DashFigureFit dashFitFigure(const QStringList &texts, const std::vector<double> &sizes,
+                            double available,
+                            const std::function<double(const QString &, double)> &measure)
 {
     for (int t = 0; t < texts.size(); ++t)
         for (int s = 0; s < int(sizes.size()); ++s)
@@ -136,7 +137,8 @@ QSize DashAnimatedNumber::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font());
     const QString full = m_formatter ? m_formatter(m_value) : QString();
-    return QSize(int(std::ceil(metrics.horizontalAdvance(full))) + 1, int(std::ceil(m_style.lineHeight())));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(full))) + 1,
+                 int(std::ceil(m_style.lineHeight())));
 }
 
 void DashAnimatedNumber::showEvent(QShowEvent *event)
@@ -160,8 +162,9 @@ void DashAnimatedNumber::paintEvent(QPaintEvent *)
     painter.setFont(m_style.font());
     painter.setPen(m_color.isValid() ? m_color : design::VeltoColors::of(this).text);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    painter.drawText(rect(), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
-        dashFigure(text()));
+    painter.drawText(rect(),
+                     Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
+                     dashFigure(text()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,7 +181,8 @@ DashStatValue::DashStatValue(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void DashStatValue::setValue(double value, const QString &label, DashStatFormat format, std::vector<double> sizes)
+void DashStatValue::setValue(double value, const QString &label, DashStatFormat format,
+                             std::vector<double> sizes)
 {
     m_value = value;
     m_label = label;
@@ -212,7 +216,8 @@ QSize DashStatValue::sizeHint() const
 {
     const double size = m_sizes.front();
     const QFontMetricsF metrics(design::DashType::statFigure(size).font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(fullText()))) + 2, int(std::ceil(size)) + 4);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(fullText()))) + 2,
+                 int(std::ceil(size)) + 4);
 }
 
 QSize DashStatValue::minimumSizeHint() const
@@ -224,7 +229,8 @@ void DashStatValue::fit()
 {
     const DashKitFormats formats = dashFormats(this);
     m_fit = dashFitFigure(m_texts, m_sizes, width(), [](const QString &text, double size) {
-        return QFontMetricsF(design::DashType::statFigure(size).font()).horizontalAdvance(dashFigure(text));
+        return QFontMetricsF(design::DashType::statFigure(size).font())
+            .horizontalAdvance(dashFigure(text));
     });
     const auto formatters = dashStatFormatters(formats, m_format);
     // The chosen form is the formatter whose text was kept at this position.
@@ -278,12 +284,14 @@ void DashStatValue::paintFace(QPainter &painter, const QRectF &, const DashPress
     // Dotted underline under the shortened figure.
     const design::VeltoColors &c = design::VeltoColors::of(this);
     const QFontMetricsF metrics(design::DashType::statFigure(shownSize()).font());
-    const double width = std::min<double>(metrics.horizontalAdvance(dashFigure(shownText())), this->width());
+    const double width
+        = std::min<double>(metrics.horizontalAdvance(dashFigure(shownText())), this->width());
     QPen pen(design::withAlpha(c.textMuted, 0.5), 1, Qt::DotLine);
     painter.setPen(pen);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double y = height() - 1.5;
-    painter.drawLine(QPointF(rtl ? this->width() - width : 0, y), QPointF(rtl ? this->width() : width, y));
+    painter.drawLine(QPointF(rtl ? this->width() - width : 0, y),
+                     QPointF(rtl ? this->width() : width, y));
 }
 
 QWidget *DashStatValue::buildPanel()
@@ -342,7 +350,7 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const double iconX = rtl ? width() - 6 - 12 : 6;
         design::paintVeltoIcon(painter, QRectF(iconX, (height() - 12) / 2.0, 12, 12),
-            m_up ? "arrow-up-right" : "arrow-down-right", fg, c.surface, false);
+                               m_up ? "arrow-up-right" : "arrow-down-right", fg, c.surface, false);
         painter.setFont(design::DashType::smallMedium().font());
         painter.setPen(fg);
         const QRectF text = rtl ? QRectF(6, 0, width() - 6 - 12 - 2 - 6, height())
@@ -415,8 +423,9 @@ void DashStatCard::build()
     auto *labelLine = new QHBoxLayout;
     labelLine->setSpacing(6);
     if (!m_spec.icon.isEmpty()) {
-        const bool toned = m_spec.tone == design::DashTone::Success || m_spec.tone == design::DashTone::Warning
-            || m_spec.tone == design::DashTone::Danger;
+        const bool toned = m_spec.tone == design::DashTone::Success
+                           || m_spec.tone == design::DashTone::Warning
+                           || m_spec.tone == design::DashTone::Danger;
         auto *icon = new DashIcon(m_spec.icon, 16);
         icon->setColor(toned ? design::DashToneColors::foreground(m_spec.tone, c) : c.textMuted);
         labelLine->addWidget(icon);
@@ -440,7 +449,7 @@ void DashStatCard::build()
         column->addWidget(m_figure);
     } else {
         m_valueText = mutedLabel(m_spec.valueText.value_or(QStringLiteral("—")),
-            design::DashType::statFigure(compact ? 18 : 24), c.text);
+                                 design::DashType::statFigure(compact ? 18 : 24), c.text);
         m_valueText->setFixedHeight(figureHeight + 8);
         column->addWidget(m_valueText);
     }
@@ -474,7 +483,8 @@ void DashStatCard::build()
     }
 
     if (m_spec.trailing) {
-        // A 44 × 44 box at the top end corner: (inset − 12) from the top, (inset − 10) from the end.
+        // A 44 × 44 box at the top end corner: (inset − 12) from the top, (inset − 10) from the
+        // end.
         auto *box = new QWidget(this);
         box->setFixedSize(44, 44);
         auto *boxLayout = new QHBoxLayout(box);
@@ -518,7 +528,8 @@ int DashLedgerStrip::columns(double w, int n)
     }
 }
 
-DashLedgerStrip::DashLedgerStrip(std::vector<DashLedgerItem> items, std::optional<bool> compact, QWidget *parent)
+DashLedgerStrip::DashLedgerStrip(std::vector<DashLedgerItem> items, std::optional<bool> compact,
+                                 QWidget *parent)
     : QWidget(parent)
     , m_items(std::move(items))
     , m_compact(compact)
@@ -547,7 +558,8 @@ void DashLedgerStrip::rebuild()
         // A row reserves the footer line when any of its cards has one.
         const std::size_t rowStart = i / std::size_t(m_columns) * std::size_t(m_columns);
         bool footer = false;
-        for (std::size_t j = rowStart; j < std::min(m_items.size(), rowStart + std::size_t(m_columns)); ++j)
+        for (std::size_t j = rowStart;
+             j < std::min(m_items.size(), rowStart + std::size_t(m_columns)); ++j)
             footer |= m_items[j].delta.has_value() || m_items[j].caption.has_value();
         DashStatCardSpec spec;
         spec.label = item.label;
@@ -582,8 +594,9 @@ int DashLedgerStrip::heightForWidth(int width) const
         int rowHeight = 0;
         for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c) {
             const QWidget *card = m_cards[std::size_t(r * m_columns + c)];
-            rowHeight = std::max(rowHeight, card->hasHeightForWidth() ? card->heightForWidth(cardWidth)
-                                                                      : card->sizeHint().height());
+            rowHeight
+                = std::max(rowHeight, card->hasHeightForWidth() ? card->heightForWidth(cardWidth)
+                                                                : card->sizeHint().height());
         }
         height += rowHeight + (r > 0 ? gap : 0);
     }
@@ -607,7 +620,8 @@ void DashLedgerStrip::place()
     for (int r = 0; r < rows; ++r) {
         int rowHeight = 0;
         for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c)
-            rowHeight = std::max(rowHeight, m_cards[std::size_t(r * m_columns + c)]->sizeHint().height());
+            rowHeight
+                = std::max(rowHeight, m_cards[std::size_t(r * m_columns + c)]->sizeHint().height());
         for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c) {
             // Short last rows keep the card width: the empty cells are simply left blank.
             const int logical = c * (cardWidth + gap);
@@ -633,7 +647,8 @@ void DashLedgerStrip::resizeEvent(QResizeEvent *event)
 void DashLedgerStrip::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (window()->width() > 0 && std::max(1, columns(window()->width(), int(m_items.size()))) != m_columns)
+    if (window()->width() > 0
+        && std::max(1, columns(window()->width(), int(m_items.size()))) != m_columns)
         rebuild();
     if (m_entered)
         return;
@@ -645,14 +660,15 @@ void DashLedgerStrip::showEvent(QShowEvent *event)
 // ---------------------------------------------------------------------------------------------
 
 DashConciseValue::DashConciseValue(const QString &full, const QString &concise,
-    const design::VeltoTextStyle &style, QWidget *parent)
+                                   const design::VeltoTextStyle &style, QWidget *parent)
     : DashPressable(parent)
     , m_full(full)
     , m_concise(concise)
     , m_style(style)
 {
     m_popover = new DashPopover(this, [this](DashPopoverController *) {
-        auto *label = mutedLabel(m_full, design::DashType::bodyStrong(), design::VeltoColors::of(this).text);
+        auto *label = mutedLabel(m_full, design::DashType::bodyStrong(),
+                                 design::VeltoColors::of(this).text);
         label->setContentsMargins(12, 8, 12, 8);
         label->setWordWrap(true);
         return label;
@@ -678,7 +694,7 @@ QSize DashConciseValue::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font());
     return QSize(int(std::ceil(metrics.horizontalAdvance(shownText()))) + 2,
-        int(std::ceil(m_style.lineHeight())) + 3);
+                 int(std::ceil(m_style.lineHeight())) + 3);
 }
 
 void DashConciseValue::resizeEvent(QResizeEvent *event)
@@ -701,7 +717,7 @@ void DashConciseValue::paintFace(QPainter &painter, const QRectF &rect, const Da
         const double w = std::min(metrics.horizontalAdvance(text), rect.width());
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         painter.drawLine(QPointF(rtl ? rect.right() - w : rect.left(), rect.bottom() - 1.5),
-            QPointF(rtl ? rect.right() : rect.left() + w, rect.bottom() - 1.5));
+                         QPointF(rtl ? rect.right() : rect.left() + w, rect.bottom() - 1.5));
     }
 }
 
@@ -750,7 +766,8 @@ void DashAnimatedFigure::setTextStyle(const design::VeltoTextStyle &style)
 QSize DashAnimatedFigure::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1,
+                 int(std::ceil(metrics.height())));
 }
 
 void DashAnimatedFigure::paintEvent(QPaintEvent *)

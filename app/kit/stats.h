@@ -26,10 +26,10 @@ class DashPopover;
 enum class DashStatFormat { Number, Money, Percent };
 
 // The candidate texts of a figure, longest form first, without repeats.
-[[nodiscard]] std::vector<std::function<QString(double)>> dashStatFormatters(
-    const DashKitFormats &formats, DashStatFormat format);
+[[nodiscard]] std::vector<std::function<QString(double)>>
+dashStatFormatters(const DashKitFormats &formats, DashStatFormat format);
 [[nodiscard]] QStringList dashStatCandidates(const DashKitFormats &formats, DashStatFormat format,
-    double value);
+                                             double value);
 
 struct DashFigureFit
 {
@@ -38,8 +38,9 @@ struct DashFigureFit
 };
 // The first (text, size) pair whose width fits, texts outer and sizes inner; the last pair when
 // nothing fits.
-[[nodiscard]] DashFigureFit dashFitFigure(const QStringList &texts, const std::vector<double> &sizes,
-    double available, const std::function<double(const QString &, double size)> &measure);
+[[nodiscard]] DashFigureFit
+dashFitFigure(const QStringList &texts, const std::vector<double> &sizes, double available,
+              const std::function<double(const QString &, double size)> &measure);
 
 // The count-up curve, cubic (0.25, 1.0, 0.5, 1.0), at t in [0, 1].
 [[nodiscard]] double dashCountUp(double t);
@@ -81,7 +82,8 @@ class DashStatValue : public DashPressable
     Q_OBJECT
 public:
     explicit DashStatValue(QWidget *parent = nullptr);
-    void setValue(double value, const QString &label, DashStatFormat format, std::vector<double> sizes);
+    void setValue(double value, const QString &label, DashStatFormat format,
+                  std::vector<double> sizes);
 
     [[nodiscard]] QString shownText() const;
     [[nodiscard]] QString fullText() const;
@@ -177,8 +179,8 @@ class DashLedgerStrip : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DashLedgerStrip(std::vector<DashLedgerItem> items, std::optional<bool> compact = std::nullopt,
-        QWidget *parent = nullptr);
+    explicit DashLedgerStrip(std::vector<DashLedgerItem> items,
+                             std::optional<bool> compact = std::nullopt, QWidget *parent = nullptr);
 
     // Cards per row for a window width and item count.
     [[nodiscard]] static int columns(double windowWidth, int count);
@@ -209,8 +211,8 @@ class DashConciseValue : public DashPressable
 {
     Q_OBJECT
 public:
-    DashConciseValue(const QString &full, const QString &concise, const design::VeltoTextStyle &style,
-        QWidget *parent = nullptr);
+    DashConciseValue(const QString &full, const QString &concise,
+                     const design::VeltoTextStyle &style, QWidget *parent = nullptr);
     [[nodiscard]] bool showsConcise() const;
     [[nodiscard]] QString shownText() const;
     [[nodiscard]] QSize sizeHint() const override;

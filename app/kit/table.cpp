@@ -18,10 +18,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QBoxLayout>
-#include <QGridLayout>
-#include <QLabel>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -36,7 +36,7 @@ namespace velto::kit {
 using design::withAlpha;
 
 DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns, double available,
-    std::optional<double> actionsWidth)
+                                std::optional<double> actionsWidth)
 {
     DashTableWidths result;
     result.widths.assign(columns.size(), 0);
@@ -116,7 +116,8 @@ public:
     [[nodiscard]] QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     [[nodiscard]] QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? m_grid->accessibleRowLabel(m_position) : QString();
+        return t == QAccessible::Name && isValid() ? m_grid->accessibleRowLabel(m_position)
+                                                   : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
     [[nodiscard]] QRect rect() const override
@@ -140,8 +141,9 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                    : nullptr;
+        return type == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
     }
     [[nodiscard]] QStringList actionNames() const override
     {
@@ -271,7 +273,8 @@ void DashDataTable::setLoading(bool loading)
     refresh();
 }
 
-void DashDataTable::setError(std::optional<QString> error, std::function<void()> onRetry, bool retrying)
+void DashDataTable::setError(std::optional<QString> error, std::function<void()> onRetry,
+                             bool retrying)
 {
     m_error = std::move(error);
     m_onRetry = std::move(onRetry);
@@ -319,7 +322,8 @@ void DashDataTable::setActions(std::vector<DashTableAction> actions, double widt
     refresh();
 }
 
-void DashDataTable::setActionsCell(std::function<QWidget *(QWidget *)> create,
+void DashDataTable::setActionsCell(
+    std::function<QWidget *(QWidget *)> create,
     std::function<void(QWidget *, int, const DashCellContext &)> bind, double width)
 {
     m_actions.clear();
@@ -472,8 +476,10 @@ void DashDataTable::restore()
     if (stored.typeId() != QMetaType::QVariantMap)
         return;
     const QVariantMap record = stored.toMap();
-    if (const QVariant hidden = record.value("hidden"); hidden.canConvert<QStringList>()
-        && (hidden.typeId() == QMetaType::QStringList || hidden.typeId() == QMetaType::QVariantList)) {
+    if (const QVariant hidden = record.value("hidden");
+        hidden.canConvert<QStringList>()
+        && (hidden.typeId() == QMetaType::QStringList
+            || hidden.typeId() == QMetaType::QVariantList)) {
         m_hidden.clear();
         for (const QVariant &key : hidden.toList())
             if (key.typeId() == QMetaType::QString)
@@ -530,8 +536,7 @@ void DashDataTable::recompute()
             continue;
         }
         for (const DashColumn &column : m_columns) {
-            if (column.searchable && column.value
-                && column.value(row).toLower().contains(needle)) {
+            if (column.searchable && column.value && column.value(row).toLower().contains(needle)) {
                 m_processed.push_back(row);
                 break;
             }
@@ -657,7 +662,7 @@ void DashDataTable::rebuildBody()
     } else if (kind == 1) {
         m_body = m_empty ? m_empty.data()
                          : new DashEmptyState(strings.noResults(), QString(), "search", nullptr,
-                               m_framed, m_bodyHost);
+                                              m_framed, m_bodyHost);
     } else {
         m_body = new DashErrorState(*m_error, m_onRetry, m_retrying, m_framed, m_bodyHost);
     }
@@ -671,7 +676,8 @@ void DashDataTable::refresh()
     rebuildToolbar();
     rebuildBody();
     const DashKitStrings strings = dashStrings(this);
-    const bool showLoadMore = m_loadMoreSpec && !m_error && !m_shown.empty() && m_loadMoreSpec->hasMore;
+    const bool showLoadMore
+        = m_loadMoreSpec && !m_error && !m_shown.empty() && m_loadMoreSpec->hasMore;
     m_loadMore->setVisible(showLoadMore);
     if (showLoadMore) {
         m_loadMore->setLabel(strings.loadMore());
@@ -766,8 +772,9 @@ QWidget *DashDataTable::buildCardCell(const DashColumn &column, int row, bool ti
         return new PaintedCardCell(column, row, nullptr);
     const QString text = column.value ? column.value(row) : QString();
     auto *label = new design::VeltoClippedText(column.numeric ? dashFigure(text) : text);
-    label->setTextStyle(title ? design::DashType::sectionTitle()
-                              : (column.numeric ? design::DashType::mono() : design::DashType::body()));
+    label->setTextStyle(
+        title ? design::DashType::sectionTitle()
+              : (column.numeric ? design::DashType::mono() : design::DashType::body()));
     label->setColor(c.text);
     // Start-aligned on cards whatever the column's alignment.
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -813,7 +820,8 @@ QWidget *DashDataTable::buildPhoneCard(int row)
         }
     } else if (m_actionsCreate && m_actionsBind) {
         if (QWidget *cell = m_actionsCreate(nullptr)) {
-            m_actionsBind(cell, row, DashCellContext{layoutDirection() == Qt::RightToLeft, active, false, &c});
+            m_actionsBind(cell, row,
+                          DashCellContext{layoutDirection() == Qt::RightToLeft, active, false, &c});
             heading->addWidget(cell);
         }
     }
@@ -941,17 +949,18 @@ void DashTableGrid::placeCellWidgets(bool rebind)
     std::vector<Source> sources;
     for (std::size_t i = 0; i < m_visible.size(); ++i)
         if (m_visible[i]->createCell && m_visible[i]->bindCell)
-            sources.push_back({m_visible[i]->key, &m_visible[i]->createCell, &m_visible[i]->bindCell,
-                columnRect(int(i)), false});
+            sources.push_back({m_visible[i]->key, &m_visible[i]->createCell,
+                               &m_visible[i]->bindCell, columnRect(int(i)), false});
     if (m_table->m_actionsCreate && m_table->m_actionsBind) {
         const double width = m_table->m_actionsWidth;
         sources.push_back({QString(), &m_table->m_actionsCreate, &m_table->m_actionsBind,
-            QRectF(m_widths.total - 8 - width, 0, width, 0), true});
+                           QRectF(m_widths.total - 8 - width, 0, width, 0), true});
     }
     // Columns that no longer hold widgets give theirs back.
     for (auto it = m_cellWidgets.begin(); it != m_cellWidgets.end();) {
-        const bool live = std::any_of(sources.begin(), sources.end(),
-            [&](const Source &source) { return source.key == it->first; });
+        const bool live = std::any_of(sources.begin(), sources.end(), [&](const Source &source) {
+            return source.key == it->first;
+        });
         if (live) {
             ++it;
             continue;
@@ -1001,7 +1010,8 @@ void DashTableGrid::placeCellWidgets(bool rebind)
         }
         column.inUse = std::move(kept);
         for (int position = first; position <= last; ++position) {
-            const auto found = std::find_if(column.inUse.begin(), column.inUse.end(),
+            const auto found = std::find_if(
+                column.inUse.begin(), column.inUse.end(),
                 [position](const CellSlot &slot) { return slot.position == position; });
             QWidget *widget = nullptr;
             const int row = m_table->m_shown[std::size_t(position)];
@@ -1019,7 +1029,7 @@ void DashTableGrid::placeCellWidgets(bool rebind)
                 }
                 column.inUse.push_back({position, widget});
                 const bool active = m_table->m_activeKey.isValid()
-                    && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+                                    && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
                 (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
             }
             // Padding 12 across and 8 down, as the painted cells; the actions cell takes its slot.
@@ -1031,10 +1041,15 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             const int hint = std::clamp(widget->sizeHint().height(), 0, kRowHeight - 16);
             const int height = hint > 0 ? hint : kRowHeight - 16;
             const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
-            const DashAlign align = source.actions ? DashAlign::End
-                : m_visible[std::size_t(std::find_if(m_visible.begin(), m_visible.end(),
-                      [&](const DashColumn *col) { return col->key == source.key; })
-                      - m_visible.begin())]->effectiveAlign();
+            const DashAlign align
+                = source.actions
+                      ? DashAlign::End
+                      : m_visible[std::size_t(std::find_if(m_visible.begin(), m_visible.end(),
+                                                           [&](const DashColumn *col) {
+                                                               return col->key == source.key;
+                                                           })
+                                              - m_visible.begin())]
+                            ->effectiveAlign();
             // Widgets keep their own width and take the column's alignment; an expanding one fills.
             const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
@@ -1045,7 +1060,8 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             else if (toRight)
                 x = left + cellWidth - w;
             const QRect geometry(int(std::round(x)),
-                int(std::round(top + (kRowHeight - 16 - height) / 2.0)), w, height);
+                                 int(std::round(top + (kRowHeight - 16 - height) / 2.0)), w,
+                                 height);
             if (widget->geometry() != geometry)
                 widget->setGeometry(geometry);
             if (!widget->isVisible())
@@ -1069,7 +1085,8 @@ QString DashTableGrid::accessibleRowLabel(int position) const
 bool DashTableGrid::accessibleRowActive(int position) const
 {
     const int row = m_table->m_shown[std::size_t(position)];
-    return m_table->m_activeKey.isValid() && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+    return m_table->m_activeKey.isValid()
+           && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
 }
 
 QRect DashTableGrid::accessibleRowRect(int position) const
@@ -1092,7 +1109,8 @@ void DashTableGrid::activateRow(int position)
 
 int DashTableGrid::contentHeight() const
 {
-    const int rows = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
+    const int rows
+        = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
     return kHeaderHeight + std::max(0, rows * kRowPitch - 1);
 }
 
@@ -1119,7 +1137,8 @@ void DashTableGrid::sync()
         connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             const double v = value.toDouble();
             const double leg = v <= 1.0 ? v : 2.0 - v;
-            m_pulseOpacity = 1.0 - 0.5 * design::DashMotion::cubic(0.4, 0.0, 0.2, 1.0).valueForProgress(leg);
+            m_pulseOpacity
+                = 1.0 - 0.5 * design::DashMotion::cubic(0.4, 0.0, 0.2, 1.0).valueForProgress(leg);
             viewport()->update();
         });
     }
@@ -1147,7 +1166,8 @@ void DashTableGrid::relayout()
 {
     const double available = viewport()->width() > 0 ? viewport()->width() : width();
     m_widths = dashTableWidths(m_visible, available,
-        hasActions() ? std::optional<double>(m_table->m_actionsWidth) : std::nullopt);
+                               hasActions() ? std::optional<double>(m_table->m_actionsWidth)
+                                            : std::nullopt);
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_widths.total - available))));
     horizontalScrollBar()->setPageStep(int(available));
     verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));
@@ -1226,9 +1246,11 @@ void DashTableGrid::paintEvent(QPaintEvent *event)
     const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
 
     const QRect exposed = event->rect();
-    const int rows = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
+    const int rows
+        = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
     const int first = std::max(0, int((exposed.top() + scrollY - kHeaderHeight) / kRowPitch));
-    const int last = std::min(rows - 1, int((exposed.bottom() + scrollY - kHeaderHeight) / kRowPitch));
+    const int last
+        = std::min(rows - 1, int((exposed.bottom() + scrollY - kHeaderHeight) / kRowPitch));
     for (int position = first; position <= last; ++position) {
         const double y = kHeaderHeight + position * kRowPitch - scrollY;
         paintRow(painter, position, y, x0, width);
@@ -1236,7 +1258,8 @@ void DashTableGrid::paintEvent(QPaintEvent *event)
             painter.fillRect(QRectF(0, y + kRowHeight, viewWidth, 1), c.divider);
     }
     // The header stays on top while the rows scroll under it.
-    painter.fillRect(QRectF(0, 0, viewWidth, kHeaderHeight), m_table->m_framed ? c.surface : c.canvas);
+    painter.fillRect(QRectF(0, 0, viewWidth, kHeaderHeight),
+                     m_table->m_framed ? c.surface : c.canvas);
     paintHeader(painter, x0, width);
     painter.fillRect(QRectF(0, kHeaderHeight - 1, viewWidth, 1), c.divider);
     if (m_table->m_framed) {
@@ -1257,7 +1280,8 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
     painter.setPen(c.textMuted);
     for (std::size_t i = 0; i < m_visible.size(); ++i) {
         const QRectF logical = columnRect(int(i));
-        const double left = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
+        const double left
+            = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
         const QRectF cell(left + 12, 0, logical.width() - 24, kHeaderHeight);
         const DashAlign align = m_visible[i]->effectiveAlign();
         Qt::Alignment h = Qt::AlignHCenter;
@@ -1265,7 +1289,8 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
             h = rtl ? Qt::AlignRight : Qt::AlignLeft;
         else if (align == DashAlign::End)
             h = rtl ? Qt::AlignLeft : Qt::AlignRight;
-        painter.drawText(cell, h | Qt::AlignVCenter | Qt::AlignAbsolute,
+        painter.drawText(
+            cell, h | Qt::AlignVCenter | Qt::AlignAbsolute,
             metrics.elidedText(m_visible[i]->label.toUpper(), Qt::ElideRight, cell.width()));
     }
 }
@@ -1285,21 +1310,23 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
             const double bar = std::min(160.0, (logical.width() - 24) * (i == 0 ? 0.75 : 0.5));
             const double start = logical.left() + 12;
             const double left = rtl ? x0 + width - start - bar : x0 + start;
-            painter.drawRoundedRect(QRectF(left, y + (kRowHeight - 16) / 2.0, std::max(0.0, bar), 16), 8, 8);
+            painter.drawRoundedRect(
+                QRectF(left, y + (kRowHeight - 16) / 2.0, std::max(0.0, bar), 16), 8, 8);
         }
         painter.restore();
         return;
     }
     const int row = m_table->m_shown[std::size_t(position)];
     const bool active = m_table->m_activeKey.isValid()
-        && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+                        && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
     const bool interactive = bool(m_table->m_onRowTap);
     const bool hovered = interactive && (position == m_hoveredRow || position == m_pressedRow);
     const bool focused = interactive && m_keyboardFocus && hasFocus() && position == m_focusedRow;
     const QRectF rowRect(0, y, viewWidth, kRowHeight);
     if (active) {
         painter.fillRect(rowRect, c.inkSoft);
-        painter.fillRect(rtl ? QRectF(viewWidth - 4, y, 4, kRowHeight) : QRectF(0, y, 4, kRowHeight), c.ink);
+        painter.fillRect(
+            rtl ? QRectF(viewWidth - 4, y, 4, kRowHeight) : QRectF(0, y, 4, kRowHeight), c.ink);
     } else if (hovered || focused) {
         painter.fillRect(rowRect, withAlpha(c.inkSoft, 0.5));
     }
@@ -1313,7 +1340,8 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
     DashCellContext context{rtl, active, hovered, &c};
     for (std::size_t i = 0; i < m_visible.size(); ++i) {
         const QRectF logical = columnRect(int(i));
-        const double left = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
+        const double left
+            = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
         if (left > viewWidth || left + logical.width() < 0)
             continue;
         if (m_visible[i]->createCell && m_visible[i]->bindCell)
@@ -1327,19 +1355,21 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
             const double logicalRight = m_widths.total - 8 - (count - 1 - i) * 44;
             const double left = rtl ? x0 + width - logicalRight : x0 + logicalRight - 44;
             const QRectF button(left, y + (kRowHeight - 44) / 2.0, 44, 44);
-            design::paintVeltoIcon(painter, QRectF(button.center().x() - 8, button.center().y() - 8, 16, 16),
+            design::paintVeltoIcon(
+                painter, QRectF(button.center().x() - 8, button.center().y() - 8, 16, 16),
                 m_table->m_actions[std::size_t(i)].icon, c.textMuted, c.surface, rtl);
         }
     }
 }
 
 void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell,
-    int row, const DashCellContext &context, bool rtl)
+                              int row, const DashCellContext &context, bool rtl)
 {
     const design::VeltoColors &c = *context.colors;
     if (column.paint) {
         painter.save();
-        painter.setFont((column.numeric ? design::DashType::mono() : design::DashType::body()).font());
+        painter.setFont(
+            (column.numeric ? design::DashType::mono() : design::DashType::body()).font());
         painter.setPen(c.text);
         column.paint(painter, cell, row, context);
         painter.restore();
@@ -1368,7 +1398,8 @@ void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const
         shown = dashFigure(shown);
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     } else {
-        option.setTextDirection(dashTextDirectionOf(text).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
+        option.setTextDirection(
+            dashTextDirectionOf(text).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
     }
     painter.drawText(cell, shown, option);
 }
@@ -1461,7 +1492,8 @@ void DashTableGrid::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up: {
-        m_focusedRow = std::clamp(m_focusedRow + (event->key() == Qt::Key_Down ? 1 : -1), 0, count - 1);
+        m_focusedRow
+            = std::clamp(m_focusedRow + (event->key() == Qt::Key_Down ? 1 : -1), 0, count - 1);
         const int top = kHeaderHeight + m_focusedRow * kRowPitch;
         const int value = verticalScrollBar()->value();
         if (top - kHeaderHeight < value)

@@ -90,7 +90,7 @@ struct DashTableWidths
 
 // Shares the free width among visible columns (fixed widths first, then by flex with minimums).
 [[nodiscard]] DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns,
-    double available, std::optional<double> actionsWidth);
+                                              double available, std::optional<double> actionsWidth);
 
 class DashTableGrid;
 
@@ -106,7 +106,7 @@ public:
     void setRows(int count, std::function<QVariant(int row)> rowKey);
     void setLoading(bool loading);
     void setError(std::optional<QString> error, std::function<void()> onRetry = {},
-        bool retrying = false);
+                  bool retrying = false);
     void setEmpty(QWidget *empty);
     void setOnRowTap(std::function<void(int row)> onRowTap);
     void setOnRowIntent(std::function<void(int row)> onRowIntent);
@@ -114,7 +114,8 @@ public:
     void setActions(std::vector<DashTableAction> actions, double width = 60);
     // A widget actions cell (an anchored row menu, several controls), recycled like widget cells.
     void setActionsCell(std::function<QWidget *(QWidget *parent)> create,
-        std::function<void(QWidget *cell, int row, const DashCellContext &)> bind, double width = 60);
+                        std::function<void(QWidget *cell, int row, const DashCellContext &)> bind,
+                        double width = 60);
     void setToolbar(QWidget *toolbar);
     void setSearchHint(const QString &hint);
     void setPageSize(int pageSize);
@@ -125,7 +126,8 @@ public:
     void setHideColumnMenu(bool hide);
     void setFramed(bool framed);
     void setRowLabel(std::function<QString(int row)> rowLabel);
-    // The page's own phone card for a row (the table wraps it in a pressable when rows are tappable).
+    // The page's own phone card for a row (the table wraps it in a pressable when rows are
+    // tappable).
     void setPhoneCard(std::function<QWidget *(int row)> phoneCard);
 
     // State and derived views, for tests and pages.
@@ -155,7 +157,8 @@ public:
     // The cards (or loading placeholders) of the phone list, in order.
     [[nodiscard]] std::vector<QWidget *> phoneCards() const;
     // The title column and field columns a default phone card shows.
-    [[nodiscard]] std::pair<const DashColumn *, std::vector<const DashColumn *>> phoneLayout() const;
+    [[nodiscard]] std::pair<const DashColumn *, std::vector<const DashColumn *>>
+    phoneLayout() const;
 
     void setQuery(const QString &query);
     void setPage(int page);
@@ -290,7 +293,7 @@ private:
     void paintHeader(QPainter &painter, double x0, double width);
     void paintRow(QPainter &painter, int position, double y, double x0, double width);
     void paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell, int row,
-        const DashCellContext &context, bool rtl);
+                   const DashCellContext &context, bool rtl);
     [[nodiscard]] int actionAt(const QPoint &point, int position) const;
     void setHovered(int position);
     void fireIntent(int position);
@@ -327,8 +330,7 @@ private:
 };
 
 // Adapts a vector of records to the index-based table.
-template <typename T>
-class DashDataTableOf
+template<typename T> class DashDataTableOf
 {
 public:
     explicit DashDataTableOf(DashDataTable *table)
@@ -337,7 +339,7 @@ public:
     {}
 
     [[nodiscard]] DashColumn column(const QString &key, const QString &label,
-        std::function<QString(const T &)> value) const
+                                    std::function<QString(const T &)> value) const
     {
         DashColumn column;
         column.key = key;
@@ -349,8 +351,9 @@ public:
     void setRows(std::vector<T> rows, std::function<QVariant(const T &)> rowKey)
     {
         *m_rows = std::move(rows);
-        m_table->setRows(int(m_rows->size()),
-            [rows = m_rows, rowKey](int row) { return rowKey((*rows)[std::size_t(row)]); });
+        m_table->setRows(int(m_rows->size()), [rows = m_rows, rowKey](int row) {
+            return rowKey((*rows)[std::size_t(row)]);
+        });
     }
 
     [[nodiscard]] const T &row(int index) const { return (*m_rows)[std::size_t(index)]; }

@@ -41,7 +41,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(design::DashType::bodyMedium().font());
-        return QSize(int(std::ceil(metrics.horizontalAdvance(m_label))) + (m_first ? 0 : 12) + 12, 44);
+        return QSize(int(std::ceil(metrics.horizontalAdvance(m_label))) + (m_first ? 0 : 12) + 12,
+                     44);
     }
 
 protected:
@@ -175,7 +176,8 @@ void DashSectionTabs::setSections(std::vector<DashSectionTab> sections, const QS
     setTabs(std::move(tabs), activeFor(sections, path).value_or(QString()));
 }
 
-std::optional<QString> DashSectionTabs::activeFor(const std::vector<DashSectionTab> &sections, const QString &path)
+std::optional<QString> DashSectionTabs::activeFor(const std::vector<DashSectionTab> &sections,
+                                                  const QString &path)
 {
     std::optional<QString> candidate;
     for (const DashSectionTab &section : sections) {

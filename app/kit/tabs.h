@@ -67,8 +67,8 @@ public:
     void setSections(std::vector<DashSectionTab> sections, const QString &path);
     // The path of the section the current path is in: an exact match, else the longest section
     // whose path and a "/" begin it.
-    [[nodiscard]] static std::optional<QString> activeFor(const std::vector<DashSectionTab> &sections,
-        const QString &path);
+    [[nodiscard]] static std::optional<QString>
+    activeFor(const std::vector<DashSectionTab> &sections, const QString &path);
 };
 
 } // namespace velto::kit

@@ -52,9 +52,9 @@ std::optional<QString> DashTime::parse(const QString &typed)
     static const QRegularExpression trailingDot(QStringLiteral("([ap]m?)\\.$"));
     static const QRegularExpression withMarker(
         QStringLiteral("^(.*?[0-9])\\s*([^0-9\\s:.,\u066B]+)$"));
-    static const QRegularExpression am(
-        QStringLiteral("^(a|am|\u0635|\u0635\u0628\u0627\u062D\u0627|\u0635\u0628\u0627\u062D\u064B\u0627|"
-                       "\u0635\u0628\u0627\u062D)$"));
+    static const QRegularExpression am(QStringLiteral(
+        "^(a|am|\u0635|\u0635\u0628\u0627\u062D\u0627|\u0635\u0628\u0627\u062D\u064B\u0627|"
+        "\u0635\u0628\u0627\u062D)$"));
     static const QRegularExpression pm(
         QStringLiteral("^(p|pm|\u0645|\u0645\u0633\u0627\u0621|\u0645\u0633\u0627\u0621\u064B|"
                        "\u0645\u0633\u0627\u0621\u0627)$"));
@@ -291,7 +291,8 @@ void DashTimeField::refresh()
     if (m_unreadable) {
         const design::VeltoColors &c = design::VeltoColors::of(this);
         QPalette palette = m_message->palette();
-        palette.setColor(QPalette::WindowText, design::DashToneColors::foreground(design::DashTone::Danger, c));
+        palette.setColor(QPalette::WindowText,
+                         design::DashToneColors::foreground(design::DashTone::Danger, c));
         m_message->setPalette(palette);
         m_message->setText(strings.timeUnreadable(*m_unreadable));
     }
@@ -420,7 +421,7 @@ QWidget *DashTimeField::buildList(DashPopoverController *)
             item->setBackground(c.inkSoft);
     }
     connect(list, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem *item) { pick(item->data(Qt::UserRole).toString()); });
+            [this](QListWidgetItem *item) { pick(item->data(Qt::UserRole).toString()); });
     m_list = list;
     connect(list, &QObject::destroyed, this, [this, list] {
         if (m_list == list)

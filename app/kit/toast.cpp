@@ -2,8 +2,8 @@
 
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
-#include "kit/misc.h"
 #include "kit/foundation/press.h"
+#include "kit/misc.h"
 
 #include "design/icons.h"
 #include "design/states.h"
@@ -12,11 +12,11 @@
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
-#include <QVariantAnimation>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace velto::kit {
 
@@ -70,8 +70,9 @@ protected:
     {
         const design::VeltoColors &c = colors();
         dashFocusRing(painter, rect, state, 6, c);
-        design::paintVeltoIcon(painter, QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14),
-            "x", c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
+        design::paintVeltoIcon(painter,
+                               QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14), "x",
+                               c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
     }
 };
 
@@ -104,7 +105,7 @@ private:
 QString toastSignature(const DashToastEntry &entry)
 {
     return QString::number(int(entry.kind)) + QChar(0x1F) + entry.title + QChar(0x1F)
-        + entry.description + QChar(0x1F) + entry.actionLabel;
+           + entry.description + QChar(0x1F) + entry.actionLabel;
 }
 
 class ToastCard : public QWidget
@@ -200,10 +201,10 @@ public:
         animation->setStartValue(0.0);
         animation->setEndValue(1.0);
         animation->setEasingCurve(design::DashMotion::standardCurve());
-        connect(animation, &QVariantAnimation::valueChanged, this, [fade](const QVariant &value) {
-            fade->setOpacity(value.toDouble());
-        });
-        connect(animation, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                [fade](const QVariant &value) { fade->setOpacity(value.toDouble()); });
+        connect(animation, &QVariantAnimation::finished, this,
+                [this] { setGraphicsEffect(nullptr); });
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
@@ -262,8 +263,8 @@ void DashToastHandle::update(DashToastKind kind, const QString &title)
     entry->title = title;
     entry->description.clear();
     m_layer->restartTimer(entry, kind == DashToastKind::Loading
-            ? std::nullopt
-            : std::optional<int>(DashToast::kDefaultDurationMs));
+                                     ? std::nullopt
+                                     : std::optional<int>(DashToast::kDefaultDurationMs));
     m_layer->redraw();
 }
 
@@ -297,9 +298,10 @@ DashToastHandle DashToast::show(QWidget *context, const QString &title, DashToas
     entry->actionLabel = options.actionLabel;
     entry->onAction = options.onAction;
     DashToastLayer *layer = DashToastLayer::of(context);
-    const std::optional<int> duration = options.kind == DashToastKind::Loading
-        ? std::nullopt
-        : std::optional<int>(options.durationMs.value_or(kDefaultDurationMs));
+    const std::optional<int> duration
+        = options.kind == DashToastKind::Loading
+              ? std::nullopt
+              : std::optional<int>(options.durationMs.value_or(kDefaultDurationMs));
     layer->add(entry, duration);
     return DashToastHandle(entry, layer);
 }
@@ -319,7 +321,8 @@ DashToastHandle DashToast::error(QWidget *context, const QString &title, const Q
     return show(context, title, {DashToastKind::Error, description, {}, {}, {}});
 }
 
-DashToastHandle DashToast::warning(QWidget *context, const QString &title, const QString &description)
+DashToastHandle DashToast::warning(QWidget *context, const QString &title,
+                                   const QString &description)
 {
     return show(context, title, {DashToastKind::Warning, description, {}, {}, {}});
 }
@@ -344,12 +347,13 @@ DashToastLayer *DashToastLayer::of(QWidget *context, bool create)
 {
     QWidget *window = context->window();
     if (auto *layer = window->findChild<DashToastLayer *>(QStringLiteral("DashToastLayer"),
-            Qt::FindDirectChildrenOnly))
+                                                          Qt::FindDirectChildrenOnly))
         return layer;
     return create ? new DashToastLayer(window) : nullptr;
 }
 
-void DashToastLayer::add(const std::shared_ptr<DashToastEntry> &entry, std::optional<int> durationMs)
+void DashToastLayer::add(const std::shared_ptr<DashToastEntry> &entry,
+                         std::optional<int> durationMs)
 {
     m_entries.insert(m_entries.begin(), entry);
     if (int(m_entries.size()) > DashToast::kMaxShown)
@@ -359,7 +363,7 @@ void DashToastLayer::add(const std::shared_ptr<DashToastEntry> &entry, std::opti
 }
 
 void DashToastLayer::restartTimer(const std::shared_ptr<DashToastEntry> &entry,
-    std::optional<int> durationMs)
+                                  std::optional<int> durationMs)
 {
     entry->timer.reset();
     if (!durationMs)
@@ -472,7 +476,8 @@ bool DashToastLayer::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
     if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
-        QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { raise(); }, Qt::QueuedConnection);
     return false;
 }
 

@@ -58,11 +58,14 @@ struct DashToastOptions
 
 struct DashToast
 {
-    static DashToastHandle show(QWidget *context, const QString &title, DashToastOptions options = {});
+    static DashToastHandle show(QWidget *context, const QString &title,
+                                DashToastOptions options = {});
     static DashToastHandle success(QWidget *context, const QString &title);
     static DashToastHandle info(QWidget *context, const QString &title);
-    static DashToastHandle error(QWidget *context, const QString &title, const QString &description = {});
-    static DashToastHandle warning(QWidget *context, const QString &title, const QString &description = {});
+    static DashToastHandle error(QWidget *context, const QString &title,
+                                 const QString &description = {});
+    static DashToastHandle warning(QWidget *context, const QString &title,
+                                   const QString &description = {});
     static DashToastHandle loading(QWidget *context, const QString &title);
 
     static constexpr int kDefaultDurationMs = 4000;
@@ -80,7 +83,10 @@ public:
     void remove(const std::shared_ptr<DashToastEntry> &entry);
     void restartTimer(const std::shared_ptr<DashToastEntry> &entry, std::optional<int> durationMs);
     void redraw();
-    [[nodiscard]] const std::vector<std::shared_ptr<DashToastEntry>> &entries() const { return m_entries; }
+    [[nodiscard]] const std::vector<std::shared_ptr<DashToastEntry>> &entries() const
+    {
+        return m_entries;
+    }
     [[nodiscard]] std::vector<QWidget *> cards() const;
 
 protected:

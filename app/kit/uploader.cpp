@@ -71,11 +71,13 @@ protected:
             painter.setPen(QPen(c.textMuted, 2));
             painter.drawArc(icon.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
         } else {
-            design::paintVeltoIcon(painter, icon, "image", ink, c.surface, layoutDirection() == Qt::RightToLeft);
+            design::paintVeltoIcon(painter, icon, "image", ink, c.surface,
+                                   layoutDirection() == Qt::RightToLeft);
         }
         painter.setFont(font);
         painter.setPen(ink);
-        painter.drawText(QRectF(rect.left(), top + 28, rect.width(), metrics.height()), Qt::AlignCenter, text);
+        painter.drawText(QRectF(rect.left(), top + 28, rect.width(), metrics.height()),
+                         Qt::AlignCenter, text);
     }
 
 private:
@@ -112,13 +114,14 @@ protected:
         if (m_image.isNull()) {
             painter.fillRect(rect(), c.surfaceMuted);
             if (m_failed)
-                design::paintVeltoIcon(painter, QRectF(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20), "image",
-                    c.textFaint, c.surface, false);
+                design::paintVeltoIcon(painter,
+                                       QRectF(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20),
+                                       "image", c.textFaint, c.surface, false);
             return;
         }
         const QSizeF scaled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-            scaled.height());
+        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
+                            scaled.width(), scaled.height());
         painter.drawImage(target, m_image);
     }
 
@@ -279,18 +282,19 @@ void DashImageUploader::choose()
         self->m_uploading = true;
         self->refresh();
         const QByteArray bytes = file->bytes;
-        self->m_onUpload(*file, [self, bytes](std::optional<QString> url, std::exception_ptr error) {
-            if (!self)
-                return;
-            if (error) {
-                self->m_error = self->errorText(error);
-            } else {
-                self->m_uploadedUrl = url;
-                self->m_localBytes = url ? std::nullopt : std::optional<QByteArray>(bytes);
-            }
-            self->m_uploading = false;
-            self->refresh();
-        });
+        self->m_onUpload(
+            *file, [self, bytes](std::optional<QString> url, std::exception_ptr error) {
+                if (!self)
+                    return;
+                if (error) {
+                    self->m_error = self->errorText(error);
+                } else {
+                    self->m_uploadedUrl = url;
+                    self->m_localBytes = url ? std::nullopt : std::optional<QByteArray>(bytes);
+                }
+                self->m_uploading = false;
+                self->refresh();
+            });
     });
 }
 

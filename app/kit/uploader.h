@@ -27,9 +27,11 @@ struct DashPickedFile
     QString mimeType;
 };
 
-using DashPickRoutine = std::function<void(std::function<void(std::optional<DashPickedFile>)> done)>;
+using DashPickRoutine
+    = std::function<void(std::function<void(std::optional<DashPickedFile>)> done)>;
 // Answers the new image address, or none to keep showing the picked bytes.
-using DashUploadRoutine = std::function<void(DashPickedFile file,
+using DashUploadRoutine = std::function<void(
+    DashPickedFile file,
     std::function<void(std::optional<QString> url, std::exception_ptr error)> done)>;
 using DashRemoveRoutine = std::function<void(std::function<void(std::exception_ptr error)> done)>;
 

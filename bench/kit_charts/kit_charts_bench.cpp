@@ -63,8 +63,8 @@ velto::platform::charts::LineChartData yearDescription(DashLineChart &chart)
     // A selected day, so the indicators and the tooltip are painted too.
     const auto description = chart.description();
     description.onTouch({velto::platform::charts::ChartTouchKind::Hover,
-                            velto::platform::charts::ChartPointer::Mouse, QPointF()},
-        {{0, 200, 200, 0}});
+                         velto::platform::charts::ChartPointer::Mouse, QPointF()},
+                        {{0, 200, 200, 0}});
     return chart.description();
 }
 
@@ -98,7 +98,8 @@ double g_lineBaseline = 0;
 void BM_LineChartFrameQPainter(benchmark::State &state)
 {
     g_lineBaseline = lineChartFrames(state, true);
-    std::printf("kit_charts line 8x365 new description, QPainter alone (baseline): median %.2f ms\n",
+    std::printf(
+        "kit_charts line 8x365 new description, QPainter alone (baseline): median %.2f ms\n",
         g_lineBaseline);
 }
 BENCHMARK(BM_LineChartFrameQPainter)->Iterations(60)->Unit(benchmark::kMillisecond);
@@ -106,7 +107,8 @@ BENCHMARK(BM_LineChartFrameQPainter)->Iterations(60)->Unit(benchmark::kMilliseco
 void BM_LineChartFrame(benchmark::State &state)
 {
     const double median = lineChartFrames(state, false);
-    std::printf("kit_charts line 8x365 new description: median %.2f ms (baseline %.2f, target < 4)\n",
+    std::printf(
+        "kit_charts line 8x365 new description: median %.2f ms (baseline %.2f, target < 4)\n",
         median, g_lineBaseline);
 }
 BENCHMARK(BM_LineChartFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
@@ -120,8 +122,8 @@ void BM_LineChartHoverFrame(benchmark::State &state)
     for (int day = 0; day < 365; day += 7) {
         const auto description = chart.description();
         description.onTouch({velto::platform::charts::ChartTouchKind::Hover,
-                                velto::platform::charts::ChartPointer::Mouse, QPointF()},
-            {{0, day, double(day), 0}});
+                             velto::platform::charts::ChartPointer::Mouse, QPointF()},
+                            {{0, day, double(day), 0}});
         frames.push_back(chart.description());
     }
     velto::platform::charts::LineChartLayerCache layer;
@@ -143,7 +145,7 @@ void BM_LineChartHoverFrame(benchmark::State &state)
     const double median = medianOf(times);
     state.counters["median_ms"] = median;
     std::printf("kit_charts line 8x365 pointer moving: %zu frames, median %.2f ms (target < 4)\n",
-        times.size(), median);
+                times.size(), median);
 }
 BENCHMARK(BM_LineChartHoverFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -154,7 +156,8 @@ void BM_DonutFrame(benchmark::State &state)
     donut.resize(560, 220);
     std::vector<DashSlice> slices;
     for (int i = 0; i < 12; ++i)
-        slices.push_back({QStringLiteral("Category %1").arg(i + 1), 1000.0 + 370 * i, std::nullopt});
+        slices.push_back(
+            {QStringLiteral("Category %1").arg(i + 1), 1000.0 + 370 * i, std::nullopt});
     donut.setSlices(slices);
     donut.setCenter(QStringLiteral("EGP 48,240"), QStringLiteral("Sales"));
     donut.show();
@@ -172,7 +175,7 @@ void BM_DonutFrame(benchmark::State &state)
     const double median = medianOf(frames);
     state.counters["median_ms"] = median;
     std::printf("kit_charts donut 12 slices with legend: %zu frames, median %.2f ms (target < 4)\n",
-        frames.size(), median);
+                frames.size(), median);
 }
 BENCHMARK(BM_DonutFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 

@@ -58,9 +58,11 @@ struct Fixture
         rows->reserve(kRows);
         for (int i = 0; i < kRows; ++i)
             rows->push_back({QStringLiteral("#%1").arg(100000 + i),
-                QStringLiteral("Customer %1").arg(i % 977), i % 3 ? "paid" : "open",
-                QStringLiteral("EGP %1.%2").arg(i * 7 % 9000).arg(i % 100, 2, 10, QLatin1Char('0')),
-                i % 4 == 0});
+                             QStringLiteral("Customer %1").arg(i % 977), i % 3 ? "paid" : "open",
+                             QStringLiteral("EGP %1.%2")
+                                 .arg(i * 7 % 9000)
+                                 .arg(i % 100, 2, 10, QLatin1Char('0')),
+                             i % 4 == 0});
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
         table = new DashDataTable(window.get());
@@ -128,7 +130,8 @@ void BM_TableScrollFrames(benchmark::State &state)
     state.counters["cell_widgets"] = double(grid->cellWidgetCount());
     std::printf("kit_table: %d rows, %zu frames, median %.2f ms (target < 8), p95 %.2f ms, "
                 "table memory %.1f MiB (target < 50), %d cell widgets\n",
-        kRows, frameMs.size(), median, p95, double(built - before) / 1024.0, grid->cellWidgetCount());
+                kRows, frameMs.size(), median, p95, double(built - before) / 1024.0,
+                grid->cellWidgetCount());
 }
 BENCHMARK(BM_TableScrollFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -19,8 +19,8 @@ TEST(Brand, SatelliteFollowsTheRingLuminance)
 
 TEST(Brand, ArtworkShipsInBothVariants)
 {
-    for (const QString &asset : {veltoSymbolAsset(false), veltoSymbolAsset(true), veltoWordmarkAsset(false),
-             veltoWordmarkAsset(true)})
+    for (const QString &asset : {veltoSymbolAsset(false), veltoSymbolAsset(true),
+                                 veltoWordmarkAsset(false), veltoWordmarkAsset(true)})
         EXPECT_TRUE(QFile::exists(asset)) << asset.toStdString();
 }
 

@@ -36,9 +36,11 @@ int inkedPixels(const QImage &image)
 
 QImage glyphImage(VeltoGlyph glyph, bool rtl = false, QSize size = QSize(48, 48))
 {
-    return render([&](QPainter &p) {
-        paintGlyph(p, QRectF(QPointF(0, 0), size), glyph, Qt::black, Qt::red, rtl);
-    }, size);
+    return render(
+        [&](QPainter &p) {
+            paintGlyph(p, QRectF(QPointF(0, 0), size), glyph, Qt::black, Qt::red, rtl);
+        },
+        size);
 }
 
 // Largest alpha difference between two images of one size (antialiasing differs slightly when
@@ -211,13 +213,15 @@ TEST(Icons, BundledFontHasEveryCodePoint)
     EXPECT_EQ(names.value("telescope").toInt(), 0xE5C5);
     QFont font(lucideFamily());
     const QFontMetrics metrics(font);
-    for (const char *name : {"alarm-clock", "x-circle", "telescope", "bell", "info", "chevron-down"})
+    for (const char *name :
+         {"alarm-clock", "x-circle", "telescope", "bell", "info", "chevron-down"})
         EXPECT_TRUE(metrics.inFontUcs4(*lucideCodePoint(name))) << name;
 }
 
 TEST(Icons, FontIconsDrawNonBlank)
 {
-    for (const char *name : {"alarm-clock", "x-circle", "telescope", "chevron.right", "cat.coffee"}) {
+    for (const char *name :
+         {"alarm-clock", "x-circle", "telescope", "chevron.right", "cat.coffee"}) {
         SCOPED_TRACE(name);
         const QImage image = render([&](QPainter &p) {
             EXPECT_TRUE(paintVeltoIcon(p, QRectF(0, 0, 48, 48), name, Qt::black, Qt::white, false));

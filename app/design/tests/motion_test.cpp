@@ -34,10 +34,13 @@ TEST(Motion, ReadsTheDesktopAnimationSwitch)
     };
     const Row rows[] = {
         {"no settings", "GNOME", nullptr, nullptr, false},
-        {"gtk off", "GNOME", "gtk-3.0/settings.ini", "[Settings]\ngtk-enable-animations=false\n", true},
+        {"gtk off", "GNOME", "gtk-3.0/settings.ini", "[Settings]\ngtk-enable-animations=false\n",
+         true},
         {"gtk 0", "XFCE", "gtk-3.0/settings.ini", "[Settings]\ngtk-enable-animations=0\n", true},
-        {"gtk on", "GNOME", "gtk-3.0/settings.ini", "[Settings]\ngtk-enable-animations=true\n", false},
-        {"gtk4 wins", "GNOME", "gtk-4.0/settings.ini", "[Settings]\ngtk-enable-animations=false\n", true},
+        {"gtk on", "GNOME", "gtk-3.0/settings.ini", "[Settings]\ngtk-enable-animations=true\n",
+         false},
+        {"gtk4 wins", "GNOME", "gtk-4.0/settings.ini", "[Settings]\ngtk-enable-animations=false\n",
+         true},
         {"kde factor 0", "KDE", "kdeglobals", "[KDE]\nAnimationDurationFactor=0\n", true},
         {"kde slow", "KDE", "kdeglobals", "[KDE]\nAnimationDurationFactor=0.5\n", false},
         // KDE's file is read only on KDE.

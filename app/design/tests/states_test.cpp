@@ -1,7 +1,7 @@
 #include "design/clipped_text.h"
 #include "design/hold_hint.h"
-#include "design/theme.h"
 #include "design/states.h"
+#include "design/theme.h"
 #include "design/tokens/motion.h"
 
 #include <QApplication>

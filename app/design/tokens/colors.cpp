@@ -58,10 +58,12 @@ const VeltoColors &VeltoColors::of(const QWidget *widget)
 
 std::array<const QColor *, 30> VeltoColors::fields() const
 {
-    return {&canvas, &surface, &surfaceMuted, &surfaceRaised, &border, &divider, &text,
-        &textMuted, &textFaint, &onInk, &ink, &inkHover, &inkSoft, &inkAlt, &inkAltSoft, &success,
-        &successSoft, &danger, &dangerSoft, &warning, &warningSoft, &sidebar, &sidebarRaised,
-        &sidebarActive, &sidebarText, &sidebarMuted, &accent, &onAccent, &info, &infoSoft};
+    return {&canvas,       &surface,     &surfaceMuted,  &surfaceRaised, &border,
+            &divider,      &text,        &textMuted,     &textFaint,     &onInk,
+            &ink,          &inkHover,    &inkSoft,       &inkAlt,        &inkAltSoft,
+            &success,      &successSoft, &danger,        &dangerSoft,    &warning,
+            &warningSoft,  &sidebar,     &sidebarRaised, &sidebarActive, &sidebarText,
+            &sidebarMuted, &accent,      &onAccent,      &info,          &infoSoft};
 }
 
 VeltoColors VeltoColors::lerp(const VeltoColors *other, double t) const
@@ -79,8 +81,14 @@ VeltoColors VeltoColors::lerp(const VeltoColors *other, double t) const
 
 std::array<QColor, 8> VeltoColors::series() const
 {
-    return {accent, info, success, warning, lerpColor(accent, info, 0.55),
-        lerpColor(warning, danger, 0.5), lerpColor(success, accent, 0.5), inkHover};
+    return {accent,
+            info,
+            success,
+            warning,
+            lerpColor(accent, info, 0.55),
+            lerpColor(warning, danger, 0.5),
+            lerpColor(success, accent, 0.5),
+            inkHover};
 }
 
 QColor VeltoColors::scrim() const
@@ -103,7 +111,7 @@ QColor lerpColor(const QColor &from, const QColor &to, double t)
     const auto mix = [t](double a, double b) { return a + (b - a) * t; };
     QColor result;
     result.setRgbF(float(mix(from.redF(), to.redF())), float(mix(from.greenF(), to.greenF())),
-        float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
+                   float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
     return result;
 }
 
@@ -129,7 +137,8 @@ QColor hexColor(const QString &text)
 
 QString dashToneName(DashTone tone)
 {
-    static const char *const names[] = {"neutral", "accent", "success", "warning", "danger", "info"};
+    static const char *const names[]
+        = {"neutral", "accent", "success", "warning", "danger", "info"};
     return QStringLiteral("DashTone.") + QLatin1String(names[int(tone)]);
 }
 

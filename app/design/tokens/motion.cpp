@@ -19,7 +19,8 @@ std::optional<bool> g_platformReduced;
 bool falseText(const QString &text)
 {
     const QString value = text.trimmed().toLower();
-    return value == QLatin1String("false") || value == QLatin1String("0") || value == QLatin1String("no");
+    return value == QLatin1String("false") || value == QLatin1String("0")
+           || value == QLatin1String("no");
 }
 
 } // namespace
@@ -40,7 +41,8 @@ bool dashPlatformReducedMotion(const QProcessEnvironment &environment)
         if (QFile::exists(path)) {
             QSettings kde(path, QSettings::IniFormat);
             bool ok = false;
-            const double factor = kde.value(QStringLiteral("KDE/AnimationDurationFactor")).toDouble(&ok);
+            const double factor
+                = kde.value(QStringLiteral("KDE/AnimationDurationFactor")).toDouble(&ok);
             if (ok)
                 return factor == 0;
         }

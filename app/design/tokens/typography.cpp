@@ -3,22 +3,23 @@
 #include "design/fonts.h"
 
 #include <QFontMetricsF>
+#include <QStringList>
 
 namespace velto::design {
 
 namespace {
 
 VeltoTextStyle baseStyle(int weight, double size, std::optional<double> height = std::nullopt,
-    std::optional<double> letterSpacing = std::nullopt)
+                         std::optional<double> letterSpacing = std::nullopt)
 {
-    return VeltoTextStyle{QString::fromLatin1(kSansFamily), weight, size, letterSpacing, height,
-        false};
+    return VeltoTextStyle{
+        QString::fromLatin1(kSansFamily), weight, size, letterSpacing, height, false};
 }
 
 VeltoTextStyle monoStyle(int weight, double size)
 {
-    return VeltoTextStyle{QString::fromLatin1(kMonoFamily), weight, size, std::nullopt,
-        std::nullopt, true};
+    return VeltoTextStyle{
+        QString::fromLatin1(kMonoFamily), weight, size, std::nullopt, std::nullopt, true};
 }
 
 } // namespace
@@ -94,7 +95,8 @@ VELTO_STYLE(VeltoType, num, monoStyle(600, 13))
 VELTO_STYLE(VeltoType, numLg, monoStyle(600, 16))
 VELTO_STYLE(VeltoType, numXl, monoStyle(700, 30))
 
-VELTO_STYLE(DashType, body,
+VELTO_STYLE(
+    DashType, body,
     VeltoType::bodySm().withSize(VeltoType::bodySm().size + 1).withWeight(400).withHeight(1.43))
 VELTO_STYLE(DashType, bodyMedium, DashType::body().withWeight(500))
 VELTO_STYLE(DashType, bodyStrong, DashType::body().withWeight(600))
@@ -107,17 +109,21 @@ VELTO_STYLE(DashType, monoMedium, VeltoType::num().withWeight(500))
 VELTO_STYLE(DashType, monoStrong, VeltoType::num())
 VELTO_STYLE(DashType, pageTitle, VeltoType::h1().withHeight(1.15))
 VELTO_STYLE(DashType, pageTitlePhone,
-    VeltoType::h1().withSize(VeltoType::h2().size + 2).withHeight(1.15))
+            VeltoType::h1().withSize(VeltoType::h2().size + 2).withHeight(1.15))
 VELTO_STYLE(DashType, paneTitle, VeltoType::h3().withHeight(1.25))
 VELTO_STYLE(DashType, sectionTitle, VeltoType::title().withHeight(1.3))
-VELTO_STYLE(DashType, tableHeader,
+VELTO_STYLE(
+    DashType, tableHeader,
     VeltoType::labelSm().withLetterSpacing(VeltoType::labelSm().size * 0.06).withHeight(1.2))
 
 #undef VELTO_STYLE
 
 VeltoTextStyle DashType::statFigure(double size)
 {
-    return VeltoType::numXl().withSize(size).withWeight(600).withLetterSpacing(-0.025 * size)
+    return VeltoType::numXl()
+        .withSize(size)
+        .withWeight(600)
+        .withLetterSpacing(-0.025 * size)
         .withHeight(1.0);
 }
 

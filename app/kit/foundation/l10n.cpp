@@ -93,14 +93,14 @@ QString compactUnsigned(double magnitude, bool arabic)
         const char *english;
         const char *arabic;
     };
-    static const Step steps[] = {{1e12, "T", " ترليون"}, {1e9, "B", " مليار"}, {1e6, "M", " مليون"},
-        {1e3, "K", " ألف"}};
+    static const Step steps[]
+        = {{1e12, "T", " ترليون"}, {1e9, "B", " مليار"}, {1e6, "M", " مليون"}, {1e3, "K", " ألف"}};
     for (const Step &step : steps) {
         const double scaled = magnitude / step.size;
         if (magnitude >= step.size) {
             const int decimals = scaled < 10 ? 1 : 0;
             return formatUnsigned(scaled, decimals, 0)
-                + QString::fromUtf8(arabic ? step.arabic : step.english);
+                   + QString::fromUtf8(arabic ? step.arabic : step.english);
         }
     }
     return formatUnsigned(magnitude, 0, 0);
@@ -174,18 +174,18 @@ DashKitStrings DashKitStrings::forLanguage(const QString &code)
 
 DashKitStrings DashKitStrings::fromTranslator(Translator translator)
 {
-    return DashKitStrings([translator = std::move(translator)](
-                              const QString &key, const QVariantMap &arguments) {
-        std::optional<qint64> count;
-        const QVariant value = arguments.value(QStringLiteral("count"));
-        if (value.isValid()) {
-            const int type = value.typeId();
-            if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
-                || type == QMetaType::ULongLong || type == QMetaType::Double)
-                count = qint64(value.toDouble());
-        }
-        return translator(key, arguments, count, std::nullopt);
-    });
+    return DashKitStrings(
+        [translator = std::move(translator)](const QString &key, const QVariantMap &arguments) {
+            std::optional<qint64> count;
+            const QVariant value = arguments.value(QStringLiteral("count"));
+            if (value.isValid()) {
+                const int type = value.typeId();
+                if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
+                    || type == QMetaType::ULongLong || type == QMetaType::Double)
+                    count = qint64(value.toDouble());
+            }
+            return translator(key, arguments, count, std::nullopt);
+        });
 }
 
 QString DashKitStrings::lookup(const QString &key, const QVariantMap &arguments) const
@@ -240,7 +240,8 @@ DashKitFormats::DashKitFormats(QString language, QString currency)
 
 QString DashKitFormats::figure(double value, int maxDecimals, int minDecimals) const
 {
-    const QString body = formatUnsigned(std::abs(value), maxDecimals, qMin(minDecimals, maxDecimals));
+    const QString body
+        = formatUnsigned(std::abs(value), maxDecimals, qMin(minDecimals, maxDecimals));
     return value < 0 ? QStringLiteral("-") + body : body;
 }
 
@@ -249,8 +250,8 @@ QString DashKitFormats::money(std::optional<qint64> minor, int maxFractionDigits
     if (!minor)
         return QStringLiteral("—");
     const double amount = double(*minor) / 100.0;
-    const QString body = formatUnsigned(std::abs(amount), maxFractionDigits,
-        qMin(maxFractionDigits, 2));
+    const QString body
+        = formatUnsigned(std::abs(amount), maxFractionDigits, qMin(maxFractionDigits, 2));
     QString plain = body;
     plain.remove(QLatin1Char(','));
     const QString sign = (amount < 0 && plain.toDouble() != 0.0) ? kMinus : QString();
@@ -289,12 +290,14 @@ QString DashKitFormats::date(const std::optional<QDateTime> &day) const
 {
     if (!day || !day->isValid())
         return QStringLiteral("—");
-    return dashLatinDigits(formatLocale(arabic()).toString(day->date(), QStringLiteral("dd MMM yyyy")));
+    return dashLatinDigits(
+        formatLocale(arabic()).toString(day->date(), QStringLiteral("dd MMM yyyy")));
 }
 
 QString DashKitFormats::monthYear(const QDateTime &day) const
 {
-    return dashLatinDigits(formatLocale(arabic()).toString(day.date(), QStringLiteral("MMMM yyyy")));
+    return dashLatinDigits(
+        formatLocale(arabic()).toString(day.date(), QStringLiteral("MMMM yyyy")));
 }
 
 QStringList DashKitFormats::weekdaysShort() const
@@ -318,7 +321,7 @@ QString DashKitFormats::time(const QString &clock) const
         h12 = 12;
     const bool pm = hour > 11;
     const QString marker = arabic() ? (pm ? QStringLiteral("م") : QStringLiteral("ص"))
-                                     : (pm ? QStringLiteral("PM") : QStringLiteral("AM"));
+                                    : (pm ? QStringLiteral("PM") : QStringLiteral("AM"));
     return QStringLiteral("%1:%2 %3")
         .arg(h12, 2, 10, QLatin1Char('0'))
         .arg(match.captured(2), marker);
@@ -328,13 +331,14 @@ QString DashKitFormats::currencyLabel() const
 {
     if (!arabic())
         return m_currency;
-    static const QHash<QString, QString> labels = {{"EGP", "ج.م"}, {"SAR", "ر.س"}, {"AED", "د.إ"},
-        {"KWD", "د.ك"}, {"QAR", "ر.ق"}, {"BHD", "د.ب"}, {"OMR", "ر.ع"}, {"JOD", "د.أ"}};
+    static const QHash<QString, QString> labels
+        = {{"EGP", "ج.م"}, {"SAR", "ر.س"}, {"AED", "د.إ"}, {"KWD", "د.ك"},
+           {"QAR", "ر.ق"}, {"BHD", "د.ب"}, {"OMR", "ر.ع"}, {"JOD", "د.أ"}};
     return labels.value(m_currency, m_currency);
 }
 
-DashKitLocalizations::DashKitLocalizations(
-    DashKitStrings strings, DashKitFormats formats, DashErrorText errorText)
+DashKitLocalizations::DashKitLocalizations(DashKitStrings strings, DashKitFormats formats,
+                                           DashErrorText errorText)
     : m_strings(std::move(strings))
     , m_formats(std::move(formats))
     , m_errorText(std::move(errorText))

@@ -29,7 +29,8 @@ struct DashKitText
 
 // The app's text lookup: key, named arguments, optional plural count, optional default text.
 using Translator = std::function<QString(const QString &key, const QVariantMap &arguments,
-    std::optional<qint64> count, const std::optional<QString> &defaultText)>;
+                                         std::optional<qint64> count,
+                                         const std::optional<QString> &defaultText)>;
 
 // Replaces every {{name}} (blanks allowed inside the braces) with the named argument; a
 // placeholder without an argument stays as written.
@@ -84,7 +85,8 @@ public:
     [[nodiscard]] QString pastWarning() const { return lookup("datePicker.pastWarning"); }
     [[nodiscard]] QString needsValue() const { return lookup("inputs.required"); }
     [[nodiscard]] QString notANumber(const QString &text) const;
-    [[nodiscard]] QString between(const QString &min, const QString &max, const QString &unit) const;
+    [[nodiscard]] QString between(const QString &min, const QString &max,
+                                  const QString &unit) const;
     [[nodiscard]] QString atLeast(const QString &min, const QString &unit) const;
     [[nodiscard]] QString less() const { return lookup("inputs.less"); }
     [[nodiscard]] QString more() const { return lookup("inputs.more"); }
@@ -122,7 +124,8 @@ private:
 class DashKitFormats
 {
 public:
-    DashKitFormats(QString language = QStringLiteral("en"), QString currency = QStringLiteral("EGP"));
+    DashKitFormats(QString language = QStringLiteral("en"),
+                   QString currency = QStringLiteral("EGP"));
 
     [[nodiscard]] const QString &language() const { return m_language; }
     [[nodiscard]] const QString &currency() const { return m_currency; }

@@ -4,24 +4,25 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
-#include <QVariantAnimation>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <cmath>
 
 namespace velto::kit {
 
 void paintDashShadows(QPainter &painter, const QRectF &rect, double radius,
-    const std::vector<design::VeltoShadow> &shadows)
+                      const std::vector<design::VeltoShadow> &shadows)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (const design::VeltoShadow &shadow : shadows) {
-        const QRectF base = rect.translated(shadow.offset)
-                                .adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
+        const QRectF base
+            = rect.translated(shadow.offset)
+                  .adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
         const int steps = std::max(1, int(std::ceil(shadow.blurRadius / 3)));
         const double alpha = shadow.color.alphaF() / steps;
         for (int i = steps; i >= 1; --i) {
@@ -30,7 +31,7 @@ void paintDashShadows(QPainter &painter, const QRectF &rect, double radius,
             color.setAlphaF(float(alpha));
             painter.setBrush(color);
             painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), radius + grow,
-                radius + grow);
+                                    radius + grow);
         }
     }
     painter.restore();
@@ -52,7 +53,8 @@ bool DashOverlayEntry::eventFilter(QObject *watched, QEvent *event)
 {
     // The surface's content changed its size: place it again.
     if (watched == m_surface && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { relayout(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -69,8 +71,8 @@ void DashOverlayEntry::relayout()
     QSize preferred = m_surface->sizeHint().expandedTo(m_surface->minimumSizeHint());
     const QRect place = m_options.place ? m_options.place(size(), preferred)
                                         : QRect(QPoint((width() - preferred.width()) / 2,
-                                                    (height() - preferred.height()) / 2),
-                                              preferred);
+                                                       (height() - preferred.height()) / 2),
+                                                preferred);
     QRect shown = place;
     if (m_progress < 1.0) {
         if (m_options.transition == DashOverlayTransition::SlideFromEnd) {
@@ -90,7 +92,8 @@ void DashOverlayEntry::relayout()
 
 void DashOverlayEntry::startTransition()
 {
-    const int duration = int(design::DashMotion::of(std::chrono::milliseconds(m_options.transitionMs)).count());
+    const int duration
+        = int(design::DashMotion::of(std::chrono::milliseconds(m_options.transitionMs)).count());
     if (m_options.transition == DashOverlayTransition::None || duration <= 0 || !m_surface)
         return;
     m_progress = 0;
@@ -182,7 +185,7 @@ DashOverlayLayer *DashOverlayLayer::of(QWidget *context)
 {
     QWidget *window = context->window();
     if (auto *layer = window->findChild<DashOverlayLayer *>(QStringLiteral("DashOverlayLayer"),
-            Qt::FindDirectChildrenOnly))
+                                                            Qt::FindDirectChildrenOnly))
         return layer;
     return new DashOverlayLayer(window);
 }

@@ -12,7 +12,6 @@
 #include <functional>
 #include <vector>
 
-
 namespace velto::kit {
 
 enum class DashOverlayTransition { None, FadeScale, SlideFromEnd };
@@ -98,6 +97,6 @@ private:
 
 // Paints soft shadows under a rounded rectangle (a blur approximated by layered fills).
 void paintDashShadows(QPainter &painter, const QRectF &rect, double radius,
-    const std::vector<design::VeltoShadow> &shadows);
+                      const std::vector<design::VeltoShadow> &shadows);
 
 } // namespace velto::kit

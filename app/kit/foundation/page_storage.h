@@ -3,8 +3,8 @@
 // things across navigation (the data table's search, page and hidden columns; the page scroll
 // offset) read and write it. Without a bucket they keep their state only while they live.
 
-#include <QVariant>
 #include <QHash>
+#include <QVariant>
 
 #include <memory>
 
@@ -15,9 +15,18 @@ namespace velto::kit {
 class DashPageBucket
 {
 public:
-    [[nodiscard]] QVariant read(const QString &identifier) const { return m_values.value(identifier); }
-    void write(const QString &identifier, const QVariant &value) { m_values.insert(identifier, value); }
-    [[nodiscard]] bool contains(const QString &identifier) const { return m_values.contains(identifier); }
+    [[nodiscard]] QVariant read(const QString &identifier) const
+    {
+        return m_values.value(identifier);
+    }
+    void write(const QString &identifier, const QVariant &value)
+    {
+        m_values.insert(identifier, value);
+    }
+    [[nodiscard]] bool contains(const QString &identifier) const
+    {
+        return m_values.contains(identifier);
+    }
 
 private:
     QHash<QString, QVariant> m_values;

@@ -7,8 +7,9 @@
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -85,7 +86,7 @@ std::vector<design::VeltoShadow> DashShadows::popover(bool dark)
 std::vector<design::VeltoShadow> DashShadows::modal(bool dark)
 {
     return {{QColor(0, 0, 0, int(255 * (dark ? 0.5 : 0.1))), QPointF(0, 10), 15, -3},
-        {QColor(0, 0, 0, int(255 * (dark ? 0.4 : 0.1))), QPointF(0, 4), 6, -4}};
+            {QColor(0, 0, 0, int(255 * (dark ? 0.4 : 0.1))), QPointF(0, 4), 6, -4}};
 }
 
 namespace {
@@ -160,9 +161,9 @@ protected:
             painter.setBrush(c.inkSoft);
             painter.drawRoundedRect(rect, 8, 8);
         }
-        const QColor rowColor = !m_item.enabled ? c.textFaint
-            : m_item.destructive                ? c.errorText()
-                                                : c.text;
+        const QColor rowColor = !m_item.enabled      ? c.textFaint
+                                : m_item.destructive ? c.errorText()
+                                                     : c.text;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const auto slot = [&](double from, double w) {
             return rtl ? QRectF(rect.right() - from - w, 0, w, rect.height())
@@ -177,25 +178,26 @@ protected:
             x += 24;
         } else if (design::iconExists(m_item.icon)) {
             design::paintVeltoIcon(painter, iconBox, m_item.icon,
-                m_item.destructive ? rowColor : c.textMuted, c.surface, rtl);
+                                   m_item.destructive ? rowColor : c.textMuted, c.surface, rtl);
             x += 24;
         }
         const QFontMetricsF small(design::DashType::small().font());
-        const double trailingWidth = m_item.trailing.isEmpty()
-            ? 0
-            : small.horizontalAdvance(m_item.trailing) + 8;
+        const double trailingWidth
+            = m_item.trailing.isEmpty() ? 0 : small.horizontalAdvance(m_item.trailing) + 8;
         const double labelWidth = std::max(0.0, rect.width() - x - 8 - trailingWidth);
         const QFont font = design::DashType::body().font();
         painter.setFont(font);
         painter.setPen(rowColor);
-        const QString shown = QFontMetricsF(font).elidedText(m_item.label, Qt::ElideRight, labelWidth);
-        painter.drawText(slot(x, labelWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-            shown);
+        const QString shown
+            = QFontMetricsF(font).elidedText(m_item.label, Qt::ElideRight, labelWidth);
+        painter.drawText(slot(x, labelWidth),
+                         Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
         if (!m_item.trailing.isEmpty()) {
             painter.setFont(design::DashType::small().font());
             painter.setPen(c.textFaint);
             painter.drawText(slot(x + labelWidth + 8, trailingWidth - 8),
-                Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_item.trailing);
+                             Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                             m_item.trailing);
         }
     }
 
@@ -263,7 +265,7 @@ protected:
 } // namespace
 
 DashPopover::DashPopover(QWidget *anchor, ContentBuilder contentBuilder,
-    DashPopoverController *controller)
+                         DashPopoverController *controller)
     : QObject(anchor)
     , m_anchor(anchor)
     , m_builder(std::move(contentBuilder))
@@ -316,7 +318,8 @@ void DashPopover::sync()
         options.shadowRadius = 12;
         options.autofocus = m_autofocus;
         // Placed from the anchor's position at every layout, so it follows the anchor.
-        options.place = [self = QPointer<DashPopover>(this), geometry](const QSize &, const QSize &preferred) {
+        options.place = [self = QPointer<DashPopover>(this), geometry](const QSize &,
+                                                                       const QSize &preferred) {
             const DashPopoverGeometry now = self ? self->currentGeometry() : geometry;
             const DashPopoverPlacement placement = dashPlacePopover(now, preferred.height());
             return placement.surface.toAlignedRect();
@@ -365,16 +368,19 @@ void DashPopover::watchAnchor(bool watch)
 
 bool DashPopover::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_entry && (event->type() == QEvent::Move || event->type() == QEvent::Resize
-                       || event->type() == QEvent::LayoutDirectionChange)) {
+    if (m_entry
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+            || event->type() == QEvent::LayoutDirectionChange)) {
         m_entry->relayout();
     }
-    if (m_entry && event->type() == QEvent::Hide && !event->spontaneous() && watched == m_anchor.data())
+    if (m_entry && event->type() == QEvent::Hide && !event->spontaneous()
+        && watched == m_anchor.data())
         m_controller->close();
     return QObject::eventFilter(watched, event);
 }
 
-DashMenu::DashMenu(QWidget *anchor, std::vector<DashMenuItem> items, DashPopoverController *controller)
+DashMenu::DashMenu(QWidget *anchor, std::vector<DashMenuItem> items,
+                   DashPopoverController *controller)
     : DashPopover(anchor, nullptr, controller)
     , m_items(std::move(items))
 {

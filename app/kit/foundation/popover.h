@@ -39,9 +39,9 @@ enum class DashPopoverAlign { Start, Center, End };
 
 struct DashPopoverGeometry
 {
-    QRectF anchor;   // in overlay coordinates
-    QSizeF screen;   // the window's size
-    QRectF overlay;  // the overlay's rectangle
+    QRectF anchor;  // in overlay coordinates
+    QSizeF screen;  // the window's size
+    QRectF overlay; // the overlay's rectangle
     std::optional<double> width;
     bool matchAnchorWidth = false;
     DashPopoverAlign align = DashPopoverAlign::Start;
@@ -51,13 +51,13 @@ struct DashPopoverGeometry
 
 struct DashPopoverPlacement
 {
-    QRectF surface;      // where the surface goes
+    QRectF surface;       // where the surface goes
     double heightCap = 0; // the most the surface may be tall
 };
 
 // Places a surface of natural height `contentHeight` next to the anchor.
 [[nodiscard]] DashPopoverPlacement dashPlacePopover(const DashPopoverGeometry &geometry,
-    double contentHeight);
+                                                    double contentHeight);
 
 struct DashShadows
 {
@@ -73,7 +73,7 @@ public:
     using ContentBuilder = std::function<QWidget *(DashPopoverController *controller)>;
 
     DashPopover(QWidget *anchor, ContentBuilder contentBuilder,
-        DashPopoverController *controller = nullptr);
+                DashPopoverController *controller = nullptr);
     ~DashPopover() override;
 
     void setWidth(std::optional<double> width) { m_width = width; }
@@ -135,7 +135,7 @@ class DashMenu : public DashPopover
     Q_OBJECT
 public:
     DashMenu(QWidget *anchor, std::vector<DashMenuItem> items,
-        DashPopoverController *controller = nullptr);
+             DashPopoverController *controller = nullptr);
 
     void setItems(std::vector<DashMenuItem> items) { m_items = std::move(items); }
 

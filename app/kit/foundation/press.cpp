@@ -30,7 +30,10 @@ public:
         return p->buttonRole() || !p->checked() ? QAccessible::Button : QAccessible::CheckBox;
     }
 
-    [[nodiscard]] DashPressable *pressable() const { return static_cast<DashPressable *>(widget()); }
+    [[nodiscard]] DashPressable *pressable() const
+    {
+        return static_cast<DashPressable *>(widget());
+    }
 
     [[nodiscard]] QAccessible::State state() const override
     {
@@ -93,7 +96,7 @@ void VeltoHaptics::setHook(std::function<void()> hook)
 }
 
 void dashFocusRing(QPainter &painter, const QRectF &rect, const DashPressState &state,
-    double radius, const design::VeltoColors &colors)
+                   double radius, const design::VeltoColors &colors)
 {
     if (!state.focused)
         return;
@@ -275,10 +278,11 @@ void DashPressable::animateScale()
         m_scaleAnimation = new QVariantAnimation(this);
         m_scaleAnimation->setDuration(160);
         m_scaleAnimation->setEasingCurve(design::DashMotion::standardCurve());
-        connect(m_scaleAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_scale = v.toDouble();
-            update();
-        });
+        connect(m_scaleAnimation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &v) {
+                    m_scale = v.toDouble();
+                    update();
+                });
     }
     m_scaleAnimation->stop();
     m_scaleAnimation->setStartValue(m_scale);

@@ -35,7 +35,7 @@ struct VeltoHaptics
 
 // Paints the 3-pixel focus ring (ink at 35 %) along the rectangle's edge when focused.
 void dashFocusRing(QPainter &painter, const QRectF &rect, const DashPressState &state,
-    double radius, const design::VeltoColors &colors);
+                   double radius, const design::VeltoColors &colors);
 
 class DashPressable : public QWidget
 {

@@ -26,7 +26,9 @@ public:
     // The "YYYY-MM-DD" of the Saturday on or before `day`; none when `day` is not such a date.
     [[nodiscard]] virtual std::optional<QString> weekStart(const QString &day) = 0;
     // The pay period holding `day` for the anchor day of the month.
-    [[nodiscard]] virtual std::optional<DashPayPeriod> payPeriod(const QString &day, qint64 anchorDay) = 0;
+    [[nodiscard]] virtual std::optional<DashPayPeriod> payPeriod(const QString &day,
+                                                                 qint64 anchorDay)
+        = 0;
     // "good", "fair", "poor" or none.
     [[nodiscard]] virtual std::optional<QString> foodCostBand(qint64 cost, qint64 price) = 0;
 };
@@ -34,7 +36,9 @@ public:
 class DashRulesUnavailable : public std::runtime_error
 {
 public:
-    DashRulesUnavailable() : std::runtime_error("Cannot read the calendar rules: the bridge is not initialised") {}
+    DashRulesUnavailable()
+        : std::runtime_error("Cannot read the calendar rules: the bridge is not initialised")
+    {}
 };
 
 // Installs the port (boot, tests); null removes it.

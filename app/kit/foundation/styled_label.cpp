@@ -5,7 +5,7 @@
 namespace velto::kit {
 
 QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-    QWidget *parent)
+                    QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(style.font());

@@ -9,7 +9,7 @@
 
 namespace velto::kit {
 
-[[nodiscard]] QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-    QWidget *parent);
+[[nodiscard]] QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style,
+                                  const QColor &color, QWidget *parent);
 
 } // namespace velto::kit

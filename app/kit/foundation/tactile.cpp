@@ -12,7 +12,8 @@
 
 namespace velto::kit {
 
-VeltoSpringSimulation::VeltoSpringSimulation(VeltoSpring spring, double start, double target, double velocity)
+VeltoSpringSimulation::VeltoSpringSimulation(VeltoSpring spring, double start, double target,
+                                             double velocity)
     : m_target(target)
     , m_start(start)
     , m_velocity(velocity)
@@ -51,7 +52,7 @@ double VeltoSpringSimulation::x(double t) const
         return m_target + m_c1 * std::exp(m_r1 * t) + m_c2 * std::exp(m_r2 * t);
     default:
         return m_target
-            + std::exp(m_r1 * t) * (m_c1 * std::cos(m_omega * t) + m_c2 * std::sin(m_omega * t));
+               + std::exp(m_r1 * t) * (m_c1 * std::cos(m_omega * t) + m_c2 * std::sin(m_omega * t));
     }
 }
 
@@ -69,7 +70,8 @@ double VeltoSpringSimulation::dx(double t) const
         const double cosine = std::cos(m_omega * t);
         const double sine = std::sin(m_omega * t);
         return power
-            * (m_c2 * m_omega * cosine - m_c1 * m_omega * sine + m_r1 * m_c2 * sine + m_r1 * m_c1 * cosine);
+               * (m_c2 * m_omega * cosine - m_c1 * m_omega * sine + m_r1 * m_c2 * sine
+                  + m_r1 * m_c1 * cosine);
     }
     }
 }

@@ -110,7 +110,8 @@ int DashWrapLayout::arrange(const QRect &rect, bool apply) const
         if (apply) {
             for (const Placed &placed : run) {
                 const int logical = lead + placed.x;
-                const int left = rtl ? rect.right() + 1 - logical - placed.size.width() : rect.left() + logical;
+                const int left = rtl ? rect.right() + 1 - logical - placed.size.width()
+                                     : rect.left() + logical;
                 const int top = rect.top() + y + (runHeight - placed.size.height()) / 2;
                 placed.item->setGeometry(QRect(QPoint(left, top), placed.size));
             }

@@ -16,7 +16,11 @@ public:
     ~DashWrapLayout() override;
 
     // Runs hug the end edge instead of the start edge.
-    void setEndAligned(bool end) { m_end = end; invalidate(); }
+    void setEndAligned(bool end)
+    {
+        m_end = end;
+        invalidate();
+    }
 
     void addItem(QLayoutItem *item) override;
     [[nodiscard]] int count() const override { return int(m_items.size()); }

@@ -64,8 +64,8 @@ TEST(ChartArithmetic, NiceTicks)
 TEST(ChartArithmetic, NiceCeil)
 {
     const std::pair<double, double> rows[] = {
-        {-5, 1}, {0, 1}, {0.3, 0.5}, {1, 1}, {1.2, 2}, {2, 2}, {2.1, 2.5}, {3, 5}, {7, 10},
-        {10, 10}, {26, 50}, {250, 250}, {251, 500}, {1234, 2000},
+        {-5, 1}, {0, 1},  {0.3, 0.5}, {1, 1},   {1.2, 2},   {2, 2},     {2.1, 2.5},
+        {3, 5},  {7, 10}, {10, 10},   {26, 50}, {250, 250}, {251, 500}, {1234, 2000},
     };
     for (const auto &[x, expected] : rows)
         EXPECT_DOUBLE_EQ(dashNiceCeil(x), expected) << "x " << x;
@@ -116,9 +116,8 @@ TEST(ChartSelection, LineSelectedMarksRealPointsOnly)
     data.lines[0].spots = {{0, 1}, {1, kNaN}, {2, 3}};
     data.lines[1].spots = {{0, 4}, {1, 5}};
     std::optional<int> touched = -7;
-    const auto marked = dashLineSelected(data, 1, [&](const ChartTouchEvent &, std::optional<int> index) {
-        touched = index;
-    });
+    const auto marked = dashLineSelected(
+        data, 1, [&](const ChartTouchEvent &, std::optional<int> index) { touched = index; });
     EXPECT_TRUE(marked.lines[0].indicators.empty());
     EXPECT_EQ(marked.lines[1].indicators, std::vector<int>({1}));
     ASSERT_EQ(marked.showingTooltip.size(), 1u);
@@ -188,7 +187,8 @@ TEST(LineChart, ShortSeriesZerosAndGaps)
     const LineChartData zero = chart.description();
     EXPECT_EQ(zero.lines[0].spots.size(), 2u);
     EXPECT_DOUBLE_EQ(zero.maxX, 3);
-    chart.setData({"a", "b", "c"}, {{"Sales", {10, kNaN, 30}, Qt::red}, {"Cost", {5, 6, 7}, Qt::blue}});
+    chart.setData({"a", "b", "c"},
+                  {{"Sales", {10, kNaN, 30}, Qt::red}, {"Cost", {5, 6, 7}, Qt::blue}});
     const LineChartData data = chart.description();
     EXPECT_DOUBLE_EQ(data.minY, 0);
     // Values up to 30: raw step 7.5, so ticks every 8 up to 32.

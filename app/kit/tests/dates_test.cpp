@@ -92,14 +92,20 @@ TEST(Dates, QuickRanges)
         const char *end;
     };
     const Row rows[] = {
-        {"this month, leap February", DashQuickRange::ThisMonth, 1, "2024-02-10", "2024-02-01", "2024-02-29"},
-        {"last month across the year", DashQuickRange::LastMonth, 1, "2024-01-15", "2023-12-01", "2023-12-31"},
-        {"this week on a Saturday", DashQuickRange::ThisWeek, 1, "2024-05-04", "2024-05-04", "2024-05-10"},
-        {"this week on a Friday", DashQuickRange::ThisWeek, 1, "2024-05-10", "2024-05-04", "2024-05-10"},
+        {"this month, leap February", DashQuickRange::ThisMonth, 1, "2024-02-10", "2024-02-01",
+         "2024-02-29"},
+        {"last month across the year", DashQuickRange::LastMonth, 1, "2024-01-15", "2023-12-01",
+         "2023-12-31"},
+        {"this week on a Saturday", DashQuickRange::ThisWeek, 1, "2024-05-04", "2024-05-04",
+         "2024-05-10"},
+        {"this week on a Friday", DashQuickRange::ThisWeek, 1, "2024-05-10", "2024-05-04",
+         "2024-05-10"},
         {"last week", DashQuickRange::LastWeek, 1, "2024-05-10", "2024-04-27", "2024-05-03"},
-        {"this period before the anchor", DashQuickRange::ThisPeriod, 25, "2024-03-10", "2024-02-25", "2024-03-24"},
+        {"this period before the anchor", DashQuickRange::ThisPeriod, 25, "2024-03-10",
+         "2024-02-25", "2024-03-24"},
         {"last period", DashQuickRange::LastPeriod, 25, "2024-03-10", "2024-01-25", "2024-02-24"},
-        {"this period on the anchor", DashQuickRange::ThisPeriod, 25, "2024-03-25", "2024-03-25", "2024-04-24"},
+        {"this period on the anchor", DashQuickRange::ThisPeriod, 25, "2024-03-25", "2024-03-25",
+         "2024-04-24"},
         // Anchor day 1 gives calendar months.
         {"anchor 1", DashQuickRange::ThisPeriod, 1, "2024-02-10", "2024-02-01", "2024-02-29"},
     };
@@ -162,7 +168,9 @@ TEST(Dates, RangeFieldChipsAndOrder)
     field.setRange(d("2024-05-04"), d("2024-05-09"));
     EXPECT_FALSE(field.chips()[0].selected);
     std::pair<std::optional<QDate>, std::optional<QDate>> changed;
-    field.setOnChanged([&](std::optional<QDate> from, std::optional<QDate> to) { changed = {from, to}; });
+    field.setOnChanged([&](std::optional<QDate> from, std::optional<QDate> to) {
+        changed = {from, to};
+    });
     static_cast<DashPressable *>(field.chips()[1].widget)->activate();
     EXPECT_EQ(changed.first, d("2024-04-27"));
     EXPECT_EQ(changed.second, d("2024-05-03"));

@@ -94,7 +94,8 @@ TEST(States, EmptyAndErrorContent)
     QWidget arabic;
     arabic.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
     int retries = 0;
-    auto *error = new DashErrorState("x", [&] { ++retries; }, true, true, &arabic);
+    auto *error = new DashErrorState(
+        "x", [&] { ++retries; }, true, true, &arabic);
     ASSERT_TRUE(error->retryButton());
     EXPECT_EQ(error->retryButton()->label(), "إعادة المحاولة");
     EXPECT_TRUE(error->retryButton()->loading());

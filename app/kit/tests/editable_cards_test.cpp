@@ -22,8 +22,12 @@ TEST(PasteParse, SeparatorsLinesAndQuotes)
     };
     const Row rows[] = {
         // Only the second line has a tab: every line splits at tabs.
-        {"one tab decides", "Latte, large\nMocha\t40\nTea", {{"Latte, large"}, {"Mocha", "40"}, {"Tea"}}},
-        {"crlf and blanks", "Latte\t45\r\n\r\n   \r\nTea\t20\r\n", {{"Latte", "45"}, {"Tea", "20"}}},
+        {"one tab decides",
+         "Latte, large\nMocha\t40\nTea",
+         {{"Latte, large"}, {"Mocha", "40"}, {"Tea"}}},
+        {"crlf and blanks",
+         "Latte\t45\r\n\r\n   \r\nTea\t20\r\n",
+         {{"Latte", "45"}, {"Tea", "20"}}},
         // No quoting: a quoted comma still splits.
         {"quoted comma", "\"Latte, large\",45", {{"\"Latte", "large\"", "45"}}},
         {"trimmed cells", "  Latte ,  45 ", {{"Latte", "45"}}},
@@ -37,11 +41,11 @@ TEST(PasteParse, SeparatorsLinesAndQuotes)
 
 TEST(PasteParse, MappingAndRecords)
 {
-    const std::vector<DashPasteColumn> columns{{"name", "Name"}, {"base_price", "Price"}, {"sku", "SKU"},
-        {"category", "Category"}};
+    const std::vector<DashPasteColumn> columns{
+        {"name", "Name"}, {"base_price", "Price"}, {"sku", "SKU"}, {"category", "Category"}};
     const auto wide = dashParsePasted("a\tb\tc\td\te\tf");
     EXPECT_EQ(dashInitialTargets(wide, columns),
-        QStringList({"name", "base_price", "sku", "category", "__ignore__", "__ignore__"}));
+              QStringList({"name", "base_price", "sku", "category", "__ignore__", "__ignore__"}));
     // The first row decides the columns; a later row's extra cells are never imported.
     const auto rows = dashParsePasted("Latte\t45\nMocha\t40\textra\tmore");
     const QStringList targets = dashInitialTargets(rows, columns);
@@ -148,10 +152,11 @@ TEST(PasteDialog, OnlyValidRowsAreSentAndFailureKeepsItOpen)
     price.label = "Price";
     spec.fields = {price};
     spec.addLabel = "New item";
-    spec.onPaste = [&](std::vector<DashPasteRow> rows, std::function<void(std::exception_ptr)> done) {
-        sent.push_back(rows);
-        pendingDone = std::move(done);
-    };
+    spec.onPaste
+        = [&](std::vector<DashPasteRow> rows, std::function<void(std::exception_ptr)> done) {
+              sent.push_back(rows);
+              pendingDone = std::move(done);
+          };
     spec.validateRow = [](const DashPasteRow &row) -> std::optional<QString> {
         const auto it = row.find("base_price");
         bool ok = false;
@@ -199,7 +204,9 @@ TEST(PasteDialog, NoValidRowDisablesCreate)
     DashEditableGridSpec spec;
     spec.titleField.key = "name";
     spec.titleField.label = "Name";
-    spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) { done(nullptr); };
+    spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) {
+        done(nullptr);
+    };
     spec.validateRow = [](const DashPasteRow &row) -> std::optional<QString> {
         return row.count("name") ? std::nullopt : std::optional<QString>("Needs a name");
     };

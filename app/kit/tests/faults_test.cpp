@@ -100,19 +100,22 @@ TEST(KitFaults, DialogActionsWrap)
     window.resize(1000, 700);
     window.show();
     std::vector<DashButton *> buttons;
-    showDashSidePanel(&window, [&](DashOverlayRoute *route) {
-        DashSurfaceSpec spec;
-        spec.title = "Refund";
-        spec.body = new QLabel("Body");
-        for (const char *label : {"Cancel the refund request", "Print a receipt for the guest",
-                 "Refund the whole order now"}) {
-            auto *button = new DashButton(label);
-            button->setAction([] {});
-            buttons.push_back(button);
-            spec.actions.push_back(button);
-        }
-        return new DashSurface(spec, route);
-    }, 300);
+    showDashSidePanel(
+        &window,
+        [&](DashOverlayRoute *route) {
+            DashSurfaceSpec spec;
+            spec.title = "Refund";
+            spec.body = new QLabel("Body");
+            for (const char *label : {"Cancel the refund request", "Print a receipt for the guest",
+                                      "Refund the whole order now"}) {
+                auto *button = new DashButton(label);
+                button->setAction([] {});
+                buttons.push_back(button);
+                spec.actions.push_back(button);
+            }
+            return new DashSurface(spec, route);
+        },
+        300);
     QApplication::processEvents();
     ASSERT_EQ(buttons.size(), 3u);
     QWidget *bar = buttons[0]->parentWidget();
@@ -188,7 +191,7 @@ TEST(KitMissing, SkeletonAndLoadingRow)
     QApplication::processEvents();
     EXPECT_EQ(fixed->width(), 120);
     EXPECT_EQ(spanning->width(), window.width() - column->contentsMargins().left()
-            - column->contentsMargins().right());
+                                     - column->contentsMargins().right());
     EXPECT_GE(row->height(), 56);
     EXPECT_EQ(row->avatar()->size(), QSize(36, 36));
     const int available = row->width() - 40 - 36 - 12;

@@ -46,9 +46,12 @@ TEST(FormFields, ValidationOnRequestAndRecheckWhileShown)
         value = text;
         field->setValue(text);
     });
-    field->setValidator([&]() -> std::optional<QString> {
-        return value.trimmed().isEmpty() ? std::optional<QString>("Needs a name") : std::nullopt;
-    }, &form);
+    field->setValidator(
+        [&]() -> std::optional<QString> {
+            return value.trimmed().isEmpty() ? std::optional<QString>("Needs a name")
+                                             : std::nullopt;
+        },
+        &form);
     window.show();
     // Nothing shows before the form validates.
     EXPECT_FALSE(field->invalid());
@@ -156,14 +159,16 @@ TEST(Filters, AllChoiceClearsAndActiveFilterIsBold)
 
 TEST(Tabs, ActiveSectionByPath)
 {
-    const std::vector<DashSectionTab> sections{{"/access/users", "Users"}, {"/access/roles", "Roles"},
-        {"/access/review", "Review"}};
+    const std::vector<DashSectionTab> sections{
+        {"/access/users", "Users"}, {"/access/roles", "Roles"}, {"/access/review", "Review"}};
     EXPECT_EQ(DashSectionTabs::activeFor(sections, "/access/roles/12"), QString("/access/roles"));
     EXPECT_EQ(DashSectionTabs::activeFor(sections, "/access/usersettings"), std::nullopt);
     EXPECT_EQ(DashSectionTabs::activeFor(sections, "/access/users"), QString("/access/users"));
     // The longer section wins whatever the order.
-    const std::vector<DashSectionTab> nested{{"/reports/sales/branches", "Branches"}, {"/reports/sales", "Sales"}};
-    EXPECT_EQ(DashSectionTabs::activeFor(nested, "/reports/sales/branches/7"), QString("/reports/sales/branches"));
+    const std::vector<DashSectionTab> nested{{"/reports/sales/branches", "Branches"},
+                                             {"/reports/sales", "Sales"}};
+    EXPECT_EQ(DashSectionTabs::activeFor(nested, "/reports/sales/branches/7"),
+              QString("/reports/sales/branches"));
     DashTabStrip strip;
     QVariant selected;
     strip.setOnSelect([&](const QVariant &value) { selected = value; });
@@ -182,7 +187,10 @@ class BandRules : public DashRulesPort
 public:
     QString band = "good";
     std::optional<QString> weekStart(const QString &) override { return std::nullopt; }
-    std::optional<DashPayPeriod> payPeriod(const QString &, qint64) override { return std::nullopt; }
+    std::optional<DashPayPeriod> payPeriod(const QString &, qint64) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> foodCostBand(qint64, qint64) override { return band; }
 };
 
@@ -206,7 +214,8 @@ TEST(CostCells, BandsSizesAndMissingCosts)
     int fixes = 0;
     DashItemCostCell single({{"Regular", 1200, 4000, false}}, [&] { ++fixes; });
     EXPECT_TRUE(single.findChildren<QLabel *>().size() == 1u);
-    DashItemCostCell sizes({{"Small", 1200, 4000, false}, {"Large", 1800, 5000, true}}, [&] { ++fixes; });
+    DashItemCostCell sizes({{"Small", 1200, 4000, false}, {"Large", 1800, 5000, true}},
+                           [&] { ++fixes; });
     QStringList texts;
     for (QLabel *label : sizes.findChildren<QLabel *>())
         texts << label->text();
@@ -231,11 +240,13 @@ TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
     std::optional<DashPickedFile> next;
     int uploads = 0;
     std::optional<QString> answer;
-    uploader->setOnPick([&](std::function<void(std::optional<DashPickedFile>)> done) { done(next); });
-    uploader->setOnUpload([&](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-        ++uploads;
-        done(answer, nullptr);
-    });
+    uploader->setOnPick(
+        [&](std::function<void(std::optional<DashPickedFile>)> done) { done(next); });
+    uploader->setOnUpload(
+        [&](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+            ++uploads;
+            done(answer, nullptr);
+        });
     window.show();
     EXPECT_FALSE(uploader->hasImage());
     // A cancelled pick changes nothing.
@@ -245,7 +256,8 @@ TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
     next = DashPickedFile{QByteArray(100, 'x'), "menu.pdf", "application/pdf"};
     uploader->choose();
     EXPECT_EQ(uploader->error(), QString("Selected file must be an image"));
-    next = DashPickedFile{QByteArray(DashImageUploader::kMaxBytes + 1, 'x'), "big.png", "image/png"};
+    next
+        = DashPickedFile{QByteArray(DashImageUploader::kMaxBytes + 1, 'x'), "big.png", "image/png"};
     uploader->choose();
     EXPECT_EQ(uploader->error(), QString("Image size exceeds 5MB limit"));
     EXPECT_EQ(uploads, 0);
@@ -259,9 +271,10 @@ TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
     uploader->setImageUrl("https://img.example/latte.png");
     EXPECT_FALSE(uploader->showsLocalBytes());
     // A failing upload keeps the image and shows the error text.
-    uploader->setOnUpload([](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-        done(std::nullopt, std::make_exception_ptr(std::runtime_error("Storage is full")));
-    });
+    uploader->setOnUpload(
+        [](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+            done(std::nullopt, std::make_exception_ptr(std::runtime_error("Storage is full")));
+        });
     uploader->choose();
     ASSERT_TRUE(uploader->error().has_value());
     EXPECT_FALSE(uploader->uploading());

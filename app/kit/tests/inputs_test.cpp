@@ -176,8 +176,8 @@ TEST(Select, MatchingAndKeyboard)
     EXPECT_FALSE(zone.matches("paris"));
 
     QVariant chosen;
-    DashOptionList list(cities(), [](const QVariant &) { return false; },
-        [&](const QVariant &v) { chosen = v; });
+    DashOptionList list(
+        cities(), [](const QVariant &) { return false; }, [&](const QVariant &v) { chosen = v; });
     EXPECT_EQ(list.highlight(), -1);
     key(&list, Qt::Key_Up);
     EXPECT_EQ(list.highlight(), 0);
@@ -231,8 +231,8 @@ TEST(Select, TriggerPanelAndChoosing)
 
 TEST(Select, GroupsRepeatAfterAnotherGroup)
 {
-    std::vector<DashOption> options = {opt(1, "a", "A"), opt(2, "b", "A"), opt(3, "c", "B"),
-        opt(4, "d", "A")};
+    std::vector<DashOption> options
+        = {opt(1, "a", "A"), opt(2, "b", "A"), opt(3, "c", "B"), opt(4, "d", "A")};
     DashOptionList list(options, {}, {});
     const auto headings = list.findChildren<QLabel *>();
     QStringList texts;
@@ -249,9 +249,8 @@ TEST(Select, RightToLeftPanelAlignsToTriggerRightEdge)
     select->setGeometry(300, 100, 240, 44);
     select->show();
     select->trigger()->activate();
-    QWidget *surface = select->openList()->window() == &w.window
-        ? select->openList()->parentWidget()
-        : nullptr;
+    QWidget *surface
+        = select->openList()->window() == &w.window ? select->openList()->parentWidget() : nullptr;
     ASSERT_TRUE(surface);
     QWidget *panel = surface;
     while (panel->parentWidget() && !qobject_cast<DashOverlayEntry *>(panel->parentWidget()))

@@ -38,15 +38,15 @@ TEST(KitStrings, GettersReadTheirKeys)
         {"page", "Page 2 of 9", "صفحة 2 من 9", [](auto &s) { return s.page(2, 9); }},
         {"needsValue", "Needs a value", "هذا الحقل مطلوب", [](auto &s) { return s.needsValue(); }},
         {"notANumber", "\"abc\" isn't a number", "\"abc\" ليس رقمًا",
-            [](auto &s) { return s.notANumber("abc"); }},
+         [](auto &s) { return s.notANumber("abc"); }},
         {"between", "Between 1 and 5 kg", "بين 1 و5 kg",
-            [](auto &s) { return s.between("1", "5", " kg"); }},
+         [](auto &s) { return s.between("1", "5", " kg"); }},
         {"atLeast", "3 or more", "3 أو أكثر", [](auto &s) { return s.atLeast("3", ""); }},
         {"timeUnreadable", "Couldn't read \"x\". Type it like 9:30, 930 or 9:30 pm.",
-            "تعذّرت قراءة \"x\". اكتبه مثل 9:30 أو 930 أو 9:30 م.",
-            [](auto &s) { return s.timeUnreadable("x"); }},
+         "تعذّرت قراءة \"x\". اكتبه مثل 9:30 أو 930 أو 9:30 م.",
+         [](auto &s) { return s.timeUnreadable("x"); }},
         {"pasteSummary", "3 of 4 rows are valid", "3 من 4 صفوف صالحة",
-            [](auto &s) { return s.pasteSummary(3, 4); }},
+         [](auto &s) { return s.pasteSummary(3, 4); }},
         {"createN", "Create 7", "إنشاء 7", [](auto &s) { return s.createN(7); }},
         {"arabicLabel", "Name (ع)", "Name (عربي)", [](auto &s) { return s.arabicLabel("Name"); }},
         {"export", "Export Excel", "تصدير إلى إكسل", [](auto &s) { return s.exportLabel(); }},
@@ -127,8 +127,9 @@ TEST(KitFormats, CompactAndNumbers)
     EXPECT_EQ(en.number(-1234), "\u22121,234");
     EXPECT_EQ(en.percent(0.256), "25.6%");
     const DashKitFormats ar("ar", "EGP");
-    for (const QString &text : {ar.number(-1234.5), ar.percent(0.256), ar.numberCompact(15300),
-             ar.date(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), ar.time("21:30")}) {
+    for (const QString &text :
+         {ar.number(-1234.5), ar.percent(0.256), ar.numberCompact(15300),
+          ar.date(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), ar.time("21:30")}) {
         for (const QChar c : text)
             EXPECT_FALSE(c.unicode() >= 0x0660 && c.unicode() <= 0x0669) << text.toStdString();
     }
@@ -140,8 +141,7 @@ TEST(KitFormats, DatesAndTimes)
     EXPECT_EQ(en.date(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "05 Mar 2024");
     EXPECT_EQ(en.date(std::nullopt), "—");
     EXPECT_EQ(en.monthYear(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "March 2024");
-    EXPECT_EQ(en.weekdaysShort(),
-        QStringList({"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"}));
+    EXPECT_EQ(en.weekdaysShort(), QStringList({"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"}));
     EXPECT_EQ(en.time("9:05"), "09:05 AM");
     EXPECT_EQ(en.time("21:30"), "09:30 PM");
     EXPECT_EQ(en.time("00:15"), "12:15 AM");
@@ -160,7 +160,8 @@ TEST(KitFormats, FigureIsolationAndDirection)
     EXPECT_FALSE(dashTextDirectionOf("123"));
     EXPECT_EQ(dashTextDirectionOf("12 abc"), Qt::LeftToRight);
     EXPECT_EQ(dashTextDirectionOf("12 مرحبا"), Qt::RightToLeft);
-    EXPECT_EQ(dashLatinDigits("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u066A\u200F"), "1,234.5%");
+    EXPECT_EQ(dashLatinDigits("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u066A\u200F"),
+              "1,234.5%");
 }
 
 TEST(KitScope, ScopeAndFallbacks)
@@ -171,16 +172,18 @@ TEST(KitScope, ScopeAndFallbacks)
     child->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
     EXPECT_EQ(dashStrings(child).retry(), "إعادة المحاولة");
     EXPECT_TRUE(dashFormats(child).arabic());
-    EXPECT_EQ(DashKitLocalizations::errorTextOf(child,
-                  std::make_exception_ptr(std::runtime_error("boom"))),
-        "boom");
+    EXPECT_EQ(DashKitLocalizations::errorTextOf(
+                  child, std::make_exception_ptr(std::runtime_error("boom"))),
+              "boom");
 
-    DashKitLocalizations::install(&root,
-        DashKitLocalizations(DashKitStrings::forLanguage("en"), DashKitFormats("en", "SAR"),
-            [](std::exception_ptr) -> std::optional<QString> { return QStringLiteral("mapped"); }));
+    DashKitLocalizations::install(
+        &root, DashKitLocalizations(DashKitStrings::forLanguage("en"), DashKitFormats("en", "SAR"),
+                                    [](std::exception_ptr) -> std::optional<QString> {
+                                        return QStringLiteral("mapped");
+                                    }));
     EXPECT_EQ(dashStrings(child).retry(), "Retry");
     EXPECT_EQ(dashFormats(child).currency(), "SAR");
-    EXPECT_EQ(DashKitLocalizations::errorTextOf(child,
-                  std::make_exception_ptr(std::runtime_error("boom"))),
-        "mapped");
+    EXPECT_EQ(DashKitLocalizations::errorTextOf(
+                  child, std::make_exception_ptr(std::runtime_error("boom"))),
+              "mapped");
 }

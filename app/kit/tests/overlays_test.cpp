@@ -76,11 +76,14 @@ TEST(Overlays, DialogTrapsFocusAndEscapeDismisses)
 TEST(Overlays, BarrierDismissibleOnlyWhenAsked)
 {
     OverlayWindow w;
-    DashOverlayRoute *route = showDashDialog(&w.window, [](DashOverlayRoute *) {
-        auto *box = new QWidget;
-        box->setMinimumSize(200, 100);
-        return box;
-    }, false);
+    DashOverlayRoute *route = showDashDialog(
+        &w.window,
+        [](DashOverlayRoute *) {
+            auto *box = new QWidget;
+            box->setMinimumSize(200, 100);
+            return box;
+        },
+        false);
     bool finished = false;
     route->onFinished([&](const auto &) { finished = true; });
     QTest::mouseClick(w.layer()->top(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -93,8 +96,8 @@ TEST(Overlays, ConfirmAwaitsAndTurnsDismissalIntoFalse)
 {
     OverlayWindow w;
     std::optional<QVariant> answer;
-    DashOverlayRoute *route = showDashConfirm(&w.window, "Delete item?", "This cannot be undone.",
-        "Delete", {}, true);
+    DashOverlayRoute *route
+        = showDashConfirm(&w.window, "Delete item?", "This cannot be undone.", "Delete", {}, true);
     QCoro::Task<void> task = awaitConfirm(route, &answer);
     EXPECT_FALSE(answer.has_value());
     // A barrier click dismisses: false, never none.
@@ -352,12 +355,15 @@ TEST(Overlays, EscapeDismissesOnlyDismissibleDialogs)
         QStringList reports;
         OverlayWindow w;
         DashSearchInput *search = nullptr;
-        DashOverlayRoute *route = showDashDialog(&w.window, [&](DashOverlayRoute *) {
-            auto *box = new QWidget;
-            search = new DashSearchInput(QString(), box);
-            box->setMinimumSize(300, 120);
-            return box;
-        }, dismissible);
+        DashOverlayRoute *route = showDashDialog(
+            &w.window,
+            [&](DashOverlayRoute *) {
+                auto *box = new QWidget;
+                search = new DashSearchInput(QString(), box);
+                box->setMinimumSize(300, 120);
+                return box;
+            },
+            dismissible);
         route->onFinished([&](const auto &) { finished = true; });
         ASSERT_TRUE(search);
         search->setOnChanged([&](const QString &q) { reports << q; });
@@ -396,8 +402,8 @@ TEST(Overlays, SurfaceBodyPaddingIsDirectional)
         QApplication::processEvents();
         QWidget *body = spec.body;
         const QRect inSurface(body->mapTo(surface, QPoint(0, 0)), body->size());
-        const int startGap = direction == Qt::LeftToRight ? inSurface.left()
-                                                          : 399 - inSurface.right();
+        const int startGap
+            = direction == Qt::LeftToRight ? inSurface.left() : 399 - inSurface.right();
         EXPECT_EQ(startGap, 40);
     }
 }

@@ -19,8 +19,8 @@ TEST(PagePadding, ByWindowWidth)
         double width;
         int side, top, bottom;
     };
-    const Row rows[] = {{700, 24, 12, 32}, {1024, 32, 16, 32}, {600, 16, 12, 32}, {639, 16, 12, 32},
-        {640, 24, 12, 32}, {1023, 24, 12, 32}};
+    const Row rows[] = {{700, 24, 12, 32}, {1024, 32, 16, 32}, {600, 16, 12, 32},
+                        {639, 16, 12, 32}, {640, 24, 12, 32},  {1023, 24, 12, 32}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.width);
         const DashPagePadding padding = dashPagePadding(row.width, false);

@@ -16,8 +16,10 @@ TEST(Pagination, EnabledButtonsByPage)
         bool previous, next;
         QString text;
     };
-    const Row rows[] = {{0, 1, false, false, "Page 1 of 1"}, {0, 3, false, true, "Page 1 of 3"},
-        {2, 3, true, false, "Page 3 of 3"}, {1, 3, true, true, "Page 2 of 3"}};
+    const Row rows[] = {{0, 1, false, false, "Page 1 of 1"},
+                        {0, 3, false, true, "Page 1 of 3"},
+                        {2, 3, true, false, "Page 3 of 3"},
+                        {1, 3, true, true, "Page 2 of 3"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         DashPagination pagination;
@@ -63,7 +65,6 @@ TEST(Pagination, FollowsDirectionOfALaterParent)
     EXPECT_EQ(pagination->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(pagination->nextButton()->iconName(), "chevron-left");
 }
-
 
 // The drawn chevrons, not only their names: in a right-to-left page the previous button points
 // right, exactly like the next button of a left-to-right page.

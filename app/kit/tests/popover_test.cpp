@@ -121,9 +121,14 @@ TEST(Popover, EscapeAndOutsideClickClose)
     QWidget *surface = popover.surface();
     ASSERT_TRUE(surface);
     // Focus moved into the content.
-    EXPECT_TRUE(surface->isAncestorOf(QApplication::focusWidget())) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_TRUE(surface->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "none");
     // Below the anchor with an 8-pixel gap.
-    EXPECT_EQ(surface->mapTo(&h.window, QPoint(0, 0)).y(), 100 + 44 + 8) << surface->geometry().x() << "," << surface->geometry().y() << " " << surface->width() << "x" << surface->height() << " layer " << surface->parentWidget()->parentWidget()->geometry().width();
+    EXPECT_EQ(surface->mapTo(&h.window, QPoint(0, 0)).y(), 100 + 44 + 8)
+        << surface->geometry().x() << "," << surface->geometry().y() << " " << surface->width()
+        << "x" << surface->height() << " layer "
+        << surface->parentWidget()->parentWidget()->geometry().width();
     // Escape (also as a repeat) closes.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(QApplication::focusWidget(), &escape);
@@ -139,7 +144,8 @@ TEST(Popover, EscapeAndOutsideClickClose)
     ASSERT_TRUE(layer);
     QWidget *target = layer->childAt(h.other->geometry().center());
     ASSERT_TRUE(target);
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(layer, h.other->geometry().center()));
+    QTest::mouseClick(target, Qt::LeftButton, {},
+                      target->mapFrom(layer, h.other->geometry().center()));
     EXPECT_FALSE(popover.controller()->isOpen());
     EXPECT_EQ(h.otherClicks, 0);
     // Focus returns to the anchor's window content.

@@ -144,13 +144,13 @@ TEST(Pressable, FocusRingDrawsOnlyWhenFocused)
     {
         QPainter painter(&image);
         dashFocusRing(painter, QRectF(0, 0, 40, 40), DashPressState{true, false, true, true}, 10,
-            VeltoColors::light());
+                      VeltoColors::light());
     }
     EXPECT_EQ(qAlpha(image.pixel(20, 1)), 0);
     {
         QPainter painter(&image);
         dashFocusRing(painter, QRectF(0, 0, 40, 40), DashPressState{false, true, false, true}, 10,
-            VeltoColors::light());
+                      VeltoColors::light());
     }
     EXPECT_GT(qAlpha(image.pixel(20, 1)), 0);
 }
@@ -169,10 +169,10 @@ TEST(Buttons, ColourTable)
     EXPECT_EQ(dashButtonColors(c, false, DashButtonVariant::Outline, hover, true).fill, c.inkSoft);
     EXPECT_FALSE(dashButtonColors(c, false, DashButtonVariant::Link, hover, true).fill);
     EXPECT_EQ(dashButtonColors(c, false, DashButtonVariant::Destructive, rest, true).foreground,
-        c.surface);
+              c.surface);
     const VeltoColors &d = VeltoColors::dark();
     EXPECT_EQ(dashButtonColors(d, true, DashButtonVariant::Destructive, rest, true).foreground,
-        d.sidebar);
+              d.sidebar);
 }
 
 TEST(Buttons, DisabledAndLoadingIgnoreActivation)
@@ -294,7 +294,8 @@ TEST(Buttons, ExpandedContentStaysCentred)
     const Case cases[] = {{"plus", ""}, {"", "chevron-down"}, {"plus", "chevron-down"}};
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(c.icon) + "|" + c.trailing + "|" + std::to_string(int(direction)));
+            SCOPED_TRACE(std::string(c.icon) + "|" + c.trailing + "|"
+                         + std::to_string(int(direction)));
             QWidget host;
             host.setLayoutDirection(direction);
             auto *button = new DashButton("Add item", &host);

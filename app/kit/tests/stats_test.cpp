@@ -42,12 +42,11 @@ TEST(StatFigures, FittingPrefersLongerFormsAtSmallerSizes)
         int size;
     };
     const Row rows[] = {
-        {1000, 0, 0},
-        {16 * 20 / 2, 0, 1},  // the full text at the second size
-        {16 * 16 / 2, 0, 2},  // the full text at the smallest size
-        {120, 1, 2},          // then the whole-unit form
-        {8 * 20 / 2, 2, 1},   // then the compact form
-        {1, 2, 2},            // nothing fits: the last form at the last size
+        {1000, 0, 0},        {16 * 20 / 2, 0, 1}, // the full text at the second size
+        {16 * 16 / 2, 0, 2},                      // the full text at the smallest size
+        {120, 1, 2},                              // then the whole-unit form
+        {8 * 20 / 2, 2, 1},                       // then the compact form
+        {1, 2, 2},                                // nothing fits: the last form at the last size
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.width);
@@ -122,10 +121,12 @@ TEST(StatCards, DashChipAndCompactStrips)
         int count;
         int columns;
     };
-    const Row rows[] = {{1024, 4, 4}, {800, 4, 2}, {600, 4, 2}, {1024, 5, 5}, {800, 5, 3}, {600, 5, 2},
-        {1024, 6, 6}, {800, 6, 3}, {1024, 3, 3}, {600, 1, 1}, {1024, 8, 4}, {700, 7, 2}};
+    const Row rows[]
+        = {{1024, 4, 4}, {800, 4, 2}, {600, 4, 2},  {1024, 5, 5}, {800, 5, 3},  {600, 5, 2},
+           {1024, 6, 6}, {800, 6, 3}, {1024, 3, 3}, {600, 1, 1},  {1024, 8, 4}, {700, 7, 2}};
     for (const Row &row : rows) {
-        SCOPED_TRACE(QStringLiteral("%1 wide, %2 items").arg(row.width).arg(row.count).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 wide, %2 items").arg(row.width).arg(row.count).toStdString());
         EXPECT_EQ(DashLedgerStrip::columns(row.width, row.count), row.columns);
     }
     std::vector<DashLedgerItem> four(4);

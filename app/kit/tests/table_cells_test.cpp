@@ -118,8 +118,9 @@ TEST(TableCells, WidgetsSitInTheirColumnAndMirror)
         const QRectF column = h.grid()->columnRect(1);
         const double viewWidth = h.grid()->viewport()->width();
         const QRect geometry = box->geometry();
-        const double start = direction == Qt::LeftToRight ? column.left()
-                                                          : viewWidth - column.left() - column.width();
+        const double start = direction == Qt::LeftToRight
+                                 ? column.left()
+                                 : viewWidth - column.left() - column.width();
         EXPECT_GE(geometry.left(), start + 11);
         EXPECT_LE(geometry.right(), start + column.width() - 11);
         // Row 2, below the header layer's top, vertically inside its 56-pixel row.
@@ -187,7 +188,8 @@ TEST(TablePhoneCards, RolesPickTitleAndFields)
         return c;
     };
     table->setColumns({column("status", DashPhoneRole::Auto), column("name", DashPhoneRole::Title),
-        column("total", DashPhoneRole::Auto, true), column("notes", DashPhoneRole::Hidden)});
+                       column("total", DashPhoneRole::Auto, true),
+                       column("notes", DashPhoneRole::Hidden)});
     table->setRows(3, [](int row) { return row; });
     window.show();
     QApplication::processEvents();
@@ -204,7 +206,8 @@ TEST(TablePhoneCards, RolesPickTitleAndFields)
     EXPECT_NE(card->findChild<QWidget *>("dashPhoneField:total"), nullptr);
     EXPECT_EQ(card->findChild<QWidget *>("dashPhoneField:notes"), nullptr);
     // Without a title role the first shown column heads the card and is not repeated.
-    table->setColumns({column("status", DashPhoneRole::Auto), column("total", DashPhoneRole::Auto, true)});
+    table->setColumns(
+        {column("status", DashPhoneRole::Auto), column("total", DashPhoneRole::Auto, true)});
     std::tie(title, fields) = table->phoneLayout();
     EXPECT_EQ(title->key, "status");
     ASSERT_EQ(fields.size(), 1u);

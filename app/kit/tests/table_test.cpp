@@ -189,9 +189,11 @@ TEST(Table, BodyChoice)
     h.table->setLoading(true);
     // min(pageSize, 6) placeholder rows, none of the real rows.
     EXPECT_EQ(h.table->grid()->contentHeight(), 44 + 6 * 57 - 1);
-    h.table->setError(QStringLiteral("Boom"), [] {}, false);
+    h.table->setError(
+        QStringLiteral("Boom"), [] {}, false);
     EXPECT_EQ(h.table->body(), static_cast<QWidget *>(h.table->grid()));
-    h.table->setError(QStringLiteral("Boom"), [] {}, true);
+    h.table->setError(
+        QStringLiteral("Boom"), [] {}, true);
     EXPECT_NE(h.table->body(), static_cast<QWidget *>(h.table->grid()));
     h.table->setLoading(false);
     h.table->setError(std::nullopt);
@@ -280,7 +282,7 @@ TEST(Table, ActionsCellRunsItsAction)
     DashTableGrid *grid = h.table->grid();
     const int x = grid->viewport()->width() - 8 - 22;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-        QPoint(x, DashTableGrid::kHeaderHeight + DashTableGrid::kRowPitch + 28));
+                      QPoint(x, DashTableGrid::kHeaderHeight + DashTableGrid::kRowPitch + 28));
     EXPECT_EQ(removed, 1);
 }
 
@@ -310,8 +312,8 @@ TEST(Table, ScopeChangeRelabelsTheTable)
     TableHarness h(21);
     h.show();
     EXPECT_EQ(h.table->pagination()->text()->text(), "Page 1 of 3");
-    DashKitLocalizations::install(&h.window,
-        DashKitLocalizations(DashKitStrings::forLanguage("ar"), DashKitFormats("ar"), {}));
+    DashKitLocalizations::install(&h.window, DashKitLocalizations(DashKitStrings::forLanguage("ar"),
+                                                                  DashKitFormats("ar"), {}));
     EXPECT_EQ(h.table->pagination()->text()->text(), "صفحة 1 من 3");
     EXPECT_EQ(h.table->columnsButton()->label(), "الأعمدة");
 }

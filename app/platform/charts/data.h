@@ -194,7 +194,8 @@ struct BarChartData
     // Extra touch width on each side of a rod, and whether touch is bounded by the rod's height.
     double touchExtraWidth = 0;
     bool touchUnboundedVertically = false;
-    std::function<void(const ChartTouchEvent &, std::optional<std::pair<int, int>> groupRod)> onTouch;
+    std::function<void(const ChartTouchEvent &, std::optional<std::pair<int, int>> groupRod)>
+        onTouch;
 };
 
 struct PieSectionData

@@ -17,7 +17,7 @@ namespace {
 
 // Tangent at each point: half the chord between its neighbours, scaled by the smoothness.
 std::vector<QPointF> curveTangents(const std::vector<QPointF> &points, double smoothness,
-    bool preventOvershoot, double threshold)
+                                   bool preventOvershoot, double threshold)
 {
     std::vector<QPointF> tangents(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -43,7 +43,7 @@ std::vector<QPointF> curveTangents(const std::vector<QPointF> &points, double sm
 } // namespace
 
 QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothness,
-    bool preventOvershoot, double threshold)
+                            bool preventOvershoot, double threshold)
 {
     QPainterPath path;
     if (points.empty())
@@ -51,14 +51,15 @@ QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothnes
     path.moveTo(points.front());
     if (points.size() == 1)
         return path;
-    const std::vector<QPointF> tangents = curveTangents(points, smoothness, preventOvershoot, threshold);
+    const std::vector<QPointF> tangents
+        = curveTangents(points, smoothness, preventOvershoot, threshold);
     for (std::size_t i = 1; i < points.size(); ++i)
         path.cubicTo(points[i - 1] + tangents[i - 1], points[i] - tangents[i], points[i]);
     return path;
 }
 
 QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothness,
-    bool preventOvershoot, double threshold, double tolerance)
+                            bool preventOvershoot, double threshold, double tolerance)
 {
     QPolygonF polygon;
     if (points.empty())
@@ -69,7 +70,8 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
             polygon.append(point);
         return polygon;
     }
-    const std::vector<QPointF> tangents = curveTangents(points, smoothness, preventOvershoot, threshold);
+    const std::vector<QPointF> tangents
+        = curveTangents(points, smoothness, preventOvershoot, threshold);
     polygon.reserve(qsizetype(points.size() * 3));
     polygon.append(points.front());
     const double flatness = std::max(tolerance, 0.01);
@@ -82,7 +84,8 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
         // control polygon's second differences).
         const QPointF d1 = p0 - 2 * c1 + c2;
         const QPointF d2 = c1 - 2 * c2 + p3;
-        const double bend = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
+        const double bend
+            = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
         const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, 64);
         for (int step = 1; step < steps; ++step) {
             const double t = double(step) / steps;
@@ -150,7 +153,7 @@ std::vector<std::vector<ChartSpot>> lineRuns(const std::vector<ChartSpot> &spots
 namespace {
 
 QRectF plotInside(const QRectF &bounds, const ChartAxisTitles &left, const ChartAxisTitles &right,
-    const ChartAxisTitles &bottom)
+                  const ChartAxisTitles &bottom)
 {
     const double l = left.show ? left.reserved : 0;
     const double r = right.show ? right.reserved : 0;
@@ -161,7 +164,7 @@ QRectF plotInside(const QRectF &bounds, const ChartAxisTitles &left, const Chart
         if (titles->show)
             t = std::max(t, QFontMetricsF(titles->font).height() / 2);
     return QRectF(bounds.left() + l, bounds.top() + t, std::max(0.0, bounds.width() - l - r),
-        std::max(0.0, bounds.height() - b - t));
+                  std::max(0.0, bounds.height() - b - t));
 }
 
 double mapY(double minY, double maxY, const QRectF &plot, double y)
@@ -170,7 +173,8 @@ double mapY(double minY, double maxY, const QRectF &plot, double y)
     return span == 0 ? plot.bottom() : plot.bottom() - (y - minY) / span * plot.height();
 }
 
-void paintGrid(QPainter &painter, const QRectF &plot, const ChartGrid &grid, double minY, double maxY)
+void paintGrid(QPainter &painter, const QRectF &plot, const ChartGrid &grid, double minY,
+               double maxY)
 {
     if (!grid.horizontal || grid.horizontalInterval <= 0 || maxY <= minY)
         return;
@@ -181,13 +185,14 @@ void paintGrid(QPainter &painter, const QRectF &plot, const ChartGrid &grid, dou
     painter.setPen(pen);
     const int count = int(std::floor((maxY - minY) / grid.horizontalInterval + 1e-9));
     for (int i = 0; i <= count && i < 1000; ++i) {
-        const double y = std::round(mapY(minY, maxY, plot, minY + i * grid.horizontalInterval)) + 0.5;
+        const double y
+            = std::round(mapY(minY, maxY, plot, minY + i * grid.horizontalInterval)) + 0.5;
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
 }
 
 void paintValueTitles(QPainter &painter, const QRectF &bounds, const QRectF &plot,
-    const ChartAxisTitles &titles, bool left, double minY, double maxY)
+                      const ChartAxisTitles &titles, bool left, double minY, double maxY)
 {
     if (!titles.show || !titles.text || titles.interval <= 0 || maxY <= minY)
         return;
@@ -202,22 +207,23 @@ void paintValueTitles(QPainter &painter, const QRectF &bounds, const QRectF &plo
             continue;
         const double y = mapY(minY, maxY, plot, value);
         const double height = metrics.height();
-        const QRectF box = left
-            ? QRectF(bounds.left(), y - height / 2, plot.left() - bounds.left() - titles.space, height)
-            : QRectF(plot.right() + titles.space, y - height / 2,
-                  bounds.right() - plot.right() - titles.space, height);
+        const QRectF box = left ? QRectF(bounds.left(), y - height / 2,
+                                         plot.left() - bounds.left() - titles.space, height)
+                                : QRectF(plot.right() + titles.space, y - height / 2,
+                                         bounds.right() - plot.right() - titles.space, height);
         painter.drawText(box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
     }
 }
 
 void paintBottomTitle(QPainter &painter, const QFontMetricsF &metrics, const QRectF &bounds,
-    const QRectF &plot, const ChartAxisTitles &titles, double x, double value)
+                      const QRectF &plot, const ChartAxisTitles &titles, double x, double value)
 {
     const QString text = titles.text(value);
     if (text.isEmpty())
         return;
     const double width = metrics.horizontalAdvance(text);
-    const double left = std::clamp(x - width / 2, bounds.left(), std::max(bounds.left(), bounds.right() - width));
+    const double left
+        = std::clamp(x - width / 2, bounds.left(), std::max(bounds.left(), bounds.right() - width));
     painter.drawText(QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);
 }
 
@@ -249,7 +255,8 @@ double lineHeight(const std::vector<ChartTextSpan> &line)
 }
 
 void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
-    const std::vector<ChartTooltipItem> &items, const QPointF &anchor, const QRectF &bounds)
+                  const std::vector<ChartTooltipItem> &items, const QPointF &anchor,
+                  const QRectF &bounds)
 {
     if (items.empty())
         return;
@@ -312,7 +319,8 @@ QPointF linePixel(const LineChartData &data, const QRectF &plot, double x, doubl
     return QPointF(spanX(data.minX, data.maxX, plot, x), mapY(data.minY, data.maxY, plot, y));
 }
 
-QSizeF tooltipContentSize(const ChartTooltipStyle &style, const std::vector<ChartTooltipItem> &items)
+QSizeF tooltipContentSize(const ChartTooltipStyle &style,
+                          const std::vector<ChartTooltipItem> &items)
 {
     double width = 0;
     double height = 0;
@@ -327,7 +335,7 @@ QSizeF tooltipContentSize(const ChartTooltipStyle &style, const std::vector<Char
 }
 
 QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content, const QPointF &anchor,
-    const QRectF &bounds)
+                   const QRectF &bounds)
 {
     const double width = content.width() + 2 * style.paddingX;
     const double height = content.height() + 2 * style.paddingY;
@@ -347,17 +355,19 @@ namespace {
 // The pixel points of a run of spots: decimated to the pixel columns when they are denser than
 // the pixels, else flattened along the curve to a fraction of a pixel.
 QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const LineBarData &line,
-    const std::vector<ChartSpot> &run)
+                         const std::vector<ChartSpot> &run)
 {
     std::vector<QPointF> points;
     points.reserve(run.size());
     for (const ChartSpot &spot : run)
         points.push_back(linePixel(data, plot, spot.x, spot.y));
     std::vector<QPointF> kept = decimateToPixels(points);
-    // A bend inside one pixel column is not drawn, so dense runs go straight between the kept points.
+    // A bend inside one pixel column is not drawn, so dense runs go straight between the kept
+    // points.
     if (kept.size() < points.size() || !line.curved)
         return smoothLinePolygon(kept, 0, false, 0);
-    return smoothLinePolygon(points, line.smoothness, line.preventOvershoot, line.overshootThreshold);
+    return smoothLinePolygon(points, line.smoothness, line.preventOvershoot,
+                             line.overshootThreshold);
 }
 
 // Qt rasterizes a long antialiased outline in one piece slowly (its cell pool overflows and it
@@ -384,7 +394,7 @@ void strokePolyline(QPainter &painter, const QPolygonF &polygon, const QColor &c
     }
     for (qsizetype from = 0; from + 1 < polygon.size(); from += kPieceSegments)
         painter.drawPolyline(polygon.constData() + from,
-            int(std::min(kPieceSegments + 1, polygon.size() - from)));
+                             int(std::min(kPieceSegments + 1, polygon.size() - from)));
 }
 
 } // namespace
@@ -416,10 +426,11 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
             const bool ours = raster && rasterXOrdered(pixels);
             if (ours) {
                 if (line.areaColor)
-                    rasterFillUnder(*raster->image, pixels, raster->map(QPointF(0, plot.bottom())).y(),
-                        *line.areaColor, raster->clip);
+                    rasterFillUnder(*raster->image, pixels,
+                                    raster->map(QPointF(0, plot.bottom())).y(), *line.areaColor,
+                                    raster->clip);
                 rasterStroke(*raster->image, pixels, line.width * raster->scale, line.color,
-                    raster->clip);
+                             raster->clip);
             } else if (line.areaColor && polygon.size() > 1) {
                 // The line's own stroke covers the area's top edge, so the fill needs no
                 // antialiasing.
@@ -438,7 +449,8 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
                 painter.setBrush(line.color);
                 painter.setPen(Qt::NoPen);
                 for (const ChartSpot &spot : run)
-                    painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), line.width + 1, line.width + 1);
+                    painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), line.width + 1,
+                                        line.width + 1);
             }
         }
     }
@@ -453,7 +465,7 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
         for (int i = 0; i <= count && i < 100000; ++i) {
             const double value = data.minX + i * step;
             paintBottomTitle(painter, metrics, bounds, plot, data.bottomTitles,
-                spanX(data.minX, data.maxX, plot, value), value);
+                             spanX(data.minX, data.maxX, plot, value), value);
         }
     }
     painter.restore();
@@ -467,7 +479,8 @@ void paintLineChartSelection(QPainter &painter, const QRectF &bounds, const Line
     // Selection indicators: a rule down to the axis and a ringed dot.
     for (const LineBarData &line : data.lines) {
         for (const int index : line.indicators) {
-            if (index < 0 || index >= int(line.spots.size()) || line.spots[std::size_t(index)].isGap())
+            if (index < 0 || index >= int(line.spots.size())
+                || line.spots[std::size_t(index)].isGap())
                 continue;
             const ChartSpot &spot = line.spots[std::size_t(index)];
             const QPointF point = linePixel(data, plot, spot.x, spot.y);
@@ -477,13 +490,14 @@ void paintLineChartSelection(QPainter &painter, const QRectF &bounds, const Line
     }
     for (const LineBarData &line : data.lines) {
         for (const int index : line.indicators) {
-            if (index < 0 || index >= int(line.spots.size()) || line.spots[std::size_t(index)].isGap())
+            if (index < 0 || index >= int(line.spots.size())
+                || line.spots[std::size_t(index)].isGap())
                 continue;
             const ChartSpot &spot = line.spots[std::size_t(index)];
             painter.setPen(QPen(data.indicatorDotStroke, data.indicatorDotStrokeWidth));
             painter.setBrush(line.color);
             painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), data.indicatorDotRadius,
-                data.indicatorDotRadius);
+                                data.indicatorDotRadius);
         }
     }
     if (!data.showingTooltip.empty() && data.tooltip.items) {
@@ -491,7 +505,8 @@ void paintLineChartSelection(QPainter &painter, const QRectF &bounds, const Line
         for (const ChartTouchedSpot &spot : data.showingTooltip)
             top = std::min(top, linePixel(data, plot, spot.x, spot.y).y());
         const double x = linePixel(data, plot, data.showingTooltip.front().x, 0).x();
-        paintTooltip(painter, data.tooltip, data.tooltip.items(data.showingTooltip), QPointF(x, top), bounds);
+        paintTooltip(painter, data.tooltip, data.tooltip.items(data.showingTooltip),
+                     QPointF(x, top), bounds);
     }
     painter.restore();
 }
@@ -522,9 +537,10 @@ bool sameNumber(double a, double b)
 
 bool sameLine(const LineBarData &a, const LineBarData &b)
 {
-    if (a.color != b.color || a.width != b.width || a.curved != b.curved || a.smoothness != b.smoothness
-        || a.preventOvershoot != b.preventOvershoot || a.overshootThreshold != b.overshootThreshold
-        || a.showDots != b.showDots || a.areaColor != b.areaColor || a.spots.size() != b.spots.size())
+    if (a.color != b.color || a.width != b.width || a.curved != b.curved
+        || a.smoothness != b.smoothness || a.preventOvershoot != b.preventOvershoot
+        || a.overshootThreshold != b.overshootThreshold || a.showDots != b.showDots
+        || a.areaColor != b.areaColor || a.spots.size() != b.spots.size())
         return false;
     for (std::size_t i = 0; i < a.spots.size(); ++i)
         if (!sameNumber(a.spots[i].x, b.spots[i].x) || !sameNumber(a.spots[i].y, b.spots[i].y))
@@ -534,18 +550,20 @@ bool sameLine(const LineBarData &a, const LineBarData &b)
 
 bool sameTitles(const ChartAxisTitles &a, const ChartAxisTitles &b)
 {
-    return a.show == b.show && a.reserved == b.reserved && a.interval == b.interval && a.font == b.font
-        && a.color == b.color && a.space == b.space && bool(a.text) == bool(b.text);
+    return a.show == b.show && a.reserved == b.reserved && a.interval == b.interval
+           && a.font == b.font && a.color == b.color && a.space == b.space
+           && bool(a.text) == bool(b.text);
 }
 
 bool sameGrid(const ChartGrid &a, const ChartGrid &b)
 {
     return a.horizontal == b.horizontal && a.vertical == b.vertical
-        && a.horizontalInterval == b.horizontalInterval && a.color == b.color && a.width == b.width
-        && a.dash == b.dash;
+           && a.horizontalInterval == b.horizontalInterval && a.color == b.color
+           && a.width == b.width && a.dash == b.dash;
 }
 
-void appendTitleTexts(std::vector<QString> &texts, const ChartAxisTitles &titles, double from, double to)
+void appendTitleTexts(std::vector<QString> &texts, const ChartAxisTitles &titles, double from,
+                      double to)
 {
     if (!titles.show || !titles.text)
         return;
@@ -574,7 +592,7 @@ bool LineChartLayerCache::Key::operator==(const Key &other) const
 }
 
 LineChartLayerCache::Key LineChartLayerCache::keyOf(const QRectF &bounds, qreal ratio,
-    const LineChartData &data)
+                                                    const LineChartData &data)
 {
     Key key;
     key.size = bounds.size();
@@ -596,9 +614,9 @@ void LineChartLayerCache::paint(QPainter &painter, const QRectF &bounds, const L
 {
     m_lastCached = false;
     const QPaintDevice *device = painter.device();
-    const bool cacheable = device && painter.paintEngine()
-        && painter.paintEngine()->type() == QPaintEngine::Raster
-        && painter.deviceTransform().type() <= QTransform::TxTranslate && !bounds.isEmpty();
+    const bool cacheable
+        = device && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+          && painter.deviceTransform().type() <= QTransform::TxTranslate && !bounds.isEmpty();
     if (!cacheable) {
         m_key.reset();
         m_image = QImage();
@@ -672,7 +690,8 @@ void paintBarChart(QPainter &painter, const QRectF &bounds, const BarChartData &
     for (const RodPlace &place : places) {
         const BarRodData &rod = data.groups[std::size_t(place.group)].rods[std::size_t(place.rod)];
         QPainterPath path;
-        const double radius = std::min(rod.radius, std::min(place.rect.width(), place.rect.height()) / 2);
+        const double radius
+            = std::min(rod.radius, std::min(place.rect.width(), place.rect.height()) / 2);
         path.addRoundedRect(place.rect, radius, radius);
         painter.fillPath(path, rod.color);
     }
@@ -684,18 +703,20 @@ void paintBarChart(QPainter &painter, const QRectF &bounds, const BarChartData &
         const QFontMetricsF metrics(data.bottomTitles.font);
         const double slot = data.groups.empty() ? 0 : plot.width() / double(data.groups.size());
         for (std::size_t g = 0; g < data.groups.size(); ++g)
-            paintBottomTitle(painter, metrics, bounds, plot, data.bottomTitles, plot.left() + slot * (g + 0.5),
-                double(g));
+            paintBottomTitle(painter, metrics, bounds, plot, data.bottomTitles,
+                             plot.left() + slot * (g + 0.5), double(g));
     }
     if (data.tooltip.items) {
         for (const RodPlace &place : places) {
             const auto &showing = data.groups[std::size_t(place.group)].showingTooltip;
             if (std::find(showing.begin(), showing.end(), place.rod) == showing.end())
                 continue;
-            const BarRodData &rod = data.groups[std::size_t(place.group)].rods[std::size_t(place.rod)];
+            const BarRodData &rod
+                = data.groups[std::size_t(place.group)].rods[std::size_t(place.rod)];
             paintTooltip(painter, data.tooltip,
-                data.tooltip.items({{place.group, place.rod, data.groups[std::size_t(place.group)].x, rod.toY}}),
-                QPointF(place.rect.center().x(), place.rect.top()), bounds);
+                         data.tooltip.items({{place.group, place.rod,
+                                              data.groups[std::size_t(place.group)].x, rod.toY}}),
+                         QPointF(place.rect.center().x(), place.rect.top()), bounds);
         }
     }
     painter.restore();
@@ -730,8 +751,8 @@ double sectionsTotal(const PieChartData &data)
 
 // A ring section from `angle` over `sweep` degrees (clockwise from three o'clock) between radii
 // `inner` and `outer`, with a strip `half` wide on each side of its edge rays cut away.
-QPainterPath cutSection(const QPointF &center, double inner, double outer, double angle, double sweep,
-    double half)
+QPainterPath cutSection(const QPointF &center, double inner, double outer, double angle,
+                        double sweep, double half)
 {
     const double halfSweep = sweep * std::numbers::pi / 360.0;
     const double apex = halfSweep < std::numbers::pi / 2 ? half / std::sin(halfSweep) : 0;
@@ -774,7 +795,8 @@ void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &
         }
         const double inner = data.centerSpaceRadius;
         const double outer = inner + section.radius;
-        const QRectF outerRect(geometry.center.x() - outer, geometry.center.y() - outer, 2 * outer, 2 * outer);
+        const QRectF outerRect(geometry.center.x() - outer, geometry.center.y() - outer, 2 * outer,
+                               2 * outer);
         QPainterPath path;
         // Qt counts angles counter-clockwise; ours run clockwise from three o'clock.
         if (sweep >= 359.999) {
@@ -786,7 +808,8 @@ void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &
             path.arcMoveTo(outerRect, -angle);
             path.arcTo(outerRect, -angle, -sweep);
             if (inner > 0) {
-                const QRectF innerRect(geometry.center.x() - inner, geometry.center.y() - inner, 2 * inner, 2 * inner);
+                const QRectF innerRect(geometry.center.x() - inner, geometry.center.y() - inner,
+                                       2 * inner, 2 * inner);
                 path.arcTo(innerRect, -(angle + sweep), sweep);
             } else {
                 path.lineTo(geometry.center);
@@ -829,7 +852,7 @@ void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &
 }
 
 std::vector<ChartTouchedSpot> lineTouchedSpots(const LineChartData &data, const QRectF &bounds,
-    const QPointF &position)
+                                               const QPointF &position)
 {
     std::vector<ChartTouchedSpot> touched;
     const QRectF plot = linePlotRect(data, bounds);
@@ -841,7 +864,8 @@ std::vector<ChartTouchedSpot> lineTouchedSpots(const LineChartData &data, const 
             const ChartSpot &spot = line.spots[std::size_t(s)];
             if (spot.isGap())
                 continue;
-            const double distance = std::abs(linePixel(data, plot, spot.x, spot.y).x() - position.x());
+            const double distance
+                = std::abs(linePixel(data, plot, spot.x, spot.y).x() - position.x());
             if (distance < bestDistance) {
                 bestDistance = distance;
                 best = s;
@@ -856,7 +880,7 @@ std::vector<ChartTouchedSpot> lineTouchedSpots(const LineChartData &data, const 
 }
 
 std::optional<std::pair<int, int>> barTouched(const BarChartData &data, const QRectF &bounds,
-    const QPointF &position)
+                                              const QPointF &position)
 {
     const QRectF plot = barPlotRect(data, bounds);
     for (const RodPlace &place : rodPlaces(data, plot)) {
@@ -871,7 +895,8 @@ std::optional<std::pair<int, int>> barTouched(const BarChartData &data, const QR
     return std::nullopt;
 }
 
-std::optional<int> pieTouched(const PieChartData &data, const QRectF &bounds, const QPointF &position)
+std::optional<int> pieTouched(const PieChartData &data, const QRectF &bounds,
+                              const QPointF &position)
 {
     const double total = sectionsTotal(data);
     if (total <= 0)
@@ -890,7 +915,8 @@ std::optional<int> pieTouched(const PieChartData &data, const QRectF &bounds, co
         const PieSectionData &section = data.sections[std::size_t(i)];
         const double sweep = std::max(0.0, section.value) / total * 360.0;
         if (offset >= angle && offset < angle + sweep)
-            return distance <= data.centerSpaceRadius + section.radius ? std::optional<int>(i) : std::nullopt;
+            return distance <= data.centerSpaceRadius + section.radius ? std::optional<int>(i)
+                                                                       : std::nullopt;
         angle += sweep;
     }
     return std::nullopt;

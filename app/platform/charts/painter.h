@@ -18,12 +18,13 @@ namespace velto::platform::charts {
 // The smooth curve through points: cubic segments whose control points reach `smoothness` of the
 // way toward the neighbours, flattened per axis where overshoot prevention asks.
 [[nodiscard]] QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothness,
-    bool preventOvershoot, double threshold);
+                                          bool preventOvershoot, double threshold);
 
 // The same curve as a polyline: each cubic segment cut into chords that stay within `tolerance`
 // pixels of it. Smoothness 0 gives the points themselves.
 [[nodiscard]] QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothness,
-    bool preventOvershoot, double threshold, double tolerance = 0.25);
+                                          bool preventOvershoot, double threshold,
+                                          double tolerance = 0.25);
 
 // Points ordered on x, reduced to at most four per pixel column (its first, lowest, highest and
 // last), so a line keeps its spikes however many points share a pixel.
@@ -41,10 +42,10 @@ namespace velto::platform::charts {
 
 // The tooltip box for a content size, pointing at `anchor` (its top spot), kept inside `bounds`.
 [[nodiscard]] QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content,
-    const QPointF &anchor, const QRectF &bounds);
+                                 const QPointF &anchor, const QRectF &bounds);
 // The laid-out size of tooltip items (without padding).
 [[nodiscard]] QSizeF tooltipContentSize(const ChartTooltipStyle &style,
-    const std::vector<ChartTooltipItem> &items);
+                                        const std::vector<ChartTooltipItem> &items);
 
 void paintLineChart(QPainter &painter, const QRectF &bounds, const LineChartData &data);
 // paintLineChart in two layers: what stays while the pointer moves (grid, areas, lines, titles)
@@ -75,16 +76,17 @@ void paintPieChart(QPainter &painter, const QRectF &bounds, const PieChartData &
 
 // The spots a pointer at `position` touches: per line, the spot nearest on x within the touch
 // distance (gaps never), in line order.
-[[nodiscard]] std::vector<ChartTouchedSpot> lineTouchedSpots(const LineChartData &data,
-    const QRectF &bounds, const QPointF &position);
-[[nodiscard]] std::optional<std::pair<int, int>> barTouched(const BarChartData &data,
-    const QRectF &bounds, const QPointF &position);
+[[nodiscard]] std::vector<ChartTouchedSpot>
+lineTouchedSpots(const LineChartData &data, const QRectF &bounds, const QPointF &position);
+[[nodiscard]] std::optional<std::pair<int, int>>
+barTouched(const BarChartData &data, const QRectF &bounds, const QPointF &position);
 [[nodiscard]] std::optional<int> pieTouched(const PieChartData &data, const QRectF &bounds,
-    const QPointF &position);
+                                            const QPointF &position);
 
 // Descriptions part of the way (t from 0 to 1) from `from` to `to`; shapes that do not match
 // take `to` as it is.
-[[nodiscard]] LineChartData lerpLineChart(const LineChartData &from, const LineChartData &to, double t);
+[[nodiscard]] LineChartData lerpLineChart(const LineChartData &from, const LineChartData &to,
+                                          double t);
 [[nodiscard]] BarChartData lerpBarChart(const BarChartData &from, const BarChartData &to, double t);
 [[nodiscard]] PieChartData lerpPieChart(const PieChartData &from, const PieChartData &to, double t);
 

@@ -35,9 +35,10 @@ inline __m128i rasterByteMul4(__m128i pixel, __m128i factor)
     const __m128i half = _mm_set1_epi16(0x80);
     __m128i redBlue = _mm_mullo_epi16(_mm_and_si128(pixel, lowBytes), factor);
     __m128i alphaGreen = _mm_mullo_epi16(_mm_srli_epi16(pixel, 8), factor);
-    redBlue = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(redBlue, _mm_srli_epi16(redBlue, 8)), half), 8);
-    alphaGreen
-        = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(alphaGreen, _mm_srli_epi16(alphaGreen, 8)), half), 8);
+    redBlue = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(redBlue, _mm_srli_epi16(redBlue, 8)), half), 8);
+    alphaGreen = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(alphaGreen, _mm_srli_epi16(alphaGreen, 8)), half), 8);
     return _mm_or_si128(redBlue, _mm_slli_epi16(alphaGreen, 8));
 }
 #endif
@@ -45,7 +46,7 @@ inline __m128i rasterByteMul4(__m128i pixel, __m128i factor)
 // Blends `source` (premultiplied, `inverse` = 255 - its alpha) over the pixels whose `tops` entry
 // is at most `row`; a null `tops` blends them all.
 inline void rasterBlendRow(quint32 *pixels, const int *tops, int count, int row, quint32 source,
-    quint32 inverse)
+                           quint32 inverse)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -57,8 +58,8 @@ inline void rasterBlendRow(quint32 *pixels, const int *tops, int count, int row,
         const __m128i blended = _mm_add_epi8(rasterByteMul4(pixel, factor), add);
         __m128i result = blended;
         if (tops) {
-            const __m128i mask
-                = _mm_cmpgt_epi32(below, _mm_loadu_si128(reinterpret_cast<const __m128i *>(tops + i)));
+            const __m128i mask = _mm_cmpgt_epi32(
+                below, _mm_loadu_si128(reinterpret_cast<const __m128i *>(tops + i)));
             result = _mm_or_si128(_mm_and_si128(mask, blended), _mm_andnot_si128(mask, pixel));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + i), result);
@@ -73,7 +74,7 @@ inline void rasterBlendRow(quint32 *pixels, const int *tops, int count, int row,
 #define VELTO_RASTER_AVX2 1
 // rasterBlendRow eight pixels at a time, for processors that have AVX2 (checked at run time).
 __attribute__((target("avx2"))) void rasterBlendRowAvx2(quint32 *pixels, const int *tops, int count,
-    int row, quint32 source, quint32 inverse)
+                                                        int row, quint32 source, quint32 inverse)
 {
     const __m256i lowBytes = _mm256_set1_epi32(0x00ff00ff);
     const __m256i half = _mm256_set1_epi16(0x80);
@@ -88,7 +89,8 @@ __attribute__((target("avx2"))) void rasterBlendRowAvx2(quint32 *pixels, const i
         redBlue = _mm256_srli_epi16(
             _mm256_add_epi16(_mm256_add_epi16(redBlue, _mm256_srli_epi16(redBlue, 8)), half), 8);
         alphaGreen = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(alphaGreen, _mm256_srli_epi16(alphaGreen, 8)), half), 8);
+            _mm256_add_epi16(_mm256_add_epi16(alphaGreen, _mm256_srli_epi16(alphaGreen, 8)), half),
+            8);
         const __m256i blended
             = _mm256_add_epi8(_mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8)), add);
         __m256i result = blended;
@@ -177,7 +179,8 @@ void rasterSimplify(const QPolygonF &polygon, double tolerance, std::vector<QPoi
         for (qsizetype j = anchor + 1; straight && j < i; ++j) {
             const QPointF p = polygon[j] - a;
             straight = std::abs(p.x() * d.y() - p.y() * d.x()) <= tolerance * length
-                && QPointF::dotProduct(p, d) >= 0 && QPointF::dotProduct(p, d) <= length * length;
+                       && QPointF::dotProduct(p, d) >= 0
+                       && QPointF::dotProduct(p, d) <= length * length;
         }
         if (!straight) {
             anchor = i - 1;
@@ -195,12 +198,13 @@ bool rasterXOrdered(const QPolygonF &polygon)
     for (qsizetype i = 1; i < polygon.size(); ++i)
         if (!(polygon[i].x() >= polygon[i - 1].x() - 1e-9) || !std::isfinite(polygon[i].y()))
             return false;
-    return polygon.isEmpty() || (std::isfinite(polygon.front().x()) && std::isfinite(polygon.front().y())
-                                    && std::isfinite(polygon.back().x()));
+    return polygon.isEmpty()
+           || (std::isfinite(polygon.front().x()) && std::isfinite(polygon.front().y())
+               && std::isfinite(polygon.back().x()));
 }
 
 void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, const QColor &color,
-    const QRect &clip)
+                     const QRect &clip)
 {
     const QRect area = clip & image.rect();
     if (polygon.size() < 2 || color.alpha() == 0 || area.isEmpty())
@@ -222,7 +226,8 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
             ++j;
         const QPointF a = polygon[j];
         const QPointF b = polygon[j + 1];
-        const double y = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (cx - a.x()) / (b.x() - a.x()) : b.y();
+        const double y
+            = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (cx - a.x()) / (b.x() - a.x()) : b.y();
         const int top = std::clamp(int(std::ceil(y - 0.5)), area.top(), rowEnd);
         tops[std::size_t(c - c0)] = top;
         minTop = std::min(minTop, top);
@@ -257,13 +262,13 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
                 continue;
             const int from = b * kBlock;
             blendRow(line + from, r >= high ? nullptr : tops.data() + from,
-                std::min(kBlock, columns - from), r, source, inverse);
+                     std::min(kBlock, columns - from), r, source, inverse);
         }
     }
 }
 
 void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const QColor &color,
-    const QRect &clip)
+                  const QRect &clip)
 {
     const QRect area = clip & image.rect();
     if (polygon.size() < 2 || width <= 0 || color.alpha() == 0 || area.isEmpty())
@@ -329,7 +334,8 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
                 *pixel = premultiplied;
                 return;
             }
-            const quint32 source = alpha >= 255 ? premultiplied : rasterByteMul(premultiplied, alpha);
+            const quint32 source
+                = alpha >= 255 ? premultiplied : rasterByteMul(premultiplied, alpha);
             *pixel = source + rasterByteMul(*pixel, 255 - qAlpha(source));
         };
         int r = r0;
@@ -355,7 +361,7 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
                 const __m128 dy = _mm_set1_ps(segment.fdy);
                 const __m128 py = _mm_sub_ps(y, _mm_set1_ps(segment.fy));
                 __m128 t = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(px * segment.fdx), _mm_mul_ps(py, dy)),
-                    _mm_set1_ps(segment.fInverseLength));
+                                      _mm_set1_ps(segment.fInverseLength));
                 t = _mm_min_ps(one, _mm_max_ps(zero, t));
                 const __m128 ex = _mm_sub_ps(_mm_set1_ps(px), _mm_mul_ps(t, dx));
                 const __m128 ey = _mm_sub_ps(py, _mm_mul_ps(t, dy));
@@ -370,14 +376,15 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
             const __m128i sourceAlpha = _mm_srli_epi32(source, 24);
             const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), sourceAlpha);
             const __m128i inverseFactor = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
-            auto *p0 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column) + (r - r0) * stride);
+            auto *p0 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column)
+                                                   + (r - r0) * stride);
             auto *p1 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p0) + stride);
             auto *p2 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p1) + stride);
             auto *p3 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p2) + stride);
             const __m128i destination = _mm_set_epi32(int(*p3), int(*p2), int(*p1), int(*p0));
             alignas(16) quint32 out[4];
             _mm_store_si128(reinterpret_cast<__m128i *>(out),
-                _mm_add_epi8(source, rasterByteMul4(destination, inverseFactor)));
+                            _mm_add_epi8(source, rasterByteMul4(destination, inverseFactor)));
             *p0 = out[0];
             *p1 = out[1];
             *p2 = out[2];
@@ -390,7 +397,8 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
             for (std::size_t s = first; s < end; ++s)
                 nearest = std::min(nearest, rasterDistance2(segments[s], cx, cy));
             const double coverage = std::clamp(reach - std::sqrt(nearest), 0.0, 1.0);
-            blend(reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column) + (r - r0) * stride),
+            blend(
+                reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column) + (r - r0) * stride),
                 quint32(coverage * 255 + 0.5));
         }
     }
@@ -417,8 +425,8 @@ std::optional<RasterTarget> rasterTarget(QPainter &painter)
         || (image->format() != QImage::Format_ARGB32_Premultiplied
             && image->format() != QImage::Format_RGB32))
         return std::nullopt;
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0
-        || painter.hasClipping())
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.opacity() != 1.0 || painter.hasClipping())
         return std::nullopt;
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxScale || transform.m11() <= 0

@@ -22,14 +22,14 @@ namespace velto::platform::charts {
 // lies on the polyline's x span, the rows whose centres lie between the polyline and `bottom`
 // (what an aliased polygon fill covers). Only pixels inside `clip` change.
 void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, const QColor &color,
-    const QRect &clip);
+                     const QRect &clip);
 
 // Strokes an x-ordered polyline `width` wide with round joins and caps, antialiased: a pixel's
 // coverage is how far its centre lies inside the stroke's edge, clamped to one pixel. Each pixel is
 // blended once, so translucent strokes show no seams. Polylines of fewer than two points draw
 // nothing.
 void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const QColor &color,
-    const QRect &clip);
+                  const QRect &clip);
 
 // The image a painter draws into, when the painter's state lets us write its pixels ourselves:
 // a premultiplied (or opaque) 32-bit image, source-over at full opacity, no clip, and a transform

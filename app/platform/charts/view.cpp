@@ -101,9 +101,10 @@ bool ChartView::event(QEvent *event)
         auto *touchEvent = static_cast<QTouchEvent *>(event);
         if (!touchEvent->points().isEmpty()) {
             const QPointF position = touchEvent->points().first().position();
-            const ChartTouchKind kind = event->type() == QEvent::TouchBegin ? ChartTouchKind::TapDown
-                : event->type() == QEvent::TouchEnd                        ? ChartTouchKind::TapUp
-                                                                           : ChartTouchKind::PanUpdate;
+            const ChartTouchKind kind
+                = event->type() == QEvent::TouchBegin ? ChartTouchKind::TapDown
+                  : event->type() == QEvent::TouchEnd ? ChartTouchKind::TapUp
+                                                      : ChartTouchKind::PanUpdate;
             touch({kind, ChartPointer::Touch, position});
         }
         event->accept();
@@ -139,7 +140,8 @@ void LineChartView::paintEvent(QPaintEvent *)
 
 void LineChartView::touch(const ChartTouchEvent &event)
 {
-    reportTouch(m_to, event, [&] { return lineTouchedSpots(m_to, QRectF(rect()), event.position); });
+    reportTouch(m_to, event,
+                [&] { return lineTouchedSpots(m_to, QRectF(rect()), event.position); });
 }
 
 BarChartView::BarChartView(QWidget *parent)

@@ -28,7 +28,7 @@ protected:
     void startAnimation();
     // Shows `data`: the first description at once, later ones by moving from the one drawn now
     // (`lerp(from, to, progress)`).
-    template <class Data, class Lerp>
+    template<class Data, class Lerp>
     void takeData(Data &from, Data &to, bool &hasData, Data data, Lerp lerp)
     {
         from = hasData ? lerp(from, to, m_progress) : data;
@@ -41,7 +41,7 @@ protected:
             startAnimation();
     }
     // Hands a touch to the description's callback with what `hit()` finds (nothing on exit).
-    template <class Data, class Hit>
+    template<class Data, class Hit>
     static void reportTouch(const Data &data, const ChartTouchEvent &event, Hit hit)
     {
         if (!data.onTouch)

@@ -150,8 +150,8 @@ TEST(ChartsView, AnimatesLinearlyAndReportsHoverAndExit)
     view.finishAnimation();
     EXPECT_DOUBLE_EQ(view.current().lines[0].spots[1].y, 80);
     view.show();
-    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), Qt::NoButton,
-        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &move);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&view, &leave);
@@ -203,7 +203,8 @@ TEST(ChartsCurve, PolylineFollowsTheCurveWithinItsTolerance)
                 const QPointF a = polygon[i - 1];
                 const QPointF d = polygon[i] - a;
                 const double length = QPointF::dotProduct(d, d);
-                const double t = length > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length, 0.0, 1.0) : 0;
+                const double t
+                    = length > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length, 0.0, 1.0) : 0;
                 const QPointF nearest = a + d * t;
                 best = std::min(best, std::hypot(p.x() - nearest.x(), p.y() - nearest.y()));
             }
@@ -225,13 +226,19 @@ TEST(ChartsCurve, DecimationKeepsEachColumnsExtremesInOrder)
         std::vector<QPointF> kept;
     };
     const Row rows[] = {
-        {"one point per column stays", {{0.5, 1}, {1.5, 2}, {2.5, 3}}, {{0.5, 1}, {1.5, 2}, {2.5, 3}}},
+        {"one point per column stays",
+         {{0.5, 1}, {1.5, 2}, {2.5, 3}},
+         {{0.5, 1}, {1.5, 2}, {2.5, 3}}},
         // A spike inside one column survives: first, lowest, highest, last.
-        {"a column's spike", {{3.1, 5}, {3.3, 90}, {3.5, 1}, {3.7, 6}, {3.9, 7}},
-            {{3.1, 5}, {3.3, 90}, {3.5, 1}, {3.9, 7}}},
-        {"low before high keeps its order", {{3.1, 5}, {3.3, 1}, {3.5, 90}, {3.9, 7}},
-            {{3.1, 5}, {3.3, 1}, {3.5, 90}, {3.9, 7}}},
-        {"extremes at the ends are not repeated", {{7.0, 1}, {7.4, 4}, {7.8, 9}}, {{7.0, 1}, {7.8, 9}}},
+        {"a column's spike",
+         {{3.1, 5}, {3.3, 90}, {3.5, 1}, {3.7, 6}, {3.9, 7}},
+         {{3.1, 5}, {3.3, 90}, {3.5, 1}, {3.9, 7}}},
+        {"low before high keeps its order",
+         {{3.1, 5}, {3.3, 1}, {3.5, 90}, {3.9, 7}},
+         {{3.1, 5}, {3.3, 1}, {3.5, 90}, {3.9, 7}}},
+        {"extremes at the ends are not repeated",
+         {{7.0, 1}, {7.4, 4}, {7.8, 9}},
+         {{7.0, 1}, {7.8, 9}}},
         {"columns apart", {{0.2, 1}, {0.6, 1}, {5.2, 2}}, {{0.2, 1}, {0.6, 1}, {5.2, 2}}},
     };
     for (const Row &row : rows) {
@@ -281,8 +288,8 @@ int largestDifference(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q))});
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return largest;
 }
@@ -325,11 +332,12 @@ TEST(ChartsPaint, LayerCacheRedrawsOnlyWhenTheLayerChanges)
         {"a colour changed", [](LineChartData &d) { d.lines[0].color = Qt::red; }, false},
         // The title function is new but says the same: nothing to redraw.
         {"same titles from a new function",
-            [&suffix](LineChartData &d) {
-                d.bottomTitles.text = [&suffix](double x) { return QString::number(x) + suffix; };
-            },
-            true},
-        {"title texts changed (a language switch)", [&suffix](LineChartData &) { suffix = "b"; }, false},
+         [&suffix](LineChartData &d) {
+             d.bottomTitles.text = [&suffix](double x) { return QString::number(x) + suffix; };
+         },
+         true},
+        {"title texts changed (a language switch)", [&suffix](LineChartData &) { suffix = "b"; },
+         false},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
@@ -359,9 +367,9 @@ LineChartData yearChart(int seriesCount)
     data.maxY = 100000;
     data.grid.horizontalInterval = 25000;
     data.grid.dash = {3, 3};
-    const QColor colors[] = {QColor(79, 70, 229), QColor(16, 185, 129), QColor(245, 158, 11),
-        QColor(239, 68, 68), QColor(59, 130, 246), QColor(168, 85, 247), QColor(236, 72, 153),
-        QColor(20, 184, 166)};
+    const QColor colors[]
+        = {QColor(79, 70, 229),  QColor(16, 185, 129), QColor(245, 158, 11), QColor(239, 68, 68),
+           QColor(59, 130, 246), QColor(168, 85, 247), QColor(236, 72, 153), QColor(20, 184, 166)};
     for (int s = 0; s < seriesCount; ++s) {
         LineBarData line;
         line.color = colors[s % 8];
@@ -373,7 +381,8 @@ LineChartData yearChart(int seriesCount)
         for (int d = 0; d < 365; ++d) {
             const double weekly = 1.0 + 0.25 * std::sin(d * 2 * M_PI / 7 + s);
             const double noise = 0.1 * std::sin(d * 12.9898 + s * 78.233);
-            line.spots.push_back({double(d), 20000 * (1 + s * 0.15) * weekly * (1 + d / 730.0) * (1 + noise)});
+            line.spots.push_back(
+                {double(d), 20000 * (1 + s * 0.15) * weekly * (1 + d / 730.0) * (1 + noise)});
         }
         data.lines.push_back(line);
     }
@@ -389,8 +398,9 @@ std::pair<double, double> imageDifference(const QImage &a, const QImage &b, int 
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            const int difference = std::max({std::abs(qRed(p) - qRed(q)),
-                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            const int difference
+                = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q))});
             total += difference;
             far += difference > threshold;
         }
@@ -432,15 +442,16 @@ TEST(ChartsRaster, LinesAndAreasLookAsQPainterDrawsThem)
         // are round, so the spikes' tips differ by a few pixels.
         {"denser than the pixels", [] { return yearChart(2); }, {240, 120}, 1, 0.02, 2.0},
         {"straight lines with gaps and translucent strokes",
-            [] {
-                LineChartData data = lineData({10, 90, kNaN, 40, 45, 5, 95, kNaN, 60});
-                data.lines[0].curved = false;
-                data.lines[0].width = 3;
-                data.lines[0].color = QColor(200, 0, 0, 140);
-                data.lines[0].areaColor = QColor(0, 0, 200, 60);
-                return data;
-            },
-            {300, 150}, 1},
+         [] {
+             LineChartData data = lineData({10, 90, kNaN, 40, 45, 5, 95, kNaN, 60});
+             data.lines[0].curved = false;
+             data.lines[0].width = 3;
+             data.lines[0].color = QColor(200, 0, 0, 140);
+             data.lines[0].areaColor = QColor(0, 0, 200, 60);
+             return data;
+         },
+         {300, 150},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,7 +471,8 @@ TEST(ChartsRaster, CoverageAndSpansOfSmallFixtures)
     // its round caps reach a pixel past its ends and no further.
     QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    rasterStroke(image, QPolygonF({QPointF(10, 10.5), QPointF(30, 10.5)}), 2, Qt::black, image.rect());
+    rasterStroke(image, QPolygonF({QPointF(10, 10.5), QPointF(30, 10.5)}), 2, Qt::black,
+                 image.rect());
     EXPECT_EQ(qAlpha(image.pixel(20, 10)), 255);
     EXPECT_NEAR(qAlpha(image.pixel(20, 9)), 128, 1);
     EXPECT_NEAR(qAlpha(image.pixel(20, 11)), 128, 1);
@@ -473,15 +485,15 @@ TEST(ChartsRaster, CoverageAndSpansOfSmallFixtures)
     // A translucent stroke that turns back on itself blends each pixel once.
     image.fill(Qt::white);
     rasterStroke(image,
-        QPolygonF({QPointF(5, 5), QPointF(20, 15), QPointF(20.0001, 15), QPointF(35, 5)}), 4,
-        QColor(0, 0, 0, 128), image.rect());
+                 QPolygonF({QPointF(5, 5), QPointF(20, 15), QPointF(20.0001, 15), QPointF(35, 5)}),
+                 4, QColor(0, 0, 0, 128), image.rect());
     EXPECT_EQ(image.pixelColor(20, 15), image.pixelColor(12, 10));
 
     // The area under a line from x 5.2 to 14.8: columns whose centres lie on that span, rows
     // whose centres lie between the line (y 4.6 to 8.4) and the bottom at 15.
     image.fill(Qt::white);
     rasterFillUnder(image, QPolygonF({QPointF(5.2, 4.6), QPointF(14.8, 8.4)}), 15, Qt::red,
-        QRect(0, 0, 40, 20));
+                    QRect(0, 0, 40, 20));
     EXPECT_EQ(image.pixelColor(4, 14), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(5, 14), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(14, 14), QColor(Qt::red));
@@ -495,7 +507,8 @@ TEST(ChartsRaster, CoverageAndSpansOfSmallFixtures)
     EXPECT_EQ(image.pixelColor(14, 8), QColor(Qt::red));
     // Outside the clip nothing changes.
     image.fill(Qt::white);
-    rasterFillUnder(image, QPolygonF({QPointF(0, 0), QPointF(40, 0)}), 20, Qt::red, QRect(10, 5, 5, 5));
+    rasterFillUnder(image, QPolygonF({QPointF(0, 0), QPointF(40, 0)}), 20, Qt::red,
+                    QRect(10, 5, 5, 5));
     EXPECT_EQ(image.pixelColor(9, 7), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(10, 5), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(14, 9), QColor(Qt::red));
@@ -515,17 +528,17 @@ TEST(ChartsRaster, OnlyPaintersItCanFollowAreRasterisedByUs)
     const Case cases[] = {
         {"plain", [](QPainter &) {}, true},
         {"moved and scaled evenly",
-            [](QPainter &p) {
-                p.translate(3, 4);
-                p.scale(2, 2);
-            },
-            true},
+         [](QPainter &p) {
+             p.translate(3, 4);
+             p.scale(2, 2);
+         },
+         true},
         {"scaled unevenly", [](QPainter &p) { p.scale(2, 1); }, false},
         {"rotated", [](QPainter &p) { p.rotate(10); }, false},
         {"clipped", [](QPainter &p) { p.setClipRect(0, 0, 10, 10); }, false},
         {"half opaque", [](QPainter &p) { p.setOpacity(0.5); }, false},
-        {"another composition", [](QPainter &p) { p.setCompositionMode(QPainter::CompositionMode_Source); },
-            false},
+        {"another composition",
+         [](QPainter &p) { p.setCompositionMode(QPainter::CompositionMode_Source); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
