@@ -7,8 +7,8 @@
 //   legs, cash movements and refunds, 2,500 cached order documents); the sweep removes the
 //   oldest five days.
 #include "core/outbox/drain.h"
-#include "core/store/store.h"
 #include "core/store/retention.h"
+#include "core/store/store.h"
 #include "core/tests/outbox_test_host.h"
 
 #include "base/time_rfc3339.h"
@@ -29,7 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCommands = 10'000;
 
-class ReplayEndpoint {
+class ReplayEndpoint
+{
 public:
     ReplayEndpoint()
     {
@@ -68,14 +69,17 @@ std::filesystem::path bench_folder()
 std::string order_payload(int i)
 {
     return R"({"request":{"idempotency_key":"key-)" + std::to_string(i)
-        + R"(","total_amount":12500,"payment_method":"cash","created_at":"2026-12-15T16:53:54Z"}})";
+           + R"(","total_amount":12500,"payment_method":"cash","created_at":"2026-12-15T16:53:54Z"}})";
 }
 
 velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host)
 {
     int ok = 0;
     for (int i = 0; i < kCommands; ++i) {
-        json::object item{{"op", "create_order"}, {"teller_id", "u1"}, {"device_id", "d"}, {"device_code", "ABC"},
+        json::object item{{"op", "create_order"},
+                          {"teller_id", "u1"},
+                          {"device_id", "d"},
+                          {"device_code", "ABC"},
                           {"request", json::parse(order_payload(i)).at("request")}};
         auto sending = host.send_replay(json::value(std::move(item)));
         auto sent = co_await std::move(sending);
@@ -161,17 +165,23 @@ void build_busy_branch(const std::string &path, int64_t now)
     auto l = store->lock();
     auto &db = l.db();
     db.exec("BEGIN");
-    SQLite::Statement till(db, "INSERT INTO ledger_tills(id, branch_id, teller_id, status, opened_at, closed_at, raw, "
-                               "origin, local_updated_at) VALUES (?1, 'b1', 'u', 'closed', ?2, ?3, '{}', 'server', 0)");
-    SQLite::Statement order(db, "INSERT INTO ledger_orders(okey, server_id, branch_id, till_id, status, payment_method, "
-                                "total_amount, created_at, raw, origin, local_updated_at) VALUES (?1, ?1, 'b1', ?2, "
-                                "'complete', 'cash', 12500, ?3, ?4, 'server', 0)");
+    SQLite::Statement till(
+        db,
+        "INSERT INTO ledger_tills(id, branch_id, teller_id, status, opened_at, closed_at, raw, "
+        "origin, local_updated_at) VALUES (?1, 'b1', 'u', 'closed', ?2, ?3, '{}', 'server', 0)");
+    SQLite::Statement order(
+        db,
+        "INSERT INTO ledger_orders(okey, server_id, branch_id, till_id, status, payment_method, "
+        "total_amount, created_at, raw, origin, local_updated_at) VALUES (?1, ?1, 'b1', ?2, "
+        "'complete', 'cash', 12500, ?3, ?4, 'server', 0)");
     SQLite::Statement leg(db, "INSERT INTO ledger_payments VALUES (?1, 0, 'cash', 12500, 1)");
-    SQLite::Statement cash(db, "INSERT INTO ledger_cash(ckey, till_id, amount, kind, created_at, raw, origin, "
-                               "local_updated_at) VALUES (?1, ?2, 500, 'pay_out', ?3, '{}', 'server', 0)");
-    SQLite::Statement refund(db, "INSERT INTO ledger_refunds(rkey, order_id, till_id, amount, method, is_cash, "
-                                 "issued_at, raw, origin, local_updated_at) VALUES (?1, 'o', ?2, 100, 'cash', 1, ?3, "
-                                 "'{}', 'server', 0)");
+    SQLite::Statement cash(
+        db, "INSERT INTO ledger_cash(ckey, till_id, amount, kind, created_at, raw, origin, "
+            "local_updated_at) VALUES (?1, ?2, 500, 'pay_out', ?3, '{}', 'server', 0)");
+    SQLite::Statement refund(
+        db, "INSERT INTO ledger_refunds(rkey, order_id, till_id, amount, method, is_cash, "
+            "issued_at, raw, origin, local_updated_at) VALUES (?1, 'o', ?2, 100, 'cash', 1, ?3, "
+            "'{}', 'server', 0)");
     const std::string raw(400, 'x');
     constexpr int64_t kDay = 86'400'000;
     for (int day = 0; day < 35; ++day) {
@@ -226,7 +236,8 @@ void build_busy_branch(const std::string &path, int64_t now)
 void RetentionSweep(benchmark::State &state)
 {
     const auto folder = bench_folder();
-    const int64_t now = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T12:00:00Z")->instant);
+    const int64_t now
+        = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T12:00:00Z")->instant);
     const auto pristine = (folder / "busy.db").string();
     build_busy_branch(pristine, now);
     double sweep_ms = 0;
@@ -236,7 +247,8 @@ void RetentionSweep(benchmark::State &state)
         const auto copy = (folder / "run.db").string();
         std::filesystem::remove(copy + "-wal");
         std::filesystem::remove(copy + "-shm");
-        std::filesystem::copy_file(pristine, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(pristine, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
         auto store = *Store::open(copy);
         state.ResumeTiming();
         const auto t0 = Clock::now();
@@ -250,6 +262,6 @@ void RetentionSweep(benchmark::State &state)
 }
 BENCHMARK(RetentionSweep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -39,16 +39,17 @@ int64_t replay_int(const json::value &v, const char *name)
     return 0;
 }
 
-struct QueuedOp {
+struct QueuedOp
+{
     std::string op_type;
     std::string payload;
     std::string event_at;
 };
 
-}  // namespace
+} // namespace
 
-void till_json_apply_close(json::value &raw, const std::string &closed_at, int64_t closing_cash_declared,
-                           const json::value &request)
+void till_json_apply_close(json::value &raw, const std::string &closed_at,
+                           int64_t closing_cash_declared, const json::value &request)
 {
     if (!raw.is_object())
         return;
@@ -63,8 +64,8 @@ void till_json_apply_close(json::value &raw, const std::string &closed_at, int64
     till["closing_cash_declared"] = closing_cash_declared;
 }
 
-void order_json_apply_void(json::value &raw, const std::string &voided_at, const std::string &reason,
-                           const std::optional<std::string> &note)
+void order_json_apply_void(json::value &raw, const std::string &voided_at,
+                           const std::string &reason, const std::optional<std::string> &note)
 {
     if (!raw.is_object())
         return;
@@ -80,19 +81,22 @@ CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::stri
 {
     std::vector<QueuedOp> ops;
     try {
-        SQLite::Statement st(db, "SELECT op_type, payload, event_at FROM outbox\n"
-                                 "WHERE entity_type=?1 AND entity_id=?2 AND status IN ('pending','inflight','dead') "
-                                 "ORDER BY seq");
+        SQLite::Statement st(
+            db, "SELECT op_type, payload, event_at FROM outbox\n"
+                "WHERE entity_type=?1 AND entity_id=?2 AND status IN ('pending','inflight','dead') "
+                "ORDER BY seq");
         st.bind(1, entity_type);
         st.bind(2, entity_id);
         while (st.executeStep())
-            ops.push_back({st.getColumn(0).getString(), st.getColumn(1).getString(), st.getColumn(2).getString()});
+            ops.push_back({st.getColumn(0).getString(), st.getColumn(1).getString(),
+                           st.getColumn(2).getString()});
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
     const auto table = ledger_table_of(entity_type);
     for (const auto &op : ops) {
-        const bool close = entity_type == "till" && (op.op_type == "close_till" || op.op_type == "close_shift");
+        const bool close
+            = entity_type == "till" && (op.op_type == "close_till" || op.op_type == "close_shift");
         const bool void_order = entity_type == "order" && op.op_type == "void_order";
         if (!close && !void_order)
             continue;
@@ -115,7 +119,8 @@ CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::stri
                                   replay_int(request, "closing_cash_declared"), request);
         } else {
             order_json_apply_void(changed, replay_text(request, "voided_at").value_or(op.event_at),
-                                  replay_text(request, "reason").value_or("other"), replay_text(request, "note"));
+                                  replay_text(request, "reason").value_or("other"),
+                                  replay_text(request, "note"));
         }
         std::optional<json::value> server = (*row)->srv;
         if (!server && (*row)->origin == "server")
@@ -125,7 +130,8 @@ CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::stri
             auto state = ledger_row_state(db, entity_type, entity_id);
             if (!state)
                 return tl::unexpected(state.error());
-            origin = LedgerWriteOrigin::peer(*state && (*state)->peer_seq ? *(*state)->peer_seq : 0);
+            origin
+                = LedgerWriteOrigin::peer(*state && (*state)->peer_seq ? *(*state)->peer_seq : 0);
         } else if ((*row)->origin == "local") {
             origin = LedgerWriteOrigin::local();
         }
@@ -133,8 +139,8 @@ CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::stri
         if (!written)
             return tl::unexpected(written.error());
         try {
-            SQLite::Statement st(db, std::string("UPDATE ") + table->table + " SET acked=?1 WHERE " + table->key
-                                         + "=?2");
+            SQLite::Statement st(db, std::string("UPDATE ") + table->table + " SET acked=?1 WHERE "
+                                         + table->key + "=?2");
             st.bind(1, (*row)->acked ? 1 : 0);
             st.bind(2, *written);
             st.exec();
@@ -145,4 +151,4 @@ CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::stri
     return {};
 }
 
-}  // namespace velto::core
+} // namespace velto::core

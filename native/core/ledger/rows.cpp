@@ -32,8 +32,8 @@ CoreResult<LedgerTable> ledger_require_table(const std::string &type)
     return tl::unexpected(CoreError::internal("ledger type"));
 }
 
-std::string ledger_sql(const LedgerTable &t, std::string_view before_table, std::string_view before_key,
-                       std::string_view after_key)
+std::string ledger_sql(const LedgerTable &t, std::string_view before_table,
+                       std::string_view before_key, std::string_view after_key)
 {
     std::string sql(before_table);
     sql += t.table;
@@ -99,7 +99,7 @@ std::optional<int64_t> ledger_bool_member(const json::value &payload, const char
     return v->get_bool() ? 1 : 0;
 }
 
-template <class T>
+template<class T>
 void ledger_bind_opt(SQLite::Statement &st, int index, const std::optional<T> &value)
 {
     if (value)
@@ -110,13 +110,17 @@ void ledger_bind_opt(SQLite::Statement &st, int index, const std::optional<T> &v
 
 int64_t ledger_now_ms()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-}  // namespace
+} // namespace
 
-std::string ledger_json_text(const json::value &value) { return json::serialize(ledger_sorted(value)); }
+std::string ledger_json_text(const json::value &value)
+{
+    return json::serialize(ledger_sorted(value));
+}
 
 std::optional<LedgerTable> ledger_table_of(const std::string &type)
 {
@@ -133,7 +137,9 @@ CoreResult<std::optional<LedgerRow>> ledger_read_row(SQLite::Database &db, const
     if (!table)
         return tl::unexpected(table.error());
     try {
-        SQLite::Statement st(db, ledger_sql(*table, "SELECT raw, srv_raw, srv_seq, origin, acked FROM ", " WHERE ", "=?1"));
+        SQLite::Statement st(db,
+                             ledger_sql(*table, "SELECT raw, srv_raw, srv_seq, origin, acked FROM ",
+                                        " WHERE ", "=?1"));
         st.bind(1, key);
         if (!st.executeStep())
             return std::optional<LedgerRow>{};
@@ -157,15 +163,16 @@ CoreResult<std::optional<LedgerRow>> ledger_read_row(SQLite::Database &db, const
     }
 }
 
-CoreResult<std::optional<LedgerRowState>> ledger_row_state(SQLite::Database &db, const std::string &type,
-                                                           const std::string &key)
+CoreResult<std::optional<LedgerRowState>>
+ledger_row_state(SQLite::Database &db, const std::string &type, const std::string &key)
 {
     auto table = ledger_require_table(type);
     if (!table)
         return tl::unexpected(table.error());
     try {
         SQLite::Statement st(
-            db, ledger_sql(*table, "SELECT srv_seq, origin, acked, ack_seq, peer_seq FROM ", " WHERE ", "=?1"));
+            db, ledger_sql(*table, "SELECT srv_seq, origin, acked, ack_seq, peer_seq FROM ",
+                           " WHERE ", "=?1"));
         st.bind(1, key);
         if (!st.executeStep())
             return std::optional<LedgerRowState>{};
@@ -183,7 +190,8 @@ CoreResult<std::optional<LedgerRowState>> ledger_row_state(SQLite::Database &db,
     }
 }
 
-CoreResult<int64_t> ledger_delete_row(SQLite::Database &db, const std::string &type, const std::string &key)
+CoreResult<int64_t> ledger_delete_row(SQLite::Database &db, const std::string &type,
+                                      const std::string &key)
 {
     auto table = ledger_require_table(type);
     if (!table)
@@ -204,7 +212,8 @@ CoreResult<void> ledger_note_ack_seq(SQLite::Database &db, const std::string &en
     if (!table)
         return {};
     try {
-        SQLite::Statement st(db, ledger_sql(*table, "UPDATE ", " SET ack_seq=MAX(COALESCE(ack_seq, 0), ?1) WHERE ",
+        SQLite::Statement st(db, ledger_sql(*table, "UPDATE ",
+                                            " SET ack_seq=MAX(COALESCE(ack_seq, 0), ?1) WHERE ",
                                             "=?2 AND acked=1 AND srv_seq=0"));
         st.bind(1, sync_seq);
         st.bind(2, entity_id);
@@ -219,8 +228,9 @@ CoreResult<bool> ledger_has_pending_ops(SQLite::Database &db, const std::string 
                                         const std::string &entity_id)
 {
     try {
-        SQLite::Statement st(db, "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status IN "
-                                 "('pending','inflight','dead') LIMIT 1");
+        SQLite::Statement st(
+            db, "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status IN "
+                "('pending','inflight','dead') LIMIT 1");
         st.bind(1, entity_type);
         st.bind(2, entity_id);
         return st.executeStep();
@@ -229,10 +239,12 @@ CoreResult<bool> ledger_has_pending_ops(SQLite::Database &db, const std::string 
     }
 }
 
-CoreResult<std::optional<std::string>> ledger_order_key_of(SQLite::Database &db, const std::string &order_id)
+CoreResult<std::optional<std::string>> ledger_order_key_of(SQLite::Database &db,
+                                                           const std::string &order_id)
 {
     try {
-        SQLite::Statement st(db, "SELECT okey FROM ledger_orders WHERE okey=?1 OR server_id=?1 LIMIT 1");
+        SQLite::Statement st(
+            db, "SELECT okey FROM ledger_orders WHERE okey=?1 OR server_id=?1 LIMIT 1");
         st.bind(1, order_id);
         if (!st.executeStep())
             return std::optional<std::string>{};
@@ -273,8 +285,8 @@ CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db, const std:
         for (const auto *candidate : {&client_key, &server_id, &ticket_id})
             if (*candidate)
                 candidates.push_back(**candidate);
-        SQLite::Statement find(db, std::string("SELECT ") + table->key + " FROM " + table->table + " WHERE "
-                                       + table->key + "=?1");
+        SQLite::Statement find(db, std::string("SELECT ") + table->key + " FROM " + table->table
+                                       + " WHERE " + table->key + "=?1");
         for (const auto &candidate : candidates) {
             find.reset();
             find.bind(1, candidate);
@@ -282,8 +294,8 @@ CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db, const std:
                 add(find.getColumn(0).getString());
         }
         if (server_id) {
-            SQLite::Statement by_server(db, std::string("SELECT ") + table->key + " FROM " + table->table
-                                                + " WHERE server_id=?1");
+            SQLite::Statement by_server(db, std::string("SELECT ") + table->key + " FROM "
+                                                + table->table + " WHERE server_id=?1");
             by_server.bind(1, *server_id);
             if (by_server.executeStep())
                 add(by_server.getColumn(0).getString());
@@ -301,8 +313,9 @@ CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db, const std:
         } else if (key_matched) {
             target = key;
         } else {
-            auto differs = std::find_if(matches.begin(), matches.end(),
-                                        [&](const std::string &m) { return !server_id || m != *server_id; });
+            auto differs = std::find_if(matches.begin(), matches.end(), [&](const std::string &m) {
+                return !server_id || m != *server_id;
+            });
             target = differs != matches.end() ? *differs : !matches.empty() ? matches.front() : key;
         }
         std::vector<std::string> others;
@@ -314,8 +327,8 @@ CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db, const std:
 
         int64_t top_seq = 0, top_acked = 0;
         std::optional<std::string> first_server;
-        SQLite::Statement marks(db, std::string("SELECT srv_seq, acked, server_id FROM ") + table->table + " WHERE "
-                                        + table->key + "=?1");
+        SQLite::Statement marks(db, std::string("SELECT srv_seq, acked, server_id FROM ")
+                                        + table->table + " WHERE " + table->key + "=?1");
         std::vector<int64_t> seqs;
         for (const auto &m : matches) {
             marks.reset();
@@ -331,7 +344,8 @@ CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db, const std:
                 seqs.push_back(seq);
         }
         const std::string del = ledger_sql(*table, "DELETE FROM ", " WHERE ", "=?1");
-        const std::string move_ops = "UPDATE outbox SET entity_id=?1 WHERE entity_type=?2 AND entity_id=?3";
+        const std::string move_ops
+            = "UPDATE outbox SET entity_id=?1 WHERE entity_type=?2 AND entity_id=?3";
         auto run = [&](const std::string &sql, std::initializer_list<std::string> binds) {
             SQLite::Statement st(db, sql);
             int i = 1;
@@ -349,7 +363,8 @@ CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db, const std:
             for (const auto &other : others)
                 if (other != *source)
                     run(del, {other});
-            run(std::string("UPDATE ") + table->table + " SET " + table->key + "=?1 WHERE " + table->key + "=?2",
+            run(std::string("UPDATE ") + table->table + " SET " + table->key + "=?1 WHERE "
+                    + table->key + "=?2",
                 {target, *source});
             run(move_ops, {target, type, *source});
         } else {
@@ -359,10 +374,11 @@ CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db, const std:
         for (const auto &other : others)
             if (!source || other != *source)
                 run(move_ops, {target, type, other});
-        SQLite::Statement raise(db, ledger_sql(*table, "UPDATE ",
-                                               " SET srv_seq=MAX(srv_seq, ?1), acked=MAX(acked, ?2), "
-                                               "server_id=COALESCE(server_id, ?3) WHERE ",
-                                               "=?4"));
+        SQLite::Statement raise(db,
+                                ledger_sql(*table, "UPDATE ",
+                                           " SET srv_seq=MAX(srv_seq, ?1), acked=MAX(acked, ?2), "
+                                           "server_id=COALESCE(server_id, ?3) WHERE ",
+                                           "=?4"));
         raise.bind(1, top_seq);
         raise.bind(2, top_acked);
         ledger_bind_opt(raise, 3, first_server);
@@ -374,8 +390,9 @@ CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db, const std:
     }
 }
 
-CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string &type, const std::string &given_key,
-                                         const json::value &payload, LedgerWriteOrigin origin,
+CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string &type,
+                                         const std::string &given_key, const json::value &payload,
+                                         LedgerWriteOrigin origin,
                                          const std::optional<json::value> &server_version)
 {
     auto adopted = ledger_adopt_server_key(db, type, payload, given_key);
@@ -388,29 +405,40 @@ CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string
     const int64_t stored_seq = *state ? (*state)->srv_seq : 0;
     const int64_t stored_acked = *state && (*state)->acked ? 1 : 0;
     using K = LedgerWriteOrigin::Kind;
-    const char *origin_text = origin.kind == K::local ? "local" : origin.kind == K::peer ? "peer" : "server";
-    const int64_t srv_seq = origin.kind == K::synced ? origin.seq : origin.kind == K::peer ? 0 : stored_seq;
-    const int64_t acked = origin.kind == K::acked ? 1 : origin.kind == K::synced || origin.kind == K::peer ? 0 : stored_acked;
+    const char *origin_text = origin.kind == K::local  ? "local"
+                              : origin.kind == K::peer ? "peer"
+                                                       : "server";
+    const int64_t srv_seq = origin.kind == K::synced ? origin.seq
+                            : origin.kind == K::peer ? 0
+                                                     : stored_seq;
+    const int64_t acked = origin.kind == K::acked                              ? 1
+                          : origin.kind == K::synced || origin.kind == K::peer ? 0
+                                                                               : stored_acked;
     const std::string raw = ledger_json_text(payload);
-    const std::optional<std::string> srv_raw =
-        server_version ? std::optional<std::string>(ledger_json_text(*server_version)) : std::nullopt;
+    const std::optional<std::string> srv_raw
+        = server_version ? std::optional<std::string>(ledger_json_text(*server_version))
+                         : std::nullopt;
     const int64_t now = ledger_now_ms();
-    const auto server_id = origin.kind == K::local ? std::nullopt : ledger_text_member(payload, "id");
+    const auto server_id
+        = origin.kind == K::local ? std::nullopt : ledger_text_member(payload, "id");
     auto text = [&](const char *name, const char *fallback = "") {
         return ledger_text_member(payload, name).value_or(fallback);
     };
     auto integer = [&](const char *name) { return ledger_int_member(payload, name).value_or(0); };
     try {
         if (type == "till") {
-            SQLite::Statement st(db, "INSERT INTO ledger_tills(id, branch_id, teller_id, status, opening_cash, "
-                                     "closing_cash_system, opened_at, closed_at, raw, srv_raw, srv_seq, origin, "
-                                     "local_updated_at, acked) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)\n"
-                                     "ON CONFLICT(id) DO UPDATE SET branch_id=excluded.branch_id, "
-                                     "teller_id=excluded.teller_id, status=excluded.status, "
-                                     "opening_cash=excluded.opening_cash, closing_cash_system=excluded.closing_cash_system, "
-                                     "opened_at=excluded.opened_at, closed_at=excluded.closed_at, raw=excluded.raw, "
-                                     "srv_raw=excluded.srv_raw, srv_seq=excluded.srv_seq, origin=excluded.origin, "
-                                     "local_updated_at=excluded.local_updated_at, acked=excluded.acked");
+            SQLite::Statement st(
+                db,
+                "INSERT INTO ledger_tills(id, branch_id, teller_id, status, opening_cash, "
+                "closing_cash_system, opened_at, closed_at, raw, srv_raw, srv_seq, origin, "
+                "local_updated_at, acked) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)\n"
+                "ON CONFLICT(id) DO UPDATE SET branch_id=excluded.branch_id, "
+                "teller_id=excluded.teller_id, status=excluded.status, "
+                "opening_cash=excluded.opening_cash, "
+                "closing_cash_system=excluded.closing_cash_system, "
+                "opened_at=excluded.opened_at, closed_at=excluded.closed_at, raw=excluded.raw, "
+                "srv_raw=excluded.srv_raw, srv_seq=excluded.srv_seq, origin=excluded.origin, "
+                "local_updated_at=excluded.local_updated_at, acked=excluded.acked");
             st.bind(1, key);
             st.bind(2, text("branch_id"));
             st.bind(3, text("teller_id"));
@@ -427,22 +455,25 @@ CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string
             st.bind(14, acked);
             st.exec();
         } else if (type == "order") {
-            SQLite::Statement st(db, "INSERT INTO ledger_orders(okey, server_id, order_ref, branch_id, till_id, "
-                                     "status, payment_method, total_amount, tip_amount, tip_is_cash, tip_payment_method, "
-                                     "created_at, raw, srv_raw, srv_seq, origin, acked, local_updated_at, order_number, "
-                                     "device_code) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,"
-                                     "?18,?19,?20)\n"
-                                     "ON CONFLICT(okey) DO UPDATE SET "
-                                     "server_id=COALESCE(excluded.server_id, ledger_orders.server_id), "
-                                     "order_ref=excluded.order_ref, branch_id=excluded.branch_id, "
-                                     "till_id=excluded.till_id, status=excluded.status, "
-                                     "payment_method=excluded.payment_method, total_amount=excluded.total_amount, "
-                                     "tip_amount=excluded.tip_amount, tip_is_cash=excluded.tip_is_cash, "
-                                     "tip_payment_method=excluded.tip_payment_method, created_at=excluded.created_at, "
-                                     "raw=excluded.raw, srv_raw=excluded.srv_raw, srv_seq=excluded.srv_seq, "
-                                     "origin=excluded.origin, acked=excluded.acked, "
-                                     "local_updated_at=excluded.local_updated_at, order_number=excluded.order_number, "
-                                     "device_code=excluded.device_code");
+            SQLite::Statement st(
+                db,
+                "INSERT INTO ledger_orders(okey, server_id, order_ref, branch_id, till_id, "
+                "status, payment_method, total_amount, tip_amount, tip_is_cash, "
+                "tip_payment_method, "
+                "created_at, raw, srv_raw, srv_seq, origin, acked, local_updated_at, order_number, "
+                "device_code) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,"
+                "?18,?19,?20)\n"
+                "ON CONFLICT(okey) DO UPDATE SET "
+                "server_id=COALESCE(excluded.server_id, ledger_orders.server_id), "
+                "order_ref=excluded.order_ref, branch_id=excluded.branch_id, "
+                "till_id=excluded.till_id, status=excluded.status, "
+                "payment_method=excluded.payment_method, total_amount=excluded.total_amount, "
+                "tip_amount=excluded.tip_amount, tip_is_cash=excluded.tip_is_cash, "
+                "tip_payment_method=excluded.tip_payment_method, created_at=excluded.created_at, "
+                "raw=excluded.raw, srv_raw=excluded.srv_raw, srv_seq=excluded.srv_seq, "
+                "origin=excluded.origin, acked=excluded.acked, "
+                "local_updated_at=excluded.local_updated_at, order_number=excluded.order_number, "
+                "device_code=excluded.device_code");
             st.bind(1, key);
             ledger_bind_opt(st, 2, server_id);
             ledger_bind_opt(st, 3, ledger_text_member(payload, "order_ref"));
@@ -467,10 +498,12 @@ CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string
             SQLite::Statement clear(db, "DELETE FROM ledger_payments WHERE okey=?1");
             clear.bind(1, key);
             clear.exec();
-            const auto *legs = payload.is_object() ? payload.get_object().if_contains("payment_legs") : nullptr;
+            const auto *legs
+                = payload.is_object() ? payload.get_object().if_contains("payment_legs") : nullptr;
             if (legs && legs->is_array()) {
-                SQLite::Statement leg(db, "INSERT INTO ledger_payments(okey, idx, method, amount, is_cash) "
-                                          "VALUES(?1,?2,?3,?4,?5)");
+                SQLite::Statement leg(
+                    db, "INSERT INTO ledger_payments(okey, idx, method, amount, is_cash) "
+                        "VALUES(?1,?2,?3,?4,?5)");
                 int64_t idx = 0;
                 for (const auto &item : legs->get_array()) {
                     leg.reset();
@@ -483,16 +516,18 @@ CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string
                 }
             }
         } else if (type == "refund") {
-            SQLite::Statement st(db, "INSERT INTO ledger_refunds(rkey, server_id, order_id, till_id, amount, method, "
-                                     "is_cash, issued_at, raw, srv_raw, srv_seq, origin, acked, local_updated_at) "
-                                     "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)\n"
-                                     "ON CONFLICT(rkey) DO UPDATE SET "
-                                     "server_id=COALESCE(excluded.server_id, ledger_refunds.server_id), "
-                                     "order_id=excluded.order_id, till_id=excluded.till_id, amount=excluded.amount, "
-                                     "method=excluded.method, is_cash=excluded.is_cash, issued_at=excluded.issued_at, "
-                                     "raw=excluded.raw, srv_raw=excluded.srv_raw, srv_seq=excluded.srv_seq, "
-                                     "origin=excluded.origin, acked=excluded.acked, "
-                                     "local_updated_at=excluded.local_updated_at");
+            SQLite::Statement st(
+                db,
+                "INSERT INTO ledger_refunds(rkey, server_id, order_id, till_id, amount, method, "
+                "is_cash, issued_at, raw, srv_raw, srv_seq, origin, acked, local_updated_at) "
+                "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)\n"
+                "ON CONFLICT(rkey) DO UPDATE SET "
+                "server_id=COALESCE(excluded.server_id, ledger_refunds.server_id), "
+                "order_id=excluded.order_id, till_id=excluded.till_id, amount=excluded.amount, "
+                "method=excluded.method, is_cash=excluded.is_cash, issued_at=excluded.issued_at, "
+                "raw=excluded.raw, srv_raw=excluded.srv_raw, srv_seq=excluded.srv_seq, "
+                "origin=excluded.origin, acked=excluded.acked, "
+                "local_updated_at=excluded.local_updated_at");
             st.bind(1, key);
             ledger_bind_opt(st, 2, server_id);
             st.bind(3, text("order_id"));
@@ -509,16 +544,17 @@ CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string
             st.bind(14, now);
             st.exec();
         } else if (type == "cash_movement") {
-            SQLite::Statement st(db, "INSERT INTO ledger_cash(ckey, server_id, till_id, amount, kind, corrects_id, "
-                                     "created_at, raw, srv_raw, srv_seq, origin, acked, local_updated_at) "
-                                     "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
-                                     "ON CONFLICT(ckey) DO UPDATE SET "
-                                     "server_id=COALESCE(excluded.server_id, ledger_cash.server_id), "
-                                     "till_id=excluded.till_id, amount=excluded.amount, kind=excluded.kind, "
-                                     "corrects_id=excluded.corrects_id, created_at=excluded.created_at, "
-                                     "raw=excluded.raw, srv_raw=excluded.srv_raw, srv_seq=excluded.srv_seq, "
-                                     "origin=excluded.origin, acked=excluded.acked, "
-                                     "local_updated_at=excluded.local_updated_at");
+            SQLite::Statement st(
+                db, "INSERT INTO ledger_cash(ckey, server_id, till_id, amount, kind, corrects_id, "
+                    "created_at, raw, srv_raw, srv_seq, origin, acked, local_updated_at) "
+                    "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
+                    "ON CONFLICT(ckey) DO UPDATE SET "
+                    "server_id=COALESCE(excluded.server_id, ledger_cash.server_id), "
+                    "till_id=excluded.till_id, amount=excluded.amount, kind=excluded.kind, "
+                    "corrects_id=excluded.corrects_id, created_at=excluded.created_at, "
+                    "raw=excluded.raw, srv_raw=excluded.srv_raw, srv_seq=excluded.srv_seq, "
+                    "origin=excluded.origin, acked=excluded.acked, "
+                    "local_updated_at=excluded.local_updated_at");
             st.bind(1, key);
             ledger_bind_opt(st, 2, server_id);
             st.bind(3, text("till_id"));
@@ -538,12 +574,14 @@ CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string
         }
         const auto table = *ledger_table_of(type);
         if (origin.kind == K::synced) {
-            SQLite::Statement st(db, ledger_sql(table, "UPDATE ", " SET ack_seq=NULL, peer_seq=NULL WHERE ",
-                                                "=?1 AND (ack_seq IS NOT NULL OR peer_seq IS NOT NULL)"));
+            SQLite::Statement st(
+                db, ledger_sql(table, "UPDATE ", " SET ack_seq=NULL, peer_seq=NULL WHERE ",
+                               "=?1 AND (ack_seq IS NOT NULL OR peer_seq IS NOT NULL)"));
             st.bind(1, key);
             st.exec();
         } else if (origin.kind == K::peer) {
-            SQLite::Statement st(db, ledger_sql(table, "UPDATE ", " SET peer_seq=?1 WHERE ", "=?2"));
+            SQLite::Statement st(db,
+                                 ledger_sql(table, "UPDATE ", " SET peer_seq=?1 WHERE ", "=?2"));
             st.bind(1, origin.seq);
             st.bind(2, key);
             st.exec();
@@ -554,4 +592,4 @@ CoreResult<std::string> ledger_write_row(SQLite::Database &db, const std::string
     }
 }
 
-}  // namespace velto::core
+} // namespace velto::core

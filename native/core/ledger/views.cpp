@@ -53,12 +53,14 @@ double view_real(const json::value &v, const char *name)
     return 0;
 }
 
-json::object view_leg(const std::string &method, int64_t amount, const std::vector<CashMethod> &methods)
+json::object view_leg(const std::string &method, int64_t amount,
+                      const std::vector<CashMethod> &methods)
 {
-    return json::object{{"amount", amount}, {"is_cash", method_is_cash(methods, method)}, {"method", method}};
+    return json::object{
+        {"amount", amount}, {"is_cash", method_is_cash(methods, method)}, {"method", method}};
 }
 
-}  // namespace
+} // namespace
 
 bool method_is_cash(const std::vector<CashMethod> &methods, const std::string &method)
 {
@@ -73,8 +75,10 @@ std::string prefixed_number(const std::string &prefix, int64_t number)
     return prefix.empty() ? std::to_string(number) : prefix + "-" + std::to_string(number);
 }
 
-std::optional<json::value> ledger_local_order_view(const json::value &payload, const std::string &key,
-                                                   const std::string &teller_id, const std::string &teller_name,
+std::optional<json::value> ledger_local_order_view(const json::value &payload,
+                                                   const std::string &key,
+                                                   const std::string &teller_id,
+                                                   const std::string &teller_name,
                                                    const std::vector<CashMethod> &methods)
 {
     const auto *request_member = view_member(payload, "request");
@@ -93,8 +97,8 @@ std::optional<json::value> ledger_local_order_view(const json::value &payload, c
     if (const auto *splits = view_member(request, "payment_splits"); splits && !splits->is_null()) {
         if (splits->is_array())
             for (const auto &split : splits->get_array())
-                legs.push_back(view_leg(view_text(split, "method").value_or(""), view_int(split, "amount").value_or(0),
-                                        methods));
+                legs.push_back(view_leg(view_text(split, "method").value_or(""),
+                                        view_int(split, "amount").value_or(0), methods));
     } else {
         legs.push_back(view_leg(*method, total, methods));
     }
@@ -125,10 +129,11 @@ std::optional<json::value> ledger_local_order_view(const json::value &payload, c
     view["teller_name"] = teller_name;
     view["status"] = "completed";
     view["order_type"] = "takeaway";
-    for (const char *name : {"order_ref", "subtotal", "discount_type", "discount_amount", "discount_id",
-                             "discount_kind", "discount_percent_bps", "discount_applied_by", "discount_approval_id",
-                             "tax_amount", "amount_tendered", "change_given", "customer_name", "customer_id", "notes",
-                             "created_at"})
+    for (const char *name :
+         {"order_ref", "subtotal", "discount_type", "discount_amount", "discount_id",
+          "discount_kind", "discount_percent_bps", "discount_applied_by", "discount_approval_id",
+          "tax_amount", "amount_tendered", "change_given", "customer_name", "customer_id", "notes",
+          "created_at"})
         view[name] = view_copy(request, name);
     view["service_charge_amount"] = 0;
     view["delivery_fee"] = 0;
@@ -168,7 +173,8 @@ BillSummary ledger_bill_summary(const std::optional<json::value> &bill, int64_t 
     return s;
 }
 
-json::value ledger_local_ticket_order(const TicketSale &sale, const std::vector<CashMethod> &methods)
+json::value ledger_local_ticket_order(const TicketSale &sale,
+                                      const std::vector<CashMethod> &methods)
 {
     json::array legs;
     if (!sale.splits.empty())
@@ -178,7 +184,8 @@ json::value ledger_local_ticket_order(const TicketSale &sale, const std::vector<
         legs.push_back(view_leg(sale.payment_method, sale.totals.total, methods));
     json::value tip_is_cash = nullptr;
     if (sale.tip_amount > 0)
-        tip_is_cash = method_is_cash(methods, sale.tip_payment_method.value_or(sale.payment_method));
+        tip_is_cash
+            = method_is_cash(methods, sale.tip_payment_method.value_or(sale.payment_method));
     json::object view;
     view["id"] = sale.key;
     view["idempotency_key"] = sale.key;
@@ -198,12 +205,15 @@ json::value ledger_local_ticket_order(const TicketSale &sale, const std::vector<
     view["tax_rate_applied"] = sale.totals.tax_rate;
     view["service_charge_rate_applied"] = sale.waived_by ? 0.0 : sale.totals.service_charge_rate;
     view["service_charge_taxable_applied"] = sale.totals.service_charge_taxable;
-    view["service_charge_waived_by"] = sale.waived_by ? json::value(*sale.waived_by) : json::value(nullptr);
-    view["service_charge_waived_at"] = sale.waived_by ? json::value(sale.created_at) : json::value(nullptr);
+    view["service_charge_waived_by"]
+        = sale.waived_by ? json::value(*sale.waived_by) : json::value(nullptr);
+    view["service_charge_waived_at"]
+        = sale.waived_by ? json::value(sale.created_at) : json::value(nullptr);
     view["service_charge_waived_amount"] = 0;
     view["total_amount"] = sale.totals.total;
     view["tip_amount"] = sale.tip_amount;
-    view["tip_payment_method"] = sale.tip_payment_method ? json::value(*sale.tip_payment_method) : json::value(nullptr);
+    view["tip_payment_method"]
+        = sale.tip_payment_method ? json::value(*sale.tip_payment_method) : json::value(nullptr);
     view["tip_is_cash"] = tip_is_cash;
     view["payment_method"] = sale.payment_method;
     view["payment_legs"] = std::move(legs);
@@ -213,4 +223,4 @@ json::value ledger_local_ticket_order(const TicketSale &sale, const std::vector<
     return json::value(std::move(view));
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -12,31 +12,34 @@
 namespace velto::core {
 
 // One payment method of the cached catalogue; only the name and the cash flag matter here.
-struct CashMethod {
+struct CashMethod
+{
     std::string name;
     bool is_cash = false;
 };
 // The first entry with exactly that name decides; without one, only "cash" is cash.
-[[nodiscard]] bool method_is_cash(const std::vector<CashMethod> &methods, const std::string &method);
+[[nodiscard]] bool method_is_cash(const std::vector<CashMethod> &methods,
+                                  const std::string &method);
 
 // "T2-17" for prefix T2 and number 17; the number alone without a prefix.
 [[nodiscard]] std::string prefixed_number(const std::string &prefix, int64_t number);
 
 // The view of a queued checkout ("create_order" payload); none when the payload is not a
 // checkout command (no request object with text branch_id, till_id and payment_method).
-[[nodiscard]] std::optional<boost::json::value> ledger_local_order_view(const boost::json::value &payload,
-                                                                        const std::string &key,
-                                                                        const std::string &teller_id,
-                                                                        const std::string &teller_name,
-                                                                        const std::vector<CashMethod> &methods);
+[[nodiscard]] std::optional<boost::json::value>
+ledger_local_order_view(const boost::json::value &payload, const std::string &key,
+                        const std::string &teller_id, const std::string &teller_name,
+                        const std::vector<CashMethod> &methods);
 
-struct PaymentSplit {
+struct PaymentSplit
+{
     std::string method;
     int64_t amount = 0;
 };
 
 // The bill totals of a ticket: the bill's breakdown when its total is the given one.
-struct BillSummary {
+struct BillSummary
+{
     int64_t subtotal = 0;
     int64_t discount = 0;
     int64_t service_charge = 0;
@@ -47,9 +50,11 @@ struct BillSummary {
     bool tax_inclusive = false;
     bool service_charge_taxable = true;
 };
-[[nodiscard]] BillSummary ledger_bill_summary(const std::optional<boost::json::value> &bill, int64_t total);
+[[nodiscard]] BillSummary ledger_bill_summary(const std::optional<boost::json::value> &bill,
+                                              int64_t total);
 
-struct TicketSale {
+struct TicketSale
+{
     std::string key;
     std::string branch_id;
     std::string till_id;
@@ -67,4 +72,4 @@ struct TicketSale {
 [[nodiscard]] boost::json::value ledger_local_ticket_order(const TicketSale &sale,
                                                            const std::vector<CashMethod> &methods);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -15,9 +15,13 @@ namespace velto::core {
 
 namespace {
 
-class CoreOutboxHost final : public OutboxHost {
+class CoreOutboxHost final : public OutboxHost
+{
 public:
-    CoreOutboxHost(Core &core, std::string db_path) : core_(core), db_path_(std::move(db_path)) {}
+    CoreOutboxHost(Core &core, std::string db_path)
+        : core_(core)
+        , db_path_(std::move(db_path))
+    {}
 
     Store &store() override { return core_.store(); }
     std::string db_path() const override { return db_path_; }
@@ -33,22 +37,30 @@ public:
         auto sending = core_.net().send_replay("/sync/replay", std::move(item));
         auto sent = co_await std::move(sending);
         if (!sent)
-            co_return tl::unexpected(
-                ReplaySendFailure{std::move(sent.error().error), sent.error().status, std::move(sent.error().body)});
+            co_return tl::unexpected(ReplaySendFailure{
+                std::move(sent.error().error), sent.error().status, std::move(sent.error().body)});
         co_return ReplaySendAnswer{std::move(sent->body), sent->sync_seq};
     }
     int64_t clock_skew_seconds() const override { return core_.net().clock().skew_seconds(); }
     std::string lan_device_id() override { return core_.lan_device_id(); }
     void note_online(bool reached) override { core_.note_online(reached); }
-    void log(const std::string &level, const std::string &message) override { core_.log(level, message); }
+    void log(const std::string &level, const std::string &message) override
+    {
+        core_.log(level, message);
+    }
     void schedule_drain() override { core_.request_sync(); }
-    void schedule_drain_after(std::chrono::milliseconds delay) override { core_.request_sync_after(delay); }
-    std::string refusal_text(const OutboxRow &row, uint16_t status, const std::vector<uint8_t> &body,
+    void schedule_drain_after(std::chrono::milliseconds delay) override
+    {
+        core_.request_sync_after(delay);
+    }
+    std::string refusal_text(const OutboxRow &row, uint16_t status,
+                             const std::vector<uint8_t> &body,
                              const std::string &outcome_text) override
     {
-        return refusal_message_for(core_, row.op_type, status,
-                                   std::string_view(reinterpret_cast<const char *>(body.data()), body.size()),
-                                   outcome_text);
+        return refusal_message_for(
+            core_, row.op_type, status,
+            std::string_view(reinterpret_cast<const char *>(body.data()), body.size()),
+            outcome_text);
     }
     std::optional<std::string> required_capability(const OutboxRow &row) override
     {
@@ -65,16 +77,21 @@ private:
     std::string db_path_;
 };
 
-struct CoreOutbox {
-    CoreOutbox(Core &core, std::string db_path) : host(core, std::move(db_path)), drain(host) {}
+struct CoreOutbox
+{
+    CoreOutbox(Core &core, std::string db_path)
+        : host(core, std::move(db_path))
+        , drain(host)
+    {}
     CoreOutboxHost host;
     OutboxDrain drain;
 };
 
-struct DrainStepState {
+struct DrainStepState
+{
     std::mutex mutex;
-    const Core *core = nullptr;           // guarded by mutex
-    std::shared_ptr<CoreOutbox> outbox;   // guarded by mutex
+    const Core *core = nullptr;         // guarded by mutex
+    std::shared_ptr<CoreOutbox> outbox; // guarded by mutex
 };
 
 base::Task<void> outbox_drain_pass(std::shared_ptr<Core> core, std::shared_ptr<CoreOutbox> outbox)
@@ -85,7 +102,7 @@ base::Task<void> outbox_drain_pass(std::shared_ptr<Core> core, std::shared_ptr<C
         core->log("error", "outbox drain failed: " + done.error().display());
 }
 
-}  // namespace
+} // namespace
 
 OutboxStamp core_outbox_stamp(Core &core)
 {
@@ -122,6 +139,6 @@ std::function<base::Task<void>(std::shared_ptr<Core>)> outbox_drain_step(std::st
     };
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

@@ -23,14 +23,15 @@ namespace {
 namespace json = boost::json;
 using C = ReplayOutcome::Class;
 
-constexpr int64_t kAckedKeptMs = 172'800'000;  // 48 hours
+constexpr int64_t kAckedKeptMs = 172'800'000; // 48 hours
 constexpr int64_t kOfflineDeferMs = 15'000;
 constexpr int64_t kThrottleDeferMs = 2'000;
 constexpr int64_t kWaitDeferMs = 300'000;
 
 bool drain_blank(const std::vector<uint8_t> &body)
 {
-    return std::all_of(body.begin(), body.end(), [](uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    return std::all_of(body.begin(), body.end(),
+                       [](uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 std::optional<std::string> drain_text_member(const json::object &o, const char *key)
@@ -45,9 +46,10 @@ std::optional<std::string> drain_text_member(const json::object &o, const char *
 void drain_raise_order_base(Store::Lock &l, const std::string &till_id, int64_t number)
 {
     try {
-        auto &st = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
-                            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at "
-                            "WHERE CAST(kv.v AS INTEGER) < CAST(excluded.v AS INTEGER) OR kv.v NOT GLOB '*[0-9]*'");
+        auto &st = l.cached(
+            "INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at "
+            "WHERE CAST(kv.v AS INTEGER) < CAST(excluded.v AS INTEGER) OR kv.v NOT GLOB '*[0-9]*'");
         st.bind(1, "order_base:" + till_id);
         st.bind(2, std::to_string(number));
         st.bind(3, now_rfc3339());
@@ -59,8 +61,9 @@ void drain_raise_order_base(Store::Lock &l, const std::string &till_id, int64_t 
 void drain_kv_put(Store::Lock &l, const std::string &key, const std::string &value)
 {
     try {
-        auto &st = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
-                            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+        auto &st
+            = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+                       "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
         st.bind(1, key);
         st.bind(2, value);
         st.bind(3, now_rfc3339());
@@ -69,7 +72,7 @@ void drain_kv_put(Store::Lock &l, const std::string &key, const std::string &val
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string OutboxHost::refusal_text(const OutboxRow &, uint16_t, const std::vector<uint8_t> &body,
                                      const std::string &outcome_text)
@@ -88,7 +91,10 @@ CoreResult<void> OutboxHost::fold_acknowledgement(SQLite::Database &, const Outb
     return {};
 }
 
-void OutboxHost::sweep_before_pass() { (void)ledger_retention_sweep(store(), now_ms()); }
+void OutboxHost::sweep_before_pass()
+{
+    (void)ledger_retention_sweep(store(), now_ms());
+}
 
 std::optional<std::string> OutboxHost::required_capability(const OutboxRow &row)
 {
@@ -107,17 +113,20 @@ std::optional<std::string> OutboxHost::required_capability(const OutboxRow &row)
     return std::nullopt;
 }
 
-void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answer, Replayed &replayed)
+void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answer,
+                              Replayed &replayed)
 {
     replayed.sync_seq = answer.sync_seq;
     const std::string &op = row.op_type;
     if (op == "bump_kitchen" || op == "unbump_kitchen") {
-        replayed.outcome = drain_blank(answer.body) ? ReplayOutcome::of(C::done) : ReplayOutcome::of(C::offline);
+        replayed.outcome
+            = drain_blank(answer.body) ? ReplayOutcome::of(C::done) : ReplayOutcome::of(C::offline);
         return;
     }
     auto object = parse_json_object(answer.body);
     if (op == "lan_mirror") {
-        replayed.outcome = drain_blank(answer.body) || object ? ReplayOutcome::of(C::done) : ReplayOutcome::of(C::offline);
+        replayed.outcome = drain_blank(answer.body) || object ? ReplayOutcome::of(C::done)
+                                                              : ReplayOutcome::of(C::offline);
         return;
     }
     // A page that is not JSON (a captive portal, an empty body) means the service was not reached.
@@ -127,7 +136,7 @@ void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answ
     }
     const auto id = drain_text_member(*object, "id");
     const bool needs_id = op == "create_order" || op == "open_ticket" || op == "void_ticket"
-        || op == "ticket_add_round" || op == "settle_open_ticket";
+                          || op == "ticket_add_round" || op == "settle_open_ticket";
     if (needs_id && !id) {
         // The service answered, but not with what this op creates: an attempt, not an outage,
         // or every pass would stop at this row.
@@ -135,21 +144,25 @@ void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answ
         return;
     }
     auto note_loyalty = [&] {
-        if (auto refused = drain_text_member(*object, "loyalty_redemption_refused"); refused && !refused->empty()) {
+        if (auto refused = drain_text_member(*object, "loyalty_redemption_refused");
+            refused && !refused->empty()) {
             replayed.kv_puts.emplace_back("loyalty_refused:" + row.id, *refused);
             replayed.note = row.id + " reward recorded without points: " + *refused;
         }
     };
     if (op == "open_till" || op == "open_shift") {
-        replayed.outcome = id && !id->empty() ? ReplayOutcome::of(C::done, *id) : ReplayOutcome::of(C::done);
+        replayed.outcome
+            = id && !id->empty() ? ReplayOutcome::of(C::done, *id) : ReplayOutcome::of(C::done);
     } else if (op == "close_till" || op == "close_shift") {
         if (const auto *till = object->if_contains("till"); till && till->is_object())
             if (auto till_id = drain_text_member(till->get_object(), "id"))
-                replayed.kv_puts.emplace_back("till:close_result:" + *till_id, json::serialize(*object));
+                replayed.kv_puts.emplace_back("till:close_result:" + *till_id,
+                                              json::serialize(*object));
         replayed.outcome = ReplayOutcome::of(C::done);
     } else if (op == "create_order") {
         replayed.id_map_type = "order";
-        if (const auto *number = object->if_contains("order_number"); number && number->is_int64() && row.till_id)
+        if (const auto *number = object->if_contains("order_number");
+            number && number->is_int64() && row.till_id)
             replayed.order_number = number->get_int64();
         note_loyalty();
         replayed.outcome = ReplayOutcome::of(C::done, *id);
@@ -174,11 +187,12 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
     if (row.op_type.rfind("sulvane_", 0) == 0) {
         // Attendance requests go to their own module's endpoints, which this build does not
         // send to yet: they wait, kept, instead of reaching the replay endpoint.
-        replayed.outcome = ReplayOutcome::of(C::waits, "attendance requests are not sent by this build");
+        replayed.outcome
+            = ReplayOutcome::of(C::waits, "attendance requests are not sent by this build");
         co_return replayed;
     }
-    const ExecutorContext context{host_.store(), host_.clock_skew_seconds(), [this] { return host_.lan_device_id(); },
-                                  {}};
+    const ExecutorContext context{
+        host_.store(), host_.clock_skew_seconds(), [this] { return host_.lan_device_id(); }, {}};
     auto prepared = outbox_execute_op(context, row);
     if (!prepared) {
         replayed.outcome = ReplayOutcome::of(C::refused, prepared.error());
@@ -217,7 +231,8 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
             return tl::unexpected(std::move(error));
         };
         try {
-            auto &acked = l.cached("UPDATE outbox SET status='acked', server_id=?2, synced_at=?3 WHERE seq=?1");
+            auto &acked = l.cached(
+                "UPDATE outbox SET status='acked', server_id=?2, synced_at=?3 WHERE seq=?1");
             acked.bind(1, row.seq);
             if (replayed.outcome.text)
                 acked.bind(2, *replayed.outcome.text);
@@ -227,8 +242,10 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
                 // Later commands of this entity are sent with the service's id: without it they
                 // would fail, so a failed write undoes the acknowledgement and the row is sent
                 // again (its idempotency key makes the second send harmless).
-                auto &mapped = l.cached("INSERT INTO id_map(entity_type, client_temp_id, server_id) VALUES(?1, ?2, ?3)\n"
-                                        "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET server_id=excluded.server_id");
+                auto &mapped = l.cached("INSERT INTO id_map(entity_type, client_temp_id, "
+                                        "server_id) VALUES(?1, ?2, ?3)\n"
+                                        "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET "
+                                        "server_id=excluded.server_id");
                 mapped.bind(1, *replayed.id_map_type);
                 mapped.bind(2, row.id);
                 mapped.bind(3, *replayed.outcome.text);
@@ -256,7 +273,9 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
                 // A failed read skips the note.
             }
             if (entity)
-                if (auto noted = ledger_note_ack_seq(db, *row.entity_type, *entity, *replayed.sync_seq); !noted)
+                if (auto noted
+                    = ledger_note_ack_seq(db, *row.entity_type, *entity, *replayed.sync_seq);
+                    !noted)
                     return fail(noted.error());
         }
         if (claim_next)
@@ -273,7 +292,8 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
     return {};
 }
 
-CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, Replayed replayed, bool &acked_any,
+CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, Replayed replayed,
+                                                         bool &acked_any,
                                                          const ClaimNext &claim_next)
 {
     Store &store = host_.store();
@@ -281,8 +301,8 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
     const std::string text = replayed.outcome.text.value_or("");
     auto refusal = [&] {
         return replayed.failed_status && !replayed.failed_body.empty()
-            ? host_.refusal_text(row, *replayed.failed_status, replayed.failed_body, text)
-            : text;
+                   ? host_.refusal_text(row, *replayed.failed_status, replayed.failed_body, text)
+                   : text;
     };
     auto checked = [](CoreResult<void> done, Next next) -> CoreResult<Next> {
         if (!done)
@@ -328,7 +348,8 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
     case C::transient:
         // A passing failure never ends a queued command: it keeps its place and is tried again
         // at the capped delay, so an outage of the service cannot drop queued sales.
-        return checked(store_outbox_mark_retry(store, row.seq, text, now + outbox_backoff_ms(row.attempts + 1, row.seq)),
+        return checked(store_outbox_mark_retry(store, row.seq, text,
+                                               now + outbox_backoff_ms(row.attempts + 1, row.seq)),
                        Next::go_on);
     case C::throttled: {
         auto deferred = store_outbox_defer(store, row.seq, now + kThrottleDeferMs);
@@ -402,7 +423,8 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
         auto next = apply_outcome(row, std::move(replayed), acked_any, claim_next);
         if (!next)
             co_return tl::unexpected(next.error());
-        if (*next == Next::end_pass || kind == C::auth || kind == C::offline || kind == C::throttled)
+        if (*next == Next::end_pass || kind == C::auth || kind == C::offline
+            || kind == C::throttled)
             co_return CoreResult<void>{};
     }
     if (acked_any) {
@@ -412,6 +434,6 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
     co_return CoreResult<void>{};
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

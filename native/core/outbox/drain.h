@@ -26,11 +26,13 @@ namespace velto::core {
 
 // A replay send's result: the answer body and sync sequence of a 2xx answer, or the error
 // with the failed answer's status and body when one came.
-struct ReplaySendAnswer {
+struct ReplaySendAnswer
+{
     std::vector<uint8_t> body;
     std::optional<int64_t> sync_seq;
 };
-struct ReplaySendFailure {
+struct ReplaySendFailure
+{
     CoreError error;
     std::optional<uint16_t> status;
     std::vector<uint8_t> body;
@@ -39,7 +41,8 @@ using ReplaySendResult = tl::expected<ReplaySendAnswer, ReplaySendFailure>;
 
 // What the drain needs of the core. Called from the pass's task; implementations must be
 // thread-safe.
-class OutboxHost {
+class OutboxHost
+{
 public:
     virtual ~OutboxHost() = default;
 
@@ -60,7 +63,8 @@ public:
     virtual void schedule_drain_after(std::chrono::milliseconds delay) = 0;
     // The last_error of a refused row whose send brought an error body; by default the body's
     // "message" or "error" text, else the outcome's text.
-    virtual std::string refusal_text(const OutboxRow &row, uint16_t status, const std::vector<uint8_t> &body,
+    virtual std::string refusal_text(const OutboxRow &row, uint16_t status,
+                                     const std::vector<uint8_t> &body,
                                      const std::string &outcome_text);
     // The ledger's part of an acknowledgement, inside the acknowledgement's transaction on the
     // held connection. A failure rolls the acknowledgement back. By default nothing.
@@ -81,9 +85,12 @@ private:
     std::atomic<bool> paused_{false};
 };
 
-class OutboxDrain {
+class OutboxDrain
+{
 public:
-    explicit OutboxDrain(OutboxHost &host) : host_(host) {}
+    explicit OutboxDrain(OutboxHost &host)
+        : host_(host)
+    {}
 
     // One pass. Fails only when a store operation fails; the row in hand may stay in flight,
     // which the next pass puts back.
@@ -94,17 +101,18 @@ public:
     [[nodiscard]] uint64_t replay_sends() const { return sends_.load(); }
 
 private:
-    struct Replayed {
+    struct Replayed
+    {
         ReplayOutcome outcome;
         std::optional<boost::json::value> answer;
         std::optional<int64_t> sync_seq;
         std::optional<uint16_t> failed_status;
         std::vector<uint8_t> failed_body;
         // What the answer adds to the store, written in the acknowledgement's transaction.
-        std::optional<std::string> id_map_type;  // the row's id maps to outcome.text
-        std::optional<int64_t> order_number;     // raises kv "order_base:<till>"
+        std::optional<std::string> id_map_type; // the row's id maps to outcome.text
+        std::optional<int64_t> order_number;    // raises kv "order_base:<till>"
         std::vector<std::pair<std::string, std::string>> kv_puts;
-        std::optional<std::string> note;         // logged once the acknowledgement stands
+        std::optional<std::string> note; // logged once the acknowledgement stands
     };
     enum class Next { go_on, end_pass };
 
@@ -113,11 +121,12 @@ private:
     // acknowledgement's transaction also carries the next row's in-flight mark.
     using ClaimNext = std::function<CoreResult<void>(Store::Lock &)>;
 
-    [[nodiscard]] CoreResult<Next> apply_outcome(const OutboxRow &row, Replayed replayed, bool &acked_any,
-                                                 const ClaimNext &claim_next);
+    [[nodiscard]] CoreResult<Next> apply_outcome(const OutboxRow &row, Replayed replayed,
+                                                 bool &acked_any, const ClaimNext &claim_next);
     [[nodiscard]] CoreResult<void> acknowledge(const OutboxRow &row, const Replayed &replayed,
                                                const ClaimNext &claim_next);
-    static void read_answer(const OutboxRow &row, const ReplaySendAnswer &answer, Replayed &replayed);
+    static void read_answer(const OutboxRow &row, const ReplaySendAnswer &answer,
+                            Replayed &replayed);
 
     OutboxHost &host_;
     base::AsyncMutex lock_;
@@ -126,7 +135,8 @@ private:
 
 // Records the answer's sync sequence on the acknowledged local ledger row of the entity. The
 // table comes from a closed list of entity types; any other type does nothing.
-[[nodiscard]] CoreResult<void> ledger_note_ack_seq(SQLite::Database &db, const std::string &entity_type,
+[[nodiscard]] CoreResult<void> ledger_note_ack_seq(SQLite::Database &db,
+                                                   const std::string &entity_type,
                                                    const std::string &entity_id, int64_t sync_seq);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -2,8 +2,8 @@
 
 #include "core/store/store.h"
 
-#include "base/uuid.h"
 #include "base/time_rfc3339.h"
+#include "base/uuid.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -24,7 +24,8 @@ namespace json = boost::json;
 using Refusal = tl::unexpected<std::string>;
 
 // A payload that does not read as its record. The text follows "payload: ".
-struct PayloadError {
+struct PayloadError
+{
     std::string text;
 };
 
@@ -192,13 +193,17 @@ bool exec_different_local_dates(const date::time_zone *zone, base::Instant a, ba
     }
 }
 
-struct ExecState {
+struct ExecState
+{
     const ExecutorContext &context;
     const OutboxRow &row;
     std::string teller;
     int64_t drift_ms = 0;
 
-    std::string lan_id() const { return context.lan_device_id ? context.lan_device_id() : std::string(); }
+    std::string lan_id() const
+    {
+        return context.lan_device_id ? context.lan_device_id() : std::string();
+    }
     int64_t wall_ms() const
     {
         if (context.wall_ms)
@@ -231,7 +236,8 @@ json::value exec_open_till(ExecState &s, json::value payload)
     }
     if (const auto *v = request.if_contains("verification"); !v || v->is_null()) {
         static const char *const kKnown[] = {"server", "lan", "unverified", "legacy"};
-        const bool known = std::find(std::begin(kKnown), std::end(kKnown), verification) != std::end(kKnown);
+        const bool known
+            = std::find(std::begin(kKnown), std::end(kKnown), verification) != std::end(kKnown);
         request["verification"] = known ? verification : std::string("unverified");
     }
     exec_shift_member(request, "opened_at", s.drift_ms);
@@ -292,7 +298,8 @@ json::value exec_close_till(ExecState &s, json::value payload)
         request["closed_at"] = exec_time_text(*closed);
     }
     if (closed) {
-        if (const auto opened = exec_till_latest_opened_at(s.context.store, till); opened && *closed < *opened)
+        if (const auto opened = exec_till_latest_opened_at(s.context.store, till);
+            opened && *closed < *opened)
             request["closed_at"] = exec_time_text(*opened);
     }
     if (const auto *r = request.if_contains("reconciliation"); !r || r->is_null())
@@ -338,12 +345,14 @@ json::value exec_create_order(ExecState &s, json::value payload)
     const auto queued = exec_time(request, "created_at");
     if (queued && s.drift_ms != 0) {
         const auto shifted = exec_shifted(*queued, s.drift_ms);
-        const int64_t server_now_ms = s.wall_ms() + exec_saturating_mul(s.context.clock_skew_seconds, 1000);
+        const int64_t server_now_ms
+            = s.wall_ms() + exec_saturating_mul(s.context.clock_skew_seconds, 1000);
         const auto far_ahead = base::from_unix_millis(server_now_ms) + std::chrono::seconds(240);
         // A correction never moves an order to another business date, unless the queued time
         // was far ahead of the corrected clock.
-        const bool keep = *queued <= far_ahead
-            && exec_different_local_dates(exec_branch_zone(s.context.store), *queued, shifted);
+        const bool keep
+            = *queued <= far_ahead
+              && exec_different_local_dates(exec_branch_zone(s.context.store), *queued, shifted);
         if (!keep)
             request["created_at"] = exec_time_text(shifted);
     }
@@ -384,10 +393,11 @@ json::value exec_void_order(ExecState &s, json::value payload)
     std::string order = exec_text(command, "order_id");
     auto &request = exec_request_object(command);
     exec_shift_member(request, "voided_at", s.drift_ms);
-    if (auto server = exec_lookup_text(s.context.store,
-                                       "SELECT server_id FROM ledger_orders WHERE okey=?1 AND server_id IS NOT NULL "
-                                       "AND server_id<>okey",
-                                       order))
+    if (auto server = exec_lookup_text(
+            s.context.store,
+            "SELECT server_id FROM ledger_orders WHERE okey=?1 AND server_id IS NOT NULL "
+            "AND server_id<>okey",
+            order))
         order = *server;
     auto body = exec_body("void_order", s.teller);
     body["order_id"] = order;
@@ -416,7 +426,8 @@ json::value exec_award(ExecState &s, json::value payload)
 }
 
 // The staff-drink and waste records: the request's own time member moves with the drift.
-json::value exec_stock_record(ExecState &s, json::value payload, const char *op, const char *time_key)
+json::value exec_stock_record(ExecState &s, json::value payload, const char *op,
+                              const char *time_key)
 {
     if (!payload.is_object() || !payload.get_object().contains("request"))
         throw PayloadError{"no request"};
@@ -451,7 +462,8 @@ json::value exec_add_round(ExecState &s, json::value payload)
     (void)exec_text(command, "round_id");
     auto &request = exec_request_object(command);
     if (const auto *key = request.if_contains("idempotency_key"); key && !key->is_null()) {
-        const auto uuid = key->is_string() ? base::Uuid::parse(std::string_view(key->get_string())) : std::nullopt;
+        const auto uuid = key->is_string() ? base::Uuid::parse(std::string_view(key->get_string()))
+                                           : std::nullopt;
         if (!uuid)
             throw PayloadError{"invalid UUID for `idempotency_key`"};
         request["idempotency_key"] = uuid->hyphenated();
@@ -486,11 +498,13 @@ json::object exec_void_ticket_request(json::object &command)
         out["note"] = *note;
     }
     if (const auto *reason = request.if_contains("reason")) {
-        static const char *const kReasons[] = {"customer_request", "wrong_order", "quality_issue", "other"};
+        static const char *const kReasons[]
+            = {"customer_request", "wrong_order", "quality_issue", "other"};
         if (!reason->is_null()
             && (!reason->is_string()
-                || std::find(std::begin(kReasons), std::end(kReasons), std::string_view(reason->get_string()))
-                    == std::end(kReasons)))
+                || std::find(std::begin(kReasons), std::end(kReasons),
+                             std::string_view(reason->get_string()))
+                       == std::end(kReasons)))
             throw PayloadError{"unknown variant for `reason`"};
         out["reason"] = *reason;
     }
@@ -536,14 +550,16 @@ std::string exec_member_text_or_empty(const json::value &payload, const char *ke
 json::value exec_set_ticket_customer(ExecState &s, json::value payload)
 {
     auto body = exec_body("set_ticket_customer", s.teller);
-    body["ticket_id"] = resolve_ticket_id(s.context.store, exec_member_text_or_empty(payload, "ticket_id"));
+    body["ticket_id"]
+        = resolve_ticket_id(s.context.store, exec_member_text_or_empty(payload, "ticket_id"));
     body["customer_id"] = exec_member_or_null(payload, "customer_id");
     return body;
 }
 
 // Floor and booking ops: named members copied, the request forwarded as queued.
-json::value exec_forward(ExecState &s, json::value payload, const char *op, std::initializer_list<const char *> ids,
-                         bool read_request, bool send_request)
+json::value exec_forward(ExecState &s, json::value payload, const char *op,
+                         std::initializer_list<const char *> ids, bool read_request,
+                         bool send_request)
 {
     auto &command = exec_record(payload);
     auto body = exec_body(op, s.teller);
@@ -575,9 +591,9 @@ json::value exec_create_customer(ExecState &s, json::value payload)
 json::value exec_attach_customer(ExecState &s, json::value payload)
 {
     std::string order = exec_member_text_or_empty(payload, "order_id");
-    if (auto server = exec_lookup_text(s.context.store,
-                                       "SELECT server_id FROM ledger_orders WHERE okey=?1 AND server_id IS NOT NULL",
-                                       order))
+    if (auto server = exec_lookup_text(
+            s.context.store,
+            "SELECT server_id FROM ledger_orders WHERE okey=?1 AND server_id IS NOT NULL", order))
         order = *server;
     auto body = exec_body("attach_customer", s.teller);
     body["order_id"] = order;
@@ -587,7 +603,8 @@ json::value exec_attach_customer(ExecState &s, json::value payload)
 
 using Handler = json::value (*)(ExecState &, json::value);
 
-struct Operation {
+struct Operation
+{
     const char *op_type;
     Handler handler;
     ReplayPolicy policy;
@@ -605,10 +622,14 @@ const Operation kOperations[] = {
     {"refund_order", exec_refund_order, ReplayPolicy::idempotent},
     {"award_loyalty_points", exec_award, ReplayPolicy::idempotent},
     {"record_staff_drink",
-     [](ExecState &s, json::value p) { return exec_stock_record(s, std::move(p), "record_staff_drink", "recorded_at"); },
+     [](ExecState &s, json::value p) {
+         return exec_stock_record(s, std::move(p), "record_staff_drink", "recorded_at");
+     },
      ReplayPolicy::idempotent},
     {"record_waste",
-     [](ExecState &s, json::value p) { return exec_stock_record(s, std::move(p), "record_waste", "occurred_at"); },
+     [](ExecState &s, json::value p) {
+         return exec_stock_record(s, std::move(p), "record_waste", "occurred_at");
+     },
      ReplayPolicy::strict},
     {"open_ticket", exec_fire_ticket, ReplayPolicy::idempotent},
     {"ticket_add_round", exec_add_round, ReplayPolicy::strict},
@@ -617,13 +638,19 @@ const Operation kOperations[] = {
     {"void_ticket_line", exec_void_ticket_line, ReplayPolicy::idempotent},
     {"set_ticket_customer", exec_set_ticket_customer, ReplayPolicy::idempotent},
     {"swap_tables",
-     [](ExecState &s, json::value p) { return exec_forward(s, std::move(p), "swap_tables", {}, true, true); },
+     [](ExecState &s, json::value p) {
+         return exec_forward(s, std::move(p), "swap_tables", {}, true, true);
+     },
      ReplayPolicy::strict},
     {"hold_table",
-     [](ExecState &s, json::value p) { return exec_forward(s, std::move(p), "hold_table", {"table_id"}, true, true); },
+     [](ExecState &s, json::value p) {
+         return exec_forward(s, std::move(p), "hold_table", {"table_id"}, true, true);
+     },
      ReplayPolicy::idempotent},
     {"clear_table",
-     [](ExecState &s, json::value p) { return exec_forward(s, std::move(p), "clear_table", {"table_id"}, true, true); },
+     [](ExecState &s, json::value p) {
+         return exec_forward(s, std::move(p), "clear_table", {"table_id"}, true, true);
+     },
      ReplayPolicy::idempotent},
     {"release_table",
      [](ExecState &s, json::value p) {
@@ -639,12 +666,14 @@ const Operation kOperations[] = {
      ReplayPolicy::idempotent},
     {"cancel_table_transfer",
      [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "cancel_table_transfer", {"transfer_id"}, true, false);
+         return exec_forward(s, std::move(p), "cancel_table_transfer", {"transfer_id"}, true,
+                             false);
      },
      ReplayPolicy::idempotent},
     {"fulfill_table_transfer",
      [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "fulfill_table_transfer", {"transfer_id"}, true, true);
+         return exec_forward(s, std::move(p), "fulfill_table_transfer", {"transfer_id"}, true,
+                             true);
      },
      ReplayPolicy::idempotent},
     {"seat_booking",
@@ -657,16 +686,18 @@ const Operation kOperations[] = {
          return exec_forward(s, std::move(p), "no_show_booking", {"booking_id"}, false, false);
      },
      ReplayPolicy::idempotent},
-    {"bump_kitchen", [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "bump_kitchen_item"); },
+    {"bump_kitchen",
+     [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "bump_kitchen_item"); },
      ReplayPolicy::idempotent},
-    {"unbump_kitchen", [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "unbump_kitchen_item"); },
+    {"unbump_kitchen",
+     [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "unbump_kitchen_item"); },
      ReplayPolicy::idempotent},
     {"create_customer", exec_create_customer, ReplayPolicy::idempotent},
     {"attach_customer", exec_attach_customer, ReplayPolicy::idempotent},
     {"lan_mirror", [](ExecState &, json::value p) { return p; }, ReplayPolicy::idempotent},
 };
 
-}  // namespace
+} // namespace
 
 std::string resolve_ticket_id(Store &store, const std::string &ticket_id)
 {
@@ -688,14 +719,17 @@ std::string checkout_device_code(Store &store)
     return code;
 }
 
-tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContext &context, const OutboxRow &row)
+tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContext &context,
+                                                            const OutboxRow &row)
 {
     const int64_t skew_ms = exec_saturating_mul(context.clock_skew_seconds, 1000);
-    const int64_t drift = row.clock_offset_ms ? exec_saturating_sub(skew_ms, *row.clock_offset_ms) : 0;
+    const int64_t drift
+        = row.clock_offset_ms ? exec_saturating_sub(skew_ms, *row.clock_offset_ms) : 0;
     if (!row.user_id)
         return Refusal("queued op has no teller attribution");
-    const auto *operation = std::find_if(std::begin(kOperations), std::end(kOperations),
-                                         [&](const Operation &o) { return row.op_type == o.op_type; });
+    const auto *operation
+        = std::find_if(std::begin(kOperations), std::end(kOperations),
+                       [&](const Operation &o) { return row.op_type == o.op_type; });
     if (operation == std::end(kOperations))
         return Refusal("unknown op_type " + row.op_type);
     ExecState state{context, row, *row.user_id, drift};
@@ -707,4 +741,4 @@ tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContex
     }
 }
 
-}  // namespace velto::core
+} // namespace velto::core

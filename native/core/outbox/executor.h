@@ -19,13 +19,15 @@ namespace velto::core {
 
 class Store;
 
-struct PreparedReplay {
+struct PreparedReplay
+{
     boost::json::value body;
     ReplayPolicy policy = ReplayPolicy::strict;
 };
 
 // What the executor reads besides the row.
-struct ExecutorContext {
+struct ExecutorContext
+{
     Store &store;
     int64_t clock_skew_seconds = 0;             // server minus local, at this moment
     std::function<std::string()> lan_device_id; // created on first use
@@ -33,8 +35,8 @@ struct ExecutorContext {
 };
 
 // The item, or the refusal text (the row then ends dead without being sent).
-[[nodiscard]] tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContext &context,
-                                                                          const OutboxRow &row);
+[[nodiscard]] tl::expected<PreparedReplay, std::string>
+outbox_execute_op(const ExecutorContext &context, const OutboxRow &row);
 
 // The queued ticket id, or the server's id once the id map holds one.
 [[nodiscard]] std::string resolve_ticket_id(Store &store, const std::string &ticket_id);
@@ -42,4 +44,4 @@ struct ExecutorContext {
 // kv "device_code", made on first use from a new UUID (three upper-case hex digits).
 [[nodiscard]] std::string checkout_device_code(Store &store);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -10,9 +10,10 @@ namespace velto::core {
 
 namespace {
 
-constexpr const char *kOutboxColumns =
-    "seq,id,op_type,idempotency_key,payload,event_at,status,attempts,last_error,server_id,"
-    "depends_on_seq,next_attempt_at,user_id,clock_offset_ms,till_id,device_id,entity_type,entity_id";
+constexpr const char *kOutboxColumns
+    = "seq,id,op_type,idempotency_key,payload,event_at,status,attempts,last_error,server_id,"
+      "depends_on_seq,next_attempt_at,user_id,clock_offset_ms,till_id,device_id,entity_type,entity_"
+      "id";
 
 OutboxRow outbox_row_from_sql(SQLite::Statement &st)
 {
@@ -69,8 +70,7 @@ int64_t outbox_now_ms()
 }
 
 // Runs one statement under the lock; `bind` fills its parameters. Answers the changed rows.
-template <class Bind>
-CoreResult<int> outbox_run(Store &store, const std::string &sql, Bind bind)
+template<class Bind> CoreResult<int> outbox_run(Store &store, const std::string &sql, Bind bind)
 {
     try {
         auto l = store.lock();
@@ -82,8 +82,9 @@ CoreResult<int> outbox_run(Store &store, const std::string &sql, Bind bind)
     }
 }
 
-template <class Bind>
-CoreResult<std::vector<OutboxRow>> outbox_query(Store &store, const std::string &condition, Bind bind)
+template<class Bind>
+CoreResult<std::vector<OutboxRow>> outbox_query(Store &store, const std::string &condition,
+                                                Bind bind)
 {
     try {
         // Appended piece by piece: GCC 12 misreads the bounds of a chained temporary here.
@@ -100,7 +101,7 @@ CoreResult<std::vector<OutboxRow>> outbox_query(Store &store, const std::string 
     }
 }
 
-template <class Bind>
+template<class Bind>
 CoreResult<int64_t> outbox_count(Store &store, const std::string &sql, Bind bind)
 {
     try {
@@ -130,18 +131,18 @@ CoreResult<void> outbox_void(CoreResult<int> changed)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp &op)
 {
     try {
         const std::string enqueued_at = now_rfc3339();
-        SQLite::Statement insert(db,
-                                 "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,\n"
-                                 "                            depends_on_seq, user_id, clock_offset_ms, till_id,\n"
-                                 "                            device_id, entity_type, entity_id)\n"
-                                 "         VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
-                                 "         ON CONFLICT(id) DO NOTHING");
+        SQLite::Statement insert(
+            db, "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,\n"
+                "                            depends_on_seq, user_id, clock_offset_ms, till_id,\n"
+                "                            device_id, entity_type, entity_id)\n"
+                "         VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
+                "         ON CONFLICT(id) DO NOTHING");
         insert.bind(1, op.id);
         insert.bind(2, op.op_type);
         insert.bind(3, op.idempotency_key);
@@ -174,20 +175,23 @@ CoreResult<int64_t> store_outbox_push(Store &store, const NewOutboxOp &op)
 
 CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms)
 {
-    return outbox_query(store, " FROM outbox WHERE status='pending' AND next_attempt_at<=?1 ORDER BY seq ASC",
-                        [&](SQLite::Statement &st) { st.bind(1, now_ms); });
+    return outbox_query(
+        store, " FROM outbox WHERE status='pending' AND next_attempt_at<=?1 ORDER BY seq ASC",
+        [&](SQLite::Statement &st) { st.bind(1, now_ms); });
 }
 
 CoreResult<std::vector<OutboxRow>> store_outbox_pending(Store &store)
 {
-    return outbox_query(store, " FROM outbox WHERE status IN ('pending','inflight') ORDER BY seq ASC",
+    return outbox_query(store,
+                        " FROM outbox WHERE status IN ('pending','inflight') ORDER BY seq ASC",
                         [](SQLite::Statement &) {});
 }
 
 CoreResult<std::vector<OutboxRow>> store_outbox_list(Store &store)
 {
-    return outbox_query(store, " FROM outbox WHERE status IN ('pending','inflight','dead') ORDER BY seq ASC",
-                        [](SQLite::Statement &) {});
+    return outbox_query(
+        store, " FROM outbox WHERE status IN ('pending','inflight','dead') ORDER BY seq ASC",
+        [](SQLite::Statement &) {});
 }
 
 CoreResult<void> store_outbox_mark_inflight(Store &store, int64_t seq)
@@ -200,7 +204,8 @@ CoreResult<void> store_outbox_mark_acked(SQLite::Database &db, int64_t seq,
                                          const std::optional<std::string> &server_id)
 {
     try {
-        SQLite::Statement st(db, "UPDATE outbox SET status='acked', server_id=?2, synced_at=?3 WHERE seq=?1");
+        SQLite::Statement st(
+            db, "UPDATE outbox SET status='acked', server_id=?2, synced_at=?3 WHERE seq=?1");
         st.bind(1, seq);
         outbox_bind_opt(st, 2, server_id);
         st.bind(3, outbox_now_ms());
@@ -214,28 +219,31 @@ CoreResult<void> store_outbox_mark_acked(SQLite::Database &db, int64_t seq,
 CoreResult<void> store_outbox_mark_retry(Store &store, int64_t seq, const std::string &error,
                                          int64_t next_attempt_at)
 {
-    return outbox_void(outbox_run(store,
-                                  "UPDATE outbox SET status='pending', attempts=attempts+1, last_error=?2, "
-                                  "next_attempt_at=?3 WHERE seq=?1",
-                                  [&](SQLite::Statement &st) {
-                                      st.bind(1, seq);
-                                      st.bind(2, error);
-                                      st.bind(3, next_attempt_at);
-                                  }));
+    return outbox_void(
+        outbox_run(store,
+                   "UPDATE outbox SET status='pending', attempts=attempts+1, last_error=?2, "
+                   "next_attempt_at=?3 WHERE seq=?1",
+                   [&](SQLite::Statement &st) {
+                       st.bind(1, seq);
+                       st.bind(2, error);
+                       st.bind(3, next_attempt_at);
+                   }));
 }
 
 CoreResult<void> store_outbox_defer(Store &store, int64_t seq, int64_t next_attempt_at)
 {
-    return outbox_void(outbox_run(store, "UPDATE outbox SET status='pending', next_attempt_at=?2 WHERE seq=?1",
-                                  [&](SQLite::Statement &st) {
-                                      st.bind(1, seq);
-                                      st.bind(2, next_attempt_at);
-                                  }));
+    return outbox_void(
+        outbox_run(store, "UPDATE outbox SET status='pending', next_attempt_at=?2 WHERE seq=?1",
+                   [&](SQLite::Statement &st) {
+                       st.bind(1, seq);
+                       st.bind(2, next_attempt_at);
+                   }));
 }
 
 CoreResult<void> store_outbox_mark_dead(Store &store, int64_t seq, const std::string &error)
 {
-    return outbox_void(outbox_run(store, "UPDATE outbox SET status='dead', last_error=?2 WHERE seq=?1",
+    return outbox_void(outbox_run(store,
+                                  "UPDATE outbox SET status='dead', last_error=?2 WHERE seq=?1",
                                   [&](SQLite::Statement &st) {
                                       st.bind(1, seq);
                                       st.bind(2, error);
@@ -245,42 +253,46 @@ CoreResult<void> store_outbox_mark_dead(Store &store, int64_t seq, const std::st
 CoreResult<void> store_outbox_mark_refused(Store &store, int64_t seq, const std::string &error,
                                            const std::string &capability)
 {
-    return outbox_void(outbox_run(store,
-                                  "UPDATE outbox SET status='dead', last_error=?2, refused_cap=?3 WHERE seq=?1",
-                                  [&](SQLite::Statement &st) {
-                                      st.bind(1, seq);
-                                      st.bind(2, error);
-                                      st.bind(3, capability);
-                                  }));
+    return outbox_void(outbox_run(
+        store, "UPDATE outbox SET status='dead', last_error=?2, refused_cap=?3 WHERE seq=?1",
+        [&](SQLite::Statement &st) {
+            st.bind(1, seq);
+            st.bind(2, error);
+            st.bind(3, capability);
+        }));
 }
 
 CoreResult<int32_t> store_outbox_reset_inflight(Store &store)
 {
-    return outbox_count32(outbox_run(store, "UPDATE outbox SET status='pending' WHERE status='inflight'",
+    return outbox_count32(outbox_run(store,
+                                     "UPDATE outbox SET status='pending' WHERE status='inflight'",
                                      [](SQLite::Statement &) {}));
 }
 
 CoreResult<int32_t> store_outbox_wake_deferred(Store &store)
 {
-    return outbox_count32(outbox_run(
-        store, "UPDATE outbox SET next_attempt_at=0 WHERE status='pending' AND attempts=0 AND next_attempt_at>0",
-        [](SQLite::Statement &) {}));
+    return outbox_count32(outbox_run(store,
+                                     "UPDATE outbox SET next_attempt_at=0 WHERE status='pending' "
+                                     "AND attempts=0 AND next_attempt_at>0",
+                                     [](SQLite::Statement &) {}));
 }
 
 CoreResult<int32_t> store_outbox_prune_acked(Store &store, int64_t cutoff_ms)
 {
     return outbox_count32(outbox_run(
-        store, "DELETE FROM outbox WHERE status='acked' AND synced_at IS NOT NULL AND synced_at < ?1",
+        store,
+        "DELETE FROM outbox WHERE status='acked' AND synced_at IS NOT NULL AND synced_at < ?1",
         [&](SQLite::Statement &st) { st.bind(1, cutoff_ms); }));
 }
 
 CoreResult<int32_t> store_outbox_drop_dead_held(Store &store)
 {
-    return outbox_count32(outbox_run(
-        store,
-        "DELETE FROM outbox WHERE status='dead' AND op_type IN ('park_held_order','claim_held_order',"
-        "'release_held_order', 'discard_held_order','complete_held_order')",
-        [](SQLite::Statement &) {}));
+    return outbox_count32(
+        outbox_run(store,
+                   "DELETE FROM outbox WHERE status='dead' AND op_type IN "
+                   "('park_held_order','claim_held_order',"
+                   "'release_held_order', 'discard_held_order','complete_held_order')",
+                   [](SQLite::Statement &) {}));
 }
 
 CoreResult<bool> store_outbox_delete_dead(Store &store, const std::string &id)
@@ -299,17 +311,19 @@ CoreResult<void> store_outbox_clear(Store &store)
 
 CoreResult<void> store_outbox_replace_payload(Store &store, int64_t seq, const std::string &payload)
 {
-    return outbox_void(outbox_run(store, "UPDATE outbox SET payload=?2 WHERE seq=?1", [&](SQLite::Statement &st) {
-        st.bind(1, seq);
-        st.bind(2, payload);
-    }));
+    return outbox_void(
+        outbox_run(store, "UPDATE outbox SET payload=?2 WHERE seq=?1", [&](SQLite::Statement &st) {
+            st.bind(1, seq);
+            st.bind(2, payload);
+        }));
 }
 
 CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store, const std::string &id)
 {
     try {
         auto l = store.lock();
-        auto &st = l.cached("SELECT seq FROM outbox WHERE id=?1 AND status IN ('pending','inflight','dead')");
+        auto &st = l.cached(
+            "SELECT seq FROM outbox WHERE id=?1 AND status IN ('pending','inflight','dead')");
         st.bind(1, id);
         std::optional<int64_t> seq;
         if (st.executeStep())
@@ -345,19 +359,22 @@ CoreResult<int64_t> store_outbox_count_pending(Store &store)
 
 CoreResult<int64_t> store_outbox_count_dead(Store &store)
 {
-    return outbox_count(store, "SELECT COUNT(*) FROM outbox WHERE status = 'dead'", [](SQLite::Statement &) {});
+    return outbox_count(store, "SELECT COUNT(*) FROM outbox WHERE status = 'dead'",
+                        [](SQLite::Statement &) {});
 }
 
-CoreResult<bool> store_outbox_count_till_before(Store &store, const std::string &till_id, int64_t seq)
+CoreResult<bool> store_outbox_count_till_before(Store &store, const std::string &till_id,
+                                                int64_t seq)
 {
-    auto count = outbox_count(store,
-                              "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND till_id=?1 "
-                              "AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND op_type NOT IN "
-                              "('open_till','open_shift','close_till','close_shift')",
-                              [&](SQLite::Statement &st) {
-                                  st.bind(1, till_id);
-                                  st.bind(2, seq);
-                              });
+    auto count = outbox_count(
+        store,
+        "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND till_id=?1 "
+        "AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND op_type NOT IN "
+        "('open_till','open_shift','close_till','close_shift')",
+        [&](SQLite::Statement &st) {
+            st.bind(1, till_id);
+            st.bind(2, seq);
+        });
     if (!count)
         return tl::unexpected(count.error());
     return *count > 0;
@@ -369,21 +386,24 @@ CoreResult<bool> store_outbox_till_blockers(Store &store, const OutboxRow &row)
         auto status = store_outbox_status(store, *row.depends_on_seq);
         if (!status)
             return tl::unexpected(status.error());
-        if (*status && (**status == kOutboxPending || **status == kOutboxInflight || **status == kOutboxDead))
+        if (*status
+            && (**status == kOutboxPending || **status == kOutboxInflight
+                || **status == kOutboxDead))
             return true;
     }
     if (!row.till_id)
         return false;
-    auto count = outbox_count(store,
-                              // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged
-                              // rows are never scanned.
-                              "SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN ('pending','inflight') "
-                              "AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status='dead' "
-                              "AND op_type IN ('open_till','open_shift') AND seq < ?2)",
-                              [&](SQLite::Statement &st) {
-                                  st.bind(1, *row.till_id);
-                                  st.bind(2, row.seq);
-                              });
+    auto count = outbox_count(
+        store,
+        // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged
+        // rows are never scanned.
+        "SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN ('pending','inflight') "
+        "AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status='dead' "
+        "AND op_type IN ('open_till','open_shift') AND seq < ?2)",
+        [&](SQLite::Statement &st) {
+            st.bind(1, *row.till_id);
+            st.bind(2, row.seq);
+        });
     if (!count)
         return tl::unexpected(count.error());
     return *count > 0;
@@ -408,24 +428,29 @@ CoreResult<bool> store_outbox_claim(Store::Lock &l, const OutboxRow &row)
             if (st.executeStep())
                 status = store_column_text(st, 0);
             st.reset();
-            if (status && (*status == kOutboxPending || *status == kOutboxInflight || *status == kOutboxDead))
+            if (status
+                && (*status == kOutboxPending || *status == kOutboxInflight
+                    || *status == kOutboxDead))
                 return false;
         }
         if (row.till_id) {
             // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged rows are
             // never scanned.
-            if (count("SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN ('pending','inflight') "
-                      "AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status='dead' "
+            if (count("SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN "
+                      "('pending','inflight') "
+                      "AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND "
+                      "status='dead' "
                       "AND op_type IN ('open_till','open_shift') AND seq < ?2)",
                       *row.till_id, row.seq)
                 > 0)
                 return false;
             if ((row.op_type == "close_till" || row.op_type == "close_shift")
-                && count("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND till_id=?1 "
+                && count("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND "
+                         "till_id=?1 "
                          "AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND op_type NOT IN "
                          "('open_till','open_shift','close_till','close_shift')",
                          *row.till_id, row.seq)
-                    > 0)
+                       > 0)
                 return false;
         }
         auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
@@ -487,4 +512,4 @@ std::size_t store_sweep_outbox_side_files(Store &store, const std::string &db_pa
     return removed;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -1,7 +1,7 @@
 // The outbox: the durable queue of commands applied locally and still to be replayed to the
 // service. Plain functions over the shared Store; each locks it for its own statement, except
-// store_outbox_enqueue and store_outbox_mark_acked, which run on a connection the caller holds (inside its
-// transaction). Any thread.
+// store_outbox_enqueue and store_outbox_mark_acked, which run on a connection the caller holds
+// (inside its transaction). Any thread.
 #pragma once
 
 #include "core/error.h"
@@ -20,7 +20,8 @@ inline constexpr const char *kOutboxInflight = "inflight";
 inline constexpr const char *kOutboxAcked = "acked";
 inline constexpr const char *kOutboxDead = "dead";
 
-struct OutboxRow {
+struct OutboxRow
+{
     int64_t seq = 0;
     std::string id;
     std::string op_type;
@@ -41,7 +42,8 @@ struct OutboxRow {
     std::optional<std::string> entity_id;
 };
 
-struct NewOutboxOp {
+struct NewOutboxOp
+{
     std::optional<int64_t> depends_on_seq;
     std::optional<int64_t> clock_offset_ms;
     std::string id;
@@ -72,30 +74,37 @@ struct NewOutboxOp {
 // Status changes. None looks at the current status; a seq that is gone changes nothing.
 [[nodiscard]] CoreResult<void> store_outbox_mark_inflight(Store &store, int64_t seq);
 [[nodiscard]] CoreResult<void> store_outbox_mark_acked(SQLite::Database &db, int64_t seq,
-                                                 const std::optional<std::string> &server_id);
-[[nodiscard]] CoreResult<void> store_outbox_mark_retry(Store &store, int64_t seq, const std::string &error,
-                                                 int64_t next_attempt_at);
-[[nodiscard]] CoreResult<void> store_outbox_defer(Store &store, int64_t seq, int64_t next_attempt_at);
-[[nodiscard]] CoreResult<void> store_outbox_mark_dead(Store &store, int64_t seq, const std::string &error);
-[[nodiscard]] CoreResult<void> store_outbox_mark_refused(Store &store, int64_t seq, const std::string &error,
-                                                   const std::string &capability);
+                                                       const std::optional<std::string> &server_id);
+[[nodiscard]] CoreResult<void> store_outbox_mark_retry(Store &store, int64_t seq,
+                                                       const std::string &error,
+                                                       int64_t next_attempt_at);
+[[nodiscard]] CoreResult<void> store_outbox_defer(Store &store, int64_t seq,
+                                                  int64_t next_attempt_at);
+[[nodiscard]] CoreResult<void> store_outbox_mark_dead(Store &store, int64_t seq,
+                                                      const std::string &error);
+[[nodiscard]] CoreResult<void> store_outbox_mark_refused(Store &store, int64_t seq,
+                                                         const std::string &error,
+                                                         const std::string &capability);
 [[nodiscard]] CoreResult<int32_t> store_outbox_reset_inflight(Store &store);
 [[nodiscard]] CoreResult<int32_t> store_outbox_wake_deferred(Store &store);
 [[nodiscard]] CoreResult<int32_t> store_outbox_prune_acked(Store &store, int64_t cutoff_ms);
 [[nodiscard]] CoreResult<int32_t> store_outbox_drop_dead_held(Store &store);
 [[nodiscard]] CoreResult<bool> store_outbox_delete_dead(Store &store, const std::string &id);
 [[nodiscard]] CoreResult<void> store_outbox_clear(Store &store);
-[[nodiscard]] CoreResult<void> store_outbox_replace_payload(Store &store, int64_t seq, const std::string &payload);
+[[nodiscard]] CoreResult<void> store_outbox_replace_payload(Store &store, int64_t seq,
+                                                            const std::string &payload);
 
 // The seq of the live (pending, in-flight or dead) row with that id.
-[[nodiscard]] CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store, const std::string &id);
+[[nodiscard]] CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store,
+                                                                     const std::string &id);
 [[nodiscard]] CoreResult<std::optional<std::string>> store_outbox_status(Store &store, int64_t seq);
 [[nodiscard]] CoreResult<int64_t> store_outbox_count_pending(Store &store);
 [[nodiscard]] CoreResult<int64_t> store_outbox_count_dead(Store &store);
 
 // Whether ordinary (not opening or closing) rows of the till are still pending or in flight,
 // other than `seq` and, when `seq` >= 0, before it.
-[[nodiscard]] CoreResult<bool> store_outbox_count_till_before(Store &store, const std::string &till_id, int64_t seq);
+[[nodiscard]] CoreResult<bool>
+store_outbox_count_till_before(Store &store, const std::string &till_id, int64_t seq);
 // Whether the row must still wait: for a live dependency, for an earlier pending or in-flight
 // row of its till, or for a dead opening of its till.
 [[nodiscard]] CoreResult<bool> store_outbox_till_blockers(Store &store, const OutboxRow &row);
@@ -111,4 +120,4 @@ struct NewOutboxOp {
 // in flight or dead. Never fails: answers how many were removed.
 [[nodiscard]] std::size_t store_sweep_outbox_side_files(Store &store, const std::string &db_path);
 
-}  // namespace velto::core
+} // namespace velto::core

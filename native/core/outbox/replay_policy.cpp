@@ -38,14 +38,16 @@ ReplayOutcome replay_outcome_of_error(CoreError error, ReplayPolicy policy)
         std::string message = std::move(error.first);
         if (error.status == 404) {
             if (policy == ReplayPolicy::idempotent)
-                return ReplayOutcome::of(C::refused, "the server does not have what this needs yet \u2014 " + message);
+                return ReplayOutcome::of(
+                    C::refused, "the server does not have what this needs yet \u2014 " + message);
             if (policy == ReplayPolicy::order_bound)
                 return ReplayOutcome::of(C::refused, "order not found on server \u2014 " + message);
             return ReplayOutcome::of(C::refused, std::move(message));
         }
         if (error.status == 409)
-            return policy == ReplayPolicy::strict ? ReplayOutcome::of(C::refused, std::move(message))
-                                                  : ReplayOutcome::of(C::done);
+            return policy == ReplayPolicy::strict
+                       ? ReplayOutcome::of(C::refused, std::move(message))
+                       : ReplayOutcome::of(C::done);
         if (error.status == 429)
             return ReplayOutcome::of(C::throttled, std::move(message));
         return ReplayOutcome::of(C::refused, std::move(message));
@@ -73,4 +75,4 @@ std::optional<boost::json::object> parse_json_object(const std::vector<uint8_t> 
     return std::move(value.get_object());
 }
 
-}  // namespace velto::core
+} // namespace velto::core

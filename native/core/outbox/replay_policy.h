@@ -20,10 +20,20 @@ enum class ReplayPolicy : uint8_t {
     order_bound = 2, // 409: done; 404: the order is not on the service
 };
 
-struct ReplayOutcome {
-    enum class Class : uint8_t { done = 0, refused, forbidden, auth, offline, transient, throttled, waits };
+struct ReplayOutcome
+{
+    enum class Class : uint8_t {
+        done = 0,
+        refused,
+        forbidden,
+        auth,
+        offline,
+        transient,
+        throttled,
+        waits
+    };
     Class kind = Class::done;
-    std::optional<std::string> text;  // done: the server's id, when the answer carried one
+    std::optional<std::string> text; // done: the server's id, when the answer carried one
 
     static ReplayOutcome of(Class kind, std::optional<std::string> text = std::nullopt)
     {
@@ -43,6 +53,7 @@ struct ReplayOutcome {
 [[nodiscard]] int64_t now_ms();
 
 // One JSON object (surrounding white space allowed); none for anything else.
-[[nodiscard]] std::optional<boost::json::object> parse_json_object(const std::vector<uint8_t> &bytes);
+[[nodiscard]] std::optional<boost::json::object>
+parse_json_object(const std::vector<uint8_t> &bytes);
 
-}  // namespace velto::core
+} // namespace velto::core

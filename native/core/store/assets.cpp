@@ -15,8 +15,9 @@ AssetMap assets_filter_missing(AssetMap referenced, const AssetMap &stored)
     return referenced;
 }
 
-std::vector<std::string> assets_filter_orphaned(AssetMap stored, const AssetMap &referenced,
-                                                const std::unordered_set<std::string> &protected_hashes)
+std::vector<std::string>
+assets_filter_orphaned(AssetMap stored, const AssetMap &referenced,
+                       const std::unordered_set<std::string> &protected_hashes)
 {
     std::vector<std::string> orphaned;
     while (!stored.empty()) {
@@ -72,4 +73,4 @@ CoreResult<uint32_t> asset_files_prune(Store &store, const std::filesystem::path
     return deleted;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -22,8 +22,9 @@ using AssetMap = std::map<std::string, std::string>;
 // The referenced entries whose hash is not stored (the ext takes no part), in hash order.
 [[nodiscard]] AssetMap assets_filter_missing(AssetMap referenced, const AssetMap &stored);
 // The stored hashes neither referenced nor protected by a queued operation, in hash order.
-[[nodiscard]] std::vector<std::string> assets_filter_orphaned(AssetMap stored, const AssetMap &referenced,
-                                                              const std::unordered_set<std::string> &protected_hashes);
+[[nodiscard]] std::vector<std::string>
+assets_filter_orphaned(AssetMap stored, const AssetMap &referenced,
+                       const std::unordered_set<std::string> &protected_hashes);
 
 // Whether (hash, ext) names one of our files: 64 hexadecimal digits and a known extension, so
 // a stored row can never point a removal outside the assets folder.
@@ -32,7 +33,8 @@ using AssetMap = std::map<std::string, std::string>;
 // Removes the listed hashes' files (hash.ext in the folder, hash.json in its "cache" folder)
 // and `asset_files` rows; a hash without a row is skipped, a file whose name does not
 // validate is left alone. Answers the rows deleted; the first failing delete ends the call.
-[[nodiscard]] CoreResult<uint32_t> asset_files_prune(Store &store, const std::filesystem::path &folder,
+[[nodiscard]] CoreResult<uint32_t> asset_files_prune(Store &store,
+                                                     const std::filesystem::path &folder,
                                                      const std::vector<std::string> &hashes);
 
-}  // namespace velto::core
+} // namespace velto::core

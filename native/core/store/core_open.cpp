@@ -23,7 +23,7 @@ std::optional<std::string> core_open_read_marker(const std::string &path)
     return text.str();
 }
 
-}  // namespace
+} // namespace
 
 CoreResult<std::shared_ptr<Store>> core_open_store(const std::string &db_path)
 {
@@ -39,7 +39,8 @@ CoreResult<std::shared_ptr<Store>> core_open_store(const std::string &db_path)
     if (!db_path.empty()) {
         if (auto marker = core_open_read_marker(store_wipe_marker_path(db_path))) {
             auto kept = device_config_kept_from_json(*marker);
-            const DeviceConfig config = kept ? *kept : device_config_for_wipe(device_config_load(store));
+            const DeviceConfig config
+                = kept ? *kept : device_config_for_wipe(device_config_load(store));
             // A failed wipe keeps the marker; the next start tries again.
             (void)store_reconfigure_wipe(store, db_path, config);
         }
@@ -47,4 +48,4 @@ CoreResult<std::shared_ptr<Store>> core_open_store(const std::string &db_path)
     return std::move(*opened);
 }
 
-}  // namespace velto::core
+} // namespace velto::core

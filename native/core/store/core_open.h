@@ -16,4 +16,4 @@ namespace velto::core {
 // keeps its marker for the next start).
 [[nodiscard]] CoreResult<std::shared_ptr<Store>> core_open_store(const std::string &db_path);
 
-}  // namespace velto::core
+} // namespace velto::core

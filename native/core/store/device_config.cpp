@@ -10,14 +10,14 @@ namespace {
 
 namespace json = boost::json;
 
-template <class T>
-json::value device_config_opt(const std::optional<T> &value)
+template<class T> json::value device_config_opt(const std::optional<T> &value)
 {
     return value ? json::value(*value) : json::value(nullptr);
 }
 
 // False when the member is present with the wrong type.
-bool device_config_read_text(const json::object &o, const char *key, std::optional<std::string> &out)
+bool device_config_read_text(const json::object &o, const char *key,
+                             std::optional<std::string> &out)
 {
     const auto *v = o.if_contains(key);
     if (!v || v->is_null())
@@ -59,21 +59,22 @@ std::optional<DeviceConfig> device_config_from_value(const json::value &value)
         return std::nullopt;
     const auto &o = value.get_object();
     DeviceConfig c;
-    const bool ok = device_config_read_text(o, "branch_id", c.branch_id)
-        && device_config_read_text(o, "branch_name", c.branch_name)
-        && device_config_read_text(o, "station_id", c.station_id)
-        && device_config_read_text(o, "printer_host", c.printer_host)
-        && device_config_read_int(o, "printer_port", c.printer_port)
-        && device_config_read_text(o, "printer_brand", c.printer_brand)
-        && device_config_read_text(o, "printer_transport", c.printer_transport)
-        && device_config_read_text(o, "printer_bt_address", c.printer_bt_address)
-        && device_config_read_text(o, "printer_bt_name", c.printer_bt_name)
-        && device_config_read_int(o, "printer_paper_dots", c.printer_paper_dots)
-        && device_config_read_flag(o, "reconfiguring", c.reconfiguring)
-        && device_config_read_flag(o, "lan_hub", c.lan_hub)
-        && device_config_read_flag(o, "scan_camera", c.scan_camera)
-        && device_config_read_flag(o, "hide_receipt_stub", c.hide_receipt_stub)
-        && device_config_read_flag(o, "hide_receipt_get_velto", c.hide_receipt_get_velto);
+    const bool ok
+        = device_config_read_text(o, "branch_id", c.branch_id)
+          && device_config_read_text(o, "branch_name", c.branch_name)
+          && device_config_read_text(o, "station_id", c.station_id)
+          && device_config_read_text(o, "printer_host", c.printer_host)
+          && device_config_read_int(o, "printer_port", c.printer_port)
+          && device_config_read_text(o, "printer_brand", c.printer_brand)
+          && device_config_read_text(o, "printer_transport", c.printer_transport)
+          && device_config_read_text(o, "printer_bt_address", c.printer_bt_address)
+          && device_config_read_text(o, "printer_bt_name", c.printer_bt_name)
+          && device_config_read_int(o, "printer_paper_dots", c.printer_paper_dots)
+          && device_config_read_flag(o, "reconfiguring", c.reconfiguring)
+          && device_config_read_flag(o, "lan_hub", c.lan_hub)
+          && device_config_read_flag(o, "scan_camera", c.scan_camera)
+          && device_config_read_flag(o, "hide_receipt_stub", c.hide_receipt_stub)
+          && device_config_read_flag(o, "hide_receipt_get_velto", c.hide_receipt_get_velto);
     if (!ok)
         return std::nullopt;
     return c;
@@ -88,7 +89,7 @@ std::optional<json::value> device_config_parse(const std::string &text)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::string device_config_to_json(const DeviceConfig &c)
 {
@@ -162,4 +163,4 @@ std::optional<DeviceConfig> device_config_kept_from_json(const std::string &text
     return device_config_from_value(*printer);
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -10,7 +10,8 @@ namespace velto::core {
 
 class Store;
 
-struct DeviceConfig {
+struct DeviceConfig
+{
     std::optional<std::string> branch_id;
     std::optional<std::string> branch_name;
     std::optional<std::string> station_id;
@@ -44,4 +45,4 @@ struct DeviceConfig {
 // holding the configuration. None when it is anything else.
 [[nodiscard]] std::optional<DeviceConfig> device_config_kept_from_json(const std::string &text);
 
-}  // namespace velto::core
+} // namespace velto::core

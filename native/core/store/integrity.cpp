@@ -32,13 +32,14 @@ json::value integrity_column(SQLite::Statement &st, int index)
 // The live rows as a JSON array, read over the check's own connection.
 CoreResult<std::string> integrity_outbox_json(SQLite::Database &db)
 {
-    static const char *const kColumns[] = {"seq",    "id",       "op_type",  "idempotency_key",
-                                           "payload", "event_at", "status",   "attempts",
-                                           "last_error", "depends_on_seq", "till_id"};
+    static const char *const kColumns[]
+        = {"seq",    "id",       "op_type",    "idempotency_key", "payload", "event_at",
+           "status", "attempts", "last_error", "depends_on_seq",  "till_id"};
     try {
-        SQLite::Statement st(db, "SELECT seq, id, op_type, idempotency_key, payload, event_at, status, attempts, "
-                                 "last_error, depends_on_seq, till_id FROM outbox "
-                                 "WHERE status IN ('pending','inflight','dead') ORDER BY seq");
+        SQLite::Statement st(
+            db, "SELECT seq, id, op_type, idempotency_key, payload, event_at, status, attempts, "
+                "last_error, depends_on_seq, till_id FROM outbox "
+                "WHERE status IN ('pending','inflight','dead') ORDER BY seq");
         json::array rows;
         while (st.executeStep()) {
             json::object row;
@@ -54,7 +55,8 @@ CoreResult<std::string> integrity_outbox_json(SQLite::Database &db)
 
 // Writes the text to a new owner-only file "<db file>.outbox-<n>.json"; the path, or the
 // failure's text.
-tl::expected<std::string, std::string> integrity_write_export(const std::string &db_path, const std::string &text)
+tl::expected<std::string, std::string> integrity_write_export(const std::string &db_path,
+                                                              const std::string &text)
 {
     const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
@@ -62,7 +64,8 @@ tl::expected<std::string, std::string> integrity_write_export(const std::string 
     for (int64_t n = stamp; n < stamp + 100; ++n) {
         const std::string path = db_path + ".outbox-" + std::to_string(n) + ".json";
         // Never over an existing file: an earlier export stays as it was.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd
+            = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -89,7 +92,7 @@ tl::expected<std::string, std::string> integrity_write_export(const std::string 
     return tl::unexpected(std::string("no free file name"));
 }
 
-}  // namespace
+} // namespace
 
 IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
 {
@@ -124,7 +127,8 @@ IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
         report.text = "ok";
     } else {
         std::string where;
-        auto rows = db ? integrity_outbox_json(**db) : CoreResult<std::string>(tl::unexpected(db.error()));
+        auto rows = db ? integrity_outbox_json(**db)
+                       : CoreResult<std::string>(tl::unexpected(db.error()));
         if (!rows) {
             where = "outbox export failed to read: " + rows.error().first;
         } else if (auto written = integrity_write_export(db_path, *rows); !written) {
@@ -157,4 +161,4 @@ bool store_integrity_start(std::function<std::shared_ptr<Store>()> reach, std::s
     }
 }
 
-}  // namespace velto::core
+} // namespace velto::core

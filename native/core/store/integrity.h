@@ -12,7 +12,8 @@
 
 namespace velto::core {
 
-struct IntegrityReport {
+struct IntegrityReport
+{
     bool ok = false;
     // "ok", or what failed and where the outbox went.
     std::string text;
@@ -29,4 +30,4 @@ struct IntegrityReport {
 // quietly. False when the thread could not be started.
 bool store_integrity_start(std::function<std::shared_ptr<Store>()> reach, std::string db_path);
 
-}  // namespace velto::core
+} // namespace velto::core

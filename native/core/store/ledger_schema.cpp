@@ -11,8 +11,8 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
-#include <map>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -193,22 +193,23 @@ CREATE INDEX IF NOT EXISTS ledger_staff_drinks_day ON ledger_staff_drinks(branch
 )sql";
 
 constexpr const char *kLedgerAttendanceTables[] = {
-    "sulvane_branches",  "sulvane_people",     "sulvane_work_shifts", "sulvane_roster",
-    "sulvane_open_shifts", "sulvane_holidays", "sulvane_attendance",  "sulvane_requests",
-    "sulvane_swaps",     "sulvane_advances",   "sulvane_flags",       "sulvane_adjustments",
-    "sulvane_expenses",  "sulvane_notifications", "sulvane_preview",  "sulvane_payslips",
-    "sulvane_periods",   "sulvane_suggestions", "sulvane_coverable",
+    "sulvane_branches",    "sulvane_people",        "sulvane_work_shifts", "sulvane_roster",
+    "sulvane_open_shifts", "sulvane_holidays",      "sulvane_attendance",  "sulvane_requests",
+    "sulvane_swaps",       "sulvane_advances",      "sulvane_flags",       "sulvane_adjustments",
+    "sulvane_expenses",    "sulvane_notifications", "sulvane_preview",     "sulvane_payslips",
+    "sulvane_periods",     "sulvane_suggestions",   "sulvane_coverable",
 };
 
 std::string ledger_schema_v9_text()
 {
-    std::string sql = "CREATE TABLE IF NOT EXISTS sulvane_meta (k TEXT PRIMARY KEY, data TEXT NOT NULL, "
-                      "fetched_at INTEGER NOT NULL);";
+    std::string sql
+        = "CREATE TABLE IF NOT EXISTS sulvane_meta (k TEXT PRIMARY KEY, data TEXT NOT NULL, "
+          "fetched_at INTEGER NOT NULL);";
     for (const char *table : kLedgerAttendanceTables) {
         const std::string name(table);
-        sql += "CREATE TABLE IF NOT EXISTS " + name +
-               " (id TEXT PRIMARY KEY, user_id TEXT, branch_id TEXT, on_date TEXT, status TEXT, "
-               "data TEXT NOT NULL);";
+        sql += "CREATE TABLE IF NOT EXISTS " + name
+               + " (id TEXT PRIMARY KEY, user_id TEXT, branch_id TEXT, on_date TEXT, status TEXT, "
+                 "data TEXT NOT NULL);";
         sql += "CREATE INDEX IF NOT EXISTS " + name + "_user ON " + name + "(user_id, on_date);";
     }
     return sql;
@@ -222,8 +223,9 @@ void ledger_schema_v4(SQLite::Database &db)
 {
     auto throw_on = [](const auto &result) {
         if (!result)
-            throw std::runtime_error(result.error().first.rfind("db: ", 0) == 0 ? result.error().first.substr(4)
-                                                                               : result.error().first);
+            throw std::runtime_error(result.error().first.rfind("db: ", 0) == 0
+                                         ? result.error().first.substr(4)
+                                         : result.error().first);
     };
     auto parse = [](const std::string &text) {
         json::error_code ec;
@@ -235,7 +237,8 @@ void ledger_schema_v4(SQLite::Database &db)
     throw_on(config);
     if (*config) {
         const auto v = parse(**config);
-        if (const auto *b = v.is_object() ? v.get_object().if_contains("branch_id") : nullptr; b && b->is_string())
+        if (const auto *b = v.is_object() ? v.get_object().if_contains("branch_id") : nullptr;
+            b && b->is_string())
             device_branch = std::string(b->get_string());
     }
     auto methods_text = migrate_kv_get(db, "catalog:payment_methods");
@@ -249,7 +252,8 @@ void ledger_schema_v4(SQLite::Database &db)
     std::map<std::string, std::string> tellers;
     if (*bundle) {
         const auto v = parse(**bundle);
-        if (const auto *list = v.is_object() ? v.get_object().if_contains("tellers") : nullptr; list && list->is_array())
+        if (const auto *list = v.is_object() ? v.get_object().if_contains("tellers") : nullptr;
+            list && list->is_array())
             for (const auto &teller : list->get_array()) {
                 const auto user = json_field_str(teller, "user_id");
                 const auto name = json_field_str(teller, "name");
@@ -260,8 +264,9 @@ void ledger_schema_v4(SQLite::Database &db)
 
     auto windows = Store::kv_prefix_scan(db, "sync:last_full_at:");
     throw_on(windows);
-    SQLite::Statement put(db, "INSERT INTO sync_streams(stream, scope_key, window_from) VALUES(?1, ?2, ?3)\n"
-                              "ON CONFLICT(stream) DO UPDATE SET window_from=excluded.window_from");
+    SQLite::Statement put(
+        db, "INSERT INTO sync_streams(stream, scope_key, window_from) VALUES(?1, ?2, ?3)\n"
+            "ON CONFLICT(stream) DO UPDATE SET window_from=excluded.window_from");
     const std::string prefix = "sync:last_full_at:";
     std::map<std::string, base::Instant> window_start;
     for (const auto &[key, value] : *windows) {
@@ -279,14 +284,16 @@ void ledger_schema_v4(SQLite::Database &db)
     }
 
     for (const char *type : {"till", "order", "cash_movement", "refund"}) {
-        struct Mirrored {
+        struct Mirrored
+        {
             std::string branch;
             int64_t seq;
             std::string data;
         };
         std::vector<Mirrored> rows;
         {
-            SQLite::Statement read(db, "SELECT branch_id, seq, data FROM sync_rows WHERE type=?1 ORDER BY seq");
+            SQLite::Statement read(
+                db, "SELECT branch_id, seq, data FROM sync_rows WHERE type=?1 ORDER BY seq");
             read.bind(1, type);
             while (read.executeStep())
                 rows.push_back({read.getColumn(0).getString(), read.getColumn(1).getInt64(),
@@ -297,13 +304,14 @@ void ledger_schema_v4(SQLite::Database &db)
             const auto key = ledger_client_key_of(type, data);
             if (!key)
                 continue;
-            auto written = ledger_write_row(db, type, *key, data, LedgerWriteOrigin::synced(row.seq));
+            auto written
+                = ledger_write_row(db, type, *key, data, LedgerWriteOrigin::synced(row.seq));
             throw_on(written);
             if (std::string_view(type) != "till")
                 continue;
             bool complete = false;
-            if (const auto *status = data.get_object().if_contains("status"); status && status->is_string()
-                && status->get_string() == "open") {
+            if (const auto *status = data.get_object().if_contains("status");
+                status && status->is_string() && status->get_string() == "open") {
                 complete = true;
             } else if (auto start = window_start.find(row.branch); start != window_start.end()) {
                 if (const auto opened = json_field_str(data, "opened_at"))
@@ -365,7 +373,8 @@ void ledger_schema_v5(SQLite::Database &db)
                                    "OR substr(k, 1, 19) = 'cache:shift_report:'");
         while (keys.executeStep()) {
             const std::string k = keys.getColumn(0).getString();
-            const std::string id = k.rfind("cache:till_report:", 0) == 0 ? k.substr(18) : k.substr(19);
+            const std::string id
+                = k.rfind("cache:till_report:", 0) == 0 ? k.substr(18) : k.substr(19);
             if (std::find(till_ids.begin(), till_ids.end(), id) == till_ids.end())
                 till_ids.push_back(id);
         }
@@ -374,8 +383,9 @@ void ledger_schema_v5(SQLite::Database &db)
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     SQLite::Statement read(db, "SELECT v FROM kv WHERE k IN (?1, ?2) ORDER BY k DESC");
-    SQLite::Statement write(db, "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3)\n"
-                                "ON CONFLICT(till_id) DO UPDATE SET raw=excluded.raw");
+    SQLite::Statement write(
+        db, "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3)\n"
+            "ON CONFLICT(till_id) DO UPDATE SET raw=excluded.raw");
     for (const auto &id : till_ids) {
         read.reset();
         read.bind(1, "cache:till_report:" + id);
@@ -392,7 +402,8 @@ void ledger_schema_v5(SQLite::Database &db)
         write.bind(3, static_cast<int64_t>(now));
         write.exec();
     }
-    SQLite::Statement drop(db, "DELETE FROM kv WHERE substr(k, 1, length(?1)) = ?1 AND k <> 'cache:kds:lan'");
+    SQLite::Statement drop(
+        db, "DELETE FROM kv WHERE substr(k, 1, length(?1)) = ?1 AND k <> 'cache:kds:lan'");
     for (const char *prefix :
          {"cache:till_orders:", "cache:shift_orders:", "cache:till_report:", "cache:shift_report:",
           "cache:cash:", "cache:refunds:", "cache:order:", "cache:tills", "cache:open_tickets",
@@ -404,7 +415,7 @@ void ledger_schema_v5(SQLite::Database &db)
     db.exec("DELETE FROM kv WHERE substr(k, 1, 10) = 'cache:kds:' AND k <> 'cache:kds:lan'");
 }
 
-}  // namespace
+} // namespace
 
 CoreResult<int64_t> store_user_version(SQLite::Database &db)
 {
@@ -419,16 +430,36 @@ CoreResult<void> ledger_schema_step(SQLite::Database &db, int step)
 {
     try {
         switch (step) {
-        case 1: db.exec(kLedgerSchemaV1); break;
-        case 2: db.exec(kLedgerSchemaV2); break;
-        case 3: db.exec(kLedgerSchemaV3); break;
-        case 4: ledger_schema_v4(db); break;
-        case 5: ledger_schema_v5(db); break;
-        case 6: db.exec(kLedgerSchemaV6); break;
-        case 7: db.exec(kLedgerSchemaV7); break;
-        case 8: db.exec(kLedgerSchemaV8); break;
-        case 9: db.exec(ledger_schema_v9_text()); break;
-        default: return tl::unexpected(CoreError::internal("db: no ledger schema step " + std::to_string(step)));
+        case 1:
+            db.exec(kLedgerSchemaV1);
+            break;
+        case 2:
+            db.exec(kLedgerSchemaV2);
+            break;
+        case 3:
+            db.exec(kLedgerSchemaV3);
+            break;
+        case 4:
+            ledger_schema_v4(db);
+            break;
+        case 5:
+            ledger_schema_v5(db);
+            break;
+        case 6:
+            db.exec(kLedgerSchemaV6);
+            break;
+        case 7:
+            db.exec(kLedgerSchemaV7);
+            break;
+        case 8:
+            db.exec(kLedgerSchemaV8);
+            break;
+        case 9:
+            db.exec(ledger_schema_v9_text());
+            break;
+        default:
+            return tl::unexpected(
+                CoreError::internal("db: no ledger schema step " + std::to_string(step)));
         }
         return {};
     } catch (const std::exception &e) {
@@ -469,4 +500,4 @@ CoreResult<LedgerMigration> ledger_migrate(SQLite::Database &db)
     return LedgerMigration{v, Store::kSchemaVersion, false};
 }
 
-}  // namespace velto::core
+} // namespace velto::core

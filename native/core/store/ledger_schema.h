@@ -11,7 +11,8 @@
 
 namespace velto::core {
 
-struct LedgerMigration {
+struct LedgerMigration
+{
     int64_t found = 0;  // user_version before
     int64_t now = 0;    // user_version after
     bool newer = false; // written by a newer build; nothing ran
@@ -27,4 +28,4 @@ struct LedgerMigration {
 // One step by number (1..9), inside a transaction the caller holds.
 [[nodiscard]] CoreResult<void> ledger_schema_step(SQLite::Database &db, int step);
 
-}  // namespace velto::core
+} // namespace velto::core

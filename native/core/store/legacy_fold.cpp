@@ -18,7 +18,8 @@ namespace json = boost::json;
 
 int64_t fold_now_ms()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -47,7 +48,8 @@ json::value fold_opt(const std::optional<std::string> &text)
 
 // Builds a record from the legacy item: each (record member, item member) pair copied, null
 // when the item lacks it.
-json::object fold_record(const json::value &item, std::initializer_list<std::pair<const char *, const char *>> names)
+json::object fold_record(const json::value &item,
+                         std::initializer_list<std::pair<const char *, const char *>> names)
 {
     json::object record;
     for (const auto &[to, from] : names)
@@ -63,8 +65,8 @@ CoreResult<bool> fold_has_row(SQLite::Database &db, const char *type, const std:
     return row->has_value();
 }
 
-CoreResult<void> fold_write(SQLite::Database &db, const char *type, const std::string &key, json::value record,
-                            LedgerWriteOrigin origin)
+CoreResult<void> fold_write(SQLite::Database &db, const char *type, const std::string &key,
+                            json::value record, LedgerWriteOrigin origin)
 {
     auto written = ledger_write_row(db, type, key, record, origin);
     if (!written)
@@ -73,8 +75,9 @@ CoreResult<void> fold_write(SQLite::Database &db, const char *type, const std::s
 }
 
 // Adopts with the probe, then writes the record unless the ledger already holds the entity.
-CoreResult<void> fold_add_if_missing(SQLite::Database &db, const char *type, const json::value &probe,
-                                     const std::string &key, const std::string &write_key, json::value record)
+CoreResult<void> fold_add_if_missing(SQLite::Database &db, const char *type,
+                                     const json::value &probe, const std::string &key,
+                                     const std::string &write_key, json::value record)
 {
     auto adopted = ledger_adopt_server_key(db, type, probe, key);
     if (!adopted)
@@ -140,7 +143,9 @@ CoreResult<void> fold_tills(SQLite::Database &db, const std::string &device_bran
         record["id"] = *id;
         record["branch_id"] = device_branch;
         record["teller_id"] = "";
-        if (auto done = fold_write(db, "till", *id, std::move(record), LedgerWriteOrigin::fetched()); !done)
+        if (auto done
+            = fold_write(db, "till", *id, std::move(record), LedgerWriteOrigin::fetched());
+            !done)
             return done;
     }
     return {};
@@ -196,7 +201,9 @@ CoreResult<void> fold_orders(SQLite::Database &db, const std::string &device_bra
                 record["till_id"] = till_id;
                 record["payment_legs"] = json::array();
                 record["items"] = json::array();
-                if (auto done = fold_add_if_missing(db, "order", probe, *id, *id, std::move(record)); !done)
+                if (auto done
+                    = fold_add_if_missing(db, "order", probe, *id, *id, std::move(record));
+                    !done)
                     return done;
             }
         }
@@ -225,7 +232,9 @@ CoreResult<void> fold_cash(SQLite::Database &db)
                                              {"created_at", "created_at"}});
             record["id"] = *id;
             record["till_id"] = till_id;
-            if (auto done = fold_add_if_missing(db, "cash_movement", probe, *id, *id, std::move(record)); !done)
+            if (auto done
+                = fold_add_if_missing(db, "cash_movement", probe, *id, *id, std::move(record));
+                !done)
                 return done;
         }
     }
@@ -245,10 +254,11 @@ CoreResult<void> fold_order_documents(SQLite::Database &db)
         if (list.empty() || !list.front().is_object())
             continue;
         const json::value &document = list.front();
-        if (auto done = fold_insert_document(db,
-                                             "INSERT INTO order_details(order_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
-                                             "ON CONFLICT(order_id) DO NOTHING",
-                                             order_id, document);
+        if (auto done = fold_insert_document(
+                db,
+                "INSERT INTO order_details(order_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
+                "ON CONFLICT(order_id) DO NOTHING",
+                order_id, document);
             !done)
             return done;
         auto adopted = ledger_adopt_server_key(db, "order", document, order_id);
@@ -259,7 +269,8 @@ CoreResult<void> fold_order_documents(SQLite::Database &db)
             return tl::unexpected(held.error());
         if (*held)
             continue;
-        if (auto done = fold_write(db, "order", *adopted, document, LedgerWriteOrigin::fetched()); !done)
+        if (auto done = fold_write(db, "order", *adopted, document, LedgerWriteOrigin::fetched());
+            !done)
             return done;
     }
     return {};
@@ -275,10 +286,11 @@ CoreResult<void> fold_reports(SQLite::Database &db)
             auto list = json_as_list(value);
             if (list.empty() || !list.front().is_object())
                 continue;
-            if (auto done = fold_insert_document(db,
-                                                 "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
-                                                 "ON CONFLICT(till_id) DO NOTHING",
-                                                 key.substr(prefix.size()), list.front());
+            if (auto done = fold_insert_document(
+                    db,
+                    "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
+                    "ON CONFLICT(till_id) DO NOTHING",
+                    key.substr(prefix.size()), list.front());
                 !done)
                 return done;
         }
@@ -305,9 +317,11 @@ CoreResult<void> fold_refunds(SQLite::Database &db)
                 const auto id = json_field_str(refund, "id");
                 if (!id)
                     continue;
-                if (const auto *queued = fold_member(refund, "queued"); queued && queued->is_bool() && queued->get_bool())
+                if (const auto *queued = fold_member(refund, "queued");
+                    queued && queued->is_bool() && queued->get_bool())
                     continue;
-                const json::object probe{{"id", *id}, {"client_ref", fold_copy(refund, "client_ref")}};
+                const json::object probe{{"id", *id},
+                                         {"client_ref", fold_copy(refund, "client_ref")}};
                 auto adopted = ledger_adopt_server_key(db, "refund", probe, *id);
                 if (!adopted)
                     return tl::unexpected(adopted.error());
@@ -329,9 +343,12 @@ CoreResult<void> fold_refunds(SQLite::Database &db)
                 record["till_id"] = *till_id;
                 const auto *lines = fold_member(refund, "lines");
                 record["lines"] = !lines ? json::value(json::array())
-                    : lines->is_array()  ? json::value(legacy_refund_lines(lines->get_array()))
-                                         : json::value(nullptr);
-                if (auto done = fold_write(db, "refund", *id, std::move(record), LedgerWriteOrigin::fetched()); !done)
+                                  : lines->is_array()
+                                      ? json::value(legacy_refund_lines(lines->get_array()))
+                                      : json::value(nullptr);
+                if (auto done = fold_write(db, "refund", *id, std::move(record),
+                                           LedgerWriteOrigin::fetched());
+                    !done)
                     return done;
             }
         }
@@ -341,7 +358,8 @@ CoreResult<void> fold_refunds(SQLite::Database &db)
 
 // --- queued commands ---
 
-struct FoldOp {
+struct FoldOp
+{
     int64_t seq = 0;
     std::string id;
     std::string op_type;
@@ -352,7 +370,8 @@ struct FoldOp {
     std::optional<std::string> till_id;
 };
 
-std::string teller_name_of(const std::map<std::string, std::string> &names, const std::optional<std::string> &user)
+std::string teller_name_of(const std::map<std::string, std::string> &names,
+                           const std::optional<std::string> &user)
 {
     if (!user)
         return {};
@@ -360,7 +379,8 @@ std::string teller_name_of(const std::map<std::string, std::string> &names, cons
     return it == names.end() ? std::string() : it->second;
 }
 
-CoreResult<void> fold_exec(SQLite::Database &db, const char *sql, std::initializer_list<std::string> texts,
+CoreResult<void> fold_exec(SQLite::Database &db, const char *sql,
+                           std::initializer_list<std::string> texts,
                            std::optional<int64_t> last_int = std::nullopt)
 {
     try {
@@ -377,12 +397,17 @@ CoreResult<void> fold_exec(SQLite::Database &db, const char *sql, std::initializ
     }
 }
 
-std::string cash_movement_default_kind(int64_t amount) { return amount < 0 ? "pay_out" : "pay_in"; }
+std::string cash_movement_default_kind(int64_t amount)
+{
+    return amount < 0 ? "pay_out" : "pay_in";
+}
 
 // The settled ticket's order when the ledger lacks it.
-json::value fold_ticket_order(const FoldOp &op, const json::value &request, const std::string &ticket_id,
-                              const std::string &device_branch, const std::vector<CashMethod> &methods,
-                              const std::string &teller_name, const CoreResult<std::optional<std::string>> &tickets_text)
+json::value fold_ticket_order(const FoldOp &op, const json::value &request,
+                              const std::string &ticket_id, const std::string &device_branch,
+                              const std::vector<CashMethod> &methods,
+                              const std::string &teller_name,
+                              const CoreResult<std::optional<std::string>> &tickets_text)
 {
     // A ticket the cache no longer holds still becomes an order, with no amounts.
     BillSummary totals{};
@@ -393,24 +418,29 @@ json::value fold_ticket_order(const FoldOp &op, const json::value &request, cons
             const auto *bill = fold_member(ticket, "bill");
             int64_t total = json_field_i64(ticket, "subtotal");
             const auto *bill_total = bill ? fold_member(*bill, "total") : nullptr;
-            if (bill_total && (bill_total->is_int64()
-                               || (bill_total->is_uint64() && bill_total->get_uint64() <= uint64_t(INT64_MAX))))
+            if (bill_total
+                && (bill_total->is_int64()
+                    || (bill_total->is_uint64()
+                        && bill_total->get_uint64() <= uint64_t(INT64_MAX))))
                 total = json_field_i64(*bill, "total");
-            totals = ledger_bill_summary(bill ? std::optional<json::value>(*bill) : std::nullopt, total);
+            totals = ledger_bill_summary(bill ? std::optional<json::value>(*bill) : std::nullopt,
+                                         total);
             break;
         }
     }
     TicketSale sale;
     sale.key = ticket_id;
     sale.branch_id = device_branch;
-    sale.till_id = json_field_str(request, "till_id")
-                       .value_or(json_field_str(request, "shift_id").value_or(op.till_id.value_or("")));
+    sale.till_id
+        = json_field_str(request, "till_id")
+              .value_or(json_field_str(request, "shift_id").value_or(op.till_id.value_or("")));
     sale.teller_id = op.user_id.value_or("");
     sale.teller_name = teller_name;
     sale.payment_method = json_field_str(request, "payment_method").value_or("");
     if (const auto *splits = fold_member(request, "payment_splits"); splits && splits->is_array())
         for (const auto &split : splits->get_array())
-            sale.splits.push_back({json_field_str(split, "method").value_or(""), json_field_i64(split, "amount")});
+            sale.splits.push_back(
+                {json_field_str(split, "method").value_or(""), json_field_i64(split, "amount")});
     sale.totals = totals;
     sale.tip_amount = json_field_i64(request, "tip_amount");
     sale.tip_payment_method = json_field_str(request, "tip_payment_method");
@@ -418,7 +448,7 @@ json::value fold_ticket_order(const FoldOp &op, const json::value &request, cons
     return ledger_local_ticket_order(sale, methods);
 }
 
-}  // namespace
+} // namespace
 
 CoreResult<std::optional<std::string>> migrate_kv_get(SQLite::Database &db, const std::string &key)
 {
@@ -526,19 +556,23 @@ CoreResult<void> ledger_fold_till_records(SQLite::Database &db)
             continue;
         bool queued = false;
         try {
-            SQLite::Statement st(db, "SELECT 1 FROM outbox WHERE id=?1 AND op_type IN ('open_till','open_shift') "
-                                     "AND status IN ('pending','inflight','dead')");
+            SQLite::Statement st(
+                db, "SELECT 1 FROM outbox WHERE id=?1 AND op_type IN ('open_till','open_shift') "
+                    "AND status IN ('pending','inflight','dead')");
             st.bind(1, till_id);
             queued = st.executeStep();
         } catch (const std::exception &e) {
             return tl::unexpected(core_error_from_db(e));
         }
-        if (auto done = fold_write(db, "till", till_id, std::move(record),
-                                   queued ? LedgerWriteOrigin::local() : LedgerWriteOrigin::fetched());
+        if (auto done
+            = fold_write(db, "till", till_id, std::move(record),
+                         queued ? LedgerWriteOrigin::local() : LedgerWriteOrigin::fetched());
             !done)
             return done;
         if (queued)
-            if (auto done = fold_exec(db, "UPDATE ledger_tills SET complete=1 WHERE id=?1", {till_id}); !done)
+            if (auto done
+                = fold_exec(db, "UPDATE ledger_tills SET complete=1 WHERE id=?1", {till_id});
+                !done)
                 return done;
     }
     return {};
@@ -550,10 +584,12 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
 {
     std::vector<FoldOp> ops;
     try {
-        SQLite::Statement st(db, "SELECT seq,id,op_type,idempotency_key,payload,event_at,status,attempts,last_error,"
-                                 "server_id,depends_on_seq,next_attempt_at,user_id,clock_offset_ms,till_id,device_id,"
-                                 "entity_type,entity_id FROM outbox WHERE status IN ('pending','inflight','dead') "
-                                 "ORDER BY seq");
+        SQLite::Statement st(
+            db,
+            "SELECT seq,id,op_type,idempotency_key,payload,event_at,status,attempts,last_error,"
+            "server_id,depends_on_seq,next_attempt_at,user_id,clock_offset_ms,till_id,device_id,"
+            "entity_type,entity_id FROM outbox WHERE status IN ('pending','inflight','dead') "
+            "ORDER BY seq");
         while (st.executeStep()) {
             FoldOp op;
             op.seq = st.getColumn(0).getInt64();
@@ -579,7 +615,7 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
         const std::string teller_name = teller_name_of(teller_names, op.user_id);
         std::string type;
         std::string entity;
-        std::optional<json::value> create;  // the row to make when the ledger lacks the entity
+        std::optional<json::value> create; // the row to make when the ledger lacks the entity
         bool mark_complete = false;
         const auto &t = op.op_type;
         if (t == "open_till" || t == "open_shift") {
@@ -674,7 +710,8 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
                     till = op.till_id;
                 cash["till_id"] = fold_opt(till);
                 cash["amount"] = amount;
-                cash["kind"] = json_field_str(request, "kind").value_or(cash_movement_default_kind(amount));
+                cash["kind"]
+                    = json_field_str(request, "kind").value_or(cash_movement_default_kind(amount));
                 cash["corrects_id"] = fold_opt(json_field_str(request, "corrects_id"));
                 cash["note"] = fold_opt(json_field_str(request, "note"));
                 cash["moved_by_name"] = teller_name;
@@ -695,7 +732,8 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
                     tickets = migrate_kv_get(db, "cache:open_tickets");
                 if (!*tickets)
                     return tl::unexpected(tickets->error());
-                create = fold_ticket_order(op, request, *ticket, device_branch, methods, teller_name, *tickets);
+                create = fold_ticket_order(op, request, *ticket, device_branch, methods,
+                                           teller_name, *tickets);
             }
         } else {
             continue;
@@ -708,13 +746,17 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
                 create.reset();
         }
         if (create)
-            if (auto done = fold_write(db, type.c_str(), entity, std::move(*create), LedgerWriteOrigin::local()); !done)
+            if (auto done = fold_write(db, type.c_str(), entity, std::move(*create),
+                                       LedgerWriteOrigin::local());
+                !done)
                 return done;
         if (mark_complete)
-            if (auto done = fold_exec(db, "UPDATE ledger_tills SET complete=1 WHERE id=?1", {entity}); !done)
+            if (auto done
+                = fold_exec(db, "UPDATE ledger_tills SET complete=1 WHERE id=?1", {entity});
+                !done)
                 return done;
-        if (auto done = fold_exec(db, "UPDATE outbox SET entity_type=?1, entity_id=?2 WHERE seq=?3", {type, entity},
-                                  op.seq);
+        if (auto done = fold_exec(db, "UPDATE outbox SET entity_type=?1, entity_id=?2 WHERE seq=?3",
+                                  {type, entity}, op.seq);
             !done)
             return done;
         if (auto replayed = ledger_replay_pending_ops(db, type, entity); !replayed)
@@ -723,4 +765,4 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
     return {};
 }
 
-}  // namespace velto::core
+} // namespace velto::core

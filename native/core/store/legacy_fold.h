@@ -20,7 +20,8 @@
 namespace velto::core {
 
 // kv read on a connection the caller holds (no store lock).
-[[nodiscard]] CoreResult<std::optional<std::string>> migrate_kv_get(SQLite::Database &db, const std::string &key);
+[[nodiscard]] CoreResult<std::optional<std::string>> migrate_kv_get(SQLite::Database &db,
+                                                                    const std::string &key);
 
 // Lenient readers of stored JSON: unparsable text is null; null gives no items, an array its
 // items, any other value a list of one.
@@ -28,12 +29,14 @@ namespace velto::core {
 // The member's integer; 0 when missing, not an integer, or above the signed 64-bit range.
 [[nodiscard]] int64_t json_field_i64(const boost::json::value &value, const char *name);
 // The member's text when it is a non-empty string.
-[[nodiscard]] std::optional<std::string> json_field_str(const boost::json::value &value, const char *name);
+[[nodiscard]] std::optional<std::string> json_field_str(const boost::json::value &value,
+                                                        const char *name);
 // Legacy refund lines as ledger refund lines (item_name, quantity, amount, restock).
 [[nodiscard]] boost::json::array legacy_refund_lines(const boost::json::array &lines);
 
 // One cached payment method, as the catalogue cache holds it.
-struct PaymentMethod {
+struct PaymentMethod
+{
     std::string id;
     std::string name;
     bool is_cash = false;
@@ -41,11 +44,13 @@ struct PaymentMethod {
     std::optional<std::string> created_at;
 };
 // Items with a non-empty string id and name, in order.
-[[nodiscard]] std::vector<PaymentMethod> payment_methods_from_json(const std::vector<boost::json::value> &items);
+[[nodiscard]] std::vector<PaymentMethod>
+payment_methods_from_json(const std::vector<boost::json::value> &items);
 
 // Copies cache:tills, till order and cash lists, order documents, till reports and refunds into
 // the ledger; rows already held are never overwritten. Writes nothing to kv, deletes nothing.
-[[nodiscard]] CoreResult<void> ledger_fold_legacy_caches(SQLite::Database &db, const std::string &device_branch);
+[[nodiscard]] CoreResult<void> ledger_fold_legacy_caches(SQLite::Database &db,
+                                                         const std::string &device_branch);
 
 // Copies every "till:rec:<id>" record the ledger lacks into ledger_tills.
 [[nodiscard]] CoreResult<void> ledger_fold_till_records(SQLite::Database &db);
@@ -53,8 +58,9 @@ struct PaymentMethod {
 // Gives each queued command that touches the ledger its entity (outbox entity_type and
 // entity_id), creates the local row the command implies when the ledger has none, and replays
 // the entity's queued commands over it.
-[[nodiscard]] CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string &device_branch,
-                                                      const std::vector<CashMethod> &methods,
-                                                      const std::map<std::string, std::string> &teller_names);
+[[nodiscard]] CoreResult<void>
+ledger_fold_queued_ops(SQLite::Database &db, const std::string &device_branch,
+                       const std::vector<CashMethod> &methods,
+                       const std::map<std::string, std::string> &teller_names);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -13,16 +13,19 @@ namespace velto::core {
 
 namespace {
 
-char label_ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char label_ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool label_same_ignoring_ascii_case(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return label_ascii_lower(x) == label_ascii_lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return label_ascii_lower(x) == label_ascii_lower(y);
+           });
 }
 
-}  // namespace
+} // namespace
 
 std::vector<CachedPaymentMethod> cached_payment_methods_from_json(const std::string &text)
 {
@@ -37,23 +40,25 @@ std::vector<CachedPaymentMethod> cached_payment_methods_from_json(const std::str
         if (!name || !name->is_string())
             continue;
         CachedPaymentMethod method{std::string(name->get_string()), std::nullopt};
-        if (const auto *labels = item.get_object().if_contains("label_translations"); labels && labels->is_object())
+        if (const auto *labels = item.get_object().if_contains("label_translations");
+            labels && labels->is_object())
             method.label_translations = *labels;
         methods.push_back(std::move(method));
     }
     return methods;
 }
 
-std::string payment_method_label(const std::vector<CachedPaymentMethod> &methods, const std::string &method,
-                                 const std::string &locale)
+std::string payment_method_label(const std::vector<CachedPaymentMethod> &methods,
+                                 const std::string &method, const std::string &locale)
 {
     const std::string_view trimmed = base::trim_white_space(method);
     for (const auto &cached : methods) {
         if (!label_same_ignoring_ascii_case(cached.name, trimmed))
             continue;
-        return catalog::catalog_pick_translation(
-            cached.label_translations ? *cached.label_translations : boost::json::value(boost::json::object()),
-            cached.name, locale);
+        return catalog::catalog_pick_translation(cached.label_translations
+                                                     ? *cached.label_translations
+                                                     : boost::json::value(boost::json::object()),
+                                                 cached.name, locale);
     }
     std::string key = "payment.";
     for (char c : trimmed)
@@ -69,4 +74,4 @@ std::string payment_method_label(const std::vector<CachedPaymentMethod> &methods
     return label;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

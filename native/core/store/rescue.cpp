@@ -19,13 +19,15 @@ std::optional<int64_t> rescue_count_queued(const std::string &path)
 {
     try {
         SQLite::Database db(path, SQLite::OPEN_READONLY);
-        return db.execAndGet("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight','dead')").getInt64();
+        return db
+            .execAndGet("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight','dead')")
+            .getInt64();
     } catch (const std::exception &) {
         return std::nullopt;
     }
 }
 
-}  // namespace
+} // namespace
 
 std::optional<UnusableStore> store_diagnose(const std::string &path)
 {
@@ -48,8 +50,9 @@ std::optional<UnusableStore> store_diagnose(const std::string &path)
         }
     } catch (const SQLite::Exception &e) {
         const int code = e.getErrorCode() & 0xff;
-        unusable.reason = code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? UnusableStore::Reason::corrupt
-                                                                          : UnusableStore::Reason::unreadable;
+        unusable.reason = code == SQLITE_NOTADB || code == SQLITE_CORRUPT
+                              ? UnusableStore::Reason::corrupt
+                              : UnusableStore::Reason::unreadable;
         unusable.detail = e.what();
         unusable.queued_commands = rescue_count_queued(path);
         return unusable;
@@ -65,8 +68,8 @@ std::optional<UnusableStore> store_diagnose(const std::string &path)
 CoreResult<std::string> store_move_aside(const std::string &path, int64_t now_ms)
 {
     namespace fs = std::filesystem;
-    const std::string stamp = base::format_rfc3339(base::from_unix_millis(now_ms), base::Offset::UtcZ,
-                                                   base::Fraction::Seconds);
+    const std::string stamp = base::format_rfc3339(base::from_unix_millis(now_ms),
+                                                   base::Offset::UtcZ, base::Fraction::Seconds);
     // "2026-12-15T16:53:54Z" as "20261215-165354".
     std::string compact;
     for (char c : stamp)
@@ -77,17 +80,18 @@ CoreResult<std::string> store_move_aside(const std::string &path, int64_t now_ms
     std::error_code ec;
     for (const char *suffix : {"", "-wal", "-shm"})
         if (fs::exists(target + suffix, ec))
-            return tl::unexpected(CoreError::internal("cannot move \"" + path + "\" aside: \"" + target + suffix
-                                                      + "\" exists"));
+            return tl::unexpected(CoreError::internal("cannot move \"" + path + "\" aside: \""
+                                                      + target + suffix + "\" exists"));
     for (const char *suffix : {"", "-wal", "-shm"}) {
         const std::string from = path + suffix;
         if (!fs::exists(from, ec))
             continue;
         fs::rename(from, target + suffix, ec);
         if (ec)
-            return tl::unexpected(CoreError::internal("cannot move \"" + from + "\" aside: " + ec.message()));
+            return tl::unexpected(
+                CoreError::internal("cannot move \"" + from + "\" aside: " + ec.message()));
     }
     return target;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

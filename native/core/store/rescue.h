@@ -12,13 +12,14 @@
 
 namespace velto::core {
 
-struct UnusableStore {
+struct UnusableStore
+{
     enum class Reason { corrupt, unreadable, newer };
     Reason reason = Reason::corrupt;
     std::string path;
     // Commands still queued (pending, in flight or given up) when the outbox could be read.
     std::optional<int64_t> queued_commands;
-    std::string detail;  // SQLite's own message
+    std::string detail; // SQLite's own message
 };
 
 // Why the file cannot be used at all; none when it reads (a failed open on it had a passing
@@ -30,4 +31,4 @@ struct UnusableStore {
 // nothing further, when a file cannot be renamed or the target name is taken.
 [[nodiscard]] CoreResult<std::string> store_move_aside(const std::string &path, int64_t now_ms);
 
-}  // namespace velto::core
+} // namespace velto::core

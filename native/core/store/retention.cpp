@@ -16,8 +16,8 @@ namespace velto::core {
 
 namespace {
 
-constexpr int64_t kRetentionAgeMs = 2'592'000'000;  // 30 days
-constexpr int64_t kRetentionSettleMs = 600'000;     // 10 minutes
+constexpr int64_t kRetentionAgeMs = 2'592'000'000; // 30 days
+constexpr int64_t kRetentionSettleMs = 600'000;    // 10 minutes
 constexpr std::size_t kRetentionClosedTillsKept = 400;
 constexpr int64_t kRetentionOrderDetailsKept = 2000;
 constexpr int64_t kRetentionTillReportsKept = 400;
@@ -53,27 +53,37 @@ int64_t retention_feed_cursor(SQLite::Database &db, const std::string &branch)
 }
 
 // The three kinds of ledger rows that hang off a till. Table and column names are constants.
-struct RetentionKind {
+struct RetentionKind
+{
     const char *kind;
     const char *orphans_sql;
     const char *state_sql;
     const char *delete_sql;
 };
 constexpr RetentionKind kRetentionKinds[] = {
-    {"order", "SELECT okey, created_at FROM ledger_orders WHERE till_id NOT IN (SELECT id FROM ledger_tills)",
-     "SELECT srv_seq, origin, acked FROM ledger_orders WHERE okey=?1", "DELETE FROM ledger_orders WHERE okey=?1"},
-    {"cash_movement", "SELECT ckey, created_at FROM ledger_cash WHERE till_id NOT IN (SELECT id FROM ledger_tills)",
-     "SELECT srv_seq, origin, acked FROM ledger_cash WHERE ckey=?1", "DELETE FROM ledger_cash WHERE ckey=?1"},
-    {"refund", "SELECT rkey, issued_at FROM ledger_refunds WHERE till_id NOT IN (SELECT id FROM ledger_tills)",
-     "SELECT srv_seq, origin, acked FROM ledger_refunds WHERE rkey=?1", "DELETE FROM ledger_refunds WHERE rkey=?1"},
+    {"order",
+     "SELECT okey, created_at FROM ledger_orders WHERE till_id NOT IN (SELECT id FROM "
+     "ledger_tills)",
+     "SELECT srv_seq, origin, acked FROM ledger_orders WHERE okey=?1",
+     "DELETE FROM ledger_orders WHERE okey=?1"},
+    {"cash_movement",
+     "SELECT ckey, created_at FROM ledger_cash WHERE till_id NOT IN (SELECT id FROM ledger_tills)",
+     "SELECT srv_seq, origin, acked FROM ledger_cash WHERE ckey=?1",
+     "DELETE FROM ledger_cash WHERE ckey=?1"},
+    {"refund",
+     "SELECT rkey, issued_at FROM ledger_refunds WHERE till_id NOT IN (SELECT id FROM "
+     "ledger_tills)",
+     "SELECT srv_seq, origin, acked FROM ledger_refunds WHERE rkey=?1",
+     "DELETE FROM ledger_refunds WHERE rkey=?1"},
 };
 
 // Whether an orphaned ledger row may go: nothing queued still names it, and it is the
 // service's own version (not a local or peer row the service has not confirmed).
 bool retention_row_may_go(SQLite::Database &db, const RetentionKind &kind, const std::string &key)
 {
-    SQLite::Statement queued(db, "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status IN "
-                                 "('pending','inflight','dead') LIMIT 1");
+    SQLite::Statement queued(
+        db, "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status IN "
+            "('pending','inflight','dead') LIMIT 1");
     queued.bind(1, kind.kind);
     queued.bind(2, key);
     if (queued.executeStep())
@@ -86,7 +96,7 @@ bool retention_row_may_go(SQLite::Database &db, const RetentionKind &kind, const
     return server && state.getColumn(2).getInt64() == 0;
 }
 
-}  // namespace
+} // namespace
 
 CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
 {
@@ -101,18 +111,21 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
             return tl::unexpected(core_error_from_db(e));
         }
         try {
-            struct Till {
+            struct Till
+            {
                 std::string id;
                 std::optional<int64_t> at;
             };
             std::vector<Till> tills;
             {
-                SQLite::Statement closed(db, "SELECT id, COALESCE(closed_at, opened_at) FROM ledger_tills WHERE status <> 'open'");
+                SQLite::Statement closed(db, "SELECT id, COALESCE(closed_at, opened_at) FROM "
+                                             "ledger_tills WHERE status <> 'open'");
                 while (closed.executeStep())
-                    tills.push_back({closed.getColumn(0).getString(),
-                                     retention_time_ms(closed.getColumn(1).isText()
-                                                           ? std::optional(closed.getColumn(1).getString())
-                                                           : std::nullopt)});
+                    tills.push_back(
+                        {closed.getColumn(0).getString(),
+                         retention_time_ms(closed.getColumn(1).isText()
+                                               ? std::optional(closed.getColumn(1).getString())
+                                               : std::nullopt)});
             }
             // Newest first; a time that does not parse sorts after every one that does.
             std::stable_sort(tills.begin(), tills.end(), [](const Till &a, const Till &b) {
@@ -120,7 +133,8 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
                     return *a.at > *b.at;
                 return a.at.has_value() && !b.at.has_value();
             });
-            SQLite::Statement branch_of(db, "SELECT COALESCE((SELECT branch_id FROM ledger_tills WHERE id=?1), '')");
+            SQLite::Statement branch_of(
+                db, "SELECT COALESCE((SELECT branch_id FROM ledger_tills WHERE id=?1), '')");
             SQLite::Statement holders(db, R"sql(SELECT
  (SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight','dead') AND (
      till_id=?1
@@ -137,13 +151,17 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
  + (SELECT COUNT(*) FROM ledger_tills WHERE id=?1 AND acked=1 AND srv_seq=0
      AND (local_updated_at >= ?2 OR ack_seq > ?3)))sql");
             static const char *const kDeletes[] = {
-                "DELETE FROM ledger_orders WHERE till_id=?1", "DELETE FROM ledger_cash WHERE till_id=?1",
-                "DELETE FROM ledger_refunds WHERE till_id=?1", "DELETE FROM ledger_spot_views WHERE till_id=?1",
-                "DELETE FROM ledger_tills WHERE id=?1",        "DELETE FROM till_reports WHERE till_id=?1",
+                "DELETE FROM ledger_orders WHERE till_id=?1",
+                "DELETE FROM ledger_cash WHERE till_id=?1",
+                "DELETE FROM ledger_refunds WHERE till_id=?1",
+                "DELETE FROM ledger_spot_views WHERE till_id=?1",
+                "DELETE FROM ledger_tills WHERE id=?1",
+                "DELETE FROM till_reports WHERE till_id=?1",
             };
             for (std::size_t i = 0; i < tills.size(); ++i) {
                 const auto &till = tills[i];
-                const bool candidate = i >= kRetentionClosedTillsKept || (till.at && *till.at < cutoff);
+                const bool candidate
+                    = i >= kRetentionClosedTillsKept || (till.at && *till.at < cutoff);
                 if (!candidate)
                     continue;
                 branch_of.reset();
@@ -171,10 +189,11 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
                 {
                     SQLite::Statement st(db, kind.orphans_sql);
                     while (st.executeStep())
-                        orphans.emplace_back(st.getColumn(0).getString(),
-                                             retention_time_ms(st.getColumn(1).isText()
-                                                                   ? std::optional(st.getColumn(1).getString())
-                                                                   : std::nullopt));
+                        orphans.emplace_back(
+                            st.getColumn(0).getString(),
+                            retention_time_ms(st.getColumn(1).isText()
+                                                  ? std::optional(st.getColumn(1).getString())
+                                                  : std::nullopt));
                 }
                 for (const auto &[key, at] : orphans) {
                     if (!at || *at >= cutoff || !retention_row_may_go(db, kind, key))
@@ -184,13 +203,16 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
                     total += del.exec();
                 }
             }
-            for (const auto &[sql, limit] : std::initializer_list<std::pair<const char *, std::optional<int64_t>>>{
+            for (const auto &[sql, limit] :
+                 std::initializer_list<std::pair<const char *, std::optional<int64_t>>>{
                      {"DELETE FROM order_details WHERE fetched_at < ?1", std::nullopt},
-                     {"DELETE FROM order_details WHERE order_id NOT IN (SELECT order_id FROM order_details ORDER BY "
+                     {"DELETE FROM order_details WHERE order_id NOT IN (SELECT order_id FROM "
+                      "order_details ORDER BY "
                       "fetched_at DESC LIMIT ?1)",
                       kRetentionOrderDetailsKept},
                      {"DELETE FROM till_reports WHERE fetched_at < ?1", std::nullopt},
-                     {"DELETE FROM till_reports WHERE till_id NOT IN (SELECT till_id FROM till_reports ORDER BY "
+                     {"DELETE FROM till_reports WHERE till_id NOT IN (SELECT till_id FROM "
+                      "till_reports ORDER BY "
                       "fetched_at DESC LIMIT ?1)",
                       kRetentionTillReportsKept},
                  }) {
@@ -210,4 +232,4 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
     return static_cast<uint32_t>(std::min<int64_t>(total, UINT32_MAX));
 }
 
-}  // namespace velto::core
+} // namespace velto::core

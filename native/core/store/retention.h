@@ -17,4 +17,4 @@ class Store;
 // failure leaves the ledger as it was. Returns freed pages after a sweep that removed rows.
 [[nodiscard]] CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms);
 
-}  // namespace velto::core
+} // namespace velto::core

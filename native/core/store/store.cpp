@@ -28,12 +28,14 @@ CoreResult<void> store_make_private(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return tl::unexpected(CoreError::db("cannot create \"" + path + "\": " + std::strerror(errno)));
+        return tl::unexpected(
+            CoreError::db("cannot create \"" + path + "\": " + std::strerror(errno)));
     const int changed = ::fchmod(fd, 0600);
     const int error = errno;
     ::close(fd);
     if (changed != 0)
-        return tl::unexpected(CoreError::db("cannot make \"" + path + "\" private: " + std::strerror(error)));
+        return tl::unexpected(
+            CoreError::db("cannot make \"" + path + "\" private: " + std::strerror(error)));
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         (void)::chmod((path + suffix).c_str(), 0600);
     return {};
@@ -116,20 +118,25 @@ void store_reset_early_layout(SQLite::Database &db)
     const int64_t version = db.execAndGet("PRAGMA user_version").getInt64();
     if (version != 1)
         return;
-    const int64_t has_streams =
-        db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='sync_streams'")
-            .getInt64();
+    const int64_t has_streams
+        = db.execAndGet(
+                "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='sync_streams'")
+              .getInt64();
     if (has_streams == 0)
         db.exec("PRAGMA user_version = 0");
 }
 
-}  // namespace
+} // namespace
 
-CoreError core_error_from_db(const std::exception &error) { return CoreError::db(error.what()); }
+CoreError core_error_from_db(const std::exception &error)
+{
+    return CoreError::db(error.what());
+}
 
 std::string now_rfc3339()
 {
-    const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    const auto now
+        = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
     return base::format_rfc3339(base::Instant(now.time_since_epoch()), base::Offset::Utc,
                                 base::Fraction::Auto);
 }
@@ -138,11 +145,11 @@ namespace {
 
 [[noreturn]] void store_column_type_error(SQLite::Statement &st, int index, const char *wanted)
 {
-    throw std::runtime_error("column " + std::to_string(index) + " (" +
-                             std::string(st.getColumnName(index)) + ") is not " + wanted);
+    throw std::runtime_error("column " + std::to_string(index) + " ("
+                             + std::string(st.getColumnName(index)) + ") is not " + wanted);
 }
 
-}  // namespace
+} // namespace
 
 std::string store_column_text(SQLite::Statement &st, int index)
 {
@@ -210,10 +217,10 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
     }
     std::unique_ptr<SQLite::Database> db;
     try {
-        db = std::make_unique<SQLite::Database>(
-            in_memory ? ":memory:" : path.c_str(),
-            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX, 0,
-            vfs);
+        db = std::make_unique<SQLite::Database>(in_memory ? ":memory:" : path.c_str(),
+                                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE
+                                                    | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX,
+                                                0, vfs);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
@@ -235,7 +242,8 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
         db->exec(kStoreBaseSchemaFirst);
         for (const char *column : kStoreOutboxColumns)
             (void)db->tryExec(std::string("ALTER TABLE outbox ADD COLUMN ") + column);
-        (void)db->tryExec("CREATE INDEX IF NOT EXISTS outbox_due ON outbox(status, next_attempt_at, seq)");
+        (void)db->tryExec(
+            "CREATE INDEX IF NOT EXISTS outbox_due ON outbox(status, next_attempt_at, seq)");
         db->exec(kStoreBaseSchemaSecond);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
@@ -260,8 +268,8 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
 CoreResult<std::unique_ptr<SQLite::Database>> store_open_readonly(const std::string &path)
 {
     try {
-        auto db = std::make_unique<SQLite::Database>(
-            path, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
+        auto db = std::make_unique<SQLite::Database>(path,
+                                                     SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
         db->setBusyTimeout(kStoreBusyTimeoutMs);
         return db;
     } catch (const std::exception &e) {
@@ -274,7 +282,8 @@ CoreResult<void> store_migrate_tills_v1(SQLite::Database &db)
     try {
         SQLite::Statement read(db, "SELECT v FROM kv WHERE k=?1");
         read.bind(1, "migr:tills_v1");
-        if (read.executeStep() && read.getColumn(0).isText() && read.getColumn(0).getString() == "done")
+        if (read.executeStep() && read.getColumn(0).isText()
+            && read.getColumn(0).getString() == "done")
             return {};
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
@@ -293,8 +302,9 @@ UPDATE outbox SET op_type = 'close_till' WHERE op_type = 'close_shift' AND statu
         return tl::unexpected(core_error_from_db(e));
     }
     try {
-        SQLite::Statement mark(db, "INSERT INTO kv(k, v, updated_at) VALUES(?1, 'done', ?2)\n"
-                                   "ON CONFLICT(k) DO UPDATE SET v='done', updated_at=excluded.updated_at");
+        SQLite::Statement mark(
+            db, "INSERT INTO kv(k, v, updated_at) VALUES(?1, 'done', ?2)\n"
+                "ON CONFLICT(k) DO UPDATE SET v='done', updated_at=excluded.updated_at");
         mark.bind(1, "migr:tills_v1");
         mark.bind(2, now_rfc3339());
         mark.exec();
@@ -331,8 +341,9 @@ CoreResult<void> Store::kv_put(const std::string &key, const std::string &value)
 {
     try {
         auto l = lock();
-        auto &st = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
-                            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+        auto &st
+            = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+                       "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
         st.bind(1, key);
         st.bind(2, value);
         st.bind(3, now_rfc3339());
@@ -360,7 +371,8 @@ CoreResult<std::vector<std::pair<std::string, std::string>>>
 Store::kv_prefix_scan(SQLite::Database &db, const std::string &prefix)
 {
     try {
-        SQLite::Statement st(db, "SELECT k, v FROM kv WHERE substr(k, 1, length(?1)) = ?1 ORDER BY k");
+        SQLite::Statement st(db,
+                             "SELECT k, v FROM kv WHERE substr(k, 1, length(?1)) = ?1 ORDER BY k");
         st.bind(1, prefix);
         std::vector<std::pair<std::string, std::string>> rows;
         while (st.executeStep())
@@ -375,8 +387,9 @@ CoreResult<void> Store::blob_put(const std::string &key, const std::vector<uint8
 {
     try {
         auto l = lock();
-        auto &st = l.cached("INSERT INTO blob(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
-                            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+        auto &st
+            = l.cached("INSERT INTO blob(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+                       "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
         st.bind(1, key);
         // An empty value is still a blob, never NULL (the column is NOT NULL).
         static const uint8_t kEmpty = 0;
@@ -428,7 +441,8 @@ CoreResult<std::optional<std::string>> Store::id_map_get(const std::string &enti
 {
     try {
         auto l = lock();
-        auto &st = l.cached("SELECT server_id FROM id_map WHERE entity_type=?1 AND client_temp_id=?2");
+        auto &st
+            = l.cached("SELECT server_id FROM id_map WHERE entity_type=?1 AND client_temp_id=?2");
         st.bind(1, entity_type);
         st.bind(2, client_temp_id);
         std::optional<std::string> value;
@@ -441,13 +455,14 @@ CoreResult<std::optional<std::string>> Store::id_map_get(const std::string &enti
     }
 }
 
-CoreResult<void> Store::id_map_put(const std::string &entity_type, const std::string &client_temp_id,
-                                   const std::string &server_id)
+CoreResult<void> Store::id_map_put(const std::string &entity_type,
+                                   const std::string &client_temp_id, const std::string &server_id)
 {
     try {
         auto l = lock();
-        auto &st = l.cached("INSERT INTO id_map(entity_type, client_temp_id, server_id) VALUES(?1,?2,?3)\n"
-                            "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET server_id=excluded.server_id");
+        auto &st = l.cached(
+            "INSERT INTO id_map(entity_type, client_temp_id, server_id) VALUES(?1,?2,?3)\n"
+            "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET server_id=excluded.server_id");
         st.bind(1, entity_type);
         st.bind(2, client_temp_id);
         st.bind(3, server_id);
@@ -493,4 +508,4 @@ CoreResult<void> Store::checkpoint()
     }
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -18,7 +18,8 @@
 
 namespace velto::core {
 
-class Store {
+class Store
+{
 public:
     // The ledger schema version this build knows (PRAGMA user_version).
     static constexpr int kSchemaVersion = 9;
@@ -37,9 +38,13 @@ public:
 
     // Exclusive use of the connection until the guard goes. A statement from `cached` is
     // reset and unbound on return and stays valid while the guard is held.
-    class Lock {
+    class Lock
+    {
     public:
-        explicit Lock(Store &s) : guard_(s.mutex_), store_(&s) {}
+        explicit Lock(Store &s)
+            : guard_(s.mutex_)
+            , store_(&s)
+        {}
         SQLite::Database &db() { return *store_->db_; }
         SQLite::Statement &cached(const std::string &sql);
 
@@ -59,13 +64,14 @@ public:
     kv_prefix_scan(SQLite::Database &db, const std::string &prefix);
 
     // Blob table (bytes).
-    [[nodiscard]] CoreResult<void> blob_put(const std::string &key, const std::vector<uint8_t> &bytes);
+    [[nodiscard]] CoreResult<void> blob_put(const std::string &key,
+                                            const std::vector<uint8_t> &bytes);
     [[nodiscard]] CoreResult<std::optional<std::vector<uint8_t>>> blob_get(const std::string &key);
     [[nodiscard]] CoreResult<void> blob_delete(const std::string &key);
 
     // Map from client-minted ids to the ids the service gave.
-    [[nodiscard]] CoreResult<std::optional<std::string>> id_map_get(const std::string &entity_type,
-                                                                    const std::string &client_temp_id);
+    [[nodiscard]] CoreResult<std::optional<std::string>>
+    id_map_get(const std::string &entity_type, const std::string &client_temp_id);
     [[nodiscard]] CoreResult<void> id_map_put(const std::string &entity_type,
                                               const std::string &client_temp_id,
                                               const std::string &server_id);
@@ -79,9 +85,9 @@ public:
 
 private:
     Store(std::unique_ptr<SQLite::Database> db, bool future_schema)
-        : db_(std::move(db)), future_schema_(future_schema)
-    {
-    }
+        : db_(std::move(db))
+        , future_schema_(future_schema)
+    {}
 
     std::mutex mutex_;
     // Guarded by mutex_. The statements are destroyed before the connection.
@@ -91,7 +97,8 @@ private:
 };
 
 // A second, read-only connection to the same file (no schema work); busy timeout 5 s.
-[[nodiscard]] CoreResult<std::unique_ptr<SQLite::Database>> store_open_readonly(const std::string &path);
+[[nodiscard]] CoreResult<std::unique_ptr<SQLite::Database>>
+store_open_readonly(const std::string &path);
 
 // The outbox fix-up after the tills rework; does its work once (kv "migr:tills_v1").
 [[nodiscard]] CoreResult<void> store_migrate_tills_v1(SQLite::Database &db);
@@ -109,4 +116,4 @@ private:
 [[nodiscard]] int64_t store_column_int(SQLite::Statement &st, int index);
 [[nodiscard]] std::optional<int64_t> store_column_opt_int(SQLite::Statement &st, int index);
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -14,7 +14,10 @@
 
 namespace velto::core {
 
-std::string store_wipe_marker_path(const std::string &db_path) { return db_path + ".reconfigure-wipe"; }
+std::string store_wipe_marker_path(const std::string &db_path)
+{
+    return db_path + ".reconfigure-wipe";
+}
 
 CoreResult<std::string> store_reconfigure_wipe(Store &store, const std::string &db_path,
                                                const DeviceConfig &config)
@@ -35,13 +38,15 @@ CoreResult<std::string> store_reconfigure_wipe(Store &store, const std::string &
         try {
             std::vector<std::string> tables;
             {
-                SQLite::Statement names(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
+                SQLite::Statement names(db, "SELECT name FROM sqlite_master WHERE type='table' AND "
+                                            "name NOT LIKE 'sqlite_%'");
                 while (names.executeStep())
                     tables.push_back(store_column_text(names, 0));
             }
             std::vector<std::pair<std::string, std::string>> kept;
             {
-                SQLite::Statement rows(db, "SELECT k, v FROM kv WHERE k LIKE 'migr:%' OR k = 'store:auto_vacuum_migrated'");
+                SQLite::Statement rows(db, "SELECT k, v FROM kv WHERE k LIKE 'migr:%' OR k = "
+                                           "'store:auto_vacuum_migrated'");
                 while (rows.executeStep())
                     kept.emplace_back(store_column_text(rows, 0), store_column_text(rows, 1));
             }
@@ -52,10 +57,13 @@ CoreResult<std::string> store_reconfigure_wipe(Store &store, const std::string &
                     quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
                 db.exec("DELETE FROM " + quoted + "\"");
             }
-            if (db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name='sqlite_sequence'").getInt64() > 0)
+            if (db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name='sqlite_sequence'")
+                    .getInt64()
+                > 0)
                 db.exec("DELETE FROM sqlite_sequence");
             const std::string now = now_rfc3339();
-            SQLite::Statement put(db, "INSERT OR REPLACE INTO kv (k, v, updated_at) VALUES (?1, ?2, ?3)");
+            SQLite::Statement put(
+                db, "INSERT OR REPLACE INTO kv (k, v, updated_at) VALUES (?1, ?2, ?3)");
             kept.emplace_back("device_config", config_json);
             kept.emplace_back("lan_device_id", device_id);
             for (const auto &[k, v] : kept) {
@@ -84,11 +92,12 @@ CoreResult<std::string> store_reconfigure_wipe(Store &store, const std::string &
             continue;
         fs::remove_all(dir, ec);
         if (ec)
-            return tl::unexpected(CoreError::internal("wipe " + dir.string() + ": " + ec.message()));
+            return tl::unexpected(
+                CoreError::internal("wipe " + dir.string() + ": " + ec.message()));
     }
     std::error_code ignored;
     fs::remove(store_wipe_marker_path(db_path), ignored);
     return device_id;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

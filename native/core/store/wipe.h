@@ -18,7 +18,7 @@ class Store;
 
 // Answers the new LAN device id. A failure inside the transaction leaves the store as it was;
 // a failure removing a folder leaves the store wiped and the marker in place.
-[[nodiscard]] CoreResult<std::string> store_reconfigure_wipe(Store &store, const std::string &db_path,
-                                                             const DeviceConfig &config);
+[[nodiscard]] CoreResult<std::string>
+store_reconfigure_wipe(Store &store, const std::string &db_path, const DeviceConfig &config);
 
-}  // namespace velto::core
+} // namespace velto::core
