@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace velto::core;
 using namespace velto::core::testing;
@@ -98,4 +101,37 @@ TEST(StoreIntegrity, AFileThatCannotBeReadSaysTheExportFailed)
     EXPECT_FALSE(report.ok);
     EXPECT_TRUE(report.export_path.empty());
     EXPECT_NE(report.text.find("outbox export failed to read: "), std::string::npos) << report.text;
+}
+
+// The check runs on its own thread while its owner lives, and not at all once it is gone.
+TEST(StoreIntegrity, TheThreadChecksOnlyWhileItsOwnerLives)
+{
+    TempFolder folder;
+    const auto path = folder.file("threaded.db");
+    auto store = open_store_or_fail(path);
+    ASSERT_TRUE(store);
+    std::weak_ptr<Store> weak = store;
+    ASSERT_TRUE(store_integrity_start([weak] { return weak.lock(); }, path));
+    std::optional<std::string> recorded;
+    for (int i = 0; i < 500 && !recorded; ++i) {
+        recorded = store->kv_get("store:integrity").value_or(std::nullopt);
+        if (!recorded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(recorded, "ok");
+
+    ASSERT_TRUE(store->kv_delete("store:integrity"));
+    std::atomic<bool> asked{false};
+    ASSERT_TRUE(store_integrity_start(
+        [&asked]() -> std::shared_ptr<Store> {
+            asked.store(true);
+            return nullptr;
+        },
+        path));
+    for (int i = 0; i < 500 && !asked.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(asked.load());
+    EXPECT_FALSE(store->kv_get("store:integrity").value_or("x"));
+    // A store in memory has no file to check: no thread.
+    EXPECT_FALSE(store_integrity_start([weak] { return weak.lock(); }, ""));
 }
