@@ -23,20 +23,20 @@ TEST(SessionGuardTest, UnauthorizedEndsTheSessionOnceOutsidePublicPaths)
 {
     int calls = 0;
     bool session = true;
-    auto inner = std::make_shared<testing::FakeTransport>(
-        = std::make_shared<velto::state::testing::FakeTransport>([](const ApiRequest &) -> velto::api::ApiResponse {
-        throw ApiException(401, std::nullopt, "expired");
+    auto inner = std::make_shared<velto::state::testing::FakeTransport>(
+        [](const ApiRequest &) -> velto::api::ApiResponse {
+            throw ApiException(401, std::nullopt, "expired");
         });
     SessionGuardTransport guard(
-        inner, [&] {
-        ++calls; }, [&] {
-        return session; });
+        inner, [&] { ++calls; }, [&] { return session; });
     for (const char *path : {"/orders", "/links/public/x", "/auth/login"})
-        EXPECT_THROW((void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", path})), ApiException)
+        EXPECT_THROW((void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", path})),
+                     ApiException)
             << path;
     EXPECT_EQ(calls, 1);
     session = false;
-    EXPECT_THROW((void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", "/orders"})), ApiException);
+    EXPECT_THROW((void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", "/orders"})),
+                 ApiException);
     EXPECT_EQ(calls, 1);
 }
 
@@ -115,8 +115,9 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
 
     status = 401;
     store->forgetRecent();
-    EXPECT_THROW((void)testing::runTask(transport->send(ApiRequest{"GET", "/orders"})),
-                 ApiException);
+    EXPECT_THROW(
+        (void)velto::state::testing::runTask(transport->send(ApiRequest{"GET", "/orders"})),
+        ApiException);
     for (int round = 0; round < 20; ++round)
         velto::state::testing::settleOnce();
     EXPECT_EQ(gateway->signOuts, 1);

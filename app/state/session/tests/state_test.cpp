@@ -191,7 +191,7 @@ TEST_F(SessionTest, PlatformAdministratorPicksAnOrganisation)
     ASSERT_EQ(gateway->scopes.size(), 1u);
     EXPECT_EQ(gateway->scopes[0].second, QString("b3"));
 
-    testing::runTask(
+    velto::state::testing::runTask(
         container->notifier(selectedOrgProvider).select("o8", QString("https://logo")));
     EXPECT_EQ(gateway->scopes[1],
               std::make_pair(std::optional<QString>("o8"), std::optional<QString>()));
