@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace velto::mock::selling::customers_tests {
@@ -145,6 +146,23 @@ TEST(SellingCustomersSeedTest, SourcesAddressesAndStampHistories)
         EXPECT_FALSE(has(*it, "order_id"));
     EXPECT_TRUE(std::any_of(own.begin(), missed,
                             [](const json::object &row) { return has(row, "order_id"); }));
+}
+
+TEST(SellingCustomersSeedTest, SameRowsWhateverIsReadFirst)
+{
+    const QStringList tables{QStringLiteral("customers"), QStringLiteral("customer_addresses"),
+                             QStringLiteral("loyalty_settings"), QStringLiteral("loyalty_members"),
+                             QStringLiteral("loyalty_ledger")};
+    SellingService ledgerFirst;
+    (void)ledgerFirst.db().table(QStringLiteral("loyalty_ledger")).rows();
+    const QString a = digestOf(ledgerFirst.db(), tables);
+    SellingService membersFirst;
+    (void)membersFirst.db().table(QStringLiteral("loyalty_settings")).rows();
+    (void)membersFirst.db().table(QStringLiteral("loyalty_members")).rows();
+    QStringList reversed = tables;
+    std::reverse(reversed.begin(), reversed.end());
+    (void)digestOf(membersFirst.db(), reversed);
+    EXPECT_EQ(digestOf(membersFirst.db(), tables), a);
 }
 
 TEST(SellingCustomersMockTest, SearchFiltersAndPaging)
