@@ -11,8 +11,8 @@
 namespace velto::platform {
 namespace {
 
-using testing_support::capture;
-using testing_support::settle;
+using testing::capture;
+using testing::settle;
 
 // A failure with a status, like the service's API failures.
 struct StatusError : std::runtime_error
@@ -85,7 +85,7 @@ std::optional<std::chrono::milliseconds> webRetryForTest(int retries,
     return std::chrono::milliseconds(std::min(1000 << retries, 30000));
 }
 
-struct AsyncFixture : testing::Test
+struct AsyncFixture : ::testing::Test
 {
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     FakeBackend backend;

@@ -10,7 +10,7 @@
 namespace velto::platform {
 namespace {
 
-using testing_support::settle;
+using testing::settle;
 using namespace std::chrono_literals;
 
 class FlagNotifier : public Notifier<int>

@@ -10,8 +10,8 @@
 namespace velto::platform {
 namespace {
 
-using testing_support::capture;
-using testing_support::settle;
+using testing::capture;
+using testing::settle;
 
 TEST(Reentrancy, ThrowingErrorListenerLeavesTheProviderUsable)
 {

@@ -332,7 +332,7 @@ TEST(Family, InvalidateAllDropsEveryMember)
     EXPECT_EQ(container.read(counter("/b")), 1);
 }
 
-struct AutoDisposeFixture : testing::Test
+struct AutoDisposeFixture : ::testing::Test
 {
     int builds = 0;
     int disposals = 0;

@@ -13,7 +13,7 @@
 namespace velto::platform {
 namespace {
 
-using testing_support::settle;
+using testing::settle;
 using namespace std::chrono_literals;
 
 struct MiniCache
@@ -74,7 +74,7 @@ void webCache(const Ref &ref, MiniCache &cache, std::chrono::seconds staleTime =
     });
 }
 
-struct QueryFixture : testing::Test
+struct QueryFixture : ::testing::Test
 {
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     MiniCache cache;

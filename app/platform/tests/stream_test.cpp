@@ -51,14 +51,14 @@ TEST(BroadcastStream, CancellingBeforeDeliveryDropsQueuedEvents)
 TEST(BroadcastStream, NextEventAwaitsOneEventOrTheEnd)
 {
     StreamController<int> controller;
-    auto next = testing_support::capture(nextEvent(controller.stream()));
+    auto next = testing::capture(nextEvent(controller.stream()));
     controller.add(3);
     controller.add(4);
-    testing_support::settle();
+    testing::settle();
     EXPECT_EQ(*next->value, 3);
-    auto ended = testing_support::capture(nextEvent(controller.stream()));
+    auto ended = testing::capture(nextEvent(controller.stream()));
     controller.close();
-    testing_support::settle();
+    testing::settle();
     EXPECT_EQ(ended->errorText(), "Cannot read the next event: the stream ended");
 }
 

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <variant>
 
-namespace velto::platform::testing_support {
+namespace velto::platform::testing {
 
 template<typename T> struct Outcome
 {
@@ -68,4 +68,4 @@ inline void settle()
     }
 }
 
-} // namespace velto::platform::testing_support
+} // namespace velto::platform::testing
