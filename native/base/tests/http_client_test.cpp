@@ -351,11 +351,9 @@ TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
     }
     {
         // A signal cancelled before the send: nothing is sent.
-        RawServer raw(answer);
         CancelSource source;
         source.cancel();
-        auto result = runtime_.block_on(
-            client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}, source.token()));
+        auto result = runtime_.block_on(client.send(get("/ok"), source.token()));
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().is_cancelled());
     }
