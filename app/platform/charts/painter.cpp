@@ -227,10 +227,40 @@ void paintBottomTitle(QPainter &painter, const QFontMetricsF &metrics, const QRe
     painter.drawText(QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);
 }
 
-// Lines of spans: each item's spans, split on "\n".
-std::vector<std::vector<ChartTextSpan>> tooltipLines(const std::vector<ChartTooltipItem> &items)
+// A run of tooltip text with the white space around it taken out as measured gaps: where
+// spaces land depends on the bidi direction they are drawn in (a right-to-left run puts trailing
+// spaces on its far side, away from what follows it), so gaps are laid out, never drawn.
+struct TooltipRun
 {
-    std::vector<std::vector<ChartTextSpan>> lines;
+    QString text;
+    QFont font;
+    QColor color;
+    double before = 0;
+    double after = 0;
+
+    [[nodiscard]] double textWidth() const { return QFontMetricsF(font).horizontalAdvance(text); }
+    [[nodiscard]] double width() const { return before + textWidth() + after; }
+};
+
+TooltipRun tooltipRun(const QString &part, const QFont &font, const QColor &color)
+{
+    qsizetype start = 0;
+    while (start < part.size() && part.at(start).isSpace())
+        ++start;
+    qsizetype end = part.size();
+    while (end > start && part.at(end - 1).isSpace())
+        --end;
+    const QFontMetricsF metrics(font);
+    TooltipRun run{part.mid(start, end - start), font, color};
+    run.before = metrics.horizontalAdvance(part.left(start));
+    run.after = metrics.horizontalAdvance(part.mid(end));
+    return run;
+}
+
+// Lines of runs: each item's spans, split on "\n".
+std::vector<std::vector<TooltipRun>> tooltipLines(const std::vector<ChartTooltipItem> &items)
+{
+    std::vector<std::vector<TooltipRun>> lines;
     for (const ChartTooltipItem &item : items) {
         lines.emplace_back();
         for (const ChartTextSpan &span : item.spans) {
@@ -239,18 +269,18 @@ std::vector<std::vector<ChartTextSpan>> tooltipLines(const std::vector<ChartTool
                 if (p > 0)
                     lines.emplace_back();
                 if (!parts[p].isEmpty())
-                    lines.back().push_back({parts[p], span.font, span.color});
+                    lines.back().push_back(tooltipRun(parts[p], span.font, span.color));
             }
         }
     }
     return lines;
 }
 
-double lineHeight(const std::vector<ChartTextSpan> &line)
+double lineHeight(const std::vector<TooltipRun> &line)
 {
     double height = 0;
-    for (const ChartTextSpan &span : line)
-        height = std::max(height, QFontMetricsF(span.font).height());
+    for (const TooltipRun &run : line)
+        height = std::max(height, QFontMetricsF(run.font).height());
     return height > 0 ? height : 14;
 }
 
@@ -264,32 +294,39 @@ void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
     const QRectF box = tooltipRect(style, content, anchor, bounds);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // Text inside a run reads in the tooltip's direction, whatever the painter came with.
+    painter.setLayoutDirection(style.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     painter.setPen(QPen(style.border, style.borderWidth));
     painter.setBrush(style.background);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), style.radius, style.radius);
     double y = box.top() + style.paddingY;
     const double maxWidth = content.width();
+    const double sign = style.rightToLeft ? -1 : 1;
     for (const auto &line : tooltipLines(items)) {
         const double height = lineHeight(line);
         double ascent = 0;
-        for (const ChartTextSpan &span : line)
-            ascent = std::max(ascent, QFontMetricsF(span.font).ascent());
+        for (const TooltipRun &run : line)
+            ascent = std::max(ascent, QFontMetricsF(run.font).ascent());
         double x = style.rightToLeft ? box.right() - style.paddingX : box.left() + style.paddingX;
         double used = 0;
-        for (const ChartTextSpan &span : line) {
-            const QFontMetricsF metrics(span.font);
-            QString text = span.text;
-            double width = metrics.horizontalAdvance(text);
+        for (const TooltipRun &run : line) {
+            x += sign * run.before;
+            used += run.before;
+            const QFontMetricsF metrics(run.font);
+            QString text = run.text;
+            double width = run.textWidth();
             if (used + width > maxWidth) {
                 text = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, maxWidth - used));
                 width = metrics.horizontalAdvance(text);
             }
-            painter.setFont(span.font);
-            painter.setPen(span.color);
-            const double left = style.rightToLeft ? x - width : x;
-            painter.drawText(QPointF(left, y + ascent), text);
-            x += style.rightToLeft ? -width : width;
-            used += width;
+            if (!text.isEmpty()) {
+                painter.setFont(run.font);
+                painter.setPen(run.color);
+                const double left = style.rightToLeft ? x - width : x;
+                painter.drawText(QPointF(left, y + ascent), text);
+            }
+            x += sign * (width + run.after);
+            used += width + run.after;
         }
         y += height;
     }
@@ -326,8 +363,8 @@ QSizeF tooltipContentSize(const ChartTooltipStyle &style,
     double height = 0;
     for (const auto &line : tooltipLines(items)) {
         double lineWidth = 0;
-        for (const ChartTextSpan &span : line)
-            lineWidth += QFontMetricsF(span.font).horizontalAdvance(span.text);
+        for (const TooltipRun &run : line)
+            lineWidth += run.width();
         width = std::max(width, lineWidth);
         height += lineHeight(line);
     }

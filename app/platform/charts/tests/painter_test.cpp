@@ -609,3 +609,87 @@ TEST(ChartsPie, GapsRunAlongTheEdgeRaysOfEverySection)
         }
     }
 }
+
+namespace {
+
+// The ink columns of a colour in an image: first and last x where it shows strongly.
+std::pair<int, int> inkColumns(const QImage &image, bool red)
+{
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int main = red ? c.red() : c.blue();
+            const int others = red ? std::max(c.green(), c.blue()) : std::max(c.red(), c.green());
+            if (main - others > 90) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(ChartsTooltip, NameAndValueKeepTheirGapInBothDirections)
+{
+    // A series name ends in two spaces before its value. Where those spaces land depends on the
+    // bidi direction the text is drawn in (a right-to-left run puts trailing spaces on its far
+    // side), so the gap has to show whatever direction the painter came with.
+    struct Case
+    {
+        const char *what;
+        bool rightToLeft;
+        Qt::LayoutDirection painter;
+        QString name;
+    };
+    const QString arabic = QStringLiteral("مبيعات");
+    const QString latin = QStringLiteral("Sales");
+    const Case cases[] = {
+        {"ltr latin", false, Qt::LeftToRight, latin},
+        {"ltr arabic", false, Qt::LeftToRight, arabic},
+        {"rtl arabic", true, Qt::RightToLeft, arabic},
+        {"rtl latin", true, Qt::RightToLeft, latin},
+        {"rtl arabic, ltr painter", true, Qt::LeftToRight, arabic},
+        {"ltr arabic, rtl painter", false, Qt::RightToLeft, arabic},
+    };
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    const QString spaces = QStringLiteral("  ");
+    const double gap = QFontMetricsF(font).horizontalAdvance(spaces);
+    ASSERT_GT(gap, 4);
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        LineChartData data = lineData({50, 50, 50});
+        data.lines[0].color = QColor(0, 160, 0);
+        data.tooltip.rightToLeft = test.rightToLeft;
+        data.tooltip.items = [&](const std::vector<ChartTouchedSpot> &) {
+            ChartTooltipItem item;
+            item.spans.push_back({test.name + spaces, font, QColor(255, 0, 0)});
+            item.spans.push_back({QStringLiteral("1250"), font, QColor(0, 0, 255)});
+            return std::vector<ChartTooltipItem>{item};
+        };
+        data.showingTooltip = {{0, 1, 1, 50}};
+        QImage image(300, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setLayoutDirection(test.painter);
+            paintLineChart(painter, QRectF(0, 0, 300, 160), data);
+        }
+        const auto [nameFirst, nameLast] = inkColumns(image, true);
+        const auto [valueFirst, valueLast] = inkColumns(image, false);
+        ASSERT_LE(nameFirst, nameLast);
+        ASSERT_LE(valueFirst, valueLast);
+        // The value follows the name in reading order, with the gap between their ink (side
+        // bearings add a pixel or two).
+        const int between = test.rightToLeft ? nameFirst - valueLast : valueFirst - nameLast;
+        EXPECT_GE(between, gap - 1);
+        EXPECT_LE(between, gap + 6);
+        // And the box holds both: the content is measured as it is painted.
+        const QSizeF content = tooltipContentSize(data.tooltip, data.tooltip.items({}));
+        EXPECT_LE(std::max(nameLast, valueLast) - std::min(nameFirst, valueFirst), content.width());
+    }
+}
