@@ -272,18 +272,21 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
         auto *layout = new QHBoxLayout(cell);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
-        auto *text = new design::VeltoClippedText(QString(), cell);
-        text->setObjectName(QStringLiteral("order-ref"));
-        text->setTextStyle(design::DashType::monoMedium());
-        layout->addWidget(text, 1);
         return cell;
     };
     ref.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
         const api::Order &order = m_rows[std::size_t(row)];
         const state::Translator t = m_container.read(state::tProvider);
-        cell->findChild<design::VeltoClippedText *>(QStringLiteral("order-ref"))
-            ->setText(kit::dashFigure(orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef)));
-        delete cell->findChild<DeliveryChannelBadge *>();
+        auto *layout = cell->layout();
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        auto *text = new design::VeltoClippedText(
+            kit::dashFigure(orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef)), cell);
+        text->setObjectName(QStringLiteral("order-ref"));
+        text->setTextStyle(design::DashType::monoMedium());
+        layout->addWidget(text);
         if (order.orderType == QStringLiteral("delivery")) {
             const QString channel = order.deliveryChannel.value_or(QString());
             auto *badge = new DeliveryChannelBadge(
@@ -292,7 +295,7 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
                                                        : QStringLiteral("orders.deliveryOutside")),
                 cell);
             badge->setObjectName(QStringLiteral("order-channel-") + order.id);
-            cell->layout()->addWidget(badge);
+            layout->addWidget(badge);
         }
     };
     columns.push_back(ref);
@@ -480,9 +483,12 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
 void OrdersPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const std::optional<int> width = kit::DashBreakpoints::isPhone(this) ? std::nullopt : std::optional<int>(192);
-    m_teller->setFixedBoxWidth(width);
-    m_waiter->setFixedBoxWidth(width);
+    // The bar's width on a phone: the page's width inside its margins.
+    const QMargins margins = m_layout->contentsMargins();
+    const int full = std::max(192, width() - margins.left() - margins.right());
+    const std::optional<int> box = kit::DashBreakpoints::isPhone(this) ? full : 192;
+    m_teller->setFixedBoxWidth(box);
+    m_waiter->setFixedBoxWidth(box);
 }
 
 QVariantMap OrdersPage::rememberedValues() const

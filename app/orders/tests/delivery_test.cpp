@@ -281,11 +281,15 @@ TEST_P(DeliverySheetTest, CustomerAndMemberNamesLinkByTheUsersRights)
         auto *customerRow = sheet->findChild<QWidget *>(QStringLiteral("info-customer"));
         auto *memberRow = sheet->findChild<QWidget *>(QStringLiteral("info-member"));
         ASSERT_TRUE(customerRow && memberRow);
-        auto *customer = customerRow->findChild<CustomerLink *>();
+        // The area's widgets have no meta-object of their own: find by name, cast by C++ type.
+        const auto linkIn = [](QWidget *row) {
+            return dynamic_cast<CustomerLink *>(row->findChild<QWidget *>(QStringLiteral("customer-link")));
+        };
+        auto *customer = linkIn(customerRow);
         ASSERT_NE(customer, nullptr);
-        EXPECT_EQ(customer->isLink(), c.customerLinked);
-        auto *member = memberRow->findChild<CustomerLink *>();
-        EXPECT_EQ(member != nullptr && member->isLink(), c.memberLinked);
+        ASSERT_EQ(customer->isLink(), c.customerLinked);
+        auto *member = linkIn(memberRow);
+        ASSERT_EQ(member != nullptr && member->isLink(), c.memberLinked);
         if (!c.member) {
             const state::Translator t = harness.container->read(state::tProvider);
             bool forgotten = false;

@@ -29,7 +29,7 @@ struct ExportHarness : testing::OrdersFixture
     {
         transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
             if (request.path == QStringLiteral("/orders"))
-                return velto::state::testing::jsonAnswer(test::pageJson({test::orderJson("o1")}));
+                return velto::state::testing::jsonAnswer(testing::pageJson({testing::orderJson("o1")}));
             if (request.path == QStringLiteral("/orders/export"))
                 return velto::state::testing::jsonAnswer(exportAnswer);
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
