@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "core/facade/ops.h"
+#include "core/outbox/attendance.h"
 #include "core/outbox/drain.h"
 
 #include <mutex>
@@ -69,6 +70,14 @@ public:
         return std::nullopt;
     }
     // The session's refused credential is the pause: sign-in clears it.
+    bool sends_attendance() const override { return true; }
+    base::Task<CoreResult<boost::json::value>> send_attendance(const OutboxRow &row) override
+    {
+        return sulvane_send_queued_op(core_, row);
+    }
+    std::string locale() const override { return core_.locale(); }
+    OutboxStamp outbox_stamp() override { return core_outbox_stamp(core_); }
+    int64_t server_now_ms() override { return core_server_now_ms(core_); }
     bool sync_paused() const override { return core_.token_refused(); }
     void set_sync_paused(bool paused) override { core_.set_token_refused(paused); }
 

@@ -1,6 +1,8 @@
 #include "core/outbox/drain.h"
 
 #include "core/ledger/rows.h"
+#include "core/outbox/attendance.h"
+#include "core/outbox/customers.h"
 #include "core/store/retention.h"
 #include "core/store/store.h"
 
@@ -89,6 +91,21 @@ CoreResult<void> OutboxHost::fold_acknowledgement(SQLite::Database &, const Outb
                                                   const std::optional<json::value> &)
 {
     return {};
+}
+
+base::Task<CoreResult<json::value>> OutboxHost::send_attendance(const OutboxRow &)
+{
+    co_return tl::unexpected(CoreError::internal("attendance requests are not sent by this host"));
+}
+
+OutboxStamp OutboxHost::outbox_stamp()
+{
+    return {session_user(), clock_skew_seconds() * 1000};
+}
+
+int64_t OutboxHost::server_now_ms()
+{
+    return now_ms() + clock_skew_seconds() * 1000;
 }
 
 void OutboxHost::sweep_before_pass()
@@ -181,14 +198,45 @@ void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answ
     replayed.answer = json::value(std::move(*object));
 }
 
+void OutboxDrain::after_acknowledged(const OutboxRow &row, const Replayed &replayed)
+{
+    const CustomerHooks hooks{host_.store(), [this] { return host_.outbox_stamp(); },
+                              [this] { return host_.server_now_ms(); },
+                              [this] { host_.schedule_drain(); },
+                              [this](const std::string &event, const std::string &detail) {
+                                  host_.log("warn", event + ": " + detail);
+                              }};
+    const std::string &op = row.op_type;
+    if (op == "open_ticket" && replayed.outcome.text)
+        customers_rekey_ticket_customer(hooks, row.id, *replayed.outcome.text, replayed.sync_seq);
+    else if (op == "set_ticket_customer" && replayed.answer)
+        customers_mark_ticket_customer_sent(hooks, row.payload, replayed.sync_seq);
+    else if (op == "settle_open_ticket" && replayed.outcome.text && row.entity_id
+             && replayed.answer)
+        customers_reconcile_settle(hooks, *row.entity_id, *replayed.answer);
+}
+
 base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
 {
     Replayed replayed;
     if (row.op_type.rfind("sulvane_", 0) == 0) {
-        // Attendance requests go to their own module's endpoints, which this build does not
-        // send to yet: they wait, kept, instead of reaching the replay endpoint.
-        replayed.outcome
-            = ReplayOutcome::of(C::waits, "attendance requests are not sent by this build");
+        if (!host_.sends_attendance()) {
+            replayed.outcome
+                = ReplayOutcome::of(C::waits, "attendance requests are not sent by this host");
+            co_return replayed;
+        }
+        auto sending = host_.send_attendance(row);
+        auto sent = co_await std::move(sending);
+        if (sent) {
+            replayed.answer = std::move(*sent);
+            replayed.outcome = ReplayOutcome::of(C::done);
+        } else if (sent.error().is_forbidden() && sent.error().first == "PRIVACY_NOT_ACCEPTED") {
+            // Waits until the employee accepts the privacy notice.
+            replayed.outcome = ReplayOutcome::of(C::waits, sent.error().second);
+        } else {
+            replayed.outcome
+                = sulvane_refusal_outcome(host_.locale(), row, std::move(sent.error()));
+        }
         co_return replayed;
     }
     const ExecutorContext context{
@@ -314,6 +362,7 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
         if (auto acked = acknowledge(row, replayed, claim_next); !acked)
             return tl::unexpected(acked.error());
         acked_any = true;
+        after_acknowledged(row, replayed);
         return Next::go_on;
     case C::refused:
     case C::forbidden: {

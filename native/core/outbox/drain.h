@@ -5,6 +5,7 @@
 // calls block the pass's task only for their own statements.
 #pragma once
 
+#include "core/outbox/core.h"
 #include "core/outbox/executor.h"
 #include "core/outbox/queue.h"
 #include "core/outbox/replay_policy.h"
@@ -73,6 +74,16 @@ public:
     // The capability a forbidden op needed, recorded on the refused row; by default the fixed
     // capabilities of the ops that always need one.
     virtual std::optional<std::string> required_capability(const OutboxRow &row);
+    // Queued attendance requests go to their module's own endpoints when the host sends them;
+    // otherwise they wait, kept.
+    virtual bool sends_attendance() const { return false; }
+    [[nodiscard]] virtual base::Task<CoreResult<boost::json::value>>
+    send_attendance(const OutboxRow &row);
+    // The user's locale, for the notices of refused attendance requests.
+    virtual std::string locale() const { return "en"; }
+    // What a command queued by the drain itself carries, and the service's clock (epoch ms).
+    virtual OutboxStamp outbox_stamp();
+    virtual int64_t server_now_ms();
     // Housekeeping before the sends: by default the ledger retention sweep. Failures are
     // ignored.
     virtual void sweep_before_pass();
@@ -125,6 +136,8 @@ private:
                                                  bool &acked_any, const ClaimNext &claim_next);
     [[nodiscard]] CoreResult<void> acknowledge(const OutboxRow &row, const Replayed &replayed,
                                                const ClaimNext &claim_next);
+    // The customer marks that follow an acknowledgement; their failures never undo it.
+    void after_acknowledged(const OutboxRow &row, const Replayed &replayed);
     static void read_answer(const OutboxRow &row, const ReplaySendAnswer &answer,
                             Replayed &replayed);
 

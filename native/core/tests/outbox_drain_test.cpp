@@ -396,3 +396,41 @@ TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
 }
 
 }  // namespace
+
+namespace {
+
+// The customer marks follow the acknowledgements of the ticket commands.
+TEST_F(DrainFixture, AcknowledgedTicketCommandsMoveAndStampTheCustomerMarks)
+{
+    server.answer([](const json::object &, httplib::Response &answer) {
+        answer.set_header("x-velto-sync-seq", "77");
+        answer.set_content(R"({"id":"t-srv"})", "application/json");
+    });
+    ASSERT_TRUE(store->kv_put("ticket_customer:t-local", R"({"customer_id":"c-1","sent_seq":0})"));
+    queue(op_of("t-local", "open_ticket", R"({"ticket_id":"t-local","request":{}})"));
+    pass();
+    ASSERT_EQ(status_of("t-local"), "acked");
+    EXPECT_FALSE(*store->kv_get("ticket_customer:t-local"));
+    EXPECT_EQ(*store->kv_get("ticket_customer:t-srv"), R"({"customer_id":"c-1","sent_seq":77})");
+
+    server.answer([](const json::object &, httplib::Response &answer) {
+        answer.set_header("x-velto-sync-seq", "78");
+        answer.set_content(R"({"ok":true})", "application/json");
+    });
+    queue(op_of("set-1", "set_ticket_customer", R"({"ticket_id":"t-srv","customer_id":"c-1"})"));
+    pass();
+    ASSERT_EQ(status_of("set-1"), "acked");
+    EXPECT_EQ(*store->kv_get("ticket_customer:t-srv"), R"({"customer_id":"c-1","sent_seq":78})");
+}
+
+// Attendance requests wait, kept, on a host that does not send them.
+TEST_F(DrainFixture, AttendanceRowsWaitOnAHostThatDoesNotSendThem)
+{
+    queue(op_of("att", "sulvane_check_in", R"({"path":"/staff/me/check-in"})"));
+    pass();
+    EXPECT_TRUE(server.items().empty());
+    EXPECT_EQ(status_of("att"), "pending");
+    EXPECT_EQ(int_of("attempts", "att"), 0);
+}
+
+}  // namespace
