@@ -360,7 +360,8 @@ void DashChartLegend::paintEvent(QPaintEvent *)
         const double dotX = rtl ? r.right() - 10 : r.left();
         painter.setPen(Qt::NoPen);
         painter.setBrush(item.color);
-        painter.drawRoundedRect(QRectF(dotX, r.center().y() - 5, 10, 10), 3, 3);
+        painter.drawRoundedRect(QRectF(dotX, r.center().y() - 5, VeltoRadius::md, VeltoRadius::md),
+                                3, 3);
         const double labelRoom = r.width() - 16 - (item.value ? valueWidth + 8 : 0);
         const QString label
             = labelMetrics.elidedText(item.label, Qt::ElideRight, std::max(0.0, labelRoom));

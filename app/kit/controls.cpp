@@ -4,6 +4,7 @@
 #include "design/theme.h"
 #include "design/tokens/elevation.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include "kit/foundation/overlay_layer.h"
@@ -19,13 +20,17 @@
 
 namespace velto::kit {
 
+using design::VeltoSize;
+
+using design::VeltoRadius;
+
 using design::lerpColor;
 using design::withAlpha;
 
 DashCheckbox::DashCheckbox(QWidget *parent)
     : DashPressable(parent)
 {
-    setFixedSize(44, 44);
+    setFixedSize(VeltoSize::touch, VeltoSize::touch);
     setButtonRole(false);
     refresh();
 }
@@ -119,7 +124,7 @@ void DashCheckbox::paintFace(QPainter &painter, const QRectF &, const DashPressS
     const QRectF box = boxRect();
     painter.setPen(QPen(borderColor(), 1));
     painter.setBrush(fillColor());
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::xs, VeltoRadius::xs);
     const bool on = !m_value || *m_value;
     if (on) {
         const QColor mark = interactive() ? c.onInk : c.textFaint;
@@ -137,7 +142,7 @@ void DashCheckbox::paintFace(QPainter &painter, const QRectF &, const DashPressS
 DashSwitch::DashSwitch(QWidget *parent)
     : DashPressable(parent)
 {
-    setFixedSize(44, 44);
+    setFixedSize(VeltoSize::touch, VeltoSize::touch);
     setButtonRole(false);
     refresh();
 }
@@ -215,7 +220,7 @@ void DashSwitch::paintFace(QPainter &painter, const QRectF &, const DashPressSta
     const QColor off = dark ? withAlpha(c.border, 0.8) : c.border;
     painter.setPen(Qt::NoPen);
     painter.setBrush(lerpColor(off, c.ink, m_position));
-    painter.drawRoundedRect(track, 10, 10);
+    painter.drawRoundedRect(track, VeltoRadius::md, VeltoRadius::md);
     const QRectF thumb = thumbRect();
     paintDashShadows(painter, thumb, 8,
                      design::elevationShadows(design::VeltoElevation::Thumb, dark));
@@ -268,7 +273,7 @@ DashCheckChip::DashCheckChip(const QString &label, QWidget *parent)
     : DashPressable(parent)
     , m_label(label)
 {
-    setFixedHeight(44);
+    setFixedHeight(VeltoSize::touch);
     setButtonRole(false);
     setSemanticLabel(label);
     setOnTap([this] {
@@ -292,7 +297,8 @@ void DashCheckChip::setOnChanged(std::function<void(bool)> onChanged)
 QSize DashCheckChip::sizeHint() const
 {
     const QFontMetricsF metrics(design::DashType::body().font());
-    return QSize(int(std::ceil(12 + 16 + 8 + metrics.horizontalAdvance(m_label) + 12)), 44);
+    return QSize(int(std::ceil(12 + 16 + 8 + metrics.horizontalAdvance(m_label) + 12)),
+                 VeltoSize::touch);
 }
 
 void DashCheckChip::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
@@ -300,14 +306,14 @@ void DashCheckChip::paintFace(QPainter &painter, const QRectF &rect, const DashP
     const design::VeltoColors &c = colors();
     painter.setPen(QPen(c.divider, 1));
     painter.setBrush(state.hovered ? c.inkSoft : c.surface);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::md, VeltoRadius::md);
     dashFocusRing(painter, rect, state, 10, c);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF box(rtl ? rect.right() - 12 - 16 : rect.left() + 12, rect.center().y() - 8, 16,
                      16);
     painter.setPen(QPen(m_value ? c.ink : c.border, 1));
     painter.setBrush(m_value ? c.ink : c.surface);
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::xs, VeltoRadius::xs);
     if (m_value)
         design::paintVeltoIcon(painter, QRectF(box.center().x() - 6, box.center().y() - 6, 12, 12),
                                "check", c.onInk, c.surface, rtl);
@@ -353,7 +359,7 @@ protected:
         if (m_selected || state.hovered) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(m_selected ? c.ink : c.inkSoft);
-            painter.drawRoundedRect(rect, 8, 8);
+            painter.drawRoundedRect(rect, VeltoRadius::sm, VeltoRadius::sm);
         }
         dashFocusRing(painter, rect, state, 8, c);
         const QFont font = design::DashType::bodyMedium().font();
@@ -391,7 +397,7 @@ DashSegmentedControl::DashSegmentedControl(std::vector<DashOption> options, QWid
     : QWidget(parent)
     , m_options(std::move(options))
 {
-    setFixedHeight(44);
+    setFixedHeight(VeltoSize::touch);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
     m_scroll = new QScrollArea(this);
@@ -445,7 +451,7 @@ QSize DashSegmentedControl::sizeHint() const
     int width = 6;
     for (const DashPressable *segment : m_segments)
         width += segment->sizeHint().width();
-    return QSize(width, 44);
+    return QSize(width, VeltoSize::touch);
 }
 
 void DashSegmentedControl::rebuild()
@@ -486,7 +492,7 @@ void DashSegmentedControl::paintEvent(QPaintEvent *)
     painter.setOpacity(m_enabled ? 1.0 : 0.6);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.surfaceMuted);
-    painter.drawRoundedRect(rect(), 10, 10);
+    painter.drawRoundedRect(rect(), VeltoRadius::md, VeltoRadius::md);
 }
 
 } // namespace velto::kit

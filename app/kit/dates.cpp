@@ -10,6 +10,7 @@
 
 #include "design/clipped_text.h"
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -21,6 +22,10 @@
 #include <QScrollArea>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoSpace;
 
 QString dashYmd(const QDate &day)
 {
@@ -381,7 +386,7 @@ DashDateField::DashDateField(QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(VeltoSpace::sm);
     column->addWidget(m_trigger);
     column->addWidget(m_warning);
     m_trigger->setIcon("calendar");
@@ -393,7 +398,7 @@ DashDateField::DashDateField(QWidget *parent)
     });
     auto *warningRow = new QHBoxLayout(m_warning);
     warningRow->setContentsMargins(0, 0, 0, 0);
-    warningRow->setSpacing(6);
+    warningRow->setSpacing(VeltoSpace::sm);
     auto *icon = new DashIcon("alert-triangle", 12);
     auto *text = new QLabel;
     text->setObjectName("dashPastWarning");
@@ -525,8 +530,8 @@ QWidget *DashDateField::buildPanel()
     const design::VeltoColors &c = design::VeltoColors::of(this);
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
+    column->setSpacing(VeltoSpace::md);
     auto *calendar = new DashCalendar(panel);
     auto spec = [this] {
         DashCalendarSpec s;
@@ -580,7 +585,7 @@ DashDateRangeField::DashDateRangeField(QWidget *parent)
 {
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
-    layout()->setSpacing(8);
+    layout()->setSpacing(VeltoSpace::md);
     rebuild();
 }
 
@@ -657,12 +662,12 @@ void DashDateRangeField::rebuild()
     auto *row = new QWidget;
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
+    rowLayout->setSpacing(VeltoSpace::md);
     auto block = [&](const QString &caption, std::optional<QDate> value, bool from) {
         auto *box = new QWidget;
         auto *boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(0, 0, 0, 0);
-        boxColumn->setSpacing(6);
+        boxColumn->setSpacing(VeltoSpace::sm);
         auto *label = new QLabel(caption);
         label->setFont(design::DashType::bodyMedium().font());
         boxColumn->addWidget(label);
@@ -684,7 +689,7 @@ void DashDateRangeField::rebuild()
         Qt::AlignBottom);
     auto *arrow = new DashIcon(DashIcon::arrowForward(this), 16);
     arrow->setColor(c.textMuted);
-    arrow->setContentsMargins(0, 0, 0, 14);
+    arrow->setContentsMargins(0, 0, 0, VeltoSpace::lgPlus);
     rowLayout->addWidget(arrow, 0, Qt::AlignBottom);
     rowLayout->addWidget(block(m_toLabel.isEmpty() ? strings.rangeTo() : m_toLabel, m_to, false), 1,
                          Qt::AlignBottom);
@@ -893,8 +898,8 @@ QWidget *DashDateRangePicker::buildPanel()
     auto *panel = new QWidget;
     m_panel = panel;
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
+    column->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
+    column->setSpacing(VeltoSpace::mdPlus);
     auto *presets = new QWidget(panel);
     auto *wrap = new DashWrapLayout(presets, 6, 6);
     for (const DashPeriodPreset &preset : m_presets) {
@@ -923,10 +928,10 @@ QWidget *DashDateRangePicker::buildPanel()
     summaryPalette.setColor(QPalette::Window, c.surfaceMuted);
     summary->setPalette(summaryPalette);
     auto *summaryRow = new QHBoxLayout(summary);
-    summaryRow->setContentsMargins(12, 8, 12, 8);
+    summaryRow->setContentsMargins(VeltoSpace::lg, VeltoSpace::md, VeltoSpace::lg, VeltoSpace::md);
     auto end = [&](const QString &caption, const char *name) {
         auto *box = new QVBoxLayout;
-        box->setSpacing(2);
+        box->setSpacing(VeltoSpace::xxs);
         auto *captionLabel = new QLabel(caption);
         captionLabel->setFont(design::DashType::small().font());
         QPalette muted = captionLabel->palette();
@@ -941,7 +946,7 @@ QWidget *DashDateRangePicker::buildPanel()
     };
     summaryRow->addLayout(end(strings.from(), "dashPickStart"), 1);
     auto *rule = new QWidget;
-    rule->setFixedSize(1, 24);
+    rule->setFixedSize(VeltoSpace::hairline, VeltoSpace::xxxl);
     rule->setAutoFillBackground(true);
     QPalette rulePalette = rule->palette();
     rulePalette.setColor(QPalette::Window, c.border);

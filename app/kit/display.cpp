@@ -224,7 +224,8 @@ void DashChoiceChip::paintFace(QPainter &painter, const QRectF &rect, const Dash
         fill = c.inkSoft;
     painter.setPen(QPen(m_selected ? c.ink : c.divider, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card,
+                            VeltoRadius::card);
     dashFocusRing(painter, pill, state, 16, c);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     double x = pill.left() + 10;
@@ -647,7 +648,8 @@ DashListCard::DashListCard(QWidget *parent)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))
 {
-    m_layout->setContentsMargins(1, 1, 1, 1);
+    m_layout->setContentsMargins(VeltoSpace::hairline, VeltoSpace::hairline, VeltoSpace::hairline,
+                                 VeltoSpace::hairline);
     m_layout->setSpacing(0);
 }
 

@@ -15,6 +15,7 @@
 
 #include "design/clipped_text.h"
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -30,6 +31,10 @@
 #include <cmath>
 
 namespace velto::kit {
+
+using design::VeltoRadius;
+
+using design::VeltoSpace;
 
 std::vector<QStringList> dashParsePasted(const QString &text)
 {
@@ -143,7 +148,7 @@ protected:
         if (m_editable && state.hovered) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.surfaceMuted);
-            painter.drawRoundedRect(rect, 4, 4);
+            painter.drawRoundedRect(rect, VeltoRadius::xs, VeltoRadius::xs);
         }
         painter.setFont(m_style.font());
         painter.setPen(c.text);
@@ -453,7 +458,7 @@ void DashPasteDialog::rebuild()
     auto *content = new QWidget;
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(12);
+    contentColumn->setSpacing(VeltoSpace::lg);
     if (!m_mapping) {
         auto *input = new DashTextInput(m_text);
         input->setMaxLines(12);
@@ -485,7 +490,7 @@ void DashPasteDialog::rebuild()
             block->setFixedWidth(160);
             auto *blockColumn = new QVBoxLayout(block);
             blockColumn->setContentsMargins(0, 0, 0, 0);
-            blockColumn->setSpacing(4);
+            blockColumn->setSpacing(VeltoSpace::xs);
             const QString caption = strings.lookup("grid.column", {{"n", i + 1}});
             auto *label = new QLabel(caption);
             label->setFont(design::DashType::small().font());
@@ -525,7 +530,8 @@ void DashPasteDialog::rebuild()
                 line->setPalette(palette);
             }
             auto *lineRow = new QHBoxLayout(line);
-            lineRow->setContentsMargins(8, 4, 8, 4);
+            lineRow->setContentsMargins(VeltoSpace::md, VeltoSpace::xs, VeltoSpace::md,
+                                        VeltoSpace::xs);
             auto *number = new QLabel(QString::number(r + 1));
             number->setFixedWidth(24);
             number->setFont(design::DashType::mono().withSize(12).font());
@@ -598,9 +604,9 @@ DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *p
     const DashKitStrings strings = dashStrings(parent);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(VeltoSpace::lg);
     auto *toolbar = new QHBoxLayout;
-    toolbar->setSpacing(8);
+    toolbar->setSpacing(VeltoSpace::md);
     m_search->setPlaceholder(m_spec.searchPlaceholder);
     m_search->setDebounce(300);
     m_search->setFixedBoxWidth(256);
@@ -705,14 +711,14 @@ QWidget *DashEditableCardGrid::buildCard(int index)
             "#dashEditableCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
             .arg(c.surface.name(), c.divider.name()));
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
+    column->setSpacing(VeltoSpace::md);
     auto commit = [this, index](QVariantMap changes) {
         if (m_spec.onCommit)
             m_spec.onCommit(index, std::move(changes));
     };
     auto *top = new QHBoxLayout;
-    top->setSpacing(8);
+    top->setSpacing(VeltoSpace::md);
     if (m_spec.leading)
         if (QWidget *leading = m_spec.leading(index))
             top->addWidget(leading, 0, Qt::AlignTop);
@@ -729,8 +735,8 @@ QWidget *DashEditableCardGrid::buildCard(int index)
     }
     column->addLayout(top);
     auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
+    grid->setHorizontalSpacing(VeltoSpace::lg);
+    grid->setVerticalSpacing(VeltoSpace::sm);
     for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
         const DashEditableField &field = m_spec.fields[i];
         auto *box = new QWidget;
@@ -738,7 +744,7 @@ QWidget *DashEditableCardGrid::buildCard(int index)
                               ? static_cast<QBoxLayout *>(new QHBoxLayout(box))
                               : static_cast<QBoxLayout *>(new QVBoxLayout(box));
         boxLayout->setContentsMargins(0, 0, 0, 0);
-        boxLayout->setSpacing(2);
+        boxLayout->setSpacing(VeltoSpace::xxs);
         auto *caption = new QLabel(field.label);
         caption->setFont(design::DashType::small().font());
         QPalette palette = caption->palette();

@@ -6,6 +6,7 @@
 
 #include "design/icons.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 
 #include <QBoxLayout>
 #include <QFocusEvent>
@@ -15,6 +16,12 @@
 #include <QPlainTextEdit>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoRadius;
+
+using design::VeltoSpace;
 
 using design::lerpColor;
 using design::withAlpha;
@@ -27,7 +34,7 @@ public:
     explicit ClearButton(QWidget *parent)
         : DashPressable(parent)
     {
-        setFixedSize(24, 24);
+        setFixedSize(VeltoSize::inlineTarget, VeltoSize::inlineTarget);
     }
 
 protected:
@@ -61,11 +68,11 @@ DashFieldShell::DashFieldShell(QWidget *parent)
     : QWidget(parent)
     , m_row(new QHBoxLayout(this))
 {
-    m_row->setSpacing(6);
-    m_row->setContentsMargins(10, 0, 10, 0);
-    setMinimumHeight(44);
+    m_row->setSpacing(VeltoSpace::sm);
+    m_row->setContentsMargins(VeltoSpace::mdPlus, 0, VeltoSpace::mdPlus, 0);
+    setMinimumHeight(VeltoSize::touch);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(44);
+    setFixedHeight(VeltoSize::touch);
 }
 
 void DashFieldShell::setContent(QWidget *content)
@@ -122,13 +129,14 @@ void DashFieldShell::setMultiline(bool multiline)
 {
     m_multiline = multiline;
     if (multiline) {
-        setMinimumHeight(44);
+        setMinimumHeight(VeltoSize::touch);
         setMaximumHeight(QWIDGETSIZE_MAX);
         setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
-        m_row->setContentsMargins(10, 8, 10, 8);
+        m_row->setContentsMargins(VeltoSpace::mdPlus, VeltoSpace::md, VeltoSpace::mdPlus,
+                                  VeltoSpace::md);
     } else {
-        setFixedHeight(44);
-        m_row->setContentsMargins(10, 0, 10, 0);
+        setFixedHeight(VeltoSize::touch);
+        m_row->setContentsMargins(VeltoSpace::mdPlus, 0, VeltoSpace::mdPlus, 0);
     }
     rebuild();
 }
@@ -177,7 +185,7 @@ void DashFieldShell::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.surface);
-    painter.drawRoundedRect(box, 10, 10);
+    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
     if (m_focused) {
         // The glow sits just inside the edge, as the widget clips to its rectangle.
         painter.setPen(QPen(m_invalid ? withAlpha(c.danger, 0.2) : c.ring(), 3));
@@ -186,7 +194,7 @@ void DashFieldShell::paintEvent(QPaintEvent *)
     }
     painter.setPen(QPen(borderColor(), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, 10, 10);
+    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
 }
 
 DashTextInput::DashTextInput(const QString &value, QWidget *parent)

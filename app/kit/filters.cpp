@@ -6,12 +6,15 @@
 #include "kit/misc.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 
 namespace velto::kit {
+
+using design::VeltoSpace;
 
 DashFilterBar::DashFilterBar(std::vector<QWidget *> children, QWidget *parent)
     : QWidget(parent)
@@ -99,7 +102,7 @@ DashPeopleList::DashPeopleList(QWidget *list, std::vector<QWidget *> filters,
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(VeltoSpace::xl);
     auto *top = new QWidget;
     auto *topWrap = new DashWrapLayout(top, 12, 12);
     auto *group = new QWidget;
@@ -112,7 +115,7 @@ DashPeopleList::DashPeopleList(QWidget *list, std::vector<QWidget *> filters,
         auto *actionBox = new QWidget;
         auto *actionRow = new QHBoxLayout(actionBox);
         actionRow->setContentsMargins(0, 0, 0, 0);
-        actionRow->setSpacing(8);
+        actionRow->setSpacing(VeltoSpace::md);
         for (QWidget *action : actions)
             actionRow->addWidget(action);
         topWrap->addWidget(actionBox);

@@ -9,6 +9,7 @@
 #include "kit/time.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -20,6 +21,8 @@
 #include <cmath>
 
 namespace velto::kit {
+
+using design::VeltoSpace;
 
 bool DashForm::validate()
 {
@@ -68,9 +71,9 @@ DashFormField::DashFormField(QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(VeltoSpace::md);
     auto *labelLine = new QHBoxLayout;
-    labelLine->setSpacing(4);
+    labelLine->setSpacing(VeltoSpace::xs);
     labelLine->addWidget(m_label, 1);
     labelLine->addWidget(m_noteLabel, 0, Qt::AlignTop);
     column->addLayout(labelLine);
@@ -312,9 +315,9 @@ DashSwitchField::DashSwitchField(const QString &label, const QString &descriptio
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(VeltoSpace::lg);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(VeltoSpace::xxs);
     auto *title = formLabel(design::DashType::bodyMedium());
     title->setText(label);
     texts->addWidget(title);
@@ -352,8 +355,8 @@ public:
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(slot, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
-        texts->setContentsMargins(0, 10, 0, 0);
-        texts->setSpacing(2);
+        texts->setContentsMargins(0, VeltoSpace::mdPlus, 0, 0);
+        texts->setSpacing(VeltoSpace::xxs);
         m_title = formLabel(design::DashType::bodyMedium());
         m_title->setWordWrap(false);
         m_title->setText(label);
@@ -492,7 +495,7 @@ void DashBilingualField::arrange()
     QBoxLayout *box = side ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
                            : static_cast<QBoxLayout *>(new QVBoxLayout(this));
     box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(12);
+    box->setSpacing(VeltoSpace::lg);
     box->addWidget(m_english, 1, side ? Qt::AlignTop : Qt::Alignment());
     box->addWidget(m_arabic, 1, side ? Qt::AlignTop : Qt::Alignment());
 }

@@ -8,6 +8,7 @@
 
 #include "design/icons.h"
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -22,6 +23,10 @@
 #include <limits>
 
 namespace velto::kit {
+
+using design::VeltoRadius;
+
+using design::VeltoSpace;
 
 std::optional<double> dashParseNumber(const QString &typed)
 {
@@ -108,7 +113,7 @@ protected:
         if (state.enabled && (state.hovered || state.pressed)) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.inkSoft);
-            painter.drawRoundedRect(rect, 4, 4);
+            painter.drawRoundedRect(rect, VeltoRadius::xs, VeltoRadius::xs);
         }
         painter.setOpacity(state.enabled ? 1.0 : 0.4);
         design::paintVeltoIcon(painter,
@@ -134,20 +139,20 @@ DashNumberInput::DashNumberInput(QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(VeltoSpace::sm);
     column->addWidget(m_input);
     column->addWidget(m_presetRow);
     column->addWidget(m_message);
     new QHBoxLayout(m_presetRow);
     m_presetRow->layout()->setContentsMargins(0, 0, 0, 0);
-    m_presetRow->layout()->setSpacing(4);
+    m_presetRow->layout()->setSpacing(VeltoSpace::xs);
     m_message->setFont(design::DashType::small().font());
     m_message->setWordWrap(true);
 
     auto *leading = new QWidget;
     auto *leadingRow = new QHBoxLayout(leading);
     leadingRow->setContentsMargins(0, 0, 0, 0);
-    leadingRow->setSpacing(4);
+    leadingRow->setSpacing(VeltoSpace::xs);
     leadingRow->addWidget(m_minus);
     leadingRow->addWidget(m_prefixLabel);
     m_prefixLabel->setFont(design::DashType::body().font());
@@ -156,7 +161,7 @@ DashNumberInput::DashNumberInput(QWidget *parent)
     auto *trailing = new QWidget;
     auto *trailingRow = new QHBoxLayout(trailing);
     trailingRow->setContentsMargins(0, 0, 0, 0);
-    trailingRow->setSpacing(4);
+    trailingRow->setSpacing(VeltoSpace::xs);
     trailingRow->addWidget(m_suffixLabel);
     trailingRow->addWidget(m_plus);
     m_suffixLabel->setFont(design::DashType::small().font());

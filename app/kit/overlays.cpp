@@ -12,6 +12,7 @@
 
 #include "design/icons.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -21,6 +22,12 @@
 #include <QScrollArea>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoRadius;
+
+using design::VeltoSpace;
 
 namespace {
 
@@ -54,7 +61,8 @@ public:
         setPalette(palette);
         DashSurfaceScope::set(this, mode);
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(1, 1, 1, 1);
+        layout->setContentsMargins(VeltoSpace::hairline, VeltoSpace::hairline, VeltoSpace::hairline,
+                                   VeltoSpace::hairline);
         layout->addWidget(content);
     }
 
@@ -73,7 +81,8 @@ protected:
         }
         painter.setPen(QPen(c.divider, 1));
         painter.setBrush(c.canvas);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::lg,
+                                VeltoRadius::lg);
     }
 
 private:
@@ -245,14 +254,15 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
 {
     const design::VeltoColors &c = design::VeltoColors::of(parent);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    column->setContentsMargins(VeltoSpace::xxxl, VeltoSpace::xxxl, VeltoSpace::xxxl,
+                               VeltoSpace::xxxl);
+    column->setSpacing(VeltoSpace::xl);
     QBoxLayout *top = wide ? static_cast<QBoxLayout *>(new QHBoxLayout)
                            : static_cast<QBoxLayout *>(new QVBoxLayout);
-    top->setSpacing(wide ? 16 : 12);
+    top->setSpacing(wide ? VeltoSpace::xl : VeltoSpace::lg);
     if (destructive) {
         auto *icon = new QWidget(this);
-        icon->setFixedSize(44, 44);
+        icon->setFixedSize(VeltoSize::touch, VeltoSize::touch);
         auto *glyph = new DashIcon("alert-triangle", 20, icon);
         glyph->setColor(design::DashToneColors::foreground(design::DashTone::Danger, c));
         glyph->move(12, 12);
@@ -261,7 +271,7 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
         top->addWidget(icon, 0, wide ? Qt::AlignTop : Qt::AlignHCenter);
     }
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(8);
+    texts->setSpacing(VeltoSpace::md);
     QLabel *heading = overlayLabel(title, design::DashType::paneTitle(), c.text, this);
     heading->setAccessibleDescription(QStringLiteral("heading"));
     QLabel *body = overlayLabel(message, design::DashType::body(), c.textMuted, this);
@@ -291,7 +301,7 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
     m_confirm = confirm;
     if (wide) {
         auto *row = new QHBoxLayout;
-        row->setSpacing(8);
+        row->setSpacing(VeltoSpace::md);
         row->addStretch(1);
         row->addWidget(cancel);
         row->addWidget(confirm);
@@ -300,7 +310,7 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
         confirm->setExpand(true);
         cancel->setExpand(true);
         auto *stack = new QVBoxLayout;
-        stack->setSpacing(8);
+        stack->setSpacing(VeltoSpace::md);
         stack->addWidget(confirm);
         stack->addWidget(cancel);
         column->addLayout(stack);
@@ -314,7 +324,8 @@ void DashConfirmDialog::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(c.divider, 1));
     painter.setBrush(c.canvas);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::lg,
+                            VeltoRadius::lg);
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!child->property("dashDisc").toBool())
             continue;
@@ -349,8 +360,8 @@ void DashSurface::applyDirectionalMargins()
         m_header->setContentsMargins(
             dashDirectionalMargins(m_sidePadding, m_headerTop, 8, 8, layoutDirection()));
     if (m_bodyLayout) {
-        const QMargins body
-            = m_spec.bodyPadding.value_or(QMargins(m_sidePadding, 8, m_sidePadding, m_sidePadding));
+        const QMargins body = m_spec.bodyPadding.value_or(
+            QMargins(m_sidePadding, VeltoSpace::md, m_sidePadding, m_sidePadding));
         m_bodyLayout->setContentsMargins(dashDirectionalMargins(
             body.left(), body.top(), body.right(), body.bottom(), layoutDirection()));
     }
@@ -397,11 +408,11 @@ void DashSurface::build()
         m_close->setShowTooltip(true);
         m_close->setAction(closeAction);
         header->addWidget(m_close, 0, Qt::AlignVCenter);
-        header->addSpacing(4);
+        header->addSpacing(VeltoSpace::xs);
     }
     auto *titleBlock = new QVBoxLayout;
-    titleBlock->setContentsMargins(0, full ? 0 : 4, 0, 0);
-    titleBlock->setSpacing(4);
+    titleBlock->setContentsMargins(0, full ? 0 : VeltoSpace::xs, 0, 0);
+    titleBlock->setSpacing(VeltoSpace::xs);
     QLabel *title = overlayLabel(m_spec.title,
                                  m_mode == DashSurfaceMode::Panel ? design::DashType::sectionTitle()
                                                                   : design::DashType::paneTitle(),
@@ -447,11 +458,11 @@ void DashSurface::build()
     if (!m_spec.actions.empty()) {
         m_actionBar = new QWidget(this);
         auto *bar = new QVBoxLayout(m_actionBar);
-        bar->setContentsMargins(x, full ? 12 : x, x, full ? 12 : x);
+        bar->setContentsMargins(x, full ? VeltoSpace::lg : x, x, full ? VeltoSpace::lg : x);
         if (m_mode != DashSurfaceMode::Dialog)
             column->addWidget(new design::VeltoHairline(true, this));
         if (full || centred) {
-            bar->setSpacing(8);
+            bar->setSpacing(VeltoSpace::md);
             for (auto it = m_spec.actions.rbegin(); it != m_spec.actions.rend(); ++it) {
                 if (auto *button = qobject_cast<DashButton *>(*it))
                     button->setExpand(true);

@@ -5,6 +5,7 @@
 #include "kit/misc.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -12,6 +13,8 @@
 #include <QLabel>
 
 namespace velto::kit {
+
+using design::VeltoSpace;
 
 DashPagination::DashPagination(QWidget *parent)
     : QWidget(parent)
@@ -26,7 +29,7 @@ DashPagination::DashPagination(QWidget *parent)
     m_text->setFont(design::DashType::body().font());
     row->addWidget(m_text, 1);
     row->addWidget(m_previous);
-    row->addSpacing(8);
+    row->addSpacing(VeltoSpace::md);
     row->addWidget(m_next);
     for (DashIconButton *button : {m_previous, m_next}) {
         button->setVariant(DashButtonVariant::Outline);

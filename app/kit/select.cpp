@@ -6,6 +6,7 @@
 
 #include "design/icons.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -19,6 +20,12 @@
 #include <cmath>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoRadius;
+
+using design::VeltoSpace;
 
 using design::withAlpha;
 
@@ -43,7 +50,7 @@ public:
         , m_selected(selected)
         , m_highlighted(highlighted)
     {
-        setMinimumHeight(40);
+        setMinimumHeight(VeltoSize::menuRow);
         setPressEnabled(option.enabled);
         setSemanticLabel(option.label);
         setSelected(selected);
@@ -53,14 +60,15 @@ public:
     {
         const QFontMetricsF body(
             design::DashType::body().withWeight(m_selected ? 600 : 400).font());
-        double width = 8 + 16 + 8 + body.horizontalAdvance(m_option.label) + 8;
+        double width = VeltoSpace::md + VeltoSize::icon + VeltoSpace::md
+                       + body.horizontalAdvance(m_option.label) + VeltoSpace::md;
         if (design::iconExists(m_option.icon))
             width += 24;
         if (!m_option.detail.isEmpty())
             width += 8
                      + QFontMetricsF(design::DashType::small().font())
                            .horizontalAdvance(m_option.detail);
-        return QSize(int(std::ceil(width)), 40);
+        return QSize(int(std::ceil(width)), VeltoSize::menuRow);
     }
 
     [[nodiscard]] bool highlighted() const { return m_highlighted; }
@@ -72,7 +80,7 @@ protected:
         if (m_highlighted || state.focused || state.highlighted()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.inkSoft);
-            painter.drawRoundedRect(rect, 8, 8);
+            painter.drawRoundedRect(rect, VeltoRadius::sm, VeltoRadius::sm);
         }
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const auto slot = [&](double from, double w) {
@@ -123,7 +131,7 @@ QLabel *groupHeading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(design::DashType::small().withWeight(600).font());
-    label->setContentsMargins(8, 8, 8, 4);
+    label->setContentsMargins(VeltoSpace::md, VeltoSpace::md, VeltoSpace::md, VeltoSpace::xs);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, design::VeltoColors::of(parent).textMuted);
     label->setPalette(palette);
@@ -154,7 +162,7 @@ DashOptionList::DashOptionList(std::vector<DashOption> options,
     m_rows = new QWidget;
     m_rows->setAutoFillBackground(false);
     m_rowLayout = new QVBoxLayout(m_rows);
-    m_rowLayout->setContentsMargins(4, 4, 4, 4);
+    m_rowLayout->setContentsMargins(VeltoSpace::xs, VeltoSpace::xs, VeltoSpace::xs, VeltoSpace::xs);
     m_rowLayout->setSpacing(0);
     scroll->setWidget(m_rows);
     m_column->addWidget(scroll);
@@ -181,7 +189,7 @@ void DashOptionList::setSearchable(bool searchable, const QString &searchHint)
         m_search->setOnKeyEvent([this](QKeyEvent *event) { return handleKey(event); });
         auto *box = new QWidget(this);
         auto *padding = new QVBoxLayout(box);
-        padding->setContentsMargins(8, 8, 8, 4);
+        padding->setContentsMargins(VeltoSpace::md, VeltoSpace::md, VeltoSpace::md, VeltoSpace::xs);
         padding->addWidget(m_search);
         m_column->insertWidget(0, box);
         setFocusProxy(m_search->editor());
@@ -281,7 +289,7 @@ void DashOptionList::rebuildRows()
             m_emptyText.isEmpty() ? dashStrings(this).noResults() : m_emptyText, m_rows);
         empty->setFont(design::DashType::body().font());
         empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(16, 16, 16, 16);
+        empty->setContentsMargins(VeltoSpace::xl, VeltoSpace::xl, VeltoSpace::xl, VeltoSpace::xl);
         QPalette palette = empty->palette();
         palette.setColor(QPalette::WindowText, design::VeltoColors::of(this).textMuted);
         empty->setPalette(palette);
@@ -322,7 +330,7 @@ void DashOptionList::rebuildRows()
 DashSelectTrigger::DashSelectTrigger(QWidget *parent)
     : DashPressable(parent)
 {
-    setFixedHeight(44);
+    setFixedHeight(VeltoSize::touch);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -404,7 +412,7 @@ QSize DashSelectTrigger::sizeHint() const
     double width = 10 + metrics.horizontalAdvance(m_text) + 6 + 16 + 10;
     if (design::iconExists(m_icon))
         width += 16 + 6;
-    return QSize(std::max(int(std::ceil(width)), int(m_minWidth)), 44);
+    return QSize(std::max(int(std::ceil(width)), int(m_minWidth)), VeltoSize::touch);
 }
 
 void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
@@ -416,7 +424,7 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
     const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.surface);
-    painter.drawRoundedRect(box, 10, 10);
+    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
     QColor border = c.border;
     if (m_invalid)
         border = c.danger;
@@ -431,7 +439,7 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
     }
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, 10, 10);
+    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const auto slot = [&](double from, double w) {

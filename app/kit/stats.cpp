@@ -8,6 +8,7 @@
 #include "design/clipped_text.h"
 #include "design/icons.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -19,6 +20,10 @@
 #include <cmath>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoSpace;
 
 using namespace std::chrono_literals;
 
@@ -299,8 +304,8 @@ QWidget *DashStatValue::buildPanel()
     const design::VeltoColors &c = design::VeltoColors::of(this);
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(2);
+    column->setContentsMargins(VeltoSpace::lg, VeltoSpace::md, VeltoSpace::lg, VeltoSpace::md);
+    column->setSpacing(VeltoSpace::xxs);
     auto *label = new QLabel(m_label.toUpper());
     label->setFont(design::DashType::smallMedium().withLetterSpacing(0.4).font());
     auto *full = new QLabel(dashFigure(fullText()));
@@ -333,7 +338,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(design::DashType::smallMedium().font());
-        return QSize(int(std::ceil(6 + 12 + 2 + metrics.horizontalAdvance(m_text) + 6)), 20);
+        return QSize(int(std::ceil(VeltoSpace::sm + VeltoSize::iconXs + VeltoSpace::xxs
+                                   + metrics.horizontalAdvance(m_text) + VeltoSpace::sm)),
+                     VeltoSize::pillDense);
     }
 
 protected:
@@ -421,7 +428,7 @@ void DashStatCard::build()
     }
 
     auto *labelLine = new QHBoxLayout;
-    labelLine->setSpacing(6);
+    labelLine->setSpacing(VeltoSpace::sm);
     if (!m_spec.icon.isEmpty()) {
         const bool toned = m_spec.tone == design::DashTone::Success
                            || m_spec.tone == design::DashTone::Warning
@@ -435,7 +442,7 @@ void DashStatCard::build()
     label->setColor(c.textMuted);
     labelLine->addWidget(label, 1);
     if (m_spec.trailing)
-        labelLine->addSpacing(32);
+        labelLine->addSpacing(VeltoSpace::section);
     auto *labelHost = new QWidget;
     labelHost->setLayout(labelLine);
     labelLine->setContentsMargins(0, 0, 0, 0);
@@ -457,7 +464,7 @@ void DashStatCard::build()
     if (m_spec.delta || m_spec.caption) {
         m_footer = true;
         auto *footer = new QHBoxLayout;
-        footer->setSpacing(8);
+        footer->setSpacing(VeltoSpace::md);
         if (m_spec.delta) {
             m_chipUp = *m_spec.delta >= 0;
             m_chipText = formats.percent(std::abs(*m_spec.delta));
@@ -486,7 +493,7 @@ void DashStatCard::build()
         // A 44 × 44 box at the top end corner: (inset − 12) from the top, (inset − 10) from the
         // end.
         auto *box = new QWidget(this);
-        box->setFixedSize(44, 44);
+        box->setFixedSize(VeltoSize::touch, VeltoSize::touch);
         auto *boxLayout = new QHBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->addWidget(m_spec.trailing, 0, Qt::AlignCenter);
@@ -669,7 +676,7 @@ DashConciseValue::DashConciseValue(const QString &full, const QString &concise,
     m_popover = new DashPopover(this, [this](DashPopoverController *) {
         auto *label = mutedLabel(m_full, design::DashType::bodyStrong(),
                                  design::VeltoColors::of(this).text);
-        label->setContentsMargins(12, 8, 12, 8);
+        label->setContentsMargins(VeltoSpace::lg, VeltoSpace::md, VeltoSpace::lg, VeltoSpace::md);
         label->setWordWrap(true);
         return label;
     });

@@ -13,6 +13,7 @@
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QAccessible>
@@ -33,6 +34,11 @@
 
 namespace velto::kit {
 
+using design::VeltoRadius;
+
+using design::VeltoSize;
+using design::VeltoSpace;
+
 using design::withAlpha;
 
 DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns, double available,
@@ -40,7 +46,7 @@ DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns, 
 {
     DashTableWidths result;
     result.widths.assign(columns.size(), 0);
-    double reserved = 16 + actionsWidth.value_or(0);
+    double reserved = 2 * VeltoSpace::md + actionsWidth.value_or(0);
     for (const DashColumn *column : columns)
         if (column->width)
             reserved += *column->width;
@@ -219,9 +225,9 @@ DashDataTable::DashDataTable(QWidget *parent)
     , m_pagination(new DashPagination(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(12);
+    m_layout->setSpacing(VeltoSpace::lg);
     m_toolbarLayout->setContentsMargins(0, 0, 0, 0);
-    m_toolbarLayout->setSpacing(8);
+    m_toolbarLayout->setSpacing(VeltoSpace::md);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(m_toolbarRow);
     m_layout->addWidget(m_bodyHost, 1);
@@ -656,7 +662,7 @@ void DashDataTable::rebuildBody()
         m_body->setObjectName("dashTablePhoneList");
         auto *list = new QVBoxLayout(m_body);
         list->setContentsMargins(0, 0, 0, 0);
-        list->setSpacing(8);
+        list->setSpacing(VeltoSpace::md);
         m_bodyLayout->addWidget(m_body);
         fillPhoneList();
     } else if (kind == 1) {
@@ -802,10 +808,10 @@ QWidget *DashDataTable::buildPhoneCard(int row)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(VeltoSpace::md);
     const auto [title, fields] = phoneLayout();
     auto *heading = new QHBoxLayout;
-    heading->setSpacing(8);
+    heading->setSpacing(VeltoSpace::md);
     heading->addWidget(title ? buildCardCell(*title, row, true) : new QWidget, 1);
     if (!m_actions.empty()) {
         for (const DashTableAction &action : m_actions) {
@@ -828,13 +834,13 @@ QWidget *DashDataTable::buildPhoneCard(int row)
     column->addLayout(heading);
     if (!fields.empty()) {
         auto *grid = new QGridLayout;
-        grid->setHorizontalSpacing(16);
-        grid->setVerticalSpacing(8);
+        grid->setHorizontalSpacing(VeltoSpace::xl);
+        grid->setVerticalSpacing(VeltoSpace::md);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             auto *field = new QWidget;
             auto *fieldColumn = new QVBoxLayout(field);
             fieldColumn->setContentsMargins(0, 0, 0, 0);
-            fieldColumn->setSpacing(2);
+            fieldColumn->setSpacing(VeltoSpace::xxs);
             auto *label = new QLabel(fields[i]->label);
             label->setFont(design::DashType::small().font());
             QPalette palette = label->palette();
@@ -850,7 +856,7 @@ QWidget *DashDataTable::buildPhoneCard(int row)
         grid->setColumnStretch(1, 1);
         column->addLayout(grid);
     }
-    auto *card = new DashCard(content, nullptr, 16);
+    auto *card = new DashCard(content, nullptr, VeltoSpace::xl);
     if (m_onRowTap) {
         card->setOnTap([this, row] { m_onRowTap(row); });
         if (m_onRowIntent)
@@ -954,7 +960,7 @@ void DashTableGrid::placeCellWidgets(bool rebind)
     if (m_table->m_actionsCreate && m_table->m_actionsBind) {
         const double width = m_table->m_actionsWidth;
         sources.push_back({QString(), &m_table->m_actionsCreate, &m_table->m_actionsBind,
-                           QRectF(m_widths.total - 8 - width, 0, width, 0), true});
+                           QRectF(m_widths.total - VeltoSpace::md - width, 0, width, 0), true});
     }
     // Columns that no longer hold widgets give theirs back.
     for (auto it = m_cellWidgets.begin(); it != m_cellWidgets.end();) {
@@ -1032,14 +1038,15 @@ void DashTableGrid::placeCellWidgets(bool rebind)
                                     && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
                 (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
             }
-            // Padding 12 across and 8 down, as the painted cells; the actions cell takes its slot.
-            const double pad = source.actions ? 0 : 12;
+            // The painted cells' padding; the actions cell takes its slot.
+            const double pad = source.actions ? 0 : VeltoSpace::lg;
             const double cellWidth = std::max(0.0, source.logical.width() - 2 * pad);
             const double start = source.logical.left() + pad;
             const double left = rtl ? x0 + width - start - cellWidth : x0 + start;
-            const double top = position * kRowPitch - scrollY + 8;
-            const int hint = std::clamp(widget->sizeHint().height(), 0, kRowHeight - 16);
-            const int height = hint > 0 ? hint : kRowHeight - 16;
+            const double top = position * kRowPitch - scrollY + VeltoSpace::md;
+            const int hint
+                = std::clamp(widget->sizeHint().height(), 0, kRowHeight - 2 * VeltoSpace::md);
+            const int height = hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
             const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
             const DashAlign align
                 = source.actions
@@ -1059,9 +1066,9 @@ void DashTableGrid::placeCellWidgets(bool rebind)
                 x = left + (cellWidth - w) / 2.0;
             else if (toRight)
                 x = left + cellWidth - w;
-            const QRect geometry(int(std::round(x)),
-                                 int(std::round(top + (kRowHeight - 16 - height) / 2.0)), w,
-                                 height);
+            const QRect geometry(
+                int(std::round(x)),
+                int(std::round(top + (kRowHeight - 2 * VeltoSpace::md - height) / 2.0)), w, height);
             if (widget->geometry() != geometry)
                 widget->setGeometry(geometry);
             if (!widget->isVisible())
@@ -1190,7 +1197,7 @@ void DashTableGrid::scrollContentsBy(int, int)
 
 QRectF DashTableGrid::columnRect(int visibleIndex) const
 {
-    double x = 8;
+    double x = VeltoSpace::md;
     for (int i = 0; i < visibleIndex; ++i)
         x += m_widths.widths[std::size_t(i)];
     return QRectF(x, 0, m_widths.widths[std::size_t(visibleIndex)], 0);
@@ -1213,13 +1220,13 @@ int DashTableGrid::actionAt(const QPoint &point, int position) const
         return -1;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double scroll = horizontalScrollBar()->value();
-    const double logicalEnd = m_widths.total - 8;
+    const double logicalEnd = m_widths.total - VeltoSpace::md;
     const double x = rtl ? viewport()->width() - point.x() - 1 + scroll : point.x() + scroll;
     const int count = int(m_table->m_actions.size());
     for (int i = 0; i < count; ++i) {
-        // Buttons of 44 sit at the end of the cell, the last one at the very end.
-        const double right = logicalEnd - (count - 1 - i) * 44;
-        if (x >= right - 44 && x < right)
+        // Touch-sized buttons sit at the end of the cell, the last one at the very end.
+        const double right = logicalEnd - (count - 1 - i) * VeltoSize::touch;
+        if (x >= right - VeltoSize::touch && x < right)
             return i;
     }
     return -1;
@@ -1236,7 +1243,8 @@ void DashTableGrid::paintEvent(QPaintEvent *event)
     const double scrollY = verticalScrollBar()->value();
     if (m_table->m_framed) {
         QPainterPath frame;
-        frame.addRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1), 16, 16);
+        frame.addRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1),
+                             VeltoRadius::card, VeltoRadius::card);
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.surface);
         painter.drawPath(frame);
@@ -1266,7 +1274,8 @@ void DashTableGrid::paintEvent(QPaintEvent *event)
         painter.setClipping(false);
         painter.setPen(QPen(c.divider, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1), 16, 16);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1),
+                                VeltoRadius::card, VeltoRadius::card);
     }
 }
 
@@ -1282,7 +1291,8 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
         const QRectF logical = columnRect(int(i));
         const double left
             = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
-        const QRectF cell(left + 12, 0, logical.width() - 24, kHeaderHeight);
+        const QRectF cell(left + VeltoSpace::lg, 0, logical.width() - 2 * VeltoSpace::lg,
+                          kHeaderHeight);
         const DashAlign align = m_visible[i]->effectiveAlign();
         Qt::Alignment h = Qt::AlignHCenter;
         if (align == DashAlign::Start)
@@ -1307,11 +1317,13 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
         painter.setBrush(c.surfaceMuted);
         for (std::size_t i = 0; i < m_visible.size(); ++i) {
             const QRectF logical = columnRect(int(i));
-            const double bar = std::min(160.0, (logical.width() - 24) * (i == 0 ? 0.75 : 0.5));
-            const double start = logical.left() + 12;
+            const double bar
+                = std::min(160.0, (logical.width() - 2 * VeltoSpace::lg) * (i == 0 ? 0.75 : 0.5));
+            const double start = logical.left() + VeltoSpace::lg;
             const double left = rtl ? x0 + width - start - bar : x0 + start;
-            painter.drawRoundedRect(
-                QRectF(left, y + (kRowHeight - 16) / 2.0, std::max(0.0, bar), 16), 8, 8);
+            painter.drawRoundedRect(QRectF(left, y + (kRowHeight - VeltoSize::icon) / 2.0,
+                                           std::max(0.0, bar), VeltoSize::icon),
+                                    VeltoRadius::sm, VeltoRadius::sm);
         }
         painter.restore();
         return;
@@ -1334,7 +1346,8 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
         painter.save();
         painter.setPen(QPen(c.ring(), 3));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rowRect.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+        painter.drawRoundedRect(rowRect.adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::xs,
+                                VeltoRadius::xs);
         painter.restore();
     }
     DashCellContext context{rtl, active, hovered, &c};
@@ -1346,18 +1359,25 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
             continue;
         if (m_visible[i]->createCell && m_visible[i]->bindCell)
             continue;
-        const QRectF cell(left + 12, y + 8, logical.width() - 24, kRowHeight - 16);
+        const QRectF cell(left + VeltoSpace::lg, y + VeltoSpace::md,
+                          logical.width() - 2 * VeltoSpace::lg, kRowHeight - 2 * VeltoSpace::md);
         paintCell(painter, *m_visible[i], cell, row, context, rtl);
     }
     if (!m_table->m_actions.empty()) {
         const int count = int(m_table->m_actions.size());
         for (int i = 0; i < count; ++i) {
-            const double logicalRight = m_widths.total - 8 - (count - 1 - i) * 44;
-            const double left = rtl ? x0 + width - logicalRight : x0 + logicalRight - 44;
-            const QRectF button(left, y + (kRowHeight - 44) / 2.0, 44, 44);
-            design::paintVeltoIcon(
-                painter, QRectF(button.center().x() - 8, button.center().y() - 8, 16, 16),
-                m_table->m_actions[std::size_t(i)].icon, c.textMuted, c.surface, rtl);
+            const double logicalRight
+                = m_widths.total - VeltoSpace::md - (count - 1 - i) * VeltoSize::touch;
+            const double left
+                = rtl ? x0 + width - logicalRight : x0 + logicalRight - VeltoSize::touch;
+            const QRectF button(left, y + (kRowHeight - VeltoSize::touch) / 2.0, VeltoSize::touch,
+                                VeltoSize::touch);
+            design::paintVeltoIcon(painter,
+                                   QRectF(button.center().x() - VeltoSize::icon / 2.0,
+                                          button.center().y() - VeltoSize::icon / 2.0,
+                                          VeltoSize::icon, VeltoSize::icon),
+                                   m_table->m_actions[std::size_t(i)].icon, c.textMuted, c.surface,
+                                   rtl);
         }
     }
 }

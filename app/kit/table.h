@@ -6,6 +6,7 @@
 // smooth. The table owns no data: callers hand it a row count, cell texts and callbacks by row
 // index; DashDataTableOf<T> adapts a vector of records.
 
+#include "design/tokens/spacing.h"
 #include "kit/display.h"
 
 #include <QAbstractScrollArea>
@@ -243,10 +244,10 @@ class DashTableGrid : public QAbstractScrollArea
 public:
     explicit DashTableGrid(DashDataTable *table);
 
-    static constexpr int kHeaderHeight = 44;
-    static constexpr int kRowHeight = 56;
-    // Row pitch: the row and the 1-pixel line under it.
-    static constexpr int kRowPitch = 57;
+    static constexpr int kHeaderHeight = design::VeltoSize::touch;
+    static constexpr int kRowHeight = design::VeltoSize::listRow;
+    // Row pitch: the row and the hairline under it.
+    static constexpr int kRowPitch = kRowHeight + design::VeltoSpace::hairline;
 
     void sync();
     [[nodiscard]] const DashTableWidths &widths() const { return m_widths; }

@@ -4,6 +4,7 @@
 
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -13,6 +14,10 @@
 #include <QVariantAnimation>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoSpace;
 
 using namespace std::chrono_literals;
 
@@ -29,7 +34,7 @@ public:
         , m_emphasis(active ? 1.0 : 0.0)
         , m_animation(new QVariantAnimation(this))
     {
-        setFixedHeight(44);
+        setFixedHeight(VeltoSize::touch);
         setSemanticLabel(label);
         setSelected(active);
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -141,7 +146,7 @@ void DashTabStrip::rebuild()
     auto *row = new QWidget;
     row->setAutoFillBackground(false);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 1);
+    layout->setContentsMargins(0, 0, 0, VeltoSpace::hairline);
     layout->setSpacing(0);
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
         const DashTab &tab = m_tabs[i];

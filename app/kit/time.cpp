@@ -7,6 +7,7 @@
 #include "kit/misc.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -22,6 +23,10 @@
 #include <cmath>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoSpace;
 
 QString DashTime::latinDigits(const QString &text)
 {
@@ -168,7 +173,7 @@ DashTimeField::DashTimeField(QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(VeltoSpace::sm);
     column->addWidget(m_input);
     column->addWidget(m_message);
     m_message->setWordWrap(true);
@@ -411,7 +416,7 @@ QWidget *DashTimeField::buildList(DashPopoverController *)
                 text += QStringLiteral("    ") + *note;
         auto *item = new QListWidgetItem(text, list);
         item->setData(Qt::UserRole, slot);
-        item->setSizeHint(QSize(0, 40));
+        item->setSizeHint(QSize(0, VeltoSize::menuRow));
         item->setData(Qt::AccessibleTextRole, formats.time(slot));
         QFont font = design::DashType::body().font();
         if (slot == selected)

@@ -9,6 +9,7 @@
 #include "design/states.h"
 #include "design/theme.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -19,6 +20,12 @@
 #include <QVariantAnimation>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoRadius;
+
+using design::VeltoSpace;
 
 using design::DashTone;
 
@@ -62,7 +69,7 @@ public:
     explicit CloseControl(QWidget *parent)
         : DashPressable(parent)
     {
-        setFixedSize(24, 24);
+        setFixedSize(VeltoSize::inlineTarget, VeltoSize::inlineTarget);
     }
 
 protected:
@@ -123,19 +130,19 @@ public:
         auto *row = new QHBoxLayout(this);
         m_row = row;
         applyRowMargins();
-        row->setSpacing(8);
+        row->setSpacing(VeltoSpace::md);
         if (entry->kind == DashToastKind::Loading) {
             auto *spinner = new design::VeltoSpinner(16, c.textMuted, this);
             row->addWidget(spinner, 0, Qt::AlignTop);
         } else if (!markOf(entry->kind).isEmpty()) {
             auto *mark = new design::VeltoIcon(markOf(entry->kind), 16, this);
             mark->setColor(fg);
-            mark->setContentsMargins(0, 2, 0, 0);
+            mark->setContentsMargins(0, VeltoSpace::xxs, 0, 0);
             row->addWidget(mark, 0, Qt::AlignTop);
         }
         auto *texts = new QVBoxLayout;
-        texts->setContentsMargins(0, 1, 0, 0);
-        texts->setSpacing(2);
+        texts->setContentsMargins(0, VeltoSpace::hairline, 0, 0);
+        texts->setSpacing(VeltoSpace::xxs);
         auto *title = new QLabel(entry->title, this);
         title->setFont(design::DashType::bodyMedium().font());
         title->setWordWrap(true);
@@ -165,7 +172,7 @@ public:
                 if (guard)
                     guard->remove(living);
             });
-            texts->addSpacing(4);
+            texts->addSpacing(VeltoSpace::xs);
             texts->addWidget(action, 0, Qt::AlignLeading);
         }
         row->addLayout(texts, 1);
@@ -230,7 +237,8 @@ protected:
         }
         painter.setPen(QPen(border, 1));
         painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::lg,
+                                VeltoRadius::lg);
     }
 
 private:
@@ -239,7 +247,8 @@ private:
     void applyRowMargins()
     {
         if (m_row)
-            m_row->setContentsMargins(dashDirectionalMargins(16, 12, 4, 12, layoutDirection()));
+            m_row->setContentsMargins(dashDirectionalMargins(
+                VeltoSpace::xl, VeltoSpace::lg, VeltoSpace::xs, VeltoSpace::lg, layoutDirection()));
     }
 
     std::optional<DashTone> m_tone;
@@ -340,7 +349,7 @@ DashToastLayer::DashToastLayer(QWidget *window)
     window->installEventFilter(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(VeltoSpace::md);
 }
 
 DashToastLayer *DashToastLayer::of(QWidget *context, bool create)

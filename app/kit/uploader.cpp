@@ -7,6 +7,7 @@
 #include "design/icons.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -20,6 +21,10 @@
 #include <QUrl>
 
 namespace velto::kit {
+
+using design::VeltoRadius;
+
+using design::VeltoSpace;
 
 using namespace std::chrono_literals;
 
@@ -51,14 +56,14 @@ protected:
         if (state.hovered) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(design::withAlpha(c.surfaceMuted, 0.3));
-            painter.drawRoundedRect(rect, 12, 12);
+            painter.drawRoundedRect(rect, VeltoRadius::lg, VeltoRadius::lg);
         }
         // Dashes 6 long every 10 along the outline, inset by 1.
         QPen dashed(c.border, 2);
         dashed.setDashPattern({3, 2});
         painter.setPen(dashed);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 12, 12);
+        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), VeltoRadius::lg, VeltoRadius::lg);
         const bool busy = m_owner->uploading();
         const QColor ink = state.hovered ? c.text : c.textMuted;
         const QFont font = design::DashType::smallMedium().font();
@@ -139,7 +144,7 @@ DashImageUploader::DashImageUploader(QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(VeltoSpace::md);
     column->addWidget(m_box, 0, Qt::AlignLeading);
     column->addWidget(m_message, 0, Qt::AlignLeading);
     m_message->setFont(design::DashType::small().font());
@@ -152,7 +157,7 @@ DashImageUploader::DashImageUploader(QWidget *parent)
     m_overlay->setObjectName("dashUploaderOverlay");
     m_overlay->setAutoFillBackground(true);
     auto *overlayRow = new QHBoxLayout(m_overlay);
-    overlayRow->setSpacing(4);
+    overlayRow->setSpacing(VeltoSpace::xs);
     overlayRow->addStretch(1);
     m_replace = new DashIconButton("upload", QString(), m_overlay);
     m_replace->setVariant(DashButtonVariant::Secondary);

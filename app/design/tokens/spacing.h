@@ -48,6 +48,8 @@ struct VeltoSize
     // A pressable box set inside a line of text (an inline warning link).
     static constexpr int inlineTarget = 24;
     static constexpr int chip = 32;
+    // A row of a menu or an option list.
+    static constexpr int menuRow = 40;
     static constexpr int sectionHeader = 32;
     static constexpr int avatar = 36;
     static constexpr int summaryLine = 36;

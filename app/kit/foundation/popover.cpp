@@ -4,6 +4,7 @@
 
 #include "design/icons.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
@@ -14,6 +15,12 @@
 #include <QScrollArea>
 
 namespace velto::kit {
+
+using design::VeltoSize;
+
+using design::VeltoRadius;
+
+using design::VeltoSpace;
 
 void DashPopoverController::open()
 {
@@ -99,7 +106,8 @@ public:
         : m_cap(cap)
     {
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(1, 1, 1, 1);
+        layout->setContentsMargins(VeltoSpace::hairline, VeltoSpace::hairline, VeltoSpace::hairline,
+                                   VeltoSpace::hairline);
         layout->addWidget(content);
     }
 
@@ -118,7 +126,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors.divider, 1));
         painter.setBrush(colors.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::lg,
+                                VeltoRadius::lg);
     }
 
 private:
@@ -133,7 +142,7 @@ public:
         , m_item(item)
         , m_check(checkState)
     {
-        setMinimumHeight(40);
+        setMinimumHeight(VeltoSize::menuRow);
         setPressEnabled(item.enabled);
         setSemanticLabel(item.label);
         setChecked(m_check->has_value() ? m_check->value() : std::optional<bool>());
@@ -146,10 +155,11 @@ public:
     {
         const QFontMetricsF body(design::DashType::body().font());
         const QFontMetricsF small(design::DashType::small().font());
-        double width = 8 + 16 + 8 + body.horizontalAdvance(m_item.label) + 8;
+        double width = VeltoSpace::md + VeltoSize::icon + VeltoSpace::md
+                       + body.horizontalAdvance(m_item.label) + VeltoSpace::md;
         if (!m_item.trailing.isEmpty())
             width += 8 + small.horizontalAdvance(m_item.trailing);
-        return QSize(int(width) + 1, 40);
+        return QSize(int(width) + 1, VeltoSize::menuRow);
     }
 
 protected:
@@ -159,7 +169,7 @@ protected:
         if (state.focused || (state.enabled && (state.hovered || state.pressed))) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.inkSoft);
-            painter.drawRoundedRect(rect, 8, 8);
+            painter.drawRoundedRect(rect, VeltoRadius::sm, VeltoRadius::sm);
         }
         const QColor rowColor = !m_item.enabled      ? c.textFaint
                                 : m_item.destructive ? c.errorText()
@@ -402,7 +412,7 @@ QWidget *DashMenu::buildContent(DashPopoverController *controller)
     auto *list = new MenuList;
     list->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(4, 4, 4, 4);
+    column->setContentsMargins(VeltoSpace::xs, VeltoSpace::xs, VeltoSpace::xs, VeltoSpace::xs);
     column->setSpacing(0);
     // Check states live while this menu is open.
     auto states = std::make_shared<std::vector<std::optional<bool>>>();
