@@ -1,9 +1,9 @@
 #include "orders/customer_link.h"
 
-#include "state/authz/state.h"
-#include "shell/area_providers.h"
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
+#include "shell/area_providers.h"
+#include "state/authz/state.h"
 
 #include "design/clipped_text.h"
 
@@ -14,7 +14,8 @@ namespace velto::orders {
 
 namespace {
 
-CustomerLinkControl sheetControl(QWidget *context, platform::ProviderContainer &container, bool allowed)
+CustomerLinkControl sheetControl(QWidget *context, platform::ProviderContainer &container,
+                                 bool allowed)
 {
     const auto openers = container.read(shell::areaOpenersProvider);
     CustomerLinkControl control;

@@ -26,9 +26,9 @@ struct DialogFrameSpec
     QString description;
     // The body; when none is given the frame makes a column 16 apart (`DialogFrame::column`).
     QWidget *body = nullptr;
-    QString cancelLabel;  // no cancel button when empty
+    QString cancelLabel; // no cancel button when empty
     QString submitLabel;
-    QString submitKey;    // the main action's element key
+    QString submitKey; // the main action's element key
     kit::DashButtonVariant submitVariant = kit::DashButtonVariant::Primary;
     std::function<void()> onSubmit;
 };

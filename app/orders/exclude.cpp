@@ -3,16 +3,16 @@
 #include "orders/lines.h"
 #include "orders/providers.h"
 
-#include "state/data/core_providers.h"
-#include "state/data/excluded_items.h"
-#include "state/data/query_cache.h"
-#include "state/i18n/providers.h"
+#include "design/tokens/colors.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/misc.h"
-#include "design/tokens/colors.h"
+#include "state/data/core_providers.h"
+#include "state/data/excluded_items.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +66,8 @@ std::vector<ExcludeEntry> excludeEntries(const QList<api::MenuItem> &items, cons
     return entries;
 }
 
-std::vector<ExcludeEntry> visibleEntries(const std::vector<ExcludeEntry> &entries, const QString &query)
+std::vector<ExcludeEntry> visibleEntries(const std::vector<ExcludeEntry> &entries,
+                                         const QString &query)
 {
     const QString needle = query.trimmed().toLower();
     if (needle.isEmpty())
@@ -77,7 +78,8 @@ std::vector<ExcludeEntry> visibleEntries(const std::vector<ExcludeEntry> &entrie
     return visible;
 }
 
-OrdersExcludeList::OrdersExcludeList(platform::ProviderContainer &container, std::optional<QString> orgId, QWidget *parent)
+OrdersExcludeList::OrdersExcludeList(platform::ProviderContainer &container,
+                                     std::optional<QString> orgId, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_orgId(std::move(orgId))
@@ -134,7 +136,8 @@ void OrdersExcludeList::apply()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     if (visible.empty()) {
-        auto *empty = new QLabel(awaiting ? t(QStringLiteral("common.loading")) : t(QStringLiteral("common.noResults")));
+        auto *empty = new QLabel(awaiting ? t(QStringLiteral("common.loading"))
+                                          : t(QStringLiteral("common.noResults")));
         empty->setObjectName(QStringLiteral("orders-exclude-empty"));
         empty->setAlignment(Qt::AlignCenter);
         rows->addWidget(empty);
@@ -150,7 +153,8 @@ void OrdersExcludeList::apply()
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(0);
         for (const ExcludeEntry &entry : visible) {
-            const bool isExcluded = std::find(excluded.begin(), excluded.end(), entry.id) != excluded.end();
+            const bool isExcluded
+                = std::find(excluded.begin(), excluded.end(), entry.id) != excluded.end();
             list->addWidget(excludeRow(entry, isExcluded, [this, id = entry.id] {
                 m_container.notifier(state::excludedItemsProvider(m_orgId)).toggle(id);
             }));
@@ -164,7 +168,8 @@ void OrdersExcludeList::apply()
         clear->setObjectName(QStringLiteral("orders-exclude-clear"));
         clear->setVariant(kit::DashButtonVariant::Ghost);
         clear->setButtonSize(kit::DashButtonSize::Compact);
-        clear->setAction([this] { m_container.notifier(state::excludedItemsProvider(m_orgId)).set({}); });
+        clear->setAction(
+            [this] { m_container.notifier(state::excludedItemsProvider(m_orgId)).set({}); });
         rows->addWidget(clear, 0, Qt::AlignTrailing);
     }
     m_rowsHost->addWidget(m_rows);
@@ -179,7 +184,8 @@ OrdersExcludeItemsControl::OrdersExcludeItemsControl(platform::ProviderContainer
 {
     setObjectName(QStringLiteral("orders-exclude"));
     const state::Translator t = container.read(state::tProvider);
-    m_trigger = new kit::DashIconButton(QStringLiteral("list-filter"), t(QStringLiteral("analytics.excludeItems")), this);
+    m_trigger = new kit::DashIconButton(QStringLiteral("list-filter"),
+                                        t(QStringLiteral("analytics.excludeItems")), this);
     m_trigger->setObjectName(QStringLiteral("orders-exclude-trigger"));
     m_trigger->setVariant(kit::DashButtonVariant::Ghost);
     m_trigger->setIconSizePx(14);

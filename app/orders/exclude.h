@@ -30,15 +30,18 @@ struct ExcludeEntry
 };
 
 // The entries of the menu items in the service's order, named in the language.
-[[nodiscard]] std::vector<ExcludeEntry> excludeEntries(const QList<api::MenuItem> &items, const QString &language);
+[[nodiscard]] std::vector<ExcludeEntry> excludeEntries(const QList<api::MenuItem> &items,
+                                                       const QString &language);
 // The entries whose lower-case name holds the trimmed, lower-cased query; all for an empty one.
-[[nodiscard]] std::vector<ExcludeEntry> visibleEntries(const std::vector<ExcludeEntry> &entries, const QString &query);
+[[nodiscard]] std::vector<ExcludeEntry> visibleEntries(const std::vector<ExcludeEntry> &entries,
+                                                       const QString &query);
 
 // The popover's content; its search starts empty at every opening.
 class OrdersExcludeList : public QWidget
 {
 public:
-    OrdersExcludeList(platform::ProviderContainer &container, std::optional<QString> orgId, QWidget *parent = nullptr);
+    OrdersExcludeList(platform::ProviderContainer &container, std::optional<QString> orgId,
+                      QWidget *parent = nullptr);
     [[nodiscard]] kit::DashSearchInput *search() const { return m_search; }
     void setQuery(const QString &text);
 

@@ -4,24 +4,24 @@
 #include "orders/sell.h"
 #include "orders/sheet.h"
 
+#include "design/tokens/colors.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/press.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "kit/toast.h"
+#include "shell/services.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
 #include "state/providers/exporter.h"
 #include "state/scope/state.h"
-#include "kit/buttons.h"
-#include "kit/display.h"
-#include "kit/form_fields.h"
-#include "kit/foundation/overlay_layer.h"
-#include "kit/overlays.h"
-#include "kit/toast.h"
-#include "kit/controls.h"
-#include "kit/fields.h"
-#include "kit/foundation/press.h"
-#include "kit/misc.h"
-#include "shell/services.h"
-#include "design/tokens/colors.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -99,14 +99,16 @@ QString shortest(double value)
 }
 
 template<typename T>
-ExcelColumn<T> col(const state::Translator &t, const char *key, std::function<ExportValue(const T &)> value,
-                   ExcelColumnType type, double width, bool sum = false)
+ExcelColumn<T> col(const state::Translator &t, const char *key,
+                   std::function<ExportValue(const T &)> value, ExcelColumnType type, double width,
+                   bool sum = false)
 {
     return ExcelColumn<T>{t(QString::fromLatin1(key)), std::move(value), type, width, sum};
 }
 
 template<typename T>
-state::ExcelSheet sheet(const state::Translator &t, const char *key, QList<ExcelColumn<T>> columns, QList<T> rows)
+state::ExcelSheet sheet(const state::Translator &t, const char *key, QList<ExcelColumn<T>> columns,
+                        QList<T> rows)
 {
     const QString name = t(QStringLiteral("ordersExport.sheets.") + QString::fromLatin1(key));
     state::ExcelSheetData<T> data{name, name};
@@ -117,7 +119,8 @@ state::ExcelSheet sheet(const state::Translator &t, const char *key, QList<Excel
 }
 
 QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderContainer *container,
-                         OrdersExportFilters merged, std::set<ExportGrain> grains, QString fileName, QString branchName)
+                         OrdersExportFilters merged, std::set<ExportGrain> grains, QString fileName,
+                         QString branchName)
 {
     const state::Translator t = container->read(state::tProvider);
     try {
@@ -153,15 +156,18 @@ QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderCon
         config.filePrefix = fileName;
         config.meta = exportMeta(branchName, merged, format, t);
         config.sheets = buildExportSheets(format, grains, t.language(), answer.data, t);
-        const bool empty = std::all_of(config.sheets.begin(), config.sheets.end(),
-                                       [](const state::ExcelSheet &sheet) { return sheet.rowCount() == 0; });
+        const bool empty
+            = std::all_of(config.sheets.begin(), config.sheets.end(),
+                          [](const state::ExcelSheet &sheet) { return sheet.rowCount() == 0; });
         if (empty) {
             kit::DashToast::error(self, t(QStringLiteral("excel.nothingToExport")));
         } else {
             auto toast = kit::DashToast::loading(self, t(QStringLiteral("excel.generating")));
             const auto exporter = container->read(state::exporterProvider);
             const state::ExportOutcome outcome = co_await exporter->exportToExcel(config);
-            toast.update(outcome.succeeded() ? kit::DashToastKind::Success : kit::DashToastKind::Error, outcome.message(t));
+            toast.update(outcome.succeeded() ? kit::DashToastKind::Success
+                                             : kit::DashToastKind::Error,
+                         outcome.message(t));
         }
         if (!self)
             co_return;
@@ -182,16 +188,36 @@ QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderCon
 const std::vector<ExportPreset> &exportPresets()
 {
     static const std::vector<ExportPreset> presets = {
-        {QStringLiteral("accountant_daily"), QStringLiteral("accountantDaily"), QStringLiteral("receipt"),
-         {ExportGrain::Order}, QStringLiteral("completed"), std::nullopt},
-        {QStringLiteral("talabat_reconcile"), QStringLiteral("talabatReconcile"), QStringLiteral("bike"),
-         {ExportGrain::Order}, std::nullopt, QStringLiteral("talabat_online,talabat_cash")},
-        {QStringLiteral("till_handoff"), QStringLiteral("tillHandoff"), QStringLiteral("clipboard-check"),
-         {ExportGrain::Order, ExportGrain::Payment}, std::nullopt, std::nullopt},
-        {QStringLiteral("ingredient_consumption"), QStringLiteral("ingredientConsumption"), QStringLiteral("leaf"),
-         {ExportGrain::Deduction}, QStringLiteral("completed"), std::nullopt},
-        {QStringLiteral("custom"), QStringLiteral("custom"), QStringLiteral("sliders-horizontal"), {ExportGrain::Order},
-         std::nullopt, std::nullopt},
+        {QStringLiteral("accountant_daily"),
+         QStringLiteral("accountantDaily"),
+         QStringLiteral("receipt"),
+         {ExportGrain::Order},
+         QStringLiteral("completed"),
+         std::nullopt},
+        {QStringLiteral("talabat_reconcile"),
+         QStringLiteral("talabatReconcile"),
+         QStringLiteral("bike"),
+         {ExportGrain::Order},
+         std::nullopt,
+         QStringLiteral("talabat_online,talabat_cash")},
+        {QStringLiteral("till_handoff"),
+         QStringLiteral("tillHandoff"),
+         QStringLiteral("clipboard-check"),
+         {ExportGrain::Order, ExportGrain::Payment},
+         std::nullopt,
+         std::nullopt},
+        {QStringLiteral("ingredient_consumption"),
+         QStringLiteral("ingredientConsumption"),
+         QStringLiteral("leaf"),
+         {ExportGrain::Deduction},
+         QStringLiteral("completed"),
+         std::nullopt},
+        {QStringLiteral("custom"),
+         QStringLiteral("custom"),
+         QStringLiteral("sliders-horizontal"),
+         {ExportGrain::Order},
+         std::nullopt,
+         std::nullopt},
     };
     return presets;
 }
@@ -222,34 +248,42 @@ QString branchSlug(const QString &branchName)
     return branchName.isEmpty() ? QStringLiteral("branch") : slugify(branchName);
 }
 
-QString exportFilename(const QString &slug, const QString &from, const QString &presetId, const QString &to)
+QString exportFilename(const QString &slug, const QString &from, const QString &presetId,
+                       const QString &to)
 {
-    return slugify(presetId) + QLatin1Char('-') + slug + QLatin1Char('-') + from.left(10) + QStringLiteral("_to_")
-           + to.left(10);
+    return slugify(presetId) + QLatin1Char('-') + slug + QLatin1Char('-') + from.left(10)
+           + QStringLiteral("_to_") + to.left(10);
 }
 
-QString exportMeta(const QString &branchName, const OrdersExportFilters &filters, const state::DashFormat &format,
-                   const state::Translator &t)
+QString exportMeta(const QString &branchName, const OrdersExportFilters &filters,
+                   const state::DashFormat &format, const state::Translator &t)
 {
     QStringList parts{t(QStringLiteral("orders.branch")) + QStringLiteral(": ") + branchName,
-                      format.fmtDate(state::DateValue{filters.from.toStdString()}) + QStringLiteral(" → ")
+                      format.fmtDate(state::DateValue{filters.from.toStdString()})
+                          + QStringLiteral(" → ")
                           + format.fmtDate(state::DateValue{filters.to.toStdString()})};
     if (filters.paymentMethod)
-        parts.append(orTranslated(t, QStringLiteral("payments.") + *filters.paymentMethod, *filters.paymentMethod));
+        parts.append(orTranslated(t, QStringLiteral("payments.") + *filters.paymentMethod,
+                                  *filters.paymentMethod));
     if (filters.status)
-        parts.append(orTranslated(t, QStringLiteral("orderStatus.") + *filters.status, *filters.status));
+        parts.append(
+            orTranslated(t, QStringLiteral("orderStatus.") + *filters.status, *filters.status));
     return parts.join(QStringLiteral(" · "));
 }
 
-QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format, const std::set<ExportGrain> &grains,
-                                          const QString &language, const QList<api::OrderExport> &orders,
-                                          const state::Translator &t)
+QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format,
+                                           const std::set<ExportGrain> &grains,
+                                           const QString &language,
+                                           const QList<api::OrderExport> &orders,
+                                           const state::Translator &t)
 {
     using T = ExcelColumnType;
     QList<state::ExcelSheet> sheets;
-    const auto ref = [](const api::Order &order) { return orderPlainRef(order.orderNumber, order.orderRef); };
+    const auto ref
+        = [](const api::Order &order) { return orderPlainRef(order.orderNumber, order.orderRef); };
     const auto pay = [&t, format](const api::Order &order) {
-        return paymentText(t, format, order.paymentMethod, order.paymentLegs, QStringLiteral(" + "));
+        return paymentText(t, format, order.paymentMethod, order.paymentLegs,
+                           QStringLiteral(" + "));
     };
     const auto translated = [&t](const QString &prefix, const QString &code) {
         return orTranslated(t, prefix + code, code);
@@ -257,45 +291,84 @@ QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format, cons
     if (grains.count(ExportGrain::Order)) {
         using O = api::OrderExport;
         QList<ExcelColumn<O>> columns{
-            col<O>(t, "orders.orderRef", [ref](const O &o) { return ExportValue(ref(o)); }, T::Text, 16),
-            col<O>(t, "orders.date", [](const O &o) { return ExportValue(state::Instant(o.createdAt)); }, T::DateTime, 20),
-            col<O>(t, "tills.teller", [](const O &o) { return ExportValue(o.tellerName); }, T::Text, 18),
-            col<O>(t, "tills.waiter", [](const O &o) { return ExportValue(textOr(o.waiterName)); }, T::Text, 18),
-            col<O>(t, "orders.customer", [](const O &o) { return ExportValue(textOr(o.customerName)); }, T::Text, 18),
-            col<O>(t, "orders.paymentMethod", [pay](const O &o) { return ExportValue(pay(o)); }, T::Text, 18),
-            col<O>(t, "orders.exportStaffComp", [](const O &o) { return ExportValue(std::int64_t(orderStaffComp(o.items))); },
-                   T::Money, 20, true),
-            col<O>(t, "common.subtotal", [](const O &o) { return ExportValue(std::int64_t(o.subtotal)); }, T::Money, 15, true),
-            col<O>(t, "orders.discount", [](const O &o) { return ExportValue(std::int64_t(o.discountAmount)); }, T::Money, 15,
-                   true),
-            col<O>(t, "orders.tax", [](const O &o) { return ExportValue(std::int64_t(o.taxAmount)); }, T::Money, 15, true),
-            col<O>(t, "orders.tip", [](const O &o) { return ExportValue(std::int64_t(o.tipAmount.value_or(0))); }, T::Money, 15,
-                   true),
-            col<O>(t, "orders.deliveryFee", [](const O &o) { return ExportValue(std::int64_t(o.deliveryFee)); }, T::Money, 15,
-                   true),
-            col<O>(t, "common.total", [](const O &o) { return ExportValue(std::int64_t(o.totalAmount)); }, T::Money, 15, true),
-            col<O>(t, "orders.type",
-                   [&t](const O &o) {
-                       return ExportValue(o.orderType == QStringLiteral("delivery") ? t(QStringLiteral("orders.delivery"))
-                                                                                   : t(QStringLiteral("orders.dineIn")));
-                   },
-                   T::Text, 14),
-            col<O>(t, "orders.location",
-                   [](const O &o) {
-                       if (!o.deliveryLat || !o.deliveryLng)
-                           return ExportValue(kPlaceholder);
-                       return ExportValue(kMapsBase + QStringLiteral("/maps/search/?api=1&query=") + shortest(*o.deliveryLat)
-                                          + QLatin1Char(',') + shortest(*o.deliveryLng));
-                   },
-                   T::Text, 34),
-            col<O>(t, "common.status", [translated](const O &o) { return ExportValue(translated(QStringLiteral("orderStatus."), o.status)); },
-                   T::Text, 15),
-            col<O>(t, "orders.voidReason",
-                   [translated](const O &o) {
-                       return ExportValue(o.voidReason ? translated(QStringLiteral("orders.voidReasons."), *o.voidReason)
-                                                       : kPlaceholder);
-                   },
-                   T::Text, 20),
+            col<O>(
+                t, "orders.orderRef", [ref](const O &o) { return ExportValue(ref(o)); }, T::Text,
+                16),
+            col<O>(
+                t, "orders.date",
+                [](const O &o) { return ExportValue(state::Instant(o.createdAt)); }, T::DateTime,
+                20),
+            col<O>(
+                t, "tills.teller", [](const O &o) { return ExportValue(o.tellerName); }, T::Text,
+                18),
+            col<O>(
+                t, "tills.waiter", [](const O &o) { return ExportValue(textOr(o.waiterName)); },
+                T::Text, 18),
+            col<O>(
+                t, "orders.customer",
+                [](const O &o) { return ExportValue(textOr(o.customerName)); }, T::Text, 18),
+            col<O>(
+                t, "orders.paymentMethod", [pay](const O &o) { return ExportValue(pay(o)); },
+                T::Text, 18),
+            col<O>(
+                t, "orders.exportStaffComp",
+                [](const O &o) { return ExportValue(std::int64_t(orderStaffComp(o.items))); },
+                T::Money, 20, true),
+            col<O>(
+                t, "common.subtotal",
+                [](const O &o) { return ExportValue(std::int64_t(o.subtotal)); }, T::Money, 15,
+                true),
+            col<O>(
+                t, "orders.discount",
+                [](const O &o) { return ExportValue(std::int64_t(o.discountAmount)); }, T::Money,
+                15, true),
+            col<O>(
+                t, "orders.tax", [](const O &o) { return ExportValue(std::int64_t(o.taxAmount)); },
+                T::Money, 15, true),
+            col<O>(
+                t, "orders.tip",
+                [](const O &o) { return ExportValue(std::int64_t(o.tipAmount.value_or(0))); },
+                T::Money, 15, true),
+            col<O>(
+                t, "orders.deliveryFee",
+                [](const O &o) { return ExportValue(std::int64_t(o.deliveryFee)); }, T::Money, 15,
+                true),
+            col<O>(
+                t, "common.total",
+                [](const O &o) { return ExportValue(std::int64_t(o.totalAmount)); }, T::Money, 15,
+                true),
+            col<O>(
+                t, "orders.type",
+                [&t](const O &o) {
+                    return ExportValue(o.orderType == QStringLiteral("delivery")
+                                           ? t(QStringLiteral("orders.delivery"))
+                                           : t(QStringLiteral("orders.dineIn")));
+                },
+                T::Text, 14),
+            col<O>(
+                t, "orders.location",
+                [](const O &o) {
+                    if (!o.deliveryLat || !o.deliveryLng)
+                        return ExportValue(kPlaceholder);
+                    return ExportValue(kMapsBase + QStringLiteral("/maps/search/?api=1&query=")
+                                       + shortest(*o.deliveryLat) + QLatin1Char(',')
+                                       + shortest(*o.deliveryLng));
+                },
+                T::Text, 34),
+            col<O>(
+                t, "common.status",
+                [translated](const O &o) {
+                    return ExportValue(translated(QStringLiteral("orderStatus."), o.status));
+                },
+                T::Text, 15),
+            col<O>(
+                t, "orders.voidReason",
+                [translated](const O &o) {
+                    return ExportValue(o.voidReason ? translated(
+                                           QStringLiteral("orders.voidReasons."), *o.voidReason)
+                                                    : kPlaceholder);
+                },
+                T::Text, 20),
         };
         sheets.append(sheet<O>(t, "orders", std::move(columns), orders));
     }
@@ -306,44 +379,82 @@ QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format, cons
             for (const auto &line : order.items) {
                 QStringList addons;
                 for (const auto &addon : line.addons) {
-                    QString text = QStringLiteral("+ ") + translatedName(addon.addonName, addon.nameTranslations, language);
+                    QString text
+                        = QStringLiteral("+ ")
+                          + translatedName(addon.addonName, addon.nameTranslations, language);
                     if (addon.quantity >= 2)
                         text += QStringLiteral(" ×") + QString::number(addon.quantity);
                     addons.append(text);
                 }
                 QStringList optionals;
                 for (const auto &optional : line.optionals)
-                    optionals.append(translatedName(optional.fieldName, optional.nameTranslations, language));
-                rows.append(L{&order, &line, translatedName(line.itemName, line.nameTranslations, language),
-                              addons.isEmpty() ? kPlaceholder : addons.join(QStringLiteral(", ")),
-                              optionals.isEmpty() ? kPlaceholder : optionals.join(QStringLiteral(", "))});
+                    optionals.append(
+                        translatedName(optional.fieldName, optional.nameTranslations, language));
+                rows.append(
+                    L{&order, &line, translatedName(line.itemName, line.nameTranslations, language),
+                      addons.isEmpty() ? kPlaceholder : addons.join(QStringLiteral(", ")),
+                      optionals.isEmpty() ? kPlaceholder : optionals.join(QStringLiteral(", "))});
             }
         }
         QList<ExcelColumn<L>> columns{
-            col<L>(t, "orders.orderRef", [ref](const L &r) { return ExportValue(ref(*r.order)); }, T::Text, 16),
-            col<L>(t, "orders.date", [](const L &r) { return ExportValue(state::Instant(r.order->createdAt)); }, T::DateTime, 20),
-            col<L>(t, "orders.paymentMethod", [pay](const L &r) { return ExportValue(pay(*r.order)); }, T::Text, 18),
-            col<L>(t, "tills.waiter", [](const L &r) { return ExportValue(textOr(r.order->waiterName)); }, T::Text, 18),
-            col<L>(t, "menu.item", [](const L &r) { return ExportValue(r.name); }, T::Text, 22),
-            col<L>(t, "menu.size", [](const L &r) { return ExportValue(textOr(r.line->sizeLabel)); }, T::Text, 12),
-            col<L>(t, "common.qty", [](const L &r) { return ExportValue(double(r.line->quantity)); }, T::Number, 10, true),
-            col<L>(t, "common.price", [](const L &r) { return ExportValue(std::int64_t(r.line->unitPrice)); }, T::Money, 15),
-            col<L>(t, "common.total", [](const L &r) { return ExportValue(std::int64_t(r.line->lineTotal)); }, T::Money, 15, true),
-            col<L>(t, "orders.exportStaffComp",
-                   [](const L &r) { return ExportValue(std::int64_t(std::max<qint64>(0, r.line->staffCompMinor.value_or(0)))); },
-                   T::Money, 20, true),
-            col<L>(t, "orders.exportStaffCharged",
-                   [](const L &r) {
-                       const auto staff = staffDrinkLine(*r.line);
-                       return staff ? ExportValue(std::int64_t(staff->charged)) : ExportValue();
-                   },
-                   T::Money, 24, true),
-            col<L>(t, "orders.cogs",
-                   [](const L &r) { return r.line->lineCost ? ExportValue(std::int64_t(*r.line->lineCost)) : ExportValue(); },
-                   T::Money, 15, true),
-            col<L>(t, "menu.addons", [](const L &r) { return ExportValue(r.addons); }, T::Text, 25),
-            col<L>(t, "menu.optionals", [](const L &r) { return ExportValue(r.optionals); }, T::Text, 25),
-            col<L>(t, "common.notes", [](const L &r) { return ExportValue(textOr(r.line->notes)); }, T::Text, 20),
+            col<L>(
+                t, "orders.orderRef", [ref](const L &r) { return ExportValue(ref(*r.order)); },
+                T::Text, 16),
+            col<L>(
+                t, "orders.date",
+                [](const L &r) { return ExportValue(state::Instant(r.order->createdAt)); },
+                T::DateTime, 20),
+            col<L>(
+                t, "orders.paymentMethod", [pay](const L &r) { return ExportValue(pay(*r.order)); },
+                T::Text, 18),
+            col<L>(
+                t, "tills.waiter",
+                [](const L &r) { return ExportValue(textOr(r.order->waiterName)); }, T::Text, 18),
+            col<L>(
+                t, "menu.item", [](const L &r) { return ExportValue(r.name); }, T::Text, 22),
+            col<L>(
+                t, "menu.size", [](const L &r) { return ExportValue(textOr(r.line->sizeLabel)); },
+                T::Text, 12),
+            col<L>(
+                t, "common.qty", [](const L &r) { return ExportValue(double(r.line->quantity)); },
+                T::Number, 10, true),
+            col<L>(
+                t, "common.price",
+                [](const L &r) { return ExportValue(std::int64_t(r.line->unitPrice)); }, T::Money,
+                15),
+            col<L>(
+                t, "common.total",
+                [](const L &r) { return ExportValue(std::int64_t(r.line->lineTotal)); }, T::Money,
+                15, true),
+            col<L>(
+                t, "orders.exportStaffComp",
+                [](const L &r) {
+                    return ExportValue(
+                        std::int64_t(std::max<qint64>(0, r.line->staffCompMinor.value_or(0))));
+                },
+                T::Money, 20, true),
+            col<L>(
+                t, "orders.exportStaffCharged",
+                [](const L &r) {
+                    const auto staff = staffDrinkLine(*r.line);
+                    return staff ? ExportValue(std::int64_t(staff->charged)) : ExportValue();
+                },
+                T::Money, 24, true),
+            col<L>(
+                t, "orders.cogs",
+                [](const L &r) {
+                    return r.line->lineCost ? ExportValue(std::int64_t(*r.line->lineCost))
+                                            : ExportValue();
+                },
+                T::Money, 15, true),
+            col<L>(
+                t, "menu.addons", [](const L &r) { return ExportValue(r.addons); }, T::Text, 25),
+            col<L>(
+                t, "menu.optionals", [](const L &r) { return ExportValue(r.optionals); }, T::Text,
+                25),
+            col<L>(
+                t, "common.notes", [](const L &r) { return ExportValue(textOr(r.line->notes)); },
+                T::Text, 20),
         };
         sheets.append(sheet<L>(t, "lineItems", std::move(columns), rows));
     }
@@ -356,21 +467,36 @@ QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format, cons
                 // The order total goes on the first payment row only, so the summed column
                 // counts each order once.
                 rows.append(P{ref(order), state::Instant(order.createdAt),
-                              first ? std::optional<qint64>(order.totalAmount) : std::nullopt, payment.method, payment.amount,
-                              payment.reference});
+                              first ? std::optional<qint64>(order.totalAmount) : std::nullopt,
+                              payment.method, payment.amount, payment.reference});
                 first = false;
             }
         }
         QList<ExcelColumn<P>> columns{
-            col<P>(t, "orders.orderRef", [](const P &r) { return ExportValue(r.orderRef); }, T::Text, 16),
-            col<P>(t, "orders.date", [](const P &r) { return ExportValue(r.createdAt); }, T::DateTime, 20),
-            col<P>(t, "common.total",
-                   [](const P &r) { return r.orderTotal ? ExportValue(std::int64_t(*r.orderTotal)) : ExportValue(); }, T::Money, 15,
-                   true),
-            col<P>(t, "orders.paymentMethod",
-                   [translated](const P &r) { return ExportValue(translated(QStringLiteral("payments."), r.method)); }, T::Text, 18),
-            col<P>(t, "common.amount", [](const P &r) { return ExportValue(std::int64_t(r.amount)); }, T::Money, 15, true),
-            col<P>(t, "orders.reference", [](const P &r) { return ExportValue(textOr(r.reference)); }, T::Text, 18),
+            col<P>(
+                t, "orders.orderRef", [](const P &r) { return ExportValue(r.orderRef); }, T::Text,
+                16),
+            col<P>(
+                t, "orders.date", [](const P &r) { return ExportValue(r.createdAt); }, T::DateTime,
+                20),
+            col<P>(
+                t, "common.total",
+                [](const P &r) {
+                    return r.orderTotal ? ExportValue(std::int64_t(*r.orderTotal)) : ExportValue();
+                },
+                T::Money, 15, true),
+            col<P>(
+                t, "orders.paymentMethod",
+                [translated](const P &r) {
+                    return ExportValue(translated(QStringLiteral("payments."), r.method));
+                },
+                T::Text, 18),
+            col<P>(
+                t, "common.amount", [](const P &r) { return ExportValue(std::int64_t(r.amount)); },
+                T::Money, 15, true),
+            col<P>(
+                t, "orders.reference", [](const P &r) { return ExportValue(textOr(r.reference)); },
+                T::Text, 18),
         };
         sheets.append(sheet<P>(t, "payments", std::move(columns), rows));
     }
@@ -381,50 +507,87 @@ QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format, cons
             for (const auto &line : order.items) {
                 for (auto &deduction : deductionsOf(line))
                     rows.append(D{ref(order), state::Instant(order.createdAt),
-                                  translatedName(line.itemName, line.nameTranslations, language), std::move(deduction)});
+                                  translatedName(line.itemName, line.nameTranslations, language),
+                                  std::move(deduction)});
             }
         }
         std::vector<DeductionTotal> totals;
         std::map<QString, std::size_t> index;
         for (const auto &row : rows) {
-            const QString key = row.deduction.ingredientName + QLatin1Char('|') + row.deduction.unit;
+            const QString key
+                = row.deduction.ingredientName + QLatin1Char('|') + row.deduction.unit;
             auto found = index.find(key);
             if (found == index.end()) {
                 index.emplace(key, totals.size());
-                totals.push_back({row.deduction.ingredientName, row.deduction.unit, row.deduction.quantity, 1});
+                totals.push_back(
+                    {row.deduction.ingredientName, row.deduction.unit, row.deduction.quantity, 1});
             } else {
                 totals[found->second].quantity += row.deduction.quantity;
                 totals[found->second].occurrences += 1;
             }
         }
         std::stable_sort(totals.begin(), totals.end(),
-                         [](const DeductionTotal &a, const DeductionTotal &b) { return a.quantity > b.quantity; });
+                         [](const DeductionTotal &a, const DeductionTotal &b) {
+                             return a.quantity > b.quantity;
+                         });
         QList<ExcelColumn<D>> rawColumns{
-            col<D>(t, "orders.orderRef", [](const D &r) { return ExportValue(r.orderRef); }, T::Text, 16),
-            col<D>(t, "orders.date", [](const D &r) { return ExportValue(r.createdAt); }, T::DateTime, 20),
-            col<D>(t, "menu.item", [](const D &r) { return ExportValue(r.itemName); }, T::Text, 22),
-            col<D>(t, "inventory.ingredient", [](const D &r) { return ExportValue(r.deduction.ingredientName); }, T::Text, 22),
-            col<D>(t, "common.qty", [](const D &r) { return ExportValue(r.deduction.quantity); }, T::Number, 12, true),
-            col<D>(t, "inventory.unit",
-                   [translated](const D &r) { return ExportValue(translated(QStringLiteral("inventoryUnits."), r.deduction.unit)); },
-                   T::Text, 10),
-            col<D>(t, "common.source",
-                   [](const D &r) { return r.deduction.source ? ExportValue(*r.deduction.source) : ExportValue(); }, T::Text, 15),
-            col<D>(t, "common.category",
-                   [](const D &r) { return r.deduction.category ? ExportValue(*r.deduction.category) : ExportValue(); }, T::Text,
-                   15),
+            col<D>(
+                t, "orders.orderRef", [](const D &r) { return ExportValue(r.orderRef); }, T::Text,
+                16),
+            col<D>(
+                t, "orders.date", [](const D &r) { return ExportValue(r.createdAt); }, T::DateTime,
+                20),
+            col<D>(
+                t, "menu.item", [](const D &r) { return ExportValue(r.itemName); }, T::Text, 22),
+            col<D>(
+                t, "inventory.ingredient",
+                [](const D &r) { return ExportValue(r.deduction.ingredientName); }, T::Text, 22),
+            col<D>(
+                t, "common.qty", [](const D &r) { return ExportValue(r.deduction.quantity); },
+                T::Number, 12, true),
+            col<D>(
+                t, "inventory.unit",
+                [translated](const D &r) {
+                    return ExportValue(
+                        translated(QStringLiteral("inventoryUnits."), r.deduction.unit));
+                },
+                T::Text, 10),
+            col<D>(
+                t, "common.source",
+                [](const D &r) {
+                    return r.deduction.source ? ExportValue(*r.deduction.source) : ExportValue();
+                },
+                T::Text, 15),
+            col<D>(
+                t, "common.category",
+                [](const D &r) {
+                    return r.deduction.category ? ExportValue(*r.deduction.category)
+                                                : ExportValue();
+                },
+                T::Text, 15),
         };
         sheets.append(sheet<D>(t, "deductionsRaw", std::move(rawColumns), rows));
         using A = DeductionTotal;
         QList<ExcelColumn<A>> aggColumns{
-            col<A>(t, "inventory.ingredient", [](const A &r) { return ExportValue(r.ingredient); }, T::Text, 25),
-            col<A>(t, "orders.totalUsage", [](const A &r) { return ExportValue(r.quantity); }, T::Number, 15, true),
-            col<A>(t, "inventory.unit",
-                   [translated](const A &r) { return ExportValue(translated(QStringLiteral("inventoryUnits."), r.unit)); }, T::Text, 12),
-            col<A>(t, "orders.occurrences", [](const A &r) { return ExportValue(std::int64_t(r.occurrences)); }, T::Integer, 12,
-                   true),
+            col<A>(
+                t, "inventory.ingredient", [](const A &r) { return ExportValue(r.ingredient); },
+                T::Text, 25),
+            col<A>(
+                t, "orders.totalUsage", [](const A &r) { return ExportValue(r.quantity); },
+                T::Number, 15, true),
+            col<A>(
+                t, "inventory.unit",
+                [translated](const A &r) {
+                    return ExportValue(translated(QStringLiteral("inventoryUnits."), r.unit));
+                },
+                T::Text, 12),
+            col<A>(
+                t, "orders.occurrences",
+                [](const A &r) { return ExportValue(std::int64_t(r.occurrences)); }, T::Integer, 12,
+                true),
         };
-        sheets.append(sheet<A>(t, "deductionsAgg", std::move(aggColumns), QList<A>(totals.begin(), totals.end())));
+        sheets.append(sheet<A>(t, "deductionsAgg", std::move(aggColumns),
+                               QList<A>(totals.begin(), totals.end())));
     }
     return sheets;
 }
@@ -432,10 +595,14 @@ QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format, cons
 QString grainKey(ExportGrain grain)
 {
     switch (grain) {
-    case ExportGrain::Order: return QStringLiteral("order");
-    case ExportGrain::LineItem: return QStringLiteral("line_item");
-    case ExportGrain::Payment: return QStringLiteral("payment");
-    case ExportGrain::Deduction: return QStringLiteral("deduction");
+    case ExportGrain::Order:
+        return QStringLiteral("order");
+    case ExportGrain::LineItem:
+        return QStringLiteral("line_item");
+    case ExportGrain::Payment:
+        return QStringLiteral("payment");
+    case ExportGrain::Deduction:
+        return QStringLiteral("deduction");
     }
     return {};
 }
@@ -501,8 +668,9 @@ kit::DashPressable *presetCard(const state::Translator &t, const ExportPreset &p
 
 } // namespace
 
-OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container, OrdersExportFilters filters,
-                                     OrdersListKey listKey, kit::DashOverlayRoute *route, QWidget *parent)
+OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container,
+                                     OrdersExportFilters filters, OrdersListKey listKey,
+                                     kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_watcher(this, container, [this] { refresh(); })
@@ -520,7 +688,8 @@ OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container, Ord
     auto *presets = new QWidget;
     auto *presetsColumn = new QVBoxLayout(presets);
     presetsColumn->setContentsMargins(0, 0, 0, 0);
-    presetsColumn->addWidget(upperHeading(t(QStringLiteral("ordersExport.presets.title")), QStringLiteral("export-presets-title")));
+    presetsColumn->addWidget(upperHeading(t(QStringLiteral("ordersExport.presets.title")),
+                                          QStringLiteral("export-presets-title")));
     m_presetGrid = new QGridLayout;
     m_presetGrid->setSpacing(8);
     for (const ExportPreset &preset : exportPresets()) {
@@ -542,7 +711,8 @@ OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container, Ord
     m_grainsBox->setObjectName(QStringLiteral("export-grains"));
     auto *grains = new QVBoxLayout(m_grainsBox);
     grains->setContentsMargins(12, 12, 12, 12);
-    for (ExportGrain grain : {ExportGrain::Order, ExportGrain::LineItem, ExportGrain::Payment, ExportGrain::Deduction}) {
+    for (ExportGrain grain : {ExportGrain::Order, ExportGrain::LineItem, ExportGrain::Payment,
+                              ExportGrain::Deduction}) {
         auto *box = new kit::DashCheckbox;
         box->setObjectName(QStringLiteral("grain-") + grainKey(grain));
         box->setLabel(t(QStringLiteral("ordersExport.grains.") + grainKey(grain)));
@@ -577,20 +747,25 @@ OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container, Ord
     snapshot->setObjectName(QStringLiteral("export-snapshot"));
     auto *snapshotColumn = new QVBoxLayout(snapshot);
     snapshotColumn->setContentsMargins(0, 0, 0, 0);
-    snapshotColumn->addWidget(upperHeading(t(QStringLiteral("ordersExport.filtersSummary")), QStringLiteral("export-snapshot-title")));
+    snapshotColumn->addWidget(upperHeading(t(QStringLiteral("ordersExport.filtersSummary")),
+                                           QStringLiteral("export-snapshot-title")));
     auto *snapshotGrid = new QGridLayout;
     m_snapshotBranch = new QLabel;
     m_snapshotBranch->setObjectName(QStringLiteral("snapshot-branch"));
-    m_snapshotDate = new QLabel(state::ltr(m_filters.from.left(10) + QStringLiteral(" → ") + m_filters.to.left(10)));
+    m_snapshotDate = new QLabel(
+        state::ltr(m_filters.from.left(10) + QStringLiteral(" → ") + m_filters.to.left(10)));
     m_snapshotDate->setObjectName(QStringLiteral("snapshot-date"));
     m_snapshotPayment = new QLabel;
     m_snapshotPayment->setObjectName(QStringLiteral("snapshot-payment"));
     m_snapshotStatus = new QLabel;
     m_snapshotStatus->setObjectName(QStringLiteral("snapshot-status"));
-    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("orders.branch")), m_snapshotBranch), 0, 0);
+    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("orders.branch")), m_snapshotBranch), 0,
+                            0);
     snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("common.date")), m_snapshotDate), 0, 1);
-    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("orders.payment")), m_snapshotPayment), 1, 0);
-    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("common.status")), m_snapshotStatus), 1, 1);
+    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("orders.payment")), m_snapshotPayment), 1,
+                            0);
+    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("common.status")), m_snapshotStatus), 1,
+                            1);
     snapshotColumn->addLayout(snapshotGrid);
     column->addWidget(snapshot);
 
@@ -710,29 +885,35 @@ void OrdersExportSheet::refresh()
     for (auto *card : m_presetCards) {
         const bool selected = card->objectName() == QStringLiteral("preset-") + m_preset;
         card->setSelected(selected);
-        card->setStyleSheet(selected ? QStringLiteral("#%1{border:2px solid %2;border-radius:10px;background:%3;}")
-                                           .arg(card->objectName(), colors.accent.name(), colors.infoSoft.name())
-                                     : QStringLiteral("#%1{border:1px solid %2;border-radius:10px;}")
-                                           .arg(card->objectName(), colors.border.name()));
+        card->setStyleSheet(
+            selected ? QStringLiteral("#%1{border:2px solid %2;border-radius:10px;background:%3;}")
+                           .arg(card->objectName(), colors.accent.name(), colors.infoSoft.name())
+                     : QStringLiteral("#%1{border:1px solid %2;border-radius:10px;}")
+                           .arg(card->objectName(), colors.border.name()));
         card->setAttribute(Qt::WA_StyledBackground, true);
     }
     const bool custom = m_preset == QStringLiteral("custom");
-    m_customize->setTrailingIcon(m_customizeOpen ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
+    m_customize->setTrailingIcon(m_customizeOpen ? QStringLiteral("chevron-up")
+                                                 : QStringLiteral("chevron-down"));
     m_customize->setExpanded(m_customizeOpen);
     m_grainsBox->setVisible(m_customizeOpen);
     for (auto &[grain, box] : m_grainBoxes) {
         box->setValue(m_grains.count(grain) > 0);
         box->setControlEnabled(custom && !m_busy);
-        static_cast<QGraphicsOpacityEffect *>(box->graphicsEffect())->setOpacity(custom ? 1.0 : 0.7);
+        static_cast<QGraphicsOpacityEffect *>(box->graphicsEffect())
+            ->setOpacity(custom ? 1.0 : 0.7);
     }
     m_lockedHint->setVisible(!custom);
 
     m_snapshotBranch->setText(m_branchName.isEmpty() ? state::kMissingText : m_branchName);
-    m_snapshotPayment->setText(merged.paymentMethod ? orTranslated(t, QStringLiteral("payments.") + *merged.paymentMethod,
-                                                                   *merged.paymentMethod)
-                                                    : t(QStringLiteral("orders.allPayments")));
-    m_snapshotStatus->setText(merged.status ? orTranslated(t, QStringLiteral("orderStatus.") + *merged.status, *merged.status)
-                                            : t(QStringLiteral("orders.allStatuses")));
+    m_snapshotPayment->setText(
+        merged.paymentMethod ? orTranslated(t, QStringLiteral("payments.") + *merged.paymentMethod,
+                                            *merged.paymentMethod)
+                             : t(QStringLiteral("orders.allPayments")));
+    m_snapshotStatus->setText(
+        merged.status
+            ? orTranslated(t, QStringLiteral("orderStatus.") + *merged.status, *merged.status)
+            : t(QStringLiteral("orders.allStatuses")));
 
     m_name->setPlaceholder(defaultFileName());
     m_name->input()->setInputEnabled(!m_busy);
@@ -768,7 +949,8 @@ bool OrdersExportSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_busy)
         return false;
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         auto *target = qobject_cast<QWidget *>(watched);
         return target && target->window() == window();
     }
@@ -807,12 +989,13 @@ void OrdersExportSheet::runExport()
         if (candidate.id == m_preset)
             preset = &candidate;
     }
-    exportTask(QPointer<OrdersExportSheet>(this), &m_container, mergedFilters(m_filters, *preset), m_grains,
-               m_fileName.isEmpty() ? defaultFileName() : m_fileName, m_branchName);
+    exportTask(QPointer<OrdersExportSheet>(this), &m_container, mergedFilters(m_filters, *preset),
+               m_grains, m_fileName.isEmpty() ? defaultFileName() : m_fileName, m_branchName);
 }
 
 kit::DashOverlayRoute *showOrdersExport(QWidget *context, platform::ProviderContainer &container,
-                                        const OrdersExportFilters &filters, const OrdersListKey &listKey)
+                                        const OrdersExportFilters &filters,
+                                        const OrdersListKey &listKey)
 {
     return kit::showDashSidePanel(
         context,
@@ -823,4 +1006,3 @@ kit::DashOverlayRoute *showOrdersExport(QWidget *context, platform::ProviderCont
 }
 
 } // namespace velto::orders
-

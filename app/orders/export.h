@@ -4,11 +4,11 @@
 
 #include "orders/providers.h"
 
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
 #include "state/exports/excel.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
-#include "platform/provider_container.h"
-#include "platform/widgets/providers.h"
 
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
@@ -60,25 +60,29 @@ struct ExportPreset
 };
 
 [[nodiscard]] const std::vector<ExportPreset> &exportPresets();
-[[nodiscard]] OrdersExportFilters mergedFilters(const OrdersExportFilters &filters, const ExportPreset &preset);
-[[nodiscard]] QString exportFilename(const QString &branchSlug, const QString &from, const QString &presetId,
-                                     const QString &to);
+[[nodiscard]] OrdersExportFilters mergedFilters(const OrdersExportFilters &filters,
+                                                const ExportPreset &preset);
+[[nodiscard]] QString exportFilename(const QString &branchSlug, const QString &from,
+                                     const QString &presetId, const QString &to);
 [[nodiscard]] QString slugify(const QString &text);
 [[nodiscard]] QString branchSlug(const QString &branchName);
 
 // The sheets of the chosen grains, always in the order orders, lineItems, payments,
 // deductionsRaw, deductionsAgg.
-[[nodiscard]] QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format, const std::set<ExportGrain> &grains,
-                                                        const QString &language, const QList<api::OrderExport> &orders,
-                                                        const state::Translator &t);
+[[nodiscard]] QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format,
+                                                         const std::set<ExportGrain> &grains,
+                                                         const QString &language,
+                                                         const QList<api::OrderExport> &orders,
+                                                         const state::Translator &t);
 [[nodiscard]] QString exportMeta(const QString &branchName, const OrdersExportFilters &filters,
                                  const state::DashFormat &format, const state::Translator &t);
 
 class OrdersExportSheet : public QWidget
 {
 public:
-    OrdersExportSheet(platform::ProviderContainer &container, OrdersExportFilters filters, OrdersListKey listKey,
-                      kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+    OrdersExportSheet(platform::ProviderContainer &container, OrdersExportFilters filters,
+                      OrdersListKey listKey, kit::DashOverlayRoute *route,
+                      QWidget *parent = nullptr);
     void pick(const QString &presetId);
     void setGrains(std::set<ExportGrain> grains);
     void setFileName(const QString &name);
@@ -138,6 +142,7 @@ private:
 };
 
 kit::DashOverlayRoute *showOrdersExport(QWidget *context, platform::ProviderContainer &container,
-                                        const OrdersExportFilters &filters, const OrdersListKey &listKey);
+                                        const OrdersExportFilters &filters,
+                                        const OrdersListKey &listKey);
 
 } // namespace velto::orders

@@ -142,7 +142,8 @@ QString orderDisplayRef(const std::optional<QString> &displayNumber, std::int64_
     return QStringLiteral("#") + QString::number(orderNumber);
 }
 
-QString translatedName(const QString &name, const std::optional<api::JsonObject> &translations, const QString &locale)
+QString translatedName(const QString &name, const std::optional<api::JsonObject> &translations,
+                       const QString &locale)
 {
     if (locale.startsWith(QStringLiteral("ar")) && translations) {
         if (const auto *arabic = translations->if_contains("ar"); arabic && arabic->is_string())
@@ -168,7 +169,8 @@ std::optional<StaffDrinkLine> staffDrinkLine(const api::OrderItemFull &line)
     for (const auto &optional : line.optionals)
         prices.append(optional.price);
     auto &rules = ordersRules();
-    const std::int64_t extras = rules.chargedSubtotal(rules.extrasPerUnit({}, prices), line.quantity);
+    const std::int64_t extras
+        = rules.chargedSubtotal(rules.extrasPerUnit({}, prices), line.quantity);
     const std::int64_t charged = line.lineTotal + addons + extras;
     return StaffDrinkLine{charged + comp, comp, charged};
 }
@@ -225,9 +227,8 @@ OrderRewards orderRewards(const api::OrderFull &order)
             rewards.covered += covered;
         }
     }
-    const auto nonEmpty = [](const std::optional<QString> &text) {
-        return present(text) ? text : std::nullopt;
-    };
+    const auto nonEmpty
+        = [](const std::optional<QString> &text) { return present(text) ? text : std::nullopt; };
     rewards.memberId = nonEmpty(order.loyaltyCustomerId);
     rewards.memberName = nonEmpty(order.loyaltyMemberName);
     rewards.refused = nonEmpty(order.loyaltyRedemptionRefused);
@@ -286,7 +287,8 @@ std::optional<QString> bpsLabel(std::optional<std::int64_t> bps)
         return QString::number(*bps / 100) + QStringLiteral("%");
     // Two decimals from the integer itself, so no binary rounding creeps in.
     const bool negative = *bps < 0;
-    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(*bps) : std::uint64_t(*bps);
+    const std::uint64_t magnitude
+        = negative ? std::uint64_t(0) - std::uint64_t(*bps) : std::uint64_t(*bps);
     QString text = QString::number(magnitude / 100) + QStringLiteral(".")
                    + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
     if (text.endsWith(QLatin1Char('0')))

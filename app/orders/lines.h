@@ -77,23 +77,29 @@ struct OrderCogs
 
 [[nodiscard]] std::vector<OrderRow> orderRows(const QList<api::OrderItemFull> &lines);
 [[nodiscard]] std::vector<Deduction> deductionsOf(const api::OrderItemFull &line);
-[[nodiscard]] QString orderPlainRef(std::int64_t orderNumber, const std::optional<QString> &orderRef);
-[[nodiscard]] QString orderDisplayRef(const std::optional<QString> &displayNumber, std::int64_t orderNumber,
+[[nodiscard]] QString orderPlainRef(std::int64_t orderNumber,
+                                    const std::optional<QString> &orderRef);
+[[nodiscard]] QString orderDisplayRef(const std::optional<QString> &displayNumber,
+                                      std::int64_t orderNumber,
                                       const std::optional<QString> &orderRef);
-[[nodiscard]] QString translatedName(const QString &name, const std::optional<api::JsonObject> &translations,
+[[nodiscard]] QString translatedName(const QString &name,
+                                     const std::optional<api::JsonObject> &translations,
                                      const QString &locale);
 [[nodiscard]] bool isStaffDrinkLine(const api::OrderItemFull &line);
 [[nodiscard]] std::optional<StaffDrinkLine> staffDrinkLine(const api::OrderItemFull &line);
 [[nodiscard]] std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines);
 [[nodiscard]] std::int64_t addonNormalTotal(const api::OrderItemAddon &addon);
-[[nodiscard]] const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals, const QString &lineId);
+[[nodiscard]] const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals,
+                                               const QString &lineId);
 [[nodiscard]] std::int64_t orderDealsTotal(const QList<api::OrderDeal> &deals);
 [[nodiscard]] OrderRewards orderRewards(const api::OrderFull &order);
 [[nodiscard]] OrderCogs orderCogs(const api::OrderFull &order);
-[[nodiscard]] std::optional<QString> discountAttribution(const state::Translator &t, const api::OrderFull &order);
+[[nodiscard]] std::optional<QString> discountAttribution(const state::Translator &t,
+                                                         const api::OrderFull &order);
 [[nodiscard]] std::optional<QString> bpsLabel(std::optional<std::int64_t> bps);
 [[nodiscard]] QString discountKindLabel(const state::Translator &t, const QString &kind);
 // t(key) when the tables hold the key, else the fallback unchanged.
-[[nodiscard]] QString orTranslated(const state::Translator &t, const QString &key, const QString &fallback);
+[[nodiscard]] QString orTranslated(const state::Translator &t, const QString &key,
+                                   const QString &fallback);
 
 } // namespace velto::orders

@@ -7,18 +7,12 @@
 #include "orders/sell.h"
 #include "orders/sheet.h"
 
-#include "state/authz/gates.h"
-#include "state/data/core_providers.h"
-#include "state/data/excluded_items.h"
-#include "state/i18n/providers.h"
-#include "state/scope/state.h"
-#include "state/session/org_selection.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/filters.h"
-#include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
@@ -27,6 +21,12 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "shell/delivery_channels.h"
+#include "state/authz/gates.h"
+#include "state/data/core_providers.h"
+#include "state/data/excluded_items.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -51,7 +51,8 @@ QString sigPart(const std::optional<QString> &value)
     return value ? *value : QStringLiteral("null");
 }
 
-std::vector<kit::DashOption> optionsOf(const state::Translator &t, const QStringList &values, const QString &prefix)
+std::vector<kit::DashOption> optionsOf(const state::Translator &t, const QStringList &values,
+                                       const QString &prefix)
 {
     std::vector<kit::DashOption> options;
     for (const QString &value : values)
@@ -69,7 +70,8 @@ const QStringList kOrderTypes = {QStringLiteral("dine_in"), QStringLiteral("deli
 const QStringList kOrderChannels = {QStringLiteral("in_mall"), QStringLiteral("outside")};
 
 // The remembered text when it is one of the allowed values.
-std::optional<QString> allowed(const state::DashMemo &memo, const QString &key, const QStringList &values)
+std::optional<QString> allowed(const state::DashMemo &memo, const QString &key,
+                               const QStringList &values)
 {
     const auto value = memo.get<QString>(key);
     return value && values.contains(*value) ? value : std::nullopt;
@@ -86,31 +88,38 @@ state::DeliverySalesReport channelsReport(const api::DeliverySalesReport &report
     out.avgOrderValue = report.avgOrderValue;
     out.cancelledOrders = report.cancelledOrders;
     out.totalDeliveryFees = report.totalDeliveryFees;
-    out.totalGoodsRevenue = report.totalGoodsRevenue.value_or(report.totalRevenue - report.totalDeliveryFees);
+    out.totalGoodsRevenue
+        = report.totalGoodsRevenue.value_or(report.totalRevenue - report.totalDeliveryFees);
     out.totalOrders = report.totalOrders;
     out.totalRevenue = report.totalRevenue;
     for (const auto &channel : report.channels)
-        out.channels.append({channel.avgOrderValue, channel.cancelledOrders, channel.channel, channel.deliveryFees,
-                             channel.goodsRevenue.value_or(channel.revenue - channel.deliveryFees), channel.orders,
-                             channel.revenue});
+        out.channels.append({channel.avgOrderValue, channel.cancelledOrders, channel.channel,
+                             channel.deliveryFees,
+                             channel.goodsRevenue.value_or(channel.revenue - channel.deliveryFees),
+                             channel.orders, channel.revenue});
     return out;
 }
 
 QString reportSignature(const api::DeliverySalesReport &report)
 {
-    QStringList parts{QString::number(report.totalOrders), QString::number(report.totalRevenue),
-                      QString::number(report.totalDeliveryFees), QString::number(report.avgOrderValue),
-                      QString::number(report.cancelledOrders), QString::number(report.totalGoodsRevenue.value_or(-1))};
+    QStringList parts{QString::number(report.totalOrders),
+                      QString::number(report.totalRevenue),
+                      QString::number(report.totalDeliveryFees),
+                      QString::number(report.avgOrderValue),
+                      QString::number(report.cancelledOrders),
+                      QString::number(report.totalGoodsRevenue.value_or(-1))};
     for (const auto &channel : report.channels)
-        parts << channel.channel << QString::number(channel.orders) << QString::number(channel.revenue)
-              << QString::number(channel.deliveryFees) << QString::number(channel.cancelledOrders)
-              << QString::number(channel.avgOrderValue) << QString::number(channel.goodsRevenue.value_or(-1));
+        parts << channel.channel << QString::number(channel.orders)
+              << QString::number(channel.revenue) << QString::number(channel.deliveryFees)
+              << QString::number(channel.cancelledOrders) << QString::number(channel.avgOrderValue)
+              << QString::number(channel.goodsRevenue.value_or(-1));
     return parts.join(QLatin1Char('|'));
 }
 
 } // namespace
 
-QString priceFlagHint(const state::Translator &t, const state::DashFormat &format, const api::Order &order)
+QString priceFlagHint(const state::Translator &t, const state::DashFormat &format,
+                      const api::Order &order)
 {
     QStringList lines{t(QStringLiteral("orders.offlinePriceHint"))};
     if (order.priceExpectedTotal && *order.priceExpectedTotal != order.totalAmount) {
@@ -140,7 +149,8 @@ OrdersAddress ordersAddressOf(const std::vector<std::pair<QString, QString>> &qu
     return address;
 }
 
-OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<PageNavigator> navigator, QWidget *parent)
+OrdersPage::OrdersPage(platform::ProviderContainer &container,
+                       std::shared_ptr<PageNavigator> navigator, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
@@ -184,29 +194,36 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
     m_waiter->setDebounce(350);
     m_waiter->setFixedBoxWidth(192);
     m_waiter->setOnChanged([this](const QString &text) { setWaiter(text); });
-    m_statusSelect = new kit::DashFilterSelect(t(QStringLiteral("common.status")), t(QStringLiteral("orders.allStatuses")),
-                                               optionsOf(t, kOrderStatuses, QStringLiteral("orderStatus.")));
+    m_statusSelect = new kit::DashFilterSelect(
+        t(QStringLiteral("common.status")), t(QStringLiteral("orders.allStatuses")),
+        optionsOf(t, kOrderStatuses, QStringLiteral("orderStatus.")));
     m_statusSelect->setObjectName(QStringLiteral("orders-status"));
     m_statusSelect->setMinWidth(112);
-    m_statusSelect->setOnChanged([this](const std::optional<QVariant> &value) { setStatus(choice(value)); });
-    m_paymentSelect = new kit::DashFilterSelect(t(QStringLiteral("orders.payment")), t(QStringLiteral("orders.allPayments")),
-                                                optionsOf(t, kOrderPayments, QStringLiteral("payments.")));
+    m_statusSelect->setOnChanged(
+        [this](const std::optional<QVariant> &value) { setStatus(choice(value)); });
+    m_paymentSelect = new kit::DashFilterSelect(
+        t(QStringLiteral("orders.payment")), t(QStringLiteral("orders.allPayments")),
+        optionsOf(t, kOrderPayments, QStringLiteral("payments.")));
     m_paymentSelect->setObjectName(QStringLiteral("orders-payment"));
     m_paymentSelect->setMinWidth(128);
-    m_paymentSelect->setOnChanged([this](const std::optional<QVariant> &value) { setPayment(choice(value)); });
-    m_typeSelect = new kit::DashFilterSelect(t(QStringLiteral("orders.type")), t(QStringLiteral("orders.allTypes")),
-                                             {dashOption(QStringLiteral("dine_in"), t(QStringLiteral("orders.dineIn"))),
-                                              dashOption(QStringLiteral("delivery"), t(QStringLiteral("orders.delivery")))});
+    m_paymentSelect->setOnChanged(
+        [this](const std::optional<QVariant> &value) { setPayment(choice(value)); });
+    m_typeSelect = new kit::DashFilterSelect(
+        t(QStringLiteral("orders.type")), t(QStringLiteral("orders.allTypes")),
+        {dashOption(QStringLiteral("dine_in"), t(QStringLiteral("orders.dineIn"))),
+         dashOption(QStringLiteral("delivery"), t(QStringLiteral("orders.delivery")))});
     m_typeSelect->setObjectName(QStringLiteral("orders-type"));
     m_typeSelect->setMinWidth(112);
-    m_typeSelect->setOnChanged([this](const std::optional<QVariant> &value) { setType(choice(value)); });
+    m_typeSelect->setOnChanged(
+        [this](const std::optional<QVariant> &value) { setType(choice(value)); });
     m_channelSelect = new kit::DashFilterSelect(
         t(QStringLiteral("orders.channel")), t(QStringLiteral("orders.allChannels")),
         {dashOption(QStringLiteral("in_mall"), t(QStringLiteral("delivery.channelInMall"))),
          dashOption(QStringLiteral("outside"), t(QStringLiteral("orders.deliveryOutside")))});
     m_channelSelect->setObjectName(QStringLiteral("orders-channel"));
     m_channelSelect->setMinWidth(112);
-    m_channelSelect->setOnChanged([this](const std::optional<QVariant> &value) { setChannel(choice(value)); });
+    m_channelSelect->setOnChanged(
+        [this](const std::optional<QVariant> &value) { setChannel(choice(value)); });
     // Intent on an option warms the first page as it would be after choosing it.
     const auto warmWith = [this](std::function<void(OrdersPageState &)> apply) {
         if (!OrdersKeys::ordersEnabled(m_container.read(state::currentScopeProvider)))
@@ -231,7 +248,8 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
     m_channelSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
         warmWith([value](OrdersPageState &state) { state.channel = choice(value); });
     });
-    auto *filters = new kit::DashFilterBar({m_teller, m_waiter, m_statusSelect, m_paymentSelect, m_typeSelect, m_channelSelect});
+    auto *filters = new kit::DashFilterBar(
+        {m_teller, m_waiter, m_statusSelect, m_paymentSelect, m_typeSelect, m_channelSelect});
     filters->setObjectName(QStringLiteral("orders-filters"));
     m_layout->addWidget(filters);
 
@@ -249,10 +267,12 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
     m_table = new kit::DashDataTable;
     m_table->setObjectName(QStringLiteral("orders-table"));
     m_table->setPageSize(20);
-    m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("orders.emptyTitle")), t(QStringLiteral("orders.emptyBody")),
+    m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("orders.emptyTitle")),
+                                              t(QStringLiteral("orders.emptyBody")),
                                               QStringLiteral("receipt")));
     const state::DashFormat format = container.read(state::formatProvider);
-    const auto column = [this](const QString &key, const QString &label, std::function<QString(const api::Order &)> text) {
+    const auto column = [this](const QString &key, const QString &label,
+                               std::function<QString(const api::Order &)> text) {
         kit::DashColumn c;
         c.key = key;
         c.label = label;
@@ -283,7 +303,9 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
             delete item;
         }
         auto *text = new design::VeltoClippedText(
-            kit::dashFigure(orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef)), cell);
+            kit::dashFigure(
+                orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef)),
+            cell);
         text->setObjectName(QStringLiteral("order-ref"));
         text->setTextStyle(design::DashType::monoMedium());
         layout->addWidget(text);
@@ -299,16 +321,21 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
         }
     };
     columns.push_back(ref);
-    auto date = column(QStringLiteral("date"), t(QStringLiteral("common.date")), [this](const api::Order &order) {
-        return m_container.read(state::formatProvider).fmtDateTime(state::Instant(order.createdAt));
-    });
+    auto date = column(QStringLiteral("date"), t(QStringLiteral("common.date")),
+                       [this](const api::Order &order) {
+                           return m_container.read(state::formatProvider)
+                               .fmtDateTime(state::Instant(order.createdAt));
+                       });
     date.numeric = true;
     date.align = kit::DashAlign::Start;
     date.minWidth = 156;
     columns.push_back(date);
-    auto customer = column(QStringLiteral("customer"), t(QStringLiteral("orders.customer")), [](const api::Order &order) {
-        return order.customerName && !order.customerName->isEmpty() ? *order.customerName : state::kMissingText;
-    });
+    auto customer = column(QStringLiteral("customer"), t(QStringLiteral("orders.customer")),
+                           [](const api::Order &order) {
+                               return order.customerName && !order.customerName->isEmpty()
+                                          ? *order.customerName
+                                          : state::kMissingText;
+                           });
     customer.flex = 2;
     customer.minWidth = 96;
     customer.createCell = [](QWidget *parent) {
@@ -337,14 +364,18 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
     teller.flex = 2;
     teller.minWidth = 96;
     columns.push_back(teller);
-    auto waiter = column(QStringLiteral("waiter"), t(QStringLiteral("tills.waiter")), [](const api::Order &order) {
-        return order.waiterName && !order.waiterName->isEmpty() ? *order.waiterName : state::kMissingText;
-    });
+    auto waiter = column(
+        QStringLiteral("waiter"), t(QStringLiteral("tills.waiter")), [](const api::Order &order) {
+            return order.waiterName && !order.waiterName->isEmpty() ? *order.waiterName
+                                                                    : state::kMissingText;
+        });
     waiter.minWidth = 72;
     columns.push_back(waiter);
-    auto status = column(QStringLiteral("status"), t(QStringLiteral("common.status")), [this](const api::Order &order) {
-        return orderStatusLabel(m_container.read(state::tProvider), order.status);
-    });
+    auto status
+        = column(QStringLiteral("status"), t(QStringLiteral("common.status")),
+                 [this](const api::Order &order) {
+                     return orderStatusLabel(m_container.read(state::tProvider), order.status);
+                 });
     status.minWidth = 124;
     status.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);
@@ -361,24 +392,30 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
             delete item->widget();
             delete item;
         }
-        auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status), orderStatusTone(order.status), cell);
+        auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status),
+                                             orderStatusTone(order.status), cell);
         layout->addWidget(pill);
         if (order.priceFlagged.value_or(false)) {
             const QString hint = priceFlagHint(t, m_container.read(state::formatProvider), order);
-            auto *flag = new kit::DashStatusPill(t(QStringLiteral("orders.offlinePrice")), design::DashTone::Warning, cell);
+            auto *flag = new kit::DashStatusPill(t(QStringLiteral("orders.offlinePrice")),
+                                                 design::DashTone::Warning, cell);
             flag->setObjectName(QStringLiteral("price-flag-") + order.id);
             flag->setIcon(QStringLiteral("triangle-alert"));
             flag->setToolTip(hint);
-            flag->setAccessibleName(t(QStringLiteral("orders.offlinePrice")) + QStringLiteral(". ") + hint);
+            flag->setAccessibleName(t(QStringLiteral("orders.offlinePrice")) + QStringLiteral(". ")
+                                    + hint);
             layout->addWidget(flag);
         }
         layout->addStretch(1);
     };
     columns.push_back(status);
-    auto payment = column(QStringLiteral("payment"), t(QStringLiteral("orders.payment")), [this](const api::Order &order) {
-        return paymentText(m_container.read(state::tProvider), m_container.read(state::formatProvider), order.paymentMethod,
-                           order.paymentLegs, QStringLiteral(" "));
-    });
+    auto payment = column(QStringLiteral("payment"), t(QStringLiteral("orders.payment")),
+                          [this](const api::Order &order) {
+                              return paymentText(m_container.read(state::tProvider),
+                                                 m_container.read(state::formatProvider),
+                                                 order.paymentMethod, order.paymentLegs,
+                                                 QStringLiteral(" "));
+                          });
     payment.minWidth = 112;
     payment.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);
@@ -395,16 +432,20 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
             delete item->widget();
             delete item;
         }
-        const auto label = [&](const QString &text, const design::VeltoTextStyle &style, const QColor &color) {
-            auto *widget = new design::VeltoClippedText(text, cell);
-            widget->setTextStyle(style);
-            widget->setColor(color);
-            return widget;
-        };
-        const design::VeltoColors &colors = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+        const auto label
+            = [&](const QString &text, const design::VeltoTextStyle &style, const QColor &color) {
+                  auto *widget = new design::VeltoClippedText(text, cell);
+                  widget->setTextStyle(style);
+                  widget->setColor(color);
+                  return widget;
+              };
+        const design::VeltoColors &colors
+            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
         if (order.paymentLegs.size() < 2) {
-            layout->addWidget(label(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod, order.paymentMethod),
-                                    design::DashType::body(), colors.text));
+            layout->addWidget(
+                label(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod,
+                                   order.paymentMethod),
+                      design::DashType::body(), colors.text));
             return;
         }
         for (const auto &leg : order.paymentLegs) {
@@ -413,23 +454,27 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
             auto *legRow = new QHBoxLayout(item);
             legRow->setContentsMargins(0, 0, 0, 0);
             legRow->setSpacing(4);
-            legRow->addWidget(label(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method),
-                                    design::DashType::small(), colors.textMuted));
             legRow->addWidget(
-                label(kit::dashFigure(format.fmtMoney(double(leg.amount))), design::DashType::mono(), colors.text));
+                label(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method),
+                      design::DashType::small(), colors.textMuted));
+            legRow->addWidget(label(kit::dashFigure(format.fmtMoney(double(leg.amount))),
+                                    design::DashType::mono(), colors.text));
             layout->addWidget(item);
         }
     };
     columns.push_back(payment);
-    auto tax = column(QStringLiteral("tax"), t(QStringLiteral("orders.tax")), [this](const api::Order &order) {
-        return m_container.read(state::formatProvider).fmtMoney(double(order.taxAmount));
-    });
+    auto tax = column(
+        QStringLiteral("tax"), t(QStringLiteral("orders.tax")), [this](const api::Order &order) {
+            return m_container.read(state::formatProvider).fmtMoney(double(order.taxAmount));
+        });
     tax.numeric = true;
     tax.minWidth = 96;
     columns.push_back(tax);
-    auto total = column(QStringLiteral("total"), t(QStringLiteral("common.total")), [this](const api::Order &order) {
-        return m_container.read(state::formatProvider).fmtMoney(double(order.totalAmount));
-    });
+    auto total = column(
+        QStringLiteral("total"), t(QStringLiteral("common.total")),
+        [this](const api::Order &order) {
+            return m_container.read(state::formatProvider).fmtMoney(double(order.totalAmount));
+        });
     total.numeric = true;
     total.minWidth = 116;
     columns.push_back(total);
@@ -445,7 +490,8 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
             auto *cell = new QWidget(parent);
             auto *layout = new QHBoxLayout(cell);
             layout->setContentsMargins(0, 0, 0, 0);
-            auto *more = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), cell);
+            auto *more
+                = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), cell);
             more->setObjectName(QStringLiteral("order-actions"));
             more->setVariant(kit::DashButtonVariant::Ghost);
             more->setIconSizePx(16);
@@ -472,8 +518,9 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container, std::shared_ptr<P
     // The address's till is known before the remembered filters make the first key.
     m_address.till = ordersAddressOf(m_navigator->location().query()).till;
     m_memory = std::make_unique<state::DashRememberedState>(
-        container, state::DashRememberedState::Page{kRememberKey, [this] { return rememberedValues(); },
-                                                   [this](const state::DashMemo &memo) { restoreRemembered(memo); }});
+        container, state::DashRememberedState::Page{
+                       kRememberKey, [this] { return rememberedValues(); },
+                       [this](const state::DashMemo &memo) { restoreRemembered(memo); }});
     m_ready = true;
     readAddress();
     m_navigator->onChanged(this, [this] { readAddress(); });
@@ -545,9 +592,10 @@ std::vector<kit::DashMenuItem> OrdersPage::rowActions(const api::Order &order)
         voidItem.label = t(QStringLiteral("orders.void"));
         voidItem.icon = QStringLiteral("ban");
         voidItem.destructive = true;
-        voidItem.onTap = [this, id = order.id, label = orderPlainRef(order.orderNumber, order.orderRef)] {
-            openVoid(id, label);
-        };
+        voidItem.onTap
+            = [this, id = order.id, label = orderPlainRef(order.orderNumber, order.orderRef)] {
+                  openVoid(id, label);
+              };
         items.push_back(voidItem);
     }
     return items;
@@ -579,7 +627,9 @@ OrdersListKey OrdersPage::keyAt(int page) const
     key.status = m_state.status;
     key.payment = m_state.payment;
     key.type = m_state.type;
-    key.channel = m_state.type == std::optional<QString>(QStringLiteral("delivery")) ? m_state.channel : std::nullopt;
+    key.channel = m_state.type == std::optional<QString>(QStringLiteral("delivery"))
+                      ? m_state.channel
+                      : std::nullopt;
     key.teller = nonEmpty(m_state.teller);
     key.waiter = nonEmpty(m_state.waiter);
     key.till = m_address.till;
@@ -631,12 +681,13 @@ void OrdersPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
-    (void) m_watcher.watch(state::formatProvider);
+    (void)m_watcher.watch(state::formatProvider);
     const auto excluded = m_watcher.watch(state::excludedItemsProvider(scope.orgId));
-    const QString signature = QStringList{sigPart(scope.branchId), scope.range.from(), scope.range.to(),
-                                          sigPart(m_state.status), sigPart(m_state.payment), m_state.teller,
-                                          m_state.waiter, sigPart(m_state.type), sigPart(m_state.channel)}
-                                  .join(QLatin1Char('|'));
+    const QString signature
+        = QStringList{sigPart(scope.branchId), scope.range.from(),       scope.range.to(),
+                      sigPart(m_state.status), sigPart(m_state.payment), m_state.teller,
+                      m_state.waiter,          sigPart(m_state.type),    sigPart(m_state.channel)}
+              .join(QLatin1Char('|'));
     if (m_state.pageSig != signature) {
         m_state.pageSig = signature;
         m_state.page = 0;
@@ -667,10 +718,13 @@ void OrdersPage::apply()
             shown = m_state.lastPage;
     }
     m_channelSelect->setVisible(m_state.type == std::optional<QString>(QStringLiteral("delivery")));
-    m_statusSelect->setValue(m_state.status ? std::optional<QVariant>(*m_state.status) : std::nullopt);
-    m_paymentSelect->setValue(m_state.payment ? std::optional<QVariant>(*m_state.payment) : std::nullopt);
+    m_statusSelect->setValue(m_state.status ? std::optional<QVariant>(*m_state.status)
+                                            : std::nullopt);
+    m_paymentSelect->setValue(m_state.payment ? std::optional<QVariant>(*m_state.payment)
+                                              : std::nullopt);
     m_typeSelect->setValue(m_state.type ? std::optional<QVariant>(*m_state.type) : std::nullopt);
-    m_channelSelect->setValue(m_state.channel ? std::optional<QVariant>(*m_state.channel) : std::nullopt);
+    m_channelSelect->setValue(m_state.channel ? std::optional<QVariant>(*m_state.channel)
+                                              : std::nullopt);
     m_export->setEnabled(enabled);
 
     rebuildStrip(shown, awaiting, int(excluded.size()), scope.orgId);
@@ -681,25 +735,30 @@ void OrdersPage::apply()
         for (const auto &order : shown->data)
             m_rows.push_back(order);
     }
-    m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[std::size_t(row)].id); });
+    m_table->setRows(int(m_rows.size()),
+                     [this](int row) { return QVariant(m_rows[std::size_t(row)].id); });
     m_table->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
     m_table->setLoading(awaiting);
     if (showError) {
-        m_table->setError(state::errorMessage(error, t), [this, key] { m_container.invalidate(ordersListProvider(key)); },
-                          loading);
+        m_table->setError(
+            state::errorMessage(error, t),
+            [this, key] { m_container.invalidate(ordersListProvider(key)); }, loading);
     } else {
         m_table->setError(std::nullopt);
     }
     const int pageCount = showError || !shown ? 0 : int(shown->totalPages);
     m_table->setCallerPaging(m_state.page, pageCount, [this](int page) { setPage(page); });
-    m_table->setOnPageIntent([this](int page) { state::DashPrefetcher(m_container).warm(ordersListProvider(keyAt(page + 1))); });
+    m_table->setOnPageIntent([this](int page) {
+        state::DashPrefetcher(m_container).warm(ordersListProvider(keyAt(page + 1)));
+    });
 }
 
 void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
 {
     std::optional<DeliverySalesKey> key;
     if (enabled)
-        key = DeliverySalesKey{scope.range.from(), scope.branchId.value_or(kAllBranches), scope.range.to()};
+        key = DeliverySalesKey{scope.range.from(), scope.branchId.value_or(kAllBranches),
+                               scope.range.to()};
     if (key != m_deliveryKey) {
         // A new period or branch: the old report no longer describes it.
         m_deliveryKey = key;
@@ -714,8 +773,9 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
     }
     const bool show = m_lastDelivery && m_lastDelivery->totalOrders >= 1;
     const state::Translator t = m_container.read(state::tProvider);
-    const QString signature = show ? reportSignature(*m_lastDelivery) + QLatin1Char('|') + QString::number(awaiting)
-                                         + QLatin1Char('|') + t.language()
+    const QString signature = show ? reportSignature(*m_lastDelivery) + QLatin1Char('|')
+                                         + QString::number(awaiting) + QLatin1Char('|')
+                                         + t.language()
                                    : QString();
     if (signature == m_deliverySignature)
         return;
@@ -736,27 +796,33 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("delivery.kpisTitle")), m_delivery);
     header->setSubtitle(t(QStringLiteral("delivery.byChannel")));
     column->addWidget(header);
-    const auto view = state::deliveryChannelsView(channelsReport(*m_lastDelivery), awaiting, format, t);
+    const auto view
+        = state::deliveryChannelsView(channelsReport(*m_lastDelivery), awaiting, format, t);
     column->addWidget(new shell::DashDeliveryChannels(view, format, m_delivery));
     m_deliveryHost->addWidget(m_delivery);
 }
 
-void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded,
-                              const std::optional<QString> &orgId)
+void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting,
+                              int excluded, const std::optional<QString> &orgId)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const api::OrderSummary summary = shown ? shown->summary : api::OrderSummary();
-    const QString signature = QStringList{QString::number(summary.revenue), QString::number(summary.completed),
-                                          QString::number(summary.lineItems.value_or(0)), QString::number(summary.voided),
-                                          QString::number(summary.discounts), QString::number(awaiting),
-                                          QString::number(excluded), t.language(), orgId.value_or(QString())}
+    const QString signature = QStringList{QString::number(summary.revenue),
+                                          QString::number(summary.completed),
+                                          QString::number(summary.lineItems.value_or(0)),
+                                          QString::number(summary.voided),
+                                          QString::number(summary.discounts),
+                                          QString::number(awaiting),
+                                          QString::number(excluded),
+                                          t.language(),
+                                          orgId.value_or(QString())}
                                   .join(QLatin1Char('|'));
     if (signature == m_stripSignature && m_strip)
         return;
     m_stripSignature = signature;
     std::vector<kit::DashLedgerItem> items;
-    const auto item = [&](const char *id, const char *label, double value, kit::DashStatFormat format, const char *icon,
-                          design::DashTone tone) {
+    const auto item = [&](const char *id, const char *label, double value,
+                          kit::DashStatFormat format, const char *icon, design::DashTone tone) {
         kit::DashLedgerItem entry;
         entry.id = QString::fromLatin1(id);
         entry.label = t(QString::fromLatin1(label));
@@ -767,12 +833,13 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
         entry.loading = awaiting;
         return entry;
     };
-    items.push_back(item("revenue", "dashboard.revenue", double(summary.revenue) / 100.0, kit::DashStatFormat::Money,
-                         "coins", design::DashTone::Neutral));
-    items.push_back(item("completed", "orders.completed", double(summary.completed), kit::DashStatFormat::Number, "receipt",
-                         design::DashTone::Neutral));
-    auto lineItems = item("line_items", "orders.itemsSold", double(summary.lineItems.value_or(0)),
-                          kit::DashStatFormat::Number, "shopping-basket", design::DashTone::Neutral);
+    items.push_back(item("revenue", "dashboard.revenue", double(summary.revenue) / 100.0,
+                         kit::DashStatFormat::Money, "coins", design::DashTone::Neutral));
+    items.push_back(item("completed", "orders.completed", double(summary.completed),
+                         kit::DashStatFormat::Number, "receipt", design::DashTone::Neutral));
+    auto lineItems
+        = item("line_items", "orders.itemsSold", double(summary.lineItems.value_or(0)),
+               kit::DashStatFormat::Number, "shopping-basket", design::DashTone::Neutral);
     if (!m_exclude || m_excludeOrg != orgId) {
         delete m_exclude.data();
         m_excludeOrg = orgId;
@@ -787,10 +854,11 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
         lineItems.caption = t(QStringLiteral("analytics.nExcluded"), options);
     }
     items.push_back(lineItems);
-    items.push_back(item("voided", "dashboard.voided", double(summary.voided), kit::DashStatFormat::Number, "ban",
-                         summary.voided >= 1 ? design::DashTone::Danger : design::DashTone::Neutral));
-    items.push_back(item("discounts", "orders.discounts", double(summary.discounts) / 100.0, kit::DashStatFormat::Money,
-                         "percent", design::DashTone::Neutral));
+    items.push_back(
+        item("voided", "dashboard.voided", double(summary.voided), kit::DashStatFormat::Number,
+             "ban", summary.voided >= 1 ? design::DashTone::Danger : design::DashTone::Neutral));
+    items.push_back(item("discounts", "orders.discounts", double(summary.discounts) / 100.0,
+                         kit::DashStatFormat::Money, "percent", design::DashTone::Neutral));
     if (m_strip) {
         // The control and its open popover outlive the strip they sit on.
         m_exclude->setParent(this);
@@ -853,7 +921,8 @@ void OrdersPage::showSheet(const QString &orderId)
 {
     QPointer<OrdersPage> self(this);
     auto *route = showOrderSheet(
-        this, m_container, [self](const QString &id) {
+        this, m_container,
+        [self](const QString &id) {
             if (self)
                 self->setOrder(id);
         },

@@ -10,13 +10,13 @@
 #include "state/i18n/strings.h"
 #include "state/memory/remembered_state.h"
 
-#include "platform/widgets/providers.h"
 #include "platform/router_location.h"
+#include "platform/widgets/providers.h"
 
-#include <QMultiMap>
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
+#include <QMultiMap>
 
 #include <QPointer>
 #include <QWidget>
@@ -58,15 +58,16 @@ struct OrdersAddress
 
 // The hold hint of an order whose price was flagged: why, and what the service expected when
 // that differs from the total.
-[[nodiscard]] QString priceFlagHint(const state::Translator &t, const state::DashFormat &format, const api::Order &order);
+[[nodiscard]] QString priceFlagHint(const state::Translator &t, const state::DashFormat &format,
+                                    const api::Order &order);
 
 // "order"; "till", else "till_id", else "shift_id"; empty values count as absent.
 [[nodiscard]] OrdersAddress ordersAddressOf(const std::vector<std::pair<QString, QString>> &query);
 
 inline const QStringList kOrderStatuses = {QStringLiteral("completed"), QStringLiteral("voided")};
-inline const QStringList kOrderPayments = {QStringLiteral("cash"),           QStringLiteral("card"),
-                                           QStringLiteral("digital_wallet"), QStringLiteral("mixed"),
-                                           QStringLiteral("talabat_online"), QStringLiteral("talabat_cash")};
+inline const QStringList kOrderPayments
+    = {QStringLiteral("cash"),  QStringLiteral("card"),           QStringLiteral("digital_wallet"),
+       QStringLiteral("mixed"), QStringLiteral("talabat_online"), QStringLiteral("talabat_cash")};
 
 struct OrdersPageState
 {

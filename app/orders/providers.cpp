@@ -20,7 +20,7 @@ std::size_t mix(std::size_t seed, const std::optional<QString> &value)
 QCoro::Task<api::PaginatedOrders> loadList(platform::Ref ref, OrdersListKey key)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/orders")));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/orders")));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->orders().listOrders(key.page, listFilters(key));
 }
@@ -28,7 +28,7 @@ QCoro::Task<api::PaginatedOrders> loadList(platform::Ref ref, OrdersListKey key)
 QCoro::Task<api::OrderFull> loadDetail(platform::Ref ref, QString orderId)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/orders/") + orderId));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/orders/") + orderId));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->orders().getOrder(orderId);
 }
@@ -36,7 +36,8 @@ QCoro::Task<api::OrderFull> loadDetail(platform::Ref ref, QString orderId)
 QCoro::Task<QList<api::OrgIngredient>> loadCatalog(platform::Ref ref, QString orgId)
 {
     state::webCache(ref, std::chrono::seconds(300));
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/inventory/orgs/") + orgId + QStringLiteral("/catalog")));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/inventory/orgs/") + orgId
+                                                 + QStringLiteral("/catalog")));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->inventory().listCatalog(orgId);
 }
@@ -44,7 +45,7 @@ QCoro::Task<QList<api::OrgIngredient>> loadCatalog(platform::Ref ref, QString or
 QCoro::Task<api::DeliveryOrder> loadDelivery(platform::Ref ref, QString id)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/delivery-orders/") + id));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/delivery-orders/") + id));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->delivery().getDeliveryOrder(id);
 }
@@ -52,16 +53,17 @@ QCoro::Task<api::DeliveryOrder> loadDelivery(platform::Ref ref, QString id)
 QCoro::Task<api::DeliverySalesReport> loadDeliverySales(platform::Ref ref, DeliverySalesKey key)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchDeliverySales(key.id, instantOf(key.from), instantOf(key.to));
+    co_return co_await api->reports().branchDeliverySales(key.id, instantOf(key.from),
+                                                          instantOf(key.to));
 }
 
 QCoro::Task<api::CustomerDetail> loadOwner(platform::Ref ref, QString customerId)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/customers/") + customerId));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/customers/") + customerId));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->customers().getCustomer(customerId);
 }
@@ -69,7 +71,7 @@ QCoro::Task<api::CustomerDetail> loadOwner(platform::Ref ref, QString customerId
 QCoro::Task<api::Branch> loadBranch(platform::Ref ref, QString branchId)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/branches/") + branchId));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/branches/") + branchId));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->branches().getBranch(branchId);
 }
@@ -77,7 +79,7 @@ QCoro::Task<api::Branch> loadBranch(platform::Ref ref, QString branchId)
 QCoro::Task<QList<api::MenuItem>> loadMenuItems(platform::Ref ref, QString orgId)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/menu-items")));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/menu-items")));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->menu().listMenuItems(orgId);
 }
@@ -103,7 +105,8 @@ api::ApiDateTime instantOf(const QString &text)
 {
     const auto instant = state::parseJsDate(state::DateValue{text.toStdString()});
     if (!instant)
-        throw std::invalid_argument("Cannot read the period: \"" + text.toStdString() + "\" is not a date");
+        throw std::invalid_argument("Cannot read the period: \"" + text.toStdString()
+                                    + "\" is not a date");
     return *instant;
 }
 
@@ -129,36 +132,38 @@ std::vector<QString> SellInvalidate::orderVoided(const QString &orderId)
     return {QStringLiteral("/orders"), QStringLiteral("/orders/") + orderId};
 }
 
-const platform::Family<platform::FutureProvider<api::PaginatedOrders>, OrdersListKey> ordersListProvider{
-    "ordersListProvider", loadList, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::PaginatedOrders>, OrdersListKey>
+    ordersListProvider{"ordersListProvider", loadList, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::OrderFull>, QString> orderDetailProvider{
     "orderDetailProvider", loadDetail, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<QList<api::OrgIngredient>>, QString> orderCatalogProvider{
-    "orderCatalogProvider", loadCatalog, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::OrgIngredient>>, QString>
+    orderCatalogProvider{"orderCatalogProvider", loadCatalog, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::DeliveryOrder>, QString> orderDeliveryProvider{
     "orderDeliveryProvider", loadDelivery, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<api::DeliverySalesReport>, DeliverySalesKey> ordersDeliveryProvider{
-    "ordersDeliveryProvider", loadDeliverySales, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::DeliverySalesReport>, DeliverySalesKey>
+    ordersDeliveryProvider{"ordersDeliveryProvider", loadDeliverySales, platform::kAutoDispose};
 // A failed customer lookup reaches the sheet at once.
 const platform::Family<platform::FutureProvider<api::CustomerDetail>, QString> orderOwnerProvider{
     "orderOwnerProvider", loadOwner, platform::kAutoDispose.withRetry(platform::neverRetry())};
 const platform::Family<platform::FutureProvider<api::Branch>, QString> ordersExportBranchProvider{
     "ordersExportBranchProvider", loadBranch, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<QList<api::MenuItem>>, QString> ordersMenuItemsProvider{
-    "ordersMenuItemsProvider", loadMenuItems, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::MenuItem>>, QString>
+    ordersMenuItemsProvider{"ordersMenuItemsProvider", loadMenuItems, platform::kAutoDispose};
 
 } // namespace velto::orders
 
-std::size_t std::hash<velto::orders::OrdersListKey>::operator()(const velto::orders::OrdersListKey &key) const noexcept
+std::size_t std::hash<velto::orders::OrdersListKey>::operator()(
+    const velto::orders::OrdersListKey &key) const noexcept
 {
     std::size_t seed = std::size_t(key.page);
-    for (const auto *field : {&key.branchId, &key.channel, &key.exclude, &key.from, &key.payment, &key.status,
-                              &key.teller, &key.till, &key.to, &key.type, &key.waiter})
+    for (const auto *field : {&key.branchId, &key.channel, &key.exclude, &key.from, &key.payment,
+                              &key.status, &key.teller, &key.till, &key.to, &key.type, &key.waiter})
         seed = velto::orders::mix(seed, *field);
     return seed;
 }
 
-std::size_t std::hash<velto::orders::DeliverySalesKey>::operator()(const velto::orders::DeliverySalesKey &key) const noexcept
+std::size_t std::hash<velto::orders::DeliverySalesKey>::operator()(
+    const velto::orders::DeliverySalesKey &key) const noexcept
 {
     return qHash(key.from) ^ (qHash(key.id) * 31) ^ (qHash(key.to) * 131);
 }

@@ -70,27 +70,32 @@ struct SellInvalidate
 
 } // namespace velto::orders
 
-template<>
-struct std::hash<velto::orders::OrdersListKey>
+template<> struct std::hash<velto::orders::OrdersListKey>
 {
     std::size_t operator()(const velto::orders::OrdersListKey &key) const noexcept;
 };
-template<>
-struct std::hash<velto::orders::DeliverySalesKey>
+template<> struct std::hash<velto::orders::DeliverySalesKey>
 {
     std::size_t operator()(const velto::orders::DeliverySalesKey &key) const noexcept;
 };
 
 namespace velto::orders {
 
-extern const platform::Family<platform::FutureProvider<api::PaginatedOrders>, OrdersListKey> ordersListProvider;
-extern const platform::Family<platform::FutureProvider<api::OrderFull>, QString> orderDetailProvider;
-extern const platform::Family<platform::FutureProvider<QList<api::OrgIngredient>>, QString> orderCatalogProvider;
-extern const platform::Family<platform::FutureProvider<api::DeliveryOrder>, QString> orderDeliveryProvider;
+extern const platform::Family<platform::FutureProvider<api::PaginatedOrders>, OrdersListKey>
+    ordersListProvider;
+extern const platform::Family<platform::FutureProvider<api::OrderFull>, QString>
+    orderDetailProvider;
+extern const platform::Family<platform::FutureProvider<QList<api::OrgIngredient>>, QString>
+    orderCatalogProvider;
+extern const platform::Family<platform::FutureProvider<api::DeliveryOrder>, QString>
+    orderDeliveryProvider;
 extern const platform::Family<platform::FutureProvider<api::DeliverySalesReport>, DeliverySalesKey>
     ordersDeliveryProvider;
-extern const platform::Family<platform::FutureProvider<api::CustomerDetail>, QString> orderOwnerProvider;
-extern const platform::Family<platform::FutureProvider<api::Branch>, QString> ordersExportBranchProvider;
-extern const platform::Family<platform::FutureProvider<QList<api::MenuItem>>, QString> ordersMenuItemsProvider;
+extern const platform::Family<platform::FutureProvider<api::CustomerDetail>, QString>
+    orderOwnerProvider;
+extern const platform::Family<platform::FutureProvider<api::Branch>, QString>
+    ordersExportBranchProvider;
+extern const platform::Family<platform::FutureProvider<QList<api::MenuItem>>, QString>
+    ordersMenuItemsProvider;
 
 } // namespace velto::orders

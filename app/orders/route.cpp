@@ -2,14 +2,15 @@
 
 #include "shell/router.h"
 
-#include "state/data/query_cache.h"
 #include "platform/widgets/providers.h"
+#include "state/data/query_cache.h"
 
 namespace velto::orders {
 
 void RouterNavigator::onChanged(QObject *owner, std::function<void()> callback)
 {
-    QObject::connect(m_router.get(), &platform::widgets::Router::changed, owner, [callback = std::move(callback)] { callback(); });
+    QObject::connect(m_router.get(), &platform::widgets::Router::changed, owner,
+                     [callback = std::move(callback)] { callback(); });
 }
 
 void prefetchOrders(state::DashPrefetcher &prefetcher, const state::Scope &scope)
@@ -24,7 +25,8 @@ shell::DashRoute ordersRoute()
         QStringLiteral("/orders"),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<RouterNavigator>(container.read(shell::dashRouterProvider));
+            auto navigator
+                = std::make_shared<RouterNavigator>(container.read(shell::dashRouterProvider));
             return new OrdersPage(container, navigator, context.parent);
         },
         prefetchOrders);

@@ -3,8 +3,8 @@
 
 #include "orders/page.h"
 
-#include "shell/area.h"
 #include "platform/widgets/router.h"
+#include "shell/area.h"
 
 namespace velto::orders {
 

@@ -15,7 +15,8 @@ public:
     {
         return rules::chargedSubtotal(amount, quantity);
     }
-    std::int64_t extrasPerUnit(const QList<RuleAddon> &addons, const QList<std::int64_t> &optionalPrices) override
+    std::int64_t extrasPerUnit(const QList<RuleAddon> &addons,
+                               const QList<std::int64_t> &optionalPrices) override
     {
         std::vector<rules::LineAddon> wire;
         for (const RuleAddon &addon : addons)
@@ -30,7 +31,10 @@ public:
     {
         return rules::margin(revenue, cost);
     }
-    std::optional<QString> phoneCanonical(const QString &raw) override { return rules::phoneCanonical(raw); }
+    std::optional<QString> phoneCanonical(const QString &raw) override
+    {
+        return rules::phoneCanonical(raw);
+    }
 };
 
 std::shared_ptr<OrdersRulesPort> &installed()

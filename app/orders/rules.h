@@ -21,9 +21,11 @@ class OrdersRulesPort
 {
 public:
     virtual ~OrdersRulesPort() = default;
-    [[nodiscard]] virtual std::int64_t chargedSubtotal(std::int64_t amount, std::int64_t quantity) = 0;
+    [[nodiscard]] virtual std::int64_t chargedSubtotal(std::int64_t amount, std::int64_t quantity)
+        = 0;
     [[nodiscard]] virtual std::int64_t extrasPerUnit(const QList<RuleAddon> &addons,
-                                                     const QList<std::int64_t> &optionalPrices) = 0;
+                                                     const QList<std::int64_t> &optionalPrices)
+        = 0;
     // Whole minor units, halves away from zero; 0 when not finite or out of range.
     [[nodiscard]] virtual std::int64_t lineCost(double costPerUnit, double quantity) = 0;
     // (revenue − cost) ÷ revenue when revenue is above 0.

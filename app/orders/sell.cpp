@@ -11,10 +11,11 @@ namespace velto::orders {
 
 namespace {
 
-const QStringList kMessagePrefixes = {
-    QStringLiteral("Unauthorized: "), QStringLiteral("Forbidden: "), QStringLiteral("Not found: "),
-    QStringLiteral("Bad request: "), QStringLiteral("Conflict: "), QStringLiteral("Service unavailable: "),
-    QStringLiteral("Database error: ")};
+const QStringList kMessagePrefixes
+    = {QStringLiteral("Unauthorized: "),  QStringLiteral("Forbidden: "),
+       QStringLiteral("Not found: "),     QStringLiteral("Bad request: "),
+       QStringLiteral("Conflict: "),      QStringLiteral("Service unavailable: "),
+       QStringLiteral("Database error: ")};
 
 } // namespace
 
@@ -31,7 +32,8 @@ QString sellErrorText(const std::exception_ptr &error, const state::Translator &
             if (t.exists(key)) {
                 state::TranslateOptions options;
                 if (failure.details()) {
-                    if (const auto *vars = failure.details()->if_contains("vars"); vars && vars->is_object())
+                    if (const auto *vars = failure.details()->if_contains("vars");
+                        vars && vars->is_object())
                         options.args = vars->get_object();
                 }
                 return t(key, options);
@@ -54,13 +56,19 @@ QString sellErrorText(const std::exception_ptr &error, const state::Translator &
         if (!message.isEmpty() && message != QStringLiteral("HTTP ") + QString::number(status))
             return message;
         switch (status) {
-        case 401: return t(QStringLiteral("errors.sessionExpired"));
-        case 403: return t(QStringLiteral("errors.unauthorized"));
-        case 404: return t(QStringLiteral("errors.notFound"));
-        case 409: return t(QStringLiteral("errors.conflict"));
+        case 401:
+            return t(QStringLiteral("errors.sessionExpired"));
+        case 403:
+            return t(QStringLiteral("errors.unauthorized"));
+        case 404:
+            return t(QStringLiteral("errors.notFound"));
+        case 409:
+            return t(QStringLiteral("errors.conflict"));
         case 400:
-        case 422: return t(QStringLiteral("errors.validation"));
-        default: break;
+        case 422:
+            return t(QStringLiteral("errors.validation"));
+        default:
+            break;
         }
         if (status < 500)
             return failure.message();
@@ -92,9 +100,11 @@ api::ApiStream IdempotentTransport::stream(api::ApiRequest request)
     return m_inner->stream(std::move(request));
 }
 
-std::shared_ptr<api::DashboardApi> apiWithIdempotencyKey(api::ApiTransportPtr transport, const QString &key)
+std::shared_ptr<api::DashboardApi> apiWithIdempotencyKey(api::ApiTransportPtr transport,
+                                                         const QString &key)
 {
-    return std::make_shared<api::DashboardApi>(std::make_shared<IdempotentTransport>(std::move(transport), key));
+    return std::make_shared<api::DashboardApi>(
+        std::make_shared<IdempotentTransport>(std::move(transport), key));
 }
 
 } // namespace velto::orders

@@ -2,10 +2,10 @@
 // that marks money writes with one idempotency key so a retried write is recorded once.
 #pragma once
 
-#include "api/transport.h"
 #include "api/client/facade.h"
-#include "state/i18n/strings.h"
+#include "api/transport.h"
 #include "kit/select.h"
+#include "state/i18n/strings.h"
 
 #include <QString>
 
@@ -45,7 +45,7 @@ private:
 };
 
 // A client whose every request carries the key.
-[[nodiscard]] std::shared_ptr<api::DashboardApi> apiWithIdempotencyKey(api::ApiTransportPtr transport,
-                                                                       const QString &key);
+[[nodiscard]] std::shared_ptr<api::DashboardApi>
+apiWithIdempotencyKey(api::ApiTransportPtr transport, const QString &key);
 
 } // namespace velto::orders

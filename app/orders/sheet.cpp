@@ -5,17 +5,17 @@
 #include "orders/providers.h"
 #include "orders/rules.h"
 
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
-#include "kit/buttons.h"
-#include "kit/display.h"
-#include "kit/foundation/overlay_layer.h"
-#include "kit/overlays.h"
-#include "kit/misc.h"
-#include "shell/services.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -74,7 +74,8 @@ QString noBreak(QString text)
     return text.replace(QLatin1Char(' '), QChar(0x00A0));
 }
 
-QString args(const state::Translator &t, const QString &key, std::initializer_list<std::pair<const char *, QString>> values)
+QString args(const state::Translator &t, const QString &key,
+             std::initializer_list<std::pair<const char *, QString>> values)
 {
     state::TranslateOptions options;
     for (const auto &[name, value] : values)
@@ -106,9 +107,11 @@ QString channelLabel(const state::Translator &t, const QString &channel)
                                                 : t(QStringLiteral("orders.deliveryOutside"));
 }
 
-DeliveryChannelBadge::DeliveryChannelBadge(const QString &channel, const QString &label, QWidget *parent)
+DeliveryChannelBadge::DeliveryChannelBadge(const QString &channel, const QString &label,
+                                           QWidget *parent)
     : QWidget(parent)
-    , m_icon(channel == QStringLiteral("in_mall") ? QStringLiteral("store") : QStringLiteral("bike"))
+    , m_icon(channel == QStringLiteral("in_mall") ? QStringLiteral("store")
+                                                  : QStringLiteral("bike"))
     , m_label(label)
 {
     setAccessibleName(label);
@@ -145,19 +148,21 @@ std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text)
     return std::nullopt;
 }
 
-QString paymentText(const state::Translator &t, const state::DashFormat &format, const QString &paymentMethod,
-                    const QList<api::PaymentLeg> &legs, const QString &separator)
+QString paymentText(const state::Translator &t, const state::DashFormat &format,
+                    const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
+                    const QString &separator)
 {
     if (legs.size() < 2)
         return orTranslated(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
     QStringList parts;
     for (const auto &leg : legs)
-        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method) + QLatin1Char(' ')
-                     + format.fmtMoney(double(leg.amount)));
+        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
+                     + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
     return parts.join(separator);
 }
 
-std::vector<SummaryLine> orderSummaryLines(const state::Translator &t, const state::DashFormat &format,
+std::vector<SummaryLine> orderSummaryLines(const state::Translator &t,
+                                           const state::DashFormat &format,
                                            const api::OrderFull &order)
 {
     std::vector<SummaryLine> lines;
@@ -171,22 +176,27 @@ std::vector<SummaryLine> orderSummaryLines(const state::Translator &t, const sta
         add(QStringLiteral("before-staff"), t(QStringLiteral("orders.beforeStaffDrinks")),
             double(staffComp + order.subtotal + dealsTotal));
         if (staffComp > 0)
-            add(QStringLiteral("staff-given"), t(QStringLiteral("orders.staffDrinksGiven")), -double(staffComp));
+            add(QStringLiteral("staff-given"), t(QStringLiteral("orders.staffDrinksGiven")),
+                -double(staffComp));
         for (const auto &deal : deals)
-            add(QStringLiteral("deal-") + deal.id, translatedName(deal.name, deal.nameTranslations, t.language()),
+            add(QStringLiteral("deal-") + deal.id,
+                translatedName(deal.name, deal.nameTranslations, t.language()),
                 -double(deal.discount));
     }
     add(QStringLiteral("subtotal"), t(QStringLiteral("common.subtotal")), double(order.subtotal));
     const OrderRewards rewards = orderRewards(order);
     if (rewards.covered > 0 || rewards.memberId) {
         const QString label = rewards.memberName
-                                  ? args(t, QStringLiteral("orders.loyaltyRewardsFor"), {{"name", *rewards.memberName}})
+                                  ? args(t, QStringLiteral("orders.loyaltyRewardsFor"),
+                                         {{"name", *rewards.memberName}})
                                   : t(QStringLiteral("orders.loyaltyRewards"));
         lines.push_back({QStringLiteral("rewards"), label,
-                         rewards.covered == 0 ? state::kMissingText : format.fmtMoney(-double(rewards.covered))});
+                         rewards.covered == 0 ? state::kMissingText
+                                              : format.fmtMoney(-double(rewards.covered))});
     }
     if (order.discountAmount > 0) {
-        add(QStringLiteral("discount"), t(QStringLiteral("orders.discount")), -double(order.discountAmount));
+        add(QStringLiteral("discount"), t(QStringLiteral("orders.discount")),
+            -double(order.discountAmount));
         if (auto attribution = discountAttribution(t, order))
             lines.push_back({QStringLiteral("discount-attribution"), *attribution, QString()});
     }
@@ -195,18 +205,23 @@ std::vector<SummaryLine> orderSummaryLines(const state::Translator &t, const sta
     if (order.tipAmount && *order.tipAmount != 0)
         add(QStringLiteral("tip"), t(QStringLiteral("orders.tip")), double(*order.tipAmount));
     if (order.deliveryFee > 0)
-        add(QStringLiteral("delivery-fee"), t(QStringLiteral("orders.deliveryFee")), double(order.deliveryFee));
-    lines.push_back({QStringLiteral("total"), t(QStringLiteral("common.total")), format.fmtMoney(double(order.totalAmount)),
-                     true, order.status == QStringLiteral("voided")});
+        add(QStringLiteral("delivery-fee"), t(QStringLiteral("orders.deliveryFee")),
+            double(order.deliveryFee));
+    lines.push_back({QStringLiteral("total"), t(QStringLiteral("common.total")),
+                     format.fmtMoney(double(order.totalAmount)), true,
+                     order.status == QStringLiteral("voided")});
     if (!order.items.isEmpty()) {
         const OrderCogs cogs = orderCogs(order);
         QString profit = t(QStringLiteral("orders.grossProfit")) + QStringLiteral(": ")
-                         + (cogs.partial ? QStringLiteral("≤ ") : QString()) + format.fmtMoney(double(cogs.grossProfit));
+                         + (cogs.partial ? QStringLiteral("≤ ") : QString())
+                         + format.fmtMoney(double(cogs.grossProfit));
         if (cogs.marginRatio)
-            profit += QStringLiteral(" (") + format.fmtPercent(*cogs.marginRatio) + QStringLiteral(")");
+            profit += QStringLiteral(" (") + format.fmtPercent(*cogs.marginRatio)
+                      + QStringLiteral(")");
         lines.push_back({QStringLiteral("cogs"),
                          t(QStringLiteral("orders.cogs")) + QStringLiteral(": ")
-                             + (cogs.partial ? QStringLiteral("≥ ") : QString()) + format.fmtMoney(double(cogs.cogs)),
+                             + (cogs.partial ? QStringLiteral("≥ ") : QString())
+                             + format.fmtMoney(double(cogs.cogs)),
                          profit});
     }
     return lines;
@@ -216,14 +231,15 @@ std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record)
 {
     if (record.status == QStringLiteral("cancelled") || record.status == QStringLiteral("rejected"))
         return {};
-    const std::vector<std::tuple<const char *, const char *, std::optional<api::ApiDateTime>>> table = {
-        {"received", "deliveryTimeline.received", record.createdAt},
-        {"confirmed", "deliveryTimeline.confirmed", record.confirmedAt},
-        {"preparing", "deliveryTimeline.preparing", record.preparingAt},
-        {"ready", "deliveryTimeline.ready", record.readyAt},
-        {"out_for_delivery", "deliveryTimeline.outForDelivery", record.outForDeliveryAt},
-        {"delivered", "deliveryTimeline.delivered", record.deliveredAt},
-    };
+    const std::vector<std::tuple<const char *, const char *, std::optional<api::ApiDateTime>>> table
+        = {
+            {"received", "deliveryTimeline.received", record.createdAt},
+            {"confirmed", "deliveryTimeline.confirmed", record.confirmedAt},
+            {"preparing", "deliveryTimeline.preparing", record.preparingAt},
+            {"ready", "deliveryTimeline.ready", record.readyAt},
+            {"out_for_delivery", "deliveryTimeline.outForDelivery", record.outForDeliveryAt},
+            {"delivered", "deliveryTimeline.delivered", record.deliveredAt},
+        };
     int reached = -1;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (record.status == QLatin1String(std::get<0>(table[i])))
@@ -246,8 +262,10 @@ std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record)
 QUrl mapsSearchLink(double latitude, double longitude)
 {
     QUrl url(QStringLiteral("https://www.google.com/maps/search/"));
-    const auto plain = [](double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); };
-    url.setQuery(QStringLiteral("api=1&query=") + plain(latitude) + QLatin1Char(',') + plain(longitude));
+    const auto plain
+        = [](double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); };
+    url.setQuery(QStringLiteral("api=1&query=") + plain(latitude) + QLatin1Char(',')
+                 + plain(longitude));
     return url;
 }
 
@@ -261,8 +279,8 @@ QString phoneDisplay(const QString &phone)
     static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
     const auto match = mobile.match(*canonical);
     if (match.hasMatch())
-        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2) + QLatin1Char(' ')
-               + match.captured(3);
+        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2)
+               + QLatin1Char(' ') + match.captured(3);
     return QLatin1Char('+') + *canonical;
 }
 
@@ -270,26 +288,31 @@ QString deliveryContact(const api::DeliveryOrder &record)
 {
     QString contact = record.customerName;
     if (!record.customerPhone.isEmpty())
-        contact += QStringLiteral(" · ") + state::ltr(phoneDisplay(record.customerPhone).replace(QLatin1Char(' '), QChar(0x00A0)));
+        contact += QStringLiteral(" · ")
+                   + state::ltr(
+                       phoneDisplay(record.customerPhone).replace(QLatin1Char(' '), QChar(0x00A0)));
     return contact;
 }
 
 namespace {
 
-QString contactNote(const state::Translator &t, const api::DeliveryOrder &record, const std::optional<QString> &holderName,
-                    bool rich)
+QString contactNote(const state::Translator &t, const api::DeliveryOrder &record,
+                    const std::optional<QString> &holderName, bool rich)
 {
-    const auto emphasised = [rich](const QString &text) { return rich ? QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>") : text; };
+    const auto emphasised = [rich](const QString &text) {
+        return rich ? QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>") : text;
+    };
     const auto plain = [rich](const QString &text) { return rich ? text.toHtmlEscaped() : text; };
     const QString contact = emphasised(deliveryContact(record));
     if (holderName && !holderName->isEmpty())
-        return plain(t(QStringLiteral("customers.orderedBy"))) + QLatin1Char(' ') + emphasised(*holderName) + QLatin1Char(' ')
+        return plain(t(QStringLiteral("customers.orderedBy"))) + QLatin1Char(' ')
+               + emphasised(*holderName) + QLatin1Char(' ')
                + plain(t(QStringLiteral("customers.orderedFor"))) + QLatin1Char(' ') + contact;
     return plain(t(QStringLiteral("customers.orderedForSomeoneElse"))) + QLatin1Char(' ') + contact;
 }
 
-QWidget *timelineStep(const state::Translator &t, const state::DashFormat &format, const DeliveryStep &step,
-                      const design::VeltoColors &colors)
+QWidget *timelineStep(const state::Translator &t, const state::DashFormat &format,
+                      const DeliveryStep &step, const design::VeltoColors &colors)
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("delivery-step-") + step.name);
@@ -304,8 +327,11 @@ QWidget *timelineStep(const state::Translator &t, const state::DashFormat &forma
     circle->setFixedSize(20, 20);
     circle->setAlignment(Qt::AlignCenter);
     const QColor done = colors.success;
-    circle->setStyleSheet(step.done ? QStringLiteral("background:%1;color:%2;border-radius:10px;").arg(done.name(), colors.onInk.name())
-                                    : QStringLiteral("border:2px solid %1;border-radius:10px;").arg(colors.border.name()));
+    circle->setStyleSheet(
+        step.done
+            ? QStringLiteral("background:%1;color:%2;border-radius:10px;")
+                  .arg(done.name(), colors.onInk.name())
+            : QStringLiteral("border:2px solid %1;border-radius:10px;").arg(colors.border.name()));
     if (step.done)
         circle->setText(QStringLiteral("✓"));
     rail->addWidget(circle, 0, Qt::AlignHCenter);
@@ -329,7 +355,8 @@ QWidget *timelineStep(const state::Translator &t, const state::DashFormat &forma
     label->setFont(font);
     texts->addWidget(label);
     if (step.at) {
-        auto *stamp = textLabel(format.fmtDateTimeFull(state::Instant(*step.at)), QStringLiteral("delivery-step-at"), true);
+        auto *stamp = textLabel(format.fmtDateTimeFull(state::Instant(*step.at)),
+                                QStringLiteral("delivery-step-at"), true);
         stamp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         texts->addWidget(stamp);
     }
@@ -340,13 +367,15 @@ QWidget *timelineStep(const state::Translator &t, const state::DashFormat &forma
 
 } // namespace
 
-QString contactNoteText(const state::Translator &t, const api::DeliveryOrder &record, const std::optional<QString> &holderName)
+QString contactNoteText(const state::Translator &t, const api::DeliveryOrder &record,
+                        const std::optional<QString> &holderName)
 {
     return contactNote(t, record, holderName, false);
 }
 
 OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
-                       std::function<void(const QString &)> onOpenOrder, kit::DashOverlayRoute *route, QWidget *parent)
+                       std::function<void(const QString &)> onOpenOrder,
+                       kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_orderId(std::move(orderId))
@@ -417,7 +446,8 @@ void OrderSheet::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Full screen puts the close button first, where a back button would be.
-    const bool full = kit::DashSurfaceScope::maybeOf(this) == std::optional(kit::DashSurfaceMode::FullScreen);
+    const bool full
+        = kit::DashSurfaceScope::maybeOf(this) == std::optional(kit::DashSurfaceMode::FullScreen);
     m_headerLayout->removeWidget(m_close);
     if (full)
         m_headerLayout->insertWidget(0, m_close, 0, Qt::AlignTop);
@@ -463,7 +493,8 @@ void OrderSheet::apply()
     }
     // The account holder, only when the delivery was placed for someone else.
     std::optional<QString> ownerId;
-    if (m_order && m_order->customerId && m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)
+    if (m_order && m_order->customerId && m_deliveryRecord
+        && m_deliveryRecord->contactOverride.value_or(false)
         && m_watcher.watch(state::authzProvider).can(QStringLiteral("customers.view")))
         ownerId = m_order->customerId;
     if (ownerId != m_ownerId) {
@@ -497,12 +528,15 @@ void OrderSheet::apply()
     }
     const api::OrderFull &order = *m_order;
     m_title->setText(orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef));
-    auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status), orderStatusTone(order.status), m_pills);
+    auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status),
+                                         orderStatusTone(order.status), m_pills);
     pill->setObjectName(QStringLiteral("order-status"));
     m_pills->layout()->addWidget(pill);
     if (order.orderType == QStringLiteral("delivery")) {
-        const QString label = order.delivery ? channelLabel(t, order.delivery->channel) : t(QStringLiteral("orders.delivery"));
-        auto *badge = new DeliveryChannelBadge(order.delivery ? order.delivery->channel : QString(), label, m_pills);
+        const QString label = order.delivery ? channelLabel(t, order.delivery->channel)
+                                             : t(QStringLiteral("orders.delivery"));
+        auto *badge = new DeliveryChannelBadge(order.delivery ? order.delivery->channel : QString(),
+                                               label, m_pills);
         badge->setObjectName(QStringLiteral("order-channel"));
         m_pills->layout()->addWidget(badge);
     }
@@ -512,7 +546,8 @@ void OrderSheet::apply()
     m_bodyLayout->addWidget(m_body);
 }
 
-QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<QList<api::OrgIngredient>> &catalog)
+QWidget *OrderSheet::buildBody(const api::OrderFull &order,
+                               const std::optional<QList<api::OrgIngredient>> &catalog)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
@@ -535,9 +570,10 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
         auto *notice = new QWidget;
         auto *layout = new QVBoxLayout(notice);
         layout->addWidget(textLabel(t(QStringLiteral("orderStatus.voided"))));
-        layout->addWidget(textLabel(
-            orTranslated(t, QStringLiteral("orders.voidReasons.") + *order.voidReason, *order.voidReason),
-            QStringLiteral("void-reason-text"), true));
+        layout->addWidget(
+            textLabel(orTranslated(t, QStringLiteral("orders.voidReasons.") + *order.voidReason,
+                                   *order.voidReason),
+                      QStringLiteral("void-reason-text"), true));
         card(notice, QStringLiteral("voided-notice"));
     }
     if (rewards.refused) {
@@ -556,7 +592,8 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
     auto *infoLayout = new QVBoxLayout(info);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     if (rewards.memberId) {
-        const bool canViewMembers = authz.canAny({QStringLiteral("customers.view"), QStringLiteral("loyalty.members.list"),
+        const bool canViewMembers = authz.canAny({QStringLiteral("customers.view"),
+                                                  QStringLiteral("loyalty.members.list"),
                                                   QStringLiteral("loyalty.read")});
         if (rewards.memberName && canViewMembers)
             infoLayout->addWidget(row(t(QStringLiteral("orders.loyaltyMember")),
@@ -564,19 +601,25 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
                                                        memberSheetControl(this, m_container)),
                                       QStringLiteral("info-member")));
         else
-            infoLayout->addWidget(textRow(t(QStringLiteral("orders.loyaltyMember")),
-                                          rewards.memberName.value_or(t(QStringLiteral("orders.loyaltyMemberForgotten"))),
-                                          QStringLiteral("info-member")));
+            infoLayout->addWidget(textRow(
+                t(QStringLiteral("orders.loyaltyMember")),
+                rewards.memberName.value_or(t(QStringLiteral("orders.loyaltyMemberForgotten"))),
+                QStringLiteral("info-member")));
     }
-    infoLayout->addWidget(textRow(t(QStringLiteral("common.date")), format.fmtDateTimeFull(state::Instant(order.createdAt))));
-    infoLayout->addWidget(textRow(t(QStringLiteral("tills.teller")), order.tellerName, QStringLiteral("info-teller")));
+    infoLayout->addWidget(textRow(t(QStringLiteral("common.date")),
+                                  format.fmtDateTimeFull(state::Instant(order.createdAt))));
+    infoLayout->addWidget(textRow(t(QStringLiteral("tills.teller")), order.tellerName,
+                                  QStringLiteral("info-teller")));
     if (order.startedByName && order.startedBy != std::optional<QString>(order.tellerId))
-        infoLayout->addWidget(textRow(t(QStringLiteral("orders.startedBy")), *order.startedByName, QStringLiteral("info-started-by")));
+        infoLayout->addWidget(textRow(t(QStringLiteral("orders.startedBy")), *order.startedByName,
+                                      QStringLiteral("info-started-by")));
     if (order.waiterName && !order.waiterName->isEmpty())
-        infoLayout->addWidget(textRow(t(QStringLiteral("tills.waiter")), *order.waiterName, QStringLiteral("info-waiter")));
+        infoLayout->addWidget(textRow(t(QStringLiteral("tills.waiter")), *order.waiterName,
+                                      QStringLiteral("info-waiter")));
     if (order.customerName && !order.customerName->isEmpty())
         infoLayout->addWidget(row(t(QStringLiteral("orders.customer")),
-                                  new CustomerLink(*order.customerName, order.customerId, customerSheetControl(this, m_container)),
+                                  new CustomerLink(*order.customerName, order.customerId,
+                                                   customerSheetControl(this, m_container)),
                                   QStringLiteral("info-customer")));
     {
         // One badge for the method, or one per leg with its amount.
@@ -592,13 +635,15 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
             badgeRow->addWidget(chip);
         };
         if (order.paymentLegs.size() < 2) {
-            badge(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod, order.paymentMethod));
+            badge(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod,
+                               order.paymentMethod));
         } else {
             for (const auto &leg : order.paymentLegs)
-                badge(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method) + QLatin1Char(' ')
-                      + format.fmtMoney(double(leg.amount)));
+                badge(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
+                      + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
         }
-        infoLayout->addWidget(row(t(QStringLiteral("orders.payment")), badges, QStringLiteral("info-payment")));
+        infoLayout->addWidget(
+            row(t(QStringLiteral("orders.payment")), badges, QStringLiteral("info-payment")));
     }
     card(info, QStringLiteral("order-info"));
 
@@ -617,7 +662,8 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
         strong.setBold(true);
         headingText->setFont(strong);
         headingLayout->addWidget(headingText, 1);
-        auto *channel = new kit::DashBadge(channelLabel(t, delivery.channel), design::DashTone::Neutral);
+        auto *channel
+            = new kit::DashBadge(channelLabel(t, delivery.channel), design::DashTone::Neutral);
         channel->setObjectName(QStringLiteral("delivery-channel"));
         headingLayout->addWidget(channel);
         layout->addWidget(heading);
@@ -639,24 +685,29 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
         if (delivery.floor && !delivery.floor->trimmed().isEmpty())
             address.append(t(QStringLiteral("orders.floor")) + QLatin1Char(' ') + *delivery.floor);
         if (delivery.unitNumber && !delivery.unitNumber->trimmed().isEmpty())
-            address.append(t(QStringLiteral("orders.unit")) + QLatin1Char(' ') + *delivery.unitNumber);
+            address.append(t(QStringLiteral("orders.unit")) + QLatin1Char(' ')
+                           + *delivery.unitNumber);
         if (!address.isEmpty())
-            layout->addWidget(textRow(t(QStringLiteral("orders.address")), address.join(QStringLiteral(" · ")),
+            layout->addWidget(textRow(t(QStringLiteral("orders.address")),
+                                      address.join(QStringLiteral(" · ")),
                                       QStringLiteral("delivery-address")));
         if (delivery.deliveryNotes && !delivery.deliveryNotes->isEmpty())
-            layout->addWidget(textRow(t(QStringLiteral("orders.deliveryNotes")), *delivery.deliveryNotes));
+            layout->addWidget(
+                textRow(t(QStringLiteral("orders.deliveryNotes")), *delivery.deliveryNotes));
         if (delivery.zoneName && !delivery.zoneName->isEmpty())
             layout->addWidget(textRow(t(QStringLiteral("orders.zone")), *delivery.zoneName));
         if (delivery.roadDistanceMeters) {
             state::NumberOptions one;
             one.minDp = 1;
             one.maxDp = 1;
-            layout->addWidget(textRow(t(QStringLiteral("orders.distance")),
-                                      format.fmtNumber(double(*delivery.roadDistanceMeters) / 1000.0, one)
-                                          + QLatin1Char(' ') + t(QStringLiteral("delivery.kmUnit"))));
+            layout->addWidget(
+                textRow(t(QStringLiteral("orders.distance")),
+                        format.fmtNumber(double(*delivery.roadDistanceMeters) / 1000.0, one)
+                            + QLatin1Char(' ') + t(QStringLiteral("delivery.kmUnit"))));
         }
         if (delivery.deliveryRef && !delivery.deliveryRef->isEmpty())
-            layout->addWidget(textRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
+            layout->addWidget(
+                textRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
         if (order.deliveryLat && order.deliveryLng) {
             auto *maps = new kit::DashButton(t(QStringLiteral("orders.openInMaps")));
             maps->setObjectName(QStringLiteral("delivery-map-link"));
@@ -667,7 +718,8 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
             maps->setAction([this, url = mapsSearchLink(*order.deliveryLat, *order.deliveryLng)] {
                 shell::openLink(m_container, url);
             });
-            layout->addWidget(row(t(QStringLiteral("orders.location")), maps, QStringLiteral("delivery-location")));
+            layout->addWidget(row(t(QStringLiteral("orders.location")), maps,
+                                  QStringLiteral("delivery-location")));
         }
         card(box, QStringLiteral("delivery-info"));
     }
@@ -696,7 +748,8 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
         const std::vector<DeliveryStep> steps = deliverySteps(record);
         if (steps.empty()) {
             auto *pill = new kit::DashStatusPill(
-                orTranslated(t, QStringLiteral("orderStatus.") + record.status, record.status), design::DashTone::Danger);
+                orTranslated(t, QStringLiteral("orderStatus.") + record.status, record.status),
+                design::DashTone::Danger);
             pill->setObjectName(QStringLiteral("delivery-timeline-stopped"));
             layout->addWidget(pill, 0, Qt::AlignLeading);
         } else {
@@ -732,16 +785,22 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
                 header->setObjectName(QStringLiteral("combo-header-") + combo->line.id);
                 auto *headerLayout = new QHBoxLayout(header);
                 headerLayout->setContentsMargins(0, 0, 0, 0);
-                headerLayout->addWidget(textLabel(QStringLiteral("\u2066") + format.fmtNumber(double(combo->line.quantity))
-                                                  + QStringLiteral(" ×\u2069 ")
-                                                  + translatedName(combo->line.itemName, combo->line.nameTranslations, t.language())),
-                                        1);
-                headerLayout->addWidget(new kit::DashStatusPill(t(QStringLiteral("combos.order.combo")), design::DashTone::Info));
-                headerLayout->addWidget(textLabel(format.fmtMoney(double(combo->total)), QStringLiteral("combo-total")));
+                headerLayout->addWidget(
+                    textLabel(QStringLiteral("\u2066")
+                              + format.fmtNumber(double(combo->line.quantity))
+                              + QStringLiteral(" ×\u2069 ")
+                              + translatedName(combo->line.itemName, combo->line.nameTranslations,
+                                               t.language())),
+                    1);
+                headerLayout->addWidget(new kit::DashStatusPill(
+                    t(QStringLiteral("combos.order.combo")), design::DashTone::Info));
+                headerLayout->addWidget(textLabel(format.fmtMoney(double(combo->total)),
+                                                  QStringLiteral("combo-total")));
                 layout->addWidget(header);
             } else {
                 const auto &lineRow = std::get<LineRow>(rows[i]);
-                layout->addWidget(buildLine(lineRow.line, lineRow.inCombo, last, rewards, deals, costs));
+                layout->addWidget(
+                    buildLine(lineRow.line, lineRow.inCombo, last, rewards, deals, costs));
             }
         }
         card(items, QStringLiteral("order-items"));
@@ -765,8 +824,9 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order, const std::optional<
     return body;
 }
 
-QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast, const OrderRewards &rewards,
-                               const QList<api::OrderDeal> &deals, const std::map<QString, double> &costs)
+QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast,
+                               const OrderRewards &rewards, const QList<api::OrderDeal> &deals,
+                               const std::map<QString, double> &costs)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
@@ -785,71 +845,89 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     titleRow->addWidget(textLabel(title, QStringLiteral("line-title")));
     const RewardLine *reward = rewards.forLine(line.id);
     if (reward)
-        titleRow->addWidget(new kit::DashStatusPill(t(QStringLiteral("orders.reward")), design::DashTone::Success));
+        titleRow->addWidget(
+            new kit::DashStatusPill(t(QStringLiteral("orders.reward")), design::DashTone::Success));
     const auto staff = staffDrinkLine(line);
     if (staff) {
-        auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")), design::DashTone::Info);
+        auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")),
+                                             design::DashTone::Info);
         pill->setObjectName(QStringLiteral("staff-pill"));
         titleRow->addWidget(pill);
     }
     titleRow->addStretch(1);
     start->addLayout(titleRow);
     if (reward)
-        start->addWidget(textLabel(args(t, QStringLiteral("orders.rewardCovers"),
-                                        {{"units", reward->units ? QString::number(*reward->units) : state::kMissingText},
-                                         {"amount", format.fmtMoney(double(reward->covered))}}),
-                                   {}, true));
-    start->addWidget(textLabel(QStringLiteral("× ") + format.fmtNumber(double(line.quantity)) + QStringLiteral(" · ")
+        start->addWidget(textLabel(
+            args(t, QStringLiteral("orders.rewardCovers"),
+                 {{"units", reward->units ? QString::number(*reward->units) : state::kMissingText},
+                  {"amount", format.fmtMoney(double(reward->covered))}}),
+            {}, true));
+    start->addWidget(textLabel(QStringLiteral("× ") + format.fmtNumber(double(line.quantity))
+                                   + QStringLiteral(" · ")
                                    + format.fmtMoney(double(line.unitPrice)),
                                {}, true));
     if (inCombo) {
         QStringList parts;
         if (line.comboSlotName && !line.comboSlotName->isEmpty())
-            parts.append(translatedName(*line.comboSlotName, line.comboSlotNameTranslations, t.language()));
+            parts.append(
+                translatedName(*line.comboSlotName, line.comboSlotNameTranslations, t.language()));
         if (line.comboSurcharge.value_or(0) > 0)
-            parts.append(args(t, QStringLiteral("combos.order.upgrade"), {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));
+            parts.append(args(t, QStringLiteral("combos.order.upgrade"),
+                              {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));
         if (!parts.isEmpty())
-            start->addWidget(textLabel(parts.join(QStringLiteral(" · ")), QStringLiteral("line-note"), true));
+            start->addWidget(
+                textLabel(parts.join(QStringLiteral(" · ")), QStringLiteral("line-note"), true));
     } else if (line.dealMinor.value_or(0) >= 1) {
         const api::OrderDeal *deal = dealOfLine(deals, line.id);
         const QString name = deal ? translatedName(deal->name, deal->nameTranslations, t.language())
                                   : t(QStringLiteral("combos.order.aDeal"));
-        start->addWidget(textLabel(args(t, QStringLiteral("combos.order.dealCut"),
-                                        {{"deal", name}, {"amount", format.fmtMoney(-double(*line.dealMinor))}}),
-                                   QStringLiteral("line-note"), true));
+        start->addWidget(
+            textLabel(args(t, QStringLiteral("combos.order.dealCut"),
+                           {{"deal", name}, {"amount", format.fmtMoney(-double(*line.dealMinor))}}),
+                      QStringLiteral("line-note"), true));
     }
     for (const auto &addon : line.addons) {
-        QString text = QStringLiteral("+ ") + translatedName(addon.addonName, addon.nameTranslations, t.language());
+        QString text = QStringLiteral("+ ")
+                       + translatedName(addon.addonName, addon.nameTranslations, t.language());
         if (addon.quantity >= 2)
             text += QStringLiteral(" ×") + QString::number(addon.quantity);
         const std::int64_t comp = addon.staffCompMinor.value_or(0);
         if (comp < 1) {
             if (addon.lineTotal > 0)
-                text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addon.lineTotal))) + QStringLiteral(")");
+                text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addon.lineTotal)))
+                        + QStringLiteral(")");
         } else {
-            text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addonNormalTotal(addon)))) + QStringLiteral(") ")
-                    + args(t, QStringLiteral("orders.staffCompAddon"), {{"amount", noBreak(format.fmtMoney(-double(comp)))}});
+            text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addonNormalTotal(addon))))
+                    + QStringLiteral(") ")
+                    + args(t, QStringLiteral("orders.staffCompAddon"),
+                           {{"amount", noBreak(format.fmtMoney(-double(comp)))}});
         }
         start->addWidget(textLabel(text, QStringLiteral("line-addon")));
     }
     QStringList optionals;
     for (const auto &optional : line.optionals) {
-        const QString name = translatedName(optional.fieldName, optional.nameTranslations, t.language());
+        const QString name
+            = translatedName(optional.fieldName, optional.nameTranslations, t.language());
         if (name.isEmpty())
             continue;
-        optionals.append(optional.price >= 1 ? name + QStringLiteral(" +") + format.fmtMoney(double(optional.price)) : name);
+        optionals.append(optional.price >= 1
+                             ? name + QStringLiteral(" +") + format.fmtMoney(double(optional.price))
+                             : name);
     }
     if (!optionals.isEmpty())
-        start->addWidget(textLabel(optionals.join(QStringLiteral(" · ")), QStringLiteral("line-optionals"), true));
+        start->addWidget(textLabel(optionals.join(QStringLiteral(" · ")),
+                                   QStringLiteral("line-optionals"), true));
     if (line.notes && !line.notes->isEmpty())
         start->addWidget(textLabel(*line.notes, QStringLiteral("line-notes"), true));
     main->addLayout(start, 1);
     auto *end = new QVBoxLayout;
-    auto *amount = textLabel(format.fmtMoney(double(line.lineTotal)), QStringLiteral("line-amount"), inCombo);
+    auto *amount = textLabel(format.fmtMoney(double(line.lineTotal)), QStringLiteral("line-amount"),
+                             inCombo);
     amount->setAlignment(Qt::AlignTrailing);
     end->addWidget(amount);
     QString cost = t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
-                   + format.fmtMoney(line.lineCost ? std::optional<double>(double(*line.lineCost)) : std::nullopt);
+                   + format.fmtMoney(line.lineCost ? std::optional<double>(double(*line.lineCost))
+                                                   : std::nullopt);
     if (line.costMissing)
         cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
     auto *costLabel = textLabel(cost, QStringLiteral("line-cost"), true);
@@ -862,9 +940,12 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("staff-line-") + line.id);
         auto *layout = new QVBoxLayout(box);
-        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineNormal")), format.fmtMoney(double(staff->normal))));
-        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineComp")), format.fmtMoney(-double(staff->comp))));
-        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineCharged")), format.fmtMoney(double(staff->charged))));
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineNormal")),
+                                  format.fmtMoney(double(staff->normal))));
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineComp")),
+                                  format.fmtMoney(-double(staff->comp))));
+        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineCharged")),
+                                  format.fmtMoney(double(staff->charged))));
         column->addWidget(box);
     }
 
@@ -881,8 +962,9 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
         toggle->setObjectName(QStringLiteral("ingredients-toggle-") + line.id);
         toggle->setVariant(kit::DashButtonVariant::Ghost);
         toggle->setIcon(expanded ? QStringLiteral("chevron-down")
-                                 : (layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron-left")
-                                                                         : QStringLiteral("chevron-right")));
+                                 : (layoutDirection() == Qt::RightToLeft
+                                        ? QStringLiteral("chevron-left")
+                                        : QStringLiteral("chevron-right")));
         toggle->setAccessibleName(label);
         toggle->setAction([this, id = line.id] { toggleIngredients(id); });
         layout->addWidget(toggle);
@@ -890,9 +972,11 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
             state::NumberOptions three;
             three.maxDp = 3;
             for (const Deduction &deduction : deductions) {
-                const QString quantity = format.fmtNumber(deduction.quantity, three).replace(QLatin1Char('-'), state::kMinusSign);
-                const QString text = deduction.ingredientName + QStringLiteral(": \u2066") + quantity + QLatin1Char(' ')
-                                     + state::fmtUnit(deduction.unit) + QStringLiteral("\u2069");
+                const QString quantity = format.fmtNumber(deduction.quantity, three)
+                                             .replace(QLatin1Char('-'), state::kMinusSign);
+                const QString text = deduction.ingredientName + QStringLiteral(": \u2066")
+                                     + quantity + QLatin1Char(' ') + state::fmtUnit(deduction.unit)
+                                     + QStringLiteral("\u2069");
                 std::optional<double> cost = deduction.cost;
                 if (!cost && deduction.orgIngredientId) {
                     if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
@@ -904,7 +988,8 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                 rowLayout->setContentsMargins(12, 0, 0, 0);
                 rowLayout->addWidget(textLabel(text, QStringLiteral("deduction-text")), 1);
                 if (cost)
-                    rowLayout->addWidget(textLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
+                    rowLayout->addWidget(
+                        textLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
                 layout->addWidget(deductionRow);
             }
         }
@@ -914,8 +999,8 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
 }
 
 kit::DashOverlayRoute *showOrderSheet(QWidget *context, platform::ProviderContainer &container,
-                                      std::function<void(const QString &)> onOpenOrder, const QString &orderId,
-                                      OrderSheet::VoidAction onVoid)
+                                      std::function<void(const QString &)> onOpenOrder,
+                                      const QString &orderId, OrderSheet::VoidAction onVoid)
 {
     return kit::showDashSidePanel(
         context,

@@ -7,10 +7,10 @@
 
 #include "api/client/delivery.h"
 #include "api/client/inventory.h"
-#include "state/format/dash_format.h"
 #include "design/tokens/colors.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
+#include "state/format/dash_format.h"
 
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
@@ -43,7 +43,8 @@ struct SummaryLine
 };
 
 // The money summary of an order, in display order.
-[[nodiscard]] std::vector<SummaryLine> orderSummaryLines(const state::Translator &t, const state::DashFormat &format,
+[[nodiscard]] std::vector<SummaryLine> orderSummaryLines(const state::Translator &t,
+                                                         const state::DashFormat &format,
                                                          const api::OrderFull &order);
 
 // "voided", "cancelled", "rejected", "refunded" → danger, "pending" → warning, else success.
@@ -95,7 +96,8 @@ struct DeliveryStep
 // are the holder's name and the contact.
 [[nodiscard]] QString contactNoteText(const state::Translator &t, const api::DeliveryOrder &record,
                                       const std::optional<QString> &holderName);
-// The delivery's contact: its name, then " · " and the phone kept left to right with no-break spaces.
+// The delivery's contact: its name, then " · " and the phone kept left to right with no-break
+// spaces.
 [[nodiscard]] QString deliveryContact(const api::DeliveryOrder &record);
 
 class OrderSheet : public QWidget
@@ -119,9 +121,11 @@ protected:
 
 private:
     void apply();
-    QWidget *buildBody(const api::OrderFull &order, const std::optional<QList<api::OrgIngredient>> &catalog);
-    QWidget *buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast, const OrderRewards &rewards,
-                       const QList<api::OrderDeal> &deals, const std::map<QString, double> &costs);
+    QWidget *buildBody(const api::OrderFull &order,
+                       const std::optional<QList<api::OrgIngredient>> &catalog);
+    QWidget *buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast,
+                       const OrderRewards &rewards, const QList<api::OrderDeal> &deals,
+                       const std::map<QString, double> &costs);
 
     platform::ProviderContainer &m_container;
     QString m_orderId;
@@ -149,7 +153,7 @@ private:
 
 // Opens the sheet in a side panel 448 wide.
 kit::DashOverlayRoute *showOrderSheet(QWidget *context, platform::ProviderContainer &container,
-                                      std::function<void(const QString &)> onOpenOrder, const QString &orderId,
-                                      OrderSheet::VoidAction onVoid = {});
+                                      std::function<void(const QString &)> onOpenOrder,
+                                      const QString &orderId, OrderSheet::VoidAction onVoid = {});
 
 } // namespace velto::orders

@@ -4,9 +4,6 @@
 #include "orders/providers.h"
 #include "orders/sell.h"
 
-#include "state/authz/gates.h"
-#include "state/data/core_providers.h"
-#include "state/i18n/providers.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
@@ -15,6 +12,9 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "state/authz/gates.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
 
 #include <QVBoxLayout>
 
@@ -32,7 +32,7 @@ QCoro::Task<> runVoid(QPointer<VoidOrderDialog> self, platform::ProviderContaine
     const auto bus = container->read(state::realtimeBusProvider);
     try {
         const auto api = apiWithIdempotencyKey(container->read(state::transportProvider), key);
-        (void) co_await api->orders().voidOrder(orderId, request);
+        (void)co_await api->orders().voidOrder(orderId, request);
         bus->invalidate(SellInvalidate::orderVoided(orderId));
         draft->reason = QStringLiteral("customer_request");
         draft->note.clear();
@@ -48,8 +48,9 @@ QCoro::Task<> runVoid(QPointer<VoidOrderDialog> self, platform::ProviderContaine
 
 } // namespace
 
-VoidOrderDialog::VoidOrderDialog(platform::ProviderContainer &container, std::shared_ptr<VoidDraft> draft,
-                                 QString orderId, QString orderLabel, kit::DashOverlayRoute *route, QWidget *parent)
+VoidOrderDialog::VoidOrderDialog(platform::ProviderContainer &container,
+                                 std::shared_ptr<VoidDraft> draft, QString orderId,
+                                 QString orderLabel, kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_draft(std::move(draft))
@@ -119,8 +120,9 @@ void VoidOrderDialog::refresh()
     const state::Translator t = m_container.read(state::tProvider);
     const bool missing = noteMissing();
     m_note->setRequired(m_draft->reason == QStringLiteral("other"));
-    m_note->setErrorText(missing ? std::optional<QString>(t(QStringLiteral("orders.voidNoteRequired")))
-                                 : std::nullopt);
+    m_note->setErrorText(missing
+                             ? std::optional<QString>(t(QStringLiteral("orders.voidNoteRequired")))
+                             : std::nullopt);
     m_submit->setEnabled(!missing);
     m_submit->setLoading(m_busy);
 }
@@ -143,16 +145,18 @@ void VoidOrderDialog::submit()
         request.note = note;
     request.reason = m_draft->reason;
     request.restoreInventory = m_draft->restoreInventory;
-    runVoid(QPointer<VoidOrderDialog>(this), &m_container, m_draft, m_orderId, m_key, m_route, std::move(request));
+    runVoid(QPointer<VoidOrderDialog>(this), &m_container, m_draft, m_orderId, m_key, m_route,
+            std::move(request));
 }
 
 kit::DashOverlayRoute *showVoidDialog(QWidget *context, platform::ProviderContainer &container,
                                       std::shared_ptr<VoidDraft> draft, const QString &orderId,
                                       const QString &orderLabel)
 {
-    return kit::showDashDialog(context, [&container, draft, orderId, orderLabel](kit::DashOverlayRoute *route) {
-        return new VoidOrderDialog(container, draft, orderId, orderLabel, route);
-    });
+    return kit::showDashDialog(
+        context, [&container, draft, orderId, orderLabel](kit::DashOverlayRoute *route) {
+            return new VoidOrderDialog(container, draft, orderId, orderLabel, route);
+        });
 }
 
 } // namespace velto::orders

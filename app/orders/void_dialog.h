@@ -30,14 +30,16 @@ struct VoidDraft
     bool restoreInventory = true;
 };
 
-inline const QStringList kVoidReasons = {QStringLiteral("customer_request"), QStringLiteral("wrong_order"),
-                                         QStringLiteral("quality_issue"), QStringLiteral("other")};
+inline const QStringList kVoidReasons
+    = {QStringLiteral("customer_request"), QStringLiteral("wrong_order"),
+       QStringLiteral("quality_issue"), QStringLiteral("other")};
 
 class VoidOrderDialog : public QWidget
 {
 public:
-    VoidOrderDialog(platform::ProviderContainer &container, std::shared_ptr<VoidDraft> draft, QString orderId,
-                    QString orderLabel, kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+    VoidOrderDialog(platform::ProviderContainer &container, std::shared_ptr<VoidDraft> draft,
+                    QString orderId, QString orderLabel, kit::DashOverlayRoute *route,
+                    QWidget *parent = nullptr);
 
     [[nodiscard]] bool noteMissing() const;
     [[nodiscard]] bool busy() const { return m_busy; }

@@ -1,7 +1,7 @@
 #include "tills/amounts.h"
 
-#include "state/format/dash_format.h"
 #include "kit/number_input.h"
+#include "state/format/dash_format.h"
 
 #include <cmath>
 

@@ -52,17 +52,20 @@ bool verificationShows(const QString &verification)
 std::optional<TillPill> verificationPill(const state::Translator &t, const QString &verification)
 {
     if (verification == QStringLiteral("lan"))
-        return TillPill{QStringLiteral("verification-badge"), t(QStringLiteral("tills.verification.lan")),
-                        DashTone::Neutral, QStringLiteral("wifi")};
+        return TillPill{QStringLiteral("verification-badge"),
+                        t(QStringLiteral("tills.verification.lan")), DashTone::Neutral,
+                        QStringLiteral("wifi")};
     if (verification == QStringLiteral("unverified"))
-        return TillPill{QStringLiteral("verification-badge"), t(QStringLiteral("tills.verification.unverified")),
-                        DashTone::Warning, QStringLiteral("shield-question")};
+        return TillPill{QStringLiteral("verification-badge"),
+                        t(QStringLiteral("tills.verification.unverified")), DashTone::Warning,
+                        QStringLiteral("shield-question")};
     return std::nullopt;
 }
 
 bool disagreementShows(const api::Till &till)
 {
-    return till.reconciliationStatus == std::optional<QString>(QStringLiteral("disagreed")) && till.disagreementCount > 0;
+    return till.reconciliationStatus == std::optional<QString>(QStringLiteral("disagreed"))
+           && till.disagreementCount > 0;
 }
 
 std::optional<TillPill> disagreementPill(const state::Translator &t, const api::Till &till)
@@ -72,7 +75,8 @@ std::optional<TillPill> disagreementPill(const state::Translator &t, const api::
     state::TranslateOptions options;
     options.count = double(till.disagreementCount);
     options.args["count"] = till.disagreementCount;
-    return TillPill{QStringLiteral("disagreement-badge"), t(QStringLiteral("tills.reconciliation.disagreements"), options),
+    return TillPill{QStringLiteral("disagreement-badge"),
+                    t(QStringLiteral("tills.reconciliation.disagreements"), options),
                     DashTone::Danger, QString()};
 }
 
@@ -87,8 +91,8 @@ QWidget *tillPillWidget(const TillPill &pill)
     return widget;
 }
 
-TillFlagLink::TillFlagLink(const QString &label, std::function<void()> onTap, std::function<void()> onIntent,
-                           QWidget *parent)
+TillFlagLink::TillFlagLink(const QString &label, std::function<void()> onTap,
+                           std::function<void()> onIntent, QWidget *parent)
     : kit::DashPressable(parent)
     , m_label(label)
 {
@@ -106,7 +110,8 @@ QSize TillFlagLink::sizeHint() const
     return {metrics.horizontalAdvance(m_label) + 2, 44};
 }
 
-void TillFlagLink::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+void TillFlagLink::paintFace(QPainter &painter, const QRectF &rect,
+                             const kit::DashPressState &state)
 {
     QFont font = design::DashType::smallMedium().font();
     font.setUnderline(true);
@@ -125,8 +130,9 @@ QWidget *flagBadge(platform::ProviderContainer &container, const api::Till &till
     box->setObjectName(QStringLiteral("flag-badge"));
     auto *wrap = new kit::DashWrapLayout(box, 6, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
-    wrap->addWidget(tillPillWidget({QStringLiteral("flagged-pill"), t(QStringLiteral("tills.flagged")),
-                                    DashTone::Warning, QString()}));
+    wrap->addWidget(
+        tillPillWidget({QStringLiteral("flagged-pill"), t(QStringLiteral("tills.flagged")),
+                        DashTone::Warning, QString()}));
     if (till.otherTillId && !till.otherTillId->isEmpty() && openTill) {
         const QString other = *till.otherTillId;
         auto *link = new TillFlagLink(
@@ -151,8 +157,8 @@ std::vector<QWidget *> tillBadges(platform::ProviderContainer &container, const 
     return badges;
 }
 
-ReportLine::ReportLine(const QString &label, const QString &value, std::optional<QColor> color, bool small,
-                       bool indent, QWidget *parent)
+ReportLine::ReportLine(const QString &label, const QString &value, std::optional<QColor> color,
+                       bool small, bool indent, QWidget *parent)
     : QWidget(parent)
 {
     const auto &colors = design::VeltoTheme::of(this).colors();

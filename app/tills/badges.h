@@ -5,8 +5,8 @@
 #pragma once
 
 #include "api/client/tills.h"
-#include "state/i18n/strings.h"
 #include "kit/foundation/press.h"
+#include "state/i18n/strings.h"
 
 #include "design/tokens/colors.h"
 #include "platform/provider_container.h"
@@ -33,10 +33,12 @@ struct TillPill
 [[nodiscard]] TillPill tillStatusPill(const state::Translator &t, const QString &status);
 // True exactly for "unverified" and "lan".
 [[nodiscard]] bool verificationShows(const QString &verification);
-[[nodiscard]] std::optional<TillPill> verificationPill(const state::Translator &t, const QString &verification);
+[[nodiscard]] std::optional<TillPill> verificationPill(const state::Translator &t,
+                                                       const QString &verification);
 // True when the reconciliation disagreed on at least one line.
 [[nodiscard]] bool disagreementShows(const api::Till &till);
-[[nodiscard]] std::optional<TillPill> disagreementPill(const state::Translator &t, const api::Till &till);
+[[nodiscard]] std::optional<TillPill> disagreementPill(const state::Translator &t,
+                                                       const api::Till &till);
 
 // The kit's status pill in its small size, named after the pill's key.
 [[nodiscard]] QWidget *tillPillWidget(const TillPill &pill);
@@ -51,7 +53,8 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 
 private:
     QString m_label;
@@ -64,15 +67,17 @@ private:
 
 // In order: the status; the verification when it shows; the flag when opened over another till;
 // the disagreements when they show.
-[[nodiscard]] std::vector<QWidget *> tillBadges(platform::ProviderContainer &container, const api::Till &till,
-                                                std::function<void(const QString &tillId)> openTill);
+[[nodiscard]] std::vector<QWidget *>
+tillBadges(platform::ProviderContainer &container, const api::Till &till,
+           std::function<void(const QString &tillId)> openTill);
 
 // A report card's row: the label taking the free width, the figure at the end.
 class ReportLine : public QWidget
 {
 public:
-    ReportLine(const QString &label, const QString &value, std::optional<QColor> color = std::nullopt,
-               bool small = false, bool indent = false, QWidget *parent = nullptr);
+    ReportLine(const QString &label, const QString &value,
+               std::optional<QColor> color = std::nullopt, bool small = false, bool indent = false,
+               QWidget *parent = nullptr);
     [[nodiscard]] class QLabel *labelWidget() const { return m_label; }
     [[nodiscard]] class QLabel *valueWidget() const { return m_value; }
 

@@ -5,9 +5,6 @@
 #include "orders/dialog_frame.h"
 #include "orders/sell.h"
 
-#include "state/data/core_providers.h"
-#include "state/i18n/providers.h"
-#include "state/scope/state.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
@@ -18,6 +15,9 @@
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -33,14 +33,16 @@ namespace velto::tills {
 
 namespace {
 
-QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderContainer *container, QString tillId,
-                           QString key, QPointer<kit::DashOverlayRoute> route,
-                           std::shared_ptr<std::optional<api::LastTillWarning>> outcome, api::CloseTillRequest request)
+QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderContainer *container,
+                           QString tillId, QString key, QPointer<kit::DashOverlayRoute> route,
+                           std::shared_ptr<std::optional<api::LastTillWarning>> outcome,
+                           api::CloseTillRequest request)
 {
     const state::Translator t = container->read(state::tProvider);
     const auto invalidate = tillsInvalidator(*container);
     try {
-        const auto api = orders::apiWithIdempotencyKey(container->read(state::transportProvider), key);
+        const auto api
+            = orders::apiWithIdempotencyKey(container->read(state::transportProvider), key);
         const api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
         invalidate();
         if (!self)
@@ -58,7 +60,8 @@ QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderCon
     }
 }
 
-QLabel *closeLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color, const QString &name = {})
+QLabel *closeLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
+                   const QString &name = {})
 {
     auto *label = kit::styledLabel(text, style, color, nullptr);
     label->setWordWrap(true);
@@ -85,7 +88,8 @@ bool CheckRow::valid() const
 {
     if (!disagreed)
         return true;
-    if (!amountText.trimmed().isEmpty() && !typedPiastres(amountText, true, kMaxRowPiastres).piastres)
+    if (!amountText.trimmed().isEmpty()
+        && !typedPiastres(amountText, true, kMaxRowPiastres).piastres)
         return false;
     ReconcileTotal total;
     total.method = method;
@@ -110,22 +114,29 @@ api::ReconciliationInput CheckRow::toInput() const
     return input;
 }
 
-std::vector<CheckRow> syncCheckRows(const std::vector<CheckRow> &rows, const QList<api::CloseTillMethod> &methods)
+std::vector<CheckRow> syncCheckRows(const std::vector<CheckRow> &rows,
+                                    const QList<api::CloseTillMethod> &methods)
 {
     std::vector<CheckRow> next;
     for (const auto &method : methods) {
         if (method.isCash)
             continue;
-        const auto it = std::find_if(rows.begin(), rows.end(), [&](const CheckRow &row) { return row.method == method.method; });
-        if (std::any_of(next.begin(), next.end(), [&](const CheckRow &row) { return row.method == method.method; }))
+        const auto it = std::find_if(rows.begin(), rows.end(), [&](const CheckRow &row) {
+            return row.method == method.method;
+        });
+        if (std::any_of(next.begin(), next.end(),
+                        [&](const CheckRow &row) { return row.method == method.method; }))
             continue;
-        next.push_back(it != rows.end() ? *it : CheckRow{method.method, false, QString(), QString()});
+        next.push_back(it != rows.end() ? *it
+                                        : CheckRow{method.method, false, QString(), QString()});
     }
     return next;
 }
 
-CloseTillDialog::CloseTillDialog(platform::ProviderContainer &container, api::Till till, kit::DashOverlayRoute *route,
-                                 std::shared_ptr<std::optional<api::LastTillWarning>> outcome, QWidget *parent)
+CloseTillDialog::CloseTillDialog(platform::ProviderContainer &container, api::Till till,
+                                 kit::DashOverlayRoute *route,
+                                 std::shared_ptr<std::optional<api::LastTillWarning>> outcome,
+                                 QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_till(std::move(till))
@@ -194,9 +205,10 @@ void CloseTillDialog::apply()
         } else if (kind == QStringLiteral("close-preview-error")) {
             const QString tillId = m_till.id;
             auto *container = &m_container;
-            m_body = new kit::DashErrorState(orders::sellErrorText(preview.error(), t),
-                                             [container, tillId] { container->invalidate(closePreviewProvider(tillId)); },
-                                             preview.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")));
+            m_body = new kit::DashErrorState(
+                orders::sellErrorText(preview.error(), t),
+                [container, tillId] { container->invalidate(closePreviewProvider(tillId)); },
+                preview.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")));
         } else {
             buildForm(*preview.value());
         }
@@ -225,7 +237,8 @@ void CloseTillDialog::buildForm(const api::CloseTillPreview &)
     column->setSpacing(16);
     auto *cashBlock = new QVBoxLayout;
     cashBlock->setSpacing(8);
-    m_cashLabel = closeLabel(t(QStringLiteral("tills.closingCash")), design::DashType::bodyMedium(), colors.text);
+    m_cashLabel = closeLabel(t(QStringLiteral("tills.closingCash")), design::DashType::bodyMedium(),
+                             colors.text);
     cashBlock->addWidget(m_cashLabel);
     m_cash = new kit::DashTextField;
     m_cash->setObjectName(QStringLiteral("closing-cash"));
@@ -235,10 +248,11 @@ void CloseTillDialog::buildForm(const api::CloseTillPreview &)
     m_cash->setOnChanged([this](const QString &text) { setCashText(text); });
     m_cash->input()->setOnSubmitted([this](const QString &) { submit(); });
     cashBlock->addWidget(m_cash);
-    m_expected = closeLabel(QString(), design::DashType::small(), colors.textMuted, QStringLiteral("expected-cash"));
+    m_expected = closeLabel(QString(), design::DashType::small(), colors.textMuted,
+                            QStringLiteral("expected-cash"));
     cashBlock->addWidget(m_expected);
-    m_cashError = closeLabel(t(QStringLiteral("tills.cashRequired")), design::DashType::small(), colors.errorText(),
-                             QStringLiteral("cash-required"));
+    m_cashError = closeLabel(t(QStringLiteral("tills.cashRequired")), design::DashType::small(),
+                             colors.errorText(), QStringLiteral("cash-required"));
     m_cashError->setAccessibleDescription(QStringLiteral("live"));
     cashBlock->addWidget(m_cashError);
     column->addLayout(cashBlock);
@@ -279,8 +293,8 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto &colors = design::VeltoTheme::of(this).colors();
-    m_rowsLayout->addWidget(closeLabel(t(QStringLiteral("tills.reconciliation.title")), design::DashType::bodyStrong(),
-                                       colors.text));
+    m_rowsLayout->addWidget(closeLabel(t(QStringLiteral("tills.reconciliation.title")),
+                                       design::DashType::bodyStrong(), colors.text));
     for (const auto &row : m_rows) {
         const QString code = row.method;
         qint64 system = 0;
@@ -298,10 +312,12 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
         column->setSpacing(8);
         auto *head = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
-        texts->addWidget(closeLabel(paymentMethodLabel(t, code), design::DashType::bodyMedium(), colors.text));
-        texts->addWidget(closeLabel(t(QStringLiteral("tills.reconciliation.system")) + QStringLiteral(": ")
-                                        + kit::dashFigure(format.fmtMoney(double(system))),
-                                    design::DashType::small(), colors.textMuted, QStringLiteral("reconcile-system")));
+        texts->addWidget(
+            closeLabel(paymentMethodLabel(t, code), design::DashType::bodyMedium(), colors.text));
+        texts->addWidget(closeLabel(
+            t(QStringLiteral("tills.reconciliation.system")) + QStringLiteral(": ")
+                + kit::dashFigure(format.fmtMoney(double(system))),
+            design::DashType::small(), colors.textMuted, QStringLiteral("reconcile-system")));
         head->addLayout(texts, 1);
         auto *checked = new kit::DashButton(t(QStringLiteral("tills.reconciliation.checked")));
         checked->setObjectName(QStringLiteral("reconcile-checked"));
@@ -337,7 +353,8 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
         note->setValue(row.noteText);
         note->setOnChanged([this, code](const QString &text) { setRowNote(code, text); });
         inputColumn->addWidget(note);
-        auto *error = closeLabel(QString(), design::DashType::small(), colors.errorText(), QStringLiteral("reconcile-error"));
+        auto *error = closeLabel(QString(), design::DashType::small(), colors.errorText(),
+                                 QStringLiteral("reconcile-error"));
         error->setAccessibleDescription(QStringLiteral("live"));
         inputColumn->addWidget(error);
         column->addWidget(inputs);
@@ -370,21 +387,26 @@ void CloseTillDialog::refresh()
             continue;
         auto *checked = box->findChild<kit::DashButton *>(QStringLiteral("reconcile-checked"));
         auto *disagreed = box->findChild<kit::DashButton *>(QStringLiteral("reconcile-disagreed"));
-        checked->setVariant(row.disagreed ? kit::DashButtonVariant::Outline : kit::DashButtonVariant::Primary);
+        checked->setVariant(row.disagreed ? kit::DashButtonVariant::Outline
+                                          : kit::DashButtonVariant::Primary);
         checked->setChecked(!row.disagreed);
-        disagreed->setVariant(row.disagreed ? kit::DashButtonVariant::Destructive : kit::DashButtonVariant::Outline);
+        disagreed->setVariant(row.disagreed ? kit::DashButtonVariant::Destructive
+                                            : kit::DashButtonVariant::Outline);
         disagreed->setChecked(row.disagreed);
         auto *inputs = box->findChild<QWidget *>(QStringLiteral("reconcile-inputs"));
         inputs->setVisible(row.disagreed);
         // Only disagreed rows ask the rule, and only once the close was pressed.
         const bool shownInvalid = m_attempted && row.disagreed && !row.valid();
-        auto *amount = box->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-") + row.method);
-        auto *note = box->findChild<kit::DashTextField *>(QStringLiteral("reconcile-note-") + row.method);
+        auto *amount = box->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-")
+                                                            + row.method);
+        auto *note
+            = box->findChild<kit::DashTextField *>(QStringLiteral("reconcile-note-") + row.method);
         amount->input()->setInvalid(shownInvalid);
         note->input()->setInvalid(shownInvalid);
         auto *error = box->findChild<QLabel *>(QStringLiteral("reconcile-error"));
-        error->setText(row.amountTooLarge() ? t(QStringLiteral("tills.reconciliation.amountTooLarge"))
-                                            : t(QStringLiteral("tills.reconciliation.noteRequired")));
+        error->setText(row.amountTooLarge()
+                           ? t(QStringLiteral("tills.reconciliation.amountTooLarge"))
+                           : t(QStringLiteral("tills.reconciliation.noteRequired")));
         error->setVisible(shownInvalid || row.amountTooLarge());
     }
 }
@@ -454,15 +476,18 @@ void CloseTillDialog::submit()
     for (const auto &row : m_rows)
         lines.append(row.toInput());
     request.reconciliation = lines;
-    runCloseTill(QPointer<CloseTillDialog>(this), &m_container, m_till.id, m_key, m_route, m_outcome, std::move(request));
+    runCloseTill(QPointer<CloseTillDialog>(this), &m_container, m_till.id, m_key, m_route,
+                 m_outcome, std::move(request));
 }
 
-kit::DashOverlayRoute *showCloseTillDialog(QWidget *context, platform::ProviderContainer &container, const api::Till &till)
+kit::DashOverlayRoute *showCloseTillDialog(QWidget *context, platform::ProviderContainer &container,
+                                           const api::Till &till)
 {
     auto outcome = std::make_shared<std::optional<api::LastTillWarning>>();
-    auto *route = kit::showDashDialog(context, [&container, till, outcome](kit::DashOverlayRoute *route) {
-        return new CloseTillDialog(container, till, route, outcome);
-    });
+    auto *route
+        = kit::showDashDialog(context, [&container, till, outcome](kit::DashOverlayRoute *route) {
+              return new CloseTillDialog(container, till, route, outcome);
+          });
     QPointer<QWidget> guard(context);
     route->onFinished([guard, container = &container, outcome](const std::optional<QVariant> &) {
         if (*outcome && guard)
@@ -474,38 +499,40 @@ kit::DashOverlayRoute *showCloseTillDialog(QWidget *context, platform::ProviderC
 kit::DashOverlayRoute *showLastTillWarning(QWidget *context, platform::ProviderContainer &container,
                                            const api::LastTillWarning &warning)
 {
-    return kit::showDashDialog(context, [&container, warning](kit::DashOverlayRoute *route) -> QWidget * {
-        const state::Translator t = container.read(state::tProvider);
-        const state::DashFormat format = container.read(state::formatProvider);
-        auto *dialog = new QWidget;
-        dialog->setObjectName(QStringLiteral("last-till-warning"));
-        const auto &colors = design::VeltoTheme::of(dialog).colors();
-        auto *body = new QWidget;
-        auto *row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 20);
-        icon->setColor(design::DashToneColors::foreground(design::DashTone::Warning, colors));
-        row->addWidget(icon, 0, Qt::AlignTop);
-        state::TranslateOptions options;
-        options.args["bills"] = warning.openBillsCount;
-        options.args["amount"] = format.fmtMoney(double(warning.openBillsAmount)).toStdString();
-        options.args["tables"] = warning.seatedTablesCount;
-        row->addWidget(closeLabel(t(QStringLiteral("tills.lastTillBody"), options), design::DashType::body(), colors.text,
-                                  QStringLiteral("last-till-body")),
-                       1);
-        QPointer<kit::DashOverlayRoute> guard(route);
-        orders::DialogFrameSpec spec;
-        spec.title = t(QStringLiteral("tills.lastTillTitle"));
-        spec.body = body;
-        spec.submitLabel = t(QStringLiteral("common.ok"));
-        spec.onSubmit = [guard] {
-            if (guard)
-                guard->pop();
-        };
-        orders::buildDialogFrame(dialog, route, std::move(spec));
-        return dialog;
-    });
+    return kit::showDashDialog(
+        context, [&container, warning](kit::DashOverlayRoute *route) -> QWidget * {
+            const state::Translator t = container.read(state::tProvider);
+            const state::DashFormat format = container.read(state::formatProvider);
+            auto *dialog = new QWidget;
+            dialog->setObjectName(QStringLiteral("last-till-warning"));
+            const auto &colors = design::VeltoTheme::of(dialog).colors();
+            auto *body = new QWidget;
+            auto *row = new QHBoxLayout(body);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(12);
+            auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 20);
+            icon->setColor(design::DashToneColors::foreground(design::DashTone::Warning, colors));
+            row->addWidget(icon, 0, Qt::AlignTop);
+            state::TranslateOptions options;
+            options.args["bills"] = warning.openBillsCount;
+            options.args["amount"] = format.fmtMoney(double(warning.openBillsAmount)).toStdString();
+            options.args["tables"] = warning.seatedTablesCount;
+            row->addWidget(closeLabel(t(QStringLiteral("tills.lastTillBody"), options),
+                                      design::DashType::body(), colors.text,
+                                      QStringLiteral("last-till-body")),
+                           1);
+            QPointer<kit::DashOverlayRoute> guard(route);
+            orders::DialogFrameSpec spec;
+            spec.title = t(QStringLiteral("tills.lastTillTitle"));
+            spec.body = body;
+            spec.submitLabel = t(QStringLiteral("common.ok"));
+            spec.onSubmit = [guard] {
+                if (guard)
+                    guard->pop();
+            };
+            orders::buildDialogFrame(dialog, route, std::move(spec));
+            return dialog;
+        });
 }
 
 } // namespace velto::tills

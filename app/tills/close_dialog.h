@@ -51,8 +51,10 @@ struct CheckRow
 class CloseTillDialog : public QWidget
 {
 public:
-    CloseTillDialog(platform::ProviderContainer &container, api::Till till, kit::DashOverlayRoute *route,
-                    std::shared_ptr<std::optional<api::LastTillWarning>> outcome, QWidget *parent = nullptr);
+    CloseTillDialog(platform::ProviderContainer &container, api::Till till,
+                    kit::DashOverlayRoute *route,
+                    std::shared_ptr<std::optional<api::LastTillWarning>> outcome,
+                    QWidget *parent = nullptr);
 
     [[nodiscard]] const std::vector<CheckRow> &rows() const { return m_rows; }
     [[nodiscard]] bool attempted() const { return m_attempted; }

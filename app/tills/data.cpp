@@ -22,7 +22,7 @@ std::size_t mixTillsKey(std::size_t seed, const std::optional<QString> &value)
 platform::Ref watchTillsPath(platform::Ref ref, const QString &path)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(path));
+    (void)ref.watch(state::realtimeEpochProvider(path));
     return ref;
 }
 
@@ -42,7 +42,8 @@ QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
 
 QCoro::Task<api::OpenBillsNotice> loadOpenBillsNotice(platform::Ref ref, QString branchId)
 {
-    watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/open-bills-notice"));
+    watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId
+                            + QStringLiteral("/open-bills-notice"));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->tills().getOpenBillsNotice(branchId);
 }
@@ -107,14 +108,16 @@ TillsQuery patchQuery(const TillsQuery &current, const TillsQueryPatch &patch)
 {
     TillsQuery next = current;
     for (const auto &[key, value] : patch) {
-        auto it = std::find_if(next.begin(), next.end(), [&key](const auto &entry) { return entry.first == key; });
+        auto it = std::find_if(next.begin(), next.end(),
+                               [&key](const auto &entry) { return entry.first == key; });
         if (value && !value->isEmpty()) {
             if (it != next.end())
                 it->second = *value;
             else
                 next.emplace_back(key, *value);
         } else {
-            next.erase(std::remove_if(next.begin(), next.end(), [&key](const auto &entry) { return entry.first == key; }),
+            next.erase(std::remove_if(next.begin(), next.end(),
+                                      [&key](const auto &entry) { return entry.first == key; }),
                        next.end());
         }
     }
@@ -154,7 +157,8 @@ QString paymentMethodLabel(const state::Translator &t, const QString &method)
 
 bool isFlaggedTill(const api::Till &till)
 {
-    return till.openedWhileAnotherOpen || till.reconciliationStatus == std::optional<QString>(QStringLiteral("disagreed"));
+    return till.openedWhileAnotherOpen
+           || till.reconciliationStatus == std::optional<QString>(QStringLiteral("disagreed"));
 }
 
 QString discrepancyText(const state::DashFormat &format, std::optional<qint64> amount)
@@ -187,9 +191,11 @@ std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTota
     return tillsRules().reconcileRefusal(totals, inputs);
 }
 
-std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDateTime now, const QString &zone)
+std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDateTime now,
+                                             const QString &zone)
 {
-    const std::string name = zone.isEmpty() ? std::string(state::kFallbackZone) : zone.toStdString();
+    const std::string name
+        = zone.isEmpty() ? std::string(state::kFallbackZone) : zone.toStdString();
     const auto parts = rules.localParts(state::floorMillis(now), name);
     if (!parts)
         return std::nullopt;
@@ -199,28 +205,29 @@ std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDa
     return state::instantFromMillis(bounds->startMs);
 }
 
-const platform::Family<platform::FutureProvider<api::PaginatedTills>, TillsListKey> tillsListProvider{
-    "tillsListProvider", loadTillsList, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::PaginatedTills>, TillsListKey>
+    tillsListProvider{"tillsListProvider", loadTillsList, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::Till>>, QString> openTillsProvider{
     "openTillsProvider", loadOpenTills, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<api::OpenBillsNotice>, QString> openBillsNoticeProvider{
-    "openBillsNoticeProvider", loadOpenBillsNotice, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::OpenBillsNotice>, QString>
+    openBillsNoticeProvider{"openBillsNoticeProvider", loadOpenBillsNotice, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::TillPreFill>, QString> tillPreFillProvider{
     "tillPreFillProvider", loadPreFill, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<api::CloseTillPreview>, QString> closePreviewProvider{
-    "closePreviewProvider", loadClosePreview, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<QList<api::TillSpotView>>, QString> tillSpotViewsProvider{
-    "tillSpotViewsProvider", loadSpotViews, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<api::TillReportResponse>, QString> tillReportProvider{
-    "tillReportProvider", loadTillReport, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::CloseTillPreview>, QString>
+    closePreviewProvider{"closePreviewProvider", loadClosePreview, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::TillSpotView>>, QString>
+    tillSpotViewsProvider{"tillSpotViewsProvider", loadSpotViews, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::TillReportResponse>, QString>
+    tillReportProvider{"tillReportProvider", loadTillReport, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::ShiftSummary>, QString> tillSummaryProvider{
     "tillSummaryProvider", loadTillSummary, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<QList<api::DeductionLogRow>>, QString> tillDeductionsProvider{
-    "tillDeductionsProvider", loadTillDeductions, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::DeductionLogRow>>, QString>
+    tillDeductionsProvider{"tillDeductionsProvider", loadTillDeductions, platform::kAutoDispose};
 
 } // namespace velto::tills
 
-std::size_t std::hash<velto::tills::TillsListKey>::operator()(const velto::tills::TillsListKey &key) const noexcept
+std::size_t std::hash<velto::tills::TillsListKey>::operator()(
+    const velto::tills::TillsListKey &key) const noexcept
 {
     std::size_t seed = qHash(key.branchId) * 7 + (key.flagged ? 1 : 0);
     for (const auto *field : {&key.deviceId, &key.status, &key.tellerId})

@@ -57,37 +57,47 @@ void warmTillReport(platform::ProviderContainer &container, const QString &tillI
 [[nodiscard]] QString paymentMethodLabel(const state::Translator &t, const QString &method);
 [[nodiscard]] bool isFlaggedTill(const api::Till &till);
 // "—" when absent, the plain zero text for 0, otherwise a signed money text.
-[[nodiscard]] QString discrepancyText(const state::DashFormat &format, std::optional<qint64> amount);
+[[nodiscard]] QString discrepancyText(const state::DashFormat &format,
+                                      std::optional<qint64> amount);
 
 // The rule's answer for the lines, asked with the totals; none when they are acceptable. A
 // declared amount past the bridge's 32-bit count is refused here without asking.
-[[nodiscard]] std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals,
-                                                               const QList<api::ReconciliationInput> &lines);
+[[nodiscard]] std::optional<ReconcileRefusal>
+reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+                 const QList<api::ReconciliationInput> &lines);
 inline const QString kAmountTooLargeCode = QStringLiteral("RECONCILIATION_AMOUNT_TOO_LARGE");
 
 // The first instant of today in the zone, through the native day rule (in a gap at midnight,
 // the first instant that exists). None when the zone is unknown.
-[[nodiscard]] std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDateTime now,
-                                                         const QString &zone);
+[[nodiscard]] std::optional<api::ApiDateTime>
+startOfToday(state::RulesPort &rules, api::ApiDateTime now, const QString &zone);
 
 } // namespace velto::tills
 
-template<>
-struct std::hash<velto::tills::TillsListKey>
+template<> struct std::hash<velto::tills::TillsListKey>
 {
     std::size_t operator()(const velto::tills::TillsListKey &key) const noexcept;
 };
 
 namespace velto::tills {
 
-extern const platform::Family<platform::FutureProvider<api::PaginatedTills>, TillsListKey> tillsListProvider;
-extern const platform::Family<platform::FutureProvider<QList<api::Till>>, QString> openTillsProvider;
-extern const platform::Family<platform::FutureProvider<api::OpenBillsNotice>, QString> openBillsNoticeProvider;
-extern const platform::Family<platform::FutureProvider<api::TillPreFill>, QString> tillPreFillProvider;
-extern const platform::Family<platform::FutureProvider<api::CloseTillPreview>, QString> closePreviewProvider;
-extern const platform::Family<platform::FutureProvider<QList<api::TillSpotView>>, QString> tillSpotViewsProvider;
-extern const platform::Family<platform::FutureProvider<api::TillReportResponse>, QString> tillReportProvider;
-extern const platform::Family<platform::FutureProvider<api::ShiftSummary>, QString> tillSummaryProvider;
-extern const platform::Family<platform::FutureProvider<QList<api::DeductionLogRow>>, QString> tillDeductionsProvider;
+extern const platform::Family<platform::FutureProvider<api::PaginatedTills>, TillsListKey>
+    tillsListProvider;
+extern const platform::Family<platform::FutureProvider<QList<api::Till>>, QString>
+    openTillsProvider;
+extern const platform::Family<platform::FutureProvider<api::OpenBillsNotice>, QString>
+    openBillsNoticeProvider;
+extern const platform::Family<platform::FutureProvider<api::TillPreFill>, QString>
+    tillPreFillProvider;
+extern const platform::Family<platform::FutureProvider<api::CloseTillPreview>, QString>
+    closePreviewProvider;
+extern const platform::Family<platform::FutureProvider<QList<api::TillSpotView>>, QString>
+    tillSpotViewsProvider;
+extern const platform::Family<platform::FutureProvider<api::TillReportResponse>, QString>
+    tillReportProvider;
+extern const platform::Family<platform::FutureProvider<api::ShiftSummary>, QString>
+    tillSummaryProvider;
+extern const platform::Family<platform::FutureProvider<QList<api::DeductionLogRow>>, QString>
+    tillDeductionsProvider;
 
 } // namespace velto::tills

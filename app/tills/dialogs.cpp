@@ -6,15 +6,15 @@
 #include "orders/dialog_frame.h"
 #include "orders/sell.h"
 
-#include "state/data/core_providers.h"
-#include "state/i18n/providers.h"
-#include "state/scope/state.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/icons.h"
 #include "design/tokens/typography.h"
@@ -36,14 +36,15 @@ void monoAmountInput(kit::DashTextField *field)
     field->input()->setTextDirection(Qt::LeftToRight);
 }
 
-QCoro::Task<> runOpenTill(QPointer<OpenTillDialog> self, platform::ProviderContainer *container, QString branchId,
-                          QPointer<kit::DashOverlayRoute> route, api::OpenTillRequest request)
+QCoro::Task<> runOpenTill(QPointer<OpenTillDialog> self, platform::ProviderContainer *container,
+                          QString branchId, QPointer<kit::DashOverlayRoute> route,
+                          api::OpenTillRequest request)
 {
     const state::Translator t = container->read(state::tProvider);
     const auto invalidate = tillsInvalidator(*container);
     try {
         const auto api = container->read(state::apiProvider);
-        (void) co_await api->tills().openTill(branchId, request);
+        (void)co_await api->tills().openTill(branchId, request);
         invalidate();
         orders::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.openedToast")));
     } catch (...) {
@@ -55,14 +56,16 @@ QCoro::Task<> runOpenTill(QPointer<OpenTillDialog> self, platform::ProviderConta
     }
 }
 
-QCoro::Task<> runCashMovement(QPointer<CashMovementDialog> self, platform::ProviderContainer *container,
-                              QString tillId, QPointer<kit::DashOverlayRoute> route, api::CashMovementRequest request)
+QCoro::Task<> runCashMovement(QPointer<CashMovementDialog> self,
+                              platform::ProviderContainer *container, QString tillId,
+                              QPointer<kit::DashOverlayRoute> route,
+                              api::CashMovementRequest request)
 {
     const state::Translator t = container->read(state::tProvider);
     const auto invalidate = tillsInvalidator(*container);
     try {
         const auto api = container->read(state::apiProvider);
-        (void) co_await api->tills().addCashMovement(tillId, request);
+        (void)co_await api->tills().addCashMovement(tillId, request);
         invalidate();
         orders::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.cashRecorded")));
     } catch (...) {
@@ -76,8 +79,8 @@ QCoro::Task<> runCashMovement(QPointer<CashMovementDialog> self, platform::Provi
 
 } // namespace
 
-OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString branchId, kit::DashOverlayRoute *route,
-                               QWidget *parent)
+OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString branchId,
+                               kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_branchId(std::move(branchId))
@@ -132,11 +135,14 @@ void OpenTillDialog::apply()
     if (m_cash->value() != text)
         m_cash->setValue(text);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    m_cash->setDescription(m_suggested >= 1 ? t(QStringLiteral("tills.suggested")) + QStringLiteral(": ")
-                                                  + format.fmtMoney(double(m_suggested))
-                                            : QString());
+    m_cash->setDescription(m_suggested >= 1
+                               ? t(QStringLiteral("tills.suggested")) + QStringLiteral(": ")
+                                     + format.fmtMoney(double(m_suggested))
+                               : QString());
     const TypedAmount typed = typedPiastres(text, true);
-    m_cash->setErrorText(typed.tooLarge ? std::optional<QString>(t(QStringLiteral("tills.amountTooLarge"))) : std::nullopt);
+    m_cash->setErrorText(typed.tooLarge
+                             ? std::optional<QString>(t(QStringLiteral("tills.amountTooLarge")))
+                             : std::nullopt);
     m_submit->setEnabled(typed.piastres.has_value());
     m_submit->setLoading(m_busy);
 }
@@ -157,10 +163,12 @@ void OpenTillDialog::submit()
     api::OpenTillRequest request;
     request.openingCash = *piastres;
     request.id = m_key;
-    runOpenTill(QPointer<OpenTillDialog>(this), &m_container, m_branchId, m_route, std::move(request));
+    runOpenTill(QPointer<OpenTillDialog>(this), &m_container, m_branchId, m_route,
+                std::move(request));
 }
 
-DirectionButton::DirectionButton(const QString &label, const QString &icon, design::DashTone tone, QWidget *parent)
+DirectionButton::DirectionButton(const QString &label, const QString &icon, design::DashTone tone,
+                                 QWidget *parent)
     : kit::DashPressable(parent)
     , m_label(label)
     , m_icon(icon)
@@ -186,7 +194,8 @@ QSize DirectionButton::sizeHint() const
     return {metrics.horizontalAdvance(m_label) + 16 + 8 + 32, 44};
 }
 
-void DirectionButton::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+void DirectionButton::paintFace(QPainter &painter, const QRectF &rect,
+                                const kit::DashPressState &state)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &c = colors();
@@ -248,10 +257,12 @@ CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, Q
     auto *row = new QHBoxLayout(directions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_in = new DirectionButton(t(QStringLiteral("tills.cashIn")), QStringLiteral("arrow-down-left"), design::DashTone::Success);
+    m_in = new DirectionButton(t(QStringLiteral("tills.cashIn")), QStringLiteral("arrow-down-left"),
+                               design::DashTone::Success);
     m_in->setObjectName(QStringLiteral("cash-in"));
     m_in->setOnTap([this] { setDirection(CashDirection::CashIn); });
-    m_out = new DirectionButton(t(QStringLiteral("tills.cashOut")), QStringLiteral("arrow-up-right"), design::DashTone::Danger);
+    m_out = new DirectionButton(t(QStringLiteral("tills.cashOut")),
+                                QStringLiteral("arrow-up-right"), design::DashTone::Danger);
     m_out->setObjectName(QStringLiteral("cash-out"));
     m_out->setOnTap([this] { setDirection(CashDirection::CashOut); });
     row->addWidget(m_in, 1);
@@ -274,7 +285,8 @@ CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, Q
 
 bool CashMovementDialog::valid() const
 {
-    return typedPiastres(m_amountText, false).piastres.has_value() && !m_noteText.trimmed().isEmpty();
+    return typedPiastres(m_amountText, false).piastres.has_value()
+           && !m_noteText.trimmed().isEmpty();
 }
 
 void CashMovementDialog::setDirection(CashDirection direction)
@@ -305,7 +317,9 @@ void CashMovementDialog::refresh()
     if (m_note->value() != m_noteText)
         m_note->setValue(m_noteText);
     const bool tooLarge = typedPiastres(m_amountText, false).tooLarge;
-    m_amount->setErrorText(tooLarge ? std::optional<QString>(t(QStringLiteral("tills.amountTooLarge"))) : std::nullopt);
+    m_amount->setErrorText(tooLarge
+                               ? std::optional<QString>(t(QStringLiteral("tills.amountTooLarge")))
+                               : std::nullopt);
     m_submit->setEnabled(valid());
     m_submit->setLoading(m_busy);
 }
@@ -328,7 +342,8 @@ void CashMovementDialog::submit()
     request.amount = direction == CashDirection::CashOut ? -*piastres : *piastres;
     request.note = m_noteText.trimmed();
     request.clientRef = m_key;
-    runCashMovement(QPointer<CashMovementDialog>(this), &m_container, m_tillId, m_route, std::move(request));
+    runCashMovement(QPointer<CashMovementDialog>(this), &m_container, m_tillId, m_route,
+                    std::move(request));
 }
 
 kit::DashOverlayRoute *showOpenTillDialog(QWidget *context, platform::ProviderContainer &container,
@@ -339,7 +354,8 @@ kit::DashOverlayRoute *showOpenTillDialog(QWidget *context, platform::ProviderCo
     });
 }
 
-kit::DashOverlayRoute *showCashMovementDialog(QWidget *context, platform::ProviderContainer &container,
+kit::DashOverlayRoute *showCashMovementDialog(QWidget *context,
+                                              platform::ProviderContainer &container,
                                               const QString &tillId)
 {
     return kit::showDashDialog(context, [&container, tillId](kit::DashOverlayRoute *route) {

@@ -26,8 +26,8 @@ namespace velto::tills {
 class OpenTillDialog : public QWidget
 {
 public:
-    OpenTillDialog(platform::ProviderContainer &container, QString branchId, kit::DashOverlayRoute *route,
-                   QWidget *parent = nullptr);
+    OpenTillDialog(platform::ProviderContainer &container, QString branchId,
+                   kit::DashOverlayRoute *route, QWidget *parent = nullptr);
 
     // The text the field shows: the typed cash after the first edit, else the suggestion.
     [[nodiscard]] QString cashText() const;
@@ -63,13 +63,15 @@ enum class CashDirection { CashIn, CashOut };
 class DirectionButton : public kit::DashPressable
 {
 public:
-    DirectionButton(const QString &label, const QString &icon, design::DashTone tone, QWidget *parent = nullptr);
+    DirectionButton(const QString &label, const QString &icon, design::DashTone tone,
+                    QWidget *parent = nullptr);
     void setSelectedTile(bool selected);
     [[nodiscard]] bool selectedTile() const { return m_selected; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 
 private:
     QString m_label;
@@ -81,8 +83,8 @@ private:
 class CashMovementDialog : public QWidget
 {
 public:
-    CashMovementDialog(platform::ProviderContainer &container, QString tillId, kit::DashOverlayRoute *route,
-                       QWidget *parent = nullptr);
+    CashMovementDialog(platform::ProviderContainer &container, QString tillId,
+                       kit::DashOverlayRoute *route, QWidget *parent = nullptr);
 
     [[nodiscard]] CashDirection direction() const { return m_direction; }
     [[nodiscard]] bool valid() const;
@@ -119,7 +121,8 @@ private:
 
 kit::DashOverlayRoute *showOpenTillDialog(QWidget *context, platform::ProviderContainer &container,
                                           const QString &branchId);
-kit::DashOverlayRoute *showCashMovementDialog(QWidget *context, platform::ProviderContainer &container,
+kit::DashOverlayRoute *showCashMovementDialog(QWidget *context,
+                                              platform::ProviderContainer &container,
                                               const QString &tillId);
 
 } // namespace velto::tills

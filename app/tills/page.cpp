@@ -5,17 +5,17 @@
 
 #include "orders/sell.h"
 
-#include "state/authz/state.h"
-#include "state/data/core_providers.h"
-#include "state/exports/gather.h"
-#include "state/i18n/providers.h"
-#include "state/providers/exporter.h"
 #include "kit/buttons.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "shell/services.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/exports/gather.h"
+#include "state/i18n/providers.h"
+#include "state/providers/exporter.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,9 +30,11 @@ using T = state::ExcelColumnType;
 using state::ExportValue;
 
 state::ExcelColumn<api::Till> tillColumn(const state::Translator &t, const char *key,
-                                        std::function<ExportValue(const api::Till &)> value, T type, double width)
+                                         std::function<ExportValue(const api::Till &)> value,
+                                         T type, double width)
 {
-    return state::ExcelColumn<api::Till>{t(QString::fromLatin1(key)), std::move(value), type, width, false};
+    return state::ExcelColumn<api::Till>{t(QString::fromLatin1(key)), std::move(value), type, width,
+                                         false};
 }
 
 ExportValue optionalMoney(const std::optional<qint64> &amount)
@@ -40,7 +42,8 @@ ExportValue optionalMoney(const std::optional<qint64> &amount)
     return amount ? ExportValue(std::int64_t(*amount)) : ExportValue();
 }
 
-QCoro::Task<> runTillsExport(QPointer<TillsPage> self, platform::ProviderContainer *container, QList<api::Till> rows)
+QCoro::Task<> runTillsExport(QPointer<TillsPage> self, platform::ProviderContainer *container,
+                             QList<api::Till> rows)
 {
     const state::Translator t = container->read(state::tProvider);
     try {
@@ -52,7 +55,8 @@ QCoro::Task<> runTillsExport(QPointer<TillsPage> self, platform::ProviderContain
         }
         if (!self)
             co_return;
-        state::ExcelSheetData<api::Till> data{t(QStringLiteral("nav.tills")), t(QStringLiteral("nav.tills"))};
+        state::ExcelSheetData<api::Till> data{t(QStringLiteral("nav.tills")),
+                                              t(QStringLiteral("nav.tills"))};
         data.columns = tillsExportColumns(t);
         data.rows = std::move(rows);
         state::ExcelConfig config;
@@ -62,7 +66,8 @@ QCoro::Task<> runTillsExport(QPointer<TillsPage> self, platform::ProviderContain
         auto toast = kit::DashToast::loading(self, t(QStringLiteral("excel.generating")));
         const auto exporter = container->read(state::exporterProvider);
         const state::ExportOutcome outcome = co_await exporter->exportToExcel(config);
-        toast.update(outcome.succeeded() ? kit::DashToastKind::Success : kit::DashToastKind::Error, outcome.message(t));
+        toast.update(outcome.succeeded() ? kit::DashToastKind::Success : kit::DashToastKind::Error,
+                     outcome.message(t));
     } catch (...) {
         const auto error = std::current_exception();
         if (self)
@@ -73,23 +78,24 @@ QCoro::Task<> runTillsExport(QPointer<TillsPage> self, platform::ProviderContain
 }
 
 // A force-close or delete after its confirmation; the key makes a retried force-close one.
-QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContainer *container, QString tillId,
-                            bool forceClose)
+QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContainer *container,
+                            QString tillId, bool forceClose)
 {
     const state::Translator t = container->read(state::tProvider);
     const auto invalidate = tillsInvalidator(*container);
     try {
         if (forceClose) {
-            const auto api = orders::apiWithIdempotencyKey(container->read(state::transportProvider),
-                                                           orders::mintIdempotencyKey());
-            (void) co_await api->tills().forceCloseTill(tillId);
+            const auto api = orders::apiWithIdempotencyKey(
+                container->read(state::transportProvider), orders::mintIdempotencyKey());
+            (void)co_await api->tills().forceCloseTill(tillId);
         } else {
             const auto api = container->read(state::apiProvider);
             co_await api->tills().deleteTill(tillId);
         }
         invalidate();
         if (self)
-            kit::DashToast::success(self, t(forceClose ? QStringLiteral("tills.forceClosed") : QStringLiteral("tills.deleted")));
+            kit::DashToast::success(self, t(forceClose ? QStringLiteral("tills.forceClosed")
+                                                       : QStringLiteral("tills.deleted")));
     } catch (...) {
         const auto error = std::current_exception();
         if (self)
@@ -102,31 +108,54 @@ QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContaine
 QList<state::ExcelColumn<api::Till>> tillsExportColumns(const state::Translator &t)
 {
     return {
-        tillColumn(t, "tills.opened", [](const api::Till &till) { return ExportValue(state::Instant(till.openedAt)); },
-                   T::DateTime, 20),
-        tillColumn(t, "tills.teller", [](const api::Till &till) { return ExportValue(till.tellerName); }, T::Text, 22),
-        tillColumn(t, "tills.device", [](const api::Till &till) { return ExportValue(till.deviceCode.value_or(QString())); },
-                   T::Text, 10),
-        tillColumn(t, "common.status", [t](const api::Till &till) { return ExportValue(tillStatusLabel(t, till.status.value())); },
-                   T::Text, 14),
-        tillColumn(t, "tills.openingCash", [](const api::Till &till) { return ExportValue(std::int64_t(till.openingCash)); },
-                   T::Money, 14),
-        tillColumn(t, "tills.closingCash", [](const api::Till &till) { return optionalMoney(till.closingCashDeclared); },
-                   T::Money, 14),
-        tillColumn(t, "tills.discrepancy", [](const api::Till &till) { return optionalMoney(till.cashDiscrepancy); },
-                   T::Money, 14),
-        tillColumn(t, "tills.flagged",
-                   [](const api::Till &till) { return ExportValue(till.openedWhileAnotherOpen ? QStringLiteral(u"✓") : QString()); },
-                   T::Text, 10),
-        tillColumn(t, "tills.reconciliation.title",
-                   [](const api::Till &till) {
-                       return ExportValue(till.disagreementCount != 0 ? QString::number(till.disagreementCount) : QString());
-                   },
-                   T::Text, 10),
+        tillColumn(
+            t, "tills.opened",
+            [](const api::Till &till) { return ExportValue(state::Instant(till.openedAt)); },
+            T::DateTime, 20),
+        tillColumn(
+            t, "tills.teller", [](const api::Till &till) { return ExportValue(till.tellerName); },
+            T::Text, 22),
+        tillColumn(
+            t, "tills.device",
+            [](const api::Till &till) { return ExportValue(till.deviceCode.value_or(QString())); },
+            T::Text, 10),
+        tillColumn(
+            t, "common.status",
+            [t](const api::Till &till) {
+                return ExportValue(tillStatusLabel(t, till.status.value()));
+            },
+            T::Text, 14),
+        tillColumn(
+            t, "tills.openingCash",
+            [](const api::Till &till) { return ExportValue(std::int64_t(till.openingCash)); },
+            T::Money, 14),
+        tillColumn(
+            t, "tills.closingCash",
+            [](const api::Till &till) { return optionalMoney(till.closingCashDeclared); }, T::Money,
+            14),
+        tillColumn(
+            t, "tills.discrepancy",
+            [](const api::Till &till) { return optionalMoney(till.cashDiscrepancy); }, T::Money,
+            14),
+        tillColumn(
+            t, "tills.flagged",
+            [](const api::Till &till) {
+                return ExportValue(till.openedWhileAnotherOpen ? QStringLiteral(u"✓") : QString());
+            },
+            T::Text, 10),
+        tillColumn(
+            t, "tills.reconciliation.title",
+            [](const api::Till &till) {
+                return ExportValue(till.disagreementCount != 0
+                                       ? QString::number(till.disagreementCount)
+                                       : QString());
+            },
+            T::Text, 10),
     };
 }
 
-TillsPage::TillsPage(platform::ProviderContainer &container, std::shared_ptr<PageNavigator> navigator, QWidget *parent)
+TillsPage::TillsPage(platform::ProviderContainer &container,
+                     std::shared_ptr<PageNavigator> navigator, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
@@ -160,7 +189,8 @@ TillsPage::TillsPage(platform::ProviderContainer &container, std::shared_ptr<Pag
         container, [this](const TillsQueryPatch &patch) { setSearch(patch); },
         [this](const TillsQueryPatch &patch) {
             // Warms the list the change would show.
-            const auto next = TillsSearch::fromQuery(patchQuery(m_navigator->location().query(), patch));
+            const auto next
+                = TillsSearch::fromQuery(patchQuery(m_navigator->location().query(), patch));
             state::DashPrefetcher(m_container).warm(tillsListProvider(listKey(next)));
         });
     m_export = new kit::DashButton(t(QStringLiteral("common.export")));
@@ -216,8 +246,8 @@ TillsListKey TillsPage::listKey(const TillsSearch &search) const
     if (search.today) {
         const auto clock = m_container.read(platform::clockProvider);
         const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
-        key.from = startOfToday(*m_container.read(state::rulesPortProvider), api::ApiDateTime(now.time_since_epoch()),
-                                scope.timezone);
+        key.from = startOfToday(*m_container.read(state::rulesPortProvider),
+                                api::ApiDateTime(now.time_since_epoch()), scope.timezone);
     }
     return key;
 }
@@ -226,7 +256,7 @@ void TillsPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
-    (void) m_watcher.watch(state::formatProvider);
+    (void)m_watcher.watch(state::formatProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const TillsSearch current = search();
     const bool branch = scope.branchId.has_value();
@@ -246,18 +276,21 @@ void TillsPage::apply()
     m_openNow->setVisible(branch);
     if (branch) {
         rebuildKpis(tillsKpiItems(t, open, notice, m_rows, state::awaitingFirst(list)),
-                    notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value()) : std::nullopt);
-        m_openNow->apply(open, notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value()) : std::nullopt);
+                    notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value())
+                                   : std::nullopt);
+        m_openNow->apply(open, notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value())
+                                              : std::nullopt);
     }
     m_history->apply(list, m_rows, !branch);
     m_filters->apply(current, m_rows);
     m_export->setEnabled(!m_rows.isEmpty() && !m_exporting);
     m_export->setLoading(m_exporting);
     m_openTill->setVisible(branch && !m_currentTill);
-    (void) authz;
+    (void)authz;
 }
 
-void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items, const std::optional<api::OpenBillsNotice> &notice)
+void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
+                            const std::optional<api::OpenBillsNotice> &notice)
 {
     std::vector<kit::DashLedgerItem> shown = items;
     const state::DashFormat format = m_container.read(state::formatProvider);
@@ -265,8 +298,9 @@ void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items, const
     for (auto &item : shown) {
         if (item.id == QStringLiteral("bills") && item.caption && notice)
             item.caption = format.fmtMoney(double(notice->openBillsAmount));
-        signature << item.id << item.label << QString::number(item.value.value_or(0)) << item.caption.value_or(QString())
-                  << QString::number(item.loading) << QString::number(int(item.tone));
+        signature << item.id << item.label << QString::number(item.value.value_or(0))
+                  << item.caption.value_or(QString()) << QString::number(item.loading)
+                  << QString::number(int(item.tone));
     }
     const QString joined = signature.join(QLatin1Char('|'));
     if (joined == m_kpiSignature && m_kpis)
@@ -350,31 +384,38 @@ std::vector<TillMenuItem> TillsPage::rowMenu(const api::Till &till)
                              warmTillReport(self->m_container, id);
                      }});
     if (current) {
-        items.push_back({QStringLiteral("tills.cashMovement"), QStringLiteral("wallet"), false,
+        items.push_back({QStringLiteral("tills.cashMovement"),
+                         QStringLiteral("wallet"),
+                         false,
                          [self, id] {
                              if (self)
                                  showCashMovementDialog(self, self->m_container, id);
                          },
                          {}});
-        items.push_back({QStringLiteral("tills.closeTill"), QString(), false,
-                         [self, till] {
-                             if (self)
-                                 showCloseTillDialog(self, self->m_container, till);
-                         },
-                         [self, id] {
-                             if (self)
-                                 state::DashPrefetcher(self->m_container).warm(closePreviewProvider(id));
-                         }});
+        items.push_back(
+            {QStringLiteral("tills.closeTill"), QString(), false,
+             [self, till] {
+                 if (self)
+                     showCloseTillDialog(self, self->m_container, till);
+             },
+             [self, id] {
+                 if (self)
+                     state::DashPrefetcher(self->m_container).warm(closePreviewProvider(id));
+             }});
     }
     if (authz.can(QStringLiteral("till.force_close")) && open)
-        items.push_back({QStringLiteral("tills.forceClose"), QStringLiteral("x-circle"), true,
+        items.push_back({QStringLiteral("tills.forceClose"),
+                         QStringLiteral("x-circle"),
+                         true,
                          [self, till] {
                              if (self)
                                  self->forceClose(till);
                          },
                          {}});
     if (authz.can(QStringLiteral("till.delete")))
-        items.push_back({QStringLiteral("common.delete"), QStringLiteral("trash-2"), true,
+        items.push_back({QStringLiteral("common.delete"),
+                         QStringLiteral("trash-2"),
+                         true,
                          [self, till] {
                              if (self)
                                  self->deleteTill(till);
@@ -386,8 +427,9 @@ std::vector<TillMenuItem> TillsPage::rowMenu(const api::Till &till)
 void TillsPage::forceClose(const api::Till &till)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    auto *route = kit::showDashConfirm(this, t(QStringLiteral("tills.forceClose")), t(QStringLiteral("tills.forceCloseDesc")),
-                                       t(QStringLiteral("tills.forceClose")), t(QStringLiteral("common.cancel")), true);
+    auto *route = kit::showDashConfirm(
+        this, t(QStringLiteral("tills.forceClose")), t(QStringLiteral("tills.forceCloseDesc")),
+        t(QStringLiteral("tills.forceClose")), t(QStringLiteral("common.cancel")), true);
     QPointer<TillsPage> self(this);
     route->onFinished([self, id = till.id](const std::optional<QVariant> &result) {
         if (self && result && result->toBool())
@@ -407,8 +449,10 @@ void TillsPage::deleteTill(const api::Till &till)
         when = state::kMissingText;
     }
     options.args["name"] = when.toStdString();
-    auto *route = kit::showDashConfirm(this, t(QStringLiteral("tills.deleteTitle")), t(QStringLiteral("common.confirmDelete"), options),
-                                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true);
+    auto *route = kit::showDashConfirm(this, t(QStringLiteral("tills.deleteTitle")),
+                                       t(QStringLiteral("common.confirmDelete"), options),
+                                       t(QStringLiteral("common.delete")),
+                                       t(QStringLiteral("common.cancel")), true);
     QPointer<TillsPage> self(this);
     route->onFinished([self, id = till.id](const std::optional<QVariant> &result) {
         if (self && result && result->toBool())

@@ -9,10 +9,10 @@
 
 #include "orders/page.h"
 
+#include "platform/widgets/providers.h"
 #include "state/data/query_cache.h"
 #include "state/exports/excel.h"
 #include "state/scope/state.h"
-#include "platform/widgets/providers.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -68,7 +68,8 @@ private:
     void showReport();
     void forceClose(const api::Till &till);
     void deleteTill(const api::Till &till);
-    void rebuildKpis(const std::vector<kit::DashLedgerItem> &items, const std::optional<api::OpenBillsNotice> &notice);
+    void rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
+                     const std::optional<api::OpenBillsNotice> &notice);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<PageNavigator> m_navigator;

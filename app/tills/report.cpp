@@ -4,10 +4,6 @@
 
 #include "orders/sell.h"
 
-#include "state/authz/state.h"
-#include "state/data/core_providers.h"
-#include "state/i18n/providers.h"
-#include "state/scope/state.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
@@ -15,6 +11,10 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -58,14 +58,16 @@ QWidget *reportRule()
 }
 
 // A card of the report: an optional title over its children.
-QWidget *reportCard(const QString &key, const std::optional<QString> &title, const std::vector<QWidget *> &children)
+QWidget *reportCard(const QString &key, const std::optional<QString> &title,
+                    const std::vector<QWidget *> &children)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (title) {
-        auto *heading = reportLabel(*title, design::DashType::bodyStrong(), reportColors(content).text);
+        auto *heading
+            = reportLabel(*title, design::DashType::bodyStrong(), reportColors(content).text);
         heading->setAccessibleDescription(QStringLiteral("heading"));
         column->addWidget(heading);
     }
@@ -93,7 +95,9 @@ QString reportTime(const state::DashFormat &format, const api::ApiDateTime &inst
 QString rangeNumber(const api::OrderNumberRange &range, qint64 number)
 {
     const QString text = state::jsNumberString(double(number));
-    return range.deviceCode && !range.deviceCode->isEmpty() ? *range.deviceCode + QLatin1Char('-') + text : text;
+    return range.deviceCode && !range.deviceCode->isEmpty()
+               ? *range.deviceCode + QLatin1Char('-') + text
+               : text;
 }
 
 design::DashTone reconciliationTone(const QString &status)
@@ -144,8 +148,9 @@ private:
         const auto views = m_watcher.watch(tillSpotViewsProvider(m_tillId));
         const auto &colors = reportColors(this);
         if (state::failedFirst(views)) {
-            m_content = reportLabel(orders::sellErrorText(views.error(), t), design::DashType::body(), colors.textMuted,
-                                    QStringLiteral("spot-views-error"));
+            m_content
+                = reportLabel(orders::sellErrorText(views.error(), t), design::DashType::body(),
+                              colors.textMuted, QStringLiteral("spot-views-error"));
             m_content->setAccessibleDescription(QStringLiteral("live"));
         } else if (!views.value()) {
             m_content = sectionPlaceholder();
@@ -160,8 +165,9 @@ private:
             header->setCount(QString::number(views.value()->size()));
             column->addWidget(header);
             if (views.value()->isEmpty()) {
-                column->addWidget(reportLabel(t(QStringLiteral("tills.spotViews.empty")), design::DashType::body(),
-                                              colors.textMuted, QStringLiteral("spot-views-empty")));
+                column->addWidget(reportLabel(t(QStringLiteral("tills.spotViews.empty")),
+                                              design::DashType::body(), colors.textMuted,
+                                              QStringLiteral("spot-views-empty")));
             } else {
                 auto *list = new kit::DashListCard;
                 for (const auto &view : *views.value()) {
@@ -170,18 +176,24 @@ private:
                     auto *line = new QHBoxLayout(row);
                     line->setContentsMargins(12, 8, 12, 8);
                     auto *texts = new QVBoxLayout;
-                    texts->addWidget(reportLabel(view.viewedByName, design::DashType::body(), colors.text));
+                    texts->addWidget(
+                        reportLabel(view.viewedByName, design::DashType::body(), colors.text));
                     QString detail = kit::dashFigure(reportTime(format, view.viewedAt));
                     if (view.approvedBy) {
                         state::TranslateOptions options;
-                        options.args["name"] = view.approvedByName.value_or(QString()).toStdString();
-                        detail += QStringLiteral(" · ") + t(QStringLiteral("tills.spotViews.unlockedBy"), options);
+                        options.args["name"]
+                            = view.approvedByName.value_or(QString()).toStdString();
+                        detail += QStringLiteral(" · ")
+                                  + t(QStringLiteral("tills.spotViews.unlockedBy"), options);
                     }
-                    texts->addWidget(reportLabel(detail, design::DashType::small(), colors.textMuted,
+                    texts->addWidget(reportLabel(detail, design::DashType::small(),
+                                                 colors.textMuted,
                                                  QStringLiteral("spot-view-detail")));
                     line->addLayout(texts, 1);
                     if (view.printed) {
-                        auto *badge = new kit::DashBadge(t(QStringLiteral("tills.spotViews.printed")), design::DashTone::Neutral);
+                        auto *badge
+                            = new kit::DashBadge(t(QStringLiteral("tills.spotViews.printed")),
+                                                 design::DashTone::Neutral);
                         badge->setObjectName(QStringLiteral("spot-view-printed"));
                         line->addWidget(badge, 0, Qt::AlignVCenter);
                     }
@@ -228,8 +240,9 @@ private:
         }
         const auto &colors = reportColors(this);
         if (state::failedFirst(rows)) {
-            m_content = reportLabel(t(QStringLiteral("tills.deductions.loadError")), design::DashType::body(),
-                                    colors.textMuted, QStringLiteral("deductions-error"));
+            m_content = reportLabel(t(QStringLiteral("tills.deductions.loadError")),
+                                    design::DashType::body(), colors.textMuted,
+                                    QStringLiteral("deductions-error"));
             m_content->setAccessibleDescription(QStringLiteral("live"));
         } else if (!rows.value()) {
             m_content = sectionPlaceholder();
@@ -252,7 +265,8 @@ private:
                 row->setValue(deductionQuantityText(format, total.quantity, total.unit), true);
                 if (total.returned > 0) {
                     state::TranslateOptions options;
-                    options.args["amount"] = deductionQuantityText(format, total.returned, total.unit).toStdString();
+                    options.args["amount"]
+                        = deductionQuantityText(format, total.returned, total.unit).toStdString();
                     row->setSubtitle(t(QStringLiteral("tills.deductions.returned"), options));
                 }
                 list->addRow(row);
@@ -269,7 +283,8 @@ private:
     QWidget *m_content = nullptr;
 };
 
-QWidget *movementsSection(platform::ProviderContainer &container, const QList<api::CashMovementSummaryRow> &movements)
+QWidget *movementsSection(platform::ProviderContainer &container,
+                          const QList<api::CashMovementSummaryRow> &movements)
 {
     const state::Translator t = container.read(state::tProvider);
     const state::DashFormat format = container.read(state::formatProvider);
@@ -284,11 +299,12 @@ QWidget *movementsSection(platform::ProviderContainer &container, const QList<ap
     auto *list = new kit::DashListCard;
     for (const auto &movement : movements) {
         const QString title = !movement.note.isEmpty() ? movement.note
-                              : movement.amount < 0   ? t(QStringLiteral("tills.cashOut"))
-                                                      : t(QStringLiteral("tills.cashIn"));
+                              : movement.amount < 0    ? t(QStringLiteral("tills.cashOut"))
+                                                       : t(QStringLiteral("tills.cashIn"));
         auto *row = new kit::DashListRow(title, kit::DashListRowVariant::Ledger);
         row->setObjectName(QStringLiteral("movement-") + movement.id);
-        row->setSubtitle(movement.movedByName + QStringLiteral(" · ") + reportTime(format, movement.createdAt));
+        row->setSubtitle(movement.movedByName + QStringLiteral(" · ")
+                         + reportTime(format, movement.createdAt));
         row->setValue(format.fmtMoneySigned(double(movement.amount)), true);
         row->setPositive(movement.amount >= 0);
         list->addRow(row);
@@ -313,11 +329,12 @@ std::vector<DeductionTotal> summarizeDeductions(const QList<api::DeductionLogRow
         if (row.quantityDeducted < 0)
             total.returned += -row.quantityDeducted;
     }
-    std::stable_sort(totals.begin(), totals.end(), [](const DeductionTotal &a, const DeductionTotal &b) {
-        if (a.quantity != b.quantity)
-            return a.quantity > b.quantity;
-        return a.name.toLower() < b.name.toLower();
-    });
+    std::stable_sort(totals.begin(), totals.end(),
+                     [](const DeductionTotal &a, const DeductionTotal &b) {
+                         if (a.quantity != b.quantity)
+                             return a.quantity > b.quantity;
+                         return a.name.toLower() < b.name.toLower();
+                     });
     return totals;
 }
 
@@ -326,7 +343,9 @@ QString deductionQuantityText(const state::DashFormat &format, double quantity, 
     const double rounded = std::round(quantity * 1000) / 1000;
     state::NumberOptions options;
     options.maxDp = 3;
-    return (format.fmtNumber(rounded == 0 ? 0.0 : rounded, options) + QLatin1Char(' ') + state::fmtUnit(unit)).trimmed();
+    return (format.fmtNumber(rounded == 0 ? 0.0 : rounded, options) + QLatin1Char(' ')
+            + state::fmtUnit(unit))
+        .trimmed();
 }
 
 std::optional<QString> orderRangeText(const api::OrderNumberRange &range)
@@ -400,43 +419,54 @@ void ReconciliationTable::rebuild(bool wide)
         auto *column = new QVBoxLayout(cell);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        column->addWidget(reportLabel(paymentMethodLabel(t, line.method), design::DashType::body(), colors.text));
+        column->addWidget(
+            reportLabel(paymentMethodLabel(t, line.method), design::DashType::body(), colors.text));
         if (line.note && !line.note->isEmpty())
-            column->addWidget(reportLabel(*line.note, design::DashType::small(), colors.textMuted, QStringLiteral("line-note")));
+            column->addWidget(reportLabel(*line.note, design::DashType::small(), colors.textMuted,
+                                          QStringLiteral("line-note")));
         if (line.changedAfterClose) {
             state::TranslateOptions options;
-            options.args["amount"] = kit::dashFigure(reportMoney(format, line.currentSystemTotal)).toStdString();
-            column->addWidget(reportLabel(t(QStringLiteral("tills.reconciliation.changedAfterClose"), options),
-                                          design::DashType::small(), changedColor, QStringLiteral("line-changed")));
+            options.args["amount"]
+                = kit::dashFigure(reportMoney(format, line.currentSystemTotal)).toStdString();
+            column->addWidget(reportLabel(
+                t(QStringLiteral("tills.reconciliation.changedAfterClose"), options),
+                design::DashType::small(), changedColor, QStringLiteral("line-changed")));
         }
         return cell;
     };
     const auto statusPill = [&](const api::TillReconciliationLine &line) {
-        return tillPillWidget({QStringLiteral("line-status"), reconciliationStatusLabel(t, line.status),
+        return tillPillWidget({QStringLiteral("line-status"),
+                               reconciliationStatusLabel(t, line.status),
                                reconciliationTone(line.status), QString()});
     };
     const auto declaredText = [&](const api::TillReconciliationLine &line) {
-        return line.declaredAmount ? kit::dashFigure(reportMoney(format, *line.declaredAmount)) : state::kMissingText;
+        return line.declaredAmount ? kit::dashFigure(reportMoney(format, *line.declaredAmount))
+                                   : state::kMissingText;
     };
     if (wide) {
         auto *grid = new QGridLayout(inner);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(12);
         grid->setVerticalSpacing(8);
-        const QStringList heads{t(QStringLiteral("tills.reconciliation.method")), t(QStringLiteral("tills.reconciliation.system")),
-                                t(QStringLiteral("tills.reconciliation.declared")), t(QStringLiteral("common.status"))};
+        const QStringList heads{t(QStringLiteral("tills.reconciliation.method")),
+                                t(QStringLiteral("tills.reconciliation.system")),
+                                t(QStringLiteral("tills.reconciliation.declared")),
+                                t(QStringLiteral("common.status"))};
         for (int column = 0; column < heads.size(); ++column)
-            grid->addWidget(reportLabel(heads[column], design::DashType::tableHeader(), colors.textMuted), 0, column);
+            grid->addWidget(
+                reportLabel(heads[column], design::DashType::tableHeader(), colors.textMuted), 0,
+                column);
         int rowIndex = 1;
         for (const auto &line : m_lines) {
             auto *method = methodCell(line);
             method->setObjectName(QStringLiteral("reconciliation-line-") + line.method);
             grid->addWidget(method, rowIndex, 0, Qt::AlignTop);
-            grid->addWidget(reportLabel(kit::dashFigure(reportMoney(format, line.systemTotal)), design::DashType::mono().withSize(13),
-                                        colors.text, QStringLiteral("line-system")),
+            grid->addWidget(reportLabel(kit::dashFigure(reportMoney(format, line.systemTotal)),
+                                        design::DashType::mono().withSize(13), colors.text,
+                                        QStringLiteral("line-system")),
                             rowIndex, 1, Qt::AlignTop);
-            grid->addWidget(reportLabel(declaredText(line), design::DashType::mono().withSize(13), colors.text,
-                                        QStringLiteral("line-declared")),
+            grid->addWidget(reportLabel(declaredText(line), design::DashType::mono().withSize(13),
+                                        colors.text, QStringLiteral("line-declared")),
                             rowIndex, 2, Qt::AlignTop);
             grid->addWidget(statusPill(line), rowIndex, 3, Qt::AlignTop);
             ++rowIndex;
@@ -456,18 +486,22 @@ void ReconciliationTable::rebuild(bool wide)
             head->addWidget(statusPill(line), 0, Qt::AlignTop);
             blockColumn->addLayout(head);
             blockColumn->addWidget(new ReportLine(t(QStringLiteral("tills.reconciliation.system")),
-                                                  reportMoney(format, line.systemTotal), std::nullopt, true));
-            blockColumn->addWidget(new ReportLine(t(QStringLiteral("tills.reconciliation.declared")), declaredText(line),
+                                                  reportMoney(format, line.systemTotal),
                                                   std::nullopt, true));
+            blockColumn->addWidget(
+                new ReportLine(t(QStringLiteral("tills.reconciliation.declared")),
+                               declaredText(line), std::nullopt, true));
             column->addWidget(block);
         }
     }
-    m_content = reportCard(QStringLiteral("reconciliation-card"), t(QStringLiteral("tills.reconciliation.title")), {inner});
+    m_content = reportCard(QStringLiteral("reconciliation-card"),
+                           t(QStringLiteral("tills.reconciliation.title")), {inner});
     m_layout->addWidget(m_content);
 }
 
 TillReportView::TillReportView(platform::ProviderContainer &container, QString tillId,
-                               std::function<void(const QString &)> openTill, kit::DashOverlayRoute *route, QWidget *parent)
+                               std::function<void(const QString &)> openTill,
+                               kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_tillId(std::move(tillId))
@@ -490,9 +524,10 @@ void TillReportView::apply()
     if (state::failedFirst(report)) {
         auto *container = &m_container;
         const QString id = m_tillId;
-        body = new kit::DashErrorState(orders::sellErrorText(report.error(), t),
-                                       [container, id] { container->invalidate(tillReportProvider(id)); },
-                                       report.isLoading(), true, nullptr, t(QStringLiteral("tills.report.loadError")));
+        body = new kit::DashErrorState(
+            orders::sellErrorText(report.error(), t),
+            [container, id] { container->invalidate(tillReportProvider(id)); }, report.isLoading(),
+            true, nullptr, t(QStringLiteral("tills.report.loadError")));
         body->setObjectName(QStringLiteral("till-report-error"));
     } else if (!report.value()) {
         body = new QWidget;
@@ -503,8 +538,9 @@ void TillReportView::apply()
         for (int i = 0; i < 4; ++i)
             column->addWidget(sectionPlaceholder());
     } else {
-        body = buildBody(*report.value(),
-                         summary.value() ? std::optional<api::ShiftSummary>(*summary.value()) : std::nullopt);
+        body = buildBody(*report.value(), summary.value()
+                                              ? std::optional<api::ShiftSummary>(*summary.value())
+                                              : std::nullopt);
     }
     if (m_surface) {
         m_surface->hide();
@@ -512,7 +548,8 @@ void TillReportView::apply()
     }
     kit::DashSurfaceSpec spec;
     spec.title = t(QStringLiteral("tills.report.title"));
-    spec.subtitle = report.value() ? report.value()->till.tellerName : t(QStringLiteral("common.loading"));
+    spec.subtitle
+        = report.value() ? report.value()->till.tellerName : t(QStringLiteral("common.loading"));
     spec.body = body;
     auto *surface = new kit::DashSurface(std::move(spec), m_route);
     surface->setObjectName(QStringLiteral("till-report-surface"));
@@ -522,7 +559,8 @@ void TillReportView::apply()
     m_surface = surface;
 }
 
-QWidget *TillReportView::buildBody(const api::TillReportResponse &report, const std::optional<api::ShiftSummary> &summary)
+QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
+                                   const std::optional<api::ShiftSummary> &summary)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
@@ -536,30 +574,36 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report, const 
     column->setSpacing(16);
 
     std::vector<QWidget *> info;
-    info.push_back(new ReportLine(t(QStringLiteral("tills.opened")), reportTime(format, till.openedAt)));
+    info.push_back(
+        new ReportLine(t(QStringLiteral("tills.opened")), reportTime(format, till.openedAt)));
     if (till.closedAt)
-        info.push_back(new ReportLine(t(QStringLiteral("tills.closed")), reportTime(format, *till.closedAt)));
+        info.push_back(
+            new ReportLine(t(QStringLiteral("tills.closed")), reportTime(format, *till.closedAt)));
     QStringList device;
     if (till.deviceCode && !till.deviceCode->isEmpty())
         device.append(*till.deviceCode);
     if (till.deviceLabel && !till.deviceLabel->isEmpty())
         device.append(*till.deviceLabel);
     if (!device.isEmpty())
-        info.push_back(new ReportLine(t(QStringLiteral("tills.device")), device.join(QStringLiteral(" · "))));
+        info.push_back(
+            new ReportLine(t(QStringLiteral("tills.device")), device.join(QStringLiteral(" · "))));
     if (const auto range = orderRangeText(report.orderNumberRange)) {
         auto *line = new ReportLine(t(QStringLiteral("tills.orderRange")), *range);
         line->setObjectName(QStringLiteral("report-order-range"));
         info.push_back(line);
     }
     if (report.openBillsAtClose)
-        info.push_back(new ReportLine(t(QStringLiteral("tills.openBillsAtClose")), QString::number(*report.openBillsAtClose)));
-    if (const auto held = heldOrdersText(format, report.heldOrdersLeftOpen, report.heldOrdersLeftOpenTotal)) {
+        info.push_back(new ReportLine(t(QStringLiteral("tills.openBillsAtClose")),
+                                      QString::number(*report.openBillsAtClose)));
+    if (const auto held
+        = heldOrdersText(format, report.heldOrdersLeftOpen, report.heldOrdersLeftOpenTotal)) {
         auto *line = new ReportLine(t(QStringLiteral("tills.heldOrdersLeftOpen")), *held);
         line->setObjectName(QStringLiteral("report-held-orders"));
         info.push_back(line);
     }
     if (report.oldBillsAtClose)
-        info.push_back(new ReportLine(t(QStringLiteral("tills.oldBillsAtClose")), QString::number(*report.oldBillsAtClose)));
+        info.push_back(new ReportLine(t(QStringLiteral("tills.oldBillsAtClose")),
+                                      QString::number(*report.oldBillsAtClose)));
     auto *badges = new QWidget;
     auto *wrap = new kit::DashWrapLayout(badges, 6, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
@@ -575,54 +619,69 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report, const 
 
     if (summary) {
         std::vector<QWidget *> sales;
-        sales.push_back(new ReportLine(t(QStringLiteral("dashboard.orders")), QString::number(summary->totalOrders)));
-        sales.push_back(new ReportLine(t(QStringLiteral("dashboard.revenue")), reportMoney(format, summary->totalRevenue)));
+        sales.push_back(new ReportLine(t(QStringLiteral("dashboard.orders")),
+                                       QString::number(summary->totalOrders)));
+        sales.push_back(new ReportLine(t(QStringLiteral("dashboard.revenue")),
+                                       reportMoney(format, summary->totalRevenue)));
         if (summary->totalDiscount != 0)
-            sales.push_back(new ReportLine(t(QStringLiteral("nav.discounts")), reportMoney(format, summary->totalDiscount)));
+            sales.push_back(new ReportLine(t(QStringLiteral("nav.discounts")),
+                                           reportMoney(format, summary->totalDiscount)));
         if (summary->totalTax != 0)
-            sales.push_back(new ReportLine(t(QStringLiteral("tills.tax")), reportMoney(format, summary->totalTax)));
+            sales.push_back(new ReportLine(t(QStringLiteral("tills.tax")),
+                                           reportMoney(format, summary->totalTax)));
         if (summary->voidedOrders != 0)
-            sales.push_back(new ReportLine(t(QStringLiteral("orders.voided")), QString::number(summary->voidedOrders), danger));
-        column->addWidget(reportCard(QStringLiteral("till-summary"), t(QStringLiteral("tills.salesSummary")), sales));
+            sales.push_back(new ReportLine(t(QStringLiteral("orders.voided")),
+                                           QString::number(summary->voidedOrders), danger));
+        column->addWidget(reportCard(QStringLiteral("till-summary"),
+                                     t(QStringLiteral("tills.salesSummary")), sales));
     }
 
     std::vector<QWidget *> payments;
     if (report.paymentSummary.isEmpty()) {
-        payments.push_back(reportLabel(t(QStringLiteral("common.noResults")), design::DashType::body(), colors.textMuted,
+        payments.push_back(reportLabel(t(QStringLiteral("common.noResults")),
+                                       design::DashType::body(), colors.textMuted,
                                        QStringLiteral("payments-empty")));
     } else {
         for (const auto &row : report.paymentSummary) {
-            auto *line = new ReportLine(paymentMethodLabel(t, row.paymentMethod) + QStringLiteral(" (")
-                                            + QString::number(row.orderCount) + QStringLiteral(")"),
-                                        reportMoney(format, row.total));
+            auto *line
+                = new ReportLine(paymentMethodLabel(t, row.paymentMethod) + QStringLiteral(" (")
+                                     + QString::number(row.orderCount) + QStringLiteral(")"),
+                                 reportMoney(format, row.total));
             line->setObjectName(QStringLiteral("payment-") + row.paymentMethod);
             payments.push_back(line);
         }
     }
     payments.push_back(reportRule());
-    auto *net = new ReportLine(t(QStringLiteral("tills.netPayments")), reportMoney(format, report.netPayments), colors.text);
+    auto *net = new ReportLine(t(QStringLiteral("tills.netPayments")),
+                               reportMoney(format, report.netPayments), colors.text);
     net->setObjectName(QStringLiteral("report-net-payments"));
     payments.push_back(net);
     if (report.totalTips != 0) {
         payments.push_back(reportRule());
-        payments.push_back(new ReportLine(t(QStringLiteral("tills.tips")), reportMoney(format, report.totalTips)));
+        payments.push_back(
+            new ReportLine(t(QStringLiteral("tills.tips")), reportMoney(format, report.totalTips)));
         if (report.cashTips != 0)
-            payments.push_back(new ReportLine(t(QStringLiteral("tills.tipsCash")), reportMoney(format, report.cashTips),
-                                              std::nullopt, true, true));
+            payments.push_back(new ReportLine(t(QStringLiteral("tills.tipsCash")),
+                                              reportMoney(format, report.cashTips), std::nullopt,
+                                              true, true));
     }
     if (report.voidedAmount != 0)
-        payments.push_back(new ReportLine(t(QStringLiteral("dashboard.voided")), reportMoney(format, report.voidedAmount), danger));
-    column->addWidget(reportCard(QStringLiteral("till-payments"), t(QStringLiteral("tills.paymentSummary")), payments));
+        payments.push_back(new ReportLine(t(QStringLiteral("dashboard.voided")),
+                                          reportMoney(format, report.voidedAmount), danger));
+    column->addWidget(reportCard(QStringLiteral("till-payments"),
+                                 t(QStringLiteral("tills.paymentSummary")), payments));
 
     if (!report.reconciliation.isEmpty())
         column->addWidget(new ReconciliationTable(m_container, report.reconciliation));
 
     std::vector<QWidget *> cash;
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.openingCash")), reportMoney(format, till.openingCash)));
+    cash.push_back(new ReportLine(t(QStringLiteral("tills.openingCash")),
+                                  reportMoney(format, till.openingCash)));
     if (till.openingCashWasEdited) {
         if (till.openingCashOriginal) {
-            auto *expected = new ReportLine(t(QStringLiteral("tills.expectedOpening")),
-                                            reportMoney(format, *till.openingCashOriginal), colors.textMuted);
+            auto *expected
+                = new ReportLine(t(QStringLiteral("tills.expectedOpening")),
+                                 reportMoney(format, *till.openingCashOriginal), colors.textMuted);
             expected->setObjectName(QStringLiteral("report-expected-opening"));
             cash.push_back(expected);
         }
@@ -634,32 +693,43 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report, const 
         auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 16);
         icon->setColor(design::DashToneColors::foreground(design::DashTone::Warning, colors));
         head->addWidget(icon);
-        head->addWidget(reportLabel(t(QStringLiteral("tills.openingEdited")), design::DashType::bodyStrong(), colors.warning), 1);
+        head->addWidget(reportLabel(t(QStringLiteral("tills.openingEdited")),
+                                    design::DashType::bodyStrong(), colors.warning),
+                        1);
         if (till.openingCashOriginal)
-            head->addWidget(reportLabel(kit::dashFigure(openingDifferenceText(format, till.openingCash, *till.openingCashOriginal)),
-                                        design::DashType::monoMedium(), colors.warning, QStringLiteral("opening-difference")));
+            head->addWidget(reportLabel(kit::dashFigure(openingDifferenceText(
+                                            format, till.openingCash, *till.openingCashOriginal)),
+                                        design::DashType::monoMedium(), colors.warning,
+                                        QStringLiteral("opening-difference")));
         boxColumn->addLayout(head);
         if (till.openingCashEditReason && !till.openingCashEditReason->isEmpty())
-            boxColumn->addWidget(reportLabel(*till.openingCashEditReason, design::DashType::small(), colors.text));
+            boxColumn->addWidget(
+                reportLabel(*till.openingCashEditReason, design::DashType::small(), colors.text));
         cash.push_back(box);
     }
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")), reportMoney(format, report.cashMovementsIn)));
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashOut")), reportMoney(format, report.cashMovementsOut)));
+    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")),
+                                  reportMoney(format, report.cashMovementsIn)));
+    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashOut")),
+                                  reportMoney(format, report.cashMovementsOut)));
     if (till.closingCashSystem)
-        cash.push_back(new ReportLine(t(QStringLiteral("tills.expectedCash")), reportMoney(format, *till.closingCashSystem)));
+        cash.push_back(new ReportLine(t(QStringLiteral("tills.expectedCash")),
+                                      reportMoney(format, *till.closingCashSystem)));
     if (till.closingCashDeclared)
-        cash.push_back(new ReportLine(t(QStringLiteral("tills.closingCash")), reportMoney(format, *till.closingCashDeclared)));
+        cash.push_back(new ReportLine(t(QStringLiteral("tills.closingCash")),
+                                      reportMoney(format, *till.closingCashDeclared)));
     if (till.cashDiscrepancy) {
         cash.push_back(reportRule());
         const bool even = *till.cashDiscrepancy == 0;
-        auto *line = new ReportLine(t(QStringLiteral("tills.discrepancy")), reportMoney(format, *till.cashDiscrepancy),
-                                    design::DashToneColors::foreground(even ? design::DashTone::Success : design::DashTone::Danger,
-                                                                       colors));
+        auto *line = new ReportLine(
+            t(QStringLiteral("tills.discrepancy")), reportMoney(format, *till.cashDiscrepancy),
+            design::DashToneColors::foreground(
+                even ? design::DashTone::Success : design::DashTone::Danger, colors));
         line->setObjectName(QStringLiteral("report-discrepancy"));
         line->setProperty("tillsTone", even ? QStringLiteral("success") : QStringLiteral("danger"));
         cash.push_back(line);
     }
-    column->addWidget(reportCard(QStringLiteral("till-cash"), t(QStringLiteral("tills.cashReconciliation")), cash));
+    column->addWidget(reportCard(QStringLiteral("till-cash"),
+                                 t(QStringLiteral("tills.cashReconciliation")), cash));
 
     column->addWidget(new TillSpotViews(m_container, m_tillId));
     column->addWidget(new TillDeductions(m_container, m_tillId));
@@ -669,9 +739,10 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report, const 
     return body;
 }
 
-TillReportPanel::TillReportPanel(platform::ProviderContainer &container, TillReportSelection *selection,
-                                 std::function<void(const QString &)> openTill, kit::DashOverlayRoute *route,
-                                 QWidget *parent)
+TillReportPanel::TillReportPanel(platform::ProviderContainer &container,
+                                 TillReportSelection *selection,
+                                 std::function<void(const QString &)> openTill,
+                                 kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_selection(selection)
@@ -705,7 +776,8 @@ void TillReportPanel::follow()
 }
 
 kit::DashOverlayRoute *showTillReport(QWidget *context, platform::ProviderContainer &container,
-                                      std::function<void(const QString &)> openTill, TillReportSelection *selection)
+                                      std::function<void(const QString &)> openTill,
+                                      TillReportSelection *selection)
 {
     return kit::showDashSidePanel(
         context,

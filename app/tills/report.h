@@ -36,16 +36,20 @@ struct DeductionTotal
 };
 
 // Grouped by item and unit, largest quantity first, then by name ignoring case.
-[[nodiscard]] std::vector<DeductionTotal> summarizeDeductions(const QList<api::DeductionLogRow> &rows);
+[[nodiscard]] std::vector<DeductionTotal>
+summarizeDeductions(const QList<api::DeductionLogRow> &rows);
 // A quantity rounded to three decimals (halves away from zero), its unit after a space.
-[[nodiscard]] QString deductionQuantityText(const state::DashFormat &format, double quantity, const QString &unit);
+[[nodiscard]] QString deductionQuantityText(const state::DashFormat &format, double quantity,
+                                            const QString &unit);
 // "T1-120 – T1-180", or "120 – 180" without a device code; none without a first number.
 [[nodiscard]] std::optional<QString> orderRangeText(const api::OrderNumberRange &range);
 // The held-orders line's value: none when absent or 0.
-[[nodiscard]] std::optional<QString> heldOrdersText(const state::DashFormat &format, std::optional<qint64> count,
+[[nodiscard]] std::optional<QString> heldOrdersText(const state::DashFormat &format,
+                                                    std::optional<qint64> count,
                                                     std::optional<qint64> total);
 // The edited opening cash's difference: "+" before a rise, as formatted otherwise.
-[[nodiscard]] QString openingDifferenceText(const state::DashFormat &format, qint64 opening, qint64 original);
+[[nodiscard]] QString openingDifferenceText(const state::DashFormat &format, qint64 opening,
+                                            qint64 original);
 [[nodiscard]] QString reconciliationStatusLabel(const state::Translator &t, const QString &status);
 
 // The till shown in the report panel; the page's "report" value.
@@ -53,7 +57,8 @@ class TillReportSelection : public QObject
 {
     Q_OBJECT
 public:
-    explicit TillReportSelection(std::optional<QString> value = std::nullopt, QObject *parent = nullptr)
+    explicit TillReportSelection(std::optional<QString> value = std::nullopt,
+                                 QObject *parent = nullptr)
         : QObject(parent)
         , m_value(std::move(value))
     {}
@@ -77,8 +82,8 @@ private:
 class ReconciliationTable : public QWidget
 {
 public:
-    ReconciliationTable(platform::ProviderContainer &container, QList<api::TillReconciliationLine> lines,
-                        QWidget *parent = nullptr);
+    ReconciliationTable(platform::ProviderContainer &container,
+                        QList<api::TillReconciliationLine> lines, QWidget *parent = nullptr);
     [[nodiscard]] bool wide() const { return m_wide.value_or(false); }
 
 protected:
@@ -105,7 +110,8 @@ public:
 
 private:
     void apply();
-    QWidget *buildBody(const api::TillReportResponse &report, const std::optional<api::ShiftSummary> &summary);
+    QWidget *buildBody(const api::TillReportResponse &report,
+                       const std::optional<api::ShiftSummary> &summary);
 
     platform::ProviderContainer &m_container;
     QString m_tillId;
@@ -137,6 +143,7 @@ private:
 };
 
 kit::DashOverlayRoute *showTillReport(QWidget *context, platform::ProviderContainer &container,
-                                      std::function<void(const QString &)> openTill, TillReportSelection *selection);
+                                      std::function<void(const QString &)> openTill,
+                                      TillReportSelection *selection);
 
 } // namespace velto::tills

@@ -5,8 +5,8 @@
 #include "orders/route.h"
 #include "shell/router.h"
 
-#include "state/data/query_cache.h"
 #include "platform/widgets/providers.h"
+#include "state/data/query_cache.h"
 
 namespace velto::tills {
 
@@ -16,7 +16,8 @@ shell::DashRoute tillsRoute()
         QStringLiteral("/tills"),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<orders::RouterNavigator>(container.read(shell::dashRouterProvider));
+            auto navigator = std::make_shared<orders::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
             return new TillsPage(container, navigator, context.parent);
         },
         TillsPage::prefetch);

@@ -7,8 +7,9 @@ namespace {
 class BridgeTillsRules : public TillsRulesPort
 {
 public:
-    std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals,
-                                                     const std::vector<ReconcileInput> &inputs) override
+    std::optional<ReconcileRefusal>
+    reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+                     const std::vector<ReconcileInput> &inputs) override
     {
         // Rows are checked one at a time, so the cash side of the rule is left at zero.
         return bridge_client::rules::reconcileRefusal(totals, 0, 0, std::nullopt, inputs);

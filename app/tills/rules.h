@@ -19,8 +19,10 @@ class TillsRulesPort
 public:
     virtual ~TillsRulesPort() = default;
     // None when every input is acceptable.
-    [[nodiscard]] virtual std::optional<ReconcileRefusal> reconcileRefusal(
-        const std::vector<ReconcileTotal> &totals, const std::vector<ReconcileInput> &inputs) = 0;
+    [[nodiscard]] virtual std::optional<ReconcileRefusal>
+    reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+                     const std::vector<ReconcileInput> &inputs)
+        = 0;
 };
 
 // The installed port; the bridge's when none was installed.

@@ -4,9 +4,6 @@
 
 #include "orders/sell.h"
 
-#include "state/data/core_providers.h"
-#include "state/i18n/providers.h"
-#include "state/scope/state.h"
 #include "kit/buttons.h"
 #include "kit/filters.h"
 #include "kit/foundation/l10n.h"
@@ -14,6 +11,9 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/table.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -33,7 +33,8 @@ std::optional<QString> sectionNonEmpty(const std::optional<QString> &value)
 
 bool sectionFlag(const std::optional<QString> &value)
 {
-    return value == std::optional<QString>(QStringLiteral("true")) || value == std::optional<QString>(QStringLiteral("1"));
+    return value == std::optional<QString>(QStringLiteral("true"))
+           || value == std::optional<QString>(QStringLiteral("1"));
 }
 
 std::optional<QString> queryLookup(const TillsQuery &query, const char *key)
@@ -82,7 +83,8 @@ TillsSearch TillsSearch::fromQuery(const TillsQuery &query)
     TillsSearch search;
     search.report = sectionNonEmpty(queryLookup(query, "report"));
     const auto status = queryLookup(query, "status");
-    if (status == std::optional<QString>(QStringLiteral("open")) || status == std::optional<QString>(QStringLiteral("closed"))
+    if (status == std::optional<QString>(QStringLiteral("open"))
+        || status == std::optional<QString>(QStringLiteral("closed"))
         || status == std::optional<QString>(QStringLiteral("force_closed")))
         search.status = status;
     search.teller = sectionNonEmpty(queryLookup(query, "teller"));
@@ -92,10 +94,10 @@ TillsSearch TillsSearch::fromQuery(const TillsQuery &query)
     return search;
 }
 
-std::vector<kit::DashLedgerItem> tillsKpiItems(const state::Translator &t,
-                                               const platform::AsyncValue<QList<api::Till>> &open,
-                                               const platform::AsyncValue<api::OpenBillsNotice> &notice,
-                                               const QList<api::Till> &listed, bool listAwaiting)
+std::vector<kit::DashLedgerItem>
+tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
+              const platform::AsyncValue<api::OpenBillsNotice> &notice,
+              const QList<api::Till> &listed, bool listAwaiting)
 {
     using design::DashTone;
     const int openCount = open.value() ? int(open.value()->size()) : 0;
@@ -145,7 +147,8 @@ std::vector<kit::DashLedgerItem> tillsKpiItems(const state::Translator &t,
     return items;
 }
 
-QString openBillsText(const state::Translator &t, const state::DashFormat &format, const api::OpenBillsNotice &notice)
+QString openBillsText(const state::Translator &t, const state::DashFormat &format,
+                      const api::OpenBillsNotice &notice)
 {
     state::TranslateOptions options;
     options.count = double(notice.openBillsCount);
@@ -156,7 +159,8 @@ QString openBillsText(const state::Translator &t, const state::DashFormat &forma
     return t(QStringLiteral("tills.openBillsNotice"), options);
 }
 
-OpenBillsLine::OpenBillsLine(platform::ProviderContainer &container, const api::OpenBillsNotice &notice, QWidget *parent)
+OpenBillsLine::OpenBillsLine(platform::ProviderContainer &container,
+                             const api::OpenBillsNotice &notice, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("open-bills-notice"));
@@ -165,11 +169,14 @@ OpenBillsLine::OpenBillsLine(platform::ProviderContainer &container, const api::
     const auto &colors = design::VeltoTheme::of(this).colors();
     auto *wrap = new kit::DashWrapLayout(this, 4, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
-    m_main = kit::styledLabel(openBillsText(t, format, notice), design::DashType::body(), colors.text, this);
+    m_main = kit::styledLabel(openBillsText(t, format, notice), design::DashType::body(),
+                              colors.text, this);
     wrap->addWidget(m_main);
-    m_amount = kit::styledLabel(QStringLiteral(" ") + state::isolate(QStringLiteral("(") + format.fmtMoney(double(notice.openBillsAmount))
-                                                                     + QStringLiteral(")")),
-                                design::DashType::mono().withSize(12), colors.textMuted, this);
+    m_amount = kit::styledLabel(
+        QStringLiteral(" ")
+            + state::isolate(QStringLiteral("(") + format.fmtMoney(double(notice.openBillsAmount))
+                             + QStringLiteral(")")),
+        design::DashType::mono().withSize(12), colors.textMuted, this);
     m_amount->setObjectName(QStringLiteral("open-bills-amount"));
     wrap->addWidget(m_amount);
     if (notice.oldBillsCount > 0) {
@@ -177,7 +184,8 @@ OpenBillsLine::OpenBillsLine(platform::ProviderContainer &container, const api::
         options.count = double(notice.oldBillsCount);
         options.args["count"] = notice.oldBillsCount;
         options.args["hours"] = notice.oldBillHours;
-        wrap->addWidget(tillPillWidget({QStringLiteral("old-bills"), t(QStringLiteral("tills.oldBills"), options),
+        wrap->addWidget(tillPillWidget({QStringLiteral("old-bills"),
+                                        t(QStringLiteral("tills.oldBills"), options),
                                         design::DashTone::Warning, QString()}));
     }
 }
@@ -192,7 +200,9 @@ QString openTillSubtitle(const state::DashFormat &format, const api::Till &till)
     const auto openedMs = state::floorMillis(state::Instant(till.openedAt));
     const auto nowMs = state::floorMillis(format.now());
     // A till without a readable opening time has the zero instant.
-    parts.append(till.openedAt.time_since_epoch().count() == 0 ? state::kMissingText : format.fmtElapsedMs(nowMs - openedMs));
+    parts.append(till.openedAt.time_since_epoch().count() == 0
+                     ? state::kMissingText
+                     : format.fmtElapsedMs(nowMs - openedMs));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -213,14 +223,17 @@ OpenNowRow::OpenNowRow(platform::ProviderContainer &container, const api::Till &
     tile->setFixedSize(36, 36);
     tile->setAccessibleName(QString());
     tile->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;")
-                            .arg(design::DashToneColors::soft(design::DashTone::Success, colors).name(QColor::HexArgb)));
+                            .arg(design::DashToneColors::soft(design::DashTone::Success, colors)
+                                     .name(QColor::HexArgb)));
     auto *glyph = new kit::DashIcon(QStringLiteral("wallet"), 16, tile);
     glyph->move(10, 10);
     row->addWidget(tile, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(kit::styledLabel(till.tellerName, design::DashType::bodyStrong(), colors.text, content));
-    m_subtitle = kit::styledLabel(openTillSubtitle(format, till), design::DashType::small(), colors.textMuted, content);
+    texts->addWidget(
+        kit::styledLabel(till.tellerName, design::DashType::bodyStrong(), colors.text, content));
+    m_subtitle = kit::styledLabel(openTillSubtitle(format, till), design::DashType::small(),
+                                  colors.textMuted, content);
     m_subtitle->setObjectName(QStringLiteral("open-now-subtitle"));
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
@@ -254,7 +267,8 @@ void OpenNowRow::resizeEvent(QResizeEvent *event)
     m_badges->setVisible(width() >= 640);
 }
 
-OpenNowSection::OpenNowSection(platform::ProviderContainer &container, std::function<void(const QString &)> openReport,
+OpenNowSection::OpenNowSection(platform::ProviderContainer &container,
+                               std::function<void(const QString &)> openReport,
                                std::function<void()> retry, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
@@ -289,11 +303,12 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
     QStringList signature{body, t.language(), QString::number(open.isLoading())};
     if (open.value()) {
         for (const auto &till : *open.value())
-            signature << till.id << till.tellerName << QString::number(till.openingCash) << till.verification.value()
-                      << QString::number(till.openedWhileAnotherOpen);
+            signature << till.id << till.tellerName << QString::number(till.openingCash)
+                      << till.verification.value() << QString::number(till.openedWhileAnotherOpen);
     }
     if (notice)
-        signature << QString::number(notice->openBillsCount) << QString::number(notice->openBillsAmount)
+        signature << QString::number(notice->openBillsCount)
+                  << QString::number(notice->openBillsAmount)
                   << QString::number(notice->oldBillsCount) << QString::number(notice->oldBillHours)
                   << QString::number(notice->since ? notice->since->time_since_epoch().count() : 0);
     const QString joined = signature.join(QLatin1Char('|'));
@@ -310,7 +325,8 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("tills.openNow")));
     const int count = open.value() ? int(open.value()->size()) : 0;
     header->setCount(QString::number(count),
-                     count > 0 ? std::optional<design::DashTone>(design::DashTone::Success) : std::nullopt);
+                     count > 0 ? std::optional<design::DashTone>(design::DashTone::Success)
+                               : std::nullopt);
     column->addWidget(header);
     if (notice && notice->openBillsCount > 0)
         column->addWidget(new OpenBillsLine(m_container, *notice));
@@ -318,14 +334,17 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
     if (body == QStringLiteral("open-now-loading")) {
         content = kit::dashSkeleton(std::nullopt, 72, 12);
     } else if (body == QStringLiteral("open-now-error")) {
-        content = new kit::DashErrorState(orders::sellErrorText(open.error(), t), m_retry, open.isLoading());
+        content = new kit::DashErrorState(orders::sellErrorText(open.error(), t), m_retry,
+                                          open.isLoading());
     } else if (body == QStringLiteral("open-now-empty")) {
-        content = new kit::DashEmptyState(t(QStringLiteral("dashboard.noOpenTill")), t(QStringLiteral("tills.noOpenHint")),
+        content = new kit::DashEmptyState(t(QStringLiteral("dashboard.noOpenTill")),
+                                          t(QStringLiteral("tills.noOpenHint")),
                                           QStringLiteral("wallet"));
     } else {
         content = new kit::DashListCard;
         for (const auto &till : *open.value())
-            static_cast<kit::DashListCard *>(content)->addRow(new OpenNowRow(m_container, till, m_openReport));
+            static_cast<kit::DashListCard *>(content)->addRow(
+                new OpenNowRow(m_container, till, m_openReport));
     }
     content->setObjectName(body);
     column->addWidget(content);
@@ -336,7 +355,8 @@ std::vector<std::pair<QString, QString>> tellerChoices(const QList<api::Till> &l
 {
     std::vector<std::pair<QString, QString>> choices;
     for (const auto &till : listed) {
-        if (std::none_of(choices.begin(), choices.end(), [&](const auto &choice) { return choice.first == till.tellerId; }))
+        if (std::none_of(choices.begin(), choices.end(),
+                         [&](const auto &choice) { return choice.first == till.tellerId; }))
             choices.emplace_back(till.tellerId, till.tellerName);
     }
     return choices;
@@ -348,7 +368,8 @@ std::vector<std::pair<QString, QString>> deviceChoices(const QList<api::Till> &l
     for (const auto &till : listed) {
         if (!till.deviceId || till.deviceId->isEmpty())
             continue;
-        if (std::any_of(choices.begin(), choices.end(), [&](const auto &choice) { return choice.first == *till.deviceId; }))
+        if (std::any_of(choices.begin(), choices.end(),
+                        [&](const auto &choice) { return choice.first == *till.deviceId; }))
             continue;
         QString label = state::kMissingText;
         if (till.deviceLabel && !till.deviceLabel->isEmpty())
@@ -360,8 +381,8 @@ std::vector<std::pair<QString, QString>> deviceChoices(const QList<api::Till> &l
     return choices;
 }
 
-TillFiltersBar::TillFiltersBar(platform::ProviderContainer &container, PatchAction onChange, PatchAction onPreview,
-                               QWidget *parent)
+TillFiltersBar::TillFiltersBar(platform::ProviderContainer &container, PatchAction onChange,
+                               PatchAction onPreview, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_onChange(std::move(onChange))
@@ -371,9 +392,10 @@ TillFiltersBar::TillFiltersBar(platform::ProviderContainer &container, PatchActi
     const state::Translator t = container.read(state::tProvider);
     std::vector<std::pair<QString, QString>> statuses;
     for (const char *status : {"open", "closed", "force_closed"})
-        statuses.emplace_back(QString::fromLatin1(status), tillStatusLabel(t, QString::fromLatin1(status)));
-    m_status = choiceSelect(QStringLiteral("status"), t(QStringLiteral("common.status")), t(QStringLiteral("tills.allStatuses")),
-                            statuses, 128);
+        statuses.emplace_back(QString::fromLatin1(status),
+                              tillStatusLabel(t, QString::fromLatin1(status)));
+    m_status = choiceSelect(QStringLiteral("status"), t(QStringLiteral("common.status")),
+                            t(QStringLiteral("tills.allStatuses")), statuses, 128);
     m_status->setObjectName(QStringLiteral("filter-status"));
     m_tellerHost = new QWidget;
     new QHBoxLayout(m_tellerHost);
@@ -382,14 +404,17 @@ TillFiltersBar::TillFiltersBar(platform::ProviderContainer &container, PatchActi
     new QHBoxLayout(m_deviceHost);
     m_deviceHost->layout()->setContentsMargins(0, 0, 0, 0);
     const auto toggle = [this](const char *key, const QString &label) {
-        auto *chip = new kit::DashFilterToggle(label, false, [this, key = QString::fromLatin1(key)](bool on) {
-            if (m_onChange)
-                m_onChange({{key, on ? std::optional<QString>(QStringLiteral("true")) : std::nullopt}});
-        });
+        auto *chip = new kit::DashFilterToggle(
+            label, false, [this, key = QString::fromLatin1(key)](bool on) {
+                if (m_onChange)
+                    m_onChange({{key, on ? std::optional<QString>(QStringLiteral("true"))
+                                         : std::nullopt}});
+            });
         chip->setOnIntent([this, key = QString::fromLatin1(key)] {
             const bool on = key == QStringLiteral("today") ? m_search.today : m_search.flagged;
             if (m_onPreview)
-                m_onPreview({{key, !on ? std::optional<QString>(QStringLiteral("true")) : std::nullopt}});
+                m_onPreview(
+                    {{key, !on ? std::optional<QString>(QStringLiteral("true")) : std::nullopt}});
         });
         return chip;
     };
@@ -404,8 +429,9 @@ TillFiltersBar::TillFiltersBar(platform::ProviderContainer &container, PatchActi
     apply(TillsSearch(), {});
 }
 
-kit::DashFilterSelect *TillFiltersBar::choiceSelect(const QString &key, const QString &label, const QString &allLabel,
-                                                    const std::vector<std::pair<QString, QString>> &choices, double width)
+kit::DashFilterSelect *
+TillFiltersBar::choiceSelect(const QString &key, const QString &label, const QString &allLabel,
+                             const std::vector<std::pair<QString, QString>> &choices, double width)
 {
     std::vector<kit::DashOption> options;
     for (const auto &[value, text] : choices)
@@ -432,8 +458,8 @@ void TillFiltersBar::apply(const TillsSearch &search, const QList<api::Till> &li
         m_tellers = std::move(tellers);
         if (m_teller)
             m_teller->deleteLater();
-        m_teller = choiceSelect(QStringLiteral("teller"), t(QStringLiteral("tills.teller")), t(QStringLiteral("tills.allTellers")),
-                                m_tellers, 144);
+        m_teller = choiceSelect(QStringLiteral("teller"), t(QStringLiteral("tills.teller")),
+                                t(QStringLiteral("tills.allTellers")), m_tellers, 144);
         m_teller->setObjectName(QStringLiteral("filter-teller"));
         m_tellerHost->layout()->addWidget(m_teller);
     }
@@ -442,8 +468,8 @@ void TillFiltersBar::apply(const TillsSearch &search, const QList<api::Till> &li
         m_devices = std::move(devices);
         if (m_device)
             m_device->deleteLater();
-        m_device = choiceSelect(QStringLiteral("device"), t(QStringLiteral("tills.device")), t(QStringLiteral("tills.allDevices")),
-                                m_devices, 144);
+        m_device = choiceSelect(QStringLiteral("device"), t(QStringLiteral("tills.device")),
+                                t(QStringLiteral("tills.allDevices")), m_devices, 144);
         m_device->setObjectName(QStringLiteral("filter-device"));
         m_deviceHost->layout()->addWidget(m_device);
     }
@@ -454,9 +480,10 @@ void TillFiltersBar::apply(const TillsSearch &search, const QList<api::Till> &li
     m_flagged->setValue(search.flagged);
 }
 
-AllTillsSection::AllTillsSection(platform::ProviderContainer &container, std::function<void(const QString &)> openReport,
-                                 std::function<void()> retry,
-                                 std::function<std::vector<TillMenuItem>(const api::Till &)> rowMenu, QWidget *parent)
+AllTillsSection::AllTillsSection(
+    platform::ProviderContainer &container, std::function<void(const QString &)> openReport,
+    std::function<void()> retry,
+    std::function<std::vector<TillMenuItem>(const api::Till &)> rowMenu, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_openReport(std::move(openReport))
@@ -474,8 +501,9 @@ AllTillsSection::AllTillsSection(platform::ProviderContainer &container, std::fu
     m_table->setObjectName(QStringLiteral("tills-table"));
     m_table->setPageSize(20);
     m_table->setHideColumnMenu(true);
-    auto *empty = new kit::DashEmptyState(t(QStringLiteral("tills.empty")), t(QStringLiteral("tills.emptyHint")),
-                                          QStringLiteral("clock"));
+    auto *empty
+        = new kit::DashEmptyState(t(QStringLiteral("tills.empty")),
+                                  t(QStringLiteral("tills.emptyHint")), QStringLiteral("clock"));
     empty->setObjectName(QStringLiteral("tills-empty"));
     m_table->setEmpty(empty);
     m_table->setRowLabel([this](int row) { return m_rows[row].tellerName; });
@@ -486,7 +514,8 @@ AllTillsSection::AllTillsSection(platform::ProviderContainer &container, std::fu
     m_table->setOnRowIntent([this](int row) { warmTillReport(m_container, m_rows[row].id); });
     m_table->setActionsCell(
         [](QWidget *parent) {
-            auto *button = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), parent);
+            auto *button
+                = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), parent);
             button->setVariant(kit::DashButtonVariant::Ghost);
             return static_cast<QWidget *>(button);
         },
@@ -577,7 +606,8 @@ void AllTillsSection::buildColumns(bool branchColumn)
     device.label = t(QStringLiteral("tills.device"));
     device.value = [this](int row) {
         const api::Till &till = m_rows[row];
-        if (till.deviceCode && !till.deviceCode->isEmpty() && till.deviceLabel && !till.deviceLabel->isEmpty())
+        if (till.deviceCode && !till.deviceCode->isEmpty() && till.deviceLabel
+            && !till.deviceLabel->isEmpty())
             return *till.deviceCode + QStringLiteral("  ") + *till.deviceLabel;
         if (till.deviceCode && !till.deviceCode->isEmpty())
             return *till.deviceCode;
@@ -621,14 +651,17 @@ void AllTillsSection::buildColumns(bool branchColumn)
     kit::DashColumn opening;
     opening.key = QStringLiteral("opening");
     opening.label = t(QStringLiteral("tills.openingCash"));
-    opening.value = [this, format](int row) { return format().fmtMoney(double(m_rows[row].openingCash)); };
+    opening.value
+        = [this, format](int row) { return format().fmtMoney(double(m_rows[row].openingCash)); };
     opening.numeric = true;
     opening.minWidth = 130;
     columns.push_back(opening);
     kit::DashColumn discrepancy;
     discrepancy.key = QStringLiteral("discrepancy");
     discrepancy.label = t(QStringLiteral("tills.discrepancy"));
-    discrepancy.value = [this, format](int row) { return discrepancyText(format(), m_rows[row].cashDiscrepancy); };
+    discrepancy.value = [this, format](int row) {
+        return discrepancyText(format(), m_rows[row].cashDiscrepancy);
+    };
     discrepancy.numeric = true;
     discrepancy.minWidth = 130;
     discrepancy.createCell = [](QWidget *parent) {
@@ -636,15 +669,19 @@ void AllTillsSection::buildColumns(bool branchColumn)
         label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         return static_cast<QWidget *>(label);
     };
-    discrepancy.bindCell = [this, format](QWidget *cell, int row, const kit::DashCellContext &context) {
+    discrepancy.bindCell = [this, format](QWidget *cell, int row,
+                                          const kit::DashCellContext &context) {
         const api::Till &till = m_rows[row];
         auto *label = static_cast<QLabel *>(cell);
         label->setObjectName(QStringLiteral("discrepancy-") + till.id);
         const bool off = till.cashDiscrepancy && *till.cashDiscrepancy != 0;
         label->setText(kit::dashFigure(discrepancyText(format(), till.cashDiscrepancy)));
         label->setFont((off ? design::DashType::monoStrong() : design::DashType::mono()).font());
-        const auto &colors = context.colors ? *context.colors : design::VeltoTheme::of(label).colors();
-        const QColor color = off ? design::DashToneColors::foreground(design::DashTone::Danger, colors) : colors.textMuted;
+        const auto &colors
+            = context.colors ? *context.colors : design::VeltoTheme::of(label).colors();
+        const QColor color
+            = off ? design::DashToneColors::foreground(design::DashTone::Danger, colors)
+                  : colors.textMuted;
         label->setProperty("tillsTone", off ? QStringLiteral("danger") : QStringLiteral("muted"));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, color);
@@ -654,8 +691,8 @@ void AllTillsSection::buildColumns(bool branchColumn)
     m_table->setColumns(std::move(columns));
 }
 
-void AllTillsSection::apply(const platform::AsyncValue<api::PaginatedTills> &list, const QList<api::Till> &rows,
-                            bool branchColumn)
+void AllTillsSection::apply(const platform::AsyncValue<api::PaginatedTills> &list,
+                            const QList<api::Till> &rows, bool branchColumn)
 {
     const state::Translator t = m_container.read(state::tProvider);
     if (m_branchColumn != branchColumn) {

@@ -5,9 +5,9 @@
 
 #include "tills/data.h"
 
+#include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/stats.h"
-#include "kit/display.h"
 
 #include "platform/async_value.h"
 #include "platform/provider_container.h"
@@ -45,10 +45,10 @@ struct TillsSearch
 };
 
 // The four cards of the strip: open now, open bills, old bills, flagged.
-[[nodiscard]] std::vector<kit::DashLedgerItem> tillsKpiItems(const state::Translator &t,
-                                                             const platform::AsyncValue<QList<api::Till>> &open,
-                                                             const platform::AsyncValue<api::OpenBillsNotice> &notice,
-                                                             const QList<api::Till> &listed, bool listAwaiting);
+[[nodiscard]] std::vector<kit::DashLedgerItem>
+tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
+              const platform::AsyncValue<api::OpenBillsNotice> &notice,
+              const QList<api::Till> &listed, bool listAwaiting);
 
 // The open-bills line's main text.
 [[nodiscard]] QString openBillsText(const state::Translator &t, const state::DashFormat &format,
@@ -91,9 +91,11 @@ private:
 class OpenNowSection : public QWidget
 {
 public:
-    OpenNowSection(platform::ProviderContainer &container, std::function<void(const QString &)> openReport,
-                   std::function<void()> retry, QWidget *parent = nullptr);
-    void apply(const platform::AsyncValue<QList<api::Till>> &open, const std::optional<api::OpenBillsNotice> &notice);
+    OpenNowSection(platform::ProviderContainer &container,
+                   std::function<void(const QString &)> openReport, std::function<void()> retry,
+                   QWidget *parent = nullptr);
+    void apply(const platform::AsyncValue<QList<api::Till>> &open,
+               const std::optional<api::OpenBillsNotice> &notice);
     // The body shown: "open-now-loading", "open-now-error", "open-now-empty" or "open-now-list".
     [[nodiscard]] QString bodyKey() const;
 
@@ -107,15 +109,17 @@ private:
 };
 
 // Choices of the teller and device filters: (id, label) in order of first appearance.
-[[nodiscard]] std::vector<std::pair<QString, QString>> tellerChoices(const QList<api::Till> &listed);
-[[nodiscard]] std::vector<std::pair<QString, QString>> deviceChoices(const QList<api::Till> &listed);
+[[nodiscard]] std::vector<std::pair<QString, QString>>
+tellerChoices(const QList<api::Till> &listed);
+[[nodiscard]] std::vector<std::pair<QString, QString>>
+deviceChoices(const QList<api::Till> &listed);
 
 class TillFiltersBar : public QWidget
 {
 public:
     using PatchAction = std::function<void(const TillsQueryPatch &)>;
-    TillFiltersBar(platform::ProviderContainer &container, PatchAction onChange, PatchAction onPreview,
-                   QWidget *parent = nullptr);
+    TillFiltersBar(platform::ProviderContainer &container, PatchAction onChange,
+                   PatchAction onPreview, QWidget *parent = nullptr);
     void apply(const TillsSearch &search, const QList<api::Till> &listed);
 
     [[nodiscard]] kit::DashFilterSelect *statusSelect() const { return m_status; }
@@ -123,12 +127,20 @@ public:
     [[nodiscard]] kit::DashFilterSelect *deviceSelect() const { return m_device; }
     [[nodiscard]] kit::DashFilterToggle *todayToggle() const { return m_today; }
     [[nodiscard]] kit::DashFilterToggle *flaggedToggle() const { return m_flagged; }
-    [[nodiscard]] const std::vector<std::pair<QString, QString>> &tellerOptions() const { return m_tellers; }
-    [[nodiscard]] const std::vector<std::pair<QString, QString>> &deviceOptions() const { return m_devices; }
+    [[nodiscard]] const std::vector<std::pair<QString, QString>> &tellerOptions() const
+    {
+        return m_tellers;
+    }
+    [[nodiscard]] const std::vector<std::pair<QString, QString>> &deviceOptions() const
+    {
+        return m_devices;
+    }
 
 private:
-    kit::DashFilterSelect *choiceSelect(const QString &key, const QString &label, const QString &allLabel,
-                                        const std::vector<std::pair<QString, QString>> &choices, double width);
+    kit::DashFilterSelect *choiceSelect(const QString &key, const QString &label,
+                                        const QString &allLabel,
+                                        const std::vector<std::pair<QString, QString>> &choices,
+                                        double width);
 
     platform::ProviderContainer &m_container;
     PatchAction m_onChange;
@@ -158,17 +170,22 @@ struct TillMenuItem
 class AllTillsSection : public QWidget
 {
 public:
-    AllTillsSection(platform::ProviderContainer &container, std::function<void(const QString &)> openReport,
-                    std::function<void()> retry, std::function<std::vector<TillMenuItem>(const api::Till &)> rowMenu,
+    AllTillsSection(platform::ProviderContainer &container,
+                    std::function<void(const QString &)> openReport, std::function<void()> retry,
+                    std::function<std::vector<TillMenuItem>(const api::Till &)> rowMenu,
                     QWidget *parent = nullptr);
-    void apply(const platform::AsyncValue<api::PaginatedTills> &list, const QList<api::Till> &rows, bool branchColumn);
+    void apply(const platform::AsyncValue<api::PaginatedTills> &list, const QList<api::Till> &rows,
+               bool branchColumn);
 
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
     [[nodiscard]] kit::DashSectionHeader *header() const { return m_header; }
     [[nodiscard]] const QString &countText() const { return m_count; }
     [[nodiscard]] const QList<api::Till> &rows() const { return m_rows; }
     // The row menu the actions button opens, for a till in the table.
-    [[nodiscard]] std::vector<TillMenuItem> menuOf(const api::Till &till) const { return m_rowMenu(till); }
+    [[nodiscard]] std::vector<TillMenuItem> menuOf(const api::Till &till) const
+    {
+        return m_rowMenu(till);
+    }
 
 private:
     void buildColumns(bool branchColumn);

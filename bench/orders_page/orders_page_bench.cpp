@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,8 @@ namespace testing = velto::orders::testing;
 
 namespace {
 
-constexpr int kOrders = 10000;
+// Orders in the table; the first argument sets another count.
+int kOrders = 10000;
 constexpr int kLines = 60;
 constexpr int kRuns = 7;
 
@@ -79,13 +81,16 @@ std::string listOrder(int i)
 {
     std::string extra;
     if (i % 4 == 0)
-        extra += R"(,"order_type":"delivery","delivery_channel":")" + std::string(i % 8 ? "outside" : "in_mall") + "\"";
+        extra += R"(,"order_type":"delivery","delivery_channel":")"
+                 + std::string(i % 8 ? "outside" : "in_mall") + "\"";
     if (i % 3 == 0)
-        extra += R"(,"payment_legs":[{"method":"cash","amount":6400},{"method":"card","amount":5000}])";
+        extra
+            += R"(,"payment_legs":[{"method":"cash","amount":6400},{"method":"card","amount":5000}])";
     if (i % 5 == 0)
-        extra += R"(,"customer_id":"c)" + std::to_string(i) + R"(","customer_name":"Customer )" + std::to_string(i % 977)
-                 + "\"";
-    std::string order = testing::orderJson("o" + std::to_string(i), i % 11 ? "completed" : "voided", extra);
+        extra += R"(,"customer_id":"c)" + std::to_string(i) + R"(","customer_name":"Customer )"
+                 + std::to_string(i % 977) + "\"";
+    std::string order
+        = testing::orderJson("o" + std::to_string(i), i % 11 ? "completed" : "voided", extra);
     // The later keys win in the decoder's object: drop the defaults the extras replace.
     if (i % 4 == 0)
         order.replace(order.find(R"("order_type":"dine_in",)"), 23, "");
@@ -94,8 +99,8 @@ std::string listOrder(int i)
     return order;
 }
 
-// One full order of `lines` lines: plain lines with add-ons, optionals and deductions, a combo every
-// tenth line with two picks.
+// One full order of `lines` lines: plain lines with add-ons, optionals and deductions, a combo
+// every tenth line with two picks.
 std::string fullOrder(const std::string &id, int lines)
 {
     std::string items;
@@ -109,10 +114,13 @@ std::string fullOrder(const std::string &id, int lines)
             kind = R"("combo_part")";
             combo = "\"l" + std::to_string(i - i % 10) + "\"";
         }
-        items += (items.empty() ? "" : ",") + std::string(R"({"id":"l)") + n + R"(","item_name":"Item )" + n
-                 + R"(","name_translations":{"ar":"صنف )" + n + R"("},"size_label":"large","quantity":2,"unit_price":2500,
-            "line_total":5000,"line_cost":1800,"cost_missing":false,"line_kind":)" + kind + R"(,"combo_line_id":)" + combo
-                 + R"(,"addons":[{"addon_name":"Extra shot","name_translations":{},"quantity":1,"line_total":500}],
+        items
+            += (items.empty() ? "" : ",") + std::string(R"({"id":"l)") + n
+               + R"(","item_name":"Item )" + n + R"(","name_translations":{"ar":"صنف )" + n
+               + R"("},"size_label":"large","quantity":2,"unit_price":2500,
+            "line_total":5000,"line_cost":1800,"cost_missing":false,"line_kind":)"
+               + kind + R"(,"combo_line_id":)" + combo
+               + R"(,"addons":[{"addon_name":"Extra shot","name_translations":{},"quantity":1,"line_total":500}],
             "optionals":[{"field_name":"Oat milk","name_translations":{},"price":300}],
             "deductions_snapshot":[{"ingredient_name":"Milk","quantity":0.25,"unit":"l","org_ingredient_id":"i1"},
                                    {"ingredient_name":"Coffee","quantity":18,"unit":"g","cost":120}]})";
@@ -132,7 +140,10 @@ struct FakeNavigator : orders::PageNavigator
         for (auto &listener : listeners)
             listener();
     }
-    void onChanged(QObject *, std::function<void()> callback) override { listeners.push_back(std::move(callback)); }
+    void onChanged(QObject *, std::function<void()> callback) override
+    {
+        listeners.push_back(std::move(callback));
+    }
 };
 
 struct ScrollFigures
@@ -148,7 +159,8 @@ ScrollFigures scroll(kit::DashDataTable *table)
     QImage frame(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     QScrollBar *bar = grid->verticalScrollBar();
     std::vector<double> frameMs;
-    for (int value = 0; value <= bar->maximum(); value += std::max(1, grid->viewport()->height() / 2)) {
+    for (int value = 0; value <= bar->maximum();
+         value += std::max(1, grid->viewport()->height() / 2)) {
         QElapsedTimer timer;
         timer.start();
         bar->setValue(value);
@@ -166,11 +178,13 @@ ScrollFigures plainTable(long *memoryKiB)
     auto rows = std::make_shared<std::vector<std::array<QString, 9>>>();
     rows->reserve(kOrders);
     for (int i = 0; i < kOrders; ++i)
-        rows->push_back({QStringLiteral("#%1").arg(57 + i), QStringLiteral("02 May, 1:00 PM"),
-                         i % 5 ? QStringLiteral("—") : QStringLiteral("Customer %1").arg(i % 977), QStringLiteral("Mona"),
-                         QStringLiteral("—"), i % 11 ? QStringLiteral("Completed") : QStringLiteral("Voided"),
-                         i % 3 ? QStringLiteral("Cash") : QStringLiteral("Cash EGP 64.00 Card EGP 50.00"),
-                         QStringLiteral("EGP 14.00"), QStringLiteral("EGP 114.00")});
+        rows->push_back(
+            {QStringLiteral("#%1").arg(57 + i), QStringLiteral("02 May, 1:00 PM"),
+             i % 5 ? QStringLiteral("—") : QStringLiteral("Customer %1").arg(i % 977),
+             QStringLiteral("Mona"), QStringLiteral("—"),
+             i % 11 ? QStringLiteral("Completed") : QStringLiteral("Voided"),
+             i % 3 ? QStringLiteral("Cash") : QStringLiteral("Cash EGP 64.00 Card EGP 50.00"),
+             QStringLiteral("EGP 14.00"), QStringLiteral("EGP 114.00")});
     QMainWindow window;
     window.resize(1280, 800);
     auto *table = new kit::DashDataTable;
@@ -178,7 +192,8 @@ ScrollFigures plainTable(long *memoryKiB)
     for (int c = 0; c < 9; ++c) {
         columns[std::size_t(c)].key = QString::number(c);
         columns[std::size_t(c)].label = QString::number(c);
-        columns[std::size_t(c)].value = [rows, c](int row) { return (*rows)[std::size_t(row)][std::size_t(c)]; };
+        columns[std::size_t(c)].value
+            = [rows, c](int row) { return (*rows)[std::size_t(row)][std::size_t(c)]; };
     }
     table->setColumns(std::move(columns));
     table->setOnRowTap([](int) {});
@@ -199,12 +214,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
+    if (argc > 1)
+        kOrders = std::max(1, std::atoi(argv[1]));
     design::ensureVeltoFonts();
 
     std::string page;
     for (int i = 0; i < kOrders; ++i)
         page += (page.empty() ? "" : ",") + listOrder(i);
-    const std::string listAnswer = R"({"data":[)" + page + R"(],"page":1,"per_page":20,"summary":{"completed":9000,
+    const std::string listAnswer
+        = R"({"data":[)" + page + R"(],"page":1,"per_page":20,"summary":{"completed":9000,
         "discounts":500,"revenue":136800,"tips":0,"voided":909,"line_items":30000},"total":10000,"total_pages":500})";
 
     testing::OrdersFixture fixture;
@@ -213,10 +231,12 @@ int main(int argc, char **argv)
             return state::testing::jsonAnswer(listAnswer);
         if (request.path.startsWith(QStringLiteral("/orders/sheet-"))) {
             const QString id = request.path.mid(8);
-            return state::testing::jsonAnswer(fullOrder(id.toStdString(), id.contains(QStringLiteral("empty")) ? 0 : kLines));
+            return state::testing::jsonAnswer(
+                fullOrder(id.toStdString(), id.contains(QStringLiteral("empty")) ? 0 : kLines));
         }
         if (request.path.endsWith(QStringLiteral("/catalog")))
-            return state::testing::jsonAnswer(R"([{"id":"i1","name":"Milk","cost_per_unit":12.5}])");
+            return state::testing::jsonAnswer(
+                R"([{"id":"i1","name":"Milk","cost_per_unit":12.5}])");
         throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
     };
     fixture.start();
@@ -228,7 +248,8 @@ int main(int argc, char **argv)
     const long before = residentKiB();
     QElapsedTimer loadTimer;
     loadTimer.start();
-    auto *ordersPage = new orders::OrdersPage(*fixture.container, std::make_shared<FakeNavigator>());
+    auto *ordersPage
+        = new orders::OrdersPage(*fixture.container, std::make_shared<FakeNavigator>());
     window.setCentralWidget(ordersPage);
     window.show();
     if (!settleUntil([&] { return int(ordersPage->table()->shown().size()) == kOrders; })) {
@@ -259,15 +280,18 @@ int main(int argc, char **argv)
     }
     std::printf("orders_page: %d orders, %zu frames; scroll frame median %.2f ms, p95 %.2f ms; "
                 "page memory %.1f MiB; answer to filled table %.0f ms\n",
-                kOrders, frames, median(pageMedians), median(pageP95), double(pageKiB) / 1024.0, loadMs);
-    std::printf("  baseline plain kit table of the same rows as text: median %.2f ms, p95 %.2f ms, memory %.1f MiB\n",
+                kOrders, frames, median(pageMedians), median(pageP95), double(pageKiB) / 1024.0,
+                loadMs);
+    std::printf("  baseline plain kit table of the same rows as text: median %.2f ms, p95 %.2f ms, "
+                "memory %.1f MiB\n",
                 median(plainMedians), median(plainP95), double(plainKiB) / 1024.0);
 
     // The order sheet: request to painted sheet, a fresh order each run so nothing is cached.
     const auto openSheet = [&](const QString &id) {
         QElapsedTimer timer;
         timer.start();
-        kit::DashOverlayRoute *route = orders::showOrderSheet(ordersPage, *fixture.container, [](const QString &) {}, id);
+        kit::DashOverlayRoute *route = orders::showOrderSheet(
+            ordersPage, *fixture.container, [](const QString &) {}, id);
         orders::OrderSheet *sheet = nullptr;
         settleUntil([&] {
             for (auto *candidate : window.findChildren<orders::OrderSheet *>())
@@ -276,7 +300,8 @@ int main(int argc, char **argv)
             return sheet != nullptr;
         });
         if (sheet) {
-            QImage image(sheet->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            QImage image(sheet->size().expandedTo(QSize(1, 1)),
+                         QImage::Format_ARGB32_Premultiplied);
             sheet->render(&image);
         }
         const double ms = double(timer.nsecsElapsed()) / 1e6;
@@ -289,8 +314,8 @@ int main(int argc, char **argv)
         full.push_back(openSheet(QStringLiteral("sheet-full-%1").arg(run)));
         empty.push_back(openSheet(QStringLiteral("sheet-empty-%1").arg(run)));
     }
-    std::printf("order_sheet: %d lines, request to painted sheet median %.1f ms (%d runs)\n", kLines, median(full),
-                kRuns);
+    std::printf("order_sheet: %d lines, request to painted sheet median %.1f ms (%d runs)\n",
+                kLines, median(full), kRuns);
     std::printf("  baseline the same order without lines: median %.1f ms\n", median(empty));
     return 0;
 }

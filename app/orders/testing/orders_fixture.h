@@ -5,6 +5,7 @@
 #include "orders/rules.h"
 #include "orders/testing/sell_fixture.h"
 
+#include "shell/strings.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -13,7 +14,6 @@
 #include "state/testing/gateways.h"
 #include "state/testing/run_task.h"
 #include "state/testing/tz_rules_port.h"
-#include "shell/strings.h"
 
 #include "api/exception.h"
 #include "platform/widgets/providers.h"
@@ -29,8 +29,12 @@ namespace velto::orders::testing {
 class LocalRules : public OrdersRulesPort
 {
 public:
-    std::int64_t chargedSubtotal(std::int64_t amount, std::int64_t quantity) override { return amount * quantity; }
-    std::int64_t extrasPerUnit(const QList<RuleAddon> &addons, const QList<std::int64_t> &prices) override
+    std::int64_t chargedSubtotal(std::int64_t amount, std::int64_t quantity) override
+    {
+        return amount * quantity;
+    }
+    std::int64_t extrasPerUnit(const QList<RuleAddon> &addons,
+                               const QList<std::int64_t> &prices) override
     {
         std::int64_t sum = 0;
         for (const auto &addon : addons)
@@ -94,18 +98,23 @@ struct OrdersFixture : SellFixture
 inline std::string orderJson(const std::string &id, const std::string &status = "completed",
                              const std::string &extra = {})
 {
-    return R"({"id":")" + id + R"(","branch_id":"b1","created_at":"2026-05-02T10:00:00Z","delivery_fee":0,
+    return R"({"id":")" + id
+           + R"(","branch_id":"b1","created_at":"2026-05-02T10:00:00Z","delivery_fee":0,
         "discount_amount":0,"discount_value":0,"order_number":57,"order_type":"dine_in","payment_legs":[],
-        "payment_method":"cash","shift_id":"s1","status":")" + status + R"(","subtotal":10000,"tax_amount":1400,
-        "teller_id":"u1","teller_name":"Mona","till_id":"t1","total_amount":11400)" + extra + "}";
+        "payment_method":"cash","shift_id":"s1","status":")"
+           + status + R"(","subtotal":10000,"tax_amount":1400,
+        "teller_id":"u1","teller_name":"Mona","till_id":"t1","total_amount":11400)"
+           + extra + "}";
 }
 
-inline std::string pageJson(const std::vector<std::string> &orders, int totalPages = 3, int page = 1)
+inline std::string pageJson(const std::vector<std::string> &orders, int totalPages = 3,
+                            int page = 1)
 {
     std::string data;
     for (const auto &order : orders)
         data += (data.empty() ? "" : ",") + order;
-    return R"({"data":[)" + data + R"(],"page":)" + std::to_string(page) + R"(,"per_page":20,"summary":{"completed":12,
+    return R"({"data":[)" + data + R"(],"page":)" + std::to_string(page)
+           + R"(,"per_page":20,"summary":{"completed":12,
         "discounts":500,"revenue":136800,"tips":0,"voided":1,"line_items":30},"total":45,"total_pages":)"
            + std::to_string(totalPages) + "}";
 }

@@ -1,12 +1,12 @@
 #include "orders/testing/sell_fixture.h"
 
+#include "shell/area.h"
+#include "shell/strings.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/key_audit.h"
 #include "state/i18n/providers.h"
-#include "shell/area.h"
 #include "state/session/org_selection.h"
 #include "state/testing/run_task.h"
-#include "shell/strings.h"
 
 #include "api/exception.h"
 #include "platform/testing/program_folder.h"
@@ -96,7 +96,8 @@ void SellFixture::start(const QString &language, std::vector<platform::Override>
         state::tProvider.overrideWithValue(state::Translator(strings, language)),
         state::currentScopeProvider.overrideWithValue(scope),
         rules.provided(),
-        state::formatProvider.overrideWithValue(state::DashFormat(language, "Africa/Cairo", rules, now)),
+        state::formatProvider.overrideWithValue(
+            state::DashFormat(language, "Africa/Cairo", rules, now)),
         state::orgIdProvider.overrideWithValue(scope.orgId),
         platform::clockProvider.overrideWithValue(std::shared_ptr<platform::Clock>(clock)),
     };

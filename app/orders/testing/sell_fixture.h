@@ -74,7 +74,8 @@ struct SellFixture
     // (Re)builds the container for a language; `extra` overrides come last.
     void start(const QString &language = QStringLiteral("en"),
                std::vector<platform::Override> extra = {});
-    [[nodiscard]] std::vector<api::ApiRequest> sent(const QString &method, const QString &path) const;
+    [[nodiscard]] std::vector<api::ApiRequest> sent(const QString &method,
+                                                    const QString &path) const;
 };
 
 // The text keys of the area's sources in `folder` (relative to the test program's folder) that

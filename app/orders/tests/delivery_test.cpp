@@ -3,10 +3,10 @@
 #include "orders/customer_link.h"
 #include "orders/sheet.h"
 
-#include "state/authz/state.h"
-#include "shell/area_providers.h"
 #include "kit/buttons.h"
+#include "shell/area_providers.h"
 #include "shell/services.h"
+#include "state/authz/state.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -35,10 +35,16 @@ TEST(DeliveryTimeline, StepsAndConnectorsFollowTheStatus)
         std::vector<bool> done;
         std::vector<bool> connectors;
     } cases[] = {
-        {"preparing", {true, true, true, false, false, false}, {true, true, false, false, false, false}},
+        {"preparing",
+         {true, true, true, false, false, false},
+         {true, true, false, false, false, false}},
         {"delivered", {true, true, true, true, true, true}, {true, true, true, true, true, false}},
-        {"received", {true, false, false, false, false, false}, {false, false, false, false, false, false}},
-        {"on_hold", {false, false, false, false, false, false}, {false, false, false, false, false, false}},
+        {"received",
+         {true, false, false, false, false, false},
+         {false, false, false, false, false, false}},
+        {"on_hold",
+         {false, false, false, false, false, false},
+         {false, false, false, false, false, false}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
@@ -80,10 +86,11 @@ TEST(DeliveryContact, PhoneDisplayAndNote)
     delivery.customerName = QStringLiteral("Salma");
     delivery.customerPhone = QStringLiteral("01012345678");
     const QString contact = deliveryContact(delivery);
-    EXPECT_EQ(contact, QStringLiteral("Salma · ") + state::ltr(QString::fromUtf8("+20\u00A0101\u00A0234\u00A05678")));
+    EXPECT_EQ(contact, QStringLiteral("Salma · ")
+                           + state::ltr(QString::fromUtf8("+20\u00A0101\u00A0234\u00A05678")));
     EXPECT_EQ(contactNoteText(t, delivery, QStringLiteral("Karim")),
-              t(QStringLiteral("customers.orderedBy")) + QStringLiteral(" Karim ") + t(QStringLiteral("customers.orderedFor"))
-                  + QLatin1Char(' ') + contact);
+              t(QStringLiteral("customers.orderedBy")) + QStringLiteral(" Karim ")
+                  + t(QStringLiteral("customers.orderedFor")) + QLatin1Char(' ') + contact);
     EXPECT_EQ(contactNoteText(t, delivery, QString()),
               t(QStringLiteral("customers.orderedForSomeoneElse")) + QLatin1Char(' ') + contact);
     delivery.customerPhone.clear();
@@ -114,7 +121,8 @@ struct DeliverySheetHarness : testing::OrdersFixture
     {
         transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
             if (request.path == QStringLiteral("/orders/o7")) {
-                std::string extra = R"(,"items":[],"order_type":"delivery","delivery_order_id":"d7","customer_id":"c1",
+                std::string extra
+                    = R"(,"items":[],"order_type":"delivery","delivery_order_id":"d7","customer_id":"c1",
                     "delivery":{"channel":"outside","customer_phone":"01012345678","landmark":"   ","address_line":"12 Nile St"})";
                 if (withCoordinates)
                     extra += R"(,"delivery_lat":30.5,"delivery_lng":31.25)";
@@ -123,27 +131,34 @@ struct DeliverySheetHarness : testing::OrdersFixture
                 // The later keys win in the decoder's object, so drop the dine-in default.
                 order.replace(order.find(R"("order_type":"dine_in",)"), 23, "");
                 if (twoLegs)
-                    order.replace(order.find(R"("payment_legs":[])"), 17,
-                                  R"("payment_legs":[{"amount":6400,"method":"cash"},{"amount":5000,"method":"voucher"}])");
+                    order.replace(
+                        order.find(R"("payment_legs":[])"), 17,
+                        R"("payment_legs":[{"amount":6400,"method":"cash"},{"amount":5000,"method":"voucher"}])");
                 return velto::state::testing::jsonAnswer(order);
             }
             if (request.path == QStringLiteral("/delivery-orders/d7"))
-                return velto::state::testing::jsonAnswer(R"({"id":"d7","branch_id":"b1","org_id":"o1","cart":{},"channel":"outside",
+                return velto::state::testing::jsonAnswer(
+                    R"({"id":"d7","branch_id":"b1","org_id":"o1","cart":{},"channel":"outside",
                     "created_at":"2026-05-02T10:00:00Z","updated_at":"2026-05-02T10:20:00Z","customer_name":"Salma",
                     "customer_phone":"01012345678","delivery_fee":1500,"extra_prep_minutes":0,"otp_verified":false,
-                    "status":")" + deliveryStatus + R"(","subtotal":10000,"total":11500,"contact_override":)"
-                                               + (contactOverride ? "true" : "false") + "}");
+                    "status":")"
+                    + deliveryStatus + R"(","subtotal":10000,"total":11500,"contact_override":)"
+                    + (contactOverride ? "true" : "false") + "}");
             if (request.path == QStringLiteral("/customers/c1"))
-                return velto::state::testing::jsonAnswer(R"({"customer":{"id":"c1","name":"Karim","created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","orders_count":3,"total_spent":9000},"merged_from":[],"recent_orders":[]})");
+                return velto::state::testing::jsonAnswer(
+                    R"({"customer":{"id":"c1","name":"Karim","created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","orders_count":3,"total_spent":9000},"merged_from":[],"recent_orders":[]})");
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
         };
-        start(language, {state::authzProvider.overrideWith([capabilities] { return std::make_shared<FixedAuthz>(capabilities); }),
-                         shell::linkOpenerProvider.overrideWithValue(shell::LinkOpener([this](QUrl url) -> QCoro::Task<void> {
-                             opened.push_back(url);
-                             co_return;
-                         })),
+        start(language, {state::authzProvider.overrideWith(
+                             [capabilities] { return std::make_shared<FixedAuthz>(capabilities); }),
+                         shell::linkOpenerProvider.overrideWithValue(
+                             shell::LinkOpener([this](QUrl url) -> QCoro::Task<void> {
+                                 opened.push_back(url);
+                                 co_return;
+                             })),
                          shell::areaOpenersProvider.overrideWithValue(customerOpeners())});
-        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
         window.setCentralWidget(new QWidget);
@@ -153,16 +168,16 @@ struct DeliverySheetHarness : testing::OrdersFixture
     {
         shell::AreaOpeners openers;
         shell::CustomerSheetOpener customer;
-        customer.open = [this](QWidget *, const QString &id, bool, std::optional<QString>, std::function<void()>) {
-            openedCustomers.push_back(id);
-        };
+        customer.open = [this](QWidget *, const QString &id, bool, std::optional<QString>,
+                               std::function<void()>) { openedCustomers.push_back(id); };
         customer.warm = [](const QString &, std::optional<QString>) {};
         openers.customer = customer;
         return std::make_shared<const shell::AreaOpeners>(openers);
     }
     OrderSheet *open()
     {
-        showOrderSheet(window.centralWidget(), *container, [](const QString &) {}, QStringLiteral("o7"));
+        showOrderSheet(
+            window.centralWidget(), *container, [](const QString &) {}, QStringLiteral("o7"));
         testing::settle();
         for (auto *sheet : window.findChildren<QWidget *>(QStringLiteral("order-sheet"))) {
             if (auto *typed = dynamic_cast<OrderSheet *>(sheet))
@@ -172,17 +187,20 @@ struct DeliverySheetHarness : testing::OrdersFixture
     }
     int asked(const QString &path) const
     {
-        return int(std::count_if(transport->requests.begin(), transport->requests.end(),
-                                 [&](const api::ApiRequest &request) { return request.path == path; }));
+        return int(
+            std::count_if(transport->requests.begin(), transport->requests.end(),
+                          [&](const api::ApiRequest &request) { return request.path == path; }));
     }
 };
 
 class DeliverySheetTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(DeliverySheetTest, ShowsContactNoteTimelineAndMapLink)
 {
-    DeliverySheetHarness harness(QString::fromLatin1(GetParam()), {QStringLiteral("customers.view")});
+    DeliverySheetHarness harness(QString::fromLatin1(GetParam()),
+                                 {QStringLiteral("customers.view")});
     OrderSheet *sheet = harness.open();
     ASSERT_NE(sheet, nullptr);
     const state::Translator t = harness.container->read(state::tProvider);
@@ -199,7 +217,8 @@ TEST_P(DeliverySheetTest, ShowsContactNoteTimelineAndMapLink)
     EXPECT_TRUE(joined);
     // "preparing": the first three steps are done.
     for (const char *name : {"received", "confirmed", "preparing", "ready"}) {
-        auto *step = sheet->findChild<QWidget *>(QStringLiteral("delivery-step-") + QString::fromLatin1(name));
+        auto *step = sheet->findChild<QWidget *>(QStringLiteral("delivery-step-")
+                                                 + QString::fromLatin1(name));
         ASSERT_NE(step, nullptr) << name;
         EXPECT_EQ(step->property("done").toBool(), std::string(name) != "ready") << name;
     }
@@ -230,12 +249,14 @@ TEST_P(DeliverySheetTest, RejectedDeliveryAndNoCustomerRight)
     const state::Translator t = harness.container->read(state::tProvider);
     auto *note = sheet->findChild<QLabel *>(QStringLiteral("delivery-contact-note"));
     ASSERT_NE(note, nullptr);
-    EXPECT_TRUE(note->text().startsWith(t(QStringLiteral("customers.orderedForSomeoneElse")).toHtmlEscaped()));
+    EXPECT_TRUE(note->text().startsWith(
+        t(QStringLiteral("customers.orderedForSomeoneElse")).toHtmlEscaped()));
 }
 
 TEST_P(DeliverySheetTest, OwnContactAsksForNoHolder)
 {
-    DeliverySheetHarness harness(QString::fromLatin1(GetParam()), {QStringLiteral("customers.view")});
+    DeliverySheetHarness harness(QString::fromLatin1(GetParam()),
+                                 {QStringLiteral("customers.view")});
     harness.contactOverride = false;
     harness.twoLegs = true;
     OrderSheet *sheet = harness.open();
@@ -246,7 +267,8 @@ TEST_P(DeliverySheetTest, OwnContactAsksForNoHolder)
     QStringList badges;
     for (auto *badge : sheet->findChildren<QWidget *>(QStringLiteral("info-payment-badge")))
         badges << badge->accessibleName();
-    EXPECT_EQ(badges, (QStringList{t(QStringLiteral("payments.cash")) + QLatin1Char(' ') + format.fmtMoney(6400.0),
+    EXPECT_EQ(badges, (QStringList{t(QStringLiteral("payments.cash")) + QLatin1Char(' ')
+                                       + format.fmtMoney(6400.0),
                                    QStringLiteral("voucher ") + format.fmtMoney(5000.0)}));
     EXPECT_EQ(harness.asked(QStringLiteral("/delivery-orders/d7")), 1);
     EXPECT_EQ(harness.asked(QStringLiteral("/customers/c1")), 0);
@@ -283,7 +305,8 @@ TEST_P(DeliverySheetTest, CustomerAndMemberNamesLinkByTheUsersRights)
         ASSERT_TRUE(customerRow && memberRow);
         // The area's widgets have no meta-object of their own: find by name, cast by C++ type.
         const auto linkIn = [](QWidget *row) {
-            return dynamic_cast<CustomerLink *>(row->findChild<QWidget *>(QStringLiteral("customer-link")));
+            return dynamic_cast<CustomerLink *>(
+                row->findChild<QWidget *>(QStringLiteral("customer-link")));
         };
         auto *customer = linkIn(customerRow);
         ASSERT_NE(customer, nullptr);
@@ -294,7 +317,8 @@ TEST_P(DeliverySheetTest, CustomerAndMemberNamesLinkByTheUsersRights)
             const state::Translator t = harness.container->read(state::tProvider);
             bool forgotten = false;
             for (auto *label : memberRow->findChildren<QLabel *>())
-                forgotten = forgotten || label->text() == t(QStringLiteral("orders.loyaltyMemberForgotten"));
+                forgotten = forgotten
+                            || label->text() == t(QStringLiteral("orders.loyaltyMemberForgotten"));
             EXPECT_TRUE(forgotten);
         }
         if (c.customerLinked) {

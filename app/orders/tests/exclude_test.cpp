@@ -2,11 +2,11 @@
 
 #include "orders/exclude.h"
 
-#include "state/data/excluded_items.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
+#include "state/data/excluded_items.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -28,7 +28,8 @@ api::MenuItem item(const char *id, const char *name, const char *arabic = nullpt
 
 TEST(ExcludeEntries, NamesByLanguageAndSearchIgnoresCaseAndBlanks)
 {
-    const QList<api::MenuItem> items{item("m1", "Iced Latte", "لاتيه مثلج"), item("m2", "Hot Latte"), item("m3", "Croissant")};
+    const QList<api::MenuItem> items{item("m1", "Iced Latte", "لاتيه مثلج"),
+                                     item("m2", "Hot Latte"), item("m3", "Croissant")};
     const auto english = excludeEntries(items, QStringLiteral("en"));
     const auto arabic = excludeEntries(items, QStringLiteral("ar"));
     EXPECT_EQ(english[0].name, QStringLiteral("Iced Latte"));
@@ -47,7 +48,8 @@ TEST(ExcludeEntries, NamesByLanguageAndSearchIgnoresCaseAndBlanks)
 
 std::string menuItemJson(const std::string &id, const std::string &name)
 {
-    return R"({"id":")" + id + R"(","name":")" + name + R"(","base_price":4500,"created_at":"2026-01-01T00:00:00Z",
+    return R"({"id":")" + id + R"(","name":")" + name
+           + R"(","base_price":4500,"created_at":"2026-01-01T00:00:00Z",
         "description_translations":{},"is_active":true,"name_translations":{},"org_id":"o1",
         "updated_at":"2026-01-01T00:00:00Z"})";
 }
@@ -61,11 +63,14 @@ struct ExcludeHarness : testing::OrdersFixture
     {
         transport->handler = [](const api::ApiRequest &request) -> api::ApiResponse {
             if (request.path == QStringLiteral("/menu-items"))
-                return velto::state::testing::jsonAnswer("[" + menuItemJson("m1", "Iced Latte") + "," + menuItemJson("m2", "Croissant") + "]");
+                return velto::state::testing::jsonAnswer("[" + menuItemJson("m1", "Iced Latte")
+                                                         + "," + menuItemJson("m2", "Croissant")
+                                                         + "]");
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
         };
         start(language);
-        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1024, 768);
         auto *host = new QWidget;
@@ -77,31 +82,38 @@ struct ExcludeHarness : testing::OrdersFixture
     OrdersExcludeList *list() const
     {
         for (auto *widget : window.findChildren<QWidget *>(QStringLiteral("orders-exclude-list"))) {
-            if (auto *typed = dynamic_cast<OrdersExcludeList *>(widget); typed && typed->isVisible())
+            if (auto *typed = dynamic_cast<OrdersExcludeList *>(widget);
+                typed && typed->isVisible())
                 return typed;
         }
         return nullptr;
     }
     kit::DashPressable *row(const QString &id) const
     {
-        for (auto *widget : window.findChildren<kit::DashPressable *>(QStringLiteral("orders-exclude-") + id)) {
+        for (auto *widget :
+             window.findChildren<kit::DashPressable *>(QStringLiteral("orders-exclude-") + id)) {
             if (widget->isVisible())
                 return widget;
         }
         return nullptr;
     }
-    state::ItemIds excluded() const { return container->read(state::excludedItemsProvider(scope.orgId)); }
+    state::ItemIds excluded() const
+    {
+        return container->read(state::excludedItemsProvider(scope.orgId));
+    }
 };
 
 class ExcludeControlTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(ExcludeControlTest, TogglesItemsClearsAndForgetsTheSearch)
 {
     ExcludeHarness harness(QString::fromLatin1(GetParam()));
     EXPECT_FALSE(harness.control->badge()->isVisible());
     // An id whose item no longer exists still counts.
-    harness.container->notifier(state::excludedItemsProvider(harness.scope.orgId)).toggle(QStringLiteral("gone"));
+    harness.container->notifier(state::excludedItemsProvider(harness.scope.orgId))
+        .toggle(QStringLiteral("gone"));
     harness.control->trigger()->activate();
     testing::settle();
     ASSERT_NE(harness.list(), nullptr);
@@ -112,7 +124,8 @@ TEST_P(ExcludeControlTest, TogglesItemsClearsAndForgetsTheSearch)
     testing::settle();
     harness.row(QStringLiteral("m1"))->activate();
     testing::settle();
-    EXPECT_EQ(harness.excluded(), (state::ItemIds{QStringLiteral("gone"), QStringLiteral("m2"), QStringLiteral("m1")}));
+    EXPECT_EQ(harness.excluded(),
+              (state::ItemIds{QStringLiteral("gone"), QStringLiteral("m2"), QStringLiteral("m1")}));
     EXPECT_EQ(harness.row(QStringLiteral("m1"))->selected(), std::optional<bool>(true));
     EXPECT_EQ(harness.control->badge()->text(), QStringLiteral("3"));
     EXPECT_TRUE(harness.control->badge()->isVisible());
@@ -121,7 +134,8 @@ TEST_P(ExcludeControlTest, TogglesItemsClearsAndForgetsTheSearch)
     testing::settle();
     harness.row(QStringLiteral("m2"))->activate();
     testing::settle();
-    EXPECT_EQ(harness.excluded(), (state::ItemIds{QStringLiteral("gone"), QStringLiteral("m1"), QStringLiteral("m2")}));
+    EXPECT_EQ(harness.excluded(),
+              (state::ItemIds{QStringLiteral("gone"), QStringLiteral("m1"), QStringLiteral("m2")}));
 
     harness.list()->setQuery(QStringLiteral(" CROIS "));
     testing::settle();
@@ -131,15 +145,18 @@ TEST_P(ExcludeControlTest, TogglesItemsClearsAndForgetsTheSearch)
     testing::settle();
     auto *empty = harness.list()->findChild<QLabel *>(QStringLiteral("orders-exclude-empty"));
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->text(), harness.container->read(state::tProvider)(QStringLiteral("common.noResults")));
+    EXPECT_EQ(empty->text(),
+              harness.container->read(state::tProvider)(QStringLiteral("common.noResults")));
 
-    auto *clear = harness.list()->findChild<kit::DashButton *>(QStringLiteral("orders-exclude-clear"));
+    auto *clear
+        = harness.list()->findChild<kit::DashButton *>(QStringLiteral("orders-exclude-clear"));
     ASSERT_NE(clear, nullptr);
     clear->activate();
     testing::settle();
     EXPECT_TRUE(harness.excluded().empty());
     EXPECT_FALSE(harness.control->badge()->isVisible());
-    EXPECT_EQ(harness.list()->findChild<kit::DashButton *>(QStringLiteral("orders-exclude-clear")), nullptr);
+    EXPECT_EQ(harness.list()->findChild<kit::DashButton *>(QStringLiteral("orders-exclude-clear")),
+              nullptr);
 
     // Closing and opening again starts with an empty search.
     harness.control->trigger()->activate();
@@ -162,7 +179,8 @@ TEST_P(ExcludeControlTest, WithoutAnOrganisationNothingIsListedOrSaved)
     testing::settle();
     auto *empty = harness.window.findChild<QLabel *>(QStringLiteral("orders-exclude-empty"));
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->text(), harness.container->read(state::tProvider)(QStringLiteral("common.noResults")));
+    EXPECT_EQ(empty->text(),
+              harness.container->read(state::tProvider)(QStringLiteral("common.noResults")));
     for (const auto &request : harness.transport->requests)
         EXPECT_NE(request.path, QStringLiteral("/menu-items"));
 }

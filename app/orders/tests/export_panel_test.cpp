@@ -22,20 +22,23 @@ using testing::queryValue;
 struct ExportHarness : testing::OrdersFixture
 {
     QMainWindow window;
-    std::string exportAnswer = R"({"data":[],"generated_at":"2026-05-08T00:00:00Z","ingredient_costs":{},
+    std::string exportAnswer
+        = R"({"data":[],"generated_at":"2026-05-08T00:00:00Z","ingredient_costs":{},
         "summary":{"completed":0,"discounts":0,"revenue":0,"tips":0,"voided":0},"total":0})";
 
     explicit ExportHarness(const QString &language)
     {
         transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
             if (request.path == QStringLiteral("/orders"))
-                return velto::state::testing::jsonAnswer(testing::pageJson({testing::orderJson("o1")}));
+                return velto::state::testing::jsonAnswer(
+                    testing::pageJson({testing::orderJson("o1")}));
             if (request.path == QStringLiteral("/orders/export"))
                 return velto::state::testing::jsonAnswer(exportAnswer);
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
         };
         start(language);
-        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
         window.setCentralWidget(new QWidget);
@@ -59,13 +62,13 @@ struct ExportHarness : testing::OrdersFixture
     OrdersExportSheet *sheet() const
     {
         for (auto *widget : window.findChildren<QWidget *>(QStringLiteral("orders-export-sheet"))) {
-            if (auto *typed = dynamic_cast<OrdersExportSheet *>(widget); typed && typed->isVisible())
+            if (auto *typed = dynamic_cast<OrdersExportSheet *>(widget);
+                typed && typed->isVisible())
                 return typed;
         }
         return nullptr;
     }
-    template<typename W>
-    W *in(const QString &name) const
+    template<typename W> W *in(const QString &name) const
     {
         auto *panel = sheet();
         return panel ? panel->findChild<W *>(name) : nullptr;
@@ -82,7 +85,8 @@ struct ExportHarness : testing::OrdersFixture
 };
 
 class ExportPanelTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(ExportPanelTest, PresetsLockTheSheetsUntilCustomAndShapeTheSummary)
 {
@@ -94,8 +98,10 @@ TEST_P(ExportPanelTest, PresetsLockTheSheetsUntilCustomAndShapeTheSummary)
     testing::settle();
     EXPECT_EQ(panel->rowEstimate(), 45);
     const state::Translator t = harness.container->read(state::tProvider);
-    EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-status"))->text(), t(QStringLiteral("orderStatus.completed")));
-    EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-payment"))->text(), t(QStringLiteral("payments.card")));
+    EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-status"))->text(),
+              t(QStringLiteral("orderStatus.completed")));
+    EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-payment"))->text(),
+              t(QStringLiteral("payments.card")));
     EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-branch"))->text(), state::kMissingText);
 
     auto *grains = harness.in<QWidget>(QStringLiteral("export-grains"));
@@ -110,9 +116,12 @@ TEST_P(ExportPanelTest, PresetsLockTheSheetsUntilCustomAndShapeTheSummary)
     EXPECT_TRUE(harness.in<QWidget>(QStringLiteral("export-grains-locked"))->isVisible());
 
     panel->pick(QStringLiteral("talabat_reconcile"));
-    EXPECT_TRUE(panel->defaultFileName().startsWith(QStringLiteral("talabat-reconcile-branch-2026-05-01_to_")));
-    EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-payment"))->text(), QStringLiteral("talabat_online,talabat_cash"));
-    EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-status"))->text(), t(QStringLiteral("orders.allStatuses")));
+    EXPECT_TRUE(panel->defaultFileName().startsWith(
+        QStringLiteral("talabat-reconcile-branch-2026-05-01_to_")));
+    EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-payment"))->text(),
+              QStringLiteral("talabat_online,talabat_cash"));
+    EXPECT_EQ(harness.in<QLabel>(QStringLiteral("snapshot-status"))->text(),
+              t(QStringLiteral("orders.allStatuses")));
 
     panel->pick(QStringLiteral("custom"));
     EXPECT_TRUE(lineItems->interactive());
@@ -154,7 +163,8 @@ TEST_P(ExportPanelTest, TheRequestCarriesTheMergedFiltersAndAnEmptyAnswerKeepsTh
     EXPECT_EQ(queryValue(request, QStringLiteral("teller_name")), QStringLiteral("Mona"));
     EXPECT_FALSE(request.query.contains(QStringLiteral("status")));
     EXPECT_FALSE(request.query.contains(QStringLiteral("payment_method")));
-    EXPECT_TRUE(queryValue(request, QStringLiteral("from")).startsWith(QStringLiteral("2026-05-01T00:00:00")));
+    EXPECT_TRUE(queryValue(request, QStringLiteral("from"))
+                    .startsWith(QStringLiteral("2026-05-01T00:00:00")));
     // Nothing to export: the panel stays, ready again.
     EXPECT_EQ(harness.sheet(), panel);
     EXPECT_FALSE(panel->busy());
@@ -164,7 +174,8 @@ TEST_P(ExportPanelTest, TheRequestCarriesTheMergedFiltersAndAnEmptyAnswerKeepsTh
     panel->runExport();
     testing::settle();
     ASSERT_EQ(harness.exports().size(), 2u);
-    EXPECT_EQ(queryValue(harness.exports().back(), QStringLiteral("status")), QStringLiteral("completed"));
+    EXPECT_EQ(queryValue(harness.exports().back(), QStringLiteral("status")),
+              QStringLiteral("completed"));
 }
 
 TEST_P(ExportPanelTest, AllBranchesCannotExport)

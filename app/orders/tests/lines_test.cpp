@@ -38,7 +38,8 @@ std::vector<RowShape> shape(const std::vector<OrderRow> &rows)
         if (const auto *combo = std::get_if<ComboRow>(&row))
             out.push_back({combo->line.id, true, false, combo->total});
         else
-            out.push_back({std::get<LineRow>(row).line.id, false, std::get<LineRow>(row).inCombo, 0});
+            out.push_back(
+                {std::get<LineRow>(row).line.id, false, std::get<LineRow>(row).inCombo, 0});
     }
     return out;
 }
@@ -52,9 +53,9 @@ TEST(OrderRows, PicksGroupUnderTheirComboWhateverTheirPlace)
     b.lineTotal = 300;
     pick.addons = {a, b};
     const QList<api::OrderItemFull> lines{
-        pick,                                                          // before its combo
-        line("c1", QStringLiteral("combo"), std::nullopt, 9999),       // own total never counts
-        line("c2", QStringLiteral("combo")),                           // no picks
+        pick,                                                    // before its combo
+        line("c1", QStringLiteral("combo"), std::nullopt, 9999), // own total never counts
+        line("c2", QStringLiteral("combo")),                     // no picks
         line("orphan", QStringLiteral("combo_part"), QStringLiteral("nope")),
         line("empty", QStringLiteral("combo_part"), QString()),
         line("plain"),
@@ -99,13 +100,14 @@ TEST(OrderLines, ReferencesNamesAndBasisPoints)
     EXPECT_EQ(orderPlainRef(57, std::nullopt), QStringLiteral("#57"));
     api::JsonObject names{{"ar", ""}};
     EXPECT_EQ(translatedName(QStringLiteral("Latte"), names, QStringLiteral("ar-EG")), QString());
-    EXPECT_EQ(translatedName(QStringLiteral("Latte"), names, QStringLiteral("en")), QStringLiteral("Latte"));
+    EXPECT_EQ(translatedName(QStringLiteral("Latte"), names, QStringLiteral("en")),
+              QStringLiteral("Latte"));
     const struct
     {
         qint64 bps;
         const char *text;
-    } cases[] = {{1000, "10%"}, {1250, "12.5%"}, {1205, "12.05%"}, {1234, "12.34%"}, {10, "0.1%"},
-                 {5, "0.05%"},  {0, "0%"},       {-250, "-2.5%"}};
+    } cases[] = {{1000, "10%"}, {1250, "12.5%"}, {1205, "12.05%"}, {1234, "12.34%"},
+                 {10, "0.1%"},  {5, "0.05%"},    {0, "0%"},        {-250, "-2.5%"}};
     for (const auto &row : cases) {
         SCOPED_TRACE(row.bps);
         EXPECT_EQ(bpsLabel(row.bps), std::optional<QString>(QString::fromLatin1(row.text)));
@@ -160,14 +162,15 @@ TEST(OrderSheetSummary, LinesFollowTheOrder)
     order.subtotal = 10000;
     order.totalAmount = 9500;
     order.tipAmount = -500;
-    order.discountKind = QStringLiteral("manual_percent"); // no discount amount: no line, no attribution
+    order.discountKind
+        = QStringLiteral("manual_percent"); // no discount amount: no line, no attribution
     order.status = QStringLiteral("voided");
     order.loyaltyCustomerId = QStringLiteral("m1");
     std::vector<QString> keys;
     for (const auto &summary : orderSummaryLines(t, format, order))
         keys.push_back(summary.key);
-    EXPECT_EQ(keys, (std::vector<QString>{QStringLiteral("subtotal"), QStringLiteral("rewards"), QStringLiteral("tip"),
-                                          QStringLiteral("total")}));
+    EXPECT_EQ(keys, (std::vector<QString>{QStringLiteral("subtotal"), QStringLiteral("rewards"),
+                                          QStringLiteral("tip"), QStringLiteral("total")}));
     const auto lines = orderSummaryLines(t, format, order);
     EXPECT_EQ(lines[1].value, state::kMissingText);
     EXPECT_TRUE(lines.back().struck);
@@ -187,8 +190,8 @@ TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnce)
     card.method = QStringLiteral("card");
     card.amount = 2000;
     order.payments = {cash, card};
-    const auto sheets = buildExportSheets(fixture.container->read(state::formatProvider), {ExportGrain::Payment},
-                                          QStringLiteral("en"), {order}, t);
+    const auto sheets = buildExportSheets(fixture.container->read(state::formatProvider),
+                                          {ExportGrain::Payment}, QStringLiteral("en"), {order}, t);
     ASSERT_EQ(sheets.size(), 1);
     const auto rows = sheets[0].rawRows();
     ASSERT_EQ(rows.size(), 2);
@@ -208,8 +211,9 @@ TEST(OrdersExportSheets, DeductionTotalsGroupByIngredientAndUnit)
     item.deductionsSnapshot = boost::json::parse(
         R"([{"ingredient_name":"Milk","quantity":1,"unit":"l"},{"ingredient_name":"Milk","quantity":200,"unit":"ml"}])");
     order.items = {item, item, item};
-    const auto sheets = buildExportSheets(fixture.container->read(state::formatProvider), {ExportGrain::Deduction},
-                                          QStringLiteral("en"), {order}, t);
+    const auto sheets
+        = buildExportSheets(fixture.container->read(state::formatProvider),
+                            {ExportGrain::Deduction}, QStringLiteral("en"), {order}, t);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[0].rowCount(), 6);
     const auto totals = sheets[1].rawRows();
@@ -220,8 +224,9 @@ TEST(OrdersExportSheets, DeductionTotalsGroupByIngredientAndUnit)
 
 TEST(OrdersExportSheets, FileNamesFromPresetBranchAndPeriod)
 {
-    EXPECT_EQ(exportFilename(branchSlug(QStringLiteral("Main St. 2")), QStringLiteral("2026-05-01T00:00:00Z"),
-                             QStringLiteral("accountant_daily"), QStringLiteral("2026-05-07T23:59:59Z")),
+    EXPECT_EQ(exportFilename(
+                  branchSlug(QStringLiteral("Main St. 2")), QStringLiteral("2026-05-01T00:00:00Z"),
+                  QStringLiteral("accountant_daily"), QStringLiteral("2026-05-07T23:59:59Z")),
               QStringLiteral("accountant-daily-main-st-2-2026-05-01_to_2026-05-07"));
     EXPECT_EQ(branchSlug(QString()), QStringLiteral("branch"));
     EXPECT_EQ(branchSlug(QStringLiteral("فرع")), QString());
@@ -229,7 +234,8 @@ TEST(OrdersExportSheets, FileNamesFromPresetBranchAndPeriod)
     filters.status = QStringLiteral("voided");
     const auto merged = mergedFilters(filters, exportPresets()[1]);
     EXPECT_EQ(merged.status, filters.status);
-    EXPECT_EQ(merged.paymentMethod, std::optional<QString>(QStringLiteral("talabat_online,talabat_cash")));
+    EXPECT_EQ(merged.paymentMethod,
+              std::optional<QString>(QStringLiteral("talabat_online,talabat_cash")));
 }
 
 } // namespace

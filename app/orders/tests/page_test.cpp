@@ -7,19 +7,19 @@
 #include "orders/sheet.h"
 #include "orders/void_dialog.h"
 
-#include "state/data/core_providers.h"
-#include "state/data/excluded_items.h"
-#include "state/memory/list_memory.h"
-#include "shell/area_providers.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/table.h"
-#include "kit/foundation/l10n.h"
+#include "shell/area_providers.h"
+#include "state/data/core_providers.h"
+#include "state/data/excluded_items.h"
+#include "state/memory/list_memory.h"
 
 #include "design/clipped_text.h"
 
@@ -52,7 +52,10 @@ public:
         for (auto &listener : listeners)
             listener();
     }
-    void onChanged(QObject *, std::function<void()> callback) override { listeners.push_back(std::move(callback)); }
+    void onChanged(QObject *, std::function<void()> callback) override
+    {
+        listeners.push_back(std::move(callback));
+    }
 };
 
 struct PageHarness : testing::OrdersFixture
@@ -67,8 +70,10 @@ struct PageHarness : testing::OrdersFixture
     {
         transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
             if (request.path == QStringLiteral("/orders"))
-                return velto::state::testing::jsonAnswer(pageJson({orderJson("o1"), orderJson("o2", "voided")}));
-            if (request.path.startsWith(QStringLiteral("/orders/")) && request.path.endsWith(QStringLiteral("/void"))) {
+                return velto::state::testing::jsonAnswer(
+                    pageJson({orderJson("o1"), orderJson("o2", "voided")}));
+            if (request.path.startsWith(QStringLiteral("/orders/"))
+                && request.path.endsWith(QStringLiteral("/void"))) {
                 if (voidFailures > 0) {
                     --voidFailures;
                     throw api::ApiException(0, std::nullopt, QString());
@@ -77,12 +82,13 @@ struct PageHarness : testing::OrdersFixture
                 return velto::state::testing::jsonAnswer(orderJson("o1", "voided"));
             }
             if (request.path.startsWith(QStringLiteral("/orders/")))
-                return velto::state::testing::jsonAnswer(orderJson(request.path.mid(8).toStdString(), "completed",
-                                                         R"(,"items":[])"));
+                return velto::state::testing::jsonAnswer(
+                    orderJson(request.path.mid(8).toStdString(), "completed", R"(,"items":[])"));
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: nothing here"));
         };
         start(language);
-        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
     }
@@ -102,8 +108,7 @@ struct PageHarness : testing::OrdersFixture
         }
         return out;
     }
-    template<typename W>
-    W *overlay(const QString &name = {}) const
+    template<typename W> W *overlay(const QString &name = {}) const
     {
         // The area's widgets have no meta-object of their own, so cast by C++ type.
         for (auto *widget : window.findChildren<QWidget *>(name)) {
@@ -115,12 +120,14 @@ struct PageHarness : testing::OrdersFixture
 };
 
 class OrdersPageTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(OrdersPageTest, ListsFiltersPagesAndOpensTheSheet)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
-    harness.navigator->current = platform::Location::parse(QStringLiteral("/orders?till=&till_id=T9"));
+    harness.navigator->current
+        = platform::Location::parse(QStringLiteral("/orders?till=&till_id=T9"));
     harness.open();
     ASSERT_FALSE(harness.lists().empty());
     const api::ApiRequest first = harness.lists().back();
@@ -139,7 +146,8 @@ TEST_P(OrdersPageTest, ListsFiltersPagesAndOpensTheSheet)
     harness.page->setType(QStringLiteral("delivery"));
     harness.page->setChannel(QStringLiteral("in_mall"));
     testing::settle();
-    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("channel")), QStringLiteral("in_mall"));
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("channel")),
+              QStringLiteral("in_mall"));
     EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("page")), QStringLiteral("1"));
     harness.page->setType(QStringLiteral("dine_in"));
     testing::settle();
@@ -148,8 +156,10 @@ TEST_P(OrdersPageTest, ListsFiltersPagesAndOpensTheSheet)
     // A row tap names the order in the address, which opens its sheet; closing it removes it.
     harness.page->table()->grid()->activateRow(0);
     testing::settle();
-    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")), std::optional<QString>(QStringLiteral("o1")));
-    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("till_id")), std::optional<QString>(QStringLiteral("T9")));
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")),
+              std::optional<QString>(QStringLiteral("o1")));
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("till_id")),
+              std::optional<QString>(QStringLiteral("T9")));
     auto *sheet = harness.overlay<OrderSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("#57"));
@@ -279,12 +289,14 @@ TEST_P(OrdersPageTest, TheDeliverySectionFollowsTheReport)
         }
         const std::string total = std::to_string(c.totalOrders);
         auto list = harness.transport->handler;
-        harness.transport->handler = [list, total](const api::ApiRequest &request) -> api::ApiResponse {
+        harness.transport->handler
+            = [list, total](const api::ApiRequest &request) -> api::ApiResponse {
             if (request.path.endsWith(QStringLiteral("/delivery-sales")))
-                return velto::state::testing::jsonAnswer(R"({"avg_order_value":5000,"cancelled_orders":0,"channels":[
+                return velto::state::testing::jsonAnswer(
+                    R"({"avg_order_value":5000,"cancelled_orders":0,"channels":[
                     {"avg_order_value":5000,"cancelled_orders":0,"channel":"in_mall","delivery_fees":500,"orders":)"
-                                               + total + R"(,"revenue":15000}],"total_delivery_fees":500,"total_orders":)"
-                                               + total + R"(,"total_revenue":15000})");
+                    + total + R"(,"revenue":15000}],"total_delivery_fees":500,"total_orders":)"
+                    + total + R"(,"total_revenue":15000})");
             return list(request);
         };
         harness.open();
@@ -305,8 +317,9 @@ TEST_P(OrdersPageTest, RealtimeEventsReloadWhatIsShown)
     PageHarness harness(QString::fromLatin1(GetParam()));
     harness.open();
     const auto count = [&](const QString &suffix) {
-        return std::count_if(harness.transport->requests.begin(), harness.transport->requests.end(),
-                             [&](const api::ApiRequest &request) { return request.path.endsWith(suffix); });
+        return std::count_if(
+            harness.transport->requests.begin(), harness.transport->requests.end(),
+            [&](const api::ApiRequest &request) { return request.path.endsWith(suffix); });
     };
     const auto lists = harness.lists().size();
     const auto bus = harness.container->read(state::realtimeBusProvider);
@@ -344,7 +357,8 @@ TEST_P(OrdersPageTest, RowMenuOffersVoidOnlyForCompletedOrders)
     EXPECT_EQ(harness.page->state().voidDraft->note, QStringLiteral("kept"));
     completedItems[0].onTap();
     testing::settle();
-    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")), std::optional<QString>(QStringLiteral("o1")));
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")),
+              std::optional<QString>(QStringLiteral("o1")));
 }
 
 // A customer sheet opener that records what it was asked.
@@ -357,12 +371,12 @@ struct RecordingOpeners
     {
         shell::AreaOpeners openers;
         shell::CustomerSheetOpener customer;
-        customer.open = [this](QWidget *, const QString &id, bool readOnly, std::optional<QString>, std::function<void()>) {
-            opened.emplace_back(id, readOnly);
-        };
+        customer.open = [this](QWidget *, const QString &id, bool readOnly, std::optional<QString>,
+                               std::function<void()>) { opened.emplace_back(id, readOnly); };
         customer.warm = [this](const QString &id, std::optional<QString>) { warmed.push_back(id); };
         openers.customer = customer;
-        return shell::areaOpenersProvider.overrideWithValue(std::make_shared<const shell::AreaOpeners>(openers));
+        return shell::areaOpenersProvider.overrideWithValue(
+            std::make_shared<const shell::AreaOpeners>(openers));
     }
 };
 
@@ -387,18 +401,23 @@ TEST_P(OrdersPageTest, RowCellsLinkCustomersBadgeDeliveriesAndListPaymentLegs)
         harness.transport->handler = [](const api::ApiRequest &request) -> api::ApiResponse {
             if (request.path != QStringLiteral("/orders"))
                 throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
-            std::string delivered = orderJson("o2", "completed", R"(,"order_type":"delivery","delivery_channel":"in_mall")");
+            std::string delivered = orderJson(
+                "o2", "completed", R"(,"order_type":"delivery","delivery_channel":"in_mall")");
             delivered.replace(delivered.find(R"("order_type":"dine_in",)"), 23, "");
-            std::string outside = orderJson("o3", "completed", R"(,"order_type":"delivery","customer_name":"Salma")");
+            std::string outside = orderJson("o3", "completed",
+                                            R"(,"order_type":"delivery","customer_name":"Salma")");
             outside.replace(outside.find(R"("order_type":"dine_in",)"), 23, "");
-            std::string legs = orderJson("o1", "completed", R"(,"customer_id":"c1","customer_name":"Karim")");
-            legs.replace(legs.find(R"("payment_legs":[])"), 17,
-                         R"("payment_legs":[{"method":"cash","amount":6400},{"method":"voucher","amount":5000}])");
+            std::string legs
+                = orderJson("o1", "completed", R"(,"customer_id":"c1","customer_name":"Karim")");
+            legs.replace(
+                legs.find(R"("payment_legs":[])"), 17,
+                R"("payment_legs":[{"method":"cash","amount":6400},{"method":"voucher","amount":5000}])");
             return state::testing::jsonAnswer(pageJson({legs, delivered, outside}));
         };
         harness.open();
         const auto link = [&](const char *id) {
-            return harness.window.findChild<CustomerLink *>(QStringLiteral("order-customer-") + QString::fromLatin1(id));
+            return harness.window.findChild<CustomerLink *>(QStringLiteral("order-customer-")
+                                                            + QString::fromLatin1(id));
         };
         ASSERT_NE(link("o1"), nullptr);
         EXPECT_EQ(link("o1")->isLink(), c.linked);
@@ -415,8 +434,10 @@ TEST_P(OrdersPageTest, RowCellsLinkCustomersBadgeDeliveriesAndListPaymentLegs)
         EXPECT_EQ(link("o3")->name(), QStringLiteral("Salma"));
         EXPECT_EQ(link("o2")->name(), state::kMissingText);
 
-        const auto *inMall = harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o2"));
-        const auto *outsideBadge = harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o3"));
+        const auto *inMall
+            = harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o2"));
+        const auto *outsideBadge
+            = harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o3"));
         ASSERT_TRUE(inMall && outsideBadge);
         const state::Translator t = harness.container->read(state::tProvider);
         EXPECT_EQ(inMall->icon(), QStringLiteral("store"));
@@ -424,7 +445,9 @@ TEST_P(OrdersPageTest, RowCellsLinkCustomersBadgeDeliveriesAndListPaymentLegs)
         // No channel on the order counts as outside.
         EXPECT_EQ(outsideBadge->icon(), QStringLiteral("bike"));
         EXPECT_EQ(outsideBadge->label(), t(QStringLiteral("orders.deliveryOutside")));
-        EXPECT_EQ(harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o1")), nullptr);
+        EXPECT_EQ(
+            harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o1")),
+            nullptr);
         // Two legs: one item per leg, and the text that sorts them names both.
         int legItems = 0;
         for (auto *item : harness.window.findChildren<QWidget *>(QStringLiteral("payment-leg")))
@@ -446,7 +469,8 @@ TEST_P(OrdersPageTest, PhoneSizedWindowsShowCardsAndWideSearches)
     const auto cards = harness.page->table()->phoneCards();
     ASSERT_EQ(cards.size(), 2u);
     QStringList refs;
-    for (auto *ref : cards[0]->findChildren<design::VeltoClippedText *>(QStringLiteral("order-ref")))
+    for (auto *ref :
+         cards[0]->findChildren<design::VeltoClippedText *>(QStringLiteral("order-ref")))
         refs << ref->text();
     EXPECT_EQ(refs, QStringList{kit::dashFigure(QStringLiteral("#57"))});
     const int phoneWidth = teller->width();
@@ -475,11 +499,13 @@ TEST(OrdersPriceFlag, TheExpectedTotalShowsOnlyWhenItDiffers)
     order.priceExpectedTotal = 12000;
     state::TranslateOptions options;
     options.args["amount"] = format.fmtMoney(12000.0).toStdString();
-    EXPECT_EQ(priceFlagHint(t, format, order), first + QLatin1Char(' ') + t(QStringLiteral("orders.offlinePriceExpected"), options));
+    EXPECT_EQ(priceFlagHint(t, format, order),
+              first + QLatin1Char(' ') + t(QStringLiteral("orders.offlinePriceExpected"), options));
 }
 
 class VoidDialogTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
 {
@@ -490,8 +516,11 @@ TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
     draft->note = QStringLiteral("   ");
     std::vector<std::vector<QString>> announced;
     auto subscription = harness.container->read(state::realtimeBusProvider)
-                            ->listenInvalidations([&](const std::vector<QString> &paths) { announced.push_back(paths); });
-    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"), QStringLiteral("#57"));
+                            ->listenInvalidations([&](const std::vector<QString> &paths) {
+                                announced.push_back(paths);
+                            });
+    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"),
+                   QStringLiteral("#57"));
     testing::settle();
     auto *dialog = harness.overlay<VoidOrderDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -510,10 +539,12 @@ TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
             request = sent;
     }
     ASSERT_TRUE(request.body);
-    EXPECT_EQ(boost::json::serialize(*request.body), R"({"reason":"wrong_order","restore_inventory":true})");
+    EXPECT_EQ(boost::json::serialize(*request.body),
+              R"({"reason":"wrong_order","restore_inventory":true})");
     EXPECT_FALSE(request.headers.value(kIdempotencyHeader).isEmpty());
     ASSERT_FALSE(announced.empty());
-    EXPECT_EQ(announced.back(), (std::vector<QString>{QStringLiteral("/orders"), QStringLiteral("/orders/o1")}));
+    EXPECT_EQ(announced.back(),
+              (std::vector<QString>{QStringLiteral("/orders"), QStringLiteral("/orders/o1")}));
     EXPECT_EQ(draft->reason, QStringLiteral("customer_request"));
     EXPECT_TRUE(draft->note.isEmpty());
     EXPECT_EQ(harness.overlay<VoidOrderDialog>(), nullptr);
@@ -526,7 +557,8 @@ TEST_P(VoidDialogTest, ARetryAfterALostAnswerReusesTheKey)
     harness.open();
     auto draft = std::make_shared<VoidDraft>();
     draft->note = QStringLiteral("  spilled  ");
-    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"), QStringLiteral("#57"));
+    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"),
+                   QStringLiteral("#57"));
     testing::settle();
     auto *dialog = harness.overlay<VoidOrderDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -555,8 +587,10 @@ TEST(OrdersAddress, ReadsOrderAndTillWithFallbacks)
 {
     using Q = std::vector<std::pair<QString, QString>>;
     EXPECT_EQ(ordersAddressOf(Q{{"order", ""}}).order, std::nullopt);
-    EXPECT_EQ(ordersAddressOf(Q{{"till", ""}, {"till_id", "T"}}).till, std::optional<QString>(QStringLiteral("T")));
-    EXPECT_EQ(ordersAddressOf(Q{{"shift_id", "S"}}).till, std::optional<QString>(QStringLiteral("S")));
+    EXPECT_EQ(ordersAddressOf(Q{{"till", ""}, {"till_id", "T"}}).till,
+              std::optional<QString>(QStringLiteral("T")));
+    EXPECT_EQ(ordersAddressOf(Q{{"shift_id", "S"}}).till,
+              std::optional<QString>(QStringLiteral("S")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "orders/export.h"
 #include "orders/page.h"
-#include "orders/void_dialog.h"
 #include "orders/testing/sell_fixture.h"
+#include "orders/void_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,18 @@ namespace {
 std::set<QString> builtKeys()
 {
     std::set<QString> keys;
-    for (const char *status : {"completed", "voided", "pending", "refunded", "cancelled", "rejected"})
+    for (const char *status :
+         {"completed", "voided", "pending", "refunded", "cancelled", "rejected"})
         keys.insert(QStringLiteral("orderStatus.") + status);
     for (const QString &method : kOrderPayments)
         keys.insert(QStringLiteral("payments.") + method);
     for (const QString &reason : kVoidReasons)
         keys.insert(QStringLiteral("orders.voidReasons.") + reason);
     for (const auto &preset : exportPresets()) {
-        keys.insert(QStringLiteral("ordersExport.presets.") + preset.labelKey + QStringLiteral(".label"));
-        keys.insert(QStringLiteral("ordersExport.presets.") + preset.labelKey + QStringLiteral(".desc"));
+        keys.insert(QStringLiteral("ordersExport.presets.") + preset.labelKey
+                    + QStringLiteral(".label"));
+        keys.insert(QStringLiteral("ordersExport.presets.") + preset.labelKey
+                    + QStringLiteral(".desc"));
     }
     for (const char *sheet : {"orders", "lineItems", "payments", "deductionsRaw", "deductionsAgg"})
         keys.insert(QStringLiteral("ordersExport.sheets.") + sheet);
@@ -36,8 +39,8 @@ TEST(OrdersStrings, EveryKeyTheCodeUsesResolvesInBothLanguagesWithItsPlaceholder
     // Key-shaped literals that are capabilities or memory keys, not texts.
     const std::set<QString> notKeys{"customers.view", "loyalty.members.list", "loyalty.read",
                                     "sell.orders"};
-    const auto problems = testing::areaKeyProblems(QStringLiteral(VELTO_ORDERS_SOURCE_DIR), notKeys,
-                                                   builtKeys());
+    const auto problems
+        = testing::areaKeyProblems(QStringLiteral(VELTO_ORDERS_SOURCE_DIR), notKeys, builtKeys());
     for (const auto &problem : problems)
         ADD_FAILURE() << problem.toStdString();
     // The plural note reads its forms in both languages.
@@ -45,8 +48,10 @@ TEST(OrdersStrings, EveryKeyTheCodeUsesResolvesInBothLanguagesWithItsPlaceholder
     state::TranslateOptions three;
     three.count = 3;
     three.args["count"] = 3;
-    EXPECT_EQ(strings->translate("en", "analytics.nExcluded", three), QStringLiteral("3 items excluded"));
-    EXPECT_EQ(strings->translate("ar", "analytics.nExcluded", three), QStringLiteral(u"3 أصناف مستبعدة"));
+    EXPECT_EQ(strings->translate("en", "analytics.nExcluded", three),
+              QStringLiteral("3 items excluded"));
+    EXPECT_EQ(strings->translate("ar", "analytics.nExcluded", three),
+              QStringLiteral(u"3 أصناف مستبعدة"));
 }
 
 } // namespace

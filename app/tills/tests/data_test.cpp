@@ -31,8 +31,14 @@ TEST(TillsQueryPatch, SetsInPlaceAppendsNewKeysAndRemovesEmptyOrAbsentValues)
          {{"status", "closed"}, {"teller", "t1"}},
          {{"status", QStringLiteral("open")}},
          {{"status", "open"}, {"teller", "t1"}}},
-        {"none removes", {{"report", "x"}, {"flagged", "true"}}, {{"report", std::nullopt}}, {{"flagged", "true"}}},
-        {"removing a missing key changes nothing", {{"today", "1"}}, {{"device", std::nullopt}}, {{"today", "1"}}},
+        {"none removes",
+         {{"report", "x"}, {"flagged", "true"}},
+         {{"report", std::nullopt}},
+         {{"flagged", "true"}}},
+        {"removing a missing key changes nothing",
+         {{"today", "1"}},
+         {{"device", std::nullopt}},
+         {{"today", "1"}}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -93,7 +99,8 @@ TEST(TillsAmounts, ReadsPoundsAndRefusesNumbersPastTheRange)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
-        const TypedAmount amount = typedPiastres(QString::fromUtf8(row.text), row.allowZero, row.limit);
+        const TypedAmount amount
+            = typedPiastres(QString::fromUtf8(row.text), row.allowZero, row.limit);
         EXPECT_EQ(amount.piastres, row.piastres);
         EXPECT_EQ(amount.tooLarge, row.tooLarge);
     }
@@ -103,14 +110,21 @@ TEST(TillsToday, IsTheStartOfTheScopeDayEvenInAMidnightGap)
 {
     velto::state::testing::TzRules rules;
     using namespace std::chrono;
-    const auto at = [](sys_seconds seconds) { return api::ApiDateTime(duration_cast<microseconds>(seconds.time_since_epoch())); };
-    // 01:30 in Cairo on 2026-05-12 (UTC+3) is still the 12th there, though 22:30 of the 11th in UTC.
-    EXPECT_EQ(startOfToday(rules, at(sys_days{2026y / May / 11} + 22h + 30min), QStringLiteral("Africa/Cairo")),
+    const auto at = [](sys_seconds seconds) {
+        return api::ApiDateTime(duration_cast<microseconds>(seconds.time_since_epoch()));
+    };
+    // 01:30 in Cairo on 2026-05-12 (UTC+3) is still the 12th there, though 22:30 of the 11th in
+    // UTC.
+    EXPECT_EQ(startOfToday(rules, at(sys_days{2026y / May / 11} + 22h + 30min),
+                           QStringLiteral("Africa/Cairo")),
               at(sys_days{2026y / May / 11} + 21h));
     // Cairo's clocks jumped from 00:00 to 01:00 on 2023-04-28: the day begins at 01:00 (22:00 UTC).
-    EXPECT_EQ(startOfToday(rules, at(sys_days{2023y / April / 28} + 10h), QStringLiteral("Africa/Cairo")),
-              at(sys_days{2023y / April / 27} + 22h));
-    EXPECT_EQ(startOfToday(rules, at(sys_days{2023y / April / 28}), QStringLiteral("Nowhere/Atlantis")), std::nullopt);
+    EXPECT_EQ(
+        startOfToday(rules, at(sys_days{2023y / April / 28} + 10h), QStringLiteral("Africa/Cairo")),
+        at(sys_days{2023y / April / 27} + 22h));
+    EXPECT_EQ(
+        startOfToday(rules, at(sys_days{2023y / April / 28}), QStringLiteral("Nowhere/Atlantis")),
+        std::nullopt);
 }
 
 TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)
@@ -122,7 +136,8 @@ TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)
     line.method = QStringLiteral("card");
     line.status = QStringLiteral("disagreed");
     line.note = QStringLiteral("short");
-    EXPECT_EQ(reconcileRefusal({total}, {line})->code, std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
+    EXPECT_EQ(reconcileRefusal({total}, {line})->code,
+              std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
     line.declaredAmount = 5000;
     EXPECT_EQ(reconcileRefusal({total}, {line}), std::nullopt);
     const int calls = fixture.tillRules->calls;
@@ -140,9 +155,12 @@ protected:
 
     void SetUp() override
     {
-        fixture.answer(QStringLiteral("GET /tills/branches/b1"), testing::pageOf({testing::tillJson("t1")}));
-        fixture.answer(QStringLiteral("GET /tills/branches/") + kAllTillsBranches, testing::pageOf({}));
-        fixture.answer(QStringLiteral("GET /tills/branches/b1/open"), testing::listOf({testing::tillJson("t1")}));
+        fixture.answer(QStringLiteral("GET /tills/branches/b1"),
+                       testing::pageOf({testing::tillJson("t1")}));
+        fixture.answer(QStringLiteral("GET /tills/branches/") + kAllTillsBranches,
+                       testing::pageOf({}));
+        fixture.answer(QStringLiteral("GET /tills/branches/b1/open"),
+                       testing::listOf({testing::tillJson("t1")}));
         fixture.answer(QStringLiteral("GET /tills/t1/report"), "{}");
         fixture.start();
     }
@@ -166,7 +184,9 @@ TEST_F(TillsProvidersTest, ListKeysSendOnlyTheFiltersThatAreSet)
     full.tellerId = QStringLiteral("u1");
     full.deviceId = QStringLiteral("d1");
     full.flagged = true;
-    full.from = startOfToday(fixture.rules, api::ApiDateTime(std::chrono::microseconds(1'778'580'000'000'000)), QStringLiteral("Africa/Cairo"));
+    full.from = startOfToday(fixture.rules,
+                             api::ApiDateTime(std::chrono::microseconds(1'778'580'000'000'000)),
+                             QStringLiteral("Africa/Cairo"));
     auto third = container.listen(tillsListProvider(full), [](auto, auto) {});
     TillsListKey all;
     auto fourth = container.listen(tillsListProvider(all), [](auto, auto) {});
@@ -177,9 +197,13 @@ TEST_F(TillsProvidersTest, ListKeysSendOnlyTheFiltersThatAreSet)
     EXPECT_EQ(queryValue(fullSent[1], QStringLiteral("teller_id")), QStringLiteral("u1"));
     EXPECT_EQ(queryValue(fullSent[1], QStringLiteral("device_id")), QStringLiteral("d1"));
     EXPECT_EQ(queryValue(fullSent[1], QStringLiteral("flagged")), QStringLiteral("true"));
-    EXPECT_TRUE(queryValue(fullSent[1], QStringLiteral("from")).startsWith(QStringLiteral("2026-05-11T21:00:00")));
+    EXPECT_TRUE(queryValue(fullSent[1], QStringLiteral("from"))
+                    .startsWith(QStringLiteral("2026-05-11T21:00:00")));
     // No branch: the nil branch id in the path.
-    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/") + kAllTillsBranches).size(), 1u);
+    EXPECT_EQ(
+        fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/") + kAllTillsBranches)
+            .size(),
+        1u);
 }
 
 TEST_F(TillsProvidersTest, TheInvalidatorReloadsEveryLiveTillQuery)
@@ -194,7 +218,8 @@ TEST_F(TillsProvidersTest, TheInvalidatorReloadsEveryLiveTillQuery)
     invalidate();
     testing::settle();
     EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1")).size(), 2u);
-    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1/open")).size(), 2u);
+    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1/open")).size(),
+              2u);
 }
 
 TEST(TillsWarmReport, WarmsSpotViewsOnlyForAUserWhoMayReadTills)
@@ -202,7 +227,8 @@ TEST(TillsWarmReport, WarmsSpotViewsOnlyForAUserWhoMayReadTills)
     for (const bool canRead : {false, true}) {
         SCOPED_TRACE(canRead);
         testing::TillsFixture fixture;
-        fixture.capabilities = canRead ? QList<QString>{QStringLiteral("till.read")} : QList<QString>{};
+        fixture.capabilities
+            = canRead ? QList<QString>{QStringLiteral("till.read")} : QList<QString>{};
         fixture.start();
         warmTillReport(*fixture.container, QStringLiteral("t9"));
         testing::settle();
@@ -210,7 +236,8 @@ TEST(TillsWarmReport, WarmsSpotViewsOnlyForAUserWhoMayReadTills)
         for (const auto &request : fixture.transport->requests)
             paths.append(request.path);
         paths.sort();
-        QStringList expected{QStringLiteral("/reports/tills/t9/deductions"), QStringLiteral("/reports/tills/t9/summary"),
+        QStringList expected{QStringLiteral("/reports/tills/t9/deductions"),
+                             QStringLiteral("/reports/tills/t9/summary"),
                              QStringLiteral("/tills/t9/report")};
         if (canRead)
             expected.append(QStringLiteral("/tills/t9/spot-views"));

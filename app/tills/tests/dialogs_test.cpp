@@ -25,14 +25,12 @@ struct DialogHarness : testing::TillsFixture
     QWidget *host = nullptr;
     int failures = 0;
 
-    explicit DialogHarness(const QString &language)
-    {
-        language_ = language;
-    }
+    explicit DialogHarness(const QString &language) { language_ = language; }
     void open()
     {
         start(language_);
-        window.setLayoutDirection(language_ == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        window.setLayoutDirection(language_ == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         host = new QWidget;
         window.setCentralWidget(host);
@@ -51,8 +49,7 @@ struct DialogHarness : testing::TillsFixture
             return velto::state::testing::jsonAnswer(json);
         };
     }
-    template<typename W>
-    W *overlay(const QString &name = {}) const
+    template<typename W> W *overlay(const QString &name = {}) const
     {
         for (auto *widget : window.findChildren<QWidget *>(name)) {
             if (auto *typed = dynamic_cast<W *>(widget); typed && typed->isVisible())
@@ -64,12 +61,14 @@ struct DialogHarness : testing::TillsFixture
 };
 
 class TillDialogsTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(TillDialogsTest, OpenTillIsPrefilledWithTheSuggestionAndARetryKeepsTheTillId)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
-    harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson({}, 150000));
+    harness.answer(QStringLiteral("GET /tills/branches/b1/current"),
+                   testing::preFillJson({}, 150000));
     harness.write(QStringLiteral("POST /tills/branches/b1/open"), testing::tillJson("t-new"));
     harness.failures = 1;
     harness.open();
@@ -87,9 +86,11 @@ TEST_P(TillDialogsTest, OpenTillIsPrefilledWithTheSuggestionAndARetryKeepsTheTil
     ASSERT_EQ(harness.overlay<OpenTillDialog>(), dialog);
     dialog->submit();
     testing::settle();
-    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open"));
+    const auto sent
+        = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open"));
     ASSERT_EQ(sent.size(), 2u);
-    const std::string expected = R"({"id":")" + tillKey.toStdString() + R"(","opening_cash":150000})";
+    const std::string expected
+        = R"({"id":")" + tillKey.toStdString() + R"(","opening_cash":150000})";
     EXPECT_EQ(bodyOf(sent[0]), expected);
     EXPECT_EQ(bodyOf(sent[1]), expected);
     EXPECT_EQ(harness.overlay<OpenTillDialog>(), nullptr);
@@ -114,13 +115,15 @@ TEST_P(TillDialogsTest, OpenTillWithoutASuggestionWaitsForATypedAmount)
     EXPECT_TRUE(dialog->cashField()->invalid());
     dialog->submit();
     testing::settle();
-    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open")).empty());
+    EXPECT_TRUE(
+        harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open")).empty());
 }
 
 TEST_P(TillDialogsTest, ClearingThePrefilledCashKeepsItEmpty)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
-    harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson({}, 12550));
+    harness.answer(QStringLiteral("GET /tills/branches/b1/current"),
+                   testing::preFillJson({}, 12550));
     harness.open();
     showOpenTillDialog(harness.host, *harness.container, QStringLiteral("b1"));
     testing::settle();
@@ -137,14 +140,17 @@ TEST_P(TillDialogsTest, ClearingThePrefilledCashKeepsItEmpty)
 TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
-    harness.write(QStringLiteral("POST /tills/t1/cash-movements"),
-                  R"({"amount":-2050,"created_at":"2026-05-12T10:00:00Z","id":"m1","kind":"pay_out","moved_by":"u",)"
-                  R"("moved_by_name":"U","note":"float","shift_id":"s","till_id":"t1"})");
+    harness.write(
+        QStringLiteral("POST /tills/t1/cash-movements"),
+        R"({"amount":-2050,"created_at":"2026-05-12T10:00:00Z","id":"m1","kind":"pay_out","moved_by":"u",)"
+        R"("moved_by_name":"U","note":"float","shift_id":"s","till_id":"t1"})");
     harness.failures = 1;
     harness.open();
     std::vector<std::vector<QString>> announced;
     auto subscription = harness.container->read(state::realtimeBusProvider)
-                            ->listenInvalidations([&](const std::vector<QString> &paths) { announced.push_back(paths); });
+                            ->listenInvalidations([&](const std::vector<QString> &paths) {
+                                announced.push_back(paths);
+                            });
     showCashMovementDialog(harness.host, *harness.container, QStringLiteral("t1"));
     testing::settle();
     auto *dialog = harness.overlay<CashMovementDialog>();
@@ -165,25 +171,30 @@ TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
     EXPECT_TRUE(announced.empty()); // nothing changed yet
     dialog->submit();
     testing::settle();
-    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/cash-movements"));
+    const auto sent
+        = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/cash-movements"));
     ASSERT_EQ(sent.size(), 2u);
-    const std::string expected = R"({"amount":-2050,"client_ref":")" + clientRef.toStdString() + R"(","note":"float"})";
+    const std::string expected
+        = R"({"amount":-2050,"client_ref":")" + clientRef.toStdString() + R"(","note":"float"})";
     EXPECT_EQ(bodyOf(sent[0]), expected);
     EXPECT_EQ(bodyOf(sent[1]), expected);
     ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0], (std::vector<QString>{QStringLiteral("/tills"), QStringLiteral("/reports")}));
+    EXPECT_EQ(announced[0],
+              (std::vector<QString>{QStringLiteral("/tills"), QStringLiteral("/reports")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillDialogsTest, ::testing::Values("en", "ar"));
 
 std::string previewJson(const std::string &methods)
 {
-    return R"({"expected_cash":98000,"methods":)" + methods + R"(,"till":)" + testing::tillJson("t1") + "}";
+    return R"({"expected_cash":98000,"methods":)" + methods + R"(,"till":)"
+           + testing::tillJson("t1") + "}";
 }
 
-const std::string kMethods = R"([{"is_cash":true,"method":"cash","order_count":9,"system_total":98000},)"
-                             R"({"is_cash":false,"method":"card","order_count":4,"system_total":52000},)"
-                             R"({"is_cash":false,"method":"digital_wallet","order_count":1,"system_total":7000}])";
+const std::string kMethods
+    = R"([{"is_cash":true,"method":"cash","order_count":9,"system_total":98000},)"
+      R"({"is_cash":false,"method":"card","order_count":4,"system_total":52000},)"
+      R"({"is_cash":false,"method":"digital_wallet","order_count":1,"system_total":7000}])";
 
 std::string closeAnswer(const std::string &warning = {})
 {
@@ -191,7 +202,8 @@ std::string closeAnswer(const std::string &warning = {})
 }
 
 class CloseTillTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
 {
@@ -209,7 +221,8 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
     EXPECT_EQ(dialog->shownBody(), QStringLiteral("close-form"));
     ASSERT_EQ(dialog->rows().size(), 2u); // the cash method has no row
     EXPECT_EQ(dialog->rows()[0].method, QStringLiteral("card"));
-    EXPECT_NE(dialog->findChild<QWidget *>(QStringLiteral("reconcile-row-digital_wallet")), nullptr);
+    EXPECT_NE(dialog->findChild<QWidget *>(QStringLiteral("reconcile-row-digital_wallet")),
+              nullptr);
 
     // The first press shows what is missing and sends nothing.
     dialog->submit();
@@ -220,7 +233,8 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
     dialog->setDisagreed(QStringLiteral("card"), true);
     dialog->setRowAmount(QStringLiteral("card"), QStringLiteral("515"));
     dialog->setRowNote(QStringLiteral("card"), QStringLiteral("   "));
-    auto *cardError = dialog->findChild<QWidget *>(QStringLiteral("reconcile-row-card"))->findChild<QLabel *>(QStringLiteral("reconcile-error"));
+    auto *cardError = dialog->findChild<QWidget *>(QStringLiteral("reconcile-row-card"))
+                          ->findChild<QLabel *>(QStringLiteral("reconcile-error"));
     EXPECT_FALSE(cardError->isHidden()); // amount without a note
     dialog->submit();
     testing::settle();
@@ -239,16 +253,18 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
     testing::settle();
     const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close"));
     ASSERT_EQ(sent.size(), 2u);
-    const std::string expected =
-        R"({"cash_note":null,"closing_cash_declared":125050,"reconciliation":[)"
-        R"({"declared_amount":51500,"method":"card","note":"terminal reprint","status":"disagreed"},)"
-        R"({"method":"digital_wallet","status":"checked"}]})";
+    const std::string expected
+        = R"({"cash_note":null,"closing_cash_declared":125050,"reconciliation":[)"
+          R"({"declared_amount":51500,"method":"card","note":"terminal reprint","status":"disagreed"},)"
+          R"({"method":"digital_wallet","status":"checked"}]})";
     EXPECT_EQ(bodyOf(sent[0]), expected);
     EXPECT_EQ(bodyOf(sent[1]), expected);
     EXPECT_FALSE(sent[0].headers.value(QStringLiteral("Idempotency-Key")).isEmpty());
-    EXPECT_EQ(sent[0].headers.value(QStringLiteral("Idempotency-Key")), sent[1].headers.value(QStringLiteral("Idempotency-Key")));
+    EXPECT_EQ(sent[0].headers.value(QStringLiteral("Idempotency-Key")),
+              sent[1].headers.value(QStringLiteral("Idempotency-Key")));
     EXPECT_EQ(harness.overlay<CloseTillDialog>(), nullptr);
-    EXPECT_EQ(harness.overlay<QWidget>(QStringLiteral("last-till-warning")), nullptr); // no warning in the answer
+    EXPECT_EQ(harness.overlay<QWidget>(QStringLiteral("last-till-warning")),
+              nullptr); // no warning in the answer
 }
 
 TEST_P(CloseTillTest, ADisagreedRowNeedsAnAmountTheBridgeCanCarry)
@@ -270,7 +286,8 @@ TEST_P(CloseTillTest, ADisagreedRowNeedsAnAmountTheBridgeCanCarry)
         const char *amount;
         bool valid;
     };
-    for (const Row row : {Row{"", false}, Row{"abc", false}, Row{"21474836.48", false}, Row{"21474836.47", true}}) {
+    for (const Row row :
+         {Row{"", false}, Row{"abc", false}, Row{"21474836.48", false}, Row{"21474836.47", true}}) {
         SCOPED_TRACE(row.amount);
         dialog->setRowAmount(QStringLiteral("card"), QString::fromLatin1(row.amount));
         EXPECT_EQ(dialog->rows()[0].valid(), row.valid);
@@ -284,10 +301,13 @@ TEST_P(CloseTillTest, ADisagreedRowNeedsAnAmountTheBridgeCanCarry)
 TEST_P(CloseTillTest, AWarningInTheAnswerIsShownAfterTheClose)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
-    harness.answer(QStringLiteral("GET /tills/t1/close-preview"), previewJson(R"([{"is_cash":true,"method":"cash","order_count":1,"system_total":0}])"));
-    harness.write(QStringLiteral("POST /tills/t1/close"),
-                  closeAnswer(R"(,"last_till_warning":{"is_last_open_till":false,"open_bills_amount":45000,)"
-                              R"("open_bills_count":3,"seated_tables_count":2})"));
+    harness.answer(
+        QStringLiteral("GET /tills/t1/close-preview"),
+        previewJson(R"([{"is_cash":true,"method":"cash","order_count":1,"system_total":0}])"));
+    harness.write(
+        QStringLiteral("POST /tills/t1/close"),
+        closeAnswer(R"(,"last_till_warning":{"is_last_open_till":false,"open_bills_amount":45000,)"
+                    R"("open_bills_count":3,"seated_tables_count":2})"));
     harness.open();
     api::Till till;
     till.id = QStringLiteral("t1");
@@ -302,7 +322,8 @@ TEST_P(CloseTillTest, AWarningInTheAnswerIsShownAfterTheClose)
     testing::settle();
     const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close"));
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(bodyOf(sent[0]), R"({"cash_note":null,"closing_cash_declared":0,"reconciliation":[]})");
+    EXPECT_EQ(bodyOf(sent[0]),
+              R"({"cash_note":null,"closing_cash_declared":0,"reconciliation":[]})");
     auto *warning = harness.overlay<QWidget>(QStringLiteral("last-till-warning"));
     ASSERT_NE(warning, nullptr); // shown though is_last_open_till is false
     auto *body = warning->findChild<QLabel *>(QStringLiteral("last-till-body"));
@@ -312,7 +333,8 @@ TEST_P(CloseTillTest, AWarningInTheAnswerIsShownAfterTheClose)
 TEST_P(CloseTillTest, APreviewThatFailsShowsTheErrorAndNoActions)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
-    harness.routes[QStringLiteral("GET /tills/t1/close-preview")] = [](const api::ApiRequest &) -> api::ApiResponse {
+    harness.routes[QStringLiteral("GET /tills/t1/close-preview")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
         throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: till t1"));
     };
     harness.open();
@@ -339,9 +361,11 @@ TEST(CheckRows, FollowThePreviewKeepingTheEntriesOfMethodsThatStay)
         m.isCash = cash;
         return m;
     };
-    std::vector<CheckRow> rows{{QStringLiteral("card"), true, QStringLiteral("5"), QStringLiteral("n")},
-                               {QStringLiteral("talabat_online"), false, {}, {}}};
-    const auto next = syncCheckRows(rows, {method("cash", true), method("digital_wallet", false), method("card", false)});
+    std::vector<CheckRow> rows{
+        {QStringLiteral("card"), true, QStringLiteral("5"), QStringLiteral("n")},
+        {QStringLiteral("talabat_online"), false, {}, {}}};
+    const auto next = syncCheckRows(
+        rows, {method("cash", true), method("digital_wallet", false), method("card", false)});
     ASSERT_EQ(next.size(), 2u);
     EXPECT_EQ(next[0].method, QStringLiteral("digital_wallet"));
     EXPECT_FALSE(next[0].disagreed);

@@ -35,10 +35,14 @@ public:
         for (auto &listener : listeners)
             listener();
     }
-    void onChanged(QObject *, std::function<void()> callback) override { listeners.push_back(std::move(callback)); }
+    void onChanged(QObject *, std::function<void()> callback) override
+    {
+        listeners.push_back(std::move(callback));
+    }
 };
 
-const std::string kFlagged = R"(,"opened_while_another_open":true,"other_till_id":"t0","verification":"lan")";
+const std::string kFlagged
+    = R"(,"opened_while_another_open":true,"other_till_id":"t0","verification":"lan")";
 
 struct PageHarness : testing::TillsFixture
 {
@@ -50,21 +54,29 @@ struct PageHarness : testing::TillsFixture
     explicit PageHarness(const QString &lang)
         : language(lang)
     {
-        answer(QStringLiteral("GET /tills/branches/b1"),
-               testing::pageOf({testing::tillJson("t1", "open", R"(,"device_id":"d1","device_code":"T1")"),
-                             testing::tillJson("t2", "closed",
-                                            R"(,"cash_discrepancy":-2500,"closing_cash_declared":95500,"reconciliation_status":"disagreed","disagreement_count":2)"
-                                                + kFlagged)},
-                            57));
-        answer(QStringLiteral("GET /tills/branches/") + kAllTillsBranches, testing::pageOf({testing::tillJson("t3", "closed")}));
-        answer(QStringLiteral("GET /tills/branches/b1/open"), testing::listOf({testing::tillJson("t1")}));
-        answer(QStringLiteral("GET /tills/branches/b1/open-bills-notice"), testing::noticeJson(2, 1));
-        answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson(testing::tillJson("t1")));
+        answer(
+            QStringLiteral("GET /tills/branches/b1"),
+            testing::pageOf(
+                {testing::tillJson("t1", "open", R"(,"device_id":"d1","device_code":"T1")"),
+                 testing::tillJson(
+                     "t2", "closed",
+                     R"(,"cash_discrepancy":-2500,"closing_cash_declared":95500,"reconciliation_status":"disagreed","disagreement_count":2)"
+                         + kFlagged)},
+                57));
+        answer(QStringLiteral("GET /tills/branches/") + kAllTillsBranches,
+               testing::pageOf({testing::tillJson("t3", "closed")}));
+        answer(QStringLiteral("GET /tills/branches/b1/open"),
+               testing::listOf({testing::tillJson("t1")}));
+        answer(QStringLiteral("GET /tills/branches/b1/open-bills-notice"),
+               testing::noticeJson(2, 1));
+        answer(QStringLiteral("GET /tills/branches/b1/current"),
+               testing::preFillJson(testing::tillJson("t1")));
     }
     void open()
     {
         start(language);
-        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         page = new TillsPage(*container, navigator);
@@ -87,8 +99,7 @@ struct PageHarness : testing::TillsFixture
         }
         return keys;
     }
-    template<typename W>
-    W *overlay(const QString &name = {}) const
+    template<typename W> W *overlay(const QString &name = {}) const
     {
         for (auto *widget : window.findChildren<QWidget *>(name)) {
             if (auto *typed = dynamic_cast<W *>(widget); typed && typed->isVisible())
@@ -99,13 +110,15 @@ struct PageHarness : testing::TillsFixture
 };
 
 class TillsPageTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(TillsPageTest, ListsTheBranchsTillsWithFiltersFromTheAddress)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
     // "pending" is not a till status, and "yes" does not turn a toggle on.
-    harness.navigator->current = platform::Location::parse(QStringLiteral("/tills?status=pending&teller=&flagged=yes&today=true"));
+    harness.navigator->current = platform::Location::parse(
+        QStringLiteral("/tills?status=pending&teller=&flagged=yes&today=true"));
     harness.open();
     ASSERT_FALSE(harness.lists().empty());
     const api::ApiRequest first = harness.lists().back();
@@ -113,7 +126,8 @@ TEST_P(TillsPageTest, ListsTheBranchsTillsWithFiltersFromTheAddress)
     EXPECT_FALSE(first.query.contains(QStringLiteral("teller_id")));
     EXPECT_FALSE(first.query.contains(QStringLiteral("flagged")));
     // Today in Cairo (UTC+3 in May) began at 21:00 UTC the day before.
-    EXPECT_TRUE(queryValue(first, QStringLiteral("from")).startsWith(QStringLiteral("2026-05-11T21:00:00")));
+    EXPECT_TRUE(queryValue(first, QStringLiteral("from"))
+                    .startsWith(QStringLiteral("2026-05-11T21:00:00")));
     EXPECT_EQ(harness.page->rows().size(), 2);
     EXPECT_EQ(harness.page->history()->countText(), QStringLiteral("57")); // the service's total
     EXPECT_TRUE(harness.page->kpis()->isVisible());
@@ -124,11 +138,15 @@ TEST_P(TillsPageTest, ListsTheBranchsTillsWithFiltersFromTheAddress)
     // Filters change the address, which changes the request.
     harness.page->filters()->flaggedToggle()->activate();
     testing::settle();
-    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("flagged")), std::optional<QString>(QStringLiteral("true")));
-    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("flagged")), QStringLiteral("true"));
-    harness.page->setSearch({{QStringLiteral("status"), QStringLiteral("closed")}, {QStringLiteral("today"), std::nullopt}});
+    EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("flagged")),
+              std::optional<QString>(QStringLiteral("true")));
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("flagged")),
+              QStringLiteral("true"));
+    harness.page->setSearch({{QStringLiteral("status"), QStringLiteral("closed")},
+                             {QStringLiteral("today"), std::nullopt}});
     testing::settle();
-    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("status")), QStringLiteral("closed"));
+    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("status")),
+              QStringLiteral("closed"));
     EXPECT_FALSE(harness.lists().back().query.contains(QStringLiteral("from")));
     harness.page->filters()->flaggedToggle()->activate();
     testing::settle();
@@ -148,7 +166,8 @@ TEST_P(TillsPageTest, ACurrentTillHidesOpenTillAndOnlyItsRowOffersCashAndClose)
     EXPECT_TRUE(harness.page->currentTill());
     EXPECT_FALSE(harness.page->openTillButton()->isVisible());
     EXPECT_EQ(harness.menuOf(QStringLiteral("t1")),
-              (QStringList{"tills.viewReport", "tills.cashMovement", "tills.closeTill", "tills.forceClose"}));
+              (QStringList{"tills.viewReport", "tills.cashMovement", "tills.closeTill",
+                           "tills.forceClose"}));
     EXPECT_EQ(harness.menuOf(QStringLiteral("t2")), (QStringList{"tills.viewReport"}));
 }
 
@@ -160,8 +179,10 @@ TEST_P(TillsPageTest, WithoutAnOpenTillTheBranchOffersOpeningOneAndDeleteFollows
     harness.open();
     EXPECT_FALSE(harness.page->currentTill());
     EXPECT_TRUE(harness.page->openTillButton()->isVisible());
-    EXPECT_EQ(harness.menuOf(QStringLiteral("t1")), (QStringList{"tills.viewReport", "common.delete"}));
-    EXPECT_EQ(harness.menuOf(QStringLiteral("t2")), (QStringList{"tills.viewReport", "common.delete"}));
+    EXPECT_EQ(harness.menuOf(QStringLiteral("t1")),
+              (QStringList{"tills.viewReport", "common.delete"}));
+    EXPECT_EQ(harness.menuOf(QStringLiteral("t2")),
+              (QStringList{"tills.viewReport", "common.delete"}));
 }
 
 TEST_P(TillsPageTest, AllBranchesShowTheHistoryAloneForTheNilBranch)
@@ -179,14 +200,16 @@ TEST_P(TillsPageTest, AllBranchesShowTheHistoryAloneForTheNilBranch)
         columns.append(column->key);
     EXPECT_TRUE(columns.contains(QStringLiteral("branch")));
     EXPECT_EQ(harness.page->history()->table()->visibleColumns()[1]->value(0), state::kMissingText);
-    EXPECT_EQ(harness.menuOf(QStringLiteral("t3")), (QStringList{"tills.viewReport", "common.delete"}));
+    EXPECT_EQ(harness.menuOf(QStringLiteral("t3")),
+              (QStringList{"tills.viewReport", "common.delete"}));
 }
 
 TEST_P(TillsPageTest, TheReportInTheAddressOpensOnePanelThatFollowsIt)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
     harness.answer(QStringLiteral("GET /tills/t1/report"), R"({})");
-    harness.navigator->current = platform::Location::parse(QStringLiteral("/tills?status=open&report=t1"));
+    harness.navigator->current
+        = platform::Location::parse(QStringLiteral("/tills?status=open&report=t1"));
     harness.open();
     auto *route = harness.page->reportRoute();
     ASSERT_NE(route, nullptr);
@@ -250,12 +273,16 @@ TEST_P(TillsPageTest, PhoneSizedWindowsShowTheHistoryAsCards)
         for (const char *id : {"t1", "t2"}) {
             const int index = std::string(id) == "t1" ? 0 : 1;
             QStringList names;
-            for (auto *label : cards[std::size_t(index)]->findChildren<QLabel *>(QStringLiteral("teller-name")))
+            for (auto *label :
+                 cards[std::size_t(index)]->findChildren<QLabel *>(QStringLiteral("teller-name")))
                 names << label->text();
             EXPECT_EQ(names, QStringList{QStringLiteral("Teller ") + QString::fromLatin1(id)});
-            EXPECT_NE(cards[std::size_t(index)]->findChild<QWidget *>(QStringLiteral("till-actions-") + QString::fromLatin1(id)),
+            EXPECT_NE(cards[std::size_t(index)]->findChild<QWidget *>(
+                          QStringLiteral("till-actions-") + QString::fromLatin1(id)),
                       nullptr);
-            EXPECT_NE(cards[std::size_t(index)]->findChild<QWidget *>(QStringLiteral("dashPhoneField:discrepancy")), nullptr);
+            EXPECT_NE(cards[std::size_t(index)]->findChild<QWidget *>(
+                          QStringLiteral("dashPhoneField:discrepancy")),
+                      nullptr);
             // Cards fit the window: nothing makes the page scroll sideways.
             EXPECT_LE(cards[std::size_t(index)]->width(), w.width);
         }
@@ -301,9 +328,11 @@ TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
     EXPECT_EQ(b[6], state::ExportValue(std::int64_t(-2500)));
     EXPECT_EQ(b[7], state::ExportValue(QStringLiteral(u"✓")));
     EXPECT_EQ(b[8], state::ExportValue(QStringLiteral("2")));
-    EXPECT_EQ(columns[0].type, std::optional<state::ExcelColumnType>(state::ExcelColumnType::DateTime));
+    EXPECT_EQ(columns[0].type,
+              std::optional<state::ExcelColumnType>(state::ExcelColumnType::DateTime));
     for (int money : {4, 5, 6})
-        EXPECT_EQ(columns[money].type, std::optional<state::ExcelColumnType>(state::ExcelColumnType::Money));
+        EXPECT_EQ(columns[money].type,
+                  std::optional<state::ExcelColumnType>(state::ExcelColumnType::Money));
     for (const auto &column : columns)
         EXPECT_FALSE(column.sum);
 }

@@ -19,8 +19,8 @@ TEST(TillsStrings, EveryKeyTheCodeUsesResolvesInBothLanguagesWithItsPlaceholders
         built.insert(QStringLiteral("tills.reconciliation.") + status);
     // Capabilities, not texts.
     const std::set<QString> notKeys{"till.read", "till.force_close", "till.delete"};
-    const auto problems = orders::testing::areaKeyProblems(QStringLiteral(VELTO_TILLS_SOURCE_DIR),
-                                                           notKeys, built);
+    const auto problems
+        = orders::testing::areaKeyProblems(QStringLiteral(VELTO_TILLS_SOURCE_DIR), notKeys, built);
     for (const auto &problem : problems)
         ADD_FAILURE() << problem.toStdString();
 }

@@ -6,6 +6,7 @@
 
 #include "orders/testing/sell_fixture.h"
 
+#include "shell/strings.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
@@ -15,7 +16,6 @@
 #include "state/testing/gateways.h"
 #include "state/testing/run_task.h"
 #include "state/testing/tz_rules_port.h"
-#include "shell/strings.h"
 
 #include "api/exception.h"
 #include "platform/widgets/providers.h"
@@ -32,24 +32,26 @@ namespace velto::tills::testing {
 
 using namespace velto::orders::testing;
 
-
 // The native reconciliation refusal: per input, a disagreed one without an amount, then one
 // whose note is blank.
 class LocalTillsRules : public TillsRulesPort
 {
 public:
     int calls = 0;
-    std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &,
-                                                     const std::vector<ReconcileInput> &inputs) override
+    std::optional<ReconcileRefusal>
+    reconcileRefusal(const std::vector<ReconcileTotal> &,
+                     const std::vector<ReconcileInput> &inputs) override
     {
         ++calls;
         for (const auto &input : inputs) {
             if (input.status.trimmed() != QStringLiteral("disagreed"))
                 continue;
             if (!input.declaredAmount)
-                return ReconcileRefusal{QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED"), input.method};
+                return ReconcileRefusal{QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED"),
+                                        input.method};
             if (!input.note || input.note->trimmed().isEmpty())
-                return ReconcileRefusal{QStringLiteral("RECONCILIATION_NOTE_REQUIRED"), input.method};
+                return ReconcileRefusal{QStringLiteral("RECONCILIATION_NOTE_REQUIRED"),
+                                        input.method};
         }
         return std::nullopt;
     }
@@ -62,17 +64,20 @@ struct TillsFixture : SellFixture
     TillsFixture()
     {
         setTillsRulesPort(tillRules);
-        capabilities = QList<QString>{QStringLiteral("till.read"), QStringLiteral("till.force_close"),
-                                      QStringLiteral("till.delete")};
+        capabilities
+            = QList<QString>{QStringLiteral("till.read"), QStringLiteral("till.force_close"),
+                             QStringLiteral("till.delete")};
     }
     ~TillsFixture() override { setTillsRulesPort(nullptr); }
 };
 
 // A till as the service sends it; `extra` adds or overrides members.
-inline std::string tillJson(const std::string &id, const std::string &status = "open", const std::string &extra = {})
+inline std::string tillJson(const std::string &id, const std::string &status = "open",
+                            const std::string &extra = {})
 {
-    return R"({"id":")" + id + R"(","branch_id":"b1","teller_id":"u-)" + id + R"(","teller_name":"Teller )" + id
-           + R"(","status":")" + status + R"(","verification":"server","opened_at":"2026-05-12T08:00:00Z",)"
+    return R"({"id":")" + id + R"(","branch_id":"b1","teller_id":"u-)" + id
+           + R"(","teller_name":"Teller )" + id + R"(","status":")" + status
+           + R"(","verification":"server","opened_at":"2026-05-12T08:00:00Z",)"
            + R"("opening_cash":150000,"opening_cash_was_edited":false,"opened_while_another_open":false,)"
            + R"("disagreement_count":0)" + extra + "}";
 }
@@ -96,14 +101,16 @@ inline std::string listOf(const std::vector<std::string> &items)
 
 inline std::string noticeJson(int count = 0, int old = 0, const std::string &extra = {})
 {
-    return R"({"old_bill_hours":4,"old_bills_count":)" + std::to_string(old) + R"(,"open_bills_amount":45000,)"
-           + R"("open_bills_count":)" + std::to_string(count) + R"(,"seated_tables_count":1)" + extra + "}";
+    return R"({"old_bill_hours":4,"old_bills_count":)" + std::to_string(old)
+           + R"(,"open_bills_amount":45000,)" + R"("open_bills_count":)" + std::to_string(count)
+           + R"(,"seated_tables_count":1)" + extra + "}";
 }
 
 inline std::string preFillJson(const std::string &openTill = {}, qint64 suggested = 150000)
 {
-    return std::string(R"({"has_open_till":)") + (openTill.empty() ? "false" : "true") + R"(,"open_bills_notice":)"
-           + noticeJson() + R"(,"open_elsewhere":[],"suggested_opening_cash":)" + std::to_string(suggested)
+    return std::string(R"({"has_open_till":)") + (openTill.empty() ? "false" : "true")
+           + R"(,"open_bills_notice":)" + noticeJson()
+           + R"(,"open_elsewhere":[],"suggested_opening_cash":)" + std::to_string(suggested)
            + (openTill.empty() ? "" : R"(,"open_till":)" + openTill) + "}";
 }
 

@@ -26,7 +26,8 @@ state::Translator englishTables()
 // A translator without any table, so every label falls back.
 state::Translator noTables()
 {
-    return state::Translator(std::make_shared<state::Strings>(state::StringTables{}), QStringLiteral("en"));
+    return state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                             QStringLiteral("en"));
 }
 
 TEST(TillPills, ToneGlyphAndLabelOfEachState)
@@ -49,7 +50,8 @@ TEST(TillPills, ToneGlyphAndLabelOfEachState)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.status);
-        const TillPill pill = tillStatusPill(row.tables ? englishTables() : noTables(), QString::fromLatin1(row.status));
+        const TillPill pill = tillStatusPill(row.tables ? englishTables() : noTables(),
+                                             QString::fromLatin1(row.status));
         EXPECT_EQ(pill.label, QString::fromLatin1(row.label));
         EXPECT_EQ(pill.tone, row.tone);
         EXPECT_EQ(pill.icon, QString::fromLatin1(row.icon));
@@ -58,7 +60,8 @@ TEST(TillPills, ToneGlyphAndLabelOfEachState)
     EXPECT_EQ(verificationPill(t, QStringLiteral("lan"))->tone, DashTone::Neutral);
     EXPECT_EQ(verificationPill(t, QStringLiteral("lan"))->icon, QStringLiteral("wifi"));
     EXPECT_EQ(verificationPill(t, QStringLiteral("unverified"))->tone, DashTone::Warning);
-    EXPECT_EQ(verificationPill(t, QStringLiteral("unverified"))->icon, QStringLiteral("shield-question"));
+    EXPECT_EQ(verificationPill(t, QStringLiteral("unverified"))->icon,
+              QStringLiteral("shield-question"));
     EXPECT_FALSE(verificationPill(t, QStringLiteral("server")));
     EXPECT_FALSE(verificationPill(t, QStringLiteral("legacy")));
     api::Till till;
@@ -70,7 +73,8 @@ TEST(TillPills, ToneGlyphAndLabelOfEachState)
 }
 
 class TillBadgeWidgetsTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(TillBadgeWidgetsTest, BadgesInOrderAndTheFlagLinkOnlyWithATillAndAnAction)
 {
@@ -96,8 +100,10 @@ TEST_P(TillBadgeWidgetsTest, BadgesInOrderAndTheFlagLinkOnlyWithATillAndAnAction
     QStringList names;
     for (auto *badge : badges)
         names.append(badge->objectName());
-    EXPECT_EQ(names, (QStringList{"till-status", "verification-badge", "flag-badge", "disagreement-badge"}));
-    auto *link = dynamic_cast<TillFlagLink *>(badges[2]->findChild<QWidget *>(QStringLiteral("flag-link")));
+    EXPECT_EQ(names, (QStringList{"till-status", "verification-badge", "flag-badge",
+                                  "disagreement-badge"}));
+    auto *link = dynamic_cast<TillFlagLink *>(
+        badges[2]->findChild<QWidget *>(QStringLiteral("flag-link")));
     ASSERT_NE(link, nullptr);
     link->activate();
     EXPECT_EQ(opened, QStringList{QStringLiteral("t0")});
@@ -107,7 +113,8 @@ TEST_P(TillBadgeWidgetsTest, BadgesInOrderAndTheFlagLinkOnlyWithATillAndAnAction
     std::unique_ptr<QWidget> noAction(flagBadge(*fixture.container, flagged, {}));
     EXPECT_EQ(noAction->findChild<QWidget *>(QStringLiteral("flag-link")), nullptr);
     flagged.otherTillId.reset();
-    std::unique_ptr<QWidget> noOther(flagBadge(*fixture.container, flagged, [](const QString &) {}));
+    std::unique_ptr<QWidget> noOther(
+        flagBadge(*fixture.container, flagged, [](const QString &) {}));
     EXPECT_EQ(noOther->findChild<QWidget *>(QStringLiteral("flag-link")), nullptr);
 }
 
@@ -121,15 +128,19 @@ TEST_P(TillBadgeWidgetsTest, OpenNowRowsShowBadgesFrom640Wide)
     till.verification = api::TillVerification("lan");
     till.openedWhileAnotherOpen = true;
     // Opened 2 h 5 min before the fixture's clock, on no device.
-    till.openedAt = api::ApiDateTime(std::chrono::milliseconds(1'778'580'000'000 - (2 * 60 + 5) * 60'000));
+    till.openedAt
+        = api::ApiDateTime(std::chrono::milliseconds(1'778'580'000'000 - (2 * 60 + 5) * 60'000));
     QMainWindow window;
-    window.setLayoutDirection(QString::fromLatin1(GetParam()) == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+    window.setLayoutDirection(QString::fromLatin1(GetParam()) == QStringLiteral("ar")
+                                  ? Qt::RightToLeft
+                                  : Qt::LeftToRight);
     auto *row = new OpenNowRow(*fixture.container, till, {});
     window.setCentralWidget(row);
     window.show();
     const state::DashFormat format = fixture.container->read(state::formatProvider);
     EXPECT_EQ(row->subtitleLabel()->text(), format.fmtElapsedMs((2 * 60 + 5) * 60'000));
-    EXPECT_EQ(row->badges()->findChildren<QWidget *>(QStringLiteral("verification-badge")).size(), 1);
+    EXPECT_EQ(row->badges()->findChildren<QWidget *>(QStringLiteral("verification-badge")).size(),
+              1);
     EXPECT_EQ(row->badges()->findChildren<QWidget *>(QStringLiteral("flag-badge")).size(), 1);
     for (const auto &[width, shown] : {std::pair{639, false}, std::pair{640, true}}) {
         SCOPED_TRACE(width);
@@ -144,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(BothDirections, TillBadgeWidgetsTest, ::testing::Values
 
 TEST(TillsSectionsRules, FilterChoicesFollowTheListedTills)
 {
-    const auto till = [](const char *teller, const char *name, std::optional<QString> device, std::optional<QString> label,
-                         std::optional<QString> code) {
+    const auto till = [](const char *teller, const char *name, std::optional<QString> device,
+                         std::optional<QString> label, std::optional<QString> code) {
         api::Till value;
         value.tellerId = QString::fromLatin1(teller);
         value.tellerName = QString::fromLatin1(name);
@@ -154,13 +165,15 @@ TEST(TillsSectionsRules, FilterChoicesFollowTheListedTills)
         value.deviceCode = std::move(code);
         return value;
     };
-    const QList<api::Till> listed{till("u1", "Mona", QStringLiteral("d1"), QStringLiteral("Front"), QStringLiteral("T1")),
-                                  till("u1", "Mona (old)", QStringLiteral("d2"), std::nullopt, QStringLiteral("T2")),
-                                  till("u2", "Omar", QStringLiteral("d3"), QString(), QString()),
-                                  till("u2", "Omar", std::nullopt, std::nullopt, std::nullopt)};
+    const QList<api::Till> listed{
+        till("u1", "Mona", QStringLiteral("d1"), QStringLiteral("Front"), QStringLiteral("T1")),
+        till("u1", "Mona (old)", QStringLiteral("d2"), std::nullopt, QStringLiteral("T2")),
+        till("u2", "Omar", QStringLiteral("d3"), QString(), QString()),
+        till("u2", "Omar", std::nullopt, std::nullopt, std::nullopt)};
     using Choices = std::vector<std::pair<QString, QString>>;
     EXPECT_EQ(tellerChoices(listed), (Choices{{"u1", "Mona"}, {"u2", "Omar"}}));
-    EXPECT_EQ(deviceChoices(listed), (Choices{{"d1", "Front"}, {"d2", "T2"}, {"d3", state::kMissingText}}));
+    EXPECT_EQ(deviceChoices(listed),
+              (Choices{{"d1", "Front"}, {"d2", "T2"}, {"d3", state::kMissingText}}));
 }
 
 TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
@@ -170,7 +183,8 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     flagged.openedWhileAnotherOpen = true;
     const QList<api::Till> listed{flagged, api::Till()};
     const auto none = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({}),
-                                    platform::AsyncValue<api::OpenBillsNotice>::error(std::make_exception_ptr(std::runtime_error("x"))),
+                                    platform::AsyncValue<api::OpenBillsNotice>::error(
+                                        std::make_exception_ptr(std::runtime_error("x"))),
                                     listed, false);
     ASSERT_EQ(none.size(), 4u);
     EXPECT_EQ(none[0].tone, DashTone::Neutral);
@@ -183,8 +197,9 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     notice.openBillsCount = 2;
     notice.oldBillsCount = 1;
     notice.oldBillHours = 5;
-    const auto some = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({api::Till()}),
-                                    platform::AsyncValue<api::OpenBillsNotice>::data(notice), {}, false);
+    const auto some
+        = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({api::Till()}),
+                        platform::AsyncValue<api::OpenBillsNotice>::data(notice), {}, false);
     EXPECT_EQ(some[0].tone, DashTone::Success);
     EXPECT_TRUE(some[1].caption);
     EXPECT_TRUE(some[2].label.contains(QStringLiteral("5")));
@@ -203,10 +218,10 @@ TEST(TillReportRules, DeductionTotals)
         value.quantityDeducted = quantity;
         return value;
     };
-    const auto totals = summarizeDeductions({row("milk", "Milk", "l", 2.5), row("milk", "Milk", "l", -0.5),
-                                             row("milk", "Milk", "l", 1), row("milk", "Milk", "ml", 3),
-                                             row("rice", "Rice", "g", 2), row("apples", "apples", "g", 2),
-                                             row("salt", "Salt", "g", 1), row("salt", "Salt", "g", -1)});
+    const auto totals = summarizeDeductions(
+        {row("milk", "Milk", "l", 2.5), row("milk", "Milk", "l", -0.5), row("milk", "Milk", "l", 1),
+         row("milk", "Milk", "ml", 3), row("rice", "Rice", "g", 2), row("apples", "apples", "g", 2),
+         row("salt", "Salt", "g", 1), row("salt", "Salt", "g", -1)});
     ASSERT_EQ(totals.size(), 5u);
     // Milk in two units makes two totals; equal quantities order by name ignoring case.
     EXPECT_EQ(totals[0], (DeductionTotal{QStringLiteral("Milk"), QStringLiteral("l"), 3, 0.5}));
@@ -231,12 +246,15 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
     range.deviceCode = QStringLiteral("T1");
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120 – T1-180")));
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
-    EXPECT_EQ(heldOrdersText(format, 2, 4500), std::optional<QString>(QStringLiteral("2 · ") + format.fmtMoney(4500.0)));
+    EXPECT_EQ(heldOrdersText(format, 2, 4500),
+              std::optional<QString>(QStringLiteral("2 · ") + format.fmtMoney(4500.0)));
     EXPECT_EQ(heldOrdersText(format, 2, std::nullopt), std::optional<QString>(QStringLiteral("2")));
     EXPECT_FALSE(heldOrdersText(format, 0, 4500));
-    EXPECT_EQ(openingDifferenceText(format, 120000, 100000), QStringLiteral("+") + format.fmtMoney(20000.0));
+    EXPECT_EQ(openingDifferenceText(format, 120000, 100000),
+              QStringLiteral("+") + format.fmtMoney(20000.0));
     EXPECT_EQ(openingDifferenceText(format, 100000, 120000), format.fmtMoney(-20000.0));
-    EXPECT_EQ(reconciliationStatusLabel(noTables(), QStringLiteral("pending_review")), QStringLiteral("pending_review"));
+    EXPECT_EQ(reconciliationStatusLabel(noTables(), QStringLiteral("pending_review")),
+              QStringLiteral("pending_review"));
 }
 
 std::string reportJson(const std::string &tillExtra, const std::string &extra = {})
@@ -263,21 +281,26 @@ TillReportView *reportViewIn(QWidget &window)
 }
 
 class TillReportViewTest : public ::testing::TestWithParam<const char *>
-{};
+{
+};
 
 TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermission)
 {
     for (const bool canRead : {true, false}) {
         SCOPED_TRACE(canRead);
         testing::TillsFixture fixture;
-        fixture.capabilities = canRead ? QList<QString>{QStringLiteral("till.read")} : QList<QString>{};
-        fixture.answer(QStringLiteral("GET /tills/t1/report"),
-                       reportJson(R"(,"opening_cash_was_edited":true,"opening_cash_original":100000,"opening_cash":120000,)"
-                                  R"("cash_discrepancy":0,"closing_cash_declared":120000)",
-                                  R"(,"held_orders_left_open":2,"held_orders_left_open_total":4500)"));
+        fixture.capabilities
+            = canRead ? QList<QString>{QStringLiteral("till.read")} : QList<QString>{};
+        fixture.answer(
+            QStringLiteral("GET /tills/t1/report"),
+            reportJson(
+                R"(,"opening_cash_was_edited":true,"opening_cash_original":100000,"opening_cash":120000,)"
+                R"("cash_discrepancy":0,"closing_cash_declared":120000)",
+                R"(,"held_orders_left_open":2,"held_orders_left_open_total":4500)"));
         fixture.answer(QStringLiteral("GET /tills/t1/spot-views"), "[]");
         fixture.answer(QStringLiteral("GET /reports/tills/t1/deductions"), "[]");
-        fixture.routes[QStringLiteral("GET /reports/tills/t1/summary")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        fixture.routes[QStringLiteral("GET /reports/tills/t1/summary")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: no summary"));
         };
         fixture.start(QString::fromLatin1(GetParam()));
@@ -294,7 +317,8 @@ TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermissio
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->findChild<QWidget *>(QStringLiteral("till-report-loading")), nullptr);
         EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("till-report-info")), nullptr);
-        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("till-summary")), nullptr); // the summary failed
+        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("till-summary")),
+                  nullptr); // the summary failed
         EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("payments-empty")), nullptr);
         EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("report-net-payments")), nullptr);
         EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("opening-edited")), nullptr);
@@ -305,13 +329,16 @@ TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermissio
         ASSERT_NE(discrepancy, nullptr);
         EXPECT_EQ(discrepancy->property("tillsTone").toString(), QStringLiteral("success"));
         EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("report-held-orders")), nullptr);
-        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("spot-views-empty")) != nullptr, canRead);
-        EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/t1/spot-views")).size(), canRead ? 1u : 0u);
+        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("spot-views-empty")) != nullptr,
+                  canRead);
+        EXPECT_EQ(
+            fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/t1/spot-views")).size(),
+            canRead ? 1u : 0u);
         // Clearing the selection closes the panel.
         selection.setValue(std::nullopt);
         testing::settle();
         EXPECT_EQ(reportViewIn(window), nullptr);
-        (void) route;
+        (void)route;
     }
 }
 
