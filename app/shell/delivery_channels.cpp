@@ -1,7 +1,7 @@
 #include "shell/delivery_channels.h"
 
-#include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/display.h"
 #include "kit/misc.h"
 #include "kit/stats.h"
 #include "design/icons.h"

@@ -322,6 +322,9 @@ void DashShell::applyLayout()
         m_page->setParent(nullptr);
     delete layout();
     for (auto *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The frame's own entrance fade outlives the switch.
+        if (dynamic_cast<PageFade *>(child) != nullptr)
+            continue;
         child->hide();
         child->deleteLater();
     }
@@ -374,6 +377,8 @@ void DashShell::applyLayout()
     m_footerShown = true;
     watchScroll();
     placeOverlays();
+    if (auto *fade = PageFade::of(this))
+        fade->raise();
 }
 
 void DashShell::placeOverlays()

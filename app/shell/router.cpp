@@ -12,6 +12,7 @@
 
 #include "platform/microtask.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QUrl>
 
@@ -33,6 +34,29 @@ state::DashLocation toCore(const platform::Location &location)
     out.query = location.query();
     return out;
 }
+
+// Clears the flag when its widget is first shown.
+class FirstShown : public QObject
+{
+public:
+    FirstShown(QWidget *widget, std::shared_ptr<bool> flag) : QObject(widget), m_flag(std::move(flag))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            *m_flag = false;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::shared_ptr<bool> m_flag;
+};
 
 } // namespace
 
@@ -173,11 +197,11 @@ std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderCon
     auto routerSlot = std::make_shared<QPointer<platform::widgets::Router>>();
     // Routes point into the area list; keep a copy alive with the router.
     auto kept = std::make_shared<const std::vector<DashArea>>(areas);
-    // Pages fade in, except those of the first screen: they show with the window.
+    // Pages fade in, except those built before anything was shown: they show with the window.
     auto firstScreen = std::make_shared<bool>(true);
     const auto fade = [firstScreen](QWidget *page) -> QWidget * {
         if (*firstScreen)
-            platform::scheduleMicrotask([firstScreen] { *firstScreen = false; });
+            new FirstShown(page, firstScreen);
         else
             PageFade::play(page);
         return page;

@@ -10,6 +10,7 @@
 #include "mock/selling/register.h"
 #include "home/route.h"
 #include "kit/foundation/press.h"
+#include "design/fonts.h"
 #include "mock/demo.h"
 
 #include <QApplication>
@@ -158,5 +159,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
         app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT") == QLatin1String("home")));
     runEntry();
+    // Boot waits for the native core to open; the fonts register meanwhile, off the first paint's path.
+    QTimer::singleShot(0, [] { (void) velto::design::ensureVeltoFonts(); });
     return app.exec();
 }

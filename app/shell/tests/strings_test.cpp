@@ -62,7 +62,7 @@ TEST(ShellStringsTest, EveryKeyInCodeExistsInBothLanguagesWithTheSamePlaceholder
     for (const char *known : {"auth.welcome", "common.search", "notFound.title", "scope.allBranches"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(known))) << known;
     // Plural keys live under their forms; the area tests run the same audit on their keys.
-    for (const auto &problem : core::auditTextKeys(*strings, keys))
+    for (const auto &problem : state::auditTextKeys(*strings, keys))
         ADD_FAILURE() << problem.toStdString();
 }
 

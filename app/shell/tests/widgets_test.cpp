@@ -17,6 +17,7 @@
 #include "kit/buttons.h"
 #include "kit/dates.h"
 #include "kit/fields.h"
+#include "kit/foundation/rules_port.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
@@ -24,6 +25,7 @@
 #include "design/tokens/motion.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <QVariantAnimation>
@@ -464,10 +466,10 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
     auto *view = new platform::widgets::RouterView(router.get(), w);
     view->resize(w->size());
     w->show();
-    test_support::settle();
     // The first screen shows with the window.
     EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
+    test_support::settle();
 
     // Another page in the same frame fades in over 220 ms; the frame stays as it is.
     router->go(QStringLiteral("/tills"));
@@ -499,6 +501,7 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
 
     // Reduced motion: pages simply appear.
+    PageFade::of(view->currentTop())->animation()->setCurrentTime(220);
     velto::design::DashMotion::setReduced(true);
     router->go(QStringLiteral("/orders"));
     test_support::settle(2);
@@ -506,8 +509,28 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
 }
 
+// The kit's calendar asks the week's first day of the native rules: Saturday here.
+class SaturdayWeeks : public kit::DashRulesPort
+{
+public:
+    std::optional<QString> weekStart(const QString &day) override
+    {
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        if (!date.isValid())
+            return std::nullopt;
+        return date.addDays(-((date.dayOfWeek() + 1) % 7)).toString(Qt::ISODate);
+    }
+    std::optional<kit::DashPayPeriod> payPeriod(const QString &, qint64) override { return std::nullopt; }
+    std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
+};
+
 TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
 {
+    kit::setDashRulesPort(std::make_shared<SaturdayWeeks>());
+    struct Unset
+    {
+        ~Unset() { kit::setDashRulesPort(nullptr); }
+    } unset;
     fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
     auto *w = host(1280);
     auto *period = new DashPeriodPicker(*fixture.container, false, w);

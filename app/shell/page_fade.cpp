@@ -1,0 +1,127 @@
+#include "shell/page_fade.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace velto::shell {
+
+namespace d = velto::design;
+
+PageFade::PageFade(QWidget *page, const Style &style)
+    : QWidget(page), m_page(page), m_style(style), m_animation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("page-fade"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(int(style.duration.count()));
+    m_animation->setEasingCurve(style.curve);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { apply(value.toDouble()); });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] { finish(); });
+    setGeometry(page->rect());
+    page->installEventFilter(this);
+    raise();
+    apply(0);
+}
+
+PageFade *PageFade::play(QWidget *page)
+{
+    return play(page, Style{});
+}
+
+PageFade *PageFade::play(QWidget *page, const Style &style)
+{
+    if (page == nullptr || d::DashMotion::of(style.duration).count() == 0)
+        return nullptr;
+    auto *fade = new PageFade(page, style);
+    if (page->isVisible())
+        fade->start();
+    return fade;
+}
+
+void PageFade::apply(double opacity)
+{
+    m_opacity = opacity;
+    if (m_style.rise > 0 && m_page)
+        m_page->setContentsMargins(0, int(std::lround((1 - opacity) * m_style.rise)), 0, 0);
+    update();
+}
+
+PageFade *PageFade::of(const QWidget *page)
+{
+    if (page == nullptr)
+        return nullptr;
+    // No Q_OBJECT here: findChildren<PageFade *> would match any child widget.
+    for (QObject *child : page->children()) {
+        if (auto *fade = dynamic_cast<PageFade *>(child); fade != nullptr && !fade->m_done)
+            return fade;
+    }
+    return nullptr;
+}
+
+void PageFade::finish()
+{
+    m_done = true;
+    m_animation->stop();
+    apply(1);
+    hide();
+    deleteLater();
+}
+
+void PageFade::start()
+{
+    if (m_animation->state() != QAbstractAnimation::Stopped)
+        return;
+    // The switch may have been turned on since the page was built; and a page that comes in
+    // with a fading frame fades once, with the frame.
+    bool insideFade = false;
+    for (QWidget *above = m_page ? m_page->parentWidget() : nullptr; above != nullptr && !insideFade;
+         above = above->parentWidget())
+        insideFade = PageFade::of(above) != nullptr;
+    if (m_done || insideFade || d::DashMotion::of(m_style.duration).count() == 0) {
+        finish();
+        return;
+    }
+    m_animation->start();
+}
+
+bool PageFade::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            setGeometry(m_page->rect());
+            break;
+        case QEvent::Show:
+            start();
+            break;
+        case QEvent::ChildAdded:
+            // Children the page adds later stay under the veil.
+            if (static_cast<QChildEvent *>(event)->child() != this)
+                raise();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PageFade::paintEvent(QPaintEvent *)
+{
+    if (m_opacity >= 1 || !m_page)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), d::withAlpha(d::VeltoColors::of(m_page).canvas, 1 - m_opacity));
+}
+
+} // namespace velto::shell

@@ -1,0 +1,131 @@
+#include "launch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace velto::bench {
+
+namespace {
+
+// Peak resident memory of a child, from its /proc entry while it still runs.
+long readPeak(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+StartRun startWithHome(const QString &program, const QProcessEnvironment &environment, int timeoutMs, bool fresh)
+{
+    if (!fresh)
+        return startOnce(program, environment, timeoutMs);
+    QTemporaryDir home;
+    return startOnce(program, withHome(environment, home.path()), timeoutMs);
+}
+
+} // namespace
+
+QString besideProgram(const QString &relative)
+{
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(relative));
+}
+
+QProcessEnvironment launchEnvironment(const QString &libraryDirFromProgram)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), besideProgram(libraryDirFromProgram));
+    environment.remove(QStringLiteral("VELTO_API_BASE_URL"));
+    return environment;
+}
+
+QProcessEnvironment withHome(QProcessEnvironment environment, const QString &home)
+{
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    return environment;
+}
+
+StartRun startOnce(const QString &program, const QProcessEnvironment &environment, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    StartRun run;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    if (!process.waitForStarted(10000))
+        return run;
+    QByteArray out;
+    while (!out.contains("painted") && timer.elapsed() < timeoutMs) {
+        if (!process.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - timer.elapsed()))))
+            break;
+        out += process.readAllStandardOutput();
+    }
+    if (out.contains("painted")) {
+        run.ms = double(timer.nsecsElapsed()) / 1e6;
+        run.peakKiB = readPeak(process.processId());
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+StartComparison compareStarts(const StartPlan &plan)
+{
+    std::vector<double> appTimes, minimalTimes;
+    StartComparison result;
+    // One warm-up of each so both start from a warm page cache.
+    (void) startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
+    (void) startWithHome(plan.minimal, plan.minimalEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
+    for (int i = 0; i < plan.runs; ++i) {
+        const StartRun minimal = startWithHome(plan.minimal, plan.minimalEnvironment, plan.timeoutMs,
+                                               plan.freshHomeEachRun);
+        const StartRun app = startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
+        if (minimal.ms >= 0)
+            minimalTimes.push_back(minimal.ms);
+        if (app.ms >= 0)
+            appTimes.push_back(app.ms);
+        result.minimalPeakKiB = std::max(result.minimalPeakKiB, minimal.peakKiB);
+        result.appPeakKiB = std::max(result.appPeakKiB, app.peakKiB);
+    }
+    result.appMs = median(appTimes);
+    result.minimalMs = median(minimalTimes);
+    result.appPainted = appTimes.size();
+    return result;
+}
+
+void printComparison(const char *title, const char *appLabel, const StartComparison &result, int runs)
+{
+    std::printf("%s, median of %d runs\n", title, runs);
+    std::printf("  %-30s %8.1f ms  peak %6.1f MiB  (%zu runs painted)\n", appLabel, result.appMs,
+                result.appPeakKiB / 1024.0, result.appPainted);
+    std::printf("  %-30s %8.1f ms  peak %6.1f MiB\n", "minimal Qt window (baseline):", result.minimalMs,
+                result.minimalPeakKiB / 1024.0);
+    if (result.appMs > 0 && result.minimalMs > 0)
+        std::printf("  ratio: %.2fx\n", result.appMs / result.minimalMs);
+}
+
+} // namespace velto::bench

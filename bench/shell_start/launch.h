@@ -1,0 +1,61 @@
+// Start-up runs of the dashboard next to a minimal Qt window, shared by the start-up benchmarks:
+// each run starts the program, waits for it to print "painted" and reads its peak memory.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+namespace velto::bench {
+
+struct StartRun
+{
+    double ms = -1; // process start to "painted"; -1 when it never painted
+    long peakKiB = 0;
+};
+
+struct StartComparison
+{
+    double appMs = -1;
+    double minimalMs = -1;
+    long appPeakKiB = 0;
+    long minimalPeakKiB = 0;
+    std::size_t appPainted = 0;
+};
+
+// A path given relative to this program's folder, made absolute.
+[[nodiscard]] QString besideProgram(const QString &relative);
+
+// The programs' environment: offscreen without a display, the native library's folder (relative
+// to this program) on the library path, and no service configured (the demo service).
+[[nodiscard]] QProcessEnvironment launchEnvironment(const QString &libraryDirFromProgram);
+
+// A private home (and XDG folders) under `home` in the environment.
+[[nodiscard]] QProcessEnvironment withHome(QProcessEnvironment environment, const QString &home);
+
+// Starts the program once and waits at most `timeoutMs` for "painted".
+[[nodiscard]] StartRun startOnce(const QString &program, const QProcessEnvironment &environment, int timeoutMs);
+
+[[nodiscard]] double median(std::vector<double> values);
+
+struct StartPlan
+{
+    QString app;
+    QString minimal;
+    QProcessEnvironment appEnvironment;
+    QProcessEnvironment minimalEnvironment;
+    int runs = 7;
+    int timeoutMs = 30000;
+    // A fresh home for every run (first start on a new machine) rather than one for all runs.
+    bool freshHomeEachRun = false;
+};
+
+// One warm-up of each program, then `runs` alternating starts; the medians of both.
+[[nodiscard]] StartComparison compareStarts(const StartPlan &plan);
+
+// Prints the two medians, their peak memory and their ratio under the title.
+void printComparison(const char *title, const char *appLabel, const StartComparison &result, int runs);
+
+} // namespace velto::bench
