@@ -21,6 +21,7 @@
 namespace velto::kit {
 
 using design::VeltoSize;
+using design::VeltoSpace;
 
 using design::VeltoRadius;
 
@@ -89,11 +90,12 @@ void DashCheckbox::refresh()
 
 QRectF DashCheckbox::boxRect() const
 {
-    const double y = (height() - 16) / 2.0;
+    constexpr int box = VeltoSize::icon;
+    const double y = (height() - box) / 2.0;
     if (!m_alignStart)
-        return QRectF((width() - 16) / 2.0, y, 16, 16);
-    return layoutDirection() == Qt::RightToLeft ? QRectF(width() - 16, y, 16, 16)
-                                                : QRectF(0, y, 16, 16);
+        return QRectF((width() - box) / 2.0, y, box, box);
+    return layoutDirection() == Qt::RightToLeft ? QRectF(width() - box, y, box, box)
+                                                : QRectF(0, y, box, box);
 }
 
 QColor DashCheckbox::fillColor() const
@@ -297,7 +299,8 @@ void DashCheckChip::setOnChanged(std::function<void(bool)> onChanged)
 QSize DashCheckChip::sizeHint() const
 {
     const QFontMetricsF metrics(design::DashType::body().font());
-    return QSize(int(std::ceil(12 + 16 + 8 + metrics.horizontalAdvance(m_label) + 12)),
+    return QSize(int(std::ceil(VeltoSpace::lg + VeltoSize::icon + VeltoSpace::md
+                               + metrics.horizontalAdvance(m_label) + VeltoSpace::lg)),
                  VeltoSize::touch);
 }
 
@@ -307,20 +310,28 @@ void DashCheckChip::paintFace(QPainter &painter, const QRectF &rect, const DashP
     painter.setPen(QPen(c.divider, 1));
     painter.setBrush(state.hovered ? c.inkSoft : c.surface);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::md, VeltoRadius::md);
-    dashFocusRing(painter, rect, state, 10, c);
+    dashFocusRing(painter, rect, state, VeltoRadius::md, c);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF box(rtl ? rect.right() - 12 - 16 : rect.left() + 12, rect.center().y() - 8, 16,
-                     16);
+    constexpr int pad = VeltoSpace::lg;
+    constexpr int side = VeltoSize::icon;
+    const QRectF box(rtl ? rect.right() - pad - side : rect.left() + pad,
+                     rect.center().y() - side / 2.0, side, side);
     painter.setPen(QPen(m_value ? c.ink : c.border, 1));
     painter.setBrush(m_value ? c.ink : c.surface);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::xs, VeltoRadius::xs);
     if (m_value)
-        design::paintVeltoIcon(painter, QRectF(box.center().x() - 6, box.center().y() - 6, 12, 12),
+        design::paintVeltoIcon(painter,
+                               QRectF(box.center().x() - VeltoSize::iconXs / 2.0,
+                                      box.center().y() - VeltoSize::iconXs / 2.0, VeltoSize::iconXs,
+                                      VeltoSize::iconXs),
                                "check", c.onInk, c.surface, rtl);
     painter.setFont(design::DashType::body().font());
     painter.setPen(c.text);
-    const QRectF text = rtl ? QRectF(rect.left() + 12, 0, rect.width() - 12 - 36, rect.height())
-                            : QRectF(rect.left() + 36, 0, rect.width() - 36 - 12, rect.height());
+    // The label starts after the box and its gap.
+    constexpr int lead = pad + side + VeltoSpace::md;
+    const QRectF text
+        = rtl ? QRectF(rect.left() + pad, 0, rect.width() - pad - lead, rect.height())
+              : QRectF(rect.left() + lead, 0, rect.width() - lead - pad, rect.height());
     painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
 }
 
@@ -344,9 +355,9 @@ public:
     [[nodiscard]] QSize sizeHint() const override
     {
         const QFontMetricsF metrics(design::DashType::bodyMedium().font());
-        double width = 12 + metrics.horizontalAdvance(m_option.label) + 12;
+        double width = VeltoSpace::lg + metrics.horizontalAdvance(m_option.label) + VeltoSpace::lg;
         if (design::iconExists(m_option.icon))
-            width += 16 + 6;
+            width += VeltoSize::icon + VeltoSpace::sm;
         return QSize(int(std::ceil(width)), 38);
     }
 
@@ -361,7 +372,7 @@ protected:
             painter.setBrush(m_selected ? c.ink : c.inkSoft);
             painter.drawRoundedRect(rect, VeltoRadius::sm, VeltoRadius::sm);
         }
-        dashFocusRing(painter, rect, state, 8, c);
+        dashFocusRing(painter, rect, state, VeltoRadius::sm, c);
         const QFont font = design::DashType::bodyMedium().font();
         const QFontMetricsF metrics(font);
         const bool icon = design::iconExists(m_option.icon);

@@ -42,8 +42,10 @@ protected:
     {
         const design::VeltoColors &c = colors();
         design::paintVeltoIcon(painter,
-                               QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14), "x",
-                               c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
+                               QRectF(rect.center().x() - VeltoSize::iconSm / 2.0,
+                                      rect.center().y() - VeltoSize::iconSm / 2.0,
+                                      VeltoSize::iconSm, VeltoSize::iconSm),
+                               "x", c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
     }
 };
 
@@ -190,7 +192,8 @@ void DashFieldShell::paintEvent(QPaintEvent *)
         // The glow sits just inside the edge, as the widget clips to its rectangle.
         painter.setPen(QPen(m_invalid ? withAlpha(c.danger, 0.2) : c.ring(), 3));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 9, 9);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::md - 1,
+                                VeltoRadius::md - 1);
     }
     painter.setPen(QPen(borderColor(), 1));
     painter.setBrush(Qt::NoBrush);
@@ -272,7 +275,7 @@ void DashTextInput::buildEditor()
         if (m_maxLength > 0)
             m_line->setMaxLength(m_maxLength);
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
-        m_line->setTextMargins(0, 8, 0, 8);
+        m_line->setTextMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
         connect(m_line, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (m_onChanged)
                 m_onChanged(text);
@@ -354,7 +357,7 @@ void DashTextInput::setLabel(const QString &label)
 void DashTextInput::setIcon(const QString &icon)
 {
     if (!m_leadingIcon) {
-        m_leadingIcon = new DashIcon(icon, 16);
+        m_leadingIcon = new DashIcon(icon, VeltoSize::icon);
         m_shell->setLeading(m_leadingIcon);
     } else {
         m_leadingIcon->setName(icon);

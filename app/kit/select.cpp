@@ -63,9 +63,9 @@ public:
         double width = VeltoSpace::md + VeltoSize::icon + VeltoSpace::md
                        + body.horizontalAdvance(m_option.label) + VeltoSpace::md;
         if (design::iconExists(m_option.icon))
-            width += 24;
+            width += VeltoSize::icon + VeltoSpace::md;
         if (!m_option.detail.isEmpty())
-            width += 8
+            width += VeltoSpace::md
                      + QFontMetricsF(design::DashType::small().font())
                            .horizontalAdvance(m_option.detail);
         return QSize(int(std::ceil(width)), VeltoSize::menuRow);
@@ -88,25 +88,28 @@ protected:
                        : QRectF(rect.left() + from, 0, w, rect.height());
         };
         const double cy = rect.center().y();
-        double x = 8;
+        constexpr int icon = VeltoSize::icon;
+        constexpr int gap = VeltoSpace::md;
+        const QRectF square(0, cy - icon / 2.0, icon, icon);
+        double x = gap;
         if (m_selected) {
-            const QRectF s = slot(x, 16);
-            design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), "check", c.text,
+            const QRectF s = slot(x, icon);
+            design::paintVeltoIcon(painter, square.translated(s.left(), 0), "check", c.text,
                                    c.surface, rtl);
         }
-        x += 24;
+        x += icon + gap;
         if (design::iconExists(m_option.icon)) {
-            const QRectF s = slot(x, 16);
-            design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), m_option.icon,
+            const QRectF s = slot(x, icon);
+            design::paintVeltoIcon(painter, square.translated(s.left(), 0), m_option.icon,
                                    c.textMuted, c.surface, rtl);
-            x += 24;
+            x += icon + gap;
         }
         const QFont small = design::DashType::small().font();
         const double detailWidth
             = m_option.detail.isEmpty()
                   ? 0
-                  : QFontMetricsF(small).horizontalAdvance(m_option.detail) + 8;
-        const double labelWidth = std::max(0.0, rect.width() - x - 8 - detailWidth);
+                  : QFontMetricsF(small).horizontalAdvance(m_option.detail) + gap;
+        const double labelWidth = std::max(0.0, rect.width() - x - gap - detailWidth);
         const QFont font = design::DashType::body().withWeight(m_selected ? 600 : 400).font();
         painter.setFont(font);
         painter.setPen(m_option.enabled ? c.text : c.textFaint);
@@ -117,7 +120,7 @@ protected:
         if (!m_option.detail.isEmpty()) {
             painter.setFont(small);
             painter.setPen(c.textMuted);
-            painter.drawText(slot(x + labelWidth + 8, detailWidth - 8), align, m_option.detail);
+            painter.drawText(slot(x + labelWidth + gap, detailWidth - gap), align, m_option.detail);
         }
     }
 
@@ -409,9 +412,10 @@ void DashSelectTrigger::refreshLabel()
 QSize DashSelectTrigger::sizeHint() const
 {
     const QFontMetricsF metrics(design::DashType::body().withWeight(m_bold ? 500 : 400).font());
-    double width = 10 + metrics.horizontalAdvance(m_text) + 6 + 16 + 10;
+    double width = VeltoSpace::mdPlus + metrics.horizontalAdvance(m_text) + VeltoSpace::sm
+                   + VeltoSize::icon + VeltoSpace::mdPlus;
     if (design::iconExists(m_icon))
-        width += 16 + 6;
+        width += VeltoSize::icon + VeltoSpace::sm;
     return QSize(std::max(int(std::ceil(width)), int(m_minWidth)), VeltoSize::touch);
 }
 
@@ -435,7 +439,8 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
     if (state.focused) {
         painter.setPen(QPen(m_invalid ? withAlpha(c.danger, 0.2) : c.ring(), 3));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), 9, 9);
+        painter.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::md - 1,
+                                VeltoRadius::md - 1);
     }
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
@@ -447,24 +452,28 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
                    : QRectF(rect.left() + from, 0, w, rect.height());
     };
     const double cy = rect.center().y();
-    double x = 10;
+    constexpr int pad = VeltoSpace::mdPlus;
+    constexpr int icon = VeltoSize::icon;
+    // An icon and the gap after it.
+    constexpr int iconRun = icon + VeltoSpace::sm;
+    double x = pad;
     if (design::iconExists(m_icon)) {
-        const QRectF s = slot(x, 16);
+        const QRectF s = slot(x, icon);
         const QColor iconColor
             = m_warning ? design::DashToneColors::foreground(design::DashTone::Warning, c)
                         : c.textMuted;
-        design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), m_icon, iconColor,
-                               c.surface, rtl);
-        x += 22;
+        design::paintVeltoIcon(painter, QRectF(s.left(), cy - icon / 2.0, icon, icon), m_icon,
+                               iconColor, c.surface, rtl);
+        x += iconRun;
     }
-    const double textWidth = std::max(0.0, rect.width() - x - 10 - 22);
+    const double textWidth = std::max(0.0, rect.width() - x - pad - iconRun);
     const QFont font = design::DashType::body().withWeight(m_bold ? 500 : 400).font();
     painter.setFont(font);
     painter.setPen(m_placeholder ? c.textFaint : c.text);
     painter.drawText(slot(x, textWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                      QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textWidth));
-    const QRectF end = slot(rect.width() - 10 - 16, 16);
-    design::paintVeltoIcon(painter, QRectF(end.left(), cy - 8, 16, 16), m_trailingIcon,
+    const QRectF end = slot(rect.width() - pad - icon, icon);
+    design::paintVeltoIcon(painter, QRectF(end.left(), cy - icon / 2.0, icon, icon), m_trailingIcon,
                            withAlpha(c.textMuted, 0.7), c.surface, rtl);
 }
 
