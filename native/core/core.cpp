@@ -1,12 +1,15 @@
 #include "core/core.h"
 
 #include "core/store/core_open.h"
+#include "core/outbox/core.h"
+#include "core/store/held_cleanup.h"
 #include "core/store/integrity.h"
 
 #include "core/i18n/translate.h"
 #include "core/session/capability.h"
 #include "core/session/lifecycle.h"
 
+#include "base/time_rfc3339.h"
 #include "base/uuid.h"
 
 #include <boost/json.hpp>
@@ -104,6 +107,13 @@ Core::Core(std::shared_ptr<Store> store, const CoreConfig &config, NetOptions ne
       secrets_(std::make_unique<SecretBox>(keys ? std::move(keys) : core_key_source(config.db_path))),
       net_(core_net_options(*store_, config, std::move(net))), locale_(config.lang)
 {
+    if (!config.db_path.empty()) {
+        const auto parent = std::filesystem::path(config.db_path).parent_path();
+        if (!parent.empty()) {
+            images_dir_ = parent / "images";
+            animations_dir_ = parent / "animations";
+        }
+    }
     // The last scope the app set survives a restart.
     if (auto stored = store_->kv_get(kScopeKey); stored && *stored)
         scope_ = active_scope_from_json(**stored);
@@ -138,6 +148,13 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config, std::opti
             return held ? held->shared_store() : nullptr;
         },
         config.db_path);
+    {
+        // Held orders left by an earlier run; no cart work can overlap it yet.
+        std::lock_guard cart(core->cart_lock());
+        held_cleanup_run(core->store(), core->lan_device_id(),
+                         base::format_rfc3339(base::from_unix_millis(core_server_now_ms(*core)),
+                                              base::Offset::Utc, base::Fraction::Auto));
+    }
     return core;
 }
 

@@ -10,6 +10,7 @@
 #include "core/session/state.h"
 #include "core/store/store.h"
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,6 +78,10 @@ public:
     // Marks a main cart with lines with the person signing out, unless it has an owner; table
     // carts with lines are kept. Under the cart lock; never fails.
     void cart_signout_handover();
+    // The media folders beside the database file ("images", "animations"); none in memory or
+    // when the file names no parent folder.
+    [[nodiscard]] const std::optional<std::filesystem::path> &images_dir() const { return images_dir_; }
+    [[nodiscard]] const std::optional<std::filesystem::path> &animations_dir() const { return animations_dir_; }
     // Serialises cart work that must not overlap (sign-out hand-over, held-order clean-up).
     std::mutex &cart_lock() { return cart_lock_; }
 
@@ -215,6 +220,8 @@ private:
     std::optional<ActiveScope> scope_;
     CoreFacadeState facade_;
     std::mutex cart_lock_;
+    std::optional<std::filesystem::path> images_dir_;
+    std::optional<std::filesystem::path> animations_dir_;
     mutable std::mutex sync_phase_lock_;
     std::string sync_phase_;  // guarded by sync_phase_lock_
     mutable std::mutex realtime_lock_;
