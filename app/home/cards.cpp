@@ -8,20 +8,20 @@
 #include "shell/services.h"
 
 #include "api/codec.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/charts.h"
+#include "kit/display.h"
+#include "kit/misc.h"
+#include "kit/stats.h"
+#include "platform/widgets/router.h"
 #include "state/authz/state.h"
 #include "state/blocks/delivery_channels.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/session/org_selection.h"
-#include "kit/buttons.h"
-#include "kit/charts.h"
-#include "kit/display.h"
-#include "kit/misc.h"
-#include "kit/stats.h"
-#include "design/tokens/colors.h"
-#include "design/tokens/typography.h"
-#include "platform/widgets/router.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,8 +39,7 @@ namespace {
 using design::DashType;
 
 // The cards' layouts sit flush in their card and differ only in spacing.
-template<typename Box>
-Box *tight(QWidget *owner, int spacing)
+template<typename Box> Box *tight(QWidget *owner, int spacing)
 {
     auto *layout = owner ? new Box(owner) : new Box;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,7 +63,8 @@ QLabel *styled(QLabel *label, const design::VeltoTextStyle &style, const QColor 
     return label;
 }
 
-QLabel *text(const QString &content, const design::VeltoTextStyle &style, const QColor &color, QWidget *parent)
+QLabel *text(const QString &content, const design::VeltoTextStyle &style, const QColor &color,
+             QWidget *parent)
 {
     return styled(new QLabel(content, parent), style, color);
 }
@@ -73,12 +73,17 @@ QLabel *text(const QString &content, const design::VeltoTextStyle &style, const 
 class ElidedLabel : public QLabel
 {
 public:
-    ElidedLabel(QString full, QWidget *parent) : QLabel(parent), m_full(std::move(full))
+    ElidedLabel(QString full, QWidget *parent)
+        : QLabel(parent)
+        , m_full(std::move(full))
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(m_full);
     }
-    [[nodiscard]] QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return QSize(0, QLabel::minimumSizeHint().height());
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -91,7 +96,8 @@ private:
     QString m_full;
 };
 
-QLabel *elided(const QString &content, const design::VeltoTextStyle &style, const QColor &color, QWidget *parent)
+QLabel *elided(const QString &content, const design::VeltoTextStyle &style, const QColor &color,
+               QWidget *parent)
 {
     return styled(new ElidedLabel(content, parent), style, color);
 }
@@ -101,9 +107,11 @@ void go(platform::ProviderContainer &container, const QString &path)
     container.read(shell::dashRouterProvider)->go(path);
 }
 
-QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry, bool busy = false)
+QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry,
+                    bool busy = false)
 {
-    auto *state = new kit::DashErrorState(message, std::move(retry), busy, false, nullptr, QString(), retryLabel);
+    auto *state = new kit::DashErrorState(message, std::move(retry), busy, false, nullptr,
+                                          QString(), retryLabel);
     state->setObjectName(QStringLiteral("home-error"));
     return state;
 }
@@ -115,8 +123,14 @@ QWidget *emptyState(const QString &message)
     return state;
 }
 
-state::Translator translator(platform::ProviderContainer &container) { return container.read(state::tProvider); }
-state::DashFormat formatOf(platform::ProviderContainer &container) { return container.read(state::formatProvider); }
+state::Translator translator(platform::ProviderContainer &container)
+{
+    return container.read(state::tProvider);
+}
+state::DashFormat formatOf(platform::ProviderContainer &container)
+{
+    return container.read(state::formatProvider);
+}
 
 } // namespace
 
@@ -174,7 +188,8 @@ void HomeKpiStrip::setData(const HomeData &data, const state::Translator &t)
 
 namespace {
 
-QWidget *tillRow(const api::Till &till, const state::Translator &t, const state::DashFormat &format, const design::VeltoColors &colors)
+QWidget *tillRow(const api::Till &till, const state::Translator &t, const state::DashFormat &format,
+                 const design::VeltoColors &colors)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("home-till-row"));
@@ -184,35 +199,39 @@ QWidget *tillRow(const api::Till &till, const state::Translator &t, const state:
     auto *leftRow = tight<QHBoxLayout>(left, 0);
     leftRow->addWidget(text(till.tellerName, DashType::bodyMedium(), colors.text, left));
     if (till.deviceCode && !till.deviceCode->isEmpty())
-        leftRow->addWidget(text(QStringLiteral(" ") + *till.deviceCode, DashType::mono(), colors.textMuted, left));
+        leftRow->addWidget(
+            text(QStringLiteral(" ") + *till.deviceCode, DashType::mono(), colors.textMuted, left));
     wrap->addWidget(left);
     auto *right = new QWidget(row);
     auto *rightWrap = tightWrap(right, 4, 4);
     const QString verification = till.verification.value();
     if (verification == QLatin1String("unverified") || verification == QLatin1String("lan")) {
         const bool unverified = verification == QLatin1String("unverified");
-        auto *pill = new kit::DashStatusPill(t(QStringLiteral("tills.verification.") + verification),
-                                             unverified ? design::DashTone::Warning : design::DashTone::Neutral, right);
+        auto *pill = new kit::DashStatusPill(
+            t(QStringLiteral("tills.verification.") + verification),
+            unverified ? design::DashTone::Warning : design::DashTone::Neutral, right);
         pill->setIcon(unverified ? QStringLiteral("shield-question") : QStringLiteral("wifi"));
         pill->setObjectName(QStringLiteral("home-till-verification"));
         rightWrap->addWidget(pill);
     }
     if (till.openedWhileAnotherOpen) {
-        auto *pill = new kit::DashStatusPill(t(QStringLiteral("tills.flagged")), design::DashTone::Warning, right);
+        auto *pill = new kit::DashStatusPill(t(QStringLiteral("tills.flagged")),
+                                             design::DashTone::Warning, right);
         pill->setIcon(QString());
         pill->setObjectName(QStringLiteral("home-till-flagged"));
         rightWrap->addWidget(pill);
     }
     const QString opened = api::encDateTime(till.openedAt);
-    rightWrap->addWidget(text(format.fmtDuration(state::DateValue{opened.toStdString()}), DashType::small(),
-                              colors.textMuted, right));
+    rightWrap->addWidget(text(format.fmtDuration(state::DateValue{opened.toStdString()}),
+                              DashType::small(), colors.textMuted, right));
     wrap->addWidget(right);
     return row;
 }
 
 } // namespace
 
-HomeOpenTillsCard::HomeOpenTillsCard(platform::ProviderContainer &container, QString branchId, QWidget *parent)
+HomeOpenTillsCard::HomeOpenTillsCard(platform::ProviderContainer &container, QString branchId,
+                                     QWidget *parent)
     : HomeCardFrame(QStringLiteral("home-open-tills"), parent)
     , m_container(container)
     , m_branchId(std::move(branchId))
@@ -242,19 +261,25 @@ void HomeOpenTillsCard::update()
     auto *glyph = new kit::DashIcon(QStringLiteral("wallet"), 16, content);
     glyph->setColor(colors.textMuted);
     header->addWidget(glyph);
-    header->addWidget(elided(t(QStringLiteral("dashboard.openTills")), DashType::bodyMedium(), colors.text, content), 1);
-    auto *count = text(format.fmtNumber(double(tills.size())), DashType::mono(), colors.text, content);
+    header->addWidget(elided(t(QStringLiteral("dashboard.openTills")), DashType::bodyMedium(),
+                             colors.text, content),
+                      1);
+    auto *count
+        = text(format.fmtNumber(double(tills.size())), DashType::mono(), colors.text, content);
     count->setObjectName(QStringLiteral("home-open-tills-count"));
     header->addWidget(count);
     auto &container = m_container;
-    auto *viewAll = new HomeLink({t(QStringLiteral("common.viewAll")), [&container] { go(container, QStringLiteral("/tills")); },
-                                  [&container] { shell::prefetchRoute(container, QStringLiteral("/tills")); }, false,
-                                  DashType::small(), colors.ink},
-                                 content);
+    auto *viewAll
+        = new HomeLink({t(QStringLiteral("common.viewAll")),
+                        [&container] { go(container, QStringLiteral("/tills")); },
+                        [&container] { shell::prefetchRoute(container, QStringLiteral("/tills")); },
+                        false, DashType::small(), colors.ink},
+                       content);
     header->addWidget(viewAll);
     column->addLayout(header);
     if (tills.isEmpty()) {
-        auto *none = text(t(QStringLiteral("dashboard.noOpenTill")), DashType::body(), colors.textMuted, content);
+        auto *none = text(t(QStringLiteral("dashboard.noOpenTill")), DashType::body(),
+                          colors.textMuted, content);
         none->setObjectName(QStringLiteral("home-no-open-till"));
         column->addWidget(none);
     }
@@ -275,7 +300,8 @@ void HomeOpenTillsCard::update()
 // ---- Revenue trend ------------------------------------------------------------------------------
 
 HomeRevenueTrendCard::HomeRevenueTrendCard(platform::ProviderContainer &container, QWidget *parent)
-    : HomeChartFrame(QStringLiteral("home-revenue-trend"), translator(container)(QStringLiteral("dashboard.revenueTrend")), parent)
+    : HomeChartFrame(QStringLiteral("home-revenue-trend"),
+                     translator(container)(QStringLiteral("dashboard.revenueTrend")), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
 {}
@@ -294,7 +320,8 @@ void HomeRevenueTrendCard::update()
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     setTitle(t(QStringLiteral("dashboard.revenueTrend")));
     const auto key = HomeKeys::series(m_scope);
-    const auto state = watchIf(m_watcher, key.has_value(), [&] { return homeTimeseriesProvider(*key); });
+    const auto state
+        = watchIf(m_watcher, key.has_value(), [&] { return homeTimeseriesProvider(*key); });
     if (awaitingFirst(state)) {
         setBody(new HomeSkeleton(256));
         return;
@@ -302,10 +329,12 @@ void HomeRevenueTrendCard::update()
     if (failed(state)) {
         auto &container = m_container;
         const auto series = *key;
-        setBody(new HomeStateBox(errorState(t(QStringLiteral("dashboard.trendFailed")), t(QStringLiteral("common.retry")),
-                                            [&container, series] { container.invalidate(homeTimeseriesProvider(series)); },
-                                            state.isLoading()),
-                                 256));
+        setBody(new HomeStateBox(
+            errorState(
+                t(QStringLiteral("dashboard.trendFailed")), t(QStringLiteral("common.retry")),
+                [&container, series] { container.invalidate(homeTimeseriesProvider(series)); },
+                state.isLoading()),
+            256));
         return;
     }
     const auto *points = state.value();
@@ -313,13 +342,15 @@ void HomeRevenueTrendCard::update()
         setBody(new HomeStateBox(emptyState(t(QStringLiteral("dashboard.noSalesPeriod"))), 256));
         return;
     }
-    const bool hourly = m_scope.preset == state::ScopePreset::Today || m_scope.preset == state::ScopePreset::Yesterday;
+    const bool hourly = m_scope.preset == state::ScopePreset::Today
+                        || m_scope.preset == state::ScopePreset::Yesterday;
     const state::DashFormat utc = format.copyWith("UTC");
     QStringList labels;
     std::vector<double> values;
     for (const auto &point : *points) {
-        labels << utc.fmtPeriodNamed(state::DateValue{(point.period + QStringLiteral("Z")).toStdString()},
-                                     hourly ? QStringLiteral("hourly") : QStringLiteral("daily"));
+        labels << utc.fmtPeriodNamed(
+            state::DateValue{(point.period + QStringLiteral("Z")).toStdString()},
+            hourly ? QStringLiteral("hourly") : QStringLiteral("daily"));
         values.push_back(double(point.revenue));
     }
     auto *chart = new kit::DashLineChart;
@@ -344,7 +375,8 @@ namespace {
 class LegendLine : public QWidget
 {
 public:
-    LegendLine(const QColor &color, const QString &name, const QString &amount, const QString &share, QWidget *parent)
+    LegendLine(const QColor &color, const QString &name, const QString &amount,
+               const QString &share, QWidget *parent)
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("home-legend-line"));
@@ -356,8 +388,10 @@ public:
         palette.setColor(QPalette::Window, color);
         m_dot->setPalette(palette);
         m_name = elided(name, DashType::body(), colors.textMuted, this);
-        m_amount = text(amount, DashType::monoMedium().withSize(DashType::body().size), colors.text, this);
-        m_share = text(share, DashType::mono().withSize(DashType::small().size), colors.textMuted, this);
+        m_amount = text(amount, DashType::monoMedium().withSize(DashType::body().size), colors.text,
+                        this);
+        m_share = text(share, DashType::mono().withSize(DashType::small().size), colors.textMuted,
+                       this);
         m_share->setFixedWidth(44);
         m_share->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         m_layout = new QGridLayout(this);
@@ -413,7 +447,8 @@ private:
 } // namespace
 
 HomePaymentMixCard::HomePaymentMixCard(platform::ProviderContainer &container, QWidget *parent)
-    : HomeChartFrame(QStringLiteral("home-payment-mix"), translator(container)(QStringLiteral("dashboard.payments")), parent)
+    : HomeChartFrame(QStringLiteral("home-payment-mix"),
+                     translator(container)(QStringLiteral("dashboard.payments")), parent)
     , m_container(container)
 {}
 
@@ -430,14 +465,16 @@ void HomePaymentMixCard::setData(const HomeData &data)
         auto &container = m_container;
         const auto branchKey = HomeKeys::branchRange(data.scope());
         const auto orgKey = HomeKeys::orgRange(data.scope());
-        setBody(new HomeStateBox(errorState(t(QStringLiteral("dashboard.paymentsFailed")), t(QStringLiteral("common.retry")),
-                                            [&container, branchKey, orgKey] {
-                                                if (branchKey)
-                                                    container.invalidate(homeBranchSalesProvider(*branchKey));
-                                                else if (orgKey)
-                                                    container.invalidate(homeComparisonProvider(*orgKey));
-                                            }),
-                                 256));
+        setBody(new HomeStateBox(
+            errorState(t(QStringLiteral("dashboard.paymentsFailed")),
+                       t(QStringLiteral("common.retry")),
+                       [&container, branchKey, orgKey] {
+                           if (branchKey)
+                               container.invalidate(homeBranchSalesProvider(*branchKey));
+                           else if (orgKey)
+                               container.invalidate(homeComparisonProvider(*orgKey));
+                       }),
+            256));
         return;
     }
     const auto slices = data.payments();
@@ -467,15 +504,17 @@ void HomePaymentMixCard::setData(const HomeData &data)
     legend->setObjectName(QStringLiteral("home-payment-legend"));
     auto *lines = tight<QVBoxLayout>(legend, 8);
     for (std::size_t i = 0; i < slices.size(); ++i)
-        lines->addWidget(new LegendLine(*chartSlices[i].color, chartSlices[i].label, format.fmtMoney(double(slices[i].value)),
-                                        format.fmtPercent(total > 0 ? double(slices[i].value) / total : 0.0), legend));
+        lines->addWidget(new LegendLine(
+            *chartSlices[i].color, chartSlices[i].label, format.fmtMoney(double(slices[i].value)),
+            format.fmtPercent(total > 0 ? double(slices[i].value) / total : 0.0), legend));
     column->addWidget(legend);
     setBody(content);
 }
 
 // ---- Branch performance -------------------------------------------------------------------------
 
-HomeBranchPerformanceCard::HomeBranchPerformanceCard(platform::ProviderContainer &container, QWidget *parent)
+HomeBranchPerformanceCard::HomeBranchPerformanceCard(platform::ProviderContainer &container,
+                                                     QWidget *parent)
     : HomeChartFrame(QStringLiteral("home-branch-performance"),
                      translator(container)(QStringLiteral("dashboard.branchPerformance")), parent)
     , m_container(container)
@@ -493,8 +532,8 @@ void HomeBranchPerformanceCard::setData(const HomeData &data)
     if (failed(data.comparison())) {
         auto &container = m_container;
         const auto orgKey = HomeKeys::orgRange(data.scope());
-        setBody(errorState(t(QStringLiteral("dashboard.branchesFailed")), t(QStringLiteral("common.retry")),
-                           [&container, orgKey] {
+        setBody(errorState(t(QStringLiteral("dashboard.branchesFailed")),
+                           t(QStringLiteral("common.retry")), [&container, orgKey] {
                                if (orgKey)
                                    container.invalidate(homeComparisonProvider(*orgKey));
                            }));
@@ -515,17 +554,18 @@ void HomeBranchPerformanceCard::setData(const HomeData &data)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 10, 8, 10);
         line->setSpacing(12);
-        auto *rank = text(format.fmtNumber(double(i + 1)), DashType::mono().withSize(DashType::small().size),
-                          colors.textMuted, row);
+        auto *rank = text(format.fmtNumber(double(i + 1)),
+                          DashType::mono().withSize(DashType::small().size), colors.textMuted, row);
         rank->setFixedWidth(20);
         rank->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         line->addWidget(rank);
         auto *middle = tight<QVBoxLayout>(nullptr, 6);
         auto *top = tight<QHBoxLayout>(nullptr, 8);
         top->addWidget(elided(entry.row.branchName, DashType::bodyMedium(), colors.text, row), 1);
-        auto *orders = text(state::ltr(format.fmtNumber(double(entry.row.totalOrders))) + QLatin1Char(' ')
-                                + t(QStringLiteral("dashboard.ordersWord")),
-                            DashType::mono().withSize(DashType::body().size), colors.textMuted, row);
+        auto *orders
+            = text(state::ltr(format.fmtNumber(double(entry.row.totalOrders))) + QLatin1Char(' ')
+                       + t(QStringLiteral("dashboard.ordersWord")),
+                   DashType::mono().withSize(DashType::body().size), colors.textMuted, row);
         top->addWidget(orders);
         middle->addLayout(top);
         auto *bar = new kit::DashProgressBar(row);
@@ -537,9 +577,10 @@ void HomeBranchPerformanceCard::setData(const HomeData &data)
         bar->setFixedHeight(6);
         middle->addWidget(bar);
         line->addLayout(middle, 1);
-        auto *value = new kit::DashConciseValue(format.fmtMoney(double(entry.row.totalRevenue)),
-                                                format.fmtMoneyCompact(double(entry.row.totalRevenue)),
-                                                DashType::monoStrong().withSize(DashType::body().size), row);
+        auto *value = new kit::DashConciseValue(
+            format.fmtMoney(double(entry.row.totalRevenue)),
+            format.fmtMoneyCompact(double(entry.row.totalRevenue)),
+            DashType::monoStrong().withSize(DashType::body().size), row);
         line->addWidget(value);
         column->addWidget(new HomeReveal(row, int(i), std::chrono::milliseconds(40)));
     }
@@ -550,8 +591,9 @@ void HomeBranchPerformanceCard::setData(const HomeData &data)
 
 namespace {
 
-QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows, design::DashTone tone,
-                   const state::Translator &t, const state::DashFormat &format, const design::VeltoColors &colors)
+QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows,
+                   design::DashTone tone, const state::Translator &t,
+                   const state::DashFormat &format, const design::VeltoColors &colors)
 {
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("home-watch-list"));
@@ -560,7 +602,8 @@ QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows
     heading->setAccessibleName(title);
     column->addWidget(heading);
     if (rows.isEmpty())
-        column->addWidget(text(t(QStringLiteral("common.noResults")), DashType::body(), colors.textMuted, list));
+        column->addWidget(
+            text(t(QStringLiteral("common.noResults")), DashType::body(), colors.textMuted, list));
     for (const auto &row : rows) {
         auto *line = tight<QHBoxLayout>(nullptr, 8);
         auto *dot = new QWidget(list);
@@ -582,8 +625,9 @@ QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows
         auto *nameLabel = elided(name, DashType::body(), colors.text, list);
         nameLabel->setObjectName(QStringLiteral("home-watch-name"));
         first->addWidget(nameLabel, 1);
-        first->addWidget(text(format.fmtMoney(row.margin ? std::optional<double>(double(*row.margin)) : std::nullopt),
-                              DashType::mono().withSize(DashType::body().size), colors.text, list));
+        first->addWidget(text(
+            format.fmtMoney(row.margin ? std::optional<double>(double(*row.margin)) : std::nullopt),
+            DashType::mono().withSize(DashType::body().size), colors.text, list));
         body->addLayout(first);
         const QString reason = watchRowReason(t, format, row);
         if (!reason.isEmpty()) {
@@ -601,7 +645,8 @@ QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows
 } // namespace
 
 HomeMarginWatchCard::HomeMarginWatchCard(platform::ProviderContainer &container, QWidget *parent)
-    : HomeChartFrame(QStringLiteral("home-margin-watch"), translator(container)(QStringLiteral("insights.watch.title")), parent)
+    : HomeChartFrame(QStringLiteral("home-margin-watch"),
+                     translator(container)(QStringLiteral("insights.watch.title")), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
 {}
@@ -620,7 +665,8 @@ void HomeMarginWatchCard::update()
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     setTitle(t(QStringLiteral("insights.watch.title")));
     const auto key = HomeKeys::scopeRange(m_scope);
-    const auto state = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
+    const auto state
+        = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
     if (awaitingFirst(state)) {
         setBody(new HomeSkeleton(160));
         return;
@@ -628,9 +674,10 @@ void HomeMarginWatchCard::update()
     if (failed(state)) {
         auto &container = m_container;
         const auto range = *key;
-        setBody(errorState(t(QStringLiteral("insights.watch.loadFailed")), t(QStringLiteral("common.retry")),
-                           [&container, range] { container.invalidate(homeMarginWatchProvider(range)); },
-                           state.isLoading()));
+        setBody(errorState(
+            t(QStringLiteral("insights.watch.loadFailed")), t(QStringLiteral("common.retry")),
+            [&container, range] { container.invalidate(homeMarginWatchProvider(range)); },
+            state.isLoading()));
         return;
     }
     const api::MarginWatch *watch = state.value();
@@ -645,24 +692,31 @@ void HomeMarginWatchCard::update()
     auto *headline = new QWidget(content);
     headline->setObjectName(QStringLiteral("home-watch-headline"));
     auto *wrap = tightWrap(headline, 10, 4);
-    auto *margin = text(format.fmtMoney(double(watch->totals.marginKnown)), DashType::statFigure(24), colors.text, headline);
+    auto *margin = text(format.fmtMoney(double(watch->totals.marginKnown)),
+                        DashType::statFigure(24), colors.text, headline);
     margin->setObjectName(QStringLiteral("home-watch-margin"));
     wrap->addWidget(margin);
     if (watch->totals.marginPct)
-        wrap->addWidget(text(format.fmtPercent(*watch->totals.marginPct / 100.0), DashType::body(), colors.textMuted, headline));
-    if (const auto change = marginChange(watch->totals.marginKnown, watch->totals.prevMarginKnown)) {
-        const design::DashTone tone = *change >= 0 ? design::DashTone::Success : design::DashTone::Danger;
+        wrap->addWidget(text(format.fmtPercent(*watch->totals.marginPct / 100.0), DashType::body(),
+                             colors.textMuted, headline));
+    if (const auto change
+        = marginChange(watch->totals.marginKnown, watch->totals.prevMarginKnown)) {
+        const design::DashTone tone
+            = *change >= 0 ? design::DashTone::Success : design::DashTone::Danger;
         const QColor color = design::DashToneColors::foreground(tone, colors);
         auto *pair = new QWidget(headline);
         pair->setObjectName(QStringLiteral("home-watch-change"));
         auto *row = tight<QHBoxLayout>(pair, 2);
-        auto *arrow = new kit::DashIcon(*change >= 0 ? QStringLiteral("arrow-up-right") : QStringLiteral("arrow-down-right"), 12, pair);
+        auto *arrow = new kit::DashIcon(*change >= 0 ? QStringLiteral("arrow-up-right")
+                                                     : QStringLiteral("arrow-down-right"),
+                                        12, pair);
         arrow->setObjectName(QStringLiteral("home-watch-arrow"));
         arrow->setColor(color);
         row->addWidget(arrow);
         const QString pct = format.fmtPercent(std::abs(*change));
         row->addWidget(text(pct, DashType::smallMedium(), color, pair));
-        pair->setAccessibleName(pct + QLatin1Char(' ') + t(QStringLiteral("insights.watch.vsPrev")));
+        pair->setAccessibleName(pct + QLatin1Char(' ')
+                                + t(QStringLiteral("insights.watch.vsPrev")));
         wrap->addWidget(pair);
     }
     column->addWidget(headline);
@@ -674,7 +728,8 @@ void HomeMarginWatchCard::update()
             state::TranslateOptions options;
             options.count = double(count);
             options.args["count"] = count;
-            auto *label = text(t(QString::fromLatin1(key), options), DashType::small(), colors.textMuted, counts);
+            auto *label = text(t(QString::fromLatin1(key), options), DashType::small(),
+                               colors.textMuted, counts);
             label->setObjectName(QString::fromLatin1(key));
             countWrap->addWidget(label);
         };
@@ -685,8 +740,10 @@ void HomeMarginWatchCard::update()
         column->addWidget(counts);
     }
 
-    QWidget *top = watchList(t(QStringLiteral("insights.watch.top")), watch->top, design::DashTone::Success, t, format, colors);
-    QWidget *bottom = watchList(t(QStringLiteral("insights.watch.bottom")), watch->bottom, design::DashTone::Warning, t, format, colors);
+    QWidget *top = watchList(t(QStringLiteral("insights.watch.top")), watch->top,
+                             design::DashTone::Success, t, format, colors);
+    QWidget *bottom = watchList(t(QStringLiteral("insights.watch.bottom")), watch->bottom,
+                                design::DashTone::Warning, t, format, colors);
     const QWidget *window = this->window();
     if (window && window->width() >= 640) {
         auto *lists = tight<QHBoxLayout>(nullptr, 16);
@@ -704,11 +761,13 @@ void HomeMarginWatchCard::update()
     footerLayout->setContentsMargins(0, 4, 0, 0);
     auto &container = m_container;
     const QString target = QStringLiteral("/reports/operations/profitability");
-    footerLayout->addWidget(new HomeLink({t(QStringLiteral("insights.watch.viewAll")), [&container, target] { go(container, target); },
-                                          [&container, target] { shell::prefetchRoute(container, target); }, true, std::nullopt,
-                                          std::nullopt},
-                                         footer),
-                            0, Qt::AlignLeading);
+    footerLayout->addWidget(
+        new HomeLink({t(QStringLiteral("insights.watch.viewAll")),
+                      [&container, target] { go(container, target); },
+                      [&container, target] { shell::prefetchRoute(container, target); }, true,
+                      std::nullopt, std::nullopt},
+                     footer),
+        0, Qt::AlignLeading);
     column->addWidget(footer);
     setBody(content);
 }
@@ -723,13 +782,15 @@ state::DeliverySalesReport blockReport(const api::DeliverySalesReport &report)
     out.avgOrderValue = report.avgOrderValue;
     out.cancelledOrders = report.cancelledOrders;
     out.totalDeliveryFees = report.totalDeliveryFees;
-    out.totalGoodsRevenue = report.totalGoodsRevenue.value_or(report.totalRevenue - report.totalDeliveryFees);
+    out.totalGoodsRevenue
+        = report.totalGoodsRevenue.value_or(report.totalRevenue - report.totalDeliveryFees);
     out.totalOrders = report.totalOrders;
     out.totalRevenue = report.totalRevenue;
     for (const auto &channel : report.channels)
-        out.channels.append({channel.avgOrderValue, channel.cancelledOrders, channel.channel, channel.deliveryFees,
-                             channel.goodsRevenue.value_or(channel.revenue - channel.deliveryFees), channel.orders,
-                             channel.revenue});
+        out.channels.append({channel.avgOrderValue, channel.cancelledOrders, channel.channel,
+                             channel.deliveryFees,
+                             channel.goodsRevenue.value_or(channel.revenue - channel.deliveryFees),
+                             channel.orders, channel.revenue});
     return out;
 }
 
@@ -754,7 +815,8 @@ void HomeDeliverySection::update()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const auto key = HomeKeys::scopeRange(m_scope);
-    const auto state = watchIf(m_watcher, key.has_value(), [&] { return homeDeliveryProvider(*key); });
+    const auto state
+        = watchIf(m_watcher, key.has_value(), [&] { return homeDeliveryProvider(*key); });
     auto *content = new QWidget;
     auto *column = tight<QVBoxLayout>(content, 12);
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("delivery.kpisTitle")), content);
@@ -763,9 +825,10 @@ void HomeDeliverySection::update()
     if (failed(state)) {
         auto &container = m_container;
         const auto range = *key;
-        column->addWidget(errorState(t(QStringLiteral("dashboard.deliveryFailed")), t(QStringLiteral("common.retry")),
-                                     [&container, range] { container.invalidate(homeDeliveryProvider(range)); },
-                                     state.isLoading()));
+        column->addWidget(errorState(
+            t(QStringLiteral("dashboard.deliveryFailed")), t(QStringLiteral("common.retry")),
+            [&container, range] { container.invalidate(homeDeliveryProvider(range)); },
+            state.isLoading()));
     } else {
         std::optional<state::DeliverySalesReport> report;
         if (const auto *value = state.value())
@@ -785,14 +848,16 @@ HomeKeepBuildingCard::HomeKeepBuildingCard(platform::ProviderContainer &containe
     , m_container(container)
 {}
 
-std::optional<std::pair<int, int>> HomeKeepBuildingCard::visible(platform::widgets::ProviderWatcher &watcher)
+std::optional<std::pair<int, int>>
+HomeKeepBuildingCard::visible(platform::widgets::ProviderWatcher &watcher)
 {
     NudgeFacts facts;
     const auto orgId = watcher.watch(state::orgIdProvider);
     facts.orgSelected = orgId.has_value();
     if (!facts.orgSelected)
         return std::nullopt;
-    facts.canEditSettings = watcher.watch(state::authzProvider).can(QStringLiteral("org.settings.edit"));
+    facts.canEditSettings
+        = watcher.watch(state::authzProvider).can(QStringLiteral("org.settings.edit"));
     if (!facts.canEditSettings)
         return std::nullopt;
     facts.dismissed = watcher.watch(homeNudgeDismissedProvider);
@@ -825,11 +890,13 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     state::TranslateOptions options;
     options.args["done"] = progress.first;
     options.args["total"] = progress.second;
-    auto *title = text(t(QStringLiteral("onboarding.nudge.title"), options), DashType::bodyStrong(), colors.text, content);
+    auto *title = text(t(QStringLiteral("onboarding.nudge.title"), options), DashType::bodyStrong(),
+                       colors.text, content);
     title->setObjectName(QStringLiteral("home-nudge-title"));
     title->setWordWrap(true);
     texts->addWidget(title);
-    auto *body = text(t(QStringLiteral("onboarding.nudge.body")), DashType::small(), colors.textMuted, content);
+    auto *body = text(t(QStringLiteral("onboarding.nudge.body")), DashType::small(),
+                      colors.textMuted, content);
     body->setWordWrap(true);
     texts->addWidget(body);
     row->addLayout(texts, 1);
@@ -840,7 +907,8 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     auto &container = m_container;
     cta->setAction([&container] { go(container, QStringLiteral("/onboarding")); });
     row->addWidget(cta, 0, Qt::AlignVCenter);
-    auto *close = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.dismiss")), content);
+    auto *close = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.dismiss")),
+                                          content);
     close->setObjectName(QStringLiteral("home-nudge-dismiss"));
     close->setVariant(kit::DashButtonVariant::Ghost);
     close->setIconSizePx(16);

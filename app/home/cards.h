@@ -43,7 +43,8 @@ public:
 class HomeOpenTillsCard : public HomeCardFrame
 {
 public:
-    HomeOpenTillsCard(platform::ProviderContainer &container, QString branchId, QWidget *parent = nullptr);
+    HomeOpenTillsCard(platform::ProviderContainer &container, QString branchId,
+                      QWidget *parent = nullptr);
     [[nodiscard]] const QString &branchId() const { return m_branchId; }
 
 private:
@@ -135,9 +136,11 @@ private:
 class HomeKeepBuildingCard : public HomeCardFrame
 {
 public:
-    explicit HomeKeepBuildingCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    explicit HomeKeepBuildingCard(platform::ProviderContainer &container,
+                                  QWidget *parent = nullptr);
     // Whether the card has something to show; watches the status only when it may.
-    [[nodiscard]] static std::optional<std::pair<int, int>> visible(platform::widgets::ProviderWatcher &watcher);
+    [[nodiscard]] static std::optional<std::pair<int, int>>
+    visible(platform::widgets::ProviderWatcher &watcher);
     void setProgress(std::pair<int, int> progress);
 
     [[nodiscard]] QWidget *dismissButton() const { return m_close; }

@@ -1,18 +1,18 @@
 #include "home/data.h"
 
-#include "bridge_client/bridge_api.h"
 #include "api/client/facade.h"
 #include "api/client/reports.h"
+#include "bridge_client/bridge_api.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
-#include "state/query/lifetime.h"
 #include "state/format/time_zones.h"
+#include "state/query/lifetime.h"
 
 #include <QHashFunctions>
 
 #include <algorithm>
-#include <stdexcept>
 #include <cmath>
+#include <stdexcept>
 
 namespace velto::home {
 
@@ -30,14 +30,16 @@ api::ApiDateTime instantOf(const QString &text)
 {
     const auto instant = state::parseJsDate(state::DateValue{text.toStdString()});
     if (!instant)
-        throw std::invalid_argument("Cannot read the period: \"" + text.toStdString() + "\" is not a date");
+        throw std::invalid_argument("Cannot read the period: \"" + text.toStdString()
+                                    + "\" is not a date");
     return *instant;
 }
 
 QCoro::Task<api::BranchSalesReport> loadBranchSales(platform::Ref ref, HomeRangeKey key)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id + QStringLiteral("/sales")));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
+                                                 + QStringLiteral("/sales")));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->reports().branchSales(key.id, instantOf(key.from), instantOf(key.to));
 }
@@ -45,34 +47,37 @@ QCoro::Task<api::BranchSalesReport> loadBranchSales(platform::Ref ref, HomeRange
 QCoro::Task<api::OrgComparisonReport> loadComparison(platform::Ref ref, HomeRangeKey key)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/orgs/") + key.id + QStringLiteral("/comparison")));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/orgs/") + key.id
+                                                 + QStringLiteral("/comparison")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().orgBranchComparison(key.id, instantOf(key.from), instantOf(key.to));
+    co_return co_await api->reports().orgBranchComparison(key.id, instantOf(key.from),
+                                                          instantOf(key.to));
 }
 
 QCoro::Task<QList<api::TimeseriesPoint>> loadSeries(platform::Ref ref, HomeSeriesKey key)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/sales/timeseries")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchSalesTimeseries(key.id, instantOf(key.from), instantOf(key.to),
-                                                            key.granularity);
+    co_return co_await api->reports().branchSalesTimeseries(key.id, instantOf(key.from),
+                                                            instantOf(key.to), key.granularity);
 }
 
 QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeKey key)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchDeliverySales(key.id, instantOf(key.from), instantOf(key.to));
+    co_return co_await api->reports().branchDeliverySales(key.id, instantOf(key.from),
+                                                          instantOf(key.to));
 }
 
 QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey key)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/insights/branches/") + key.id
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/insights/branches/") + key.id
                                                  + QStringLiteral("/margin-watch")));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->insights().marginWatch(key.id, instantOf(key.from), instantOf(key.to));
@@ -81,7 +86,8 @@ QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey ke
 QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
 {
     state::webCache(ref);
-    (void) ref.watch(state::realtimeEpochProvider(QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/open")));
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/tills/branches/") + branchId
+                                                 + QStringLiteral("/open")));
     const auto api = ref.read(state::apiProvider);
     co_return co_await api->tills().listOpenTills(branchId);
 }
@@ -125,15 +131,16 @@ std::optional<HomeSeriesKey> HomeKeys::series(const state::Scope &scope)
 {
     if (!scope.orgId)
         return std::nullopt;
-    return HomeSeriesKey{scope.range.from(), scope.granularity(), scope.branchId.value_or(kAllBranches),
-                         scope.range.to()};
+    return HomeSeriesKey{scope.range.from(), scope.granularity(),
+                         scope.branchId.value_or(kAllBranches), scope.range.to()};
 }
 
 std::optional<HomeRangeKey> HomeKeys::scopeRange(const state::Scope &scope)
 {
     if (!scope.orgId)
         return std::nullopt;
-    return HomeRangeKey{scope.range.from(), scope.branchId.value_or(kAllBranches), scope.range.to()};
+    return HomeRangeKey{scope.range.from(), scope.branchId.value_or(kAllBranches),
+                        scope.range.to()};
 }
 
 const platform::Family<Future<api::BranchSalesReport>, HomeRangeKey> homeBranchSalesProvider{
@@ -169,7 +176,8 @@ std::vector<std::pair<QString, qint64>> sumMethodMaps(const std::vector<const js
         for (const auto &entry : map->as_object()) {
             const QString method = methodText(entry.key());
             const qint64 amount = amountOf(entry.value());
-            auto found = std::find_if(totals.begin(), totals.end(), [&](const auto &pair) { return pair.first == method; });
+            auto found = std::find_if(totals.begin(), totals.end(),
+                                      [&](const auto &pair) { return pair.first == method; });
             if (found == totals.end())
                 totals.emplace_back(method, amount);
             else
@@ -185,7 +193,9 @@ std::vector<PaymentSlice> paymentSlices(const std::vector<std::pair<QString, qin
     for (const auto &[method, value] : totals)
         if (value > 0)
             slices.push_back({method, value});
-    std::stable_sort(slices.begin(), slices.end(), [](const PaymentSlice &a, const PaymentSlice &b) { return a.value > b.value; });
+    std::stable_sort(
+        slices.begin(), slices.end(),
+        [](const PaymentSlice &a, const PaymentSlice &b) { return a.value > b.value; });
     return slices;
 }
 
@@ -195,9 +205,10 @@ std::vector<RankedBranch> rankBranches(const QList<api::BranchComparison> &branc
     for (const auto &branch : branches)
         top = std::max(top, branch.totalRevenue);
     std::vector<api::BranchComparison> sorted(branches.begin(), branches.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const api::BranchComparison &a, const api::BranchComparison &b) {
-        return a.totalRevenue > b.totalRevenue;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const api::BranchComparison &a, const api::BranchComparison &b) {
+                         return a.totalRevenue > b.totalRevenue;
+                     });
     if (sorted.size() > 6)
         sorted.resize(6);
     std::vector<RankedBranch> ranked;
@@ -219,15 +230,19 @@ QString timezoneLabel(const QString &zone, const state::Translator &t)
 
 HomeData::HomeData(state::Scope scope, platform::AsyncValue<api::BranchSalesReport> branch,
                    platform::AsyncValue<api::OrgComparisonReport> comparison)
-    : m_scope(std::move(scope)), m_branch(std::move(branch)), m_comparison(std::move(comparison))
+    : m_scope(std::move(scope))
+    , m_branch(std::move(branch))
+    , m_comparison(std::move(comparison))
 {}
 
 HomeData HomeData::watch(platform::widgets::ProviderWatcher &watcher, const state::Scope &scope)
 {
     const auto branchKey = HomeKeys::branchRange(scope);
     const auto orgKey = HomeKeys::orgRange(scope);
-    auto branch = watchIf(watcher, branchKey.has_value(), [&] { return homeBranchSalesProvider(*branchKey); });
-    auto comparison = watchIf(watcher, orgKey.has_value(), [&] { return homeComparisonProvider(*orgKey); });
+    auto branch = watchIf(watcher, branchKey.has_value(),
+                          [&] { return homeBranchSalesProvider(*branchKey); });
+    auto comparison
+        = watchIf(watcher, orgKey.has_value(), [&] { return homeComparisonProvider(*orgKey); });
     return HomeData(scope, std::move(branch), std::move(comparison));
 }
 
@@ -304,12 +319,15 @@ void prefetchHome(state::DashPrefetcher &prefetcher, const state::Scope &scope)
 
 } // namespace velto::home
 
-std::size_t std::hash<velto::home::HomeRangeKey>::operator()(const velto::home::HomeRangeKey &key) const noexcept
+std::size_t std::hash<velto::home::HomeRangeKey>::operator()(
+    const velto::home::HomeRangeKey &key) const noexcept
 {
     return qHash(key.from) ^ (qHash(key.id) * 31) ^ (qHash(key.to) * 131);
 }
 
-std::size_t std::hash<velto::home::HomeSeriesKey>::operator()(const velto::home::HomeSeriesKey &key) const noexcept
+std::size_t std::hash<velto::home::HomeSeriesKey>::operator()(
+    const velto::home::HomeSeriesKey &key) const noexcept
 {
-    return qHash(key.from) ^ (qHash(key.granularity) * 7) ^ (qHash(key.id) * 31) ^ (qHash(key.to) * 131);
+    return qHash(key.from) ^ (qHash(key.granularity) * 7) ^ (qHash(key.id) * 31)
+           ^ (qHash(key.to) * 131);
 }

@@ -63,25 +63,24 @@ struct HomeKeys
 
 } // namespace velto::home
 
-template<>
-struct std::hash<velto::home::HomeRangeKey>
+template<> struct std::hash<velto::home::HomeRangeKey>
 {
     std::size_t operator()(const velto::home::HomeRangeKey &key) const noexcept;
 };
-template<>
-struct std::hash<velto::home::HomeSeriesKey>
+template<> struct std::hash<velto::home::HomeSeriesKey>
 {
     std::size_t operator()(const velto::home::HomeSeriesKey &key) const noexcept;
 };
 
 namespace velto::home {
 
-template<typename T>
-using Future = platform::FutureProvider<T>;
+template<typename T> using Future = platform::FutureProvider<T>;
 
 extern const platform::Family<Future<api::BranchSalesReport>, HomeRangeKey> homeBranchSalesProvider;
-extern const platform::Family<Future<api::OrgComparisonReport>, HomeRangeKey> homeComparisonProvider;
-extern const platform::Family<Future<QList<api::TimeseriesPoint>>, HomeSeriesKey> homeTimeseriesProvider;
+extern const platform::Family<Future<api::OrgComparisonReport>, HomeRangeKey>
+    homeComparisonProvider;
+extern const platform::Family<Future<QList<api::TimeseriesPoint>>, HomeSeriesKey>
+    homeTimeseriesProvider;
 extern const platform::Family<Future<api::DeliverySalesReport>, HomeRangeKey> homeDeliveryProvider;
 extern const platform::Family<Future<api::MarginWatch>, HomeRangeKey> homeMarginWatchProvider;
 extern const platform::Family<Future<QList<api::Till>>, QString> homeOpenTillsProvider;
@@ -93,17 +92,16 @@ public:
     [[nodiscard]] bool build() override { return false; }
     void dismiss() { setState(true); }
 };
-inline const platform::NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider{"homeNudgeDismissedProvider"};
+inline const platform::NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider{
+    "homeNudgeDismissedProvider"};
 
 // Waiting for the first answer (also while a failure waits to be retried).
-template<typename T>
-[[nodiscard]] bool awaitingFirst(const platform::AsyncValue<T> &value)
+template<typename T> [[nodiscard]] bool awaitingFirst(const platform::AsyncValue<T> &value)
 {
     return value.isLoading() && !value.hasValue() && (!value.hasError() || value.isRetrying());
 }
 // An error that is not being retried, possibly with the previous value.
-template<typename T>
-[[nodiscard]] bool failed(const platform::AsyncValue<T> &value)
+template<typename T> [[nodiscard]] bool failed(const platform::AsyncValue<T> &value)
 {
     return value.hasError() && !value.isRetrying();
 }
@@ -111,7 +109,8 @@ template<typename T>
 // The watcher's state of the provider when the condition holds; otherwise a settled state with
 // no value, and nothing is requested.
 template<typename Make>
-[[nodiscard]] auto watchIf(platform::widgets::ProviderWatcher &watcher, bool condition, Make provider);
+[[nodiscard]] auto watchIf(platform::widgets::ProviderWatcher &watcher, bool condition,
+                           Make provider);
 
 struct HomeKpis
 {
@@ -143,9 +142,11 @@ void setAverageTicketRule(AverageTicketRule rule);
 
 // Method → minor units summed over the maps, skipping anything that is not an object; values
 // rounded half away from zero, non-numbers and non-finite numbers count 0.
-[[nodiscard]] std::vector<std::pair<QString, qint64>> sumMethodMaps(const std::vector<const boost::json::value *> &maps);
+[[nodiscard]] std::vector<std::pair<QString, qint64>>
+sumMethodMaps(const std::vector<const boost::json::value *> &maps);
 // Methods above 0, highest first, equal values in first-seen order.
-[[nodiscard]] std::vector<PaymentSlice> paymentSlices(const std::vector<std::pair<QString, qint64>> &totals);
+[[nodiscard]] std::vector<PaymentSlice>
+paymentSlices(const std::vector<std::pair<QString, qint64>> &totals);
 // The six highest earners with their share of the top revenue (at least 1).
 [[nodiscard]] std::vector<RankedBranch> rankBranches(const QList<api::BranchComparison> &branches);
 [[nodiscard]] QString timezoneLabel(const QString &zone, const state::Translator &t);
@@ -156,14 +157,24 @@ public:
     HomeData(state::Scope scope, platform::AsyncValue<api::BranchSalesReport> branch,
              platform::AsyncValue<api::OrgComparisonReport> comparison);
     // Watches the branch report (a branch selected) and the comparison (an organisation selected).
-    [[nodiscard]] static HomeData watch(platform::widgets::ProviderWatcher &watcher, const state::Scope &scope);
+    [[nodiscard]] static HomeData watch(platform::widgets::ProviderWatcher &watcher,
+                                        const state::Scope &scope);
 
     [[nodiscard]] const state::Scope &scope() const { return m_scope; }
-    [[nodiscard]] const platform::AsyncValue<api::BranchSalesReport> &branch() const { return m_branch; }
-    [[nodiscard]] const platform::AsyncValue<api::OrgComparisonReport> &comparison() const { return m_comparison; }
+    [[nodiscard]] const platform::AsyncValue<api::BranchSalesReport> &branch() const
+    {
+        return m_branch;
+    }
+    [[nodiscard]] const platform::AsyncValue<api::OrgComparisonReport> &comparison() const
+    {
+        return m_comparison;
+    }
 
     [[nodiscard]] QList<api::BranchComparison> branches() const;
-    [[nodiscard]] std::vector<RankedBranch> rankedBranches() const { return rankBranches(branches()); }
+    [[nodiscard]] std::vector<RankedBranch> rankedBranches() const
+    {
+        return rankBranches(branches());
+    }
     [[nodiscard]] HomeKpis kpis() const;
     [[nodiscard]] bool kpiLoading() const;
     [[nodiscard]] std::vector<PaymentSlice> payments() const;

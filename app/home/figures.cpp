@@ -48,7 +48,11 @@ QColor homeMix(const QColor &a, const QColor &b, double f)
 
 std::array<QColor, 6> homeChartPalette(const design::VeltoColors &colors)
 {
-    return {colors.accent, colors.info, colors.success, colors.warning, homeMix(colors.info, colors.danger, 0.5),
+    return {colors.accent,
+            colors.info,
+            colors.success,
+            colors.warning,
+            homeMix(colors.info, colors.danger, 0.5),
             colors.danger};
 }
 
@@ -75,65 +79,83 @@ QColor homePaymentColor(const design::VeltoColors &colors, const QString &method
     return homeChartColor(colors, index);
 }
 
-std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading, const state::Translator &t)
+std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading,
+                                              const state::Translator &t)
 {
-    const auto item = [loading](const char *id, QString label, qint64 value, kit::DashStatFormat format,
-                                const char *icon, design::DashTone tone = design::DashTone::Neutral) {
-        kit::DashLedgerItem out;
-        out.id = QString::fromLatin1(id);
-        out.label = std::move(label);
-        out.value = double(value);
-        out.format = format;
-        out.icon = QString::fromLatin1(icon);
-        out.tone = tone;
-        out.loading = loading;
-        return out;
-    };
+    const auto item
+        = [loading](const char *id, QString label, qint64 value, kit::DashStatFormat format,
+                    const char *icon, design::DashTone tone = design::DashTone::Neutral) {
+              kit::DashLedgerItem out;
+              out.id = QString::fromLatin1(id);
+              out.label = std::move(label);
+              out.value = double(value);
+              out.format = format;
+              out.icon = QString::fromLatin1(icon);
+              out.tone = tone;
+              out.loading = loading;
+              return out;
+          };
     std::vector<kit::DashLedgerItem> items{
-        item("revenue", t(QStringLiteral("dashboard.revenue")), kpis.revenue, kit::DashStatFormat::Money, "coins"),
-        item("orders", t(QStringLiteral("nav.orders")), kpis.orders, kit::DashStatFormat::Number, "receipt"),
-        item("avg", t(QStringLiteral("dashboard.avgTicket")), kpis.avgTicket(), kit::DashStatFormat::Money, "trending-up"),
-        item("voided", t(QStringLiteral("dashboard.voided")), kpis.voided, kit::DashStatFormat::Number, "ban",
+        item("revenue", t(QStringLiteral("dashboard.revenue")), kpis.revenue,
+             kit::DashStatFormat::Money, "coins"),
+        item("orders", t(QStringLiteral("nav.orders")), kpis.orders, kit::DashStatFormat::Number,
+             "receipt"),
+        item("avg", t(QStringLiteral("dashboard.avgTicket")), kpis.avgTicket(),
+             kit::DashStatFormat::Money, "trending-up"),
+        item("voided", t(QStringLiteral("dashboard.voided")), kpis.voided,
+             kit::DashStatFormat::Number, "ban",
              kpis.voided >= 1 ? design::DashTone::Warning : design::DashTone::Neutral),
     };
     if (kpis.tips != 0)
-        items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), kpis.tips, kit::DashStatFormat::Money, "hand-coins"));
+        items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), kpis.tips,
+                             kit::DashStatFormat::Money, "hand-coins"));
     return items;
 }
 
-QString signalReason(const state::Translator &t, const state::DashFormat &format, const api::Signal &signal)
+QString signalReason(const state::Translator &t, const state::DashFormat &format,
+                     const api::Signal &signal)
 {
     const json::object &p = signal.params;
     const QString prefix = QStringLiteral("insights.signals.reason.");
     if (signal.kind == QLatin1String("below_cost"))
-        return t(prefix + signal.kind, withArgs({{"margin", format.fmtMoney(numberParam(p, "margin"))}}));
+        return t(prefix + signal.kind,
+                 withArgs({{"margin", format.fmtMoney(numberParam(p, "margin"))}}));
     if (signal.kind == QLatin1String("below_target")) {
-        QString text = t(prefix + signal.kind, withArgs({{"marginPct", oneDecimal(format, numberParam(p, "margin_pct"))},
-                                                         {"targetPct", oneDecimal(format, numberParam(p, "target_pct"))}}));
+        QString text
+            = t(prefix + signal.kind,
+                withArgs({{"marginPct", oneDecimal(format, numberParam(p, "margin_pct"))},
+                          {"targetPct", oneDecimal(format, numberParam(p, "target_pct"))}}));
         const double adaptive = numberParam(p, "adaptive_bar");
         if (adaptive > 0)
-            text += QLatin1Char(' ') + t(prefix + QStringLiteral("adaptive_note"), withArgs({{"pts", oneDecimal(format, adaptive)}}));
+            text += QLatin1Char(' ')
+                    + t(prefix + QStringLiteral("adaptive_note"),
+                        withArgs({{"pts", oneDecimal(format, adaptive)}}));
         return text;
     }
     if (signal.kind == QLatin1String("cost_spike")) {
         const auto *ingredient = p.if_contains("ingredient");
-        return t(prefix + signal.kind, withArgs({{"ingredient", ingredient ? state::jsonTextForm(*ingredient) : QString()},
-                                                 {"pct", oneDecimal(format, numberParam(p, "pct"))}}));
+        return t(
+            prefix + signal.kind,
+            withArgs({{"ingredient", ingredient ? state::jsonTextForm(*ingredient) : QString()},
+                      {"pct", oneDecimal(format, numberParam(p, "pct"))}}));
     }
     if (signal.kind == QLatin1String("price_candidate")) {
         const auto *caution = p.if_contains("caution");
         if (caution && caution->is_bool() && caution->as_bool())
             return t(prefix + QStringLiteral("price_candidate_caution"),
-                     withArgs({{"delta", format.fmtMoney(std::abs(numberParam(p, "last_margin_per_day_delta")))}}));
+                     withArgs({{"delta", format.fmtMoney(std::abs(
+                                             numberParam(p, "last_margin_per_day_delta")))}}));
         const auto *elasticity = p.if_contains("elasticity");
         const QString price = format.fmtMoney(numberParam(p, "suggested_price"));
         if (!elasticity || !elasticity->is_number())
             return t(prefix + signal.kind, withArgs({{"price", price}}));
         const double forecast = numberParam(p, "expected_margin_per_day_delta");
         return t(prefix + QStringLiteral("price_candidate_learned"),
-                 withArgs({{"price", price}, {"forecast", format.fmtMoney(forecast < 0 ? 0.0 : forecast)}}));
+                 withArgs({{"price", price},
+                           {"forecast", format.fmtMoney(forecast < 0 ? 0.0 : forecast)}}));
     }
-    if (signal.kind == QLatin1String("removal_candidate") || signal.kind == QLatin1String("recipe_incomplete"))
+    if (signal.kind == QLatin1String("removal_candidate")
+        || signal.kind == QLatin1String("recipe_incomplete"))
         return t(prefix + signal.kind);
     return signal.kind;
 }
@@ -147,10 +169,12 @@ std::optional<double> marginChange(qint64 margin, qint64 previous)
 
 bool marginWatchEmpty(const api::MarginWatch *watch)
 {
-    return !watch || (watch->top.isEmpty() && watch->bottom.isEmpty() && watch->totals.revenue == 0);
+    return !watch
+           || (watch->top.isEmpty() && watch->bottom.isEmpty() && watch->totals.revenue == 0);
 }
 
-QString watchRowReason(const state::Translator &t, const state::DashFormat &format, const api::MarginLedgerRow &row)
+QString watchRowReason(const state::Translator &t, const state::DashFormat &format,
+                       const api::MarginLedgerRow &row)
 {
     if (!row.flags.isEmpty())
         return signalReason(t, format, row.flags.first());
@@ -181,7 +205,8 @@ bool nudgeNeedsStatus(const NudgeFacts &facts)
     return facts.orgSelected && facts.canEditSettings && !facts.dismissed;
 }
 
-std::optional<std::pair<int, int>> nudgeProgress(const NudgeFacts &facts, const api::OnboardingStatus *status)
+std::optional<std::pair<int, int>> nudgeProgress(const NudgeFacts &facts,
+                                                 const api::OnboardingStatus *status)
 {
     if (!nudgeNeedsStatus(facts) || !status || status->steps.isEmpty())
         return std::nullopt;

@@ -6,9 +6,9 @@
 #include "home/data.h"
 
 #include "api/client/orgs.h"
-#include "state/format/dash_format.h"
-#include "kit/stats.h"
 #include "design/tokens/colors.h"
+#include "kit/stats.h"
+#include "state/format/dash_format.h"
 
 #include <QColor>
 
@@ -22,14 +22,16 @@ namespace velto::home {
 [[nodiscard]] std::array<QColor, 6> homeChartPalette(const design::VeltoColors &colors);
 // The palette entry at index modulo 6; a negative index wraps from the end.
 [[nodiscard]] QColor homeChartColor(const design::VeltoColors &colors, int index);
-[[nodiscard]] QColor homePaymentColor(const design::VeltoColors &colors, const QString &method, int index);
+[[nodiscard]] QColor homePaymentColor(const design::VeltoColors &colors, const QString &method,
+                                      int index);
 
 // The strip's items: revenue, orders, average ticket, voided, and tips when they are not 0.
 [[nodiscard]] std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading,
                                                             const state::Translator &t);
 
 // A signal's sentence for the margin watch.
-[[nodiscard]] QString signalReason(const state::Translator &t, const state::DashFormat &format, const api::Signal &signal);
+[[nodiscard]] QString signalReason(const state::Translator &t, const state::DashFormat &format,
+                                   const api::Signal &signal);
 // (margin − previous) ÷ previous; none when the previous margin is below 1.
 [[nodiscard]] std::optional<double> marginChange(qint64 margin, qint64 previous);
 // An answer with nothing to show.

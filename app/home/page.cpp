@@ -3,11 +3,11 @@
 #include "home/cards.h"
 #include "home/widgets.h"
 
+#include "kit/page.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
-#include "kit/page.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -31,7 +31,9 @@ bool homeShown(bool loaded, bool failed, const QList<QString> &modules)
 }
 
 HomePage::HomePage(platform::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_watcher(this, container, [this] { update(); })
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { update(); })
 {
     setObjectName(QStringLiteral("HomePage"));
     auto *body = new QWidget;
@@ -75,7 +77,8 @@ HomePage::HomePage(platform::ProviderContainer &container, QWidget *parent)
     kit::DashPageHeaderSpec header;
     header.title = greeting();
     header.subtitleWidget = m_subtitle;
-    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, false, this);
+    m_scaffold
+        = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, false, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
@@ -97,8 +100,8 @@ QString HomePage::greeting() const
 void HomePage::update()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
-    (void) m_watcher.watch(state::formatProvider);
-    (void) m_watcher.watch(state::currentSessionProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    (void)m_watcher.watch(state::currentSessionProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     const HomeData data = HomeData::watch(m_watcher, scope);
 
@@ -189,7 +192,9 @@ bool HomePage::eventFilter(QObject *watched, QEvent *event)
 }
 
 HomeRoute::HomeRoute(platform::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_watcher(this, container, [this] { update(); })
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { update(); })
 {
     setObjectName(QStringLiteral("HomeRoute"));
     m_layout = new QVBoxLayout(this);

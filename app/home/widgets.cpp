@@ -1,8 +1,8 @@
 #include "home/widgets.h"
 
-#include "kit/misc.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
+#include "kit/misc.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -57,7 +57,8 @@ HomeSkeleton::HomeSkeleton(double height, QWidget *parent)
 }
 
 HomeLink::HomeLink(HomeLinkSpec spec, QWidget *parent)
-    : kit::DashPressable(parent), m_spec(std::move(spec))
+    : kit::DashPressable(parent)
+    , m_spec(std::move(spec))
 {
     setButtonRole(true);
     setSemanticLabel(m_spec.label);
@@ -65,7 +66,8 @@ HomeLink::HomeLink(HomeLinkSpec spec, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    m_label = styledLabel(m_spec.label, m_spec.style.value_or(design::DashType::bodyMedium()), this);
+    m_label
+        = styledLabel(m_spec.label, m_spec.style.value_or(design::DashType::bodyMedium()), this);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_label);
     if (m_spec.arrow) {
@@ -167,8 +169,9 @@ QStringList HomeScopeLine::texts() const
     return out;
 }
 
-std::vector<QRect> homeEqualRowGeometry(const std::vector<int> &weights, const std::vector<int> &heights, int width,
-                                        int gap, Qt::LayoutDirection direction)
+std::vector<QRect> homeEqualRowGeometry(const std::vector<int> &weights,
+                                        const std::vector<int> &heights, int width, int gap,
+                                        Qt::LayoutDirection direction)
 {
     const std::size_t n = heights.size();
     std::vector<QRect> out;
@@ -189,8 +192,11 @@ std::vector<QRect> homeEqualRowGeometry(const std::vector<int> &weights, const s
     return out;
 }
 
-HomeEqualRow::HomeEqualRow(std::vector<QWidget *> children, std::vector<int> weights, int gap, QWidget *parent)
-    : QWidget(parent), m_weights(std::move(weights)), m_gap(gap)
+HomeEqualRow::HomeEqualRow(std::vector<QWidget *> children, std::vector<int> weights, int gap,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_weights(std::move(weights))
+    , m_gap(gap)
 {
     for (QWidget *child : children) {
         child->setParent(this);
@@ -205,7 +211,8 @@ std::vector<int> HomeEqualRow::widthsFor(int width) const
 {
     std::vector<int> heights(m_children.size(), 0);
     std::vector<int> widths;
-    for (const QRect &rect : homeEqualRowGeometry(m_weights, heights, width, m_gap, layoutDirection()))
+    for (const QRect &rect :
+         homeEqualRowGeometry(m_weights, heights, width, m_gap, layoutDirection()))
         widths.push_back(rect.width());
     return widths;
 }
@@ -220,7 +227,8 @@ std::vector<int> HomeEqualRow::childHeights(int width) const
             heights.push_back(0);
             continue;
         }
-        const int h = child->hasHeightForWidth() ? child->heightForWidth(widths[i]) : child->sizeHint().height();
+        const int h = child->hasHeightForWidth() ? child->heightForWidth(widths[i])
+                                                 : child->sizeHint().height();
         heights.push_back(std::max({h, child->minimumSizeHint().height(), child->minimumHeight()}));
     }
     return heights;
@@ -245,7 +253,8 @@ QSize HomeEqualRow::minimumSizeHint() const
 
 void HomeEqualRow::place()
 {
-    const auto rects = homeEqualRowGeometry(m_weights, childHeights(width()), width(), m_gap, layoutDirection());
+    const auto rects
+        = homeEqualRowGeometry(m_weights, childHeights(width()), width(), m_gap, layoutDirection());
     for (std::size_t i = 0; i < m_children.size(); ++i)
         if (m_children[i])
             m_children[i]->setGeometry(rects[i]);
@@ -281,7 +290,10 @@ double homeRevealValue(std::chrono::milliseconds elapsed, int index, std::chrono
 }
 
 HomeReveal::HomeReveal(QWidget *child, int index, std::chrono::milliseconds step, QWidget *parent)
-    : QWidget(parent), m_child(child), m_index(index), m_step(step)
+    : QWidget(parent)
+    , m_child(child)
+    , m_index(index)
+    , m_step(step)
 {
     child->setParent(this);
     m_effect = new QGraphicsOpacityEffect(this);
@@ -293,7 +305,8 @@ HomeReveal::HomeReveal(QWidget *child, int index, std::chrono::milliseconds step
     m_animation->setEndValue(1.0);
     m_animation->setDuration(duration);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &) {
-        apply(homeRevealValue(std::chrono::milliseconds(m_animation->currentTime()), m_index, m_step));
+        apply(homeRevealValue(std::chrono::milliseconds(m_animation->currentTime()), m_index,
+                              m_step));
     });
     QSizePolicy policy = child->sizePolicy();
     setSizePolicy(policy);

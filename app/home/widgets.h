@@ -4,9 +4,9 @@
 
 #include "home/data.h"
 
+#include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
-#include "design/tokens/typography.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -54,7 +54,8 @@ public:
     [[nodiscard]] QLabel *label() const { return m_label; }
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -80,13 +81,15 @@ private:
 
 // Child rectangles of a weighted row: widths by weight after the gaps, one common height, the
 // first child at the end edge in right-to-left.
-[[nodiscard]] std::vector<QRect> homeEqualRowGeometry(const std::vector<int> &weights, const std::vector<int> &heights,
-                                                      int width, int gap, Qt::LayoutDirection direction);
+[[nodiscard]] std::vector<QRect> homeEqualRowGeometry(const std::vector<int> &weights,
+                                                      const std::vector<int> &heights, int width,
+                                                      int gap, Qt::LayoutDirection direction);
 
 class HomeEqualRow : public QWidget
 {
 public:
-    HomeEqualRow(std::vector<QWidget *> children, std::vector<int> weights, int gap, QWidget *parent = nullptr);
+    HomeEqualRow(std::vector<QWidget *> children, std::vector<int> weights, int gap,
+                 QWidget *parent = nullptr);
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
@@ -107,13 +110,15 @@ private:
 
 // The entrance's shown value at `elapsed` for a section at `index` with `step` between sections:
 // nothing until index × step, then 160 ms on the cubic (0.22, 1.0, 0.36, 1.0).
-[[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index, std::chrono::milliseconds step);
+[[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index,
+                                     std::chrono::milliseconds step);
 
 // Fades its child in while it rises 6 pixels, once, after a delay of index × step.
 class HomeReveal : public QWidget
 {
 public:
-    HomeReveal(QWidget *child, int index, std::chrono::milliseconds step, QWidget *parent = nullptr);
+    HomeReveal(QWidget *child, int index, std::chrono::milliseconds step,
+               QWidget *parent = nullptr);
     [[nodiscard]] double value() const { return m_value; }
     [[nodiscard]] QWidget *child() const { return m_child.data(); }
     [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }

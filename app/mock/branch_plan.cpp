@@ -15,7 +15,10 @@ static_assert(kV1AtMs == utcMillis(2026, 9, 1, 9, 30));
 static_assert(kV2AtMs == utcMillis(2026, 9, 20, 10, 15));
 constexpr qint64 kStationsCreated = utcMillis(2026, 3, 2, 8);
 
-json::string id(const QString &text) { return jsonString(text); }
+json::string id(const QString &text)
+{
+    return jsonString(text);
+}
 
 QString joined(std::initializer_list<QStringView> parts)
 {
@@ -25,13 +28,20 @@ QString joined(std::initializer_list<QStringView> parts)
     return text;
 }
 
-json::object printer(const QString &printerId, const char *role, const char *name, const QString &ip,
-                     const char *brand, double x, double y)
+json::object printer(const QString &printerId, const char *role, const char *name,
+                     const QString &ip, const char *brand, double x, double y)
 {
-    return json::object{{"id", id(printerId)},   {"role", role},         {"name", name},
-                        {"connection", "network"}, {"brand", brand},       {"ip", jsonString(ip)},
-                        {"port", 9100},           {"paper_mm", 80},       {"host_device_id", nullptr},
-                        {"x", x},                 {"y", y}};
+    return json::object{{"id", id(printerId)},
+                        {"role", role},
+                        {"name", name},
+                        {"connection", "network"},
+                        {"brand", brand},
+                        {"ip", jsonString(ip)},
+                        {"port", 9100},
+                        {"paper_mm", 80},
+                        {"host_device_id", nullptr},
+                        {"x", x},
+                        {"y", y}};
 }
 
 } // namespace
@@ -41,8 +51,14 @@ QString stationId(QStringView branchKey, QStringView stationKey)
     return mockUuid(joined({u"kitchen-station:", branchKey, u":", stationKey}));
 }
 
-QString printerId(QStringView name) { return mockUuid(joined({u"plan-printer:heliopolis:", name})); }
-QString slotId(QStringView name) { return mockUuid(joined({u"plan-slot:heliopolis:", name})); }
+QString printerId(QStringView name)
+{
+    return mockUuid(joined({u"plan-printer:heliopolis:", name}));
+}
+QString slotId(QStringView name)
+{
+    return mockUuid(joined({u"plan-slot:heliopolis:", name}));
+}
 
 json::object heliopolisPlan(const QString &receiptIp)
 {
@@ -65,14 +81,17 @@ json::object heliopolisPlan(const QString &receiptIp)
     };
     plan["printers"] = json::array{
         printer(printerId(u"receipt"), "receipt", "Receipt printer", receiptIp, "epson", 0, 180),
-        printer(printerId(u"bar"), "kitchen", "Bar printer", QStringLiteral("192.168.1.60"), "epson", 680, 120),
-        printer(printerId(u"kitchen"), "kitchen", "Kitchen printer", QStringLiteral("192.168.1.61"), "star", 680, 240),
+        printer(printerId(u"bar"), "kitchen", "Bar printer", QStringLiteral("192.168.1.60"),
+                "epson", 680, 120),
+        printer(printerId(u"kitchen"), "kitchen", "Kitchen printer", QStringLiteral("192.168.1.61"),
+                "star", 680, 240),
     };
     plan["sections"] = json::array{
         json::object{{"id", id(stationId(u"heliopolis", u"bar"))},
                      {"name", "Bar"},
                      {"is_default", true},
-                     {"category_ids", json::array{id(MockSeed::categoryId(u"hot")), id(MockSeed::categoryId(u"iced"))}},
+                     {"category_ids", json::array{id(MockSeed::categoryId(u"hot")),
+                                                  id(MockSeed::categoryId(u"iced"))}},
                      {"screen_ids", json::array{id(slotId(u"screen"))}},
                      {"printer_ids", json::array{id(printerId(u"bar"))}},
                      {"x", 340.0},
@@ -116,10 +135,13 @@ json::array stations()
     };
     static constexpr Row kRows[] = {
         {u"zamalek", u"bar", "Bar", 0, "epson", "192.168.10.21", true, true, kStationsCreated},
-        {u"zamalek", u"kitchen", "Kitchen", 1, "star", "192.168.10.22", false, true, kStationsCreated},
-        {u"zamalek", u"pastry", "Pastry", 2, nullptr, nullptr, false, false, utcMillis(2026, 8, 14, 9)},
+        {u"zamalek", u"kitchen", "Kitchen", 1, "star", "192.168.10.22", false, true,
+         kStationsCreated},
+        {u"zamalek", u"pastry", "Pastry", 2, nullptr, nullptr, false, false,
+         utcMillis(2026, 8, 14, 9)},
         {u"heliopolis", u"bar", "Bar", 0, "epson", "192.168.1.60", true, true, kStationsCreated},
-        {u"heliopolis", u"kitchen", "Kitchen", 1, "star", "192.168.1.61", false, true, kStationsCreated},
+        {u"heliopolis", u"kitchen", "Kitchen", 1, "star", "192.168.1.61", false, true,
+         kStationsCreated},
     };
     json::array out;
     for (const Row &row : kRows) {
@@ -145,13 +167,18 @@ json::array stations()
 
 json::array categoryRoutes()
 {
-    static constexpr std::pair<const char16_t *, std::pair<const char16_t *, const char16_t *>> kRoutes[] = {
-        {u"zamalek", {u"hot", u"bar"}},         {u"zamalek", {u"iced", u"bar"}},
-        {u"zamalek", {u"tea", u"bar"}},         {u"zamalek", {u"juice", u"bar"}},
-        {u"zamalek", {u"bakery", u"pastry"}},   {u"zamalek", {u"breakfast", u"kitchen"}},
-        {u"heliopolis", {u"hot", u"bar"}},      {u"heliopolis", {u"iced", u"bar"}},
-        {u"heliopolis", {u"breakfast", u"kitchen"}},
-    };
+    static constexpr std::pair<const char16_t *, std::pair<const char16_t *, const char16_t *>>
+        kRoutes[] = {
+            {u"zamalek", {u"hot", u"bar"}},
+            {u"zamalek", {u"iced", u"bar"}},
+            {u"zamalek", {u"tea", u"bar"}},
+            {u"zamalek", {u"juice", u"bar"}},
+            {u"zamalek", {u"bakery", u"pastry"}},
+            {u"zamalek", {u"breakfast", u"kitchen"}},
+            {u"heliopolis", {u"hot", u"bar"}},
+            {u"heliopolis", {u"iced", u"bar"}},
+            {u"heliopolis", {u"breakfast", u"kitchen"}},
+        };
     json::array out;
     for (const auto &[branch, route] : kRoutes) {
         out.push_back(json::object{{"branch_id", id(MockSeed::branchIdOf(branch))},
@@ -183,14 +210,15 @@ json::array ticketItems()
 {
     json::array out;
     const auto add = [&](QStringView branch, QStringView station, int n) {
-        out.push_back(json::object{
-            {"id", id(mockUuid(joined({u"kitchen-ticket-item:", branch, u":", station, u":", QString::number(n)})))},
-            {"branch_id", id(MockSeed::branchIdOf(branch))},
-            {"station_id", id(stationId(branch, station))},
-            {"status", "firing"},
-            {"closed_at", nullptr},
-            {"bumped_at", nullptr},
-            {"voided_at", nullptr}});
+        out.push_back(
+            json::object{{"id", id(mockUuid(joined({u"kitchen-ticket-item:", branch, u":", station,
+                                                    u":", QString::number(n)})))},
+                         {"branch_id", id(MockSeed::branchIdOf(branch))},
+                         {"station_id", id(stationId(branch, station))},
+                         {"status", "firing"},
+                         {"closed_at", nullptr},
+                         {"bumped_at", nullptr},
+                         {"voided_at", nullptr}});
     };
     for (int n = 0; n < 3; ++n)
         add(u"heliopolis", u"bar", n);

@@ -12,8 +12,8 @@
 
 namespace velto::mock::BranchPlanSeed {
 
-inline constexpr qint64 kV1AtMs = 1788255000000;  // 2026-09-01 09:30 UTC
-inline constexpr qint64 kV2AtMs = 1789899300000;  // 2026-09-20 10:15 UTC
+inline constexpr qint64 kV1AtMs = 1788255000000; // 2026-09-01 09:30 UTC
+inline constexpr qint64 kV2AtMs = 1789899300000; // 2026-09-20 10:15 UTC
 
 [[nodiscard]] QString stationId(QStringView branchKey, QStringView stationKey);
 [[nodiscard]] QString printerId(QStringView name);

@@ -1,6 +1,5 @@
 #include "mock/clock.h"
 
-
 #include <map>
 #include <mutex>
 #include <utility>
@@ -9,9 +8,15 @@ namespace velto::mock {
 
 namespace {
 
-constexpr qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
 
-int weekdaySundayZero(qint64 days) { return static_cast<int>(days >= -4 ? (days + 4) % 7 : (days + 5) % 7 + 6); }
+int weekdaySundayZero(qint64 days)
+{
+    return static_cast<int>(days >= -4 ? (days + 4) % 7 : (days + 5) % 7 + 6);
+}
 
 // Summer time: from Friday 00:00 standard time after April's last Thursday night to the end of
 // October's last Thursday, summer time.
@@ -23,7 +28,8 @@ std::pair<qint64, qint64> computeSummerWindow(qint64 year)
     qint64 october = daysFromCivil(year, 11, 1) - 1;
     while (weekdaySundayZero(october) != 4)
         --october;
-    return {april * kMillisPerDay - 2 * kMillisPerHour, (october + 1) * kMillisPerDay - 3 * kMillisPerHour};
+    return {april * kMillisPerDay - 2 * kMillisPerHour,
+            (october + 1) * kMillisPerDay - 3 * kMillisPerHour};
 }
 
 std::pair<qint64, qint64> summerWindow(qint64 year)
@@ -55,7 +61,8 @@ CivilDate civilFromDays(qint64 days)
     days += 719468;
     const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
     const qint64 dayOfEra = days - era * 146097;
-    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 yearOfEra
+        = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const qint64 mp = (5 * dayOfYear + 2) / 153;
     const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
@@ -69,7 +76,10 @@ int isoWeekdayOfDays(qint64 days)
     return weekday == 0 ? 7 : weekday;
 }
 
-qint64 daysOfMillis(qint64 ms) { return floorDiv(ms, kMillisPerDay); }
+qint64 daysOfMillis(qint64 ms)
+{
+    return floorDiv(ms, kMillisPerDay);
+}
 
 QString isoMillis(qint64 ms)
 {
@@ -109,7 +119,10 @@ std::optional<qint64> parseIsoMillis(QStringView text)
     return parsed.toMSecsSinceEpoch();
 }
 
-QDateTime utcDateTime(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
+QDateTime utcDateTime(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
 
 qint64 MockClock::offsetAtMs(qint64 ms)
 {
@@ -142,7 +155,10 @@ qint64 MockClock::fromCairoMs(qint64 year, int month, int day, int hour, int min
     return naive - offsetAtMs(naive - 2 * kMillisPerHour);
 }
 
-QDateTime MockClock::wall(const QDateTime &instant) { return utcDateTime(wallMs(instant.toMSecsSinceEpoch())); }
+QDateTime MockClock::wall(const QDateTime &instant)
+{
+    return utcDateTime(wallMs(instant.toMSecsSinceEpoch()));
+}
 
 QDateTime MockClock::startOfCairoDay(const QDateTime &instant)
 {

@@ -40,11 +40,11 @@ struct CivilDate
 // Floor division of an instant into days since the epoch.
 [[nodiscard]] qint64 daysOfMillis(qint64 ms);
 // The instant of the UTC date and time given by its fields.
-[[nodiscard]] constexpr qint64 utcMillis(qint64 year, int month, int day, int hour = 0, int minute = 0,
-                                         int second = 0)
+[[nodiscard]] constexpr qint64 utcMillis(qint64 year, int month, int day, int hour = 0,
+                                         int minute = 0, int second = 0)
 {
-    return daysFromCivil(year, month, day) * kMillisPerDay + hour * kMillisPerHour + minute * kMillisPerMinute
-           + second * 1000LL;
+    return daysFromCivil(year, month, day) * kMillisPerDay + hour * kMillisPerHour
+           + minute * kMillisPerMinute + second * 1000LL;
 }
 
 // "YYYY-MM-DDTHH:MM:SS.mmmZ".
@@ -61,7 +61,9 @@ public:
     static constexpr qint64 kDefaultNowMs = utcMillis(2026, 10, 8, 7);
     [[nodiscard]] static QDateTime defaultNow() { return utcDateTime(kDefaultNowMs); }
 
-    explicit MockClock(qint64 nowMs = kDefaultNowMs) : m_nowMs(nowMs) {}
+    explicit MockClock(qint64 nowMs = kDefaultNowMs)
+        : m_nowMs(nowMs)
+    {}
 
     [[nodiscard]] qint64 nowMs() const { return m_nowMs; }
     [[nodiscard]] QDateTime now() const { return utcDateTime(m_nowMs); }
@@ -77,13 +79,13 @@ public:
     [[nodiscard]] static QString cairoDate(qint64 ms);
     [[nodiscard]] static qint64 startOfCairoDayMs(qint64 ms);
     // The instant at which Cairo's clock shows that time.
-    [[nodiscard]] static qint64 fromCairoMs(qint64 year, int month, int day, int hour = 0, int minute = 0,
-                                            int second = 0);
+    [[nodiscard]] static qint64 fromCairoMs(qint64 year, int month, int day, int hour = 0,
+                                            int minute = 0, int second = 0);
 
     [[nodiscard]] static QDateTime wall(const QDateTime &instant);
     [[nodiscard]] static QDateTime startOfCairoDay(const QDateTime &instant);
-    [[nodiscard]] static QDateTime fromCairo(int year, int month, int day, int hour = 0, int minute = 0,
-                                             int second = 0);
+    [[nodiscard]] static QDateTime fromCairo(int year, int month, int day, int hour = 0,
+                                             int minute = 0, int second = 0);
 
 private:
     qint64 m_nowMs;

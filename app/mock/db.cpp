@@ -13,7 +13,10 @@ namespace velto::mock {
 
 namespace {
 
-std::string keyOf(const QString &text) { return text.toStdString(); }
+std::string keyOf(const QString &text)
+{
+    return text.toStdString();
+}
 
 QString textOf(const boost::json::string &text)
 {
@@ -32,7 +35,10 @@ bool absentOrNull(const boost::json::object &row, std::string_view key)
     return !value || value->is_null();
 }
 
-bool isNumber(const boost::json::value &value) { return value.is_number(); }
+bool isNumber(const boost::json::value &value)
+{
+    return value.is_number();
+}
 
 double numberOf(const boost::json::value &value)
 {
@@ -75,26 +81,37 @@ bool matches(const boost::json::value &filter, const boost::json::value *rowValu
 {
     if (filter.is_array()) {
         const auto &options = filter.get_array();
-        return std::any_of(options.begin(), options.end(),
-                           [&](const boost::json::value &option) { return matchesOne(option, rowValue); });
+        return std::any_of(options.begin(), options.end(), [&](const boost::json::value &option) {
+            return matchesOne(option, rowValue);
+        });
     }
     return matchesOne(filter, rowValue);
 }
 
-qint64 clamp64(qint64 value, qint64 low, qint64 high) { return std::max(low, std::min(value, high)); }
+qint64 clamp64(qint64 value, qint64 low, qint64 high)
+{
+    return std::max(low, std::min(value, high));
+}
 
 } // namespace
 
 QString mockValueText(const boost::json::value &value)
 {
     switch (value.kind()) {
-    case boost::json::kind::string: return textOf(value.get_string());
-    case boost::json::kind::int64: return QString::number(value.get_int64());
-    case boost::json::kind::uint64: return QString::number(value.get_uint64());
-    case boost::json::kind::double_: return doubleText(value.get_double());
-    case boost::json::kind::bool_: return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    case boost::json::kind::null: return QStringLiteral("null");
-    default: return QString::fromStdString(boost::json::serialize(value));
+    case boost::json::kind::string:
+        return textOf(value.get_string());
+    case boost::json::kind::int64:
+        return QString::number(value.get_int64());
+    case boost::json::kind::uint64:
+        return QString::number(value.get_uint64());
+    case boost::json::kind::double_:
+        return doubleText(value.get_double());
+    case boost::json::kind::bool_:
+        return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case boost::json::kind::null:
+        return QStringLiteral("null");
+    default:
+        return QString::fromStdString(boost::json::serialize(value));
     }
 }
 
@@ -324,7 +341,8 @@ int compareJson(const boost::json::value *a, const boost::json::value *b)
     }
     if (a->is_bool() && b->is_bool())
         return static_cast<int>(a->get_bool()) - static_cast<int>(b->get_bool());
-    const int order = QString::compare(mockValueText(*a).toLower(), mockValueText(*b).toLower(), Qt::CaseSensitive);
+    const int order = QString::compare(mockValueText(*a).toLower(), mockValueText(*b).toLower(),
+                                       Qt::CaseSensitive);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
@@ -340,23 +358,28 @@ MockRows queryRows(const MockRows &rows, const MockRowQuery &query)
     MockRows kept;
     for (const MockRow &row : rows) {
         const boost::json::object &r = *row;
-        bool pass = std::all_of(filters.begin(), filters.end(),
-                                [&](const auto &filter) { return matches(*filter.second, r.if_contains(filter.first)); });
+        bool pass = std::all_of(filters.begin(), filters.end(), [&](const auto &filter) {
+            return matches(*filter.second, r.if_contains(filter.first));
+        });
         if (pass && query.where)
             pass = query.where(r);
         if (pass && !term.isEmpty()) {
-            pass = std::any_of(query.searchFields.begin(), query.searchFields.end(), [&](const std::string &field) {
-                const boost::json::value *value = r.if_contains(field);
-                const QString text = value && !value->is_null() ? mockValueText(*value) : QString();
-                return text.toLower().contains(term);
-            });
+            pass = std::any_of(query.searchFields.begin(), query.searchFields.end(),
+                               [&](const std::string &field) {
+                                   const boost::json::value *value = r.if_contains(field);
+                                   const QString text = value && !value->is_null()
+                                                            ? mockValueText(*value)
+                                                            : QString();
+                                   return text.toLower().contains(term);
+                               });
         }
         if (pass && (query.fromMs || query.toMs)) {
             const boost::json::value *value = r.if_contains(query.dateField);
             std::optional<qint64> at;
             if (value && value->is_string())
                 at = parseIsoMillis(textOf(value->get_string()));
-            pass = at && (!query.fromMs || *at >= *query.fromMs) && (!query.toMs || *at < *query.toMs);
+            pass = at && (!query.fromMs || *at >= *query.fromMs)
+                   && (!query.toMs || *at < *query.toMs);
         }
         if (pass)
             kept.push_back(row);
@@ -373,14 +396,16 @@ MockRows queryRows(const MockRows &rows, const MockRowQuery &query)
     return kept;
 }
 
-boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qint64 defaultPerPage, qint64 maxPerPage,
-                           const boost::json::object &extra)
+boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qint64 defaultPerPage,
+                           qint64 maxPerPage, const boost::json::object &extra)
 {
     const qint64 count = static_cast<qint64>(rows.size());
     const qint64 page = std::max<qint64>(1, request.qInt(QStringLiteral("page")).value_or(1));
-    const qint64 perPage = clamp64(request.qInt(QStringLiteral("per_page")).value_or(defaultPerPage), 1, maxPerPage);
+    const qint64 perPage
+        = clamp64(request.qInt(QStringLiteral("per_page")).value_or(defaultPerPage), 1, maxPerPage);
     // Pages far past the end must not overflow on the way to an empty page.
-    const qint64 start = page - 1 > count / perPage ? count : clamp64((page - 1) * perPage, 0, count);
+    const qint64 start
+        = page - 1 > count / perPage ? count : clamp64((page - 1) * perPage, 0, count);
     const qint64 end = clamp64(start + perPage, 0, count);
     boost::json::array data;
     data.reserve(static_cast<std::size_t>(end - start));
@@ -397,10 +422,12 @@ boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qin
     return answer;
 }
 
-MockRows sliceOf(const MockRows &rows, const MockRequest &request, qint64 defaultLimit, qint64 maxLimit)
+MockRows sliceOf(const MockRows &rows, const MockRequest &request, qint64 defaultLimit,
+                 qint64 maxLimit)
 {
     const qint64 count = static_cast<qint64>(rows.size());
-    const qint64 limit = clamp64(request.qInt(QStringLiteral("limit")).value_or(defaultLimit), 1, maxLimit);
+    const qint64 limit
+        = clamp64(request.qInt(QStringLiteral("limit")).value_or(defaultLimit), 1, maxLimit);
     const qint64 offset = clamp64(request.qInt(QStringLiteral("offset")).value_or(0), 0, count);
     const qint64 end = std::min(count, offset + limit);
     return MockRows(rows.begin() + offset, rows.begin() + end);

@@ -46,7 +46,10 @@ struct MockRowQuery
 class MockTable
 {
 public:
-    MockTable(MockDb &db, QString name) : m_db(&db), m_name(std::move(name)) {}
+    MockTable(MockDb &db, QString name)
+        : m_db(&db)
+        , m_name(std::move(name))
+    {}
 
     [[nodiscard]] const QString &name() const { return m_name; }
     // The live list of rows.
@@ -96,7 +99,9 @@ private:
 class MockDb
 {
 public:
-    explicit MockDb(const MockClock &clock) : m_clock(&clock) {}
+    explicit MockDb(const MockClock &clock)
+        : m_clock(&clock)
+    {}
     MockDb(const MockDb &) = delete;
     MockDb &operator=(const MockDb &) = delete;
 
@@ -122,17 +127,18 @@ private:
     std::map<QString, qint64> m_counters;
 };
 
-
 // The rows that pass every test, in table order or stably sorted.
 [[nodiscard]] MockRows queryRows(const MockRows &rows, const MockRowQuery &query);
 // Absent (or null) values sort after present ones; numbers by value, booleans false first,
 // anything else by its lower-cased text.
 [[nodiscard]] int compareJson(const boost::json::value *a, const boost::json::value *b);
 // {"data", "total", "page", "per_page", "total_pages"} then extra's entries.
-[[nodiscard]] boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qint64 defaultPerPage = 50,
-                                         qint64 maxPerPage = 200, const boost::json::object &extra = {});
+[[nodiscard]] boost::json::object pageOf(const MockRows &rows, const MockRequest &request,
+                                         qint64 defaultPerPage = 50, qint64 maxPerPage = 200,
+                                         const boost::json::object &extra = {});
 // The rows from "offset" to "offset" + "limit".
-[[nodiscard]] MockRows sliceOf(const MockRows &rows, const MockRequest &request, qint64 defaultLimit, qint64 maxLimit);
+[[nodiscard]] MockRows sliceOf(const MockRows &rows, const MockRequest &request,
+                               qint64 defaultLimit, qint64 maxLimit);
 // Shared copies of plain JSON objects, for the functions above.
 [[nodiscard]] MockRows mockRowsOf(const boost::json::array &objects);
 // The objects of a JSON array as table rows to load; other values are skipped.

@@ -16,7 +16,7 @@ DemoPersonaEntry demoPersonaEntry(Persona persona)
     entry.name = person ? seedText(person->fullName) : QStringLiteral("Velto Support");
     if (person && !person->email.empty())
         entry.email = seedText(person->email);
-    entry.orgName = persona == Persona::Platform ? QStringLiteral("Velto")
+    entry.orgName = persona == Persona::Platform      ? QStringLiteral("Velto")
                     : persona == Persona::SulvaneOnly ? QStringLiteral("Quarrow Bakery")
                                                       : QStringLiteral("Oakrun Coffee");
     if (person && !person->branch.empty()) {
@@ -27,13 +27,27 @@ DemoPersonaEntry demoPersonaEntry(Persona persona)
     }
     QString what;
     switch (persona) {
-    case Persona::Owner: what = QStringLiteral("Owner"); break;
-    case Persona::Manager: what = QStringLiteral("Branch manager"); break;
-    case Persona::Limited: what = QStringLiteral("Teller, read-only access"); break;
-    case Persona::Platform: what = QStringLiteral("Platform support"); break;
-    case Persona::SulvaneOnly: what = QStringLiteral("Owner, attendance and payroll only"); break;
-    case Persona::Voider: what = QStringLiteral("Teller who can void orders"); break;
-    case Persona::NoOrders: what = QStringLiteral("Teller without order access"); break;
+    case Persona::Owner:
+        what = QStringLiteral("Owner");
+        break;
+    case Persona::Manager:
+        what = QStringLiteral("Branch manager");
+        break;
+    case Persona::Limited:
+        what = QStringLiteral("Teller, read-only access");
+        break;
+    case Persona::Platform:
+        what = QStringLiteral("Platform support");
+        break;
+    case Persona::SulvaneOnly:
+        what = QStringLiteral("Owner, attendance and payroll only");
+        break;
+    case Persona::Voider:
+        what = QStringLiteral("Teller who can void orders");
+        break;
+    case Persona::NoOrders:
+        what = QStringLiteral("Teller without order access");
+        break;
     }
     entry.roleLabel = what + QStringLiteral(" · ") + entry.orgName
                       + (entry.branchName ? QStringLiteral(" · ") + *entry.branchName : QString());
@@ -56,7 +70,8 @@ std::optional<Persona> demoPersonaForLogin(const QString &login)
         return std::nullopt;
     for (const Persona persona : kPersonas) {
         const DemoPersonaEntry entry = demoPersonaEntry(persona);
-        if (entry.key == wanted || (entry.email && entry.email->compare(wanted, Qt::CaseInsensitive) == 0))
+        if (entry.key == wanted
+            || (entry.email && entry.email->compare(wanted, Qt::CaseInsensitive) == 0))
             return persona;
     }
     return std::nullopt;
@@ -66,8 +81,9 @@ std::shared_ptr<const DemoMode> makeDemoMode()
 {
     auto mode = std::make_shared<DemoMode>();
     mode->personas = demoPersonas();
-    mode->notice = QStringLiteral("Demo mode: built-in demo data, no service configured. Set VELTO_API_BASE_URL "
-                                  "or pass --api-base-url to work with a real service.");
+    mode->notice = QStringLiteral(
+        "Demo mode: built-in demo data, no service configured. Set VELTO_API_BASE_URL "
+        "or pass --api-base-url to work with a real service.");
     return mode;
 }
 

@@ -20,7 +20,8 @@ std::vector<std::string_view> splitOn(std::string_view text, char separator)
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos
+                                                                         : end - start));
         if (end == std::string_view::npos)
             return parts;
         start = end + 1;
@@ -49,21 +50,23 @@ std::vector<MockCapability> parseCatalogue()
         if (fields.size() != 16)
             throw std::runtime_error("Cannot read the mock capability catalogue: a row has "
                                      + std::to_string(fields.size()) + " fields, not 16");
-        rows.push_back(MockCapability{std::string(fields[1]), std::string(fields[3]), std::string(fields[4]),
-                                      std::string(fields[5]), listOf(fields[6]), listOf(fields[7]),
-                                      std::string(fields[12]), std::string(fields[13])});
+        rows.push_back(MockCapability{std::string(fields[1]), std::string(fields[3]),
+                                      std::string(fields[4]), std::string(fields[5]),
+                                      listOf(fields[6]), listOf(fields[7]), std::string(fields[12]),
+                                      std::string(fields[13])});
     }
     return rows;
 }
 
 bool hasRole(const MockCapability &row, std::string_view role)
 {
-    return std::find(row.defaultRoles.begin(), row.defaultRoles.end(), role) != row.defaultRoles.end();
+    return std::find(row.defaultRoles.begin(), row.defaultRoles.end(), role)
+           != row.defaultRoles.end();
 }
 
-constexpr std::string_view kLimitedKeys[] = {"branches.read",   "orders.read",      "menu.categories.read",
-                                             "menu.items.read", "menu.addons.read", "customers.view",
-                                             "reports.read",    "till.read"};
+constexpr std::string_view kLimitedKeys[]
+    = {"branches.read",    "orders.read",    "menu.categories.read", "menu.items.read",
+       "menu.addons.read", "customers.view", "reports.read",         "till.read"};
 
 std::vector<std::string> computeCapabilities(Persona persona)
 {
@@ -142,18 +145,28 @@ bool CapabilitySet::contains(std::string_view key) const
 QString personaName(Persona persona)
 {
     switch (persona) {
-    case Persona::Owner: return QStringLiteral("owner");
-    case Persona::Manager: return QStringLiteral("manager");
-    case Persona::Limited: return QStringLiteral("limited");
-    case Persona::Platform: return QStringLiteral("platform");
-    case Persona::SulvaneOnly: return QStringLiteral("sulvaneOnly");
-    case Persona::Voider: return QStringLiteral("voider");
-    case Persona::NoOrders: return QStringLiteral("noOrders");
+    case Persona::Owner:
+        return QStringLiteral("owner");
+    case Persona::Manager:
+        return QStringLiteral("manager");
+    case Persona::Limited:
+        return QStringLiteral("limited");
+    case Persona::Platform:
+        return QStringLiteral("platform");
+    case Persona::SulvaneOnly:
+        return QStringLiteral("sulvaneOnly");
+    case Persona::Voider:
+        return QStringLiteral("voider");
+    case Persona::NoOrders:
+        return QStringLiteral("noOrders");
     }
     return {};
 }
 
-QString personaText(Persona persona) { return QStringLiteral("Persona.") + personaName(persona); }
+QString personaText(Persona persona)
+{
+    return QStringLiteral("Persona.") + personaName(persona);
+}
 
 std::optional<Persona> personaByName(const QString &name)
 {
@@ -168,12 +181,16 @@ QString personaRole(Persona persona)
 {
     switch (persona) {
     case Persona::Owner:
-    case Persona::SulvaneOnly: return QStringLiteral("org_admin");
-    case Persona::Manager: return QStringLiteral("branch_manager");
-    case Persona::Platform: return QStringLiteral("super_admin");
+    case Persona::SulvaneOnly:
+        return QStringLiteral("org_admin");
+    case Persona::Manager:
+        return QStringLiteral("branch_manager");
+    case Persona::Platform:
+        return QStringLiteral("super_admin");
     case Persona::Limited:
     case Persona::Voider:
-    case Persona::NoOrders: return QStringLiteral("teller");
+    case Persona::NoOrders:
+        return QStringLiteral("teller");
     }
     return {};
 }
@@ -187,22 +204,32 @@ std::vector<QString> personaRoleKinds(Persona persona)
 std::optional<QString> personaOrgId(Persona persona)
 {
     switch (persona) {
-    case Persona::Platform: return std::nullopt;
-    case Persona::SulvaneOnly: return SeedIds::quarrowOrg();
-    default: return SeedIds::oakrunOrg();
+    case Persona::Platform:
+        return std::nullopt;
+    case Persona::SulvaneOnly:
+        return SeedIds::quarrowOrg();
+    default:
+        return SeedIds::oakrunOrg();
     }
 }
 
 std::string_view personaPersonKey(Persona persona)
 {
     switch (persona) {
-    case Persona::Owner: return "layla";
-    case Persona::Manager: return "karim";
-    case Persona::Limited: return "nada";
-    case Persona::Platform: return "";
-    case Persona::SulvaneOnly: return "hoda";
-    case Persona::Voider: return "youssef";
-    case Persona::NoOrders: return "ali";
+    case Persona::Owner:
+        return "layla";
+    case Persona::Manager:
+        return "karim";
+    case Persona::Limited:
+        return "nada";
+    case Persona::Platform:
+        return "";
+    case Persona::SulvaneOnly:
+        return "hoda";
+    case Persona::Voider:
+        return "youssef";
+    case Persona::NoOrders:
+        return "ali";
     }
     return "";
 }
@@ -219,10 +246,13 @@ std::optional<std::vector<QString>> personaBranchIds(Persona persona)
 {
     switch (persona) {
     case Persona::Manager:
-    case Persona::Voider: return std::vector<QString>{SeedIds::zamalek()};
+    case Persona::Voider:
+        return std::vector<QString>{SeedIds::zamalek()};
     case Persona::Limited:
-    case Persona::NoOrders: return std::vector<QString>{SeedIds::maadi()};
-    default: return std::nullopt;
+    case Persona::NoOrders:
+        return std::vector<QString>{SeedIds::maadi()};
+    default:
+        return std::nullopt;
     }
 }
 

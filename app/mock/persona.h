@@ -33,9 +33,9 @@ struct MockCapability
 
 enum class Persona { Owner, Manager, Limited, Platform, SulvaneOnly, Voider, NoOrders };
 
-inline constexpr std::array<Persona, 7> kPersonas{Persona::Owner,  Persona::Manager,     Persona::Limited,
-                                                  Persona::Platform, Persona::SulvaneOnly, Persona::Voider,
-                                                  Persona::NoOrders};
+inline constexpr std::array<Persona, 7> kPersonas{
+    Persona::Owner,       Persona::Manager, Persona::Limited, Persona::Platform,
+    Persona::SulvaneOnly, Persona::Voider,  Persona::NoOrders};
 
 // A persona's capabilities in catalogue order, without repeats; built once per process.
 class CapabilitySet

@@ -9,7 +9,9 @@ constexpr std::uint64_t kMultiplier = 0x2545F4914F6CDD1DULL;
 constexpr double kTwoTo53 = 9007199254740992.0;
 } // namespace
 
-MockRandom::MockRandom(QStringView seedText) : m_state(fnv(seedText, kMultiplier) | 1U) {}
+MockRandom::MockRandom(QStringView seedText)
+    : m_state(fnv(seedText, kMultiplier) | 1U)
+{}
 
 std::uint64_t MockRandom::nextBits()
 {
@@ -21,7 +23,10 @@ std::uint64_t MockRandom::nextBits()
     return (s * kMultiplier) >> 11;
 }
 
-double MockRandom::nextDouble() { return static_cast<double>(nextBits()) / kTwoTo53; }
+double MockRandom::nextDouble()
+{
+    return static_cast<double>(nextBits()) / kTwoTo53;
+}
 
 std::int64_t MockRandom::nextInt(std::int64_t n)
 {

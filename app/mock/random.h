@@ -23,10 +23,12 @@ public:
     // An integer in [0, n); consumes one draw even when n is 1.
     [[nodiscard]] std::int64_t nextInt(std::int64_t n);
     // low … high, both included.
-    [[nodiscard]] std::int64_t range(std::int64_t low, std::int64_t high) { return low + nextInt(high - low + 1); }
+    [[nodiscard]] std::int64_t range(std::int64_t low, std::int64_t high)
+    {
+        return low + nextInt(high - low + 1);
+    }
 
-    template<typename T>
-    [[nodiscard]] const T &pick(std::span<const T> items)
+    template<typename T> [[nodiscard]] const T &pick(std::span<const T> items)
     {
         if (items.empty())
             throw std::invalid_argument("Cannot pick from an empty list");

@@ -31,7 +31,8 @@ QString MockRequest::param(const QString &name) const
 {
     const auto it = m_pathParams.constFind(name);
     if (it == m_pathParams.constEnd())
-        throw MockArgumentError(QStringLiteral("No path param {%1} in %2").arg(name, m_path).toStdString());
+        throw MockArgumentError(
+            QStringLiteral("No path param {%1} in %2").arg(name, m_path).toStdString());
     return *it;
 }
 
@@ -53,7 +54,8 @@ std::optional<qint64> MockRequest::qInt(const QString &key) const
     bool ok = false;
     const qint64 value = text->toLongLong(&ok);
     if (!ok || !integer.match(*text).hasMatch())
-        fail(MockResponse::badRequest(QStringLiteral("Query deserialize error: invalid digit found in string")));
+        fail(MockResponse::badRequest(
+            QStringLiteral("Query deserialize error: invalid digit found in string")));
     return value;
 }
 
@@ -72,7 +74,8 @@ std::optional<QDateTime> MockRequest::qDateTime(const QString &key) const
         return std::nullopt;
     const auto ms = parseIsoMillis(*text);
     if (!ms)
-        fail(MockResponse::badRequest(QStringLiteral("Query deserialize error: input contains invalid characters")));
+        fail(MockResponse::badRequest(
+            QStringLiteral("Query deserialize error: input contains invalid characters")));
     return utcDateTime(*ms);
 }
 
@@ -110,13 +113,16 @@ QString MockRequest::orgId() const
 {
     if (const auto own = personaOrgId(m_persona))
         return *own;
-    return header(QStringLiteral("X-Org-Id"), QStringLiteral("x-org-id")).value_or(m_context->defaultOrgId());
+    return header(QStringLiteral("X-Org-Id"), QStringLiteral("x-org-id"))
+        .value_or(m_context->defaultOrgId());
 }
 
-void MockRequest::requireCap(std::string_view capability, const std::optional<QString> &branchId) const
+void MockRequest::requireCap(std::string_view capability,
+                             const std::optional<QString> &branchId) const
 {
     if (!personaCan(m_persona, capability))
-        fail(MockResponse::denied(QString::fromUtf8(capability.data(), static_cast<qsizetype>(capability.size()))));
+        fail(MockResponse::denied(
+            QString::fromUtf8(capability.data(), static_cast<qsizetype>(capability.size()))));
     if (branchId)
         requireBranch(*branchId);
 }
@@ -128,8 +134,10 @@ void MockRequest::requireAnyCap(const std::vector<std::string_view> &capabilitie
     for (const std::string_view capability : capabilities)
         any = any || personaCan(m_persona, capability);
     if (!any) {
-        const std::string_view first = capabilities.empty() ? std::string_view() : capabilities.front();
-        fail(MockResponse::denied(QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size()))));
+        const std::string_view first
+            = capabilities.empty() ? std::string_view() : capabilities.front();
+        fail(MockResponse::denied(
+            QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size()))));
     }
     if (branchId)
         requireBranch(*branchId);
@@ -156,21 +164,30 @@ void MockRequest::requirePlatform() const
         fail(MockResponse::forbidden(QStringLiteral("Super admin access required")));
 }
 
-void MockRequest::fail(MockResponse response) const { throw MockHttpError(std::move(response)); }
+void MockRequest::fail(MockResponse response) const
+{
+    throw MockHttpError(std::move(response));
+}
 
 void MockRequest::badRequest(const QString &message, const std::optional<QString> &code) const
 {
     fail(MockResponse::badRequest(message, code));
 }
 
-void MockRequest::notFound(const QString &what) const { fail(MockResponse::notFound(what)); }
+void MockRequest::notFound(const QString &what) const
+{
+    fail(MockResponse::notFound(what));
+}
 
 void MockRequest::conflict(const QString &message, const std::optional<QString> &code) const
 {
     fail(MockResponse::conflict(message, code));
 }
 
-void MockRequest::unprocessable() const { fail(MockResponse::unprocessable()); }
+void MockRequest::unprocessable() const
+{
+    fail(MockResponse::unprocessable());
+}
 
 QString realtimeChannel(const std::optional<QString> &branchId)
 {
@@ -181,10 +198,19 @@ void requireOrgPatch(const MockRequest &request, const QString &orgId)
 {
     request.requireCap("org.settings.edit");
     const boost::json::object body = request.json();
-    static constexpr std::string_view kPlatformKeys[] = {
-        "name",         "slug",           "currency_code",       "tax_rate", "tax_inclusive",
-        "service_charge_rate", "service_charge_taxable", "require_table_for_orders", "receipt_footer",
-        "is_active",    "modules",        "timezone",            "custom_branding"};
+    static constexpr std::string_view kPlatformKeys[] = {"name",
+                                                         "slug",
+                                                         "currency_code",
+                                                         "tax_rate",
+                                                         "tax_inclusive",
+                                                         "service_charge_rate",
+                                                         "service_charge_taxable",
+                                                         "require_table_for_orders",
+                                                         "receipt_footer",
+                                                         "is_active",
+                                                         "modules",
+                                                         "timezone",
+                                                         "custom_branding"};
     bool platformOnly = body.contains("max_warehouses");
     for (const std::string_view key : kPlatformKeys) {
         const boost::json::value *value = body.if_contains(key);

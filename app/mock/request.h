@@ -28,7 +28,8 @@ namespace velto::mock {
 class MockContext
 {
 public:
-    explicit MockContext(MockClock clock = MockClock(), std::optional<QString> defaultOrgId = std::nullopt);
+    explicit MockContext(MockClock clock = MockClock(),
+                         std::optional<QString> defaultOrgId = std::nullopt);
     MockContext(const MockContext &) = delete;
     MockContext &operator=(const MockContext &) = delete;
 
@@ -47,8 +48,9 @@ class MockRequest
 {
 public:
     MockRequest(MockContext &context, Persona persona, QString method, QString path,
-                QMap<QString, QString> pathParams, api::ApiQuery query, std::optional<boost::json::value> body,
-                QList<api::ApiFilePart> files, api::ApiHeaders headers);
+                QMap<QString, QString> pathParams, api::ApiQuery query,
+                std::optional<boost::json::value> body, QList<api::ApiFilePart> files,
+                api::ApiHeaders headers);
 
     [[nodiscard]] MockContext &context() const { return *m_context; }
     [[nodiscard]] MockDb &db() const { return m_context->db(); }
@@ -65,7 +67,8 @@ public:
     [[nodiscard]] QString param(const QString &name) const;
     // The first value of key; nullopt when absent or without values.
     [[nodiscard]] std::optional<QString> q(const QString &key) const;
-    // 400 "Bad request: Query deserialize error: invalid digit found in string" when not an integer.
+    // 400 "Bad request: Query deserialize error: invalid digit found in string" when not an
+    // integer.
     [[nodiscard]] std::optional<qint64> qInt(const QString &key) const;
     // true for "true" or "1", false for anything else.
     [[nodiscard]] std::optional<bool> qBool(const QString &key) const;
@@ -75,13 +78,15 @@ public:
     [[nodiscard]] boost::json::object json() const;
     // decode(json()); the codec's decode failures become 400 "Json deserialize error: " + message.
     template<typename Decode>
-    [[nodiscard]] auto bodyAs(Decode &&decode) const -> decltype(decode(std::declval<const boost::json::object &>()))
+    [[nodiscard]] auto bodyAs(Decode &&decode) const
+        -> decltype(decode(std::declval<const boost::json::object &>()))
     {
         const boost::json::object object = json();
         try {
             return decode(object);
         } catch (const api::ApiException &e) {
-            throw MockHttpError(MockResponse::badRequest(QStringLiteral("Json deserialize error: ") + e.message()));
+            throw MockHttpError(
+                MockResponse::badRequest(QStringLiteral("Json deserialize error: ") + e.message()));
         }
     }
     [[nodiscard]] std::optional<api::ApiFilePart> file(const QString &field) const;
@@ -92,7 +97,8 @@ public:
     [[nodiscard]] QDateTime now() const { return m_context->clock().now(); }
     [[nodiscard]] qint64 nowMs() const { return m_context->clock().nowMs(); }
 
-    void requireCap(std::string_view capability, const std::optional<QString> &branchId = std::nullopt) const;
+    void requireCap(std::string_view capability,
+                    const std::optional<QString> &branchId = std::nullopt) const;
     void requireAnyCap(const std::vector<std::string_view> &capabilities,
                        const std::optional<QString> &branchId = std::nullopt) const;
     void requireBranch(const QString &branchId) const;
@@ -100,13 +106,16 @@ public:
     void requirePlatform() const;
 
     [[noreturn]] void fail(MockResponse response) const;
-    [[noreturn]] void badRequest(const QString &message, const std::optional<QString> &code = std::nullopt) const;
+    [[noreturn]] void badRequest(const QString &message,
+                                 const std::optional<QString> &code = std::nullopt) const;
     [[noreturn]] void notFound(const QString &what) const;
-    [[noreturn]] void conflict(const QString &message, const std::optional<QString> &code = std::nullopt) const;
+    [[noreturn]] void conflict(const QString &message,
+                               const std::optional<QString> &code = std::nullopt) const;
     [[noreturn]] void unprocessable() const;
 
 private:
-    [[nodiscard]] std::optional<QString> header(const QString &name, const QString &lowerName) const;
+    [[nodiscard]] std::optional<QString> header(const QString &name,
+                                                const QString &lowerName) const;
 
     MockContext *m_context;
     Persona m_persona;

@@ -24,7 +24,8 @@ QByteArray mockJsonBytes(const boost::json::value &value)
 boost::json::string jsonString(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    return boost::json::string(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return boost::json::string(
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 MockResponse MockResponse::json(int status, const boost::json::value &value)
@@ -32,16 +33,26 @@ MockResponse MockResponse::json(int status, const boost::json::value &value)
     return MockResponse{status, mockJsonBytes(value), jsonHeaders()};
 }
 
-MockResponse MockResponse::empty() { return MockResponse{204, {}, {}}; }
+MockResponse MockResponse::empty()
+{
+    return MockResponse{204, {}, {}};
+}
 
 MockResponse MockResponse::text(const QString &text)
 {
-    return MockResponse{200, text.toUtf8(), {{QStringLiteral("content-type"), QStringLiteral("text/csv; charset=utf-8")}}};
+    return MockResponse{
+        200,
+        text.toUtf8(),
+        {{QStringLiteral("content-type"), QStringLiteral("text/csv; charset=utf-8")}}};
 }
 
-MockResponse MockResponse::bytes(QByteArray bytes) { return MockResponse{200, std::move(bytes), jsonHeaders()}; }
+MockResponse MockResponse::bytes(QByteArray bytes)
+{
+    return MockResponse{200, std::move(bytes), jsonHeaders()};
+}
 
-MockResponse MockResponse::error(int status, const QString &message, const std::optional<QString> &code,
+MockResponse MockResponse::error(int status, const QString &message,
+                                 const std::optional<QString> &code,
                                  std::optional<qint64> retryAfterSeconds,
                                  const std::optional<boost::json::object> &till,
                                  const std::optional<boost::json::object> &vars)
@@ -64,7 +75,10 @@ MockResponse MockResponse::badRequest(const QString &message, const std::optiona
     return code ? error(400, message, code) : error(400, QStringLiteral("Bad request: ") + message);
 }
 
-MockResponse MockResponse::notFound(const QString &what) { return error(404, QStringLiteral("Not found: ") + what); }
+MockResponse MockResponse::notFound(const QString &what)
+{
+    return error(404, QStringLiteral("Not found: ") + what);
+}
 
 MockResponse MockResponse::conflict(const QString &message, const std::optional<QString> &code)
 {
@@ -79,10 +93,11 @@ MockResponse MockResponse::forbidden(const QString &message)
 MockResponse MockResponse::denied(const QString &capability)
 {
     const QByteArray key = capability.toUtf8();
-    const MockCapability *row = mockCapability(std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
+    const MockCapability *row
+        = mockCapability(std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
     const QString label = row ? QString::fromStdString(row->labelEn) : capability;
-    return forbidden(QStringLiteral("You don't have permission to do this: ") + label + QStringLiteral(" (")
-                     + capability + QStringLiteral(")"));
+    return forbidden(QStringLiteral("You don't have permission to do this: ") + label
+                     + QStringLiteral(" (") + capability + QStringLiteral(")"));
 }
 
 MockResponse MockResponse::unprocessable()

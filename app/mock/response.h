@@ -26,8 +26,14 @@ struct MockResponse
     [[nodiscard]] QString text() const { return QString::fromUtf8(body); }
 
     [[nodiscard]] static MockResponse json(int status, const boost::json::value &value);
-    [[nodiscard]] static MockResponse ok(const boost::json::value &value) { return json(200, value); }
-    [[nodiscard]] static MockResponse created(const boost::json::value &value) { return json(201, value); }
+    [[nodiscard]] static MockResponse ok(const boost::json::value &value)
+    {
+        return json(200, value);
+    }
+    [[nodiscard]] static MockResponse created(const boost::json::value &value)
+    {
+        return json(201, value);
+    }
     [[nodiscard]] static MockResponse empty();
     // A CSV text.
     [[nodiscard]] static MockResponse text(const QString &text);
@@ -35,11 +41,11 @@ struct MockResponse
 
     // The service's error envelope: "error", then "code", "till", "retry_after_seconds" and
     // "vars", each only when given, in that order.
-    [[nodiscard]] static MockResponse error(int status, const QString &message,
-                                            const std::optional<QString> &code = std::nullopt,
-                                            std::optional<qint64> retryAfterSeconds = std::nullopt,
-                                            const std::optional<boost::json::object> &till = std::nullopt,
-                                            const std::optional<boost::json::object> &vars = std::nullopt);
+    [[nodiscard]] static MockResponse
+    error(int status, const QString &message, const std::optional<QString> &code = std::nullopt,
+          std::optional<qint64> retryAfterSeconds = std::nullopt,
+          const std::optional<boost::json::object> &till = std::nullopt,
+          const std::optional<boost::json::object> &vars = std::nullopt);
     // 400: "Bad request: " + message without a code; the bare message with one.
     [[nodiscard]] static MockResponse badRequest(const QString &message,
                                                  const std::optional<QString> &code = std::nullopt);

@@ -17,10 +17,19 @@ constexpr qint64 kOrgCreated = utcMillis(2025, 12, 1, 9);
 constexpr qint64 kMenuCreated = utcMillis(2026, 1, 10, 9);
 constexpr qint64 kConfigUpdated = utcMillis(2026, 9, 1, 9);
 
-json::string js(Text text) { return json::string(text); }
-json::string iso(qint64 ms) { return jsonString(isoMillis(ms)); }
+json::string js(Text text)
+{
+    return json::string(text);
+}
+json::string iso(qint64 ms)
+{
+    return jsonString(isoMillis(ms));
+}
 
-QString padded(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
+QString padded(int value, int width)
+{
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
 
 json::object buildOrg()
 {
@@ -158,8 +167,8 @@ json::array buildMenuItems()
     return out;
 }
 
-void appendEmployees(json::array &out, std::span<const SeedPerson> people, const QString &orgId, Text prefix,
-                     const json::array &orgBranches)
+void appendEmployees(json::array &out, std::span<const SeedPerson> people, const QString &orgId,
+                     Text prefix, const json::array &orgBranches)
 {
     for (std::size_t i = 0; i < people.size(); ++i) {
         const SeedPerson &p = people[i];
@@ -175,7 +184,8 @@ void appendEmployees(json::array &out, std::span<const SeedPerson> people, const
         e["gender"] = js(p.gender);
         e["job_title"] = js(p.jobTitle);
         e["hire_date"] = js(p.hireDate);
-        e["employee_code"] = jsonString(seedText(prefix) + QLatin1Char('-') + padded(static_cast<int>(i + 1), 3));
+        e["employee_code"]
+            = jsonString(seedText(prefix) + QLatin1Char('-') + padded(static_cast<int>(i + 1), 3));
         e["kind"] = linked ? json::string("linked") : js(p.role);
         if (linked) {
             e["user_id"] = jsonString(SeedIds::user(key));
@@ -211,7 +221,10 @@ void appendEmployees(json::array &out, std::span<const SeedPerson> people, const
 
 } // namespace
 
-QString seedText(Text text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString seedText(Text text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 struct MockSeed::Reference
 {
@@ -246,19 +259,41 @@ const MockSeed::Reference &MockSeed::reference()
         r->categories = buildCategories();
         r->menuItems = buildMenuItems();
         appendEmployees(r->employees, oakrunPeople(), SeedIds::oakrunOrg(), "OR", r->branches);
-        appendEmployees(r->employees, quarrowPeople(), SeedIds::quarrowOrg(), "QW", r->sulvaneBranches);
+        appendEmployees(r->employees, quarrowPeople(), SeedIds::quarrowOrg(), "QW",
+                        r->sulvaneBranches);
         m_reference = std::move(r);
     });
     return *m_reference;
 }
 
-const json::object &MockSeed::org() { return reference().org; }
-const json::array &MockSeed::branches() { return reference().branches; }
-const json::array &MockSeed::sulvaneBranches() { return reference().sulvaneBranches; }
-const json::array &MockSeed::allBranches() { return reference().allBranches; }
-const json::array &MockSeed::categories() { return reference().categories; }
-const json::array &MockSeed::menuItems() { return reference().menuItems; }
-const json::array &MockSeed::employees() { return reference().employees; }
+const json::object &MockSeed::org()
+{
+    return reference().org;
+}
+const json::array &MockSeed::branches()
+{
+    return reference().branches;
+}
+const json::array &MockSeed::sulvaneBranches()
+{
+    return reference().sulvaneBranches;
+}
+const json::array &MockSeed::allBranches()
+{
+    return reference().allBranches;
+}
+const json::array &MockSeed::categories()
+{
+    return reference().categories;
+}
+const json::array &MockSeed::menuItems()
+{
+    return reference().menuItems;
+}
+const json::array &MockSeed::employees()
+{
+    return reference().employees;
+}
 
 const json::object &MockSeed::branchById(const QString &id)
 {
@@ -296,12 +331,13 @@ json::object MockSeed::onboarding(const QString &orgId)
         std::int64_t count;
         bool required;
     };
-    const Step steps[] = {{"branches", 4, true},
-                          {"categories", static_cast<std::int64_t>(seed::categories().size()), true},
-                          {"menu_items", static_cast<std::int64_t>(seed::items().size()), true},
-                          {"staff", 15, true},
-                          {"payment_methods", 5, false},
-                          {"recipes", 34, false}};
+    const Step steps[]
+        = {{"branches", 4, true},
+           {"categories", static_cast<std::int64_t>(seed::categories().size()), true},
+           {"menu_items", static_cast<std::int64_t>(seed::items().size()), true},
+           {"staff", 15, true},
+           {"payment_methods", 5, false},
+           {"recipes", 34, false}};
     json::object status;
     status["org_id"] = jsonString(orgId);
     status["can_complete"] = oakrun;
@@ -329,12 +365,13 @@ std::optional<qint64> MockSeed::retiredAtMs(const SeedFloorTable &table)
 {
     if (table.retiredAt.empty())
         return std::nullopt;
-    const QStringList parts =
-        seedText(table.retiredAt).split(QRegularExpression(QStringLiteral("[- :]")), Qt::SkipEmptyParts);
+    const QStringList parts
+        = seedText(table.retiredAt)
+              .split(QRegularExpression(QStringLiteral("[- :]")), Qt::SkipEmptyParts);
     if (parts.size() != 5)
         return std::nullopt;
-    return MockClock::fromCairoMs(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
-                                  parts[4].toInt());
+    return MockClock::fromCairoMs(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(),
+                                  parts[3].toInt(), parts[4].toInt());
 }
 
 namespace {
@@ -347,16 +384,34 @@ QString idOfParts(std::initializer_list<QStringView> parts)
 }
 } // namespace
 
-QString MockSeed::categoryId(QStringView key) { return MenuSeedIds::category(key); }
-QString MockSeed::menuItemId(QStringView key) { return MenuSeedIds::item(key); }
-QString MockSeed::groupId(QStringView key) { return MenuSeedIds::group(key); }
-QString MockSeed::optionId(QStringView group, QStringView option) { return MenuSeedIds::option(group, option); }
-QString MockSeed::sizeId(QStringView item, QStringView label) { return MenuSeedIds::size(item, label); }
+QString MockSeed::categoryId(QStringView key)
+{
+    return MenuSeedIds::category(key);
+}
+QString MockSeed::menuItemId(QStringView key)
+{
+    return MenuSeedIds::item(key);
+}
+QString MockSeed::groupId(QStringView key)
+{
+    return MenuSeedIds::group(key);
+}
+QString MockSeed::optionId(QStringView group, QStringView option)
+{
+    return MenuSeedIds::option(group, option);
+}
+QString MockSeed::sizeId(QStringView item, QStringView label)
+{
+    return MenuSeedIds::size(item, label);
+}
 QString MockSeed::addonItemId(QStringView group, QStringView option)
 {
     return idOfParts({u"addon:", group, u":", option});
 }
-QString MockSeed::customerId(int index) { return idOfParts({u"customer:", QString::number(index)}); }
+QString MockSeed::customerId(int index)
+{
+    return idOfParts({u"customer:", QString::number(index)});
+}
 QString MockSeed::tillId(QStringView branchKey, QStringView day, QStringView shift)
 {
     return idOfParts({u"till:", branchKey, u":", day, u":", shift});

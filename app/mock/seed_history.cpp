@@ -16,10 +16,22 @@ using namespace seed;
 
 namespace {
 
-json::string historyText(Text text) { return json::string(text); }
-json::string historyIso(qint64 ms) { return jsonString(isoMillis(ms)); }
-qint64 roundHalfAway(double value) { return static_cast<qint64>(std::llround(value)); }
-qint64 floorOf(double value) { return static_cast<qint64>(std::floor(value)); }
+json::string historyText(Text text)
+{
+    return json::string(text);
+}
+json::string historyIso(qint64 ms)
+{
+    return jsonString(isoMillis(ms));
+}
+qint64 roundHalfAway(double value)
+{
+    return static_cast<qint64>(std::llround(value));
+}
+qint64 floorOf(double value)
+{
+    return static_cast<qint64>(std::floor(value));
+}
 
 const std::vector<double> &itemWeights()
 {
@@ -71,8 +83,14 @@ struct Till
     qint64 cashTotal = 0;
 };
 
-QString personName(Text key) { return seedText(personByKey(key)->fullName); }
-QString userOf(Text key) { return SeedIds::user(seedText(key)); }
+QString personName(Text key)
+{
+    return seedText(personByKey(key)->fullName);
+}
+QString userOf(Text key)
+{
+    return SeedIds::user(seedText(key));
+}
 
 } // namespace
 
@@ -85,8 +103,10 @@ std::vector<std::pair<QString, QString>> seedCustomerPeople()
     QSet<QString> used{seedText(kFirstCustomerMobile)};
     static constexpr char kNetworks[] = {'0', '1', '2', '5'};
     for (int i = 1; i < 200; ++i) {
-        const QString first = seedText(customerFirstNames()[static_cast<std::size_t>(random.nextInt(30))]);
-        const QString family = seedText(customerFamilyNames()[static_cast<std::size_t>(random.nextInt(22))]);
+        const QString first
+            = seedText(customerFirstNames()[static_cast<std::size_t>(random.nextInt(30))]);
+        const QString family
+            = seedText(customerFamilyNames()[static_cast<std::size_t>(random.nextInt(22))]);
         QString mobile;
         do {
             mobile = QStringLiteral("01");
@@ -130,8 +150,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
 
             const int weekday = isoWeekdayOfDays(daysOfMillis(MockClock::wallMs(noon)));
             const double factor = weekdayFactors()[static_cast<std::size_t>(weekday - 1)];
-            const qint64 count =
-                roundHalfAway((factor * branch.ordersPerDay) * (random.nextDouble() * 0.16 + 0.92));
+            const qint64 count = roundHalfAway((factor * branch.ordersPerDay)
+                                               * (random.nextDouble() * 0.16 + 0.92));
 
             std::vector<qint64> instants;
             instants.reserve(static_cast<std::size_t>(count));
@@ -139,7 +159,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 const int hour = random.weighted(hours(), hourWeights());
                 const qint64 minute = floorOf(random.nextDouble() * 60);
                 const qint64 second = floorOf(random.nextDouble() * 60);
-                instants.push_back(dayStart + hour * kMillisPerHour + minute * kMillisPerMinute + second * 1000);
+                instants.push_back(dayStart + hour * kMillisPerHour + minute * kMillisPerMinute
+                                   + second * 1000);
             }
             std::sort(instants.begin(), instants.end());
 
@@ -149,14 +170,16 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 const char *shift;
                 int hour;
                 Text teller;
-            } shifts[] = {{"morning", 6, staff.morningTeller}, {"evening", 14, staff.eveningTeller}};
+            } shifts[]
+                = {{"morning", 6, staff.morningTeller}, {"evening", 14, staff.eveningTeller}};
             for (std::size_t s = 0; s < 2; ++s) {
                 const qint64 k = floorOf(random.nextDouble() * 9);
-                const qint64 openedAt = dayStart + shifts[s].hour * kMillisPerHour + (50 + k) * kMillisPerMinute;
+                const qint64 openedAt
+                    = dayStart + shifts[s].hour * kMillisPerHour + (50 + k) * kMillisPerMinute;
                 if (openedAt <= nowMs) {
                     const QString shift = QString::fromLatin1(shifts[s].shift);
                     dayTills[s] = Till{MockSeed::tillId(key, day, shift), shift, openedAt,
-                                       personByKey(shifts[s].teller), 0, 0};
+                                       personByKey(shifts[s].teller),     0,     0};
                 }
             }
 
@@ -165,7 +188,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 if (t > nowMs)
                     break;
                 const qint64 wall = MockClock::wallMs(t);
-                const qint64 cairoHour = (wall - daysOfMillis(wall) * kMillisPerDay) / kMillisPerHour;
+                const qint64 cairoHour
+                    = (wall - daysOfMillis(wall) * kMillisPerDay) / kMillisPerHour;
                 std::optional<Till> &slot = dayTills[cairoHour > 14 ? 1 : 0];
                 if (!slot)
                     continue;
@@ -175,7 +199,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
 
                 // One order; every draw in this exact order.
                 std::vector<Line> lines;
-                const int lineCount = random.weighted(std::span<const int>(kLineCounts), kLineWeights);
+                const int lineCount
+                    = random.weighted(std::span<const int>(kLineCounts), kLineWeights);
                 for (int l = 0; l < lineCount; ++l) {
                     Line line;
                     line.item = static_cast<int>(random.weightedIndex(itemWeights()));
@@ -192,20 +217,31 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 qint64 subtotal = 0;
                 for (const Line &line : lines) {
                     const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
-                    const qint64 milk = line.milk ? milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge : 0;
-                    const qint64 extra =
-                        line.extra ? extrasGroup().options[static_cast<std::size_t>(*line.extra)].surcharge : 0;
-                    subtotal += line.quantity
-                                * ((item.sizes[static_cast<std::size_t>(line.size)].price + milk) * 100 + extra * 100);
+                    const qint64 milk
+                        = line.milk
+                              ? milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge
+                              : 0;
+                    const qint64 extra = line.extra
+                                             ? extrasGroup()
+                                                   .options[static_cast<std::size_t>(*line.extra)]
+                                                   .surcharge
+                                             : 0;
+                    subtotal
+                        += line.quantity
+                           * ((item.sizes[static_cast<std::size_t>(line.size)].price + milk) * 100
+                              + extra * 100);
                 }
                 const bool discounted = random.nextDouble() < 0.05;
-                const qint64 discount = discounted ? roundHalfAway(static_cast<double>(subtotal) * 0.1) : 0;
+                const qint64 discount
+                    = discounted ? roundHalfAway(static_cast<double>(subtotal) * 0.1) : 0;
                 const qint64 total = subtotal - discount;
                 const qint64 tax = roundHalfAway(static_cast<double>(total * 14) / 114);
-                const SeedPaymentMethod &method = *methods.methods[random.weightedIndex(methods.shares)];
+                const SeedPaymentMethod &method
+                    = *methods.methods[random.weightedIndex(methods.shares)];
                 const bool mixed = method.key == "card" && random.nextDouble() < 0.06;
                 const bool talabat = method.key.starts_with("talabat");
-                const char *orderType = talabat ? "delivery" : (random.nextDouble() < 0.4 ? "dine_in" : "takeaway");
+                const char *orderType
+                    = talabat ? "delivery" : (random.nextDouble() < 0.4 ? "dine_in" : "takeaway");
                 const bool voided = random.nextDouble() < 0.015;
                 std::optional<qint64> tip;
                 if (method.key == "card" && !voided && random.nextDouble() < 0.1)
@@ -214,11 +250,15 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 qint64 cashTaken = 0;
                 if (mixed) {
                     const qint64 cash = (total / 200) * 100;
-                    legs.push_back(json::object{{"amount", cash}, {"is_cash", true}, {"method", "cash"}});
-                    legs.push_back(json::object{{"amount", total - cash}, {"is_cash", false}, {"method", "card"}});
+                    legs.push_back(
+                        json::object{{"amount", cash}, {"is_cash", true}, {"method", "cash"}});
+                    legs.push_back(json::object{
+                        {"amount", total - cash}, {"is_cash", false}, {"method", "card"}});
                     cashTaken = cash;
                 } else {
-                    legs.push_back(json::object{{"amount", total}, {"is_cash", method.isCash}, {"method", historyText(method.key)}});
+                    legs.push_back(json::object{{"amount", total},
+                                                {"is_cash", method.isCash},
+                                                {"method", historyText(method.key)}});
                     cashTaken = method.isCash ? total : 0;
                 }
                 std::optional<qint64> tendered;
@@ -245,17 +285,19 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 std::optional<std::pair<Text, qint64>> voidFacts;
                 if (voided) {
                     const Text reason = voidReasons()[static_cast<std::size_t>(random.nextInt(4))];
-                    voidFacts = std::pair{reason, t + (floorOf(random.nextDouble() * 12) + 3) * kMillisPerMinute};
+                    voidFacts = std::pair{
+                        reason, t + (floorOf(random.nextDouble() * 12) + 3) * kMillisPerMinute};
                 }
 
-                const QString orderId = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':') + day
-                                                 + QLatin1Char(':') + QString::number(s));
+                const QString orderId = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':')
+                                                 + day + QLatin1Char(':') + QString::number(s));
                 json::object o;
                 o["id"] = jsonString(orderId);
                 o["order_number"] = number;
                 o["display_number"] = jsonString(QStringLiteral("T1-") + QString::number(number));
-                o["order_ref"] = jsonString(seedText(branch.code) + QLatin1Char('-') + shortDay + QStringLiteral("-T1-")
-                                            + QString::number(s).rightJustified(4, QLatin1Char('0')));
+                o["order_ref"] = jsonString(
+                    seedText(branch.code) + QLatin1Char('-') + shortDay + QStringLiteral("-T1-")
+                    + QString::number(s).rightJustified(4, QLatin1Char('0')));
                 o["created_at"] = historyIso(t);
                 o["branch_id"] = jsonString(branchId);
                 o["device_id"] = jsonString(deviceId);
@@ -299,7 +341,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 }
                 if (customer) {
                     o["customer_id"] = jsonString(MockSeed::customerId(*customer));
-                    o["customer_name"] = jsonString(history->customerPeople[static_cast<std::size_t>(*customer)].first);
+                    o["customer_name"] = jsonString(
+                        history->customerPeople[static_cast<std::size_t>(*customer)].first);
                 }
                 o["status"] = voided ? "voided" : "completed";
                 if (voidFacts) {
@@ -317,8 +360,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 const Till &till = *dayTills[s];
                 const bool morning = s == 0;
                 const qint64 k = floorOf(random.nextDouble() * 10);
-                const qint64 close = dayStart + 23 * kMillisPerHour + 5 * kMillisPerMinute + k * kMillisPerMinute
-                                     - (morning ? 8 * kMillisPerHour : 0);
+                const qint64 close = dayStart + 23 * kMillisPerHour + 5 * kMillisPerMinute
+                                     + k * kMillisPerMinute - (morning ? 8 * kMillisPerHour : 0);
                 const bool open = nowMs < close;
                 const double r = random.nextDouble();
                 qint64 difference = 0;
@@ -372,7 +415,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
     std::stable_sort(tills.begin(), tills.end(), byInstant);
     history->orders.reserve(orders.size());
     for (auto &[at, order] : orders) {
-        history->orderIndex.insert(QString::fromUtf8(order.at("id").get_string().c_str()), history->orders.size());
+        history->orderIndex.insert(QString::fromUtf8(order.at("id").get_string().c_str()),
+                                   history->orders.size());
         history->orders.push_back(std::move(order));
     }
     history->tills.reserve(tills.size());
@@ -389,8 +433,14 @@ const MockSeed::History &MockSeed::history()
     return *m_history;
 }
 
-const json::array &MockSeed::orders() { return history().orders; }
-const json::array &MockSeed::tills() { return history().tills; }
+const json::array &MockSeed::orders()
+{
+    return history().orders;
+}
+const json::array &MockSeed::tills()
+{
+    return history().tills;
+}
 
 const json::object *MockSeed::orderById(const QString &id)
 {
@@ -420,7 +470,8 @@ json::array MockSeed::orderItems(const QString &orderId)
             addonUnits += unit;
             const QString groupKey = seedText(group.key);
             json::object a;
-            a["id"] = jsonString(mockUuid(QStringLiteral("order-item-addon:") + lineId + QLatin1Char(':') + groupKey));
+            a["id"] = jsonString(mockUuid(QStringLiteral("order-item-addon:") + lineId
+                                          + QLatin1Char(':') + groupKey));
             a["addon_item_id"] = jsonString(addonItemId(groupKey, seedText(option.key)));
             a["addon_name"] = historyText(option.name);
             a["name_translations"] = tr(seedText(option.name), seedText(option.nameAr));
@@ -488,7 +539,9 @@ const json::array &MockSeed::customers()
             const qint64 createdAt = nowMs() - (a + 31) * kMillisPerDay - b * kMillisPerMinute;
             const bool birthday = random.nextDouble() < 0.4;
             const char *locale = random.nextDouble() < 0.55 ? "ar" : "en";
-            const Text source = i == 0 ? Text("loyalty") : random.weighted(std::span<const Text>(kSources), kSourceWeights);
+            const Text source
+                = i == 0 ? Text("loyalty")
+                         : random.weighted(std::span<const Text>(kSources), kSourceWeights);
             std::optional<qint64> visits;
             if (member)
                 visits = i == 0 ? 6 : random.nextInt(8);
@@ -507,7 +560,8 @@ const json::array &MockSeed::customers()
             c["created_at"] = historyIso(createdAt);
             c["is_member"] = member;
             if (member)
-                c["loyalty_customer_id"] = jsonString(mockUuid(QStringLiteral("loyalty-member:") + QString::number(i)));
+                c["loyalty_customer_id"]
+                    = jsonString(mockUuid(QStringLiteral("loyalty-member:") + QString::number(i)));
             if (visits)
                 c["visits_balance"] = *visits;
             c["source"] = historyText(source);
@@ -550,7 +604,8 @@ const std::vector<std::pair<QString, SeedSitting>> &MockSeed::sittings()
             if (tables == tablesByBranch.constEnd() || tables->empty())
                 continue;
             const QString orderId = QString::fromUtf8(order.at("id").get_string().c_str());
-            const qint64 createdAt = *parseIsoMillis(QString::fromUtf8(order.at("created_at").get_string().c_str()));
+            const qint64 createdAt
+                = *parseIsoMillis(QString::fromUtf8(order.at("created_at").get_string().c_str()));
             MockRandom random(QStringLiteral("floor-sitting:") + orderId);
             std::vector<const SeedFloorTable *> candidates;
             std::vector<double> weights;

@@ -18,8 +18,14 @@ QString idOf(std::initializer_list<QStringView> parts)
 
 namespace SeedIds {
 
-QString user(QStringView personKey) { return idOf({u"user:", personKey}); }
-QString employee(QStringView personKey) { return idOf({u"employee:", personKey}); }
+QString user(QStringView personKey)
+{
+    return idOf({u"user:", personKey});
+}
+QString employee(QStringView personKey)
+{
+    return idOf({u"employee:", personKey});
+}
 
 #define VELTO_SEED_ID(name, text)                                                                  \
     const QString &name()                                                                          \
@@ -59,15 +65,42 @@ const std::vector<QString> &quarrowBranches()
 } // namespace SeedIds
 
 namespace MenuSeedIds {
-QString category(QStringView key) { return idOf({u"category:", key}); }
-QString item(QStringView key) { return idOf({u"menu-item:", key}); }
-QString group(QStringView key) { return idOf({u"group:", key}); }
-QString option(QStringView group, QStringView option) { return idOf({u"option:", group, u":", option}); }
-QString size(QStringView item, QStringView label) { return idOf({u"size:", item, u":", label}); }
-QString ingredient(QStringView key) { return idOf({u"ingredient:", key}); }
-QString ingredientCategory(QStringView key) { return idOf({u"ingredient-category:", key}); }
-QString rule(QStringView key) { return idOf({u"packaging-rule:", key}); }
-QString base(QStringView key) { return idOf({u"recipe-base:", key}); }
+QString category(QStringView key)
+{
+    return idOf({u"category:", key});
+}
+QString item(QStringView key)
+{
+    return idOf({u"menu-item:", key});
+}
+QString group(QStringView key)
+{
+    return idOf({u"group:", key});
+}
+QString option(QStringView group, QStringView option)
+{
+    return idOf({u"option:", group, u":", option});
+}
+QString size(QStringView item, QStringView label)
+{
+    return idOf({u"size:", item, u":", label});
+}
+QString ingredient(QStringView key)
+{
+    return idOf({u"ingredient:", key});
+}
+QString ingredientCategory(QStringView key)
+{
+    return idOf({u"ingredient-category:", key});
+}
+QString rule(QStringView key)
+{
+    return idOf({u"packaging-rule:", key});
+}
+QString base(QStringView key)
+{
+    return idOf({u"recipe-base:", key});
+}
 } // namespace MenuSeedIds
 
 namespace OrderSeedIds {
@@ -83,7 +116,10 @@ QString deliverySale(QStringView branchKey, QStringView day, int n)
 {
     return idOf({u"order:delivery:", branchKey, u":", day, u":", QString::number(n)});
 }
-QString showcase(QStringView key) { return idOf({u"order:showcase:", key}); }
+QString showcase(QStringView key)
+{
+    return idOf({u"order:showcase:", key});
+}
 } // namespace OrderSeedIds
 
 namespace AdminSeed {

@@ -47,7 +47,10 @@ namespace OrderSeedIds {
 [[nodiscard]] QString delivery(QStringView branchKey, QStringView day, int n);
 [[nodiscard]] QString deliverySale(QStringView branchKey, QStringView day, int n);
 [[nodiscard]] QString showcase(QStringView key);
-[[nodiscard]] inline QString ingredient(QStringView key) { return MenuSeedIds::ingredient(key); }
+[[nodiscard]] inline QString ingredient(QStringView key)
+{
+    return MenuSeedIds::ingredient(key);
+}
 } // namespace OrderSeedIds
 
 // The administration seed's one routine the rest of the seed calls.

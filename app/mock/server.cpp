@@ -22,7 +22,10 @@ QStringList pathParts(const QString &path)
     return bare.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
-QCoro::Task<MockResponse> runSync(MockHandler handler, MockRequest request) { co_return handler(request); }
+QCoro::Task<MockResponse> runSync(MockHandler handler, MockRequest request)
+{
+    co_return handler(request);
+}
 
 QString fromUtf8View(std::string_view text)
 {
@@ -88,12 +91,14 @@ void MockServer::on(const QString &method, const QString &pathTemplate, MockHand
     });
 }
 
-void MockServer::onAsync(const QString &method, const QString &pathTemplate, MockAsyncHandler handler)
+void MockServer::onAsync(const QString &method, const QString &pathTemplate,
+                         MockAsyncHandler handler)
 {
     addRoute(Route{method, pathTemplate, std::move(handler), {}, {}});
 }
 
-void MockServer::onStream(const QString &method, const QString &pathTemplate, MockStreamHandler handler)
+void MockServer::onStream(const QString &method, const QString &pathTemplate,
+                          MockStreamHandler handler)
 {
     addRoute(Route{method, pathTemplate, {}, std::move(handler), {}});
 }
@@ -223,7 +228,8 @@ api::ApiStream MockServer::openRealtime(const MockRequest &request)
     return std::move(stream);
 }
 
-std::optional<MockServer::Match> MockServer::match(const QString &method, const QString &path, bool stream) const
+std::optional<MockServer::Match> MockServer::match(const QString &method, const QString &path,
+                                                   bool stream) const
 {
     const QStringList parts = pathParts(path);
     std::optional<Match> best;
@@ -238,7 +244,8 @@ std::optional<MockServer::Match> MockServer::match(const QString &method, const 
             const auto m = segment.pattern.match(parts[static_cast<qsizetype>(i)]);
             ok = m.hasMatch();
             for (qsizetype n = 0; ok && n < segment.names.size(); ++n)
-                candidate.params.insert(segment.names[n], QUrl::fromPercentEncoding(m.captured(n + 1).toUtf8()));
+                candidate.params.insert(segment.names[n],
+                                        QUrl::fromPercentEncoding(m.captured(n + 1).toUtf8()));
         }
         if (!ok)
             continue;
@@ -259,13 +266,14 @@ std::optional<MockServer::Match> MockServer::match(const QString &method, const 
     return best;
 }
 
-MockRequest MockServer::requestOf(const api::ApiRequest &request, QMap<QString, QString> params) const
+MockRequest MockServer::requestOf(const api::ApiRequest &request,
+                                  QMap<QString, QString> params) const
 {
     QString path = request.path;
     if (const qsizetype cut = path.indexOf(QLatin1Char('?')); cut >= 0)
         path.truncate(cut);
-    return MockRequest(*m_context, m_persona, request.method.toUpper(), path, std::move(params), request.query,
-                       request.body, request.files, request.headers);
+    return MockRequest(*m_context, m_persona, request.method.toUpper(), path, std::move(params),
+                       request.query, request.body, request.files, request.headers);
 }
 
 QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
@@ -307,7 +315,8 @@ api::ApiStream MockServer::stream(api::ApiRequest request)
     // The realtime stream is the server's own and needs no setup: it opens at once, so the UI
     // thread never waits for the seeding worker here.
     if (m_setupWorker && !onSetupWorker() && request.method.toUpper() == QLatin1String("GET")
-        && pathParts(request.path) == QStringList{QStringLiteral("realtime"), QStringLiteral("stream")})
+        && pathParts(request.path)
+               == QStringList{QStringLiteral("realtime"), QStringLiteral("stream")})
         return openRealtime(requestOf(request, {}));
     runDeferredSetup();
     const QString method = request.method.toUpper();
@@ -317,22 +326,26 @@ api::ApiStream MockServer::stream(api::ApiRequest request)
             throw MockHttpError(MockResponse::notFound(method + QLatin1Char(' ') + request.path));
         return found->route->streamHandler(requestOf(request, found->params));
     } catch (const MockHttpError &error) {
-        return api::ApiStream::failed(std::make_exception_ptr(exceptionOf(error.response(), m_words)));
+        return api::ApiStream::failed(
+            std::make_exception_ptr(exceptionOf(error.response(), m_words)));
     }
 }
 
-api::ApiException MockServer::exceptionOf(const MockResponse &response, const MockRefusalWords &words)
+api::ApiException MockServer::exceptionOf(const MockResponse &response,
+                                          const MockRefusalWords &words)
 {
     std::optional<boost::json::object> envelope;
     boost::system::error_code ec;
-    const boost::json::value parsed =
-        boost::json::parse(std::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())), ec);
+    const boost::json::value parsed = boost::json::parse(
+        std::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())),
+        ec);
     if (!ec && parsed.is_object())
         envelope = parsed.get_object();
     std::optional<QString> code;
     QString message = response.text();
     if (envelope) {
-        if (const auto *c = envelope->if_contains("code"); c && c->is_string() && !c->get_string().empty())
+        if (const auto *c = envelope->if_contains("code");
+            c && c->is_string() && !c->get_string().empty())
             code = fromUtf8View(c->get_string());
         if (const auto *e = envelope->if_contains("error"); e && e->is_string())
             message = fromUtf8View(e->get_string());
@@ -343,7 +356,8 @@ api::ApiException MockServer::exceptionOf(const MockResponse &response, const Mo
         boost::json::object vars;
         if (const auto *v = envelope->if_contains("vars"); v && v->is_object())
             vars = v->get_object();
-        if (const auto translated = words(*code, vars); translated && !translated->trimmed().isEmpty())
+        if (const auto translated = words(*code, vars);
+            translated && !translated->trimmed().isEmpty())
             message = *translated;
     }
     return api::ApiException(response.status, code, message, envelope);

@@ -29,7 +29,8 @@ using MockHandler = std::function<MockResponse(const MockRequest &)>;
 using MockAsyncHandler = std::function<QCoro::Task<MockResponse>(MockRequest)>;
 using MockStreamHandler = std::function<api::ApiStream(const MockRequest &)>;
 // The translated text of a refusal code with its vars, or nullopt to keep the service's message.
-using MockRefusalWords = std::function<std::optional<QString>(const QString &code, const boost::json::object &vars)>;
+using MockRefusalWords
+    = std::function<std::optional<QString>(const QString &code, const boost::json::object &vars)>;
 
 class MockServer : public api::ApiTransport
 {
@@ -61,7 +62,8 @@ public:
     void on(const QString &method, const QString &pathTemplate, MockHandler handler);
     void onAsync(const QString &method, const QString &pathTemplate, MockAsyncHandler handler);
     void onStream(const QString &method, const QString &pathTemplate, MockStreamHandler handler);
-    // Registers by the operations table's method and template; an unknown id is a MockArgumentError.
+    // Registers by the operations table's method and template; an unknown id is a
+    // MockArgumentError.
     void onOperation(std::string_view operationId, MockHandler handler);
     // Whether exactly that method (upper-cased) and template text is registered.
     [[nodiscard]] bool handles(const QString &method, const QString &pathTemplate) const;
@@ -78,7 +80,8 @@ public:
     [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
 
     // The failure an error answer reaches the caller as.
-    [[nodiscard]] static api::ApiException exceptionOf(const MockResponse &response, const MockRefusalWords &words = {});
+    [[nodiscard]] static api::ApiException exceptionOf(const MockResponse &response,
+                                                       const MockRefusalWords &words = {});
 
 private:
     struct Segment
@@ -103,8 +106,10 @@ private:
     };
 
     void addRoute(Route route);
-    [[nodiscard]] std::optional<Match> match(const QString &method, const QString &path, bool stream) const;
-    [[nodiscard]] MockRequest requestOf(const api::ApiRequest &request, QMap<QString, QString> params) const;
+    [[nodiscard]] std::optional<Match> match(const QString &method, const QString &path,
+                                             bool stream) const;
+    [[nodiscard]] MockRequest requestOf(const api::ApiRequest &request,
+                                        QMap<QString, QString> params) const;
     [[nodiscard]] api::ApiStream openRealtime(const MockRequest &request);
 
     std::shared_ptr<MockContext> m_context;

@@ -2,10 +2,10 @@
 // owner persona and waits for the home page's revenue trend to paint; alternates with a minimal Qt
 // window and prints both medians. Then builds the demo seed afresh several times and answers the
 // home page's first reports from it, printing the medians of both.
+#include "mock/home/handlers.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
-#include "mock/home/handlers.h"
 
 #include "launch.h"
 
@@ -21,7 +21,8 @@ namespace {
 
 using namespace velto::mock;
 
-QCoro::Task<void> respondInto(MockServer *server, velto::api::ApiRequest request, std::optional<MockResponse> *out)
+QCoro::Task<void> respondInto(MockServer *server, velto::api::ApiRequest request,
+                              std::optional<MockResponse> *out)
 {
     QCoro::Task<MockResponse> task = server->respond(std::move(request));
     *out = co_await task;
@@ -57,8 +58,9 @@ int main(int argc, char **argv)
     plan.app = velto::bench::besideProgram(QStringLiteral(VELTO_APP_BINARY));
     plan.minimal = velto::bench::besideProgram(QStringLiteral(VELTO_MINIMAL_BINARY));
     const velto::bench::StartComparison start = velto::bench::compareStarts(plan);
-    velto::bench::printComparison("process start to painted home page (demo service, owner sign-in)",
-                                  "home page (velto_dashboard):", start, runs);
+    velto::bench::printComparison(
+        "process start to painted home page (demo service, owner sign-in)",
+        "home page (velto_dashboard):", start, runs);
 
     std::vector<double> seedTimes, answerTimes;
     for (int i = 0; i < runs; ++i) {
@@ -70,7 +72,7 @@ int main(int argc, char **argv)
         if (built == 0)
             return 1;
     }
-    (void) MockSeed::instance().orders();
+    (void)MockSeed::instance().orders();
     const QString org = SeedIds::oakrunOrg();
     const QString all = QStringLiteral("00000000-0000-0000-0000-000000000000");
     for (int i = 0; i < runs; ++i) {
@@ -80,18 +82,21 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         int failures = 0;
-        for (const QString &path : {QStringLiteral("/reports/orgs/") + org + QStringLiteral("/comparison"),
-                                    QStringLiteral("/reports/branches/") + all + QStringLiteral("/sales/timeseries"),
-                                    QStringLiteral("/insights/branches/") + all + QStringLiteral("/margin-watch"),
-                                    QStringLiteral("/reports/branches/") + all + QStringLiteral("/delivery-sales")})
+        for (const QString &path :
+             {QStringLiteral("/reports/orgs/") + org + QStringLiteral("/comparison"),
+              QStringLiteral("/reports/branches/") + all + QStringLiteral("/sales/timeseries"),
+              QStringLiteral("/insights/branches/") + all + QStringLiteral("/margin-watch"),
+              QStringLiteral("/reports/branches/") + all + QStringLiteral("/delivery-sales")})
             failures += ask(server, path) == 200 ? 0 : 1;
         answerTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (failures)
             std::printf("  %d home answers failed\n", failures);
     }
     std::printf("demo seed, median of %d runs\n", runs);
-    std::printf("  build (thirty days of orders and tills): %8.1f ms\n", velto::bench::median(seedTimes));
-    std::printf("  first home answers on a fresh service:   %8.1f ms  (comparison, series, margin watch, delivery)\n",
+    std::printf("  build (thirty days of orders and tills): %8.1f ms\n",
+                velto::bench::median(seedTimes));
+    std::printf("  first home answers on a fresh service:   %8.1f ms  (comparison, series, margin "
+                "watch, delivery)\n",
                 velto::bench::median(answerTimes));
     return start.appPainted == 0 ? 1 : 0;
 }

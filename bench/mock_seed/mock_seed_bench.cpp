@@ -62,7 +62,10 @@ void BM_ParseSeedText(benchmark::State &state)
 }
 
 BENCHMARK(BM_BuildSeed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ParseSeedText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseSeedText)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 class MedianReporter : public benchmark::ConsoleReporter
 {
@@ -84,16 +87,19 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     MockSeed probe;
-    std::printf("seed: %zu orders, %zu tills, %zu customers; JSON text %.2f MB\n", probe.orders().size(),
-                probe.tills().size(), probe.customers().size(), static_cast<double>(seedText().size()) / 1e6);
+    std::printf("seed: %zu orders, %zu tills, %zu customers; JSON text %.2f MB\n",
+                probe.orders().size(), probe.tills().size(), probe.customers().size(),
+                static_cast<double>(seedText().size()) / 1e6);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto build = reporter.m_medians.find("BM_BuildSeed");
     const auto parse = reporter.m_medians.find("BM_ParseSeedText");
-    if (build != reporter.m_medians.end() && parse != reporter.m_medians.end() && parse->second > 0) {
-        std::printf("seed build (median): %.2f ms\nbaseline, parse of the same data (median): %.2f ms\n"
-                    "ratio build / parse: %.2f\n",
-                    build->second, parse->second, build->second / parse->second);
+    if (build != reporter.m_medians.end() && parse != reporter.m_medians.end()
+        && parse->second > 0) {
+        std::printf(
+            "seed build (median): %.2f ms\nbaseline, parse of the same data (median): %.2f ms\n"
+            "ratio build / parse: %.2f\n",
+            build->second, parse->second, build->second / parse->second);
     }
     benchmark::Shutdown();
     return 0;

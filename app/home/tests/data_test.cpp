@@ -12,8 +12,8 @@ namespace {
 namespace json = boost::json;
 using platform::AsyncValue;
 
-api::BranchComparison branch(const char *id, qint64 revenue, qint64 orders = 1, std::optional<qint64> tips = std::nullopt,
-                             const char *methods = "{}")
+api::BranchComparison branch(const char *id, qint64 revenue, qint64 orders = 1,
+                             std::optional<qint64> tips = std::nullopt, const char *methods = "{}")
 {
     api::BranchComparison row;
     row.branchId = QString::fromLatin1(id);
@@ -38,7 +38,8 @@ state::Scope orgScope(std::optional<QString> branchId = std::nullopt)
     state::Scope scope;
     scope.orgId = QStringLiteral("o1");
     scope.branchId = std::move(branchId);
-    scope.range = state::PeriodRange(QStringLiteral("2026-05-01T00:00:00Z"), QStringLiteral("2026-05-07T23:59:59Z"));
+    scope.range = state::PeriodRange(QStringLiteral("2026-05-01T00:00:00Z"),
+                                     QStringLiteral("2026-05-07T23:59:59Z"));
     return scope;
 }
 
@@ -83,8 +84,9 @@ TEST_F(Strings, NoOrganisationMeansNothingToShow)
 
 TEST(HomeRankingTest, SixHighestEarnersAgainstTheTop)
 {
-    const auto ranked = rankBranches({branch("a", 100), branch("b", 700), branch("c", 300), branch("d", 700),
-                                      branch("e", 50), branch("f", 400), branch("g", 200)});
+    const auto ranked
+        = rankBranches({branch("a", 100), branch("b", 700), branch("c", 300), branch("d", 700),
+                        branch("e", 50), branch("f", 400), branch("g", 200)});
     ASSERT_EQ(ranked.size(), 6u);
     const char *order[] = {"b", "d", "f", "c", "g", "a"}; // equal revenues keep the service's order
     for (std::size_t i = 0; i < 6; ++i)
@@ -100,12 +102,13 @@ TEST(HomeRankingTest, SixHighestEarnersAgainstTheTop)
 
 TEST(HomePaymentsTest, MethodMapsSumRoundAndRank)
 {
-    const json::value first = json::parse(R"({"cash":12.5,"card":100,"gift":"7","wallet":null,"refund":-12.5})");
+    const json::value first
+        = json::parse(R"({"cash":12.5,"card":100,"gift":"7","wallet":null,"refund":-12.5})");
     const json::value second = json::parse(R"({"card":-100,"cash":1e400,"wallet":3,"other":0.4})");
     const json::value junk = json::parse(R"([1,2])");
     const auto totals = sumMethodMaps({&first, &junk, &second, nullptr});
-    const std::vector<std::pair<QString, qint64>> expected{{"cash", 13},  {"card", 0}, {"gift", 0},
-                                                           {"wallet", 3}, {"refund", -13}, {"other", 0}};
+    const std::vector<std::pair<QString, qint64>> expected{
+        {"cash", 13}, {"card", 0}, {"gift", 0}, {"wallet", 3}, {"refund", -13}, {"other", 0}};
     EXPECT_EQ(totals, expected);
     // Only totals above 0 make slices, highest first.
     const auto slices = paymentSlices({{"a", 5}, {"b", 9}, {"c", 5}, {"d", 0}, {"e", -1}});
@@ -115,7 +118,8 @@ TEST(HomePaymentsTest, MethodMapsSumRoundAndRank)
 TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
 {
     test::HomeFixture fixture; // installs the average ticket rule
-    const HomeData data(orgScope(QStringLiteral("b2")), AsyncValue<api::BranchSalesReport>::loading(),
+    const HomeData data(orgScope(QStringLiteral("b2")),
+                        AsyncValue<api::BranchSalesReport>::loading(),
                         comparisonOf({branch("b1", 1000, 4, 100, R"({"cash":1000})"),
                                       branch("b2", 500, 2, std::nullopt, R"({"card":500})")}));
     EXPECT_TRUE(data.kpiLoading());
@@ -128,7 +132,8 @@ TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
     report.totalOrders = 3;
     report.voidedOrders = 0;
     report.revenueByMethod = json::parse(R"({"card":400,"cash":300})");
-    const HomeData loaded(orgScope(QStringLiteral("b2")), AsyncValue<api::BranchSalesReport>::data(report),
+    const HomeData loaded(orgScope(QStringLiteral("b2")),
+                          AsyncValue<api::BranchSalesReport>::data(report),
                           AsyncValue<api::OrgComparisonReport>::loading());
     EXPECT_FALSE(loaded.kpiLoading());
     EXPECT_EQ(loaded.kpis(), (HomeKpis{700, 3, 0, 0}));
@@ -139,7 +144,8 @@ TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
 
 TEST(HomeDataTest, AFailureIsFailedOnlyWhenNotRetrying)
 {
-    auto failedValue = AsyncValue<api::OrgComparisonReport>::error(std::make_exception_ptr(std::runtime_error("x")));
+    auto failedValue = AsyncValue<api::OrgComparisonReport>::error(
+        std::make_exception_ptr(std::runtime_error("x")));
     const HomeData failedData(orgScope(), {}, failedValue);
     EXPECT_TRUE(failedData.paymentsFailed());
     EXPECT_FALSE(failedData.kpiLoading());
@@ -151,8 +157,10 @@ TEST(HomeDataTest, AFailureIsFailedOnlyWhenNotRetrying)
 TEST_F(Strings, TimezoneLabels)
 {
     EXPECT_EQ(timezoneLabel(QStringLiteral("Africa/Cairo"), t), QStringLiteral("Cairo time"));
-    EXPECT_EQ(timezoneLabel(QStringLiteral("Asia/Ho_Chi_Minh"), t), QStringLiteral("Ho Chi Minh time"));
-    EXPECT_EQ(timezoneLabel(QStringLiteral("America/Argentina/Buenos_Aires"), t), QStringLiteral("Buenos Aires time"));
+    EXPECT_EQ(timezoneLabel(QStringLiteral("Asia/Ho_Chi_Minh"), t),
+              QStringLiteral("Ho Chi Minh time"));
+    EXPECT_EQ(timezoneLabel(QStringLiteral("America/Argentina/Buenos_Aires"), t),
+              QStringLiteral("Buenos Aires time"));
     EXPECT_EQ(timezoneLabel(QStringLiteral("UTC"), t), QStringLiteral("UTC time"));
 }
 
@@ -165,7 +173,8 @@ TEST(HomeFiguresTest, ChartAndPaymentColours)
     EXPECT_EQ(homeChartColor(colors, -1), colors.danger);
     EXPECT_EQ(homePaymentColor(colors, QStringLiteral("cash"), 5), colors.success);
     EXPECT_EQ(homePaymentColor(colors, QStringLiteral("card"), 0), colors.info);
-    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("talabat_cash"), 0), homeMix(colors.warning, colors.danger, 0.2));
+    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("talabat_cash"), 0),
+              homeMix(colors.warning, colors.danger, 0.2));
     // A method outside the table takes the palette entry of its position.
     EXPECT_EQ(homePaymentColor(colors, QStringLiteral("voucher"), 3), colors.warning);
     EXPECT_EQ(homePaymentColor(colors, QStringLiteral("voucher"), 7), colors.info);
@@ -207,16 +216,19 @@ TEST_F(Strings, SignalSentences)
         const char *params;
         QString sentence;
     } rows[] = {
-        {"below_target", R"({"margin_pct":"58.34","target_pct":60})", "Margin 58.3% is below the 60.0% target"},
+        {"below_target", R"({"margin_pct":"58.34","target_pct":60})",
+         "Margin 58.3% is below the 60.0% target"},
         {"below_target", R"({"margin_pct":58.3,"target_pct":60,"adaptive_bar":2})",
          "Margin 58.3% is below the 60.0% target (target raised 2.0 points for this item)"},
         {"price_candidate", R"({"suggested_price":6500,"elasticity":null})",
          "Try a price of " + format.fmtMoney(6500)},
-        {"price_candidate", R"({"suggested_price":6500,"elasticity":0.8,"expected_margin_per_day_delta":-5})",
+        {"price_candidate",
+         R"({"suggested_price":6500,"elasticity":0.8,"expected_margin_per_day_delta":-5})",
          "A price of " + format.fmtMoney(6500) + " could add " + format.fmtMoney(0) + " a day"},
         {"price_candidate", R"({"caution":true,"last_margin_per_day_delta":-1200})",
          "The last price change cost " + format.fmtMoney(1200) + " a day; change with care"},
-        {"price_candidate", R"({"caution":"true","suggested_price":100})", "Try a price of " + format.fmtMoney(100)},
+        {"price_candidate", R"({"caution":"true","suggested_price":100})",
+         "Try a price of " + format.fmtMoney(100)},
         {"cost_spike", R"({"pct":12.25})", " cost rose 12.3%"},
         {"mystery_kind", R"({})", "mystery_kind"},
     };

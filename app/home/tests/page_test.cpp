@@ -4,11 +4,11 @@
 #include "home/page.h"
 #include "home/widgets.h"
 
+#include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/page.h"
 #include "kit/stats.h"
-#include "design/tokens/motion.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -88,14 +88,18 @@ struct PageHarness : test::HomeFixture
     {
         design::DashMotion::setReduced(reduced);
         answer(QStringLiteral("/reports/orgs/o1/comparison"),
-               comparison({comparisonRow("b1", "Zamalek", 90000, 30, R"({"cash":60000,"card":30000})", R"(,"total_tips":500)"),
+               comparison({comparisonRow("b1", "Zamalek", 90000, 30,
+                                         R"({"cash":60000,"card":30000})", R"(,"total_tips":500)"),
                            comparisonRow("b2", "Maadi", 30000, 10, R"({"card":30000})")}));
-        answer(QStringLiteral("/reports/branches/") + kAllBranches + QStringLiteral("/sales/timeseries"),
-               R"([{"addons":0,"discount":0,"line_items":3,"orders":2,"period":"2026-05-01T00:00:00","revenue":5000,
+        answer(
+            QStringLiteral("/reports/branches/") + kAllBranches
+                + QStringLiteral("/sales/timeseries"),
+            R"([{"addons":0,"discount":0,"line_items":3,"orders":2,"period":"2026-05-01T00:00:00","revenue":5000,
                     "revenue_by_method":{},"tax":0,"voided":0},
                    {"addons":0,"discount":0,"line_items":3,"orders":2,"period":"2026-05-02T00:00:00","revenue":7000,
                     "revenue_by_method":{},"tax":0,"voided":0}])");
-        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
     }
     ~PageHarness() { design::DashMotion::followPlatform(); }
 
@@ -170,7 +174,8 @@ TEST(HomePageTest, FiguresOfTheOrganisation)
     EXPECT_EQ(strip->cards()[2]->spec().value, 3000.0);
     EXPECT_FALSE(strip->cards()[0]->spec().loading);
     EXPECT_EQ(harness.page->openTillsCard(), nullptr); // all branches: no open tills card
-    const auto bars = harness.page->findChildren<kit::DashProgressBar *>(QStringLiteral("home-branch-bar"));
+    const auto bars
+        = harness.page->findChildren<kit::DashProgressBar *>(QStringLiteral("home-branch-bar"));
     ASSERT_EQ(bars.size(), 2);
     EXPECT_DOUBLE_EQ(bars[0]->fraction(), 1.0);
     const auto legend = harness.page->findChildren<QWidget *>(QStringLiteral("home-legend-line"));
@@ -194,7 +199,8 @@ TEST(HomePageTest, AFailedComparisonOffersARetryThatAsksAgain)
     const auto errors = shownErrors(harness.page->paymentCard());
     ASSERT_EQ(errors.size(), 1);
     const int before = harness.count(QStringLiteral("/reports/orgs/o1/comparison"));
-    harness.answer(QStringLiteral("/reports/orgs/o1/comparison"), comparison({comparisonRow("b1", "Zamalek", 100, 1)}));
+    harness.answer(QStringLiteral("/reports/orgs/o1/comparison"),
+                   comparison({comparisonRow("b1", "Zamalek", 100, 1)}));
     errors[0]->retryButton()->activate();
     test::settle();
     EXPECT_EQ(harness.count(QStringLiteral("/reports/orgs/o1/comparison")), before + 1);
@@ -205,19 +211,23 @@ TEST(HomePageTest, BranchScopeShowsItsOpenTills)
 {
     PageHarness harness;
     harness.scope.branchId = QStringLiteral("b1");
-    harness.answer(QStringLiteral("/reports/branches/b1/sales"),
-                   R"({"branch_id":"b1","branch_name":"Zamalek","by_category":[],"revenue_by_method":{"cash":100},
+    harness.answer(
+        QStringLiteral("/reports/branches/b1/sales"),
+        R"({"branch_id":"b1","branch_name":"Zamalek","by_category":[],"revenue_by_method":{"cash":100},
                        "subtotal":0,"top_items":[],"total_discount":0,"total_orders":1,"total_revenue":100,
                        "total_tax":0,"voided_orders":0})");
-    harness.answer(QStringLiteral("/tills/branches/b1/open"),
-                   R"([{"id":"t1","branch_id":"b1","teller_id":"u1","teller_name":"Mona","status":"open",
+    harness.answer(
+        QStringLiteral("/tills/branches/b1/open"),
+        R"([{"id":"t1","branch_id":"b1","teller_id":"u1","teller_name":"Mona","status":"open",
                         "verification":"lan","opened_at":"2026-05-07T08:00:00Z","opening_cash":0,
                         "opening_cash_was_edited":false,"opened_while_another_open":true,"disagreement_count":0,
                         "device_code":""}])");
     harness.open(1280);
     ASSERT_TRUE(harness.page->openTillsCard());
-    EXPECT_TRUE(harness.page->openTillsCard()->findChild<QWidget *>(QStringLiteral("home-till-verification")));
-    EXPECT_TRUE(harness.page->openTillsCard()->findChild<QWidget *>(QStringLiteral("home-till-flagged")));
+    EXPECT_TRUE(harness.page->openTillsCard()->findChild<QWidget *>(
+        QStringLiteral("home-till-verification")));
+    EXPECT_TRUE(
+        harness.page->openTillsCard()->findChild<QWidget *>(QStringLiteral("home-till-flagged")));
     const auto *strip = harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->cards().size(), 4u);
@@ -231,7 +241,8 @@ TEST(HomePageTest, AFailedTillsRequestReadsAsNoOpenTill)
     harness.fail(QStringLiteral("/tills/branches/b1/open"), 400);
     harness.open(1280);
     ASSERT_TRUE(harness.page->openTillsCard());
-    const auto *none = harness.page->openTillsCard()->findChild<QLabel *>(QStringLiteral("home-no-open-till"));
+    const auto *none
+        = harness.page->openTillsCard()->findChild<QLabel *>(QStringLiteral("home-no-open-till"));
     ASSERT_TRUE(none);
     EXPECT_EQ(none->text(), QStringLiteral("No till is open right now."));
     EXPECT_TRUE(shownErrors(harness.page->openTillsCard()).isEmpty());

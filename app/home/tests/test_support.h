@@ -5,6 +5,7 @@
 #include "home/data.h"
 #include "home/route.h"
 
+#include "shell/strings.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
@@ -15,7 +16,6 @@
 #include "state/testing/gateways.h"
 #include "state/testing/run_task.h"
 #include "state/testing/tz_rules_port.h"
-#include "shell/strings.h"
 
 #include "api/exception.h"
 #include "platform/widgets/providers.h"
@@ -40,7 +40,9 @@ inline std::shared_ptr<const state::Strings> homeStrings()
 class FixedAuthz : public state::AuthzNotifier
 {
 public:
-    explicit FixedAuthz(QList<QString> capabilities) : m_capabilities(std::move(capabilities)) {}
+    explicit FixedAuthz(QList<QString> capabilities)
+        : m_capabilities(std::move(capabilities))
+    {}
     state::Authz build() override
     {
         api::MyAuthz answer;
@@ -55,8 +57,10 @@ private:
 struct HomeFixture
 {
     velto::state::testing::TzRules rules;
-    std::shared_ptr<velto::state::testing::MemoryPreferences> preferences = std::make_shared<velto::state::testing::MemoryPreferences>();
-    std::shared_ptr<velto::state::testing::FakeTransport> transport = std::make_shared<velto::state::testing::FakeTransport>();
+    std::shared_ptr<velto::state::testing::MemoryPreferences> preferences
+        = std::make_shared<velto::state::testing::MemoryPreferences>();
+    std::shared_ptr<velto::state::testing::FakeTransport> transport
+        = std::make_shared<velto::state::testing::FakeTransport>();
     std::unique_ptr<platform::ProviderContainer> container;
     state::Scope scope;
     QList<QString> capabilities{QStringLiteral("orders.read")};
@@ -69,7 +73,8 @@ struct HomeFixture
             return orders < 1 ? 0 : (2 * revenue + orders) / (2 * orders);
         });
         scope.orgId = QStringLiteral("o1");
-        scope.range = state::PeriodRange(QStringLiteral("2026-05-01T00:00:00Z"), QStringLiteral("2026-05-07T23:59:59Z"));
+        scope.range = state::PeriodRange(QStringLiteral("2026-05-01T00:00:00Z"),
+                                         QStringLiteral("2026-05-07T23:59:59Z"));
         scope.timezone = QStringLiteral("Africa/Cairo");
         transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
             const auto it = routes.find(request.path);
@@ -82,7 +87,8 @@ struct HomeFixture
 
     void answer(const QString &path, const std::string &json)
     {
-        routes[path] = [json](const api::ApiRequest &) { return velto::state::testing::jsonAnswer(json); };
+        routes[path]
+            = [json](const api::ApiRequest &) { return velto::state::testing::jsonAnswer(json); };
     }
     void fail(const QString &path, int status = 500)
     {
@@ -90,7 +96,10 @@ struct HomeFixture
             throw api::ApiException(status, std::nullopt, QStringLiteral("Broken"));
         };
     }
-    [[nodiscard]] int count(const QString &path) const { return transport->count(QStringLiteral("GET"), path); }
+    [[nodiscard]] int count(const QString &path) const
+    {
+        return transport->count(QStringLiteral("GET"), path);
+    }
 
     void start(const QString &language = QStringLiteral("en"))
     {
@@ -105,21 +114,25 @@ struct HomeFixture
             state::tProvider.overrideWithValue(state::Translator(strings, language)),
             state::currentScopeProvider.overrideWithValue(scope),
             rules.provided(),
-            state::formatProvider.overrideWithValue(state::DashFormat(language, "Africa/Cairo", rules)),
+            state::formatProvider.overrideWithValue(
+                state::DashFormat(language, "Africa/Cairo", rules)),
             state::orgIdProvider.overrideWithValue(scope.orgId),
             state::currentSessionProvider.overrideWithValue(state::SessionValue(session)),
-            state::authzProvider.overrideWith([caps = capabilities] { return std::make_shared<FixedAuthz>(caps); }),
+            state::authzProvider.overrideWith(
+                [caps = capabilities] { return std::make_shared<FixedAuthz>(caps); }),
         };
         container = std::make_unique<platform::ProviderContainer>(std::move(overrides));
     }
 };
 
-inline std::string comparisonRow(const std::string &id, const std::string &name, qint64 revenue, qint64 orders,
-                                 const std::string &methods = "{}", const std::string &extra = {})
+inline std::string comparisonRow(const std::string &id, const std::string &name, qint64 revenue,
+                                 qint64 orders, const std::string &methods = "{}",
+                                 const std::string &extra = {})
 {
     return R"({"avg_order_value":0,"branch_id":")" + id + R"(","branch_name":")" + name
            + R"(","revenue_by_method":)" + methods + R"(,"total_orders":)" + std::to_string(orders)
-           + R"(,"total_revenue":)" + std::to_string(revenue) + R"(,"void_rate_pct":0,"voided_orders":0)" + extra + "}";
+           + R"(,"total_revenue":)" + std::to_string(revenue)
+           + R"(,"void_rate_pct":0,"voided_orders":0)" + extra + "}";
 }
 
 inline std::string comparison(const std::vector<std::string> &rows)

@@ -1,11 +1,11 @@
 #include "mock/admin/base_rows.h"
 
-#include "state/authz/capability_catalogue.h"
 #include "mock/clock.h"
 #include "mock/db.h"
 #include "mock/response.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
+#include "state/authz/capability_catalogue.h"
 
 #include <boost/json/array.hpp>
 
@@ -26,9 +26,12 @@ struct BaseRoleName
 };
 
 constexpr BaseRoleName kBaseRoleNames[] = {
-    {"super_admin", "Platform admin", "مشرف المنصة"}, {"org_admin", "Owner", "المالك"},
-    {"branch_manager", "Branch manager", "مدير الفرع"}, {"teller", "Teller", "كاشير"},
-    {"waiter", "Waiter", "نادل"},                      {"kitchen", "Kitchen", "المطبخ"},
+    {"super_admin", "Platform admin", "مشرف المنصة"},
+    {"org_admin", "Owner", "المالك"},
+    {"branch_manager", "Branch manager", "مدير الفرع"},
+    {"teller", "Teller", "كاشير"},
+    {"waiter", "Waiter", "نادل"},
+    {"kitchen", "Kitchen", "المطبخ"},
 };
 
 void baseInsertMissing(MockTable &table, const json::object &row)
@@ -77,7 +80,10 @@ json::object baseUserOf(const seed::SeedPerson &person, const QString &orgId)
 
 } // namespace
 
-QString systemRoleId(QStringView kind) { return mockUuid(QStringLiteral("role:oakrun:") + kind.toString()); }
+QString systemRoleId(QStringView kind)
+{
+    return mockUuid(QStringLiteral("role:oakrun:") + kind.toString());
+}
 
 QString roleKindName(QStringView kind, bool arabic)
 {
@@ -92,8 +98,10 @@ std::vector<std::string> roleTemplate(const std::string &kind)
 {
     std::vector<std::string> keys;
     for (const state::CapabilityMeta &entry : state::capabilityCatalogue()) {
-        const bool core = std::find(entry.coreRoles.begin(), entry.coreRoles.end(), kind) != entry.coreRoles.end();
-        if (entry.tier != "legacy" && entry.key.rfind("platform.", 0) != 0 && entry.hasDefaultRole(kind) && !core)
+        const bool core = std::find(entry.coreRoles.begin(), entry.coreRoles.end(), kind)
+                          != entry.coreRoles.end();
+        if (entry.tier != "legacy" && entry.key.rfind("platform.", 0) != 0
+            && entry.hasDefaultRole(kind) && !core)
             keys.push_back(entry.key);
     }
     return keys;
@@ -129,7 +137,8 @@ void loadBaseTenantRows(MockDb &db)
         const std::string kind = name.kind;
         json::array grants;
         for (const std::string &key : roleTemplate(kind))
-            grants.push_back(json::object{{"capability", json::string(key)}, {"limits", json::object()},
+            grants.push_back(json::object{{"capability", json::string(key)},
+                                          {"limits", json::object()},
                                           {"source", "system"}});
         std::int64_t members = 0;
         for (const seed::SeedPerson &person : seed::oakrunPeople())

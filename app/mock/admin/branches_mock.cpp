@@ -1,9 +1,9 @@
 #include "mock/admin/branches_mock.h"
 
 #include "api/client/branches.h"
+#include "mock/admin/orgs_mock.h"
 #include "mock/request.h"
 #include "mock/server.h"
-#include "mock/admin/orgs_mock.h"
 
 #include <QRegularExpression>
 
@@ -41,7 +41,8 @@ MockRows brRowsAt(MockDb &db, const char *table, const QString &branchId)
     const QString name = QString::fromLatin1(table);
     if (!db.hasTable(name))
         return {};
-    return db.table(name).where([&](const json::object &row) { return brText(row.if_contains("branch_id")) == branchId; });
+    return db.table(name).where(
+        [&](const json::object &row) { return brText(row.if_contains("branch_id")) == branchId; });
 }
 
 void brCheckTimezone(const MockRequest &request, const QString &zone)
@@ -54,7 +55,8 @@ bool brInet(const QString &address)
 {
     static const QRegularExpression v6(QStringLiteral("^[0-9A-Fa-f:.]+(/[0-9]{1,3})?$"));
     static const QRegularExpression v4(
-        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){3}"
+        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-"
+                       "9][0-9]|[1-9]?[0-9])){3}"
                        "(/[0-9]{1,2})?$"));
     if (address.contains(QLatin1Char(':')))
         return v6.match(address).hasMatch();
@@ -64,19 +66,26 @@ bool brInet(const QString &address)
 void brCheckInet(const MockRequest &request, const QString &address)
 {
     if (!brInet(address))
-        request.fail(MockResponse::error(400, kBrDbPrefix + QStringLiteral("invalid input syntax for type inet: \"")
-                                                  + address + QStringLiteral("\"")));
+        request.fail(MockResponse::error(
+            400, kBrDbPrefix + QStringLiteral("invalid input syntax for type inet: \"") + address
+                     + QStringLiteral("\"")));
 }
 
-void brCheckUniqueName(const MockRequest &request, const QString &orgId, const QString &name, const QString &exceptId)
+void brCheckUniqueName(const MockRequest &request, const QString &orgId, const QString &name,
+                       const QString &exceptId)
 {
-    const bool taken = static_cast<bool>(request.db().table(QStringLiteral("branches")).firstWhere([&](const json::object &row) {
-        return brText(row.if_contains("org_id")) == orgId && brText(row.if_contains("name")) == name
-               && brText(row.if_contains("id")) != exceptId;
-    }));
+    const bool taken = static_cast<bool>(
+        request.db().table(QStringLiteral("branches")).firstWhere([&](const json::object &row) {
+            return brText(row.if_contains("org_id")) == orgId
+                   && brText(row.if_contains("name")) == name
+                   && brText(row.if_contains("id")) != exceptId;
+        }));
     if (taken)
         request.fail(MockResponse::error(
-            409, kBrDbPrefix + QStringLiteral("duplicate key value violates unique constraint \"uq_branches_org_name\"")));
+            409,
+            kBrDbPrefix
+                + QStringLiteral(
+                    "duplicate key value violates unique constraint \"uq_branches_org_name\"")));
 }
 
 void brCheckWarehouseLimit(const MockRequest &request, const QString &orgId)
@@ -87,11 +96,17 @@ void brCheckWarehouseLimit(const MockRequest &request, const QString &orgId)
     if (!limit || !limit->is_number())
         return;
     const qint64 allowed = limit->to_number<qint64>();
-    const qint64 count = static_cast<qint64>(db.table(QStringLiteral("branches")).where([&](const json::object &row) {
-        return brText(row.if_contains("org_id")) == orgId && brText(row.if_contains("kind")) == QLatin1String("warehouse");
-    }).size());
+    const qint64 count = static_cast<qint64>(
+        db.table(QStringLiteral("branches"))
+            .where([&](const json::object &row) {
+                return brText(row.if_contains("org_id")) == orgId
+                       && brText(row.if_contains("kind")) == QLatin1String("warehouse");
+            })
+            .size());
     if (count >= allowed)
-        request.conflict(QStringLiteral("This organization can have %1 warehouse(s), and has %2.").arg(allowed).arg(count),
+        request.conflict(QStringLiteral("This organization can have %1 warehouse(s), and has %2.")
+                             .arg(allowed)
+                             .arg(count),
                          QStringLiteral("WAREHOUSE_LIMIT"));
 }
 
@@ -103,9 +118,11 @@ QString brCode(MockDb &db, const QString &orgId, const QString &id, const QStrin
             code += c.toUpper();
     }
     code = code.left(6);
-    const bool taken = static_cast<bool>(db.table(QStringLiteral("branches")).firstWhere([&](const json::object &row) {
-        return brText(row.if_contains("org_id")) == orgId && brText(row.if_contains("code")) == code;
-    }));
+    const bool taken = static_cast<bool>(
+        db.table(QStringLiteral("branches")).firstWhere([&](const json::object &row) {
+            return brText(row.if_contains("org_id")) == orgId
+                   && brText(row.if_contains("code")) == code;
+        }));
     if (!code.isEmpty() && !taken)
         return code;
     return QStringLiteral("B") + QString(id).remove(QLatin1Char('-')).left(5).toUpper();
@@ -120,19 +137,21 @@ json::value brOrNull(const json::object &body, const char *key)
 MockResponse brCreate(const MockRequest &request)
 {
     request.requireCap("branches.create");
-    const api::CreateBranchRequest typed =
-        request.bodyAs([](const json::object &object) { return api::CreateBranchRequest::fromJson(object); });
+    const api::CreateBranchRequest typed = request.bodyAs(
+        [](const json::object &object) { return api::CreateBranchRequest::fromJson(object); });
     const json::object body = request.json();
     request.requireSameOrg(typed.orgId);
     MockDb &db = request.db();
-    const json::object &org = db.table(QStringLiteral("orgs")).get(typed.orgId, QStringLiteral("Organization not found"));
+    const json::object &org = db.table(QStringLiteral("orgs"))
+                                  .get(typed.orgId, QStringLiteral("Organization not found"));
     if (typed.timezone && !typed.timezone->isEmpty())
         brCheckTimezone(request, *typed.timezone);
     if (typed.printerIp)
         brCheckInet(request, *typed.printerIp);
     brCheckUniqueName(request, typed.orgId, typed.name, QString());
     const json::value *kindValue = body.if_contains("kind");
-    const QString kind = kindValue && kindValue->is_string() ? brText(kindValue) : QStringLiteral("branch");
+    const QString kind
+        = kindValue && kindValue->is_string() ? brText(kindValue) : QStringLiteral("branch");
     if (kind == QLatin1String("warehouse"))
         brCheckWarehouseLimit(request, typed.orgId);
 
@@ -172,10 +191,12 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
     request.requireCap("branches.edit");
     const QString id = request.param(QStringLiteral("id"));
     MockDb &db = request.db();
-    json::object &row = db.table(QStringLiteral("branches")).get(id, QStringLiteral("Branch not found"));
+    json::object &row
+        = db.table(QStringLiteral("branches")).get(id, QStringLiteral("Branch not found"));
     const QString orgId = brText(row.if_contains("org_id"));
     request.requireSameOrg(orgId);
-    (void) request.bodyAs([](const json::object &object) { return api::UpdateBranchRequest::fromJson(object); });
+    (void)request.bodyAs(
+        [](const json::object &object) { return api::UpdateBranchRequest::fromJson(object); });
     const json::object body = request.json();
 
     const json::value *zone = body.if_contains("timezone");
@@ -184,12 +205,16 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
         brCheckTimezone(request, brText(zone));
     for (const char *key : {"tax_rate", "service_charge_rate"}) {
         const json::value *value = body.if_contains(key);
-        if (value && value->is_number() && (value->to_number<double>() < 0 || value->to_number<double>() > 1))
-            request.badRequest(QString::fromLatin1(key)
-                               + QStringLiteral(" is a fraction between 0 and 1, not a percentage — 0.14 means 14%"));
+        if (value && value->is_number()
+            && (value->to_number<double>() < 0 || value->to_number<double>() > 1))
+            request.badRequest(
+                QString::fromLatin1(key)
+                + QStringLiteral(
+                    " is a fraction between 0 and 1, not a percentage — 0.14 means 14%"));
     }
     const json::value *hours = body.if_contains("old_bill_hours");
-    if (hours && hours->is_number() && (hours->to_number<double>() < 1 || hours->to_number<double>() > 168))
+    if (hours && hours->is_number()
+        && (hours->to_number<double>() < 1 || hours->to_number<double>() > 168))
         request.badRequest(QStringLiteral("old_bill_hours must be between 1 and 168"));
     const json::value *floatValue = body.if_contains("standard_float");
     if (floatValue && floatValue->is_number() && floatValue->to_number<double>() < 0)
@@ -206,8 +231,8 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
         brCheckWarehouseLimit(request, orgId);
         const QStringList selling = stillSelling(db, id);
         if (!selling.isEmpty())
-            request.conflict(QStringLiteral("To make this a warehouse, first ") + selling.join(QStringLiteral(", "))
-                                 + QStringLiteral("."),
+            request.conflict(QStringLiteral("To make this a warehouse, first ")
+                                 + selling.join(QStringLiteral(", ")) + QStringLiteral("."),
                              QStringLiteral("BRANCH_STILL_SELLING"));
     }
 
@@ -216,7 +241,8 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
         row["kind"] = *kind;
     const json::value oldHours = brOrNull(row, "old_bill_hours");
     const json::value oldFloat = brOrNull(row, "standard_float");
-    for (const char *key : {"name", "address", "phone", "timezone", "is_active", "geo_radius_meters", "old_bill_hours"}) {
+    for (const char *key : {"name", "address", "phone", "timezone", "is_active",
+                            "geo_radius_meters", "old_bill_hours"}) {
         const json::value *value = body.if_contains(key);
         if (!value || value->is_null())
             continue;
@@ -224,17 +250,19 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
             continue;
         row[key] = *value;
     }
-    for (const char *key : {"printer_brand", "printer_ip", "printer_port", "latitude", "longitude", "tax_rate",
-                            "tax_inclusive", "service_charge_rate", "service_charge_taxable", "require_table_for_orders",
-                            "standard_float"}) {
+    for (const char *key :
+         {"printer_brand", "printer_ip", "printer_port", "latitude", "longitude", "tax_rate",
+          "tax_inclusive", "service_charge_rate", "service_charge_taxable",
+          "require_table_for_orders", "standard_float"}) {
         if (const json::value *value = body.if_contains(key))
             row[key] = *value;
     }
     row["updated_at"] = jsonString(db.nowIso());
     const json::value newHours = brOrNull(row, "old_bill_hours");
     if (newHours != oldHours || brOrNull(row, "standard_float") != oldFloat) {
-        const json::object event{{"event", "branch.settings_changed"},
-                                 {"data", json::object{{"branch_id", jsonString(id)}, {"old_bill_hours", newHours}}}};
+        const json::object event{
+            {"event", "branch.settings_changed"},
+            {"data", json::object{{"branch_id", jsonString(id)}, {"old_bill_hours", newHours}}}};
         server.publish(realtimeChannel(id), QString::fromStdString(json::serialize(event)));
     }
     return MockResponse::ok(branchAnswer(db, row));
@@ -245,13 +273,16 @@ MockResponse brDelete(const MockRequest &request)
     request.requireCap("branches.delete");
     const QString id = request.param(QStringLiteral("id"));
     MockDb &db = request.db();
-    const json::object &row = db.table(QStringLiteral("branches")).get(id, QStringLiteral("Branch not found"));
+    const json::object &row
+        = db.table(QStringLiteral("branches")).get(id, QStringLiteral("Branch not found"));
     request.requireSameOrg(brText(row.if_contains("org_id")));
     const QStringList live = liveAtBranch(db, id, request.now());
     if (!live.isEmpty())
-        request.conflict(QStringLiteral("This branch still has ") + joinWithAnd(live)
-                         + QStringLiteral(". Close or clear them first — or switch the branch off instead, which keeps "
-                                          "its history and stops it being used."));
+        request.conflict(
+            QStringLiteral("This branch still has ") + joinWithAnd(live)
+            + QStringLiteral(
+                ". Close or clear them first — or switch the branch off instead, which keeps "
+                "its history and stops it being used."));
     db.table(QStringLiteral("branches")).remove(id);
     return MockResponse::empty();
 }
@@ -297,9 +328,10 @@ QStringList liveAtBranch(MockDb &db, const QString &branchId, const QDateTime &n
     qsizetype bookings = 0;
     for (const MockRow &row : brRowsAt(db, "bookings", branchId)) {
         const QString status = brText(row->if_contains("status"));
-        const QDateTime starts = QDateTime::fromString(brText(row->if_contains("starts_at")), Qt::ISODateWithMs);
-        bookings += (status == QLatin1String("confirmed") || status == QLatin1String("seated")) && starts.isValid()
-                            && starts > now
+        const QDateTime starts
+            = QDateTime::fromString(brText(row->if_contains("starts_at")), Qt::ISODateWithMs);
+        bookings += (status == QLatin1String("confirmed") || status == QLatin1String("seated"))
+                            && starts.isValid() && starts > now
                         ? 1
                         : 0;
     }
@@ -323,24 +355,28 @@ QStringList stillSelling(MockDb &db, const QString &branchId)
         }
         return false;
     };
-    const auto statusIn = [](const json::object &row, std::initializer_list<const char *> statuses) {
-        const QString status = brText(row.if_contains("status"));
-        for (const char *wanted : statuses) {
-            if (status == QLatin1String(wanted))
-                return true;
-        }
-        return false;
-    };
+    const auto statusIn
+        = [](const json::object &row, std::initializer_list<const char *> statuses) {
+              const QString status = brText(row.if_contains("status"));
+              for (const char *wanted : statuses) {
+                  if (status == QLatin1String(wanted))
+                      return true;
+              }
+              return false;
+          };
     QStringList steps;
     if (any("tills", [&](const json::object &row) { return statusIn(row, {"open"}); }))
         steps << QStringLiteral("close its open tills");
-    if (any("orders", [&](const json::object &row) { return statusIn(row, {"pending", "preparing", "ready"}); }))
+    if (any("orders", [&](const json::object &row) {
+            return statusIn(row, {"pending", "preparing", "ready"});
+        }))
         steps << QStringLiteral("finish its open orders");
     if (any("open_tickets", [&](const json::object &row) { return statusIn(row, {"open"}); }))
         steps << QStringLiteral("settle its open bills");
     if (any("devices", [](const json::object &row) { return brAbsent(row, "retired_at"); }))
         steps << QStringLiteral("unpair its devices");
-    if (any("integration_credentials", [](const json::object &row) { return brAbsent(row, "revoked_at"); }))
+    if (any("integration_credentials",
+            [](const json::object &row) { return brAbsent(row, "revoked_at"); }))
         steps << QStringLiteral("disconnect its delivery-app integrations");
     if (any("delivery_settings", [](const json::object &row) {
             return brIsTrue(row, "in_mall_enabled") || brIsTrue(row, "outside_enabled")
@@ -356,14 +392,16 @@ QString joinWithAnd(const QStringList &phrases)
 {
     if (phrases.size() <= 1)
         return phrases.value(0);
-    return phrases.mid(0, phrases.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + phrases.last();
+    return phrases.mid(0, phrases.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+           + phrases.last();
 }
 
 void registerBranchesMocks(MockServer &server, MockDb &db)
 {
-    (void) db;
+    (void)db;
     MockServer *publisher = &server;
-    const MockHandler update = [publisher](const MockRequest &request) { return brUpdate(request, *publisher); };
+    const MockHandler update
+        = [publisher](const MockRequest &request) { return brUpdate(request, *publisher); };
     server.on(QStringLiteral("POST"), QStringLiteral("/branches"), brCreate);
     server.on(QStringLiteral("PATCH"), QStringLiteral("/branches/{id}"), update);
     server.on(QStringLiteral("PUT"), QStringLiteral("/branches/{id}"), update);

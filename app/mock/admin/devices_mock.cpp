@@ -61,8 +61,8 @@ QString devCut(const QString &text, qsizetype codePoints)
 
 QString devUuidParam(const MockRequest &request, const QString &value, const QString &name)
 {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    static const QRegularExpression uuid(QStringLiteral(
+        "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
     if (!uuid.match(value).hasMatch())
         request.badRequest(QStringLiteral("Query deserialize error: ") + name
                            + QStringLiteral(": UUID parsing failed: invalid character"));
@@ -101,10 +101,12 @@ json::object devDeviceOut(MockDb &db, const json::object &row)
     const QString id = devText(row.if_contains("id"));
     const QString branch = devText(row.if_contains("branch_id"));
     const QString code = devText(row.if_contains("code"));
-    out["code_conflict"] = static_cast<bool>(db.table(QStringLiteral("devices")).firstWhere([&](const json::object &other) {
-        return devText(other.if_contains("id")) != id && devText(other.if_contains("branch_id")) == branch
-               && devText(other.if_contains("code")) == code && !devSet(other, "retired_at");
-    }));
+    out["code_conflict"] = static_cast<bool>(
+        db.table(QStringLiteral("devices")).firstWhere([&](const json::object &other) {
+            return devText(other.if_contains("id")) != id
+                   && devText(other.if_contains("branch_id")) == branch
+                   && devText(other.if_contains("code")) == code && !devSet(other, "retired_at");
+        }));
     return out;
 }
 
@@ -161,9 +163,10 @@ MockResponse devPatch(const MockRequest &request)
         request.notFound(QStringLiteral("Device not found"));
     const json::object body = request.json();
     const json::value *bodyBranch = body.if_contains("branch_id");
-    const json::value target = bodyBranch && !bodyBranch->is_null()
-                                   ? *bodyBranch
-                                   : (row->contains("branch_id") ? row->at("branch_id") : json::value(nullptr));
+    const json::value target
+        = bodyBranch && !bodyBranch->is_null()
+              ? *bodyBranch
+              : (row->contains("branch_id") ? row->at("branch_id") : json::value(nullptr));
     if (devIsText(*row, "branch_id"))
         devBranchAccess(request, devText(row->if_contains("branch_id")));
     if (target.is_string() && devText(&target) != devText(row->if_contains("branch_id")))
@@ -179,10 +182,13 @@ MockResponse devPatch(const MockRequest &request)
     }
     if ((bodyCode && !bodyCode->is_null()) || (bodyBranch && !bodyBranch->is_null())) {
         const QString targetText = devText(&target);
-        const bool taken = static_cast<bool>(db.table(QStringLiteral("devices")).firstWhere([&](const json::object &other) {
-            return devText(other.if_contains("id")) != id && devText(other.if_contains("branch_id")) == targetText
-                   && devText(other.if_contains("code")) == code && !devSet(other, "retired_at");
-        }));
+        const bool taken = static_cast<bool>(
+            db.table(QStringLiteral("devices")).firstWhere([&](const json::object &other) {
+                return devText(other.if_contains("id")) != id
+                       && devText(other.if_contains("branch_id")) == targetText
+                       && devText(other.if_contains("code")) == code
+                       && !devSet(other, "retired_at");
+            }));
         if (taken)
             request.conflict(QStringLiteral("Another device at this branch uses that code"),
                              QStringLiteral("DEVICE_CODE_TAKEN"));
@@ -191,25 +197,31 @@ MockResponse devPatch(const MockRequest &request)
     json::object patch{{"code", jsonString(code)}, {"branch_id", target}};
     if (const json::value *label = body.if_contains("label")) {
         const QString trimmed = devText(label).trimmed();
-        patch["label"] = trimmed.isEmpty() ? json::value(nullptr) : json::value(jsonString(devCut(trimmed, kDevLabelLimit)));
+        patch["label"] = trimmed.isEmpty()
+                             ? json::value(nullptr)
+                             : json::value(jsonString(devCut(trimmed, kDevLabelLimit)));
     }
     if (const json::value *retired = body.if_contains("retired"); retired && retired->is_bool()) {
         if (retired->get_bool())
-            patch["retired_at"] = devSet(*row, "retired_at") ? row->at("retired_at")
-                                                              : json::value(jsonString(isoMillis(request.nowMs())));
+            patch["retired_at"] = devSet(*row, "retired_at")
+                                      ? row->at("retired_at")
+                                      : json::value(jsonString(isoMillis(request.nowMs())));
         else
             patch["retired_at"] = nullptr;
     }
-    return MockResponse::ok(devDeviceOut(db, db.table(QStringLiteral("devices")).update(id, patch)));
+    return MockResponse::ok(
+        devDeviceOut(db, db.table(QStringLiteral("devices")).update(id, patch)));
 }
 
 MockResponse devCodes(const MockRequest &request)
 {
     const QString branch = devRequiredBranch(request);
     devCodesGate(request, branch);
-    MockRows rows = request.db().table(QStringLiteral("activation_codes")).where([&](const json::object &row) {
-        return devText(row.if_contains("branch_id")) == branch;
-    });
+    MockRows rows = request.db()
+                        .table(QStringLiteral("activation_codes"))
+                        .where([&](const json::object &row) {
+                            return devText(row.if_contains("branch_id")) == branch;
+                        });
     std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
         return devStamp(*a, "created_at").value_or(0) > devStamp(*b, "created_at").value_or(0);
     });
@@ -224,15 +236,18 @@ MockResponse devCodes(const MockRequest &request)
 
 MockResponse devIssue(const MockRequest &request)
 {
-    const api::CreateActivationCodeRequest body =
-        request.bodyAs([](const json::object &object) { return api::CreateActivationCodeRequest::fromJson(object); });
+    const api::CreateActivationCodeRequest body = request.bodyAs([](const json::object &object) {
+        return api::CreateActivationCodeRequest::fromJson(object);
+    });
     devCodesGate(request, body.branchId);
     MockDb &db = request.db();
     MockRow slot;
     if (body.slotId) {
-        slot = db.table(QStringLiteral("branch_device_slots")).firstWhere([&](const json::object &row) {
-            return devText(row.if_contains("id")) == *body.slotId && devText(row.if_contains("branch_id")) == body.branchId;
-        });
+        slot = db.table(QStringLiteral("branch_device_slots"))
+                   .firstWhere([&](const json::object &row) {
+                       return devText(row.if_contains("id")) == *body.slotId
+                              && devText(row.if_contains("branch_id")) == body.branchId;
+                   });
         if (!slot)
             request.notFound(QStringLiteral("That slot is not in this branch's plan"));
     }
@@ -244,7 +259,8 @@ MockResponse devIssue(const MockRequest &request)
     } else {
         kind = devIsText(raw, "kind") ? devText(raw.if_contains("kind")) : QStringLiteral("pos");
     }
-    if (kind != QLatin1String("pos") && kind != QLatin1String("kds") && kind != QLatin1String("waiter"))
+    if (kind != QLatin1String("pos") && kind != QLatin1String("kds")
+        && kind != QLatin1String("waiter"))
         request.badRequest(QStringLiteral("kind must be pos, kds or waiter"));
     json::value label(nullptr);
     const QString sent = body.label.value_or(QString()).trimmed();
@@ -264,8 +280,10 @@ MockResponse devIssue(const MockRequest &request)
     QString code;
     do {
         ++n;
-        const QString hex = mockUuid(kDevCodeSeedPrefix + QString::number(n)).remove(QLatin1Char('-')).left(12);
-        code = QStringLiteral("%1").arg(hex.toULongLong(nullptr, 16) % 100000000ULL, 8, 10, QLatin1Char('0'));
+        const QString hex
+            = mockUuid(kDevCodeSeedPrefix + QString::number(n)).remove(QLatin1Char('-')).left(12);
+        code = QStringLiteral("%1").arg(hex.toULongLong(nullptr, 16) % 100000000ULL, 8, 10,
+                                        QLatin1Char('0'));
     } while (taken.count(code) > 0);
 
     json::object row;
@@ -292,8 +310,9 @@ MockResponse devRevoke(const MockRequest &request)
         request.notFound(QStringLiteral("No such activation code"));
     devCodesGate(request, devText(row->if_contains("branch_id")));
     if (devSet(*row, "used_at"))
-        request.conflict(QStringLiteral("This code was already used; deactivate the device instead"),
-                         QStringLiteral("ACTIVATION_CODE_USED"));
+        request.conflict(
+            QStringLiteral("This code was already used; deactivate the device instead"),
+            QStringLiteral("ACTIVATION_CODE_USED"));
     if (!devSet(*row, "revoked_at"))
         (*row)["revoked_at"] = jsonString(isoMillis(request.nowMs()));
     return MockResponse::ok(devCodeOut(*row, request.nowMs()));
@@ -304,7 +323,8 @@ std::optional<QString> devOrgOf(MockDb &db, const json::object &row)
     if (devIsText(row, "org_id"))
         return devText(row.if_contains("org_id"));
     const auto orgOfRow = [&](const char *table, const char *key) -> std::optional<QString> {
-        const MockRow found = db.table(QString::fromLatin1(table)).find(devText(row.if_contains(key)));
+        const MockRow found
+            = db.table(QString::fromLatin1(table)).find(devText(row.if_contains(key)));
         if (!found)
             return std::nullopt;
         return devText(found->if_contains("org_id"));
@@ -335,7 +355,8 @@ MockResponse devClients(const MockRequest &request)
     MockRows kept;
     for (const MockRow &row : db.table(QStringLiteral("client_versions")).rows()) {
         const auto stamp = devStamp(*row, stampKey);
-        if (devOrgOf(db, *row) != orgId || (branch && devText(row->if_contains("branch_id")) != *branch) || !stamp
+        if (devOrgOf(db, *row) != orgId
+            || (branch && devText(row->if_contains("branch_id")) != *branch) || !stamp
             || *stamp < since)
             continue;
         kept.push_back(row);
@@ -354,14 +375,17 @@ MockResponse devClients(const MockRequest &request)
         json::object out = *row;
         json::value branchName(nullptr);
         if (devIsText(*row, "branch_id")) {
-            if (const MockRow found = db.table(QStringLiteral("branches")).find(devText(row->if_contains("branch_id"))))
+            if (const MockRow found
+                = db.table(QStringLiteral("branches")).find(devText(row->if_contains("branch_id"))))
                 branchName = found->contains("name") ? found->at("name") : json::value(nullptr);
         }
         out["branch_name"] = branchName;
         json::value deviceCode(nullptr);
         if (devIsText(*row, "device_id")) {
-            const MockRow device = db.table(QStringLiteral("devices")).find(devText(row->if_contains("device_id")));
-            if (device && devText(device->if_contains("org_id")) == orgId && device->contains("code"))
+            const MockRow device
+                = db.table(QStringLiteral("devices")).find(devText(row->if_contains("device_id")));
+            if (device && devText(device->if_contains("org_id")) == orgId
+                && device->contains("code"))
                 deviceCode = device->at("code");
         }
         out["device_code"] = deviceCode;
@@ -375,12 +399,13 @@ MockResponse devClients(const MockRequest &request)
 
 void registerDevicesMocks(MockServer &server, MockDb &db)
 {
-    (void) db;
+    (void)db;
     server.on(QStringLiteral("GET"), QStringLiteral("/devices"), devList);
     server.on(QStringLiteral("PATCH"), QStringLiteral("/devices/{id}"), devPatch);
     server.on(QStringLiteral("GET"), QStringLiteral("/devices/activation-codes"), devCodes);
     server.on(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"), devIssue);
-    server.on(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes/{id}/revoke"), devRevoke);
+    server.on(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes/{id}/revoke"),
+              devRevoke);
     server.on(QStringLiteral("GET"), QStringLiteral("/devices/client-versions"), devClients);
 }
 

@@ -65,10 +65,11 @@ MockResponse onbComplete(const MockRequest &request)
             if (entry.at("required").as_bool() && !entry.at("done").as_bool())
                 missing << onbText(entry, "key");
         }
-        request.conflict(QStringLiteral("Onboarding cannot be completed: required steps missing (") + missing.join(QStringLiteral(", "))
-                         + QLatin1Char(')'));
+        request.conflict(QStringLiteral("Onboarding cannot be completed: required steps missing (")
+                         + missing.join(QStringLiteral(", ")) + QLatin1Char(')'));
     }
-    db.table(QStringLiteral("org_onboarding")).put(json::object{{"id", jsonString(orgId)}, {"completed_at", jsonString(db.nowIso())}});
+    db.table(QStringLiteral("org_onboarding"))
+        .put(json::object{{"id", jsonString(orgId)}, {"completed_at", jsonString(db.nowIso())}});
     return MockResponse::ok(onboardingStatus(db, orgId));
 }
 
@@ -109,8 +110,10 @@ std::vector<json::object> addonItemRows(MockDb &db)
                 row["addon_type"] = (*group)["legacy_addon_type"];
                 row["default_price"] = valueOf(option, "price");
                 row["is_active"] = valueOf(option, "is_active");
-                row["created_at"] = onbNull(*group, "created_at") ? json::value(fallbackTime) : (*group)["created_at"];
-                row["updated_at"] = onbNull(*group, "updated_at") ? json::value(fallbackTime) : (*group)["updated_at"];
+                row["created_at"] = onbNull(*group, "created_at") ? json::value(fallbackTime)
+                                                                  : (*group)["created_at"];
+                row["updated_at"] = onbNull(*group, "updated_at") ? json::value(fallbackTime)
+                                                                  : (*group)["updated_at"];
                 entries.push_back({onbText(*group, "legacy_addon_type"), p, std::move(row)});
             }
         }
@@ -130,8 +133,10 @@ std::vector<json::object> addonItemRows(MockDb &db)
 
 json::object onboardingStatus(MockDb &db, const QString &orgId)
 {
-    const json::object &org = db.table(QStringLiteral("orgs")).get(orgId, QStringLiteral("Organization not found"));
-    const auto ofOrg = [&orgId](const json::object &row) { return onbText(row, "org_id") == orgId; };
+    const json::object &org
+        = db.table(QStringLiteral("orgs")).get(orgId, QStringLiteral("Organization not found"));
+    const auto ofOrg
+        = [&orgId](const json::object &row) { return onbText(row, "org_id") == orgId; };
     std::set<QString> branchIds;
     for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
         if (ofOrg(*row))
@@ -166,7 +171,9 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
         {"org_profile", false, onbNull(org, "logo_url") ? 0 : 1},
         {"branch", true, qint64(branchIds.size())},
         {"payment_methods", true,
-         onbCount(db, QStringLiteral("payment_methods"), [&](const json::object &row) { return ofOrg(row) && onbTrue(row, "is_active"); })},
+         onbCount(
+             db, QStringLiteral("payment_methods"),
+             [&](const json::object &row) { return ofOrg(row) && onbTrue(row, "is_active"); })},
         {"categories", true, onbCount(db, QStringLiteral("categories"), ofOrg)},
         {"menu_items", true, qint64(liveItems.size())},
         {"ingredients", false, onbCount(db, QStringLiteral("org_ingredients"), ofOrg)},
@@ -174,9 +181,14 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
         {"addons", false, addons},
         {"team", false,
          onbCount(db, QStringLiteral("users"),
-                  [&](const json::object &row) { return ofOrg(row) && onbText(row, "role") != QLatin1String("org_admin"); })},
+                  [&](const json::object &row) {
+                      return ofOrg(row) && onbText(row, "role") != QLatin1String("org_admin");
+                  })},
         {"first_order", false,
-         onbCount(db, QStringLiteral("orders"), [&](const json::object &row) { return branchIds.count(onbText(row, "branch_id")) > 0; })},
+         onbCount(db, QStringLiteral("orders"),
+                  [&](const json::object &row) {
+                      return branchIds.count(onbText(row, "branch_id")) > 0;
+                  })},
     };
     json::array list;
     bool canComplete = true;
@@ -191,15 +203,18 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
     }
     json::value completedAt = nullptr;
     if (const MockRow done = db.table(QStringLiteral("org_onboarding")).find(orgId))
-        completedAt = done->contains("completed_at") ? done->at("completed_at") : json::value(nullptr);
-    else if (const json::object seeded = MockSeed::onboarding(orgId); seeded.contains("completed_at"))
+        completedAt
+            = done->contains("completed_at") ? done->at("completed_at") : json::value(nullptr);
+    else if (const json::object seeded = MockSeed::onboarding(orgId);
+             seeded.contains("completed_at"))
         completedAt = seeded.at("completed_at");
     json::object status;
     status["org_id"] = jsonString(orgId);
     status["completed"] = !completedAt.is_null();
     status["completed_at"] = completedAt;
     status["can_complete"] = canComplete;
-    status["recipe_coverage"] = liveItems.empty() ? 0.0 : double(withRecipe.size()) / double(liveItems.size());
+    status["recipe_coverage"]
+        = liveItems.empty() ? 0.0 : double(withRecipe.size()) / double(liveItems.size());
     status["steps"] = std::move(list);
     return status;
 }
@@ -207,7 +222,8 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
 void registerOnboardingMocks(MockServer &server, MockDb &)
 {
     server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"), onbGet);
-    server.on(QStringLiteral("POST"), QStringLiteral("/orgs/{id}/onboarding/complete"), onbComplete);
+    server.on(QStringLiteral("POST"), QStringLiteral("/orgs/{id}/onboarding/complete"),
+              onbComplete);
 }
 
 } // namespace velto::mock

@@ -19,30 +19,35 @@ const QStringList kOrgZones = {QStringLiteral("Africa/Cairo"),  QStringLiteral("
                                QStringLiteral("Asia/Riyadh"),   QStringLiteral("Europe/Istanbul"),
                                QStringLiteral("Europe/London"), QStringLiteral("UTC")};
 
-const QStringList kOrgLinkKinds = {QStringLiteral("instagram"), QStringLiteral("facebook"), QStringLiteral("tiktok"),
-                                   QStringLiteral("x"),         QStringLiteral("youtube"),  QStringLiteral("whatsapp"),
-                                   QStringLiteral("talabat"),   QStringLiteral("website")};
+const QStringList kOrgLinkKinds
+    = {QStringLiteral("instagram"), QStringLiteral("facebook"), QStringLiteral("tiktok"),
+       QStringLiteral("x"),         QStringLiteral("youtube"),  QStringLiteral("whatsapp"),
+       QStringLiteral("talabat"),   QStringLiteral("website")};
 
-const QStringList kOrgReservedSlugs = {
-    QStringLiteral("api"),        QStringLiteral("demo"),         QStringLiteral("demo-api"),
-    QStringLiteral("get"),        QStringLiteral("legal"),        QStringLiteral("loyalty"),
-    QStringLiteral("order"),      QStringLiteral("reservations"), QStringLiteral("sentry"),
-    QStringLiteral("www"),        QStringLiteral("autoconfig"),   QStringLiteral("autodiscover"),
-    QStringLiteral("mail"),       QStringLiteral("smtp"),         QStringLiteral("imap"),
-    QStringLiteral("pop"),        QStringLiteral("mx"),           QStringLiteral("ns"),
-    QStringLiteral("ns1"),        QStringLiteral("ns2"),          QStringLiteral("ftp"),
-    QStringLiteral("postmaster"), QStringLiteral("hostmaster"),   QStringLiteral("webmaster"),
-    QStringLiteral("abuse"),      QStringLiteral("noreply"),      QStringLiteral("no-reply"),
-    QStringLiteral("velto"),      QStringLiteral("veltopos")};
+const QStringList kOrgReservedSlugs
+    = {QStringLiteral("api"),        QStringLiteral("demo"),         QStringLiteral("demo-api"),
+       QStringLiteral("get"),        QStringLiteral("legal"),        QStringLiteral("loyalty"),
+       QStringLiteral("order"),      QStringLiteral("reservations"), QStringLiteral("sentry"),
+       QStringLiteral("www"),        QStringLiteral("autoconfig"),   QStringLiteral("autodiscover"),
+       QStringLiteral("mail"),       QStringLiteral("smtp"),         QStringLiteral("imap"),
+       QStringLiteral("pop"),        QStringLiteral("mx"),           QStringLiteral("ns"),
+       QStringLiteral("ns1"),        QStringLiteral("ns2"),          QStringLiteral("ftp"),
+       QStringLiteral("postmaster"), QStringLiteral("hostmaster"),   QStringLiteral("webmaster"),
+       QStringLiteral("abuse"),      QStringLiteral("noreply"),      QStringLiteral("no-reply"),
+       QStringLiteral("velto"),      QStringLiteral("veltopos")};
 
-const QString kOrgFractionTail = QStringLiteral(" is a fraction between 0 and 1, not a percentage — 0.14 means 14%");
+const QString kOrgFractionTail
+    = QStringLiteral(" is a fraction between 0 and 1, not a percentage — 0.14 means 14%");
 
 QString orgText(const json::value *value)
 {
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
 }
 
-qsizetype orgCodePoints(const QString &text) { return static_cast<qsizetype>(text.toUcs4().size()); }
+qsizetype orgCodePoints(const QString &text)
+{
+    return static_cast<qsizetype>(text.toUcs4().size());
+}
 
 bool orgSafeLink(const QString &text)
 {
@@ -57,9 +62,11 @@ bool orgSafeLink(const QString &text)
 // The slug of another organisation row, deleted ones included.
 bool orgSlugTaken(MockDb &db, const QString &slug, const QString &exceptId)
 {
-    return static_cast<bool>(db.table(QStringLiteral("orgs")).firstWhere([&](const json::object &row) {
-        return orgText(row.if_contains("slug")) == slug && orgText(row.if_contains("id")) != exceptId;
-    }));
+    return static_cast<bool>(
+        db.table(QStringLiteral("orgs")).firstWhere([&](const json::object &row) {
+            return orgText(row.if_contains("slug")) == slug
+                   && orgText(row.if_contains("id")) != exceptId;
+        }));
 }
 
 void orgCheckFraction(const MockRequest &request, const json::object &body, const char *key)
@@ -87,14 +94,15 @@ MockResponse orgList(const MockRequest &request)
 MockResponse orgTemplates(const MockRequest &request)
 {
     request.requirePlatform();
-    return MockResponse::ok(jsonArrayOf(request.db().table(QStringLiteral("org_templates")).rows()));
+    return MockResponse::ok(
+        jsonArrayOf(request.db().table(QStringLiteral("org_templates")).rows()));
 }
 
 MockResponse orgProvision(const MockRequest &request)
 {
     request.requirePlatform();
-    const api::ProvisionOrgRequest body =
-        request.bodyAs([](const json::object &object) { return api::ProvisionOrgRequest::fromJson(object); });
+    const api::ProvisionOrgRequest body = request.bodyAs(
+        [](const json::object &object) { return api::ProvisionOrgRequest::fromJson(object); });
     MockDb &db = request.db();
     const QString name = body.name.trimmed();
     if (name.isEmpty())
@@ -109,11 +117,14 @@ MockResponse orgProvision(const MockRequest &request)
         knownTemplate = knownTemplate || key == body.templateKey;
     }
     if (!knownTemplate)
-        request.badRequest(QStringLiteral("template must be one of: ") + templateKeys.join(QStringLiteral(", ")));
+        request.badRequest(QStringLiteral("template must be one of: ")
+                           + templateKeys.join(QStringLiteral(", ")));
     const double taxRate = body.taxRate.value_or(0.0);
     if (taxRate < 0 || taxRate > 1)
         request.badRequest(QStringLiteral("tax_rate") + kOrgFractionTail);
-    const QString zone = body.timezone && !body.timezone->isEmpty() ? *body.timezone : QStringLiteral("Africa/Cairo");
+    const QString zone = body.timezone && !body.timezone->isEmpty()
+                             ? *body.timezone
+                             : QStringLiteral("Africa/Cairo");
     if (!knownZone(zone))
         request.badRequest(QStringLiteral("Unknown timezone '") + zone + QStringLiteral("'"));
     const QString branchName = body.branch.name.trimmed();
@@ -131,10 +142,13 @@ MockResponse orgProvision(const MockRequest &request)
             request.badRequest(QStringLiteral("A new PIN must be 6 digits"));
     }
     if (orgSlugTaken(db, body.slug, QString()))
-        request.conflict(QStringLiteral("Slug '") + body.slug + QStringLiteral("' is already taken"));
-    const bool emailTaken = static_cast<bool>(db.table(QStringLiteral("users")).firstWhere([&](const json::object &row) {
-        return !row.contains("deleted_at") && orgText(row.if_contains("email")).toLower() == email;
-    }));
+        request.conflict(QStringLiteral("Slug '") + body.slug
+                         + QStringLiteral("' is already taken"));
+    const bool emailTaken = static_cast<bool>(
+        db.table(QStringLiteral("users")).firstWhere([&](const json::object &row) {
+            return !row.contains("deleted_at")
+                   && orgText(row.if_contains("email")).toLower() == email;
+        }));
     if (emailTaken)
         request.conflict(QStringLiteral("Email already in use"));
 
@@ -179,12 +193,13 @@ MockResponse orgProvision(const MockRequest &request)
 
     const QString ownerId = db.newId(QStringLiteral("users"));
     // The password and PIN are checked, never stored.
-    db.table(QStringLiteral("users")).insert(json::object{{"email", jsonString(email)},
-                                                          {"id", jsonString(ownerId)},
-                                                          {"is_active", true},
-                                                          {"name", jsonString(ownerName)},
-                                                          {"org_id", jsonString(orgId)},
-                                                          {"role", "org_admin"}});
+    db.table(QStringLiteral("users"))
+        .insert(json::object{{"email", jsonString(email)},
+                             {"id", jsonString(ownerId)},
+                             {"is_active", true},
+                             {"name", jsonString(ownerName)},
+                             {"org_id", jsonString(orgId)},
+                             {"role", "org_admin"}});
     return MockResponse::created(json::object{{"branch_id", jsonString(branchId)},
                                               {"org", org},
                                               {"owner_id", jsonString(ownerId)},
@@ -205,14 +220,17 @@ MockResponse orgPatch(const MockRequest &request)
         const QString stored = orgText(row.if_contains("slug"));
         if (wanted != stored) {
             const json::value *branding = row.if_contains("custom_branding");
-            if (branding && branding->is_bool() && branding->get_bool() && !stored.trimmed().isEmpty())
+            if (branding && branding->is_bool() && branding->get_bool()
+                && !stored.trimmed().isEmpty())
                 request.conflict(QStringLiteral(
-                    "This shop's short name is part of its web address and the codes it has printed, so it "
+                    "This shop's short name is part of its web address and the codes it has "
+                    "printed, so it "
                     "cannot be changed. Turn custom branding off first if it really has to move."));
             if (const auto problem = slugProblem(wanted))
                 request.badRequest(*problem);
             if (orgSlugTaken(db, wanted, id))
-                request.conflict(QStringLiteral("Slug '") + wanted + QStringLiteral("' is already taken"));
+                request.conflict(QStringLiteral("Slug '") + wanted
+                                 + QStringLiteral("' is already taken"));
         }
     }
     orgCheckFraction(request, body, "tax_rate");
@@ -220,7 +238,8 @@ MockResponse orgPatch(const MockRequest &request)
     const json::value *zone = body.if_contains("timezone");
     const bool zoneGiven = zone && zone->is_string() && !zone->get_string().empty();
     if (zoneGiven && !knownZone(orgText(zone)))
-        request.badRequest(QStringLiteral("Unknown timezone '") + orgText(zone) + QStringLiteral("'"));
+        request.badRequest(QStringLiteral("Unknown timezone '") + orgText(zone)
+                           + QStringLiteral("'"));
 
     std::optional<json::object> links;
     const json::value *socialLinks = body.if_contains("social_links");
@@ -229,22 +248,26 @@ MockResponse orgPatch(const MockRequest &request)
             request.badRequest(QStringLiteral("Social links should be a set of named links"));
         links.emplace();
         for (const auto &entry : socialLinks->get_object()) {
-            const QString key = QString::fromUtf8(entry.key().data(), static_cast<qsizetype>(entry.key().size()));
+            const QString key
+                = QString::fromUtf8(entry.key().data(), static_cast<qsizetype>(entry.key().size()));
             if (!kOrgLinkKinds.contains(key))
-                request.badRequest(QStringLiteral("\"") + key + QStringLiteral("\" is not somewhere we can link to"));
-            const QString address = entry.value().is_string() ? orgText(&entry.value()).trimmed() : QString();
+                request.badRequest(QStringLiteral("\"") + key
+                                   + QStringLiteral("\" is not somewhere we can link to"));
+            const QString address
+                = entry.value().is_string() ? orgText(&entry.value()).trimmed() : QString();
             if (address.isEmpty())
                 continue;
             if (!orgSafeLink(address))
-                request.badRequest(QStringLiteral("The ") + key + QStringLiteral(" link has to be a full https:// address"));
+                request.badRequest(QStringLiteral("The ") + key
+                                   + QStringLiteral(" link has to be a full https:// address"));
             (*links)[entry.key()] = jsonString(address);
         }
     }
 
     json::object patch;
-    for (const char *key : {"name", "slug", "currency_code", "tax_rate", "receipt_footer", "is_active",
-                            "custom_branding", "tax_inclusive", "service_charge_rate", "service_charge_taxable",
-                            "require_table_for_orders", "modules"}) {
+    for (const char *key : {"name", "slug", "currency_code", "tax_rate", "receipt_footer",
+                            "is_active", "custom_branding", "tax_inclusive", "service_charge_rate",
+                            "service_charge_taxable", "require_table_for_orders", "modules"}) {
         const json::value *value = body.if_contains(key);
         if (value && !value->is_null())
             patch[key] = *value;
@@ -264,15 +287,17 @@ MockResponse orgLogo(const MockRequest &request)
 {
     const QString id = request.param(QStringLiteral("id"));
     if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != id)
-        request.fail(MockResponse::forbidden(QStringLiteral("You can only change your own organisation's logo")));
-    (void) liveOrg(request, id);
+        request.fail(MockResponse::forbidden(
+            QStringLiteral("You can only change your own organisation's logo")));
+    (void)liveOrg(request, id);
     const auto file = request.file(QStringLiteral("logo"));
     if (!file)
         request.badRequest(QStringLiteral("No logo file received in field 'logo'"));
     const QString url = QStringLiteral("data:") + file->contentType + QStringLiteral(";base64,")
                         + QString::fromLatin1(file->bytes.toBase64());
     MockDb &db = request.db();
-    json::object answer = publicOrg(db.table(QStringLiteral("orgs")).update(id, json::object{{"logo_url", jsonString(url)}}));
+    json::object answer = publicOrg(
+        db.table(QStringLiteral("orgs")).update(id, json::object{{"logo_url", jsonString(url)}}));
     answer["asset_job_id"] = jsonString(db.newId(QStringLiteral("asset_jobs")));
     answer["status"] = "processing";
     return MockResponse::ok(answer);
@@ -282,9 +307,11 @@ MockResponse orgDelete(const MockRequest &request)
 {
     request.requirePlatform();
     const QString id = request.param(QStringLiteral("id"));
-    (void) liveOrg(request, id);
-    request.db().table(QStringLiteral("orgs")).update(
-        id, json::object{{"deleted_at", jsonString(request.db().nowIso())}, {"is_active", false}});
+    (void)liveOrg(request, id);
+    request.db()
+        .table(QStringLiteral("orgs"))
+        .update(id, json::object{{"deleted_at", jsonString(request.db().nowIso())},
+                                 {"is_active", false}});
     return MockResponse::empty();
 }
 
@@ -294,7 +321,8 @@ MockResponse orgPublicBrand(const MockRequest &request)
 {
     const std::optional<QString> orgId = request.q(QStringLiteral("org_id"));
     if (!orgId)
-        request.badRequest(QStringLiteral("Failed to deserialize query string: missing field `org_id`"));
+        request.badRequest(
+            QStringLiteral("Failed to deserialize query string: missing field `org_id`"));
     const MockRow row = request.db().table(QStringLiteral("orgs")).find(*orgId);
     if (!row || row->contains("deleted_at"))
         request.notFound(QStringLiteral("Organization not found"));
@@ -350,10 +378,12 @@ std::optional<QString> slugProblem(const QString &slug)
     if (s.toUtf8().size() > 63)
         return QStringLiteral("That short name is too long for a web address.");
     for (const QChar c : s) {
-        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                             || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                              || c == QLatin1Char('-');
         if (!allowed)
-            return QStringLiteral("That short name may only use lowercase letters, numbers and hyphens.");
+            return QStringLiteral(
+                "That short name may only use lowercase letters, numbers and hyphens.");
     }
     if (s.startsWith(QLatin1Char('-')) || s.endsWith(QLatin1Char('-')))
         return QStringLiteral("That short name cannot start or end with a hyphen.");
@@ -369,11 +399,14 @@ std::optional<QString> slugProblem(const QString &slug)
     return std::nullopt;
 }
 
-bool knownZone(const QString &zone) { return kOrgZones.contains(zone); }
+bool knownZone(const QString &zone)
+{
+    return kOrgZones.contains(zone);
+}
 
 void registerOrgsMocks(MockServer &server, MockDb &db)
 {
-    (void) db;
+    (void)db;
     server.on(QStringLiteral("GET"), QStringLiteral("/orgs"), orgList);
     server.on(QStringLiteral("GET"), QStringLiteral("/orgs/templates"), orgTemplates);
     server.on(QStringLiteral("DELETE"), QStringLiteral("/orgs/{id}"), orgDelete);

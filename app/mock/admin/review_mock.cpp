@@ -35,7 +35,8 @@ std::optional<qint64> revId(const json::object &row)
     const json::value *id = row.if_contains("id");
     if (id && id->is_int64())
         return id->get_int64();
-    if (id && id->is_uint64() && id->get_uint64() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+    if (id && id->is_uint64()
+        && id->get_uint64() <= std::uint64_t(std::numeric_limits<qint64>::max()))
         return qint64(id->get_uint64());
     return std::nullopt;
 }
@@ -95,24 +96,30 @@ MockResponse revBulk(const MockRequest &request)
     request.requireCap("approvals.review");
     const json::value *ids = request.json().if_contains("flag_ids");
     if (!ids || !ids->is_array())
-        request.fail(MockResponse::badRequest(QStringLiteral("Json deserialize error: missing field `flag_ids`")));
-    const auto body = request.bodyAs([](const json::object &object) { return api::BulkReviewRequest::fromJson(object); });
+        request.fail(MockResponse::badRequest(
+            QStringLiteral("Json deserialize error: missing field `flag_ids`")));
+    const auto body = request.bodyAs(
+        [](const json::object &object) { return api::BulkReviewRequest::fromJson(object); });
     const MockRows rows = revOrgFlags(request);
     json::array pending;
     json::array resolved;
     for (const qint64 id : body.flagIds) {
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const MockRow &r) { return revId(*r) == id; });
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const MockRow &r) { return revId(*r) == id; });
         if (row == rows.end()) {
-            pending.push_back(json::object{{"id", id}, {"reason", "no such open flag in this org"}});
+            pending.push_back(
+                json::object{{"id", id}, {"reason", "no such open flag in this org"}});
             continue;
         }
         if (revOpen(**row)) {
             revMark(request, **row);
-            (**row)["review_note"] = body.note ? json::value(jsonString(*body.note)) : json::value(nullptr);
+            (**row)["review_note"]
+                = body.note ? json::value(jsonString(*body.note)) : json::value(nullptr);
         }
         resolved.push_back(id);
     }
-    return MockResponse::ok(json::object{{"pending", std::move(pending)}, {"resolved", std::move(resolved)}});
+    return MockResponse::ok(
+        json::object{{"pending", std::move(pending)}, {"resolved", std::move(resolved)}});
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "mock/admin/roles_mock.h"
 
 #include "api/client/authz.h"
-#include "state/authz/capability_catalogue.h"
+#include "mock/admin/base_rows.h"
+#include "mock/admin/seed.h"
 #include "mock/request.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
-#include "mock/admin/base_rows.h"
-#include "mock/admin/seed.h"
+#include "state/authz/capability_catalogue.h"
 
 #include <boost/json/array.hpp>
 
@@ -31,7 +31,8 @@ bool rolCore(const state::CapabilityMeta &entry, const std::string &kind)
 }
 
 // The limits the capability accepts, in the order limits are written.
-json::object rolRestrict(const std::optional<api::LimitsView> &limits, const state::CapabilityMeta &entry)
+json::object rolRestrict(const std::optional<api::LimitsView> &limits,
+                         const state::CapabilityMeta &entry)
 {
     json::object kept;
     if (!limits)
@@ -39,7 +40,9 @@ json::object rolRestrict(const std::optional<api::LimitsView> &limits, const sta
     const json::object written = limits->toJson();
     for (const auto &item : written) {
         const std::string key(item.key());
-        if (!item.value().is_null() && std::find(entry.limitKinds.begin(), entry.limitKinds.end(), key) != entry.limitKinds.end())
+        if (!item.value().is_null()
+            && std::find(entry.limitKinds.begin(), entry.limitKinds.end(), key)
+                   != entry.limitKinds.end())
             kept[item.key()] = item.value();
     }
     return kept;
@@ -47,7 +50,8 @@ json::object rolRestrict(const std::optional<api::LimitsView> &limits, const sta
 
 json::object rolGrant(const std::string &key, json::object limits = {})
 {
-    return json::object{{"capability", json::string(key)}, {"limits", std::move(limits)}, {"source", "custom"}};
+    return json::object{
+        {"capability", json::string(key)}, {"limits", std::move(limits)}, {"source", "custom"}};
 }
 
 QString rolOrg(const MockRequest &request)
@@ -78,7 +82,8 @@ const state::CapabilityMeta &rolCapOf(const MockRequest &request, const QString 
     if (!entry)
         request.badRequest(QStringLiteral("Unknown capability ") + key);
     if (entry->tier == "legacy")
-        request.badRequest(key + QStringLiteral(" is kept for older tablets and cannot be changed"));
+        request.badRequest(key
+                           + QStringLiteral(" is kept for older tablets and cannot be changed"));
     return *entry;
 }
 
@@ -88,15 +93,17 @@ void rolHeld(const MockRequest &request, const std::vector<std::string> &keys)
         return;
     for (const std::string &key : keys) {
         if (!personaCapabilities(request.persona()).contains(key))
-            request.fail(MockResponse::forbidden(QStringLiteral("You can only grant what you hold yourself (")
-                                                 + QString::fromStdString(key) + QStringLiteral(")")));
+            request.fail(MockResponse::forbidden(
+                QStringLiteral("You can only grant what you hold yourself (")
+                + QString::fromStdString(key) + QStringLiteral(")")));
     }
 }
 
 int rolRank(const QString &kind)
 {
-    static const QStringList order = {QStringLiteral("org_admin"), QStringLiteral("branch_manager"),
-                                      QStringLiteral("teller"), QStringLiteral("waiter"), QStringLiteral("kitchen")};
+    static const QStringList order
+        = {QStringLiteral("org_admin"), QStringLiteral("branch_manager"), QStringLiteral("teller"),
+           QStringLiteral("waiter"), QStringLiteral("kitchen")};
     return static_cast<int>(order.indexOf(kind));
 }
 
@@ -114,20 +121,22 @@ void rolTidy(MockDb &db)
         }
     }
     for (const MockRow &row : roles.rows())
-        (*row)["members"] = static_cast<std::int64_t>(members[rolText(row->if_contains("id"))].size());
-    std::stable_sort(roles.rows().begin(), roles.rows().end(), [](const MockRow &a, const MockRow &b) {
-        const json::value *systemA = a->if_contains("is_system");
-        const json::value *systemB = b->if_contains("is_system");
-        const bool sa = systemA && systemA->is_bool() && systemA->get_bool();
-        const bool sb = systemB && systemB->is_bool() && systemB->get_bool();
-        if (sa != sb)
-            return sa;
-        const int ra = rolRank(rolText(a->if_contains("kind")));
-        const int rb = rolRank(rolText(b->if_contains("kind")));
-        if (ra != rb)
-            return ra < rb;
-        return rolText(a->if_contains("name_en")) < rolText(b->if_contains("name_en"));
-    });
+        (*row)["members"]
+            = static_cast<std::int64_t>(members[rolText(row->if_contains("id"))].size());
+    std::stable_sort(
+        roles.rows().begin(), roles.rows().end(), [](const MockRow &a, const MockRow &b) {
+            const json::value *systemA = a->if_contains("is_system");
+            const json::value *systemB = b->if_contains("is_system");
+            const bool sa = systemA && systemA->is_bool() && systemA->get_bool();
+            const bool sb = systemB && systemB->is_bool() && systemB->get_bool();
+            if (sa != sb)
+                return sa;
+            const int ra = rolRank(rolText(a->if_contains("kind")));
+            const int rb = rolRank(rolText(b->if_contains("kind")));
+            if (ra != rb)
+                return ra < rb;
+            return rolText(a->if_contains("name_en")) < rolText(b->if_contains("name_en"));
+        });
     // Reindexes for the new order.
     roles.removeWhere([](const json::object &) { return false; });
 }
@@ -136,25 +145,29 @@ void rolTidy(MockDb &db)
 MockResponse rolAnswer(MockDb &db, const QString &id, int status = 200)
 {
     rolTidy(db);
-    return MockResponse::json(status, api::RoleView::fromJson(*db.table(QStringLiteral("roles")).find(id)).toJson());
+    return MockResponse::json(
+        status, api::RoleView::fromJson(*db.table(QStringLiteral("roles")).find(id)).toJson());
 }
 
 json::array rolPolicyOf(MockDb &db, const QString &org)
 {
     json::array policy;
-    const MockRows rows = db.table(QStringLiteral("authz_policy")).where([&](const json::object &row) {
-        return rolText(row.if_contains("org_id")) == org;
-    });
+    const MockRows rows
+        = db.table(QStringLiteral("authz_policy")).where([&](const json::object &row) {
+              return rolText(row.if_contains("org_id")) == org;
+          });
     for (const state::CapabilityMeta &entry : state::capabilityCatalogue()) {
         if (!entry.approvable)
             continue;
         bool ask = false;
         for (const MockRow &row : rows) {
             const json::value *flag = row->if_contains("ask_manager");
-            ask = ask || (rolText(row->if_contains("capability")).toStdString() == entry.key && flag && flag->is_bool()
-                          && flag->get_bool());
+            ask = ask
+                  || (rolText(row->if_contains("capability")).toStdString() == entry.key && flag
+                      && flag->is_bool() && flag->get_bool());
         }
-        policy.push_back(json::object{{"ask_manager", ask}, {"capability", json::string(entry.key)}});
+        policy.push_back(
+            json::object{{"ask_manager", ask}, {"capability", json::string(entry.key)}});
     }
     return policy;
 }
@@ -163,8 +176,10 @@ QString rolKeyOf(const QString &nameEn, const QString &id)
 {
     QString key;
     for (const QChar c : nameEn.toLower())
-        key += (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c
-                                                                                                                 : QLatin1Char('_');
+        key += (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                       || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                   ? c
+                   : QLatin1Char('_');
     key = key.left(40);
     while (key.startsWith(QLatin1Char('_')))
         key.remove(0, 1);
@@ -177,22 +192,26 @@ MockResponse rolCreate(const MockRequest &request)
 {
     const QString org = rolOrg(request);
     request.requireCap("staff.roles.manage");
-    const api::CreateRoleRequest body =
-        request.bodyAs([](const json::object &object) { return api::CreateRoleRequest::fromJson(object); });
+    const api::CreateRoleRequest body = request.bodyAs(
+        [](const json::object &object) { return api::CreateRoleRequest::fromJson(object); });
     static const QStringList kinds = {QStringLiteral("branch_manager"), QStringLiteral("teller"),
                                       QStringLiteral("waiter"), QStringLiteral("kitchen")};
     if (!kinds.contains(body.kind))
-        request.badRequest(QStringLiteral("kind must be branch_manager, teller, waiter or kitchen"));
+        request.badRequest(
+            QStringLiteral("kind must be branch_manager, teller, waiter or kitchen"));
     const QString nameEn = body.nameEn.trimmed();
     const QString nameAr = body.nameAr.trimmed();
-    if (nameEn.isEmpty() || nameAr.isEmpty() || nameEn.toUtf8().size() > 80 || nameAr.toUtf8().size() > 80)
+    if (nameEn.isEmpty() || nameAr.isEmpty() || nameEn.toUtf8().size() > 80
+        || nameAr.toUtf8().size() > 80)
         request.badRequest(QStringLiteral("A role needs an English and an Arabic name"));
     std::vector<std::string> start;
     if (body.copyFrom) {
         const json::object &source = rolRoleIn(request, org, *body.copyFrom);
         const json::value *grants = source.if_contains("grants");
-        for (const json::value &grant : grants && grants->is_array() ? grants->get_array() : json::array()) {
-            const std::string key = rolText(grant.as_object().if_contains("capability")).toStdString();
+        for (const json::value &grant :
+             grants && grants->is_array() ? grants->get_array() : json::array()) {
+            const std::string key
+                = rolText(grant.as_object().if_contains("capability")).toStdString();
             const state::CapabilityMeta *entry = state::capabilityByKey(key);
             if (!entry || entry->tier != "legacy")
                 start.push_back(key);
@@ -225,10 +244,12 @@ MockResponse rolRename(const MockRequest &request)
     const QString org = rolOrg(request);
     request.requireCap("staff.roles.manage");
     json::object &row = rolRoleIn(request, org, request.param(QStringLiteral("id")));
-    const api::RenameRoleRequest body =
-        request.bodyAs([](const json::object &object) { return api::RenameRoleRequest::fromJson(object); });
-    const QString nameEn = body.nameEn ? body.nameEn->trimmed() : rolText(row.if_contains("name_en"));
-    const QString nameAr = body.nameAr ? body.nameAr->trimmed() : rolText(row.if_contains("name_ar"));
+    const api::RenameRoleRequest body = request.bodyAs(
+        [](const json::object &object) { return api::RenameRoleRequest::fromJson(object); });
+    const QString nameEn
+        = body.nameEn ? body.nameEn->trimmed() : rolText(row.if_contains("name_en"));
+    const QString nameAr
+        = body.nameAr ? body.nameAr->trimmed() : rolText(row.if_contains("name_ar"));
     if (nameEn.isEmpty() || nameAr.isEmpty())
         request.badRequest(QStringLiteral("A role needs an English and an Arabic name"));
     row["name_en"] = jsonString(nameEn);
@@ -240,8 +261,8 @@ MockResponse rolSetGrant(const MockRequest &request)
 {
     const QString org = rolOrg(request);
     request.requireCap("staff.roles.manage");
-    const api::SetGrantRequest body =
-        request.bodyAs([](const json::object &object) { return api::SetGrantRequest::fromJson(object); });
+    const api::SetGrantRequest body = request.bodyAs(
+        [](const json::object &object) { return api::SetGrantRequest::fromJson(object); });
     const state::CapabilityMeta &entry = rolCapOf(request, body.capability);
     json::object &row = rolRoleIn(request, org, request.param(QStringLiteral("id")));
     const json::value *editable = row.if_contains("editable");
@@ -252,15 +273,18 @@ MockResponse rolSetGrant(const MockRequest &request)
     json::array rest;
     bool holds = core;
     const json::value *grants = row.if_contains("grants");
-    for (const json::value &grant : grants && grants->is_array() ? grants->get_array() : json::array()) {
-        const bool same = rolText(grant.as_object().if_contains("capability")).toStdString() == entry.key;
+    for (const json::value &grant :
+         grants && grants->is_array() ? grants->get_array() : json::array()) {
+        const bool same
+            = rolText(grant.as_object().if_contains("capability")).toStdString() == entry.key;
         holds = holds || same;
         if (!same)
             rest.push_back(grant);
     }
     if (!body.granted && core)
-        request.fail(MockResponse::forbidden(QString::fromStdString(entry.key)
-                                             + QStringLiteral(" is always on for this role and can't be removed")));
+        request.fail(MockResponse::forbidden(
+            QString::fromStdString(entry.key)
+            + QStringLiteral(" is always on for this role and can't be removed")));
     if (body.granted && !holds)
         rolHeld(request, {entry.key});
     if (!body.granted) {
@@ -288,7 +312,8 @@ MockResponse rolDelete(const MockRequest &request)
         request.conflict(QStringLiteral("Built-in roles cannot be deleted"));
     const json::value *members = row.if_contains("members");
     if (members && members->is_number() && members->to_number<double>() > 0)
-        request.conflict(QStringLiteral("People still hold this role. Move them to another role first."));
+        request.conflict(
+            QStringLiteral("People still hold this role. Move them to another role first."));
     db.table(QStringLiteral("roles")).remove(id);
     return MockResponse::empty();
 }
@@ -302,14 +327,16 @@ MockResponse rolSetPolicy(const MockRequest &request)
 {
     const QString org = rolOrg(request);
     request.requireCap("staff.roles.manage");
-    const api::PolicyEntry body =
-        request.bodyAs([](const json::object &object) { return api::PolicyEntry::fromJson(object); });
+    const api::PolicyEntry body = request.bodyAs(
+        [](const json::object &object) { return api::PolicyEntry::fromJson(object); });
     const state::CapabilityMeta &entry = rolCapOf(request, body.capability);
     if (!entry.approvable)
-        request.badRequest(QString::fromStdString(entry.key) + QStringLiteral(" cannot be approved by a manager"));
+        request.badRequest(QString::fromStdString(entry.key)
+                           + QStringLiteral(" cannot be approved by a manager"));
     MockTable &policy = request.db().table(QStringLiteral("authz_policy"));
     const MockRow existing = policy.firstWhere([&](const json::object &row) {
-        return rolText(row.if_contains("org_id")) == org && rolText(row.if_contains("capability")) == body.capability;
+        return rolText(row.if_contains("org_id")) == org
+               && rolText(row.if_contains("capability")) == body.capability;
     });
     if (existing)
         (*existing)["ask_manager"] = body.askManager;
@@ -340,7 +367,9 @@ void registerRolesMocks(MockServer &server, MockDb &db)
         bool voids = false;
         for (const std::string &key : roleTemplate("teller")) {
             voids = voids || key == "orders.void";
-            grants.push_back(rolGrant(key, key == "refunds.create" ? json::object{{"max_amount", 100000}} : json::object{}));
+            grants.push_back(rolGrant(key, key == "refunds.create"
+                                               ? json::object{{"max_amount", 100000}}
+                                               : json::object{}));
         }
         if (!voids)
             grants.push_back(rolGrant("orders.void"));

@@ -1,10 +1,10 @@
 #include "mock/admin/seed.h"
 
-#include "state/authz/capability_catalogue.h"
 #include "mock/clock.h"
 #include "mock/db.h"
 #include "mock/response.h"
 #include "mock/seed.h"
+#include "state/authz/capability_catalogue.h"
 
 #include <boost/json/array.hpp>
 
@@ -18,7 +18,10 @@ namespace {
 
 constexpr qint64 kSeedNow = MockClock::kDefaultNowMs;
 
-json::string seedIso(qint64 ms) { return jsonString(isoMillis(ms)); }
+json::string seedIso(qint64 ms)
+{
+    return jsonString(isoMillis(ms));
+}
 
 constexpr qint64 seedAgo(qint64 days, qint64 hours = 0, qint64 minutes = 0)
 {
@@ -33,7 +36,10 @@ QString seedIdOf(std::initializer_list<QStringView> parts)
     return mockUuid(text);
 }
 
-QString seedBranchId(const char *key) { return MockSeed::branchIdOf(QString::fromLatin1(key)); }
+QString seedBranchId(const char *key)
+{
+    return MockSeed::branchIdOf(QString::fromLatin1(key));
+}
 
 QString seedBranchName(const char *key)
 {
@@ -44,7 +50,10 @@ QString seedBranchName(const char *key)
     return QString::fromLatin1(key);
 }
 
-QString seedUser(const char *personKey) { return SeedIds::user(QString::fromLatin1(personKey)); }
+QString seedUser(const char *personKey)
+{
+    return SeedIds::user(QString::fromLatin1(personKey));
+}
 
 QString seedFullName(const char *personKey)
 {
@@ -68,30 +77,30 @@ struct SeedDevice
 };
 
 const SeedDevice kSeedDevices[] = {
-    {"heliopolis", "T1", nullptr, "0.12.4", utcMillis(2025, 12, 6, 8), "pos", "Counter 1", seedAgo(0, 0, 12),
-     "android", false, 0},
-    {"heliopolis", "K1", nullptr, "0.4.2", utcMillis(2026, 2, 2, 8), "kds", "Kitchen screen", seedAgo(0, 0, 3),
-     "linux", false, 0},
-    {"maadi", "T1", nullptr, "0.13.0", utcMillis(2026, 8, 20, 7), "pos", "Counter 1", seedAgo(0, 0, 8), "ios",
-     false, 0},
+    {"heliopolis", "T1", nullptr, "0.12.4", utcMillis(2025, 12, 6, 8), "pos", "Counter 1",
+     seedAgo(0, 0, 12), "android", false, 0},
+    {"heliopolis", "K1", nullptr, "0.4.2", utcMillis(2026, 2, 2, 8), "kds", "Kitchen screen",
+     seedAgo(0, 0, 3), "linux", false, 0},
+    {"maadi", "T1", nullptr, "0.13.0", utcMillis(2026, 8, 20, 7), "pos", "Counter 1",
+     seedAgo(0, 0, 8), "ios", false, 0},
     {"maadi", "T9", nullptr, "0.9.1", utcMillis(2026, 1, 15, 7), "pos", "Old counter iPad",
      utcMillis(2026, 8, 19, 18, 40), "ios", false, utcMillis(2026, 8, 20, 6, 55)},
-    {"new-cairo", "T1", nullptr, "0.13.0", utcMillis(2026, 3, 2, 8), "pos", "Counter 1", seedAgo(0, 0, 5), "ios",
-     false, 0},
-    {"new-cairo", "T2", nullptr, "0.12.4", utcMillis(2026, 5, 11, 8), "pos", "Drive-through", seedAgo(0, 1, 20),
-     "android", true, 0},
-    {"new-cairo", "T2", "T2-b", "0.13.0", utcMillis(2026, 10, 6, 9), "pos", "Counter 2", seedAgo(0, 0, 40),
-     "android", true, 0},
-    {"zamalek", "T1", nullptr, "0.13.0", utcMillis(2026, 3, 1, 8), "pos", "Counter 1", seedAgo(0, 0, 2), "ios",
-     false, 0},
-    {"zamalek", "T2", nullptr, "0.13.0", utcMillis(2026, 4, 12, 8), "pos", "Counter 2", seedAgo(0, 0, 26),
-     "android", false, 0},
-    {"zamalek", "K1", nullptr, "0.4.2", utcMillis(2026, 3, 2, 9), "kds", "Kitchen screen", seedAgo(0, 0, 1),
-     "linux", false, 0},
-    {"zamalek", "W1", nullptr, "0.13.0", utcMillis(2026, 4, 1, 8), "waiter", "Floor tablet", seedAgo(0, 0, 15),
-     "android", false, 0},
-    {"zamalek", "W2", nullptr, "0.12.4", utcMillis(2026, 6, 10, 8), "waiter", "Terrace tablet", seedAgo(1, 2),
-     "ios", false, 0},
+    {"new-cairo", "T1", nullptr, "0.13.0", utcMillis(2026, 3, 2, 8), "pos", "Counter 1",
+     seedAgo(0, 0, 5), "ios", false, 0},
+    {"new-cairo", "T2", nullptr, "0.12.4", utcMillis(2026, 5, 11, 8), "pos", "Drive-through",
+     seedAgo(0, 1, 20), "android", true, 0},
+    {"new-cairo", "T2", "T2-b", "0.13.0", utcMillis(2026, 10, 6, 9), "pos", "Counter 2",
+     seedAgo(0, 0, 40), "android", true, 0},
+    {"zamalek", "T1", nullptr, "0.13.0", utcMillis(2026, 3, 1, 8), "pos", "Counter 1",
+     seedAgo(0, 0, 2), "ios", false, 0},
+    {"zamalek", "T2", nullptr, "0.13.0", utcMillis(2026, 4, 12, 8), "pos", "Counter 2",
+     seedAgo(0, 0, 26), "android", false, 0},
+    {"zamalek", "K1", nullptr, "0.4.2", utcMillis(2026, 3, 2, 9), "kds", "Kitchen screen",
+     seedAgo(0, 0, 1), "linux", false, 0},
+    {"zamalek", "W1", nullptr, "0.13.0", utcMillis(2026, 4, 1, 8), "waiter", "Floor tablet",
+     seedAgo(0, 0, 15), "android", false, 0},
+    {"zamalek", "W2", nullptr, "0.12.4", utcMillis(2026, 6, 10, 8), "waiter", "Terrace tablet",
+     seedAgo(1, 2), "ios", false, 0},
 };
 
 QString seedDeviceId(const SeedDevice &device)
@@ -108,23 +117,23 @@ struct SeedCode
     qint64 created;
     const char *label; // nullptr: none
     const char *code;
-    qint64 used;       // 0: not used
-    int usedByDevice;  // index into kSeedDevices; -1: none
-    qint64 revoked;    // 0: not revoked
+    qint64 used;      // 0: not used
+    int usedByDevice; // index into kSeedDevices; -1: none
+    qint64 revoked;   // 0: not revoked
 };
 
 const SeedCode kSeedCodes[] = {
     {"zamalek", "waiter", "free", seedAgo(0, 0, 35), "Terrace tablet 2", "48213790", 0, -1, 0},
-    {"zamalek", "kds", "used", utcMillis(2026, 3, 2, 8, 40), "Kitchen screen", "73051846", utcMillis(2026, 3, 2, 9),
-     9, 0},
+    {"zamalek", "kds", "used", utcMillis(2026, 3, 2, 8, 40), "Kitchen screen", "73051846",
+     utcMillis(2026, 3, 2, 9), 9, 0},
     {"zamalek", "pos", "expired", utcMillis(2026, 9, 30, 8), nullptr, "19460327", 0, -1, 0},
     {"zamalek", "pos", "revoked", utcMillis(2026, 9, 20, 7, 10), "Front counter", "65938102", 0, -1,
      utcMillis(2026, 9, 20, 7, 45)},
     {"new-cairo", "pos", "free", seedAgo(0, 3), "Counter 3", "30718265", 0, -1, 0},
-    {"new-cairo", "pos", "used", utcMillis(2026, 10, 6, 8, 30), "Counter 2", "82647019", utcMillis(2026, 10, 6, 9),
-     6, 0},
-    {"maadi", "pos", "used", utcMillis(2026, 8, 20, 6, 30), "Counter 1", "57102938", utcMillis(2026, 8, 20, 7), 2,
-     0},
+    {"new-cairo", "pos", "used", utcMillis(2026, 10, 6, 8, 30), "Counter 2", "82647019",
+     utcMillis(2026, 10, 6, 9), 6, 0},
+    {"maadi", "pos", "used", utcMillis(2026, 8, 20, 6, 30), "Counter 1", "57102938",
+     utcMillis(2026, 8, 20, 7), 2, 0},
     {"heliopolis", "kds", "expired", utcMillis(2026, 9, 14, 9), nullptr, "91826354", 0, -1, 0},
 };
 
@@ -137,24 +146,27 @@ struct SeedFlag
     const char *reason;
     qint64 occurred;
     qint64 offlineMinutes;
-    qint64 reviewed;          // 0: open
-    const char *reviewer;     // person key
+    qint64 reviewed;      // 0: open
+    const char *reviewer; // person key
 };
 
 const SeedFlag kSeedFlags[] = {
-    {"nada", "maadi", "orders.void", "VoidOrder", "unauthorized_offline", seedAgo(0, 1, 20), 20, 0, nullptr},
-    {"salma", "zamalek", "orders.staff_drink.record:comp_mismatch", "CreateOrder", "stale_snapshot", seedAgo(1, 3),
-     20, 0, nullptr},
-    {"youssef", "zamalek", "orders.void", "VoidOrder", "stale_snapshot", seedAgo(1, 5), 120, 0, nullptr},
-    {"ali", "heliopolis", "pos:sign_in", "PinSignIn", "pin_wrong_branch", seedAgo(2, 1), 0, 0, nullptr},
-    {"mostafa", "heliopolis", "orders.staff_drink.record:overspent", "CreateOrder", "stale_snapshot", seedAgo(3, 4),
-     20, 0, nullptr},
-    {"hassan", "new-cairo", "orders.discount.manual_percent", "CreateOrder", "unauthorized_offline", seedAgo(4, 2),
-     70, 0, nullptr},
-    {"heba", "heliopolis", "refunds.create", "RefundOrder", "stale_snapshot", utcMillis(2026, 9, 27, 15, 30), 20,
-     utcMillis(2026, 9, 28, 8, 5), "rana"},
-    {"mariam", "new-cairo", "till.operate", "CashMovement", "unauthorized_offline", utcMillis(2026, 10, 2, 17, 10),
-     20, utcMillis(2026, 10, 3, 7, 30), "layla"},
+    {"nada", "maadi", "orders.void", "VoidOrder", "unauthorized_offline", seedAgo(0, 1, 20), 20, 0,
+     nullptr},
+    {"salma", "zamalek", "orders.staff_drink.record:comp_mismatch", "CreateOrder", "stale_snapshot",
+     seedAgo(1, 3), 20, 0, nullptr},
+    {"youssef", "zamalek", "orders.void", "VoidOrder", "stale_snapshot", seedAgo(1, 5), 120, 0,
+     nullptr},
+    {"ali", "heliopolis", "pos:sign_in", "PinSignIn", "pin_wrong_branch", seedAgo(2, 1), 0, 0,
+     nullptr},
+    {"mostafa", "heliopolis", "orders.staff_drink.record:overspent", "CreateOrder",
+     "stale_snapshot", seedAgo(3, 4), 20, 0, nullptr},
+    {"hassan", "new-cairo", "orders.discount.manual_percent", "CreateOrder", "unauthorized_offline",
+     seedAgo(4, 2), 70, 0, nullptr},
+    {"heba", "heliopolis", "refunds.create", "RefundOrder", "stale_snapshot",
+     utcMillis(2026, 9, 27, 15, 30), 20, utcMillis(2026, 9, 28, 8, 5), "rana"},
+    {"mariam", "new-cairo", "till.operate", "CashMovement", "unauthorized_offline",
+     utcMillis(2026, 10, 2, 17, 10), 20, utcMillis(2026, 10, 3, 7, 30), "layla"},
 };
 
 // Person key and the branches the person works in, in the seed's order.
@@ -167,11 +179,14 @@ struct SeedMembership
 const std::vector<SeedMembership> &seedMemberships()
 {
     static const std::vector<SeedMembership> rows = {
-        {"karim", {"zamalek"}},     {"dina", {"new-cairo", "maadi"}},        {"omar", {"maadi"}},
-        {"rana", {"heliopolis"}},   {"salma", {"zamalek"}},                  {"youssef", {"zamalek"}},
-        {"mariam", {"new-cairo"}},  {"hassan", {"new-cairo", "heliopolis"}}, {"nada", {"maadi"}},
-        {"ali", {"maadi"}},         {"mostafa", {"heliopolis"}},             {"heba", {"heliopolis"}},
-        {"yasmin", {"zamalek"}},    {"amr", {"zamalek"}},                    {"sherif", {"zamalek"}},
+        {"karim", {"zamalek"}},      {"dina", {"new-cairo", "maadi"}},
+        {"omar", {"maadi"}},         {"rana", {"heliopolis"}},
+        {"salma", {"zamalek"}},      {"youssef", {"zamalek"}},
+        {"mariam", {"new-cairo"}},   {"hassan", {"new-cairo", "heliopolis"}},
+        {"nada", {"maadi"}},         {"ali", {"maadi"}},
+        {"mostafa", {"heliopolis"}}, {"heba", {"heliopolis"}},
+        {"yasmin", {"zamalek"}},     {"amr", {"zamalek"}},
+        {"sherif", {"zamalek"}},
     };
     return rows;
 }
@@ -223,7 +238,10 @@ QString assignmentId(const QString &userId, const QString &branchId)
     return seedIdOf({u"user-branch:", userId, u":", branchId});
 }
 
-QString activationCodeId(QStringView code) { return seedIdOf({u"activation-code:", code}); }
+QString activationCodeId(QStringView code)
+{
+    return seedIdOf({u"activation-code:", code});
+}
 
 Rows orgs()
 {
@@ -375,11 +393,11 @@ Rows clientVersions()
         row["app_version"] = device.version;
         row["branch_id"] = jsonString(branchId);
         row["branch_name"] = jsonString(seedBranchName(device.branch));
-        row["client"] = jsonString(QString::fromLatin1(QLatin1String(device.kind) == QLatin1String("kds")
-                                                           ? "velto-kds/"
-                                                           : "velto-pos/")
-                                   + QString::fromLatin1(device.version) + QStringLiteral(" (")
-                                   + QString::fromLatin1(device.platform) + QStringLiteral(")"));
+        row["client"] = jsonString(
+            QString::fromLatin1(QLatin1String(device.kind) == QLatin1String("kds") ? "velto-kds/"
+                                                                                   : "velto-pos/")
+            + QString::fromLatin1(device.version) + QStringLiteral(" (")
+            + QString::fromLatin1(device.platform) + QStringLiteral(")"));
         row["device_code"] = device.code;
         row["device_id"] = jsonString(seedDeviceId(device));
         row["first_seen_at"] = seedIso(device.firstSeen);
@@ -387,10 +405,12 @@ Rows clientVersions()
             row["last_legacy_at"] = seedIso(device.lastSeen - 2 * kMillisPerHour);
             row["last_legacy_kind"] = kLegacyKinds[0];
             // The first legacy kind is always the shifts route here; other kinds replay.
-            row["last_legacy_path"] = jsonString(kShiftsPathPrefix + branchId + QStringLiteral("/open"));
+            row["last_legacy_path"]
+                = jsonString(kShiftsPathPrefix + branchId + QStringLiteral("/open"));
         }
         row["last_seen_at"] = seedIso(device.lastSeen);
-        row["legacy_kinds"] = legacy ? json::array{kLegacyKinds[0], kLegacyKinds[1]} : json::array();
+        row["legacy_kinds"]
+            = legacy ? json::array{kLegacyKinds[0], kLegacyKinds[1]} : json::array();
         rows.push_back(std::move(row));
     }
     const QString heliopolis = seedBranchId("heliopolis");
@@ -402,7 +422,8 @@ Rows clientVersions()
     orphan["first_seen_at"] = seedIso(utcMillis(2026, 6, 2, 8));
     orphan["last_legacy_at"] = seedIso(seedAgo(41));
     orphan["last_legacy_kind"] = "legacy_shifts_route";
-    orphan["last_legacy_path"] = jsonString(kShiftsPathPrefix + heliopolis + QStringLiteral("/open"));
+    orphan["last_legacy_path"]
+        = jsonString(kShiftsPathPrefix + heliopolis + QStringLiteral("/open"));
     orphan["last_seen_at"] = seedIso(seedAgo(41));
     orphan["legacy_kinds"] = json::array{"legacy_shifts_route"};
     rows.push_back(std::move(orphan));
@@ -447,11 +468,12 @@ Rows templates()
                       {"name_en", "Café"},
                       {"roles", json::array{"org_admin", "branch_manager", "teller", "kitchen"}},
                       {"version", 1}};
-    json::object restaurant{{"key", "restaurant"},
-                            {"name_ar", "مطعم"},
-                            {"name_en", "Restaurant"},
-                            {"roles", json::array{"org_admin", "branch_manager", "teller", "waiter", "kitchen"}},
-                            {"version", 1}};
+    json::object restaurant{
+        {"key", "restaurant"},
+        {"name_ar", "مطعم"},
+        {"name_en", "Restaurant"},
+        {"roles", json::array{"org_admin", "branch_manager", "teller", "waiter", "kitchen"}},
+        {"version", 1}};
     return {cafe, restaurant};
 }
 

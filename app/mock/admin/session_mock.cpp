@@ -1,12 +1,12 @@
 #include "mock/admin/session_mock.h"
 
-#include "state/authz/capability_catalogue.h"
+#include "mock/admin/branches_mock.h"
+#include "mock/admin/orgs_mock.h"
 #include "mock/persona.h"
 #include "mock/request.h"
 #include "mock/seed.h"
 #include "mock/server.h"
-#include "mock/admin/branches_mock.h"
-#include "mock/admin/orgs_mock.h"
+#include "state/authz/capability_catalogue.h"
 
 #include <boost/json/array.hpp>
 
@@ -26,7 +26,8 @@ QString sessText(const json::value *value)
 // The user row of the acting persona; the profile answer needs it.
 json::object &sessUserRow(const MockRequest &request)
 {
-    const MockRow row = request.db().table(QStringLiteral("users")).find(personaUserId(request.persona()));
+    const MockRow row
+        = request.db().table(QStringLiteral("users")).find(personaUserId(request.persona()));
     if (!row || row->contains("deleted_at"))
         request.fail(MockResponse::error(401, QStringLiteral("Unauthorized: user not found")));
     return *row;
@@ -35,7 +36,8 @@ json::object &sessUserRow(const MockRequest &request)
 json::object sessUserPublic(const json::object &row)
 {
     json::object user;
-    for (const char *key : {"branch_id", "email", "id", "is_active", "name", "org_id", "phone", "role"}) {
+    for (const char *key :
+         {"branch_id", "email", "id", "is_active", "name", "org_id", "phone", "role"}) {
         const json::value *value = row.if_contains(key);
         if (value && !value->is_null())
             user[key] = *value;
@@ -49,18 +51,22 @@ MockResponse sessMe(const MockRequest &request)
     const MockRow org = request.db().table(QStringLiteral("orgs")).find(request.orgId());
     const json::object empty;
     const json::object &settings = org ? *org : empty;
-    const json::value taxRate = settings.contains("tax_rate") ? settings.at("tax_rate") : json::value(0.0);
+    const json::value taxRate
+        = settings.contains("tax_rate") ? settings.at("tax_rate") : json::value(0.0);
     json::object answer;
-    answer["currency_code"] = settings.contains("currency_code") ? settings.at("currency_code") : json::value("EGP");
+    answer["currency_code"]
+        = settings.contains("currency_code") ? settings.at("currency_code") : json::value("EGP");
     if (settings.contains("require_table_for_orders"))
         answer["require_table_for_orders"] = settings.at("require_table_for_orders");
     answer["tax_policy"] = json::object{
-        {"service_charge_rate", settings.contains("service_charge_rate") ? settings.at("service_charge_rate")
-                                                                          : json::value(0.0)},
+        {"service_charge_rate", settings.contains("service_charge_rate")
+                                    ? settings.at("service_charge_rate")
+                                    : json::value(0.0)},
         {"service_charge_taxable", settings.contains("service_charge_taxable")
                                        ? settings.at("service_charge_taxable")
                                        : json::value(true)},
-        {"tax_inclusive", settings.contains("tax_inclusive") ? settings.at("tax_inclusive") : json::value(false)},
+        {"tax_inclusive",
+         settings.contains("tax_inclusive") ? settings.at("tax_inclusive") : json::value(false)},
         {"tax_rate", taxRate}};
     answer["tax_rate"] = taxRate;
     answer["user"] = sessUserPublic(user);
@@ -107,7 +113,8 @@ MockResponse sessAuthz(const MockRequest &request)
     json::array askManager;
     for (const MockRow &row : request.db().table(QStringLiteral("authz_policy")).rows()) {
         const json::value *ask = row->if_contains("ask_manager");
-        if (sessText(row->if_contains("org_id")) != orgId || !ask || !ask->is_bool() || !ask->get_bool())
+        if (sessText(row->if_contains("org_id")) != orgId || !ask || !ask->is_bool()
+            || !ask->get_bool())
             continue;
         const std::string key = sessText(row->if_contains("capability")).toStdString();
         if (!platform && held.count(key) == 0)
@@ -115,9 +122,10 @@ MockResponse sessAuthz(const MockRequest &request)
     }
 
     const QString userId = personaUserId(persona);
-    const MockRows overrides = request.db().table(QStringLiteral("user_overrides")).where([&](const json::object &row) {
-        return sessText(row.if_contains("user_id")) == userId;
-    });
+    const MockRows overrides
+        = request.db().table(QStringLiteral("user_overrides")).where([&](const json::object &row) {
+              return sessText(row.if_contains("user_id")) == userId;
+          });
     json::object limits;
     for (const std::string &key : held) {
         const json::object *override = sessOverrideAt(overrides, key, branch);
@@ -156,9 +164,10 @@ MockResponse sessPermissions(const MockRequest &request)
         const std::size_t colon = entry.legacyPermission.find(':');
         if (colon == std::string::npos || !seen.insert(entry.legacyPermission).second)
             continue;
-        permissions.push_back(json::object{{"resource", json::string(entry.legacyPermission.substr(0, colon))},
-                                           {"action", json::string(entry.legacyPermission.substr(colon + 1))},
-                                           {"granted", personaCan(request.persona(), entry.key)}});
+        permissions.push_back(
+            json::object{{"resource", json::string(entry.legacyPermission.substr(0, colon))},
+                         {"action", json::string(entry.legacyPermission.substr(colon + 1))},
+                         {"granted", personaCan(request.persona(), entry.key)}});
     }
     return MockResponse::ok(json::object{{"permissions", std::move(permissions)}});
 }
@@ -175,7 +184,8 @@ MockResponse sessModules(const MockRequest &request)
     const QString id = request.param(QStringLiteral("id"));
     request.requireSameOrg(id);
     const json::object &org = liveOrg(request, id);
-    const json::value modules = org.contains("modules") ? org.at("modules") : json::value(json::array());
+    const json::value modules
+        = org.contains("modules") ? org.at("modules") : json::value(json::array());
     return MockResponse::ok(json::object{{"modules", modules}, {"org_id", jsonString(id)}});
 }
 
@@ -205,7 +215,9 @@ MockResponse sessBranch(const MockRequest &request)
 {
     request.requireCap("branches.read");
     const QString id = request.param(QStringLiteral("id"));
-    const json::object &row = request.db().table(QStringLiteral("branches")).get(id, QStringLiteral("Branch not found"));
+    const json::object &row = request.db()
+                                  .table(QStringLiteral("branches"))
+                                  .get(id, QStringLiteral("Branch not found"));
     request.requireSameOrg(sessText(row.if_contains("org_id")));
     request.requireBranch(id);
     return MockResponse::ok(branchAnswer(request.db(), row));
@@ -216,7 +228,7 @@ MockResponse sessOnboarding(const MockRequest &request)
     request.requireCap("org.settings.read");
     const QString id = request.param(QStringLiteral("id"));
     request.requireSameOrg(id);
-    (void) liveOrg(request, id);
+    (void)liveOrg(request, id);
     return MockResponse::ok(MockSeed::onboarding(id));
 }
 
@@ -224,7 +236,7 @@ MockResponse sessOnboarding(const MockRequest &request)
 
 void registerSessionMocks(MockServer &server, MockDb &db)
 {
-    (void) db;
+    (void)db;
     server.on(QStringLiteral("GET"), QStringLiteral("/auth/me"), sessMe);
     server.on(QStringLiteral("GET"), QStringLiteral("/authz/me"), sessAuthz);
     server.on(QStringLiteral("GET"), QStringLiteral("/auth/permissions"), sessPermissions);

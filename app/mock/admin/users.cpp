@@ -2,12 +2,12 @@
 
 #include "api/client/authz.h"
 #include "api/client/users.h"
-#include "state/authz/capability_catalogue.h"
+#include "mock/admin/base_rows.h"
+#include "mock/admin/seed.h"
 #include "mock/request.h"
 #include "mock/seed.h"
 #include "mock/server.h"
-#include "mock/admin/base_rows.h"
-#include "mock/admin/seed.h"
+#include "state/authz/capability_catalogue.h"
 
 #include <boost/json/array.hpp>
 
@@ -25,9 +25,15 @@ QString usrText(const json::value *value)
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
 }
 
-QString usrField(const json::object &row, std::string_view key) { return usrText(row.if_contains(key)); }
+QString usrField(const json::object &row, std::string_view key)
+{
+    return usrText(row.if_contains(key));
+}
 
-bool usrLive(const MockRow &row) { return row && !row->contains("deleted_at"); }
+bool usrLive(const MockRow &row)
+{
+    return row && !row->contains("deleted_at");
+}
 
 // A row without an organisation belongs to the first demo tenant.
 QString usrOrgOf(const json::object &row)
@@ -56,7 +62,10 @@ bool usrShareABranch(MockDb &db, const QString &first, const QString &second)
     return false;
 }
 
-bool usrIsManager(const MockRequest &request) { return personaRole(request.persona()) == QLatin1String("branch_manager"); }
+bool usrIsManager(const MockRequest &request)
+{
+    return personaRole(request.persona()) == QLatin1String("branch_manager");
+}
 
 bool usrIsOwnerPersona(const MockRequest &request)
 {
@@ -65,7 +74,8 @@ bool usrIsOwnerPersona(const MockRequest &request)
 
 bool usrStaffKind(const QString &kind)
 {
-    return kind == QLatin1String("teller") || kind == QLatin1String("waiter") || kind == QLatin1String("kitchen");
+    return kind == QLatin1String("teller") || kind == QLatin1String("waiter")
+           || kind == QLatin1String("kitchen");
 }
 
 // The live person of the id, in an organisation the caller may reach.
@@ -91,7 +101,9 @@ json::object &usrTargetIn(const MockRequest &request, const QString &id)
 
 json::object &usrBranchFor(const MockRequest &request, const QString &branchId)
 {
-    json::object &branch = request.db().table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found"));
+    json::object &branch = request.db()
+                               .table(QStringLiteral("branches"))
+                               .get(branchId, QStringLiteral("Branch not found"));
     request.requireSameOrg(usrOrgOf(branch));
     return branch;
 }
@@ -105,7 +117,8 @@ void usrRequireDominance(const MockRequest &request, const json::object &person)
         return;
     if (roleSeniority(kind) < roleSeniority(personaRole(request.persona())))
         return;
-    request.fail(MockResponse::forbidden(QStringLiteral("You cannot manage a user with this role")));
+    request.fail(
+        MockResponse::forbidden(QStringLiteral("You cannot manage a user with this role")));
 }
 
 void usrRequireCanCreate(const MockRequest &request, const QString &kind)
@@ -113,9 +126,11 @@ void usrRequireCanCreate(const MockRequest &request, const QString &kind)
     if (request.persona() == Persona::Platform)
         return;
     if (kind != QLatin1String("super_admin")
-        && (usrIsOwnerPersona(request) || roleSeniority(kind) < roleSeniority(personaRole(request.persona()))))
+        && (usrIsOwnerPersona(request)
+            || roleSeniority(kind) < roleSeniority(personaRole(request.persona()))))
         return;
-    request.fail(MockResponse::forbidden(QStringLiteral("You cannot manage a user with this role")));
+    request.fail(
+        MockResponse::forbidden(QStringLiteral("You cannot manage a user with this role")));
 }
 
 void usrCheckNewPin(const MockRequest &request, const QString &pin)
@@ -145,7 +160,8 @@ bool usrEmailTaken(MockDb &db, const QString &email, const QString &except = {})
 {
     const QString wanted = email.trimmed().toLower();
     for (const MockRow &row : db.table(QStringLiteral("users")).rows()) {
-        if (usrLive(row) && usrField(*row, "id") != except && usrField(*row, "email").toLower() == wanted)
+        if (usrLive(row) && usrField(*row, "id") != except
+            && usrField(*row, "email").toLower() == wanted)
             return true;
     }
     return false;
@@ -189,7 +205,8 @@ MockResponse usrList(const MockRequest &request)
 MockResponse usrCreate(const MockRequest &request)
 {
     request.requireCap("staff.users.create");
-    (void) request.bodyAs([](const json::object &object) { return api::CreateUserRequest::fromJson(object); });
+    (void)request.bodyAs(
+        [](const json::object &object) { return api::CreateUserRequest::fromJson(object); });
     const json::object body = request.json();
     MockDb &db = request.db();
     const QString orgId = usrField(body, "org_id");
@@ -210,15 +227,17 @@ MockResponse usrCreate(const MockRequest &request)
         const QStringList mine = usrBranchesOf(db, personaUserId(request.persona()));
         for (const QString &branch : branchIds) {
             if (!mine.contains(branch))
-                request.fail(MockResponse::forbidden(QStringLiteral("You cannot assign a user to branch ") + branch
-                                                     + QStringLiteral(" because it is not assigned to you")));
+                request.fail(MockResponse::forbidden(
+                    QStringLiteral("You cannot assign a user to branch ") + branch
+                    + QStringLiteral(" because it is not assigned to you")));
         }
     }
     MockTable &branches = db.table(QStringLiteral("branches"));
     for (const QString &branch : branchIds) {
         const MockRow row = branches.find(branch);
         if (!row || usrOrgOf(*row) != orgId)
-            request.badRequest(QStringLiteral("Every branch must belong to the user's organization"));
+            request.badRequest(
+                QStringLiteral("Every branch must belong to the user's organization"));
     }
     const bool staff = usrStaffKind(kind);
     if (staff && !pin)
@@ -242,7 +261,8 @@ MockResponse usrCreate(const MockRequest &request)
         for (const MockRow &row : users.rows()) {
             if (usrLive(row) && usrOrgOf(*row) == orgId && usrStaffKind(usrField(*row, "role"))
                 && usrField(*row, "name").toLower() == name)
-                request.conflict(QStringLiteral("A teller, waiter or kitchen user with this name already exists in this organization"));
+                request.conflict(QStringLiteral("A teller, waiter or kitchen user with this name "
+                                                "already exists in this organization"));
         }
     }
 
@@ -259,7 +279,8 @@ MockResponse usrCreate(const MockRequest &request)
     row["role"] = jsonString(kind);
     const json::object stored = users.insert(row, false);
     if (pin)
-        db.table(QStringLiteral("user_pins")).put(json::object{{"id", jsonString(id)}, {"pin", jsonString(*pin)}});
+        db.table(QStringLiteral("user_pins"))
+            .put(json::object{{"id", jsonString(id)}, {"pin", jsonString(*pin)}});
     MockTable &memberships = db.table(QStringLiteral("user_branches"));
     json::array covered;
     for (const QString &branch : branchIds) {
@@ -272,7 +293,8 @@ MockResponse usrCreate(const MockRequest &request)
         .insert(json::object{{"user_id", jsonString(id)},
                              {"role_id", jsonString(systemRoleId(kind))},
                              {"kind", jsonString(kind)},
-                             {"all_branches", kind == QLatin1String("org_admin") || branchIds.isEmpty()},
+                             {"all_branches",
+                              kind == QLatin1String("org_admin") || branchIds.isEmpty()},
                              {"branch_ids", covered}},
                 false);
     return MockResponse::created(json::object{{"user", stored}});
@@ -286,8 +308,10 @@ MockResponse usrPinSuggestion(const MockRequest &request)
         request.badRequest(QStringLiteral("Choose an organization first"));
     // A step prime to the modulus walks every six-digit value once before repeating.
     qint64 candidate = 518376;
-    const auto textOf = [](qint64 value) { return QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0')); };
-    for (int tries = 0; tries < 1000000 && usrPinTaken(request.db(), orgId, textOf(candidate)); ++tries)
+    const auto textOf
+        = [](qint64 value) { return QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0')); };
+    for (int tries = 0; tries < 1000000 && usrPinTaken(request.db(), orgId, textOf(candidate));
+         ++tries)
         candidate = (candidate + 104729) % 1000000;
     return MockResponse::ok(json::object{{"pin", jsonString(textOf(candidate))}});
 }
@@ -303,7 +327,8 @@ MockResponse usrUpdate(const MockRequest &request)
     request.requireCap("staff.users.edit");
     const QString id = request.param(QStringLiteral("id"));
     json::object &person = usrUserIn(request, id);
-    (void) request.bodyAs([](const json::object &object) { return api::UpdateUserRequest::fromJson(object); });
+    (void)request.bodyAs(
+        [](const json::object &object) { return api::UpdateUserRequest::fromJson(object); });
     const json::object body = request.json();
     MockDb &db = request.db();
     const std::optional<QString> role = usrOptional(body, "role");
@@ -315,12 +340,15 @@ MockResponse usrUpdate(const MockRequest &request)
         if (role)
             usrRequireCanCreate(request, *role);
         if (usrIsManager(request) && !usrShareABranch(db, self, id))
-            request.fail(MockResponse::forbidden(QStringLiteral("You do not have access to this user")));
+            request.fail(
+                MockResponse::forbidden(QStringLiteral("You do not have access to this user")));
     } else if ((role && *role != usrField(person, "role")) || deactivating) {
-        request.fail(MockResponse::forbidden(QStringLiteral("You cannot change your own role or deactivate yourself")));
+        request.fail(MockResponse::forbidden(
+            QStringLiteral("You cannot change your own role or deactivate yourself")));
     }
     const json::value *wasActive = person.if_contains("is_active");
-    if (usrField(person, "role") == QLatin1String("org_admin") && wasActive && wasActive->is_bool() && wasActive->get_bool()
+    if (usrField(person, "role") == QLatin1String("org_admin") && wasActive && wasActive->is_bool()
+        && wasActive->get_bool()
         && ((role && *role != QLatin1String("org_admin")) || deactivating)) {
         const QString org = usrOrgOf(person);
         bool another = false;
@@ -328,11 +356,12 @@ MockResponse usrUpdate(const MockRequest &request)
             const json::value *rowActive = row->if_contains("is_active");
             another = another
                       || (usrLive(row) && usrField(*row, "id") != id && usrOrgOf(*row) == org
-                          && usrField(*row, "role") == QLatin1String("org_admin") && rowActive && rowActive->is_bool()
-                          && rowActive->get_bool());
+                          && usrField(*row, "role") == QLatin1String("org_admin") && rowActive
+                          && rowActive->is_bool() && rowActive->get_bool());
         }
         if (!another)
-            request.conflict(QStringLiteral("This is the organization's last active owner. Add another owner first."));
+            request.conflict(QStringLiteral(
+                "This is the organization's last active owner. Add another owner first."));
     }
     const std::optional<QString> pin = usrOptional(body, "pin");
     if (pin) {
@@ -357,7 +386,8 @@ MockResponse usrUpdate(const MockRequest &request)
         patch["is_active"] = active->get_bool();
     const json::object updated = db.table(QStringLiteral("users")).update(id, patch);
     if (pin)
-        db.table(QStringLiteral("user_pins")).put(json::object{{"id", jsonString(id)}, {"pin", jsonString(*pin)}});
+        db.table(QStringLiteral("user_pins"))
+            .put(json::object{{"id", jsonString(id)}, {"pin", jsonString(*pin)}});
     return MockResponse::ok(updated);
 }
 
@@ -372,10 +402,14 @@ MockResponse usrDelete(const MockRequest &request)
     usrRequireDominance(request, person);
     MockDb &db = request.db();
     if (usrIsManager(request) && !usrShareABranch(db, self, id))
-        request.fail(MockResponse::forbidden(QStringLiteral("You can only delete users assigned to your branches")));
-    db.table(QStringLiteral("users")).update(id, json::object{{"deleted_at", jsonString(db.nowIso())}, {"is_active", false}});
+        request.fail(MockResponse::forbidden(
+            QStringLiteral("You can only delete users assigned to your branches")));
+    db.table(QStringLiteral("users"))
+        .update(id, json::object{{"deleted_at", jsonString(db.nowIso())}, {"is_active", false}});
     db.table(QStringLiteral("user_pins")).remove(id);
-    db.table(QStringLiteral("user_branches")).removeWhere([&](const json::object &row) { return usrField(row, "user_id") == id; });
+    db.table(QStringLiteral("user_branches")).removeWhere([&](const json::object &row) {
+        return usrField(row, "user_id") == id;
+    });
     return MockResponse::empty();
 }
 
@@ -386,12 +420,14 @@ MockResponse usrBranches(const MockRequest &request)
     MockDb &db = request.db();
     const QString self = personaUserId(request.persona());
     if (usrIsManager(request) && id != self && !usrShareABranch(db, self, id))
-        request.fail(MockResponse::forbidden(QStringLiteral("You do not have access to this user")));
+        request.fail(
+            MockResponse::forbidden(QStringLiteral("You do not have access to this user")));
     MockTable &branches = db.table(QStringLiteral("branches"));
     json::array answer;
     for (const QString &branchId : usrBranchesOf(db, id)) {
         if (const MockRow branch = branches.find(branchId))
-            answer.push_back(json::object{{"branch_id", jsonString(branchId)}, {"branch_name", (*branch)["name"]}});
+            answer.push_back(json::object{{"branch_id", jsonString(branchId)},
+                                          {"branch_name", (*branch)["name"]}});
     }
     return MockResponse::ok(answer);
 }
@@ -401,14 +437,17 @@ MockResponse usrAssignBranch(const MockRequest &request)
     request.requireCap("staff.permissions.edit");
     const QString id = request.param(QStringLiteral("id"));
     json::object &person = usrUserIn(request, id);
-    const auto body = request.bodyAs([](const json::object &object) { return api::AssignBranchRequest::fromJson(object); });
+    const auto body = request.bodyAs(
+        [](const json::object &object) { return api::AssignBranchRequest::fromJson(object); });
     usrBranchFor(request, body.branchId);
     const QString self = personaUserId(request.persona());
     if (id != self)
         usrRequireDominance(request, person);
     if (usrIsManager(request) && !usrBranchesOf(request.db(), self).contains(body.branchId))
-        request.fail(MockResponse::forbidden(QStringLiteral("You cannot assign a user to a branch you are not assigned to")));
-    request.db().table(QStringLiteral("user_branches"))
+        request.fail(MockResponse::forbidden(
+            QStringLiteral("You cannot assign a user to a branch you are not assigned to")));
+    request.db()
+        .table(QStringLiteral("user_branches"))
         .put(json::object{{"id", jsonString(AdminSeed::assignmentId(id, body.branchId))},
                           {"user_id", jsonString(id)},
                           {"branch_id", jsonString(body.branchId)}});
@@ -426,8 +465,11 @@ MockResponse usrUnassignBranch(const MockRequest &request)
         usrRequireDominance(request, person);
     usrBranchFor(request, branchId);
     if (usrIsManager(request) && !usrBranchesOf(request.db(), self).contains(branchId))
-        request.fail(MockResponse::forbidden(QStringLiteral("You cannot unassign a user from a branch you are not assigned to")));
-    request.db().table(QStringLiteral("user_branches")).remove(AdminSeed::assignmentId(id, branchId));
+        request.fail(MockResponse::forbidden(
+            QStringLiteral("You cannot unassign a user from a branch you are not assigned to")));
+    request.db()
+        .table(QStringLiteral("user_branches"))
+        .remove(AdminSeed::assignmentId(id, branchId));
     return MockResponse::empty();
 }
 
@@ -449,7 +491,8 @@ MockResponse usrLinkable(const MockRequest &request)
         if (row.contains("deleted_at") || usrField(row, "role") == QLatin1String("super_admin")
             || linked.contains(usrField(row, "id")))
             return false;
-        return !seen || std::find(seen->begin(), seen->end(), usrField(row, "branch_id")) != seen->end();
+        return !seen
+               || std::find(seen->begin(), seen->end(), usrField(row, "branch_id")) != seen->end();
     };
     json::array answer;
     for (const MockRow &row : db.table(QStringLiteral("users")).query(query)) {
@@ -480,7 +523,9 @@ struct UsrResolved
         if (!grants || !grants->is_array())
             return false;
         for (const json::value &grant : grants->get_array()) {
-            if (grant.is_object() && usrText(grant.get_object().if_contains("capability")) == QString::fromStdString(key))
+            if (grant.is_object()
+                && usrText(grant.get_object().if_contains("capability"))
+                       == QString::fromStdString(key))
                 return true;
         }
         return false;
@@ -494,7 +539,8 @@ struct UsrResolved
         for (const MockRow &row : assignments) {
             const json::value *all = row->if_contains("all_branches");
             bool covers = all && all->is_bool() && all->get_bool();
-            if (const json::value *ids = row->if_contains("branch_ids"); !covers && ids && ids->is_array()) {
+            if (const json::value *ids = row->if_contains("branch_ids");
+                !covers && ids && ids->is_array()) {
                 for (const json::value &id : ids->get_array())
                     covers = covers || usrText(&id) == *branch;
             }
@@ -505,7 +551,8 @@ struct UsrResolved
     }
 
     // The override at the branch, else the one without a branch.
-    [[nodiscard]] MockRow overrideAt(const std::string &key, const std::optional<QString> &branch) const
+    [[nodiscard]] MockRow overrideAt(const std::string &key,
+                                     const std::optional<QString> &branch) const
     {
         const QString wanted = QString::fromStdString(key);
         const auto find = [&](const std::optional<QString> &at) -> MockRow {
@@ -528,18 +575,21 @@ struct UsrResolved
 UsrResolved usrResolve(MockDb &db, const QString &userId)
 {
     UsrResolved resolved;
-    resolved.assignments = db.table(QStringLiteral("role_assignments")).where([&](const json::object &row) {
-        return usrField(row, "user_id") == userId;
-    });
+    resolved.assignments
+        = db.table(QStringLiteral("role_assignments")).where([&](const json::object &row) {
+              return usrField(row, "user_id") == userId;
+          });
     for (const MockRow &row : db.table(QStringLiteral("roles")).rows())
         resolved.roles.emplace(usrField(*row, "id"), row);
-    resolved.overrides = db.table(QStringLiteral("user_overrides")).where([&](const json::object &row) {
-        return usrField(row, "user_id") == userId;
-    });
+    resolved.overrides
+        = db.table(QStringLiteral("user_overrides")).where([&](const json::object &row) {
+              return usrField(row, "user_id") == userId;
+          });
     return resolved;
 }
 
-std::optional<QString> usrLockedReason(const MockRequest &request, const QString &id, const json::object &row)
+std::optional<QString> usrLockedReason(const MockRequest &request, const QString &id,
+                                       const json::object &row)
 {
     if (id == personaUserId(request.persona()))
         return QStringLiteral("self");
@@ -548,16 +598,19 @@ std::optional<QString> usrLockedReason(const MockRequest &request, const QString
     const QString kind = usrField(row, "role");
     if (kind == QLatin1String("org_admin") && !usrIsOwnerPersona(request))
         return QStringLiteral("owner");
-    if (!usrIsOwnerPersona(request) && roleSeniority(kind) >= roleSeniority(personaRole(request.persona())))
+    if (!usrIsOwnerPersona(request)
+        && roleSeniority(kind) >= roleSeniority(personaRole(request.persona())))
         return QStringLiteral("not_above");
     if (!personaCan(request.persona(), "staff.permissions.edit"))
         return QStringLiteral("missing_authority");
     return std::nullopt;
 }
 
-json::object usrAccess(MockDb &db, const MockRequest &request, const QString &id, const std::optional<QString> &branch)
+json::object usrAccess(MockDb &db, const MockRequest &request, const QString &id,
+                       const std::optional<QString> &branch)
 {
-    const json::object &row = db.table(QStringLiteral("users")).get(id, QStringLiteral("User not found"));
+    const json::object &row
+        = db.table(QStringLiteral("users")).get(id, QStringLiteral("User not found"));
     const QString kind = usrField(row, "role");
     const std::string kindText = kind.toStdString();
     const bool owner = kind == QLatin1String("org_admin") || kind == QLatin1String("super_admin");
@@ -591,11 +644,13 @@ json::object usrAccess(MockDb &db, const MockRequest &request, const QString &id
             if (ovBranch && ovBranch->is_string())
                 view.branchId = usrText(ovBranch);
             view.effect = usrField(*ov, "effect");
-            if (const json::value *limits = ov->if_contains("limits"); limits && limits->is_object())
+            if (const json::value *limits = ov->if_contains("limits");
+                limits && limits->is_object())
                 view.limits = api::LimitsView::fromJson(limits->get_object());
             overrides.push_back(view.toJson());
         }
-        const bool core = std::find(entry.coreRoles.begin(), entry.coreRoles.end(), kindText) != entry.coreRoles.end();
+        const bool core = std::find(entry.coreRoles.begin(), entry.coreRoles.end(), kindText)
+                          != entry.coreRoles.end();
         const MockRow ov = resolved.overrideAt(entry.key, branch);
         QString source;
         if (owner)
@@ -608,16 +663,19 @@ json::object usrAccess(MockDb &db, const MockRequest &request, const QString &id
             source = fromRoles.empty() ? QStringLiteral("none") : QStringLiteral("role");
         bool effective = false;
         if (active)
-            effective = owner || core || (ov ? usrField(*ov, "effect") == QLatin1String("allow") : granted);
+            effective = owner || core
+                        || (ov ? usrField(*ov, "effect") == QLatin1String("allow") : granted);
         bool editable = false;
         if (!locked && !core && !(owner && entry.ownerFixed))
-            editable = request.persona() == Persona::Platform || held.contains(entry.key) || effective;
+            editable
+                = request.persona() == Persona::Platform || held.contains(entry.key) || effective;
         json::object access;
         access["capability"] = json::string(entry.key);
         access["editable"] = editable;
         access["effective"] = effective;
         access["from_roles"] = std::move(fromRoles);
-        if (const json::value *limits = ov ? ov->if_contains("limits") : nullptr; effective && limits && limits->is_object())
+        if (const json::value *limits = ov ? ov->if_contains("limits") : nullptr;
+            effective && limits && limits->is_object())
             access["limits"] = api::LimitsView::fromJson(limits->get_object()).toJson();
         access["overrides"] = std::move(overrides);
         access["source"] = jsonString(source);
@@ -628,14 +686,18 @@ json::object usrAccess(MockDb &db, const MockRequest &request, const QString &id
         const auto role = resolved.roles.find(usrField(*assignment, "role_id"));
         const json::value *all = assignment->if_contains("all_branches");
         const json::value *ids = assignment->if_contains("branch_ids");
-        assignments.push_back(json::object{
-            {"all_branches", all && all->is_bool() && all->get_bool()},
-            {"branch_ids", ids && ids->is_array() ? *ids : json::value(json::array())},
-            {"id", (*assignment)["id"]},
-            {"kind", (*assignment)["kind"]},
-            {"role_id", (*assignment)["role_id"]},
-            {"role_name_ar", jsonString(role == resolved.roles.end() ? QString() : usrField(*role->second, "name_ar"))},
-            {"role_name_en", jsonString(role == resolved.roles.end() ? QString() : usrField(*role->second, "name_en"))}});
+        assignments.push_back(
+            json::object{{"all_branches", all && all->is_bool() && all->get_bool()},
+                         {"branch_ids", ids && ids->is_array() ? *ids : json::value(json::array())},
+                         {"id", (*assignment)["id"]},
+                         {"kind", (*assignment)["kind"]},
+                         {"role_id", (*assignment)["role_id"]},
+                         {"role_name_ar", jsonString(role == resolved.roles.end()
+                                                         ? QString()
+                                                         : usrField(*role->second, "name_ar"))},
+                         {"role_name_en", jsonString(role == resolved.roles.end()
+                                                         ? QString()
+                                                         : usrField(*role->second, "name_en"))}});
     }
     json::object answer;
     answer["assignments"] = std::move(assignments);
@@ -718,8 +780,8 @@ void loadUsersSeed(MockDb &db)
         assignments.insertAll({row});
     }
     const auto overrideId = [](const char *person, const char *capability) {
-        return jsonString(mockUuid(QStringLiteral("override:") + QString::fromLatin1(person) + QLatin1Char(':')
-                                   + QString::fromLatin1(capability)));
+        return jsonString(mockUuid(QStringLiteral("override:") + QString::fromLatin1(person)
+                                   + QLatin1Char(':') + QString::fromLatin1(capability)));
     };
     db.table(QStringLiteral("user_overrides"))
         .insertAll({json::object{{"id", overrideId("hassan", "refunds.create")},
@@ -749,7 +811,8 @@ void registerUsersMocks(MockServer &server, MockDb &db)
     server.on(QStringLiteral("DELETE"), QStringLiteral("/users/{id}"), usrDelete);
     server.on(QStringLiteral("GET"), QStringLiteral("/users/{id}/branches"), usrBranches);
     server.on(QStringLiteral("POST"), QStringLiteral("/users/{id}/branches"), usrAssignBranch);
-    server.on(QStringLiteral("DELETE"), QStringLiteral("/users/{id}/branches/{branchId}"), usrUnassignBranch);
+    server.on(QStringLiteral("DELETE"), QStringLiteral("/users/{id}/branches/{branchId}"),
+              usrUnassignBranch);
     server.on(QStringLiteral("GET"), QStringLiteral("/authz/roles"), usrRoles);
     server.on(QStringLiteral("GET"), QStringLiteral("/authz/users/{id}"), usrUserAccess);
     if (!server.handles(QStringLiteral("GET"), QStringLiteral("/staff/employees/linkable")))

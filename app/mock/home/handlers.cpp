@@ -33,7 +33,9 @@ QString branchLabel(MockDb &db, const QString &branchId)
 {
     if (branchId == kAllBranches)
         return QStringLiteral("All branches");
-    return rowText(db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found")), "name");
+    return rowText(
+        db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found")),
+        "name");
 }
 
 qint64 countWhere(MockDb &db, const QString &table, const MockRowTest &test)
@@ -53,17 +55,22 @@ bool notFalse(const json::object &row, std::string_view key)
 
 void seedHomeTables(MockDb &db)
 {
-    db.lazyTableIfAbsent(QStringLiteral("orgs"), [] { return std::vector<json::object>{MockSeed::instance().org()}; });
-    db.lazyTableIfAbsent(QStringLiteral("branches"), [] { return mockObjectsOf(MockSeed::instance().allBranches()); });
-    db.lazyTableIfAbsent(QStringLiteral("orders"), [] { return mockObjectsOf(MockSeed::instance().orders()); });
-    db.lazyTableIfAbsent(QStringLiteral("tills"), [] { return mockObjectsOf(MockSeed::instance().tills()); });
+    db.lazyTableIfAbsent(QStringLiteral("orgs"),
+                         [] { return std::vector<json::object>{MockSeed::instance().org()}; });
+    db.lazyTableIfAbsent(QStringLiteral("branches"),
+                         [] { return mockObjectsOf(MockSeed::instance().allBranches()); });
+    db.lazyTableIfAbsent(QStringLiteral("orders"),
+                         [] { return mockObjectsOf(MockSeed::instance().orders()); });
+    db.lazyTableIfAbsent(QStringLiteral("tills"),
+                         [] { return mockObjectsOf(MockSeed::instance().tills()); });
 }
 
 std::vector<QString> reportBranches(const MockRequest &request, MockDb &db, const QString &branchId)
 {
     if (branchId != kAllBranches) {
         request.requireBranch(branchId);
-        const json::object &row = db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found"));
+        const json::object &row = db.table(QStringLiteral("branches"))
+                                      .get(branchId, QStringLiteral("Branch not found"));
         if (!isNull(row, "deleted_at"))
             request.notFound(QStringLiteral("Branch not found"));
         return {branchId};
@@ -86,7 +93,8 @@ std::vector<QString> reportBranches(const MockRequest &request, MockDb &db, cons
 
 json::object homeOnboarding(MockDb &db, const QString &orgId)
 {
-    const json::object &org = db.table(QStringLiteral("orgs")).get(orgId, QStringLiteral("Organization not found"));
+    const json::object &org
+        = db.table(QStringLiteral("orgs")).get(orgId, QStringLiteral("Organization not found"));
     std::vector<QString> branchIds;
     for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
         if (rowText(*row, "org_id") != orgId)
@@ -95,14 +103,17 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
         if (std::find(branchIds.begin(), branchIds.end(), id) == branchIds.end())
             branchIds.push_back(id);
     }
-    const auto ofOrg = [&orgId](const json::object &row) { return rowText(row, "org_id") == orgId; };
-    const qint64 menuItems = countWhere(db, QStringLiteral("menu_items"), [&](const json::object &row) {
-        return ofOrg(row) && notFalse(row, "is_active") && isNull(row, "deleted_at");
-    });
+    const auto ofOrg
+        = [&orgId](const json::object &row) { return rowText(row, "org_id") == orgId; };
+    const qint64 menuItems
+        = countWhere(db, QStringLiteral("menu_items"), [&](const json::object &row) {
+              return ofOrg(row) && notFalse(row, "is_active") && isNull(row, "deleted_at");
+          });
     const qint64 recipes = orgId == SeedIds::oakrunOrg() ? homeItemsWithRecipes() : 0;
     qint64 firstOrders = 0;
     for (const MockRow &row : db.table(QStringLiteral("orders")).rows())
-        if (std::find(branchIds.begin(), branchIds.end(), rowText(*row, "branch_id")) != branchIds.end())
+        if (std::find(branchIds.begin(), branchIds.end(), rowText(*row, "branch_id"))
+            != branchIds.end())
             ++firstOrders;
 
     struct Step
@@ -114,19 +125,23 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
     const Step steps[] = {
         {"org_profile", false, isNull(org, "logo_url") ? 0 : 1},
         {"branch", true, qint64(branchIds.size())},
-        {"payment_methods", true, countWhere(db, QStringLiteral("payment_methods"), [&](const json::object &row) {
-             return ofOrg(row) && notFalse(row, "is_active");
-         })},
+        {"payment_methods", true,
+         countWhere(
+             db, QStringLiteral("payment_methods"),
+             [&](const json::object &row) { return ofOrg(row) && notFalse(row, "is_active"); })},
         {"categories", true, countWhere(db, QStringLiteral("categories"), ofOrg)},
         {"menu_items", true, menuItems},
         {"ingredients", false, countWhere(db, QStringLiteral("ingredients"), ofOrg)},
         {"recipes", false, recipes},
-        {"addons", false, countWhere(db, QStringLiteral("addon_items"), [&](const json::object &row) {
-             return ofOrg(row) && notFalse(row, "is_active");
-         })},
-        {"team", false, countWhere(db, QStringLiteral("users"), [&](const json::object &row) {
-             return ofOrg(row) && rowText(row, "role") != QLatin1String("org_admin");
-         })},
+        {"addons", false,
+         countWhere(
+             db, QStringLiteral("addon_items"),
+             [&](const json::object &row) { return ofOrg(row) && notFalse(row, "is_active"); })},
+        {"team", false,
+         countWhere(db, QStringLiteral("users"),
+                    [&](const json::object &row) {
+                        return ofOrg(row) && rowText(row, "role") != QLatin1String("org_admin");
+                    })},
         {"first_order", false, firstOrders},
     };
     json::array list;
@@ -144,8 +159,10 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
     const json::object seeded = MockSeed::onboarding(orgId);
     json::object status;
     status["can_complete"] = canComplete;
-    status["completed"] = seeded.contains("completed") ? seeded.at("completed") : json::value(false);
-    status["completed_at"] = seeded.contains("completed_at") ? seeded.at("completed_at") : json::value(nullptr);
+    status["completed"]
+        = seeded.contains("completed") ? seeded.at("completed") : json::value(false);
+    status["completed_at"]
+        = seeded.contains("completed_at") ? seeded.at("completed_at") : json::value(nullptr);
     status["org_id"] = jsonString(orgId);
     status["recipe_coverage"] = menuItems > 0 ? double(recipes) / double(menuItems) : 0.0;
     status["steps"] = std::move(list);
@@ -154,12 +171,15 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
 
 void registerOverviewMocks(MockServer &server, MockDb &db)
 {
-    (void) db;
+    (void)db;
     // The seed's history and every order's lines, ready before the first report asks.
     server.warmUp([] {
         for (const json::value &order : MockSeed::instance().orders()) {
-            if (const json::value *id = order.is_object() ? order.get_object().if_contains("id") : nullptr; id && id->is_string())
-                (void) linesOf(QString::fromUtf8(id->get_string().data(), qsizetype(id->get_string().size())));
+            if (const json::value *id
+                = order.is_object() ? order.get_object().if_contains("id") : nullptr;
+                id && id->is_string())
+                (void)linesOf(
+                    QString::fromUtf8(id->get_string().data(), qsizetype(id->get_string().size())));
         }
     });
     const auto tables = [](const MockRequest &request) -> MockDb & {
@@ -178,48 +198,54 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
                   const qint64 limit = request.qInt(QStringLiteral("limit")).value_or(10);
                   const auto branches = reportBranches(request, db, branchId);
                   const QString label = branchLabel(db, branchId);
-                  return MockResponse::ok(
-                      branchSalesReport(branchId, label, from, ordersIn(db, branches, from, to), to, limit));
+                  return MockResponse::ok(branchSalesReport(
+                      branchId, label, from, ordersIn(db, branches, from, to), to, limit));
               });
-    server.on(QStringLiteral("GET"), QStringLiteral("/reports/branches/{branchId}/sales/timeseries"),
-              [tables](const MockRequest &request) {
-                  request.requireCap("orders.read");
-                  MockDb &db = tables(request);
-                  const QString branchId = request.param(QStringLiteral("branchId"));
-                  const Bound from = boundOf(request, QStringLiteral("from"));
-                  const Bound to = boundOf(request, QStringLiteral("to"));
-                  const auto branches = reportBranches(request, db, branchId);
-                  QString granularity = request.q(QStringLiteral("granularity")).value_or(QStringLiteral("daily"));
-                  if (granularity != QLatin1String("hourly") && granularity != QLatin1String("monthly"))
-                      granularity = QStringLiteral("daily");
-                  const QString zone = scopeZone(db, branchId, request.orgId());
-                  return MockResponse::ok(salesTimeseries(ordersIn(db, branches, from, to), granularity, zone));
-              });
-    server.on(QStringLiteral("GET"), QStringLiteral("/reports/orgs/{orgId}/comparison"),
-              [tables](const MockRequest &request) {
-                  request.requireCap("orders.read");
-                  MockDb &db = tables(request);
-                  const QString orgId = request.param(QStringLiteral("orgId"));
-                  if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != orgId)
-                      request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
-                  const Bound from = boundOf(request, QStringLiteral("from"));
-                  const Bound to = boundOf(request, QStringLiteral("to"));
-                  std::vector<json::object> rows;
-                  for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
-                      if (rowText(*row, "org_id") != orgId || !isNull(*row, "deleted_at"))
-                          continue;
-                      rows.push_back(branchComparisonRow(*row, ordersIn(db, {rowText(*row, "id")}, from, to)));
-                  }
-                  std::stable_sort(rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
-                      return a.at("total_revenue").as_int64() > b.at("total_revenue").as_int64();
-                  });
-                  json::object answer;
-                  answer["branches"] = json::array(rows.begin(), rows.end());
-                  answer["from"] = instantJson(from);
-                  answer["org_id"] = jsonString(orgId);
-                  answer["to"] = instantJson(to);
-                  return MockResponse::ok(answer);
-              });
+    server.on(
+        QStringLiteral("GET"), QStringLiteral("/reports/branches/{branchId}/sales/timeseries"),
+        [tables](const MockRequest &request) {
+            request.requireCap("orders.read");
+            MockDb &db = tables(request);
+            const QString branchId = request.param(QStringLiteral("branchId"));
+            const Bound from = boundOf(request, QStringLiteral("from"));
+            const Bound to = boundOf(request, QStringLiteral("to"));
+            const auto branches = reportBranches(request, db, branchId);
+            QString granularity
+                = request.q(QStringLiteral("granularity")).value_or(QStringLiteral("daily"));
+            if (granularity != QLatin1String("hourly") && granularity != QLatin1String("monthly"))
+                granularity = QStringLiteral("daily");
+            const QString zone = scopeZone(db, branchId, request.orgId());
+            return MockResponse::ok(
+                salesTimeseries(ordersIn(db, branches, from, to), granularity, zone));
+        });
+    server.on(
+        QStringLiteral("GET"), QStringLiteral("/reports/orgs/{orgId}/comparison"),
+        [tables](const MockRequest &request) {
+            request.requireCap("orders.read");
+            MockDb &db = tables(request);
+            const QString orgId = request.param(QStringLiteral("orgId"));
+            if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != orgId)
+                request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
+            const Bound from = boundOf(request, QStringLiteral("from"));
+            const Bound to = boundOf(request, QStringLiteral("to"));
+            std::vector<json::object> rows;
+            for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
+                if (rowText(*row, "org_id") != orgId || !isNull(*row, "deleted_at"))
+                    continue;
+                rows.push_back(
+                    branchComparisonRow(*row, ordersIn(db, {rowText(*row, "id")}, from, to)));
+            }
+            std::stable_sort(
+                rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
+                    return a.at("total_revenue").as_int64() > b.at("total_revenue").as_int64();
+                });
+            json::object answer;
+            answer["branches"] = json::array(rows.begin(), rows.end());
+            answer["from"] = instantJson(from);
+            answer["org_id"] = jsonString(orgId);
+            answer["to"] = instantJson(to);
+            return MockResponse::ok(answer);
+        });
     server.on(QStringLiteral("GET"), QStringLiteral("/reports/branches/{branchId}/delivery-sales"),
               [tables](const MockRequest &request) {
                   request.requireCap("orders.read");
@@ -228,7 +254,8 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
                   const Bound from = boundOf(request, QStringLiteral("from"));
                   const Bound to = boundOf(request, QStringLiteral("to"));
                   const auto branches = reportBranches(request, db, branchId);
-                  return MockResponse::ok(deliverySalesReport(deliveryOrdersIn(db, branches, from, to), from, to));
+                  return MockResponse::ok(
+                      deliverySalesReport(deliveryOrdersIn(db, branches, from, to), from, to));
               });
     server.on(QStringLiteral("GET"), QStringLiteral("/insights/branches/{branchId}/margin-watch"),
               [tables](const MockRequest &request) {
@@ -240,7 +267,8 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
                   const auto branches = reportBranches(request, db, branchId);
                   const auto window = previousWindow(from, to, request.nowMs());
                   const MockRows current = ordersIn(db, branches, from, to);
-                  const MockRows previous = window ? ordersIn(db, branches, window->first, window->second) : MockRows{};
+                  const MockRows previous
+                      = window ? ordersIn(db, branches, window->first, window->second) : MockRows{};
                   return MockResponse::ok(marginWatch(branchId, from, current, previous, to));
               });
     server.on(QStringLiteral("GET"), QStringLiteral("/tills/branches/{branchId}/open"),
@@ -252,15 +280,17 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
                   query.filters["branch_id"] = jsonString(branchId);
                   query.filters["status"] = "open";
                   query.sort = QStringLiteral("-opened_at");
-                  return MockResponse::ok(jsonArrayOf(db.table(QStringLiteral("tills")).query(query)));
+                  return MockResponse::ok(
+                      jsonArrayOf(db.table(QStringLiteral("tills")).query(query)));
               });
-    server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"), [tables](const MockRequest &request) {
-        request.requireCap("org.settings.read");
-        MockDb &db = tables(request);
-        const QString orgId = request.param(QStringLiteral("id"));
-        request.requireSameOrg(orgId);
-        return MockResponse::ok(homeOnboarding(db, orgId));
-    });
+    server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"),
+              [tables](const MockRequest &request) {
+                  request.requireCap("org.settings.read");
+                  MockDb &db = tables(request);
+                  const QString orgId = request.param(QStringLiteral("id"));
+                  request.requireSameOrg(orgId);
+                  return MockResponse::ok(homeOnboarding(db, orgId));
+              });
 }
 
 } // namespace velto::mock::home

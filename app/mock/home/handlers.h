@@ -22,7 +22,8 @@ void registerOverviewMocks(MockServer &server, MockDb &db);
 
 // The branches a report on branchId covers: that one branch (seen by the persona, present and not
 // deleted), or for the nil id every live branch of the request's organisation the persona sees.
-[[nodiscard]] std::vector<QString> reportBranches(const MockRequest &request, MockDb &db, const QString &branchId);
+[[nodiscard]] std::vector<QString> reportBranches(const MockRequest &request, MockDb &db,
+                                                  const QString &branchId);
 [[nodiscard]] boost::json::object homeOnboarding(MockDb &db, const QString &orgId);
 // Gives the tables the home reads their seed rows, unless an area already declared them.
 void seedHomeTables(MockDb &db);

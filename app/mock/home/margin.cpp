@@ -18,7 +18,8 @@ namespace {
 
 constexpr double kTargetPct = 60.0;
 
-const seed::Text kNoRecipe[] = {"v60", "turkish", "hibiscus", "green_tea", "lemon_tart", "turkey_croissant"};
+const seed::Text kNoRecipe[]
+    = {"v60", "turkish", "hibiscus", "green_tea", "lemon_tart", "turkey_croissant"};
 
 bool hasRecipe(seed::Text key)
 {
@@ -27,11 +28,13 @@ bool hasRecipe(seed::Text key)
 
 double costRatio(const seed::SeedItem &item)
 {
-    static const std::pair<seed::Text, double> byItem[] = {
-        {"pistachio_latte", 0.47}, {"avocado", 0.58}, {"shakshuka", 0.52}, {"almond_croissant", 0.44}};
-    static const std::pair<seed::Text, double> byCategory[] = {{"hot", 0.24},    {"iced", 0.27},    {"tea", 0.22},
-                                                               {"juice", 0.36},  {"bakery", 0.34},  {"dessert", 0.33},
-                                                               {"breakfast", 0.38}};
+    static const std::pair<seed::Text, double> byItem[] = {{"pistachio_latte", 0.47},
+                                                           {"avocado", 0.58},
+                                                           {"shakshuka", 0.52},
+                                                           {"almond_croissant", 0.44}};
+    static const std::pair<seed::Text, double> byCategory[]
+        = {{"hot", 0.24},    {"iced", 0.27},    {"tea", 0.22},      {"juice", 0.36},
+           {"bakery", 0.34}, {"dessert", 0.33}, {"breakfast", 0.38}};
     for (const auto &[key, ratio] : byItem)
         if (key == item.key)
             return ratio;
@@ -80,7 +83,8 @@ AggMap salesAgg(const MockRows &orders)
         const auto *id = row->if_contains("id");
         if (!id || !id->is_string())
             continue;
-        for (const HomeLine &line : linesOf(QString::fromUtf8(id->as_string().data(), qsizetype(id->as_string().size())))) {
+        for (const HomeLine &line : linesOf(
+                 QString::fromUtf8(id->as_string().data(), qsizetype(id->as_string().size())))) {
             const Key key{line.menuItemId, line.sizeKey};
             auto found = out.values.find(key);
             if (found == out.values.end()) {
@@ -166,7 +170,8 @@ MarginLedger marginLedger(const MockRows &current, const MockRows &previous, boo
         if (const qint64 q = cur.values.value(key).quantity; q > 0)
             sold.push_back(q);
     std::sort(sold.begin(), sold.end());
-    const qint64 popular = sold.empty() ? (qint64(1) << 62) : sold[std::size_t(3 * (sold.size() - 1) / 4)];
+    const qint64 popular
+        = sold.empty() ? (qint64(1) << 62) : sold[std::size_t(3 * (sold.size() - 1) / 4)];
 
     MarginLedger ledger;
     qint64 revenueAll = 0, costKnown = 0, marginKnown = 0, revenueWithCost = 0, prevMarginKnown = 0;
@@ -274,24 +279,27 @@ MarginLedger marginLedger(const MockRows &current, const MockRows &previous, boo
     for (json::object &row : ledger.rows) {
         const json::value &margin = row.at("margin");
         if (marginKnown > 0 && !margin.is_null())
-            row["margin_share_pct"] = std::round(double(margin.as_int64()) / double(marginKnown) * 1000.0) / 10.0;
+            row["margin_share_pct"]
+                = std::round(double(margin.as_int64()) / double(marginKnown) * 1000.0) / 10.0;
     }
-    std::stable_sort(ledger.rows.begin(), ledger.rows.end(), [](const json::object &a, const json::object &b) {
-        const json::value &ma = a.at("margin");
-        const json::value &mb = b.at("margin");
-        if (ma.is_null() != mb.is_null())
-            return !ma.is_null();
-        if (!ma.is_null())
-            return ma.as_int64() > mb.as_int64();
-        return a.at("revenue").as_int64() > b.at("revenue").as_int64();
-    });
+    std::stable_sort(ledger.rows.begin(), ledger.rows.end(),
+                     [](const json::object &a, const json::object &b) {
+                         const json::value &ma = a.at("margin");
+                         const json::value &mb = b.at("margin");
+                         if (ma.is_null() != mb.is_null())
+                             return !ma.is_null();
+                         if (!ma.is_null())
+                             return ma.as_int64() > mb.as_int64();
+                         return a.at("revenue").as_int64() > b.at("revenue").as_int64();
+                     });
 
     json::object totals;
     totals["below_target_gap"] = belowTargetGap;
     totals["cost_known"] = costKnown;
     totals["margin_known"] = marginKnown;
-    totals["margin_pct"] = revenueWithCost >= 1 ? json::value(double(marginKnown) / double(revenueWithCost) * 100.0)
-                                                : json::value(nullptr);
+    totals["margin_pct"] = revenueWithCost >= 1
+                               ? json::value(double(marginKnown) / double(revenueWithCost) * 100.0)
+                               : json::value(nullptr);
     totals["prev_margin_known"] = prevMarginKnown;
     totals["prev_revenue"] = prevRevenue;
     totals["revenue"] = revenueAll;
@@ -300,8 +308,8 @@ MarginLedger marginLedger(const MockRows &current, const MockRows &previous, boo
     return ledger;
 }
 
-json::object marginWatch(const QString &branchId, Bound from, const MockRows &current, const MockRows &previous,
-                         Bound to)
+json::object marginWatch(const QString &branchId, Bound from, const MockRows &current,
+                         const MockRows &previous, Bound to)
 {
     MarginLedger ledger = marginLedger(current, previous, from.has_value());
     std::vector<const json::object *> withMargin;

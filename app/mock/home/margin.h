@@ -24,8 +24,10 @@ struct MarginLedger
     boost::json::object totals;
 };
 
-[[nodiscard]] MarginLedger marginLedger(const MockRows &current, const MockRows &previous, bool hasStart);
-[[nodiscard]] boost::json::object marginWatch(const QString &branchId, Bound from, const MockRows &current,
-                                              const MockRows &previous, Bound to);
+[[nodiscard]] MarginLedger marginLedger(const MockRows &current, const MockRows &previous,
+                                        bool hasStart);
+[[nodiscard]] boost::json::object marginWatch(const QString &branchId, Bound from,
+                                              const MockRows &current, const MockRows &previous,
+                                              Bound to);
 
 } // namespace velto::mock::home

@@ -100,8 +100,9 @@ json::object itemSalesJson(const QString &id, const QString &name, qint64 quanti
 QString rowText(const json::object &row, std::string_view key)
 {
     const json::value *value = field(row, key);
-    return value && value->is_string() ? QString::fromUtf8(value->as_string().data(), qsizetype(value->as_string().size()))
-                                       : QString();
+    return value && value->is_string()
+               ? QString::fromUtf8(value->as_string().data(), qsizetype(value->as_string().size()))
+               : QString();
 }
 
 qint64 moneyOf(const json::object &row, std::string_view key)
@@ -240,11 +241,13 @@ json::object revenueByMethod(const MockRows &orders)
                 if (!leg.is_object())
                     continue;
                 const QString method = rowText(leg.as_object(), "method");
-                add(map, method.isEmpty() ? QStringLiteral("cash") : method, moneyOf(leg.as_object(), "amount"));
+                add(map, method.isEmpty() ? QStringLiteral("cash") : method,
+                    moneyOf(leg.as_object(), "amount"));
             }
         } else {
             const QString method = rowText(order, "payment_method");
-            add(map, method.isEmpty() ? QStringLiteral("cash") : method, moneyOf(order, "total_amount"));
+            add(map, method.isEmpty() ? QStringLiteral("cash") : method,
+                moneyOf(order, "total_amount"));
         }
     }
     return map;
@@ -307,7 +310,8 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
             if (found == position.constEnd()) {
                 at = items.size();
                 position.insert(line.menuItemId, at);
-                items.push_back({line.menuItemId, {}, 0, 0, categoryIdOf(line.menuItemId).value_or(QString())});
+                items.push_back(
+                    {line.menuItemId, {}, 0, 0, categoryIdOf(line.menuItemId).value_or(QString())});
             } else {
                 at = *found;
             }
@@ -317,11 +321,13 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
             lineItems += line.quantity;
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.revenue > b.revenue; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item &a, const Item &b) { return a.revenue > b.revenue; });
 
     json::array top;
     for (qint64 i = 0; i < limit && i < qint64(items.size()); ++i)
-        top.push_back(itemSalesJson(items[i].id, items[i].name, items[i].quantity, items[i].revenue));
+        top.push_back(
+            itemSalesJson(items[i].id, items[i].name, items[i].quantity, items[i].revenue));
 
     std::vector<QString> groupOrder;
     std::map<QString, std::vector<const Item *>> groups;
@@ -335,11 +341,15 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
     for (const QString &categoryId : groupOrder) {
         const auto &group = groups[categoryId];
         json::object category;
-        const seed::SeedCategory *seedCat = categoryId.isEmpty() ? nullptr : categoryById(categoryId);
-        category["category_id"] = categoryId.isEmpty() ? json::value(nullptr) : json::value(jsonString(categoryId));
-        category["category_name"] = seedCat ? json::value(jsonString(seedText(seedCat->name))) : json::value(nullptr);
-        category["category_name_translations"] = seedCat ? MockSeed::tr(seedText(seedCat->name), seedText(seedCat->nameAr))
-                                                         : json::object();
+        const seed::SeedCategory *seedCat
+            = categoryId.isEmpty() ? nullptr : categoryById(categoryId);
+        category["category_id"]
+            = categoryId.isEmpty() ? json::value(nullptr) : json::value(jsonString(categoryId));
+        category["category_name"]
+            = seedCat ? json::value(jsonString(seedText(seedCat->name))) : json::value(nullptr);
+        category["category_name_translations"]
+            = seedCat ? MockSeed::tr(seedText(seedCat->name), seedText(seedCat->nameAr))
+                      : json::object();
         category["item_count"] = qint64(group.size());
         json::array list;
         qint64 quantity = 0, revenue = 0;
@@ -385,13 +395,14 @@ QString periodOf(qint64 instantMs, const QString &granularity, const QString &zo
     QTimeZone timeZone(zone.toUtf8());
     if (!timeZone.isValid())
         timeZone = QTimeZone::utc();
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(instantMs, QTimeZone::utc()).toTimeZone(timeZone);
+    const QDateTime local
+        = QDateTime::fromMSecsSinceEpoch(instantMs, QTimeZone::utc()).toTimeZone(timeZone);
     const QDate date = local.date();
     const QString year = QString::number(date.year());
     const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
     if (granularity == QLatin1String("hourly"))
-        return year + u'-' + two(date.month()) + u'-' + two(date.day()) + u'T' + two(local.time().hour())
-               + QStringLiteral(":00:00");
+        return year + u'-' + two(date.month()) + u'-' + two(date.day()) + u'T'
+               + two(local.time().hour()) + QStringLiteral(":00:00");
     if (granularity == QLatin1String("monthly"))
         return year + u'-' + two(date.month()) + QStringLiteral("-01T00:00:00");
     return year + u'-' + two(date.month()) + u'-' + two(date.day()) + QStringLiteral("T00:00:00");
@@ -478,7 +489,8 @@ json::object branchComparisonRow(const json::object &branchRow, const MockRows &
     return row;
 }
 
-std::vector<DeliveryRow> deliveryOrdersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to)
+std::vector<DeliveryRow> deliveryOrdersIn(MockDb &db, const std::vector<QString> &branchIds,
+                                          Bound from, Bound to)
 {
     std::vector<DeliveryRow> out;
     const QString table = QStringLiteral("delivery_orders");
@@ -490,8 +502,9 @@ std::vector<DeliveryRow> deliveryOrdersIn(MockDb &db, const std::vector<QString>
             if ((from || to) && (!at || !inWindow(*at, from, to)))
                 continue;
             const QString channel = rowText(*row, "channel");
-            out.push_back({channel.isEmpty() ? QStringLiteral("outside") : channel, moneyOf(*row, "delivery_fee"),
-                           rowText(*row, "status"), moneyOf(*row, "total")});
+            out.push_back({channel.isEmpty() ? QStringLiteral("outside") : channel,
+                           moneyOf(*row, "delivery_fee"), rowText(*row, "status"),
+                           moneyOf(*row, "total")});
         }
         return out;
     }
@@ -500,9 +513,11 @@ std::vector<DeliveryRow> deliveryOrdersIn(MockDb &db, const std::vector<QString>
             continue;
         const QString channel = rowText(*row, "delivery_channel");
         const QString status = rowText(*row, "status");
-        const bool cancelled = status == QLatin1String("voided") || status == QLatin1String("refunded")
+        const bool cancelled = status == QLatin1String("voided")
+                               || status == QLatin1String("refunded")
                                || status == QLatin1String("cancelled");
-        out.push_back({channel.isEmpty() ? QStringLiteral("outside") : channel, moneyOf(*row, "delivery_fee"),
+        out.push_back({channel.isEmpty() ? QStringLiteral("outside") : channel,
+                       moneyOf(*row, "delivery_fee"),
                        cancelled ? QStringLiteral("cancelled") : QStringLiteral("delivered"),
                        moneyOf(*row, "total_amount")});
     }

@@ -54,10 +54,12 @@ using Bound = std::optional<qint64>;
 // The row's "created_at" in epoch ms, parsed once per text; none when it does not read.
 [[nodiscard]] std::optional<qint64> createdAtOf(const boost::json::object &row);
 // Rows of "orders" in table order on the branches, created within [from, to].
-[[nodiscard]] MockRows ordersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to);
+[[nodiscard]] MockRows ordersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from,
+                                Bound to);
 // The span of equal length just before [from, end], end being to or else now; none without from
 // or when end is not after from.
-[[nodiscard]] std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to, qint64 nowMs);
+[[nodiscard]] std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to,
+                                                                      qint64 nowMs);
 // The seed's lines of an order, remembered for the life of the process.
 [[nodiscard]] const std::vector<HomeLine> &linesOf(const QString &orderId);
 [[nodiscard]] SalesTotals salesTotals(const MockRows &orders);
@@ -66,7 +68,8 @@ using Bound = std::optional<qint64>;
 // {"en", "ar"} of a seed item; an empty object outside the seed.
 [[nodiscard]] boost::json::object homeItemNames(const QString &menuItemId);
 
-[[nodiscard]] boost::json::object branchSalesReport(const QString &branchId, const QString &branchName, Bound from,
+[[nodiscard]] boost::json::object branchSalesReport(const QString &branchId,
+                                                    const QString &branchName, Bound from,
                                                     const MockRows &orders, Bound to, qint64 limit);
 [[nodiscard]] boost::json::array salesTimeseries(const MockRows &orders, const QString &granularity,
                                                  const QString &zone);
@@ -74,7 +77,8 @@ using Bound = std::optional<qint64>;
 [[nodiscard]] QString periodOf(qint64 instantMs, const QString &granularity, const QString &zone);
 // The branch's zone, else its organisation's, else "Africa/Cairo".
 [[nodiscard]] QString scopeZone(MockDb &db, const QString &branchId, const QString &orgId);
-[[nodiscard]] boost::json::object branchComparisonRow(const boost::json::object &branchRow, const MockRows &orders);
+[[nodiscard]] boost::json::object branchComparisonRow(const boost::json::object &branchRow,
+                                                      const MockRows &orders);
 
 struct DeliveryRow
 {
@@ -83,9 +87,10 @@ struct DeliveryRow
     QString status;
     qint64 total = 0;
 };
-[[nodiscard]] std::vector<DeliveryRow> deliveryOrdersIn(MockDb &db, const std::vector<QString> &branchIds,
-                                                        Bound from, Bound to);
-[[nodiscard]] boost::json::object deliverySalesReport(const std::vector<DeliveryRow> &rows, Bound from, Bound to);
+[[nodiscard]] std::vector<DeliveryRow>
+deliveryOrdersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to);
+[[nodiscard]] boost::json::object deliverySalesReport(const std::vector<DeliveryRow> &rows,
+                                                      Bound from, Bound to);
 
 // The seed item of a menu item id, by index into seed::items(); none outside the seed.
 [[nodiscard]] std::optional<std::size_t> seedItemIndex(const QString &menuItemId);

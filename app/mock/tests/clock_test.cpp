@@ -46,10 +46,12 @@ TEST(MockClockTest, CairoDaysAndWallTimes)
     // 01:30 in Cairo the next day.
     EXPECT_EQ(MockClock::cairoDate(utcMillis(2026, 10, 8, 22, 30)), "2026-10-09");
     EXPECT_EQ(isoMillis(MockClock::startOfCairoDayMs(clock.nowMs())), "2026-10-07T21:00:00.000Z");
-    EXPECT_EQ(isoMillis(MockClock::startOfCairoDayMs(utcMillis(2026, 1, 15, 7))), "2026-01-14T22:00:00.000Z");
+    EXPECT_EQ(isoMillis(MockClock::startOfCairoDayMs(utcMillis(2026, 1, 15, 7))),
+              "2026-01-14T22:00:00.000Z");
     EXPECT_EQ(isoMillis(MockClock::fromCairoMs(2026, 1, 15, 9)), "2026-01-15T07:00:00.000Z");
     EXPECT_EQ(isoMillis(MockClock::fromCairoMs(2026, 7, 15, 9)), "2026-07-15T06:00:00.000Z");
-    EXPECT_EQ(MockClock::wall(MockClock::defaultNow()).toString(Qt::ISODate), "2026-10-08T10:00:00Z");
+    EXPECT_EQ(MockClock::wall(MockClock::defaultNow()).toString(Qt::ISODate),
+              "2026-10-08T10:00:00Z");
 }
 
 TEST(MockClockTest, IsoTextsReadBackAndZonelessTextsAreUtc)

@@ -38,9 +38,11 @@ TEST(MockTableTest, IdsTimestampsAndStoring)
     EXPECT_EQ(first.at("id"), jsonString(mockUuid(u"branches#1")));
     EXPECT_EQ(first.at("created_at"), "2026-10-08T07:00:00.000Z");
     EXPECT_EQ(first.at("updated_at"), "2026-10-08T07:00:00.000Z");
-    EXPECT_EQ(branches.insert(json::object{{"name", "B"}}).at("id"), jsonString(mockUuid(u"branches#2")));
+    EXPECT_EQ(branches.insert(json::object{{"name", "B"}}).at("id"),
+              jsonString(mockUuid(u"branches#2")));
 
-    const json::object &nullCreated = branches.insert(json::object{{"created_at", nullptr}, {"updated_at", "kept"}});
+    const json::object &nullCreated
+        = branches.insert(json::object{{"created_at", nullptr}, {"updated_at", "kept"}});
     EXPECT_EQ(nullCreated.at("created_at"), "2026-10-08T07:00:00.000Z");
     EXPECT_EQ(nullCreated.at("updated_at"), "kept");
     const json::object &bare = branches.insert(json::object{{"name", "C"}}, false);
@@ -84,10 +86,12 @@ TEST(MockTableTest, UpdatesAndNotFound)
     MockTable &items = context.db()[QStringLiteral("menu_items")];
     items.put(json::object{{"id", "a"}, {"name", "x"}});
     items.put(json::object{{"id", "b"}, {"name", "y"}, {"updated_at", "old"}});
-    EXPECT_FALSE(items.update(QStringLiteral("a"), json::object{{"name", "z"}}).contains("updated_at"));
+    EXPECT_FALSE(
+        items.update(QStringLiteral("a"), json::object{{"name", "z"}}).contains("updated_at"));
     // The patch's own stamp is overwritten by now.
-    EXPECT_EQ(items.update(QStringLiteral("b"), json::object{{"updated_at", "mine"}}).at("updated_at"),
-              "2026-10-08T07:00:00.000Z");
+    EXPECT_EQ(
+        items.update(QStringLiteral("b"), json::object{{"updated_at", "mine"}}).at("updated_at"),
+        "2026-10-08T07:00:00.000Z");
     struct Row
     {
         const char *table;
@@ -122,7 +126,8 @@ TEST(MockTableTest, LoadersRunOnceAtFirstUse)
     MockTable &table = context.db().lazyTable(QStringLiteral("orders"), [&runs] {
         ++runs;
         // The later of two rows with one id stays.
-        return std::vector<json::object>{json::object{{"id", "o1"}, {"n", 1}}, json::object{{"id", "o1"}, {"n", 2}},
+        return std::vector<json::object>{json::object{{"id", "o1"}, {"n", 1}},
+                                         json::object{{"id", "o1"}, {"n", 2}},
                                          json::object{{"id", "o2"}}};
     });
     EXPECT_TRUE(context.db().hasTable(QStringLiteral("orders")));
@@ -143,8 +148,18 @@ TEST(MockTableTest, LoadersRunOnceAtFirstUse)
 TEST(MockQueryTest, SortingFilteringSearchAndDates)
 {
     const MockRows rows = rowsOf({
-        json::object{{"id", "b"}, {"name", "b"}, {"n", 2}, {"open", true}, {"code", "5"}, {"created_at", "2026-10-01T00:00:00.000Z"}},
-        json::object{{"id", "A"}, {"name", "A"}, {"n", 10}, {"open", false}, {"code", "5.0"}, {"created_at", "2026-10-02T00:00:00.000Z"}},
+        json::object{{"id", "b"},
+                     {"name", "b"},
+                     {"n", 2},
+                     {"open", true},
+                     {"code", "5"},
+                     {"created_at", "2026-10-01T00:00:00.000Z"}},
+        json::object{{"id", "A"},
+                     {"name", "A"},
+                     {"n", 10},
+                     {"open", false},
+                     {"code", "5.0"},
+                     {"created_at", "2026-10-02T00:00:00.000Z"}},
         json::object{{"id", "none"}, {"n", 2.0}, {"open", "true"}, {"created_at", "garbage"}},
         json::object{{"id", "held"}, {"name", "Held order"}, {"status", "held"}},
     });
@@ -221,8 +236,8 @@ TEST(MockQueryTest, CompareJson)
 
 MockRequest pageRequest(MockContext &context, api::ApiQuery query)
 {
-    return MockRequest(context, Persona::Owner, QStringLiteral("GET"), QStringLiteral("/x"), {}, std::move(query),
-                       std::nullopt, {}, {});
+    return MockRequest(context, Persona::Owner, QStringLiteral("GET"), QStringLiteral("/x"), {},
+                       std::move(query), std::nullopt, {}, {});
 }
 
 TEST(MockQueryTest, PagesAndSlices)
@@ -239,44 +254,76 @@ TEST(MockQueryTest, PagesAndSlices)
         const char *head; // page, per_page, total, total_pages, first i
     };
     const Row cases[] = {
-        {"the last partial page", {{QStringLiteral("page"), {QStringLiteral("3")}}, {QStringLiteral("per_page"), {QStringLiteral("50")}}},
-         20, "3,50,120,3,100"},
+        {"the last partial page",
+         {{QStringLiteral("page"), {QStringLiteral("3")}},
+          {QStringLiteral("per_page"), {QStringLiteral("50")}}},
+         20,
+         "3,50,120,3,100"},
         {"defaults", {}, 50, "1,50,120,3,0"},
-        {"page 0 reads as page 1", {{QStringLiteral("page"), {QStringLiteral("0")}}}, 50, "1,50,120,3,0"},
-        {"a negative page reads as page 1", {{QStringLiteral("page"), {QStringLiteral("-4")}}}, 50, "1,50,120,3,0"},
-        {"per_page 0 becomes 1", {{QStringLiteral("per_page"), {QStringLiteral("0")}}}, 1, "1,1,120,120,0"},
-        {"per_page is capped", {{QStringLiteral("per_page"), {QStringLiteral("1000")}}}, 120, "1,200,120,1,0"},
-        {"past the end", {{QStringLiteral("page"), {QStringLiteral("99999999999999")}}}, 0, "99999999999999,50,120,3,-"},
+        {"page 0 reads as page 1",
+         {{QStringLiteral("page"), {QStringLiteral("0")}}},
+         50,
+         "1,50,120,3,0"},
+        {"a negative page reads as page 1",
+         {{QStringLiteral("page"), {QStringLiteral("-4")}}},
+         50,
+         "1,50,120,3,0"},
+        {"per_page 0 becomes 1",
+         {{QStringLiteral("per_page"), {QStringLiteral("0")}}},
+         1,
+         "1,1,120,120,0"},
+        {"per_page is capped",
+         {{QStringLiteral("per_page"), {QStringLiteral("1000")}}},
+         120,
+         "1,200,120,1,0"},
+        {"past the end",
+         {{QStringLiteral("page"), {QStringLiteral("99999999999999")}}},
+         0,
+         "99999999999999,50,120,3,-"},
     };
     for (const Row &row : cases) {
         SCOPED_TRACE(row.name);
         const json::object page = pageOf(rows, pageRequest(context, row.query));
         const json::array &data = page.at("data").as_array();
         EXPECT_EQ(data.size(), row.count);
-        const std::string head = json::serialize(page.at("page")) + "," + json::serialize(page.at("per_page")) + ","
-                                 + json::serialize(page.at("total")) + "," + json::serialize(page.at("total_pages"))
-                                 + "," + (data.empty() ? std::string("-") : json::serialize(data[0].at("i")));
+        const std::string head
+            = json::serialize(page.at("page")) + "," + json::serialize(page.at("per_page")) + ","
+              + json::serialize(page.at("total")) + "," + json::serialize(page.at("total_pages"))
+              + "," + (data.empty() ? std::string("-") : json::serialize(data[0].at("i")));
         EXPECT_EQ(head, row.head);
     }
     const json::object empty = pageOf({}, pageRequest(context, {}));
     EXPECT_TRUE(empty.at("data").as_array().empty());
     EXPECT_EQ(empty.at("total_pages"), 0);
-    const json::object extra = pageOf(rows, pageRequest(context, {}), 50, 200, json::object{{"total", "x"}, {"sum", 9}});
+    const json::object extra
+        = pageOf(rows, pageRequest(context, {}), 50, 200, json::object{{"total", "x"}, {"sum", 9}});
     EXPECT_EQ(extra.at("total"), "x");
     EXPECT_EQ(extra.at("sum"), 9);
     try {
-        (void)pageOf(rows, pageRequest(context, {{QStringLiteral("page"), {QStringLiteral("two")}}}));
+        (void)pageOf(rows,
+                     pageRequest(context, {{QStringLiteral("page"), {QStringLiteral("two")}}}));
         FAIL() << "an unreadable page was answered";
     } catch (const MockHttpError &error) {
         EXPECT_EQ(error.response().status, 400);
     }
 
-    const MockRows slice =
-        sliceOf(rows, pageRequest(context, {{QStringLiteral("offset"), {QStringLiteral("110")}}, {QStringLiteral("limit"), {QStringLiteral("50")}}}), 100, 500);
+    const MockRows slice
+        = sliceOf(rows,
+                  pageRequest(context, {{QStringLiteral("offset"), {QStringLiteral("110")}},
+                                        {QStringLiteral("limit"), {QStringLiteral("50")}}}),
+                  100, 500);
     EXPECT_EQ(slice.size(), 10U);
     EXPECT_EQ(slice.front()->at("i"), 110);
-    EXPECT_EQ(sliceOf(rows, pageRequest(context, {{QStringLiteral("limit"), {QStringLiteral("0")}}}), 100, 500).size(), 1U);
-    EXPECT_EQ(sliceOf(rows, pageRequest(context, {{QStringLiteral("offset"), {QStringLiteral("999")}}}), 100, 500).size(), 0U);
+    EXPECT_EQ(sliceOf(rows,
+                      pageRequest(context, {{QStringLiteral("limit"), {QStringLiteral("0")}}}), 100,
+                      500)
+                  .size(),
+              1U);
+    EXPECT_EQ(sliceOf(rows,
+                      pageRequest(context, {{QStringLiteral("offset"), {QStringLiteral("999")}}}),
+                      100, 500)
+                  .size(),
+              0U);
 }
 
 } // namespace

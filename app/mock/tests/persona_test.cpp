@@ -17,9 +17,10 @@ TEST(MockPersonaTest, CapabilitySetSizes)
         Persona persona;
         std::size_t size;
     };
-    const Row rows[] = {{Persona::Owner, 197},  {Persona::SulvaneOnly, 197}, {Persona::Platform, 199},
-                        {Persona::Manager, 102}, {Persona::Voider, 42},       {Persona::Limited, 8},
-                        {Persona::NoOrders, 7}};
+    const Row rows[]
+        = {{Persona::Owner, 197},   {Persona::SulvaneOnly, 197}, {Persona::Platform, 199},
+           {Persona::Manager, 102}, {Persona::Voider, 42},       {Persona::Limited, 8},
+           {Persona::NoOrders, 7}};
     for (const Row &row : rows) {
         SCOPED_TRACE(personaText(row.persona).toStdString());
         EXPECT_EQ(personaCapabilities(row.persona).size(), row.size);
@@ -43,7 +44,8 @@ TEST(MockPersonaTest, WhatEachPersonaCanDo)
         {"platform passes keys the catalogue lacks", Persona::Platform, "no.such.capability", true},
         {"the owner lacks platform keys", Persona::Owner, "platform.orgs.create", false},
         {"the owner holds legacy keys", Persona::Owner, "legacy.order_items.update", true},
-        {"legacy keys never reach the manager", Persona::Manager, "legacy.order_items.update", false},
+        {"legacy keys never reach the manager", Persona::Manager, "legacy.order_items.update",
+         false},
         {"noOrders cannot read orders", Persona::NoOrders, "orders.read", false},
         {"noOrders reads reports", Persona::NoOrders, "reports.read", true},
         {"the voider voids", Persona::Voider, "orders.void", true},
@@ -66,7 +68,8 @@ TEST(MockPersonaTest, IdentityAndBranches)
     EXPECT_EQ(personaOrgId(Persona::Platform), std::nullopt);
     EXPECT_EQ(personaOrgId(Persona::SulvaneOnly), SeedIds::quarrowOrg());
     EXPECT_EQ(personaRole(Persona::Platform), "super_admin");
-    EXPECT_EQ(personaRoleKinds(Persona::Platform), std::vector<QString>{QStringLiteral("org_admin")});
+    EXPECT_EQ(personaRoleKinds(Persona::Platform),
+              std::vector<QString>{QStringLiteral("org_admin")});
     for (const Persona persona : {Persona::Owner, Persona::Platform, Persona::SulvaneOnly})
         EXPECT_TRUE(personaSeesBranch(persona, SeedIds::dokki()));
     EXPECT_TRUE(personaSeesBranch(Persona::Manager, SeedIds::zamalek()));

@@ -24,7 +24,10 @@ namespace {
 
 namespace json = boost::json;
 
-QString text(const json::value &value) { return QString::fromUtf8(value.as_string().c_str()); }
+QString text(const json::value &value)
+{
+    return QString::fromUtf8(value.as_string().c_str());
+}
 
 // Every seeded table in one text, in a fixed order.
 QByteArray seedDigest(MockSeed &seed, const std::vector<std::function<void()>> &warmUp = {})
@@ -48,8 +51,9 @@ QByteArray seedDigest(MockSeed &seed, const std::vector<std::function<void()>> &
         add(seed.orderItems(text(order.at("id"))));
     add(seed.customers());
     for (const auto &[orderId, sitting] : seed.sittings()) {
-        add(json::array{jsonString(orderId), jsonString(MockSeed::floorTableId(seedText(sitting.table->branch),
-                                                                            seedText(sitting.table->label))),
+        add(json::array{jsonString(orderId),
+                        jsonString(MockSeed::floorTableId(seedText(sitting.table->branch),
+                                                          seedText(sitting.table->label))),
                         jsonString(isoMillis(sitting.seatedAtMs)), sitting.covers});
     }
     add(MockSeed::onboarding(SeedIds::oakrunOrg()));
@@ -63,7 +67,8 @@ QByteArray seedDigest(MockSeed &seed, const std::vector<std::function<void()>> &
 
 // The seed as it is today. A change here means every demo screen and every saved
 // screenshot changes: update it only on purpose.
-constexpr const char *kSeedDigest = "a98688b15be3e33da84c89a26dd735c12a07cbded5a945d26b8c6831259a55c8";
+constexpr const char *kSeedDigest
+    = "a98688b15be3e33da84c89a26dd735c12a07cbded5a945d26b8c6831259a55c8";
 
 TEST(MockSeedTest, DigestIsFixedAndOrderIndependent)
 {
@@ -74,10 +79,10 @@ TEST(MockSeedTest, DigestIsFixedAndOrderIndependent)
     // Another seed asked in the opposite order: customers and sittings first, then lines of
     // an order picked from the middle, before anything else.
     MockSeed reversed;
-    const QByteArray other = seedDigest(reversed, {[&] { (void)reversed.sittings(); },
-                                                   [&] { (void)reversed.customers(); },
-                                                   [&] { (void)reversed.employees(); },
-                                                   [&] { (void)reversed.orderFull(text(reversed.orders()[500].at("id"))); }});
+    const QByteArray other = seedDigest(
+        reversed, {[&] { (void)reversed.sittings(); }, [&] { (void)reversed.customers(); },
+                   [&] { (void)reversed.employees(); },
+                   [&] { (void)reversed.orderFull(text(reversed.orders()[500].at("id"))); }});
     EXPECT_EQ(other, digest);
 }
 
@@ -99,7 +104,8 @@ TEST(MockSeedTest, ReferenceRecordsDecodeAsTheClientsModels)
         ASSERT_NO_THROW((void)api::Customer::fromJson(c.as_object())) << json::serialize(c);
     for (const json::value &s : BranchPlanSeed::stations())
         EXPECT_NO_THROW((void)api::KitchenStation::fromJson(s.as_object()));
-    EXPECT_NO_THROW((void)api::OnboardingStatus::fromJson(MockSeed::onboarding(SeedIds::quarrowOrg())));
+    EXPECT_NO_THROW(
+        (void)api::OnboardingStatus::fromJson(MockSeed::onboarding(SeedIds::quarrowOrg())));
     for (const json::value &o : seed.orders()) {
         const auto full = seed.orderFull(text(o.at("id")));
         ASSERT_TRUE(full);
@@ -159,10 +165,12 @@ TEST(MockSeedTest, ReferenceFacts)
     EXPECT_EQ(other.at("steps").as_array()[1].at("count"), 0);
     EXPECT_EQ(MockSeed::onboarding(SeedIds::oakrunOrg()).at("steps").as_array()[2].at("count"), 40);
     EXPECT_EQ(MockSeed::customerId(7), mockUuid(u"customer:7"));
-    EXPECT_EQ(isoMillis(*MockSeed::retiredAtMs(seed::floorTables()[38])), "2026-09-26T05:00:00.000Z");
+    EXPECT_EQ(isoMillis(*MockSeed::retiredAtMs(seed::floorTables()[38])),
+              "2026-09-26T05:00:00.000Z");
 }
 
-std::vector<const json::object *> where(const json::array &rows, const std::function<bool(const json::object &)> &test)
+std::vector<const json::object *> where(const json::array &rows,
+                                        const std::function<bool(const json::object &)> &test)
 {
     std::vector<const json::object *> out;
     for (const json::value &row : rows) {
@@ -191,12 +199,14 @@ TEST(MockSeedTest, HistoryRules)
         ASSERT_EQ(lines, o.at("subtotal").as_int64());
         if (o.at("payment_method") == "mixed") {
             // 13500 splits into 6700 cash and 6800 card.
-            ASSERT_EQ(o.at("payment_legs").as_array()[0].at("amount").as_int64(), total / 200 * 100);
+            ASSERT_EQ(o.at("payment_legs").as_array()[0].at("amount").as_int64(),
+                      total / 200 * 100);
         }
         if (o.at("payment_method") == "cash") {
             const qint64 tendered = o.at("amount_tendered").as_int64();
             const qint64 step = total <= 20000 ? 5000 : 10000;
-            ASSERT_TRUE(tendered == total || (tendered % step == 0 && tendered > total && tendered - total < step))
+            ASSERT_TRUE(tendered == total
+                        || (tendered % step == 0 && tendered > total && tendered - total < step))
                 << total << " " << tendered;
             ASSERT_EQ(o.at("change_given").as_int64(), tendered - total);
         } else {
@@ -208,7 +218,8 @@ TEST(MockSeedTest, HistoryRules)
     }
     // Sorted by instant.
     for (std::size_t i = 1; i < seed.orders().size(); ++i)
-        ASSERT_LE(text(seed.orders()[i - 1].at("created_at")), text(seed.orders()[i].at("created_at")));
+        ASSERT_LE(text(seed.orders()[i - 1].at("created_at")),
+                  text(seed.orders()[i].at("created_at")));
 
     // Today: the morning tills are open, no evening till exists yet.
     const QString today = MockClock(now).today();
@@ -224,8 +235,10 @@ TEST(MockSeedTest, HistoryRules)
     }
 
     // Twelve days back, the Maadi evening till was closed by the manager.
-    const QString twelveBack = MockClock::cairoDate(MockClock::startOfCairoDayMs(now) - 12 * kMillisPerDay + 12 * kMillisPerHour);
-    const auto forced = where(seed.tills(), [](const json::object &t) { return t.at("status") == "force_closed"; });
+    const QString twelveBack = MockClock::cairoDate(MockClock::startOfCairoDayMs(now)
+                                                    - 12 * kMillisPerDay + 12 * kMillisPerHour);
+    const auto forced = where(
+        seed.tills(), [](const json::object &t) { return t.at("status") == "force_closed"; });
     ASSERT_EQ(forced.size(), 1U);
     EXPECT_EQ(forced[0]->at("id"), jsonString(MockSeed::tillId(u"maadi", twelveBack, u"evening")));
     EXPECT_EQ(forced[0]->at("closed_by"), jsonString(SeedIds::user(u"omar")));
@@ -239,13 +252,16 @@ TEST(MockSeedTest, HistoryRules)
         if (till.at("status") != "closed")
             continue;
         qint64 cash = 0;
-        for (const json::object *o : where(seed.orders(), [&](const json::object &o) { return o.at("till_id") == till.at("id"); })) {
+        for (const json::object *o : where(seed.orders(), [&](const json::object &o) {
+                 return o.at("till_id") == till.at("id");
+             })) {
             if (o->at("status") == "voided")
                 continue;
             for (const json::value &leg : o->at("payment_legs").as_array())
                 cash += leg.at("is_cash").as_bool() ? leg.at("amount").as_int64() : 0;
         }
-        ASSERT_EQ(till.at("closing_cash_system").as_int64(), 100000 + cash) << text(till.at("id")).toStdString();
+        ASSERT_EQ(till.at("closing_cash_system").as_int64(), 100000 + cash)
+            << text(till.at("id")).toStdString();
         break;
     }
     // Orders in Cairo hour 14 belong to the morning till, even once the evening till is open.
@@ -258,7 +274,8 @@ TEST(MockSeedTest, HistoryRules)
         bool found = false;
         for (const char16_t *key : {u"heliopolis", u"maadi", u"new-cairo", u"zamalek"}) {
             if (value.at("branch_id") == jsonString(MockSeed::branchIdOf(key))) {
-                EXPECT_EQ(text(value.at("till_id")), MockSeed::tillId(key, MockClock::cairoDate(at), u"morning"));
+                EXPECT_EQ(text(value.at("till_id")),
+                          MockSeed::tillId(key, MockClock::cairoDate(at), u"morning"));
                 found = true;
             }
         }
@@ -326,7 +343,8 @@ TEST(MockBranchPlanTest, PlanVersionsAndStations)
     EXPECT_EQ(plan.at("sections").as_array()[0].at("screen_ids").as_array().size(), 1U);
     EXPECT_TRUE(v1.at("sections").as_array()[0].at("screen_ids").as_array().empty());
     EXPECT_EQ(plan.at("printers").as_array()[0].at("ip"), "10.0.0.9");
-    EXPECT_EQ(plan.at("devices").as_array()[0].at("device_id"), jsonString(AdminSeed::deviceId(u"heliopolis", u"T1")));
+    EXPECT_EQ(plan.at("devices").as_array()[0].at("device_id"),
+              jsonString(AdminSeed::deviceId(u"heliopolis", u"T1")));
     EXPECT_EQ(AdminSeed::deviceId(u"heliopolis", u"K1"), mockUuid(u"device:heliopolis:K1"));
 
     const json::array stations = BranchPlanSeed::stations();
@@ -338,7 +356,8 @@ TEST(MockBranchPlanTest, PlanVersionsAndStations)
     EXPECT_GT(text(pastry.at("updated_at")), text(stations[0].at("updated_at")));
     EXPECT_EQ(BranchPlanSeed::categoryRoutes().size(), 9U);
     // The croissant goes to the kitchen although bakery goes to pastry.
-    EXPECT_EQ(BranchPlanSeed::itemRoutes()[0].at("station_id"), jsonString(BranchPlanSeed::stationId(u"zamalek", u"kitchen")));
+    EXPECT_EQ(BranchPlanSeed::itemRoutes()[0].at("station_id"),
+              jsonString(BranchPlanSeed::stationId(u"zamalek", u"kitchen")));
     EXPECT_EQ(BranchPlanSeed::ticketItems().size(), 5U);
 }
 

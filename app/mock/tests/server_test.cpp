@@ -1,6 +1,6 @@
 #include "api/codec.h"
-#include "mock/server.h"
 #include "mock/seed_ids.h"
+#include "mock/server.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -19,14 +19,20 @@ namespace {
 using namespace velto::mock::testing;
 namespace json = boost::json;
 
-std::shared_ptr<MockContext> newContext() { return std::make_shared<MockContext>(); }
+std::shared_ptr<MockContext> newContext()
+{
+    return std::make_shared<MockContext>();
+}
 
 MockHandler answering(const char *text)
 {
     return [text](const MockRequest &) { return MockResponse::ok(json::value(text)); };
 }
 
-std::string bodyText(const MockResponse &response) { return response.text().toStdString(); }
+std::string bodyText(const MockResponse &response)
+{
+    return response.text().toStdString();
+}
 
 TEST(MockServerRoutesTest, RegisteringAgainReplacesAndMovesLast)
 {
@@ -36,7 +42,8 @@ TEST(MockServerRoutesTest, RegisteringAgainReplacesAndMovesLast)
     server.on(QStringLiteral("POST"), QStringLiteral("/orders"), answering("second"));
     const QStringList routes = server.routes();
     // The built-in realtime stream is registered first.
-    EXPECT_EQ(routes, (QStringList{QStringLiteral("GET /realtime/stream"), QStringLiteral("GET /orders/{order_id}"),
+    EXPECT_EQ(routes, (QStringList{QStringLiteral("GET /realtime/stream"),
+                                   QStringLiteral("GET /orders/{order_id}"),
                                    QStringLiteral("POST /orders")}));
     api::ApiRequest post = get(QStringLiteral("/orders"));
     post.method = QStringLiteral("POST");
@@ -59,7 +66,7 @@ TEST(MockServerRoutesTest, DeferredSetupRunsOnceBeforeTheFirstRequestAndSurvives
     const MockResponse first = respondNow(server, get(QStringLiteral("/ping")));
     EXPECT_EQ(first.status, 200);
     EXPECT_EQ(bodyText(first), "\"pong\"");
-    (void) respondNow(server, get(QStringLiteral("/ping")));
+    (void)respondNow(server, get(QStringLiteral("/ping")));
     EXPECT_EQ(runs, 1);
 }
 
@@ -132,10 +139,13 @@ TEST(MockServerRoutesTest, MatchingPathsToRoutes)
         {"a literal beats a parameter", "GET", "/orders/export", 200, "\"export\""},
         {"parameters are percent-decoded", "GET", "/orders/a%20b", 200, "\"a b\""},
         {"a parameter with a literal suffix", "GET", "/reports/q3.pdf", 200, "\"pdf q3\""},
-        {"the suffix must be there", "GET", "/reports/q3.csv", 404, R"({"error":"Not found: GET /reports/q3.csv"})"},
+        {"the suffix must be there", "GET", "/reports/q3.csv", 404,
+         R"({"error":"Not found: GET /reports/q3.csv"})"},
         {"empty parts are dropped", "GET", "//orders//7/", 200, "\"7\""},
-        {"segment counts must agree", "GET", "/orders/7/lines", 404, R"({"error":"Not found: GET /orders/7/lines"})"},
-        {"the method must agree", "DELETE", "/orders/7", 404, R"({"error":"Not found: DELETE /orders/7"})"},
+        {"segment counts must agree", "GET", "/orders/7/lines", 404,
+         R"({"error":"Not found: GET /orders/7/lines"})"},
+        {"the method must agree", "DELETE", "/orders/7", 404,
+         R"({"error":"Not found: DELETE /orders/7"})"},
         {"the method is compared upper-cased", "get", "/orders/9", 200, "\"9\""},
     };
     for (const Row &row : rows) {
@@ -171,19 +181,25 @@ TEST(MockServerAnswersTest, ErrorEnvelopesKeepTheServiceShape)
         const char *body;
     };
     const Row rows[] = {
-        {"every key in order", MockResponse::error(429, QStringLiteral("Slow down"), QStringLiteral("EXPORT_RATE_LIMITED"), 30,
-                                                   json::object{{"id", "t1"}}, json::object{{"n", 2}}),
-         429, R"({"error":"Slow down","code":"EXPORT_RATE_LIMITED","till":{"id":"t1"},"retry_after_seconds":30,"vars":{"n":2}})"},
-        {"only what is given", MockResponse::error(409, QStringLiteral("Busy"), std::nullopt, 5), 409,
-         R"({"error":"Busy","retry_after_seconds":5})"},
+        {"every key in order",
+         MockResponse::error(429, QStringLiteral("Slow down"),
+                             QStringLiteral("EXPORT_RATE_LIMITED"), 30, json::object{{"id", "t1"}},
+                             json::object{{"n", 2}}),
+         429,
+         R"({"error":"Slow down","code":"EXPORT_RATE_LIMITED","till":{"id":"t1"},"retry_after_seconds":30,"vars":{"n":2}})"},
+        {"only what is given", MockResponse::error(409, QStringLiteral("Busy"), std::nullopt, 5),
+         409, R"({"error":"Busy","retry_after_seconds":5})"},
         {"bad request without a code", MockResponse::badRequest(QStringLiteral("no name")), 400,
          R"({"error":"Bad request: no name"})"},
         {"bad request with a code keeps the message bare",
          MockResponse::badRequest(QStringLiteral("no name"), QStringLiteral("NAME_REQUIRED")), 400,
          R"({"error":"no name","code":"NAME_REQUIRED"})"},
-        {"not found", MockResponse::notFound(QStringLiteral("Menu item")), 404, R"({"error":"Not found: Menu item"})"},
-        {"conflict", MockResponse::conflict(QStringLiteral("taken")), 409, R"({"error":"Conflict: taken"})"},
-        {"conflict with a code", MockResponse::conflict(QStringLiteral("taken"), QStringLiteral("SLUG_TAKEN")), 409,
+        {"not found", MockResponse::notFound(QStringLiteral("Menu item")), 404,
+         R"({"error":"Not found: Menu item"})"},
+        {"conflict", MockResponse::conflict(QStringLiteral("taken")), 409,
+         R"({"error":"Conflict: taken"})"},
+        {"conflict with a code",
+         MockResponse::conflict(QStringLiteral("taken"), QStringLiteral("SLUG_TAKEN")), 409,
          R"({"error":"taken","code":"SLUG_TAKEN"})"},
         {"forbidden", MockResponse::forbidden(QStringLiteral("Not assigned to this branch")), 403,
          R"({"error":"Forbidden: Not assigned to this branch"})"},
@@ -192,7 +208,8 @@ TEST(MockServerAnswersTest, ErrorEnvelopesKeepTheServiceShape)
         // A key the catalogue lacks shows itself as the label too.
         {"denied of an unknown key", MockResponse::denied(QStringLiteral("x.y")), 403,
          R"x({"error":"Forbidden: You don't have permission to do this: x.y (x.y)"})x"},
-        {"unprocessable", MockResponse::unprocessable(), 422, R"({"error":"Json deserialize error: missing field"})"},
+        {"unprocessable", MockResponse::unprocessable(), 422,
+         R"({"error":"Json deserialize error: missing field"})"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -202,8 +219,9 @@ TEST(MockServerAnswersTest, ErrorEnvelopesKeepTheServiceShape)
     }
     EXPECT_EQ(MockResponse::empty().status, 204);
     EXPECT_TRUE(MockResponse::empty().headers.isEmpty());
-    EXPECT_EQ(MockResponse::text(QStringLiteral("a,b")).headers.value(QStringLiteral("content-type")),
-              "text/csv; charset=utf-8");
+    EXPECT_EQ(
+        MockResponse::text(QStringLiteral("a,b")).headers.value(QStringLiteral("content-type")),
+        "text/csv; charset=utf-8");
     EXPECT_EQ(MockHttpError(MockResponse::notFound(QStringLiteral("Order"))).toString(),
               R"(MockHttpError(404 {"error":"Not found: Order"}))");
 }
@@ -211,10 +229,12 @@ TEST(MockServerAnswersTest, ErrorEnvelopesKeepTheServiceShape)
 TEST(MockServerAnswersTest, FailuresReachTheClientAsApiException)
 {
     MockServer server(newContext(), Persona::Limited);
-    server.on(QStringLiteral("POST"), QStringLiteral("/exports"), [](const MockRequest &r) -> MockResponse {
-        r.fail(MockResponse::error(429, QStringLiteral("Too many exports"), QStringLiteral("EXPORT_RATE_LIMITED"), 60,
-                                   std::nullopt, json::object{{"minutes", 1}}));
-    });
+    server.on(QStringLiteral("POST"), QStringLiteral("/exports"),
+              [](const MockRequest &r) -> MockResponse {
+                  r.fail(MockResponse::error(429, QStringLiteral("Too many exports"),
+                                             QStringLiteral("EXPORT_RATE_LIMITED"), 60,
+                                             std::nullopt, json::object{{"minutes", 1}}));
+              });
     server.on(QStringLiteral("DELETE"), QStringLiteral("/orders/{id}"), [](const MockRequest &r) {
         r.requireCap("orders.void");
         return MockResponse::empty();
@@ -234,11 +254,12 @@ TEST(MockServerAnswersTest, FailuresReachTheClientAsApiException)
     EXPECT_EQ(failure->details()->at("retry_after_seconds"), 60);
 
     // With translations, a refusal code reads in the app's words, filled with its vars.
-    server.setRefusalWords([](const QString &code, const json::object &vars) -> std::optional<QString> {
-        if (code != QLatin1String("EXPORT_RATE_LIMITED"))
-            return std::nullopt;
-        return QStringLiteral("Wait %1 minute").arg(vars.at("minutes").as_int64());
-    });
+    server.setRefusalWords(
+        [](const QString &code, const json::object &vars) -> std::optional<QString> {
+            if (code != QLatin1String("EXPORT_RATE_LIMITED"))
+                return std::nullopt;
+            return QStringLiteral("Wait %1 minute").arg(vars.at("minutes").as_int64());
+        });
     outcome = sendNow(server, exportRequest);
     failure = api::apiExceptionOf(outcome.error);
     ASSERT_NE(failure, nullptr);
@@ -251,7 +272,8 @@ TEST(MockServerAnswersTest, FailuresReachTheClientAsApiException)
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->status(), 403);
     EXPECT_EQ(failure->code(), std::nullopt);
-    EXPECT_TRUE(failure->message().startsWith(QStringLiteral("Forbidden: You don't have permission to do this: ")));
+    EXPECT_TRUE(failure->message().startsWith(
+        QStringLiteral("Forbidden: You don't have permission to do this: ")));
 
     server.setPersona(Persona::Voider);
     outcome = sendNow(server, voidRequest);
@@ -271,11 +293,12 @@ TEST(MockServerAnswersTest, FailuresReachTheClientAsApiException)
     EXPECT_EQ(outcome.response->headers.value(QStringLiteral("content-type")), "application/json");
 }
 
-MockRequest requestWith(MockContext &context, Persona persona, api::ApiQuery query = {}, api::ApiHeaders headers = {},
+MockRequest requestWith(MockContext &context, Persona persona, api::ApiQuery query = {},
+                        api::ApiHeaders headers = {},
                         std::optional<json::value> body = std::nullopt)
 {
-    return MockRequest(context, persona, QStringLiteral("GET"), QStringLiteral("/x"), {}, std::move(query),
-                       std::move(body), {}, std::move(headers));
+    return MockRequest(context, persona, QStringLiteral("GET"), QStringLiteral("/x"), {},
+                       std::move(query), std::move(body), {}, std::move(headers));
 }
 
 int statusOf(const std::function<void()> &call)
@@ -322,8 +345,9 @@ TEST(MockRequestTest, QueryReaders)
     EXPECT_EQ(r.qBool(QStringLiteral("yes")), true);
     EXPECT_EQ(r.qBool(QStringLiteral("absent")), std::nullopt);
     EXPECT_EQ(r.qDateTime(QStringLiteral("from"))->toMSecsSinceEpoch(), utcMillis(2026, 10, 8, 7));
-    EXPECT_EQ(errorOf([&] { (void)r.qDateTime(QStringLiteral("bad")); }),
-              R"({"error":"Bad request: Query deserialize error: input contains invalid characters"})");
+    EXPECT_EQ(
+        errorOf([&] { (void)r.qDateTime(QStringLiteral("bad")); }),
+        R"({"error":"Bad request: Query deserialize error: input contains invalid characters"})");
     try {
         (void)r.param(QStringLiteral("org_id"));
         FAIL() << "a missing path parameter was answered";
@@ -344,14 +368,19 @@ TEST(MockRequestTest, BodyHeadersAndOrganisation)
     EXPECT_EQ(requestWith(context, Persona::Owner, {}, headers).branchHeader(), SeedIds::maadi());
 
     EXPECT_TRUE(requestWith(context, Persona::Owner, {}, {}, json::array{1, 2}).json().empty());
-    EXPECT_EQ(requestWith(context, Persona::Owner, {}, {}, json::object{{"a", 1}}).json().at("a"), 1);
+    EXPECT_EQ(requestWith(context, Persona::Owner, {}, {}, json::object{{"a", 1}}).json().at("a"),
+              1);
     const MockRequest bad = requestWith(context, Persona::Owner, {}, {}, json::object{{"name", 5}});
-    EXPECT_EQ(errorOf([&] {
-                  (void)bad.bodyAs([](const json::object &o) {
-                      return api::decString(o.if_contains("name"), "Body.name");
-                  });
-              }).rfind(R"({"error":"Bad request: Json deserialize error: Unexpected server data at Body.name)", 0),
-              0U);
+    EXPECT_EQ(
+        errorOf([&] {
+            (void)bad.bodyAs([](const json::object &o) {
+                return api::decString(o.if_contains("name"), "Body.name");
+            });
+        })
+            .rfind(
+                R"({"error":"Bad request: Json deserialize error: Unexpected server data at Body.name)",
+                0),
+        0U);
 }
 
 TEST(MockRequestTest, AccessChecks)
@@ -365,10 +394,12 @@ TEST(MockRequestTest, AccessChecks)
               R"({"error":"Forbidden: Not assigned to this branch"})");
     EXPECT_EQ(statusOf([&] { manager.requireAnyCap({"platform.orgs.create", "orders.read"}); }), 0);
     // Denied by the first capability of the list.
-    EXPECT_NE(errorOf([&] { manager.requireAnyCap({"platform.orgs.create", "platform.orgs.delete"}); })
-                  .find("(platform.orgs.create)"),
+    EXPECT_NE(errorOf([&] {
+                  manager.requireAnyCap({"platform.orgs.create", "platform.orgs.delete"});
+              }).find("(platform.orgs.create)"),
               std::string::npos);
-    EXPECT_EQ(errorOf([&] { owner.requirePlatform(); }), R"({"error":"Forbidden: Super admin access required"})");
+    EXPECT_EQ(errorOf([&] { owner.requirePlatform(); }),
+              R"({"error":"Forbidden: Super admin access required"})");
     EXPECT_EQ(statusOf([&] { platform.requirePlatform(); }), 0);
     EXPECT_EQ(statusOf([&] { owner.requireSameOrg(SeedIds::oakrunOrg()); }), 0);
     EXPECT_EQ(errorOf([&] { owner.requireSameOrg(SeedIds::quarrowOrg()); }),
@@ -390,7 +421,8 @@ TEST(MockRequestTest, OrganisationPatchRule)
         int status;
     };
     const Row rows[] = {
-        {"a logo change by the owner", Persona::Owner, json::object{{"logo_url", "https://x/logo.png"}}, 0},
+        {"a logo change by the owner", Persona::Owner,
+         json::object{{"logo_url", "https://x/logo.png"}}, 0},
         {"a name change needs the platform", Persona::Owner, json::object{{"name", "New"}}, 403},
         {"a null name does not", Persona::Owner, json::object{{"name", nullptr}}, 0},
         // The key alone asks for the platform, even with a null value.
@@ -403,10 +435,12 @@ TEST(MockRequestTest, OrganisationPatchRule)
         const MockRequest request = requestWith(context, row.persona, {}, {}, row.body);
         EXPECT_EQ(statusOf([&] { requireOrgPatch(request, SeedIds::oakrunOrg()); }), row.status);
     }
-    const MockRequest rename = requestWith(context, Persona::Owner, {}, {}, json::object{{"name", "New"}});
+    const MockRequest rename
+        = requestWith(context, Persona::Owner, {}, {}, json::object{{"name", "New"}});
     EXPECT_EQ(errorOf([&] { requireOrgPatch(rename, SeedIds::oakrunOrg()); }),
               R"({"error":"Forbidden: Super admin access required"})");
-    const MockRequest other = requestWith(context, Persona::Owner, {}, {}, json::object{{"logo_url", "x"}});
+    const MockRequest other
+        = requestWith(context, Persona::Owner, {}, {}, json::object{{"logo_url", "x"}});
     EXPECT_EQ(statusOf([&] { requireOrgPatch(other, SeedIds::quarrowOrg()); }), 403);
 }
 
@@ -421,10 +455,11 @@ TEST(MockServerStreamTest, PublishFeedsTheBranchRealtimeStream)
     // Nothing open: dropped without harm.
     server.publish(realtimeChannel(SeedIds::maadi()), QStringLiteral("lost"));
 
-    api::ApiStream maadi =
-        server.stream(get(QStringLiteral("/realtime/stream"), {{QStringLiteral("branch_id"), {SeedIds::maadi()}}}));
+    api::ApiStream maadi = server.stream(get(QStringLiteral("/realtime/stream"),
+                                             {{QStringLiteral("branch_id"), {SeedIds::maadi()}}}));
     api::ApiStream org = server.stream(get(QStringLiteral("/realtime/stream")));
-    server.publish(realtimeChannel(SeedIds::maadi()), QStringLiteral(R"({"event":"tills.changed","data":{}})"));
+    server.publish(realtimeChannel(SeedIds::maadi()),
+                   QStringLiteral(R"({"event":"tills.changed","data":{}})"));
     server.publish(realtimeChannel(std::nullopt), QStringLiteral("org frame"));
 
     std::optional<QString> first;

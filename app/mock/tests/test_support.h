@@ -21,7 +21,8 @@ struct SendOutcome
     bool done = false;
 };
 
-inline QCoro::Task<void> mockTestSendInto(api::ApiTransport *transport, api::ApiRequest request, SendOutcome *out)
+inline QCoro::Task<void> mockTestSendInto(api::ApiTransport *transport, api::ApiRequest request,
+                                          SendOutcome *out)
 {
     try {
         QCoro::Task<api::ApiResponse> task = transport->send(std::move(request));
@@ -41,7 +42,8 @@ inline SendOutcome sendNow(api::ApiTransport &transport, api::ApiRequest request
     return out;
 }
 
-inline QCoro::Task<void> mockTestRespondInto(MockServer *server, api::ApiRequest request, std::optional<MockResponse> *out)
+inline QCoro::Task<void> mockTestRespondInto(MockServer *server, api::ApiRequest request,
+                                             std::optional<MockResponse> *out)
 {
     QCoro::Task<MockResponse> task = server->respond(std::move(request));
     *out = co_await task;
@@ -67,7 +69,8 @@ inline api::ApiRequest get(QString path, api::ApiQuery query = {})
 
 inline boost::json::value jsonOf(const QByteArray &bytes)
 {
-    return boost::json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return boost::json::parse(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace velto::mock::testing

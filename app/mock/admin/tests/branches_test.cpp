@@ -1,9 +1,9 @@
 #include "test_support.h"
 
 #include "api/client/branches.h"
-#include "mock/seed_ids.h"
 #include "mock/admin/branches_mock.h"
 #include "mock/admin/seed.h"
+#include "mock/seed_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,10 @@ api::CreateBranchRequest newBranch(const QString &name, const QString &orgId = S
     return request;
 }
 
-QString zamalekPath() { return QStringLiteral("/branches/") + SeedIds::zamalek(); }
+QString zamalekPath()
+{
+    return QStringLiteral("/branches/") + SeedIds::zamalek();
+}
 
 // The realtime stream of one branch, as the app opens it.
 api::ApiStream branchChannel(const AdminService &service, const QString &branchId)
@@ -40,7 +43,8 @@ QCoro::Task<std::optional<QString>> nextEvent(api::ApiStream *stream)
 TEST(AdminBranchesTest, CreatingGivesCodesAndDefaults)
 {
     const AdminService service(Persona::Owner);
-    const api::Branch first = answerOf(service.api.branches().createBranch(newBranch(QStringLiteral("Heliopolis 2"))));
+    const api::Branch first
+        = answerOf(service.api.branches().createBranch(newBranch(QStringLiteral("Heliopolis 2"))));
     EXPECT_EQ(first.code, QStringLiteral("HELIOP"));
     EXPECT_EQ(first.printerPort, 9100);
     EXPECT_EQ(first.oldBillHours, 3);
@@ -48,10 +52,13 @@ TEST(AdminBranchesTest, CreatingGivesCodesAndDefaults)
     EXPECT_TRUE(first.isActive);
 
     // The same letters again, and a name without Latin letters, fall back to B + the id.
-    const api::Branch second = answerOf(service.api.branches().createBranch(newBranch(QStringLiteral("Heliopolis-3"))));
-    const api::Branch arabic = answerOf(service.api.branches().createBranch(newBranch(QStringLiteral("الزمالك ٢"))));
+    const api::Branch second
+        = answerOf(service.api.branches().createBranch(newBranch(QStringLiteral("Heliopolis-3"))));
+    const api::Branch arabic
+        = answerOf(service.api.branches().createBranch(newBranch(QStringLiteral("الزمالك ٢"))));
     for (const api::Branch &branch : {second, arabic}) {
-        const QString expected = QStringLiteral("B") + QString(branch.id).remove(QLatin1Char('-')).left(5).toUpper();
+        const QString expected
+            = QStringLiteral("B") + QString(branch.id).remove(QLatin1Char('-')).left(5).toUpper();
         EXPECT_EQ(branch.code, expected);
     }
 }
@@ -76,21 +83,27 @@ TEST(AdminBranchesTest, CreationRefusals)
     const Row rows[] = {
         {"a teller", Persona::Limited, newBranch(QStringLiteral("Garden")), 403,
          "Forbidden: You don't have permission to do this: ", std::nullopt},
-        {"another tenant", Persona::Owner, newBranch(QStringLiteral("Garden"), SeedIds::quarrowOrg()), 403,
+        {"another tenant", Persona::Owner,
+         newBranch(QStringLiteral("Garden"), SeedIds::quarrowOrg()), 403,
          "Forbidden: Access to this org is not allowed", std::nullopt},
         {"a name the tenant has", Persona::Owner, newBranch(QStringLiteral("Zamalek")), 409,
-         "Database error: error returned from database: duplicate key value violates unique constraint "
+         "Database error: error returned from database: duplicate key value violates unique "
+         "constraint "
          "\"uq_branches_org_name\"",
          std::nullopt},
         {"an address out of range", Persona::Owner, badIp, 400,
-         "Database error: error returned from database: invalid input syntax for type inet: \"192.168.1.256\"",
+         "Database error: error returned from database: invalid input syntax for type inet: "
+         "\"192.168.1.256\"",
          std::nullopt},
         {"an address with a leading zero", Persona::Owner, leadingZero, 400,
-         "Database error: error returned from database: invalid input syntax for type inet: \"01.2.3.4\"",
+         "Database error: error returned from database: invalid input syntax for type inet: "
+         "\"01.2.3.4\"",
          std::nullopt},
-        {"an unknown zone", Persona::Owner, badZone, 400, "Bad request: Unknown timezone 'Mars/Olympus'", std::nullopt},
-        {"an organisation that does not exist", Persona::Platform, newBranch(QStringLiteral("Garden"), QStringLiteral("x")),
-         404, "Not found: Organization not found", std::nullopt},
+        {"an unknown zone", Persona::Owner, badZone, 400,
+         "Bad request: Unknown timezone 'Mars/Olympus'", std::nullopt},
+        {"an organisation that does not exist", Persona::Platform,
+         newBranch(QStringLiteral("Garden"), QStringLiteral("x")), 404,
+         "Not found: Organization not found", std::nullopt},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,17 +111,21 @@ TEST(AdminBranchesTest, CreationRefusals)
         const std::size_t before = service.db().table(QStringLiteral("branches")).length();
         const api::ApiException failure = failureOf(service.api.branches().createBranch(row.body));
         EXPECT_EQ(failure.status(), row.status);
-        EXPECT_TRUE(failure.message().startsWith(QString::fromUtf8(row.error))) << failure.message().toStdString();
+        EXPECT_TRUE(failure.message().startsWith(QString::fromUtf8(row.error)))
+            << failure.message().toStdString();
         EXPECT_EQ(failure.code(), row.code);
         EXPECT_EQ(service.db().table(QStringLiteral("branches")).length(), before);
     }
 
     // The same name in another tenant is fine, and so is an address with a prefix length.
     const AdminService service(Persona::SulvaneOnly);
-    EXPECT_NO_THROW(answerOf(service.api.branches().createBranch(newBranch(QStringLiteral("Zamalek"), SeedIds::quarrowOrg()))));
-    api::CreateBranchRequest withPrefix = newBranch(QStringLiteral("Mohandessin"), SeedIds::quarrowOrg());
+    EXPECT_NO_THROW(answerOf(service.api.branches().createBranch(
+        newBranch(QStringLiteral("Zamalek"), SeedIds::quarrowOrg()))));
+    api::CreateBranchRequest withPrefix
+        = newBranch(QStringLiteral("Mohandessin"), SeedIds::quarrowOrg());
     withPrefix.printerIp = QStringLiteral("10.0.0.5/24");
-    EXPECT_EQ(answerOf(service.api.branches().createBranch(withPrefix)).printerIp, QStringLiteral("10.0.0.5/24"));
+    EXPECT_EQ(answerOf(service.api.branches().createBranch(withPrefix)).printerIp,
+              QStringLiteral("10.0.0.5/24"));
 }
 
 TEST(AdminBranchesTest, EditBoundsAndClearing)
@@ -139,11 +156,16 @@ TEST(AdminBranchesTest, EditBoundsAndClearing)
     EXPECT_TRUE(zamalek->at("printer_ip").is_null());
     EXPECT_EQ(zamalek->at("old_bill_hours").as_int64(), 168);
 
-    const MockResponse old = service.respond(request("PATCH", zamalekPath(), {{"old_bill_hours", 0}}));
-    EXPECT_EQ(bodyOf(old), (json::object{{"error", "Bad request: old_bill_hours must be between 1 and 168"}}));
+    const MockResponse old
+        = service.respond(request("PATCH", zamalekPath(), {{"old_bill_hours", 0}}));
+    EXPECT_EQ(bodyOf(old),
+              (json::object{{"error", "Bad request: old_bill_hours must be between 1 and 168"}}));
     // The capability comes first: a teller is refused even for a branch that does not exist.
     service.actAs(Persona::Limited);
-    EXPECT_EQ(service.respond(request("PATCH", QStringLiteral("/branches/missing"), {{"name", "x"}})).status, 403);
+    EXPECT_EQ(
+        service.respond(request("PATCH", QStringLiteral("/branches/missing"), {{"name", "x"}}))
+            .status,
+        403);
 }
 
 TEST(AdminBranchesTest, SettingsChangesAreAnnouncedOnce)
@@ -151,11 +173,16 @@ TEST(AdminBranchesTest, SettingsChangesAreAnnouncedOnce)
     const AdminService service(Persona::Owner);
     api::ApiStream channel = branchChannel(service, SeedIds::zamalek());
     // The seeded values again: nothing to announce.
-    ASSERT_EQ(service.respond(request("PATCH", zamalekPath(), {{"standard_float", 100000}, {"old_bill_hours", 3}})).status,
+    ASSERT_EQ(service
+                  .respond(request("PATCH", zamalekPath(),
+                                   {{"standard_float", 100000}, {"old_bill_hours", 3}}))
+                  .status,
               200);
-    ASSERT_EQ(service.respond(request("PATCH", zamalekPath(), {{"old_bill_hours", 5}})).status, 200);
+    ASSERT_EQ(service.respond(request("PATCH", zamalekPath(), {{"old_bill_hours", 5}})).status,
+              200);
     // A change of the float alone carries the hours as they are.
-    ASSERT_EQ(service.respond(request("PATCH", zamalekPath(), {{"standard_float", 250000}})).status, 200);
+    ASSERT_EQ(service.respond(request("PATCH", zamalekPath(), {{"standard_float", 250000}})).status,
+              200);
     for (const int hours : {5, 5}) {
         const std::optional<QString> text = answerOf(nextEvent(&channel));
         ASSERT_TRUE(text.has_value());
@@ -169,28 +196,35 @@ TEST(AdminBranchesTest, SettingsChangesAreAnnouncedOnce)
 TEST(AdminBranchesTest, WarehouseChangeNeedsAQuietBranchAndRoom)
 {
     const AdminService service(Persona::Owner);
-    service.db().table(QStringLiteral("tills")).insert(
-        json::object{{"branch_id", jsonString(SeedIds::zamalek())}, {"status", "open"}});
+    service.db()
+        .table(QStringLiteral("tills"))
+        .insert(json::object{{"branch_id", jsonString(SeedIds::zamalek())}, {"status", "open"}});
     // Zamalek has live devices from the administration seed.
-    const MockResponse selling = service.respond(request("PATCH", zamalekPath(), {{"kind", "warehouse"}}));
+    const MockResponse selling
+        = service.respond(request("PATCH", zamalekPath(), {{"kind", "warehouse"}}));
     EXPECT_EQ(selling.status, 409);
-    EXPECT_EQ(bodyOf(selling), (json::object{{"error", "To make this a warehouse, first close its open tills, unpair its "
-                                                       "devices."},
-                                             {"code", "BRANCH_STILL_SELLING"}}));
+    EXPECT_EQ(
+        bodyOf(selling),
+        (json::object{{"error", "To make this a warehouse, first close its open tills, unpair its "
+                                "devices."},
+                      {"code", "BRANCH_STILL_SELLING"}}));
 
     // One warehouse allowed and already there.
     service.actAs(Persona::Platform);
-    ASSERT_EQ(service.respond(request("PATCH", QStringLiteral("/orgs/") + SeedIds::oakrunOrg(), {{"max_warehouses", 1}}))
+    ASSERT_EQ(service
+                  .respond(request("PATCH", QStringLiteral("/orgs/") + SeedIds::oakrunOrg(),
+                                   {{"max_warehouses", 1}}))
                   .status,
               200);
     api::CreateBranchRequest store = newBranch(QStringLiteral("Central store"));
     store.kind = api::BranchKind(QStringLiteral("warehouse"));
-    (void) answerOf(service.api.branches().createBranch(store));
+    (void)answerOf(service.api.branches().createBranch(store));
     store.name = QStringLiteral("Second store");
     const api::ApiException full = failureOf(service.api.branches().createBranch(store));
     EXPECT_EQ(full.status(), 409);
     EXPECT_EQ(full.code(), QStringLiteral("WAREHOUSE_LIMIT"));
-    EXPECT_EQ(full.message(), QStringLiteral("This organization can have 1 warehouse(s), and has 1."));
+    EXPECT_EQ(full.message(),
+              QStringLiteral("This organization can have 1 warehouse(s), and has 1."));
     const MockResponse convert = service.respond(
         request("PATCH", QStringLiteral("/branches/") + SeedIds::maadi(), {{"kind", "warehouse"}}));
     EXPECT_EQ(bodyOf(convert).at("code"), "WAREHOUSE_LIMIT");
@@ -206,12 +240,15 @@ TEST(AdminBranchesTest, DeletingABranchInUse)
         .insert(json::object{{"branch_id", jsonString(zamalek)}, {"status", "occupied"}});
     db.table(QStringLiteral("branch_tables"))
         .insert(json::object{{"branch_id", jsonString(zamalek)}, {"status", "reserved"}});
-    db.table(QStringLiteral("floor_tables")).insert(json::object{{"branch_id", jsonString(zamalek)}});
+    db.table(QStringLiteral("floor_tables"))
+        .insert(json::object{{"branch_id", jsonString(zamalek)}});
     const api::ApiException busy = failureOf(service.api.branches().deleteBranch(zamalek));
     EXPECT_EQ(busy.status(), 409);
-    EXPECT_EQ(busy.message(), QStringLiteral("Conflict: This branch still has 1 open shift and 2 tables in use. Close or "
-                                             "clear them first — or switch the branch off instead, which keeps its "
-                                             "history and stops it being used."));
+    EXPECT_EQ(
+        busy.message(),
+        QStringLiteral("Conflict: This branch still has 1 open shift and 2 tables in use. Close or "
+                       "clear them first — or switch the branch off instead, which keeps its "
+                       "history and stops it being used."));
 
     // Past bookings do not hold a branch; no table is created by looking.
     const QString maadi = SeedIds::maadi();

@@ -1,8 +1,8 @@
 #include "test_support.h"
 
 #include "api/client/devices.h"
-#include "mock/seed_ids.h"
 #include "mock/admin/seed.h"
+#include "mock/seed_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,10 @@ QString devicePath(QStringView branchKey, QStringView code)
     return QStringLiteral("/devices/") + AdminSeed::deviceId(branchKey, code);
 }
 
-QString codeId(const char *code) { return AdminSeed::activationCodeId(QString::fromLatin1(code)); }
+QString codeId(const char *code)
+{
+    return AdminSeed::activationCodeId(QString::fromLatin1(code));
+}
 
 TEST(AdminDevicesTest, ListsLiveDevicesByCodeThenRetiredOnes)
 {
@@ -38,10 +41,14 @@ TEST(AdminDevicesTest, ListsLiveDevicesByCodeThenRetiredOnes)
               (QStringList{"K1", "T1", "T2", "W1", "W2"}));
     EXPECT_EQ(codesOf(answerOf(service.api.devices().listDevices(SeedIds::newCairo()))),
               (QStringList{"T1", "T2!", "T2!"}));
-    EXPECT_EQ(codesOf(answerOf(service.api.devices().listDevices(SeedIds::maadi()))), (QStringList{"T1", "T9~"}));
+    EXPECT_EQ(codesOf(answerOf(service.api.devices().listDevices(SeedIds::maadi()))),
+              (QStringList{"T1", "T9~"}));
 
     // Retiring one of the two clears the clash of the other; the retired one still shows it.
-    ASSERT_EQ(service.respond(request("PATCH", devicePath(u"new-cairo", u"T2"), {{"retired", true}})).status, 200);
+    ASSERT_EQ(
+        service.respond(request("PATCH", devicePath(u"new-cairo", u"T2"), {{"retired", true}}))
+            .status,
+        200);
     EXPECT_EQ(codesOf(answerOf(service.api.devices().listDevices(SeedIds::newCairo()))),
               (QStringList{"T1", "T2", "T2!~"}));
 }
@@ -62,14 +69,19 @@ TEST(AdminDevicesTest, ListRefusals)
         return query;
     };
     const Row rows[] = {
-        {"no branch", Persona::Owner, {}, 400, "Bad request: Query deserialize error: missing field `branch_id`"},
+        {"no branch",
+         Persona::Owner,
+         {},
+         400,
+         "Bad request: Query deserialize error: missing field `branch_id`"},
         {"not an id", Persona::Owner, branch(QStringLiteral("zamalek")), 400,
          "Bad request: Query deserialize error: branch_id: UUID parsing failed: invalid character"},
         {"another tenant's branch", Persona::SulvaneOnly, branch(SeedIds::zamalek()), 403,
          "Forbidden: Branch belongs to a different org"},
         {"a branch the manager does not run", Persona::Manager, branch(SeedIds::maadi()), 403,
          "Forbidden: Not assigned to this branch"},
-        {"a branch nobody has", Persona::Owner, branch(mockUuid(u"branch:nowhere")), 404, "Not found: Branch not found"},
+        {"a branch nobody has", Persona::Owner, branch(mockUuid(u"branch:nowhere")), 404,
+         "Not found: Branch not found"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,35 +110,58 @@ TEST(AdminDevicesTest, EditingADevice)
     const Row rows[] = {
         {"code in lower case with blanks", {{"code", " t9 "}}, 200, "code", "T9"},
         {"empty label clears it", {{"label", ""}}, 200, "label", nullptr},
-        {"long label is cut", {{"label", jsonString(seventy)}}, 200, "label", jsonString(seventy.left(60))},
+        {"long label is cut",
+         {{"label", jsonString(seventy)}},
+         200,
+         "label",
+         jsonString(seventy.left(60))},
         {"code too long", {{"code", "TERRACE"}}, 400, "code", "T9"},
         {"code of a live device there", {{"code", "T1"}}, 409, "code", "T9"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(service.respond(request("PATCH", path, row.body)).status, row.status);
-        EXPECT_EQ(service.db().table(QStringLiteral("devices")).find(AdminSeed::deviceId(u"zamalek", u"W2"))->at(row.key),
+        EXPECT_EQ(service.db()
+                      .table(QStringLiteral("devices"))
+                      .find(AdminSeed::deviceId(u"zamalek", u"W2"))
+                      ->at(row.key),
                   row.stored);
     }
     const MockResponse clash = service.respond(request("PATCH", path, {{"code", "T1"}}));
-    EXPECT_EQ(bodyOf(clash), (json::object{{"error", "Another device at this branch uses that code"},
-                                           {"code", "DEVICE_CODE_TAKEN"}}));
+    EXPECT_EQ(bodyOf(clash),
+              (json::object{{"error", "Another device at this branch uses that code"},
+                            {"code", "DEVICE_CODE_TAKEN"}}));
 
     // Retiring twice keeps the first time; null leaves it; false brings the device back.
     ASSERT_EQ(service.respond(request("PATCH", path, {{"retired", true}})).status, 200);
-    const json::value first = service.db().table(QStringLiteral("devices")).find(AdminSeed::deviceId(u"zamalek", u"W2"))->at("retired_at");
-    service.server->context().clock().setNowMs(service.server->context().clock().nowMs() + kMillisPerHour);
+    const json::value first = service.db()
+                                  .table(QStringLiteral("devices"))
+                                  .find(AdminSeed::deviceId(u"zamalek", u"W2"))
+                                  ->at("retired_at");
+    service.server->context().clock().setNowMs(service.server->context().clock().nowMs()
+                                               + kMillisPerHour);
     ASSERT_EQ(service.respond(request("PATCH", path, {{"retired", true}})).status, 200);
     ASSERT_EQ(service.respond(request("PATCH", path, {{"retired", nullptr}})).status, 200);
-    EXPECT_EQ(service.db().table(QStringLiteral("devices")).find(AdminSeed::deviceId(u"zamalek", u"W2"))->at("retired_at"),
+    EXPECT_EQ(service.db()
+                  .table(QStringLiteral("devices"))
+                  .find(AdminSeed::deviceId(u"zamalek", u"W2"))
+                  ->at("retired_at"),
               first);
     ASSERT_EQ(service.respond(request("PATCH", path, {{"retired", false}})).status, 200);
-    EXPECT_TRUE(service.db().table(QStringLiteral("devices")).find(AdminSeed::deviceId(u"zamalek", u"W2"))->at("retired_at").is_null());
+    EXPECT_TRUE(service.db()
+                    .table(QStringLiteral("devices"))
+                    .find(AdminSeed::deviceId(u"zamalek", u"W2"))
+                    ->at("retired_at")
+                    .is_null());
 
     // Moving a device to another tenant's branch is refused before anything changes.
-    const MockResponse moved = service.respond(request("PATCH", path, {{"branch_id", jsonString(SeedIds::dokki())}}));
+    const MockResponse moved
+        = service.respond(request("PATCH", path, {{"branch_id", jsonString(SeedIds::dokki())}}));
     EXPECT_EQ(moved.status, 403);
-    EXPECT_EQ(service.db().table(QStringLiteral("devices")).find(AdminSeed::deviceId(u"zamalek", u"W2"))->at("branch_id"),
+    EXPECT_EQ(service.db()
+                  .table(QStringLiteral("devices"))
+                  .find(AdminSeed::deviceId(u"zamalek", u"W2"))
+                  ->at("branch_id"),
               jsonString(SeedIds::zamalek()));
 }
 
@@ -134,7 +169,8 @@ TEST(AdminDevicesTest, IssuingActivationCodes)
 {
     const AdminService service(Persona::Owner);
     std::set<QString> free;
-    for (const api::ActivationCode &code : answerOf(service.api.devices().listCodes(SeedIds::zamalek()))) {
+    for (const api::ActivationCode &code :
+         answerOf(service.api.devices().listCodes(SeedIds::zamalek()))) {
         if (code.state == std::string_view("free"))
             free.insert(code.code);
     }
@@ -150,8 +186,11 @@ TEST(AdminDevicesTest, IssuingActivationCodes)
     EXPECT_EQ(answerOf(service.api.devices().listCodes(SeedIds::zamalek())).front().id, issued.id);
 
     // A kitchen slot gives a screen code named after the slot, whatever kind the body names.
-    service.db().table(QStringLiteral("branch_device_slots"))
-        .insert(json::object{{"id", "slot-1"}, {"branch_id", jsonString(SeedIds::zamalek())}, {"kind", "kitchen"},
+    service.db()
+        .table(QStringLiteral("branch_device_slots"))
+        .insert(json::object{{"id", "slot-1"},
+                             {"branch_id", jsonString(SeedIds::zamalek())},
+                             {"kind", "kitchen"},
                              {"name", "Hot line screen"}},
                 false);
     api::CreateActivationCodeRequest forSlot = plain;
@@ -164,7 +203,8 @@ TEST(AdminDevicesTest, IssuingActivationCodes)
 
     forSlot.branchId = SeedIds::heliopolis();
     const api::ApiException elsewhere = failureOf(service.api.devices().createCode(forSlot));
-    EXPECT_EQ(elsewhere.message(), QStringLiteral("Not found: That slot is not in this branch's plan"));
+    EXPECT_EQ(elsewhere.message(),
+              QStringLiteral("Not found: That slot is not in this branch's plan"));
     api::CreateActivationCodeRequest printer = plain;
     printer.kind = api::DeviceKind(QStringLiteral("printer"));
     EXPECT_EQ(failureOf(service.api.devices().createCode(printer)).message(),
@@ -177,15 +217,19 @@ TEST(AdminDevicesTest, RevokingActivationCodes)
 {
     const AdminService service(Persona::Owner);
     // Seeded code 3 has expired; revoking it still works and sticks to the first time.
-    const api::ActivationCode revoked = answerOf(service.api.devices().revokeCode(codeId("19460327")));
+    const api::ActivationCode revoked
+        = answerOf(service.api.devices().revokeCode(codeId("19460327")));
     EXPECT_EQ(revoked.state, std::string_view("revoked"));
-    service.server->context().clock().setNowMs(service.server->context().clock().nowMs() + kMillisPerHour);
-    EXPECT_EQ(answerOf(service.api.devices().revokeCode(codeId("19460327"))).revokedAt, revoked.revokedAt);
+    service.server->context().clock().setNowMs(service.server->context().clock().nowMs()
+                                               + kMillisPerHour);
+    EXPECT_EQ(answerOf(service.api.devices().revokeCode(codeId("19460327"))).revokedAt,
+              revoked.revokedAt);
 
     const api::ApiException used = failureOf(service.api.devices().revokeCode(codeId("73051846")));
     EXPECT_EQ(used.status(), 409);
     EXPECT_EQ(used.code(), QStringLiteral("ACTIVATION_CODE_USED"));
-    EXPECT_EQ(used.message(), QStringLiteral("This code was already used; deactivate the device instead"));
+    EXPECT_EQ(used.message(),
+              QStringLiteral("This code was already used; deactivate the device instead"));
     EXPECT_EQ(failureOf(service.api.devices().revokeCode(QStringLiteral("nope"))).message(),
               QStringLiteral("Not found: No such activation code"));
 }
@@ -195,25 +239,32 @@ TEST(AdminDevicesTest, ClientVersionsByLegacyUseAndWindow)
     const AdminService service(Persona::Owner);
     // Legacy use in the last 14 days: the three devices still on 0.12.4, latest first.
     QStringList legacy;
-    for (const api::ClientSeen &client : answerOf(service.api.devices().listClientVersions(std::nullopt, 14, true)))
-        legacy << client.deviceCode.value_or(QString()) + QLatin1Char('@') + client.branchName.value_or(QString());
+    for (const api::ClientSeen &client :
+         answerOf(service.api.devices().listClientVersions(std::nullopt, 14, true)))
+        legacy << client.deviceCode.value_or(QString()) + QLatin1Char('@')
+                      + client.branchName.value_or(QString());
     EXPECT_EQ(legacy, (QStringList{"T1@Heliopolis", "T2@New Cairo", "W2@Zamalek"}));
 
     // Seen at all in the window: eleven devices and the client nobody could place, which
     // belongs to the first tenant.
-    const QList<api::ClientSeen> seen = answerOf(service.api.devices().listClientVersions(std::nullopt, 14, false));
+    const QList<api::ClientSeen> seen
+        = answerOf(service.api.devices().listClientVersions(std::nullopt, 14, false));
     EXPECT_EQ(seen.size(), 12);
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const api::ClientSeen &c) { return !c.branchId && !c.deviceId; }));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                            [](const api::ClientSeen &c) { return !c.branchId && !c.deviceId; }));
     // Over 60 days the client last seen 41 days ago joins the legacy list.
     EXPECT_EQ(answerOf(service.api.devices().listClientVersions(std::nullopt, 60, true)).size(), 4);
-    EXPECT_EQ(answerOf(service.api.devices().listClientVersions(SeedIds::zamalek(), 60, true)).size(), 1);
+    EXPECT_EQ(
+        answerOf(service.api.devices().listClientVersions(SeedIds::zamalek(), 60, true)).size(), 1);
 
     for (const int days : {0, 366}) {
-        const api::ApiException refused = failureOf(service.api.devices().listClientVersions(std::nullopt, days, true));
+        const api::ApiException refused
+            = failureOf(service.api.devices().listClientVersions(std::nullopt, days, true));
         EXPECT_EQ(refused.message(), QStringLiteral("Bad request: days must be between 1 and 365"));
     }
     service.actAs(Persona::SulvaneOnly);
-    EXPECT_TRUE(answerOf(service.api.devices().listClientVersions(std::nullopt, 365, false)).isEmpty());
+    EXPECT_TRUE(
+        answerOf(service.api.devices().listClientVersions(std::nullopt, 365, false)).isEmpty());
 }
 
 } // namespace

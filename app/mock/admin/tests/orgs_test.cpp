@@ -2,9 +2,9 @@
 
 #include "api/client/orgs.h"
 #include "api/client/uploads.h"
-#include "mock/seed_ids.h"
 #include "mock/admin/orgs_mock.h"
 #include "mock/admin/seed.h"
+#include "mock/seed_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,8 @@ TEST(AdminOrgsTest, OnlyThePlatformListsLiveOrganisationsByName)
     EXPECT_EQ(names, (QStringList{"Oakrun Coffee", "Quarrow Bakery", "Teyvo Bistro"}));
 
     // Deleting twice finds nothing the second time.
-    const api::ApiException again = failureOf(service.api.orgs().deleteOrg(AdminSeed::ferrantOrg()));
+    const api::ApiException again
+        = failureOf(service.api.orgs().deleteOrg(AdminSeed::ferrantOrg()));
     EXPECT_EQ(again.status(), 404);
     EXPECT_EQ(again.message(), QStringLiteral("Not found: Org not found"));
 }
@@ -93,16 +94,18 @@ TEST(AdminOrgsTest, ProvisioningRefusals)
          "Bad request: branch.name is required"},
         {"e-mail without @", [](auto &r) { r.owner.email = QStringLiteral("owner"); }, 400,
          "Bad request: owner.name and a valid owner.email are required"},
-        {"seven-character password", [](auto &r) { r.owner.password = QStringLiteral("1234567"); }, 400,
-         "Bad request: owner.password must be at least 8 characters"},
+        {"seven-character password", [](auto &r) { r.owner.password = QStringLiteral("1234567"); },
+         400, "Bad request: owner.password must be at least 8 characters"},
         {"PIN with a letter", [](auto &r) { r.owner.pin = QStringLiteral("12a456"); }, 400,
          "Bad request: A new PIN must be 6 digits"},
         {"PIN of five digits", [](auto &r) { r.owner.pin = QStringLiteral("12345"); }, 400,
          "Bad request: A new PIN must be 6 digits"},
-        {"slug of an existing organisation", [](auto &r) { r.slug = QStringLiteral("teyvo-bistro"); }, 409,
+        {"slug of an existing organisation",
+         [](auto &r) { r.slug = QStringLiteral("teyvo-bistro"); }, 409,
          "Conflict: Slug 'teyvo-bistro' is already taken"},
         // Owner e-mails compare without letter case.
-        {"e-mail of a live user", [](auto &r) { r.owner.email = QStringLiteral("LAYLA@oakrun.test"); }, 409,
+        {"e-mail of a live user",
+         [](auto &r) { r.owner.email = QStringLiteral("LAYLA@oakrun.test"); }, 409,
          "Conflict: Email already in use"},
         {"reserved slug", [](auto &r) { r.slug = QStringLiteral("www"); }, 400,
          "Bad request: That short name is reserved."},
@@ -145,12 +148,17 @@ TEST(AdminOrgsTest, ShortNameRules)
         std::optional<QString> problem;
     } rows[] = {
         {QStringLiteral("   "), QStringLiteral("That short name cannot be empty.")},
-        {QStringLiteral("ab"), QStringLiteral("That short name has to be at least three characters.")},
-        {QString(64, QLatin1Char('a')), QStringLiteral("That short name is too long for a web address.")},
+        {QStringLiteral("ab"),
+         QStringLiteral("That short name has to be at least three characters.")},
+        {QString(64, QLatin1Char('a')),
+         QStringLiteral("That short name is too long for a web address.")},
         {QString(63, QLatin1Char('a')), std::nullopt},
-        {QStringLiteral("Cafe"), QStringLiteral("That short name may only use lowercase letters, numbers and hyphens.")},
-        {QStringLiteral("-cafe"), QStringLiteral("That short name cannot start or end with a hyphen.")},
-        {QStringLiteral("cafe-"), QStringLiteral("That short name cannot start or end with a hyphen.")},
+        {QStringLiteral("Cafe"),
+         QStringLiteral("That short name may only use lowercase letters, numbers and hyphens.")},
+        {QStringLiteral("-cafe"),
+         QStringLiteral("That short name cannot start or end with a hyphen.")},
+        {QStringLiteral("cafe-"),
+         QStringLiteral("That short name cannot start or end with a hyphen.")},
         {QStringLiteral("xn--cafe"), QStringLiteral("That short name cannot start with \"xn--\".")},
         {QStringLiteral("2026"), QStringLiteral("That short name cannot be only numbers.")},
         {QStringLiteral("mail"), QStringLiteral("That short name is reserved.")},
@@ -173,17 +181,29 @@ TEST(AdminOrgsTest, SettingsPatchChecks)
     };
     const Row rows[] = {
         // Oakrun has custom branding on: its printed codes carry the slug.
-        {"slug under custom branding", {{"slug", "oakrun-two"}}, 409,
-         "Conflict: This shop's short name is part of its web address and the codes it has printed, so it cannot be "
+        {"slug under custom branding",
+         {{"slug", "oakrun-two"}},
+         409,
+         "Conflict: This shop's short name is part of its web address and the codes it has "
+         "printed, so it cannot be "
          "changed. Turn custom branding off first if it really has to move."},
-        {"link kind outside the list", {{"social_links", json::object{{"linkedin", "https://linkedin.com/x"}}}}, 400,
+        {"link kind outside the list",
+         {{"social_links", json::object{{"linkedin", "https://linkedin.com/x"}}}},
+         400,
          "Bad request: \"linkedin\" is not somewhere we can link to"},
-        {"plain http link", {{"social_links", json::object{{"instagram", "http://instagram.com/x"}}}}, 400,
+        {"plain http link",
+         {{"social_links", json::object{{"instagram", "http://instagram.com/x"}}}},
+         400,
          "Bad request: The instagram link has to be a full https:// address"},
-        {"links not an object", {{"social_links", json::array{}}}, 400,
+        {"links not an object",
+         {{"social_links", json::array{}}},
+         400,
          "Bad request: Social links should be a set of named links"},
-        {"service charge as a percentage", {{"service_charge_rate", 12}}, 400,
-         "Bad request: service_charge_rate is a fraction between 0 and 1, not a percentage — 0.14 means 14%"},
+        {"service charge as a percentage",
+         {{"service_charge_rate", 12}},
+         400,
+         "Bad request: service_charge_rate is a fraction between 0 and 1, not a percentage — 0.14 "
+         "means 14%"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -205,15 +225,17 @@ TEST(AdminOrgsTest, OwnersPatchTheirAppearanceButNotTheirSettings)
 {
     const AdminService service(Persona::Owner);
     const QString oakrun = QStringLiteral("/orgs/") + SeedIds::oakrunOrg();
-    const MockResponse logo = service.respond(request("PATCH", oakrun, {{"logo_url", "https://cdn.test/logo.png"}}));
+    const MockResponse logo
+        = service.respond(request("PATCH", oakrun, {{"logo_url", "https://cdn.test/logo.png"}}));
     ASSERT_EQ(logo.status, 200);
     EXPECT_EQ(bodyOf(logo).at("logo_url"), "https://cdn.test/logo.png");
 
     const MockResponse name = service.respond(request("PATCH", oakrun, {{"name", "Oakrun"}}));
     EXPECT_EQ(name.status, 403);
-    const MockResponse other = service.respond(
-        request("PATCH", QStringLiteral("/orgs/") + SeedIds::quarrowOrg(), {{"logo_url", nullptr}}));
-    EXPECT_EQ(bodyOf(other), (json::object{{"error", "Forbidden: Access to this org is not allowed"}}));
+    const MockResponse other = service.respond(request(
+        "PATCH", QStringLiteral("/orgs/") + SeedIds::quarrowOrg(), {{"logo_url", nullptr}}));
+    EXPECT_EQ(bodyOf(other),
+              (json::object{{"error", "Forbidden: Access to this org is not allowed"}}));
 
     // A manager lacks the settings capability altogether.
     service.actAs(Persona::Manager);
@@ -231,13 +253,16 @@ TEST(AdminOrgsTest, LogoUpload)
     EXPECT_EQ(org.logoUrl, QStringLiteral("data:image/png;base64,UE5HIQ=="));
 
     // Another tenant's logo is refused before the organisation is looked up.
-    const api::ApiException refused = failureOf(service.api.orgs().uploadOrgLogo(QStringLiteral("nobody"), upload));
+    const api::ApiException refused
+        = failureOf(service.api.orgs().uploadOrgLogo(QStringLiteral("nobody"), upload));
     EXPECT_EQ(refused.status(), 403);
-    EXPECT_EQ(refused.message(), QStringLiteral("Forbidden: You can only change your own organisation's logo"));
+    EXPECT_EQ(refused.message(),
+              QStringLiteral("Forbidden: You can only change your own organisation's logo"));
 
-    const MockResponse missing = service.respond(request("PUT", QStringLiteral("/orgs/") + SeedIds::oakrunOrg()
-                                                                    + QStringLiteral("/logo")));
-    EXPECT_EQ(bodyOf(missing), (json::object{{"error", "Bad request: No logo file received in field 'logo'"}}));
+    const MockResponse missing = service.respond(
+        request("PUT", QStringLiteral("/orgs/") + SeedIds::oakrunOrg() + QStringLiteral("/logo")));
+    EXPECT_EQ(bodyOf(missing),
+              (json::object{{"error", "Bad request: No logo file received in field 'logo'"}}));
 }
 
 } // namespace

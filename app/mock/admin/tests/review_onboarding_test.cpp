@@ -1,8 +1,8 @@
 #include "test_support.h"
 
-#include "mock/seed_ids.h"
 #include "mock/admin/onboarding_mock.h"
 #include "mock/admin/seed.h"
+#include "mock/seed_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ QString flagText(const json::object &row, std::string_view key)
 
 json::array flagArray(const MockResponse &response)
 {
-    const json::value value = json::parse(std::string_view(response.body.constData(), std::size_t(response.body.size())));
+    const json::value value = json::parse(
+        std::string_view(response.body.constData(), std::size_t(response.body.size())));
     return value.is_array() ? value.get_array() : json::array();
 }
 
@@ -51,7 +52,8 @@ TEST(AdminReviewTest, ListingShowsOpenFlagsNewestFirst)
     for (const char *all : {"true", "1"}) {
         api::ApiRequest everything = request("GET", QStringLiteral("/authz/flags"));
         everything.query.set(QStringLiteral("include_reviewed"), {QString::fromLatin1(all)});
-        EXPECT_EQ(flagIds(service.respond(everything)), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 7})) << all;
+        EXPECT_EQ(flagIds(service.respond(everything)), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 7}))
+            << all;
     }
     // Other tenants and tellers see none of them.
     service.actAs(Persona::SulvaneOnly);
@@ -72,10 +74,13 @@ TEST(AdminReviewTest, ASingleReviewMarksAnOpenFlagOnce)
     EXPECT_EQ(flagText(row, "reviewed_at"), service.db().nowIso());
     EXPECT_EQ(flagText(row, "reviewed_by"), personaUserId(Persona::Owner));
     EXPECT_FALSE(row.contains("review_note"));
-    for (const char *again : {"/authz/flags/3/review", "/authz/flags/7/review", "/authz/flags/99/review", "/authz/flags/x/review"}) {
+    for (const char *again : {"/authz/flags/3/review", "/authz/flags/7/review",
+                              "/authz/flags/99/review", "/authz/flags/x/review"}) {
         const MockResponse refused = service.respond(request("POST", QString::fromLatin1(again)));
         EXPECT_EQ(refused.status, 404) << again;
-        EXPECT_EQ(flagText(bodyOf(refused), "error").toStdString(), std::string("Not found: No such open flag")) << again;
+        EXPECT_EQ(flagText(bodyOf(refused), "error").toStdString(),
+                  std::string("Not found: No such open flag"))
+            << again;
     }
 }
 
@@ -83,23 +88,29 @@ TEST(AdminReviewTest, BulkReviewResolvesPendsAndKeepsEarlierReviews)
 {
     const AdminService service(Persona::Owner);
     const json::object before = flagRow(service.db(), 7);
-    const MockResponse answer =
-        service.respond(request("POST", QStringLiteral("/authz/flags/bulk-review"), {{"flag_ids", json::array{1, 7, 42, 1}}}));
+    const MockResponse answer
+        = service.respond(request("POST", QStringLiteral("/authz/flags/bulk-review"),
+                                  {{"flag_ids", json::array{1, 7, 42, 1}}}));
     ASSERT_EQ(answer.status, 200) << answer.text().toStdString();
-    EXPECT_EQ(answer.text(), QStringLiteral("{\"pending\":[{\"id\":42,\"reason\":\"no such open flag in this org\"}],"
-                                            "\"resolved\":[1,7,1]}"));
+    EXPECT_EQ(
+        answer.text(),
+        QStringLiteral("{\"pending\":[{\"id\":42,\"reason\":\"no such open flag in this org\"}],"
+                       "\"resolved\":[1,7,1]}"));
     EXPECT_EQ(flagRow(service.db(), 7), before) << "a reviewed flag keeps its earlier review";
     const json::object &reviewed = flagRow(service.db(), 1);
     ASSERT_TRUE(reviewed.contains("review_note"));
     EXPECT_TRUE(reviewed.at("review_note").is_null());
 
-    const MockResponse missing = service.respond(request("POST", QStringLiteral("/authz/flags/bulk-review"), {{"note", "x"}}));
+    const MockResponse missing = service.respond(
+        request("POST", QStringLiteral("/authz/flags/bulk-review"), {{"note", "x"}}));
     EXPECT_EQ(missing.status, 400);
-    EXPECT_EQ(flagText(bodyOf(missing), "error").toStdString(), std::string("Bad request: Json deserialize error: missing field `flag_ids`"));
-    const MockResponse badId =
-        service.respond(request("POST", QStringLiteral("/authz/flags/bulk-review"), {{"flag_ids", json::array{"two"}}}));
+    EXPECT_EQ(flagText(bodyOf(missing), "error").toStdString(),
+              std::string("Bad request: Json deserialize error: missing field `flag_ids`"));
+    const MockResponse badId = service.respond(request(
+        "POST", QStringLiteral("/authz/flags/bulk-review"), {{"flag_ids", json::array{"two"}}}));
     EXPECT_EQ(badId.status, 400);
-    EXPECT_TRUE(flagText(bodyOf(badId), "error").startsWith(QStringLiteral("Bad request: Json deserialize error: ")));
+    EXPECT_TRUE(flagText(bodyOf(badId), "error")
+                    .startsWith(QStringLiteral("Bad request: Json deserialize error: ")));
 }
 
 json::object onboardingStep(const json::object &status, const char *key)
@@ -114,7 +125,8 @@ json::object onboardingStep(const json::object &status, const char *key)
 TEST(AdminOnboardingTest, TheSeededTenantReadsCompletedAndStaysSo)
 {
     const AdminService service(Persona::Owner);
-    const QString path = QStringLiteral("/orgs/") + SeedIds::oakrunOrg() + QStringLiteral("/onboarding");
+    const QString path
+        = QStringLiteral("/orgs/") + SeedIds::oakrunOrg() + QStringLiteral("/onboarding");
     const MockResponse status = service.respond(request("GET", path));
     ASSERT_EQ(status.status, 200);
     const json::object body = bodyOf(status);
@@ -123,14 +135,18 @@ TEST(AdminOnboardingTest, TheSeededTenantReadsCompletedAndStaysSo)
     QStringList keys;
     for (const auto &item : body)
         keys << QString::fromUtf8(item.key().data(), qsizetype(item.key().size()));
-    EXPECT_EQ(keys, (QStringList{"org_id", "completed", "completed_at", "can_complete", "recipe_coverage", "steps"}));
+    EXPECT_EQ(keys, (QStringList{"org_id", "completed", "completed_at", "can_complete",
+                                 "recipe_coverage", "steps"}));
     EXPECT_EQ(body.at("steps").as_array().size(), 10u);
     EXPECT_EQ(onboardingStep(body, "branch").at("count").as_int64(), 4);
 
-    const MockResponse complete = service.respond(request("POST", path + QStringLiteral("/complete")));
+    const MockResponse complete
+        = service.respond(request("POST", path + QStringLiteral("/complete")));
     EXPECT_EQ(complete.status, 200);
-    EXPECT_EQ(flagText(bodyOf(complete), "completed_at"), QStringLiteral("2026-01-12T10:00:00.000Z"));
-    EXPECT_FALSE(service.db().table(QStringLiteral("org_onboarding")).find(SeedIds::oakrunOrg())) << "nothing is written";
+    EXPECT_EQ(flagText(bodyOf(complete), "completed_at"),
+              QStringLiteral("2026-01-12T10:00:00.000Z"));
+    EXPECT_FALSE(service.db().table(QStringLiteral("org_onboarding")).find(SeedIds::oakrunOrg()))
+        << "nothing is written";
 
     service.actAs(Persona::SulvaneOnly);
     EXPECT_EQ(service.respond(request("GET", path)).status, 403);
@@ -141,41 +157,57 @@ TEST(AdminOnboardingTest, StepsCountTheLiveTables)
     MockContext context;
     MockDb &db = context.db();
     const QString org = QStringLiteral("org-1");
-    db.table(QStringLiteral("orgs")).put(json::object{{"id", jsonString(org)}, {"logo_url", "https://logo"}});
+    db.table(QStringLiteral("orgs"))
+        .put(json::object{{"id", jsonString(org)}, {"logo_url", "https://logo"}});
     json::object status = onboardingStatus(db, org);
     EXPECT_EQ(onboardingStep(status, "org_profile").at("count").as_int64(), 1);
     EXPECT_FALSE(status.at("can_complete").as_bool());
     EXPECT_EQ(status.at("recipe_coverage").as_double(), 0.0);
 
-    db.table(QStringLiteral("branches")).put(json::object{{"id", "b1"}, {"org_id", jsonString(org)}});
+    db.table(QStringLiteral("branches"))
+        .put(json::object{{"id", "b1"}, {"org_id", jsonString(org)}});
     db.table(QStringLiteral("branches")).put(json::object{{"id", "b2"}, {"org_id", "other"}});
-    db.table(QStringLiteral("payment_methods")).insertAll({json::object{{"org_id", jsonString(org)}, {"is_active", true}},
-                                                          json::object{{"org_id", jsonString(org)}, {"is_active", false}}});
-    db.table(QStringLiteral("categories")).insertAll({json::object{{"org_id", jsonString(org)}, {"deleted_at", "2026-01-01"}}});
+    db.table(QStringLiteral("payment_methods"))
+        .insertAll({json::object{{"org_id", jsonString(org)}, {"is_active", true}},
+                    json::object{{"org_id", jsonString(org)}, {"is_active", false}}});
+    db.table(QStringLiteral("categories"))
+        .insertAll({json::object{{"org_id", jsonString(org)}, {"deleted_at", "2026-01-01"}}});
     MockTable &items = db.table(QStringLiteral("menu_items"));
     items.insertAll({json::object{{"id", "i1"}, {"org_id", jsonString(org)}, {"is_active", true}},
                      json::object{{"id", "i2"}, {"org_id", jsonString(org)}, {"is_active", true}},
                      json::object{{"id", "i3"}, {"org_id", jsonString(org)}, {"is_active", false}},
-                     json::object{{"id", "i4"}, {"org_id", jsonString(org)}, {"is_active", true}, {"deleted_at", "2026-01-01"}},
+                     json::object{{"id", "i4"},
+                                  {"org_id", jsonString(org)},
+                                  {"is_active", true},
+                                  {"deleted_at", "2026-01-01"}},
                      json::object{{"id", "i5"}, {"org_id", jsonString(org)}, {"is_active", true}},
                      json::object{{"id", "i6"}, {"org_id", jsonString(org)}, {"is_active", true}}});
-    db.table(QStringLiteral("size_recipe_lines")).insertAll({json::object{{"menu_item_id", "i1"}}, json::object{{"menu_item_id", "i1"}},
-                                                            json::object{{"menu_item_id", "i2"}}, json::object{{"menu_item_id", "i3"}},
-                                                            json::object{{"menu_item_id", "i4"}}});
-    db.table(QStringLiteral("users")).insertAll({json::object{{"org_id", jsonString(org)}, {"role", "org_admin"}},
-                                                 json::object{{"org_id", jsonString(org)}, {"role", "waiter"}}});
-    db.table(QStringLiteral("orders")).insertAll({json::object{{"branch_id", "b1"}}, json::object{{"branch_id", "b2"}}});
+    db.table(QStringLiteral("size_recipe_lines"))
+        .insertAll({json::object{{"menu_item_id", "i1"}}, json::object{{"menu_item_id", "i1"}},
+                    json::object{{"menu_item_id", "i2"}}, json::object{{"menu_item_id", "i3"}},
+                    json::object{{"menu_item_id", "i4"}}});
+    db.table(QStringLiteral("users"))
+        .insertAll({json::object{{"org_id", jsonString(org)}, {"role", "org_admin"}},
+                    json::object{{"org_id", jsonString(org)}, {"role", "waiter"}}});
+    db.table(QStringLiteral("orders"))
+        .insertAll({json::object{{"branch_id", "b1"}}, json::object{{"branch_id", "b2"}}});
     db.table(QStringLiteral("modifier_groups"))
-        .insertAll({json::object{{"org_id", jsonString(org)},
-                                 {"legacy_addon_type", "milk"},
-                                 {"options", json::array{json::object{{"id", "o1"}, {"is_active", true}, {"price", 500}},
-                                                         json::object{{"id", "o2"}, {"is_active", false}, {"price", 0}}}}},
-                    json::object{{"org_id", jsonString(org)}, {"options", json::array{json::object{{"id", "o3"}, {"is_active", true}}}}}});
+        .insertAll(
+            {json::object{
+                 {"org_id", jsonString(org)},
+                 {"legacy_addon_type", "milk"},
+                 {"options",
+                  json::array{json::object{{"id", "o1"}, {"is_active", true}, {"price", 500}},
+                              json::object{{"id", "o2"}, {"is_active", false}, {"price", 0}}}}},
+             json::object{
+                 {"org_id", jsonString(org)},
+                 {"options", json::array{json::object{{"id", "o3"}, {"is_active", true}}}}}});
 
     status = onboardingStatus(db, org);
-    const std::pair<const char *, qint64> expected[] = {{"branch", 1},  {"payment_methods", 1}, {"categories", 1},
-                                                        {"menu_items", 4}, {"recipes", 2},        {"addons", 1},
-                                                        {"team", 1},    {"first_order", 1},      {"ingredients", 0}};
+    const std::pair<const char *, qint64> expected[]
+        = {{"branch", 1},     {"payment_methods", 1}, {"categories", 1},
+           {"menu_items", 4}, {"recipes", 2},         {"addons", 1},
+           {"team", 1},       {"first_order", 1},     {"ingredients", 0}};
     for (const auto &[key, count] : expected)
         EXPECT_EQ(onboardingStep(status, key).at("count").as_int64(), count) << key;
     EXPECT_EQ(status.at("recipe_coverage").as_double(), 0.5);
@@ -189,13 +221,18 @@ TEST(AdminOnboardingTest, StepsCountTheLiveTables)
 TEST(AdminOnboardingTest, CompletionNamesTheMissingRequiredSteps)
 {
     const AdminService service(Persona::Platform);
-    const QString path = QStringLiteral("/orgs/") + AdminSeed::ferrantOrg() + QStringLiteral("/onboarding/complete");
+    const QString path = QStringLiteral("/orgs/") + AdminSeed::ferrantOrg()
+                         + QStringLiteral("/onboarding/complete");
     const MockResponse refused = service.respond(request("POST", path));
     EXPECT_EQ(refused.status, 409);
     EXPECT_EQ(flagText(bodyOf(refused), "error"),
-              QStringLiteral("Conflict: Onboarding cannot be completed: required steps missing (payment_methods, categories, menu_items)"));
-    EXPECT_FALSE(service.db().table(QStringLiteral("org_onboarding")).find(AdminSeed::ferrantOrg()));
-    EXPECT_EQ(service.respond(request("GET", QStringLiteral("/orgs/no-such-org/onboarding"))).status, 404);
+              QStringLiteral("Conflict: Onboarding cannot be completed: required steps missing "
+                             "(payment_methods, categories, menu_items)"));
+    EXPECT_FALSE(
+        service.db().table(QStringLiteral("org_onboarding")).find(AdminSeed::ferrantOrg()));
+    EXPECT_EQ(
+        service.respond(request("GET", QStringLiteral("/orgs/no-such-org/onboarding"))).status,
+        404);
 }
 
 TEST(AdminOrgsTest, PublicBrandAnswersWithDefaultColours)

@@ -1,9 +1,9 @@
 #include "test_support.h"
 
 #include "api/client/authz.h"
-#include "mock/seed_ids.h"
 #include "mock/admin/base_rows.h"
 #include "mock/admin/roles_mock.h"
+#include "mock/seed_ids.h"
 #include "state/authz/capability_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,8 @@ TEST(AdminRolesTest, SeededRolesListSystemOnesFirst)
     QStringList kinds;
     for (const api::RoleView &role : roles)
         kinds << role.kind + (role.isSystem ? QString() : QStringLiteral("*"));
-    EXPECT_EQ(kinds, (QStringList{"super_admin", "org_admin", "branch_manager", "teller", "waiter", "kitchen", "teller*"}));
+    EXPECT_EQ(kinds, (QStringList{"super_admin", "org_admin", "branch_manager", "teller", "waiter",
+                                  "kitchen", "teller*"}));
     int cashiers = 0;
     for (const api::RoleView &role : roles) {
         if (role.id != RolesSeed::seniorCashier())
@@ -83,14 +84,16 @@ TEST(AdminRolesTest, SeededRolesListSystemOnesFirst)
 TEST(AdminRolesTest, CreatingRoles)
 {
     const AdminService service(Persona::Owner);
-    const api::RoleView waiter = answerOf(service.api.authz().createRole(newRole("waiter", "Bar staff")));
+    const api::RoleView waiter
+        = answerOf(service.api.authz().createRole(newRole("waiter", "Bar staff")));
     EXPECT_EQ(grantKeys(waiter), templateOf("waiter"));
     for (const api::GrantView &grant : waiter.grants)
         EXPECT_EQ(grant.source, QStringLiteral("custom"));
     EXPECT_EQ(waiter.key, QStringLiteral("bar_staff_") + waiter.id.left(6));
     EXPECT_TRUE(waiter.editable);
     EXPECT_FALSE(waiter.isSystem);
-    const api::RoleView again = answerOf(service.api.authz().createRole(newRole("waiter", "Bar staff")));
+    const api::RoleView again
+        = answerOf(service.api.authz().createRole(newRole("waiter", "Bar staff")));
     EXPECT_NE(again.key, waiter.key);
 
     // A copy takes the capabilities, never the limits.
@@ -101,7 +104,8 @@ TEST(AdminRolesTest, CreatingRoles)
     EXPECT_FALSE(grantOf(copied, "refunds.create")->limits.maxAmount.has_value());
     EXPECT_TRUE(grantOf(copied, "orders.void"));
 
-    const api::RoleView arabic = answerOf(service.api.authz().createRole(newRole("kitchen", "مطبخ")));
+    const api::RoleView arabic
+        = answerOf(service.api.authz().createRole(newRole("kitchen", "مطبخ")));
     EXPECT_EQ(arabic.key, QStringLiteral("_") + arabic.id.left(6));
 
     struct Row
@@ -113,15 +117,18 @@ TEST(AdminRolesTest, CreatingRoles)
     api::CreateRoleRequest missing = newRole("teller", "Lost");
     missing.copyFrom = QStringLiteral("nobody");
     const Row rows[] = {
-        {"an owner role", newRole("org_admin", "Co-owner"), "Bad request: kind must be branch_manager, teller, waiter or kitchen"},
+        {"an owner role", newRole("org_admin", "Co-owner"),
+         "Bad request: kind must be branch_manager, teller, waiter or kitchen"},
         {"an English name of 81 bytes", newRole("teller", QString(81, QLatin1Char('n'))),
          "Bad request: A role needs an English and an Arabic name"},
-        {"a blank name", newRole("teller", QStringLiteral("  ")), "Bad request: A role needs an English and an Arabic name"},
+        {"a blank name", newRole("teller", QStringLiteral("  ")),
+         "Bad request: A role needs an English and an Arabic name"},
         {"a copy of nothing", missing, "Not found: Role not found"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(failureOf(service.api.authz().createRole(row.body)).message(), QString::fromUtf8(row.error));
+        EXPECT_EQ(failureOf(service.api.authz().createRole(row.body)).message(),
+                  QString::fromUtf8(row.error));
     }
 
     // The 81-byte name is fine when renaming.
@@ -133,7 +140,8 @@ TEST(AdminRolesTest, CreatingRoles)
 TEST(AdminRolesTest, ChangingGrants)
 {
     const AdminService service(Persona::Owner);
-    const api::RoleView role = answerOf(service.api.authz().createRole(newRole("teller", "Evening cashier")));
+    const api::RoleView role
+        = answerOf(service.api.authz().createRole(newRole("teller", "Evening cashier")));
     api::SetGrantRequest refunds;
     refunds.capability = QStringLiteral("refunds.create");
     refunds.granted = true;
@@ -149,7 +157,8 @@ TEST(AdminRolesTest, ChangingGrants)
     // Taking away what the role does not hold changes nothing.
     api::SetGrantRequest absent;
     absent.capability = QStringLiteral("staff.roles.manage");
-    EXPECT_EQ(grantKeys(answerOf(service.api.authz().setRoleGrant(role.id, absent))), grantKeys(limited));
+    EXPECT_EQ(grantKeys(answerOf(service.api.authz().setRoleGrant(role.id, absent))),
+              grantKeys(limited));
 
     struct Row
     {
@@ -161,7 +170,9 @@ TEST(AdminRolesTest, ChangingGrants)
     };
     QString coreKey;
     for (const state::CapabilityMeta &entry : state::capabilityCatalogue()) {
-        if (entry.tier != "legacy" && std::find(entry.coreRoles.begin(), entry.coreRoles.end(), "teller") != entry.coreRoles.end()) {
+        if (entry.tier != "legacy"
+            && std::find(entry.coreRoles.begin(), entry.coreRoles.end(), "teller")
+                   != entry.coreRoles.end()) {
             coreKey = QString::fromStdString(entry.key);
             break;
         }
@@ -169,20 +180,24 @@ TEST(AdminRolesTest, ChangingGrants)
     ASSERT_FALSE(coreKey.isEmpty());
     const Row rows[] = {
         {"an always-on capability", role.id, coreKey, false, ""},
-        {"an unknown capability", role.id, QStringLiteral("orders.teleport"), true, "Bad request: Unknown capability orders.teleport"},
+        {"an unknown capability", role.id, QStringLiteral("orders.teleport"), true,
+         "Bad request: Unknown capability orders.teleport"},
         {"the owner role", systemRoleId(u"org_admin"), QStringLiteral("orders.read"), true,
          "Conflict: The owner role holds everything and cannot be edited"},
-        {"another tenant's role", QStringLiteral("missing"), QStringLiteral("orders.read"), true, "Not found: Role not found"},
+        {"another tenant's role", QStringLiteral("missing"), QStringLiteral("orders.read"), true,
+         "Not found: Role not found"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         api::SetGrantRequest body;
         body.capability = row.capability;
         body.granted = row.granted;
-        const api::ApiException failure = failureOf(service.api.authz().setRoleGrant(row.role, body));
-        const QString expected = *row.error ? QString::fromUtf8(row.error)
-                                            : QStringLiteral("Forbidden: ") + coreKey
-                                                  + QStringLiteral(" is always on for this role and can't be removed");
+        const api::ApiException failure
+            = failureOf(service.api.authz().setRoleGrant(row.role, body));
+        const QString expected
+            = *row.error ? QString::fromUtf8(row.error)
+                         : QStringLiteral("Forbidden: ") + coreKey
+                               + QStringLiteral(" is always on for this role and can't be removed");
         EXPECT_EQ(failure.message(), expected);
     }
 }
@@ -190,14 +205,19 @@ TEST(AdminRolesTest, ChangingGrants)
 TEST(AdminRolesTest, DeletingRoles)
 {
     const AdminService service(Persona::Owner);
-    const api::RoleView role = answerOf(service.api.authz().createRole(newRole("waiter", "Runner")));
+    const api::RoleView role
+        = answerOf(service.api.authz().createRole(newRole("waiter", "Runner")));
     MockDb &db = service.db();
     db.table(QStringLiteral("role_assignments"))
-        .insert(json::object{{"user_id", jsonString(SeedIds::user(u"amr"))}, {"role_id", jsonString(role.id)}}, false);
-    EXPECT_EQ(failureOf(service.api.authz().deleteRole(role.id)).message(),
-              QStringLiteral("Conflict: People still hold this role. Move them to another role first."));
+        .insert(json::object{{"user_id", jsonString(SeedIds::user(u"amr"))},
+                             {"role_id", jsonString(role.id)}},
+                false);
+    EXPECT_EQ(
+        failureOf(service.api.authz().deleteRole(role.id)).message(),
+        QStringLiteral("Conflict: People still hold this role. Move them to another role first."));
     // Only a deleted person holds it now.
-    db.table(QStringLiteral("users")).update(SeedIds::user(u"amr"), json::object{{"deleted_at", "2026-10-08T06:00:00.000Z"}});
+    db.table(QStringLiteral("users"))
+        .update(SeedIds::user(u"amr"), json::object{{"deleted_at", "2026-10-08T06:00:00.000Z"}});
     answerOf(service.api.authz().deleteRole(role.id));
     EXPECT_FALSE(db.table(QStringLiteral("roles")).find(role.id));
     EXPECT_EQ(failureOf(service.api.authz().deleteRole(systemRoleId(u"teller"))).message(),

@@ -4,8 +4,8 @@
 #include "api/client/authz.h"
 #include "api/client/branches.h"
 #include "api/client/orgs.h"
-#include "mock/seed_ids.h"
 #include "mock/admin/seed.h"
+#include "mock/seed_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,17 @@ QStringList idsOf(const QList<api::Branch> &branches)
     return ids;
 }
 
-QString orgOf(Persona persona) { return personaOrgId(persona).value_or(SeedIds::oakrunOrg()); }
+QString orgOf(Persona persona)
+{
+    return personaOrgId(persona).value_or(SeedIds::oakrunOrg());
+}
 
 // What each persona reaches right after sign-in: its profile, its organisation's modules and the
 // branches it works in.
 TEST(AdminSessionTest, EveryPersonaReachesItsScope)
 {
-    const QStringList oakrun{SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::newCairo(), SeedIds::zamalek()};
+    const QStringList oakrun{SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::newCairo(),
+                             SeedIds::zamalek()};
     struct Row
     {
         Persona persona;
@@ -61,10 +65,13 @@ TEST(AdminSessionTest, EveryPersonaReachesItsScope)
         EXPECT_EQ(authz.userId, personaUserId(row.persona));
         EXPECT_EQ(authz.owner, row.owner);
         EXPECT_EQ(authz.platform, row.persona == Persona::Platform);
-        EXPECT_EQ(authz.capabilities.size(), static_cast<qsizetype>(personaCapabilities(row.persona).size()));
+        EXPECT_EQ(authz.capabilities.size(),
+                  static_cast<qsizetype>(personaCapabilities(row.persona).size()));
 
-        EXPECT_EQ(idsOf(answerOf(service.api.branches().listBranches(orgOf(row.persona)))), row.branches);
-        EXPECT_EQ(answerOf(service.api.orgs().getOrgModules(orgOf(row.persona))).modules, row.modules);
+        EXPECT_EQ(idsOf(answerOf(service.api.branches().listBranches(orgOf(row.persona)))),
+                  row.branches);
+        EXPECT_EQ(answerOf(service.api.orgs().getOrgModules(orgOf(row.persona))).modules,
+                  row.modules);
     }
 }
 
@@ -79,30 +86,37 @@ TEST(AdminSessionTest, OrganisationAndBranchReadsAreRefusedOutsideTheScope)
         int status;
         const char *error;
     };
-    const auto drop = [](auto task) -> QCoro::Task<void> { (void) co_await std::move(task); };
+    const auto drop = [](auto task) -> QCoro::Task<void> { (void)co_await std::move(task); };
     const Row rows[] = {
         {"another tenant's organisation", Persona::Owner,
-         [&](const api::DashboardApi &a) { return drop(a.orgs().getOrg(SeedIds::quarrowOrg())); }, 403,
-         "Forbidden: Access to this org is not allowed"},
+         [&](const api::DashboardApi &a) { return drop(a.orgs().getOrg(SeedIds::quarrowOrg())); },
+         403, "Forbidden: Access to this org is not allowed"},
         {"another tenant's branches", Persona::Owner,
-         [&](const api::DashboardApi &a) { return drop(a.branches().listBranches(SeedIds::quarrowOrg())); }, 403,
-         "Forbidden: Access to this org is not allowed"},
+         [&](const api::DashboardApi &a) {
+             return drop(a.branches().listBranches(SeedIds::quarrowOrg()));
+         },
+         403, "Forbidden: Access to this org is not allowed"},
         {"a branch of the own tenant the persona is not assigned to", Persona::Manager,
-         [&](const api::DashboardApi &a) { return drop(a.branches().getBranch(SeedIds::maadi())); }, 403,
-         "Forbidden: Not assigned to this branch"},
+         [&](const api::DashboardApi &a) { return drop(a.branches().getBranch(SeedIds::maadi())); },
+         403, "Forbidden: Not assigned to this branch"},
         {"a branch nobody has", Persona::Owner,
-         [&](const api::DashboardApi &a) { return drop(a.branches().getBranch(QStringLiteral("missing"))); }, 404,
-         "Not found: Branch not found"},
+         [&](const api::DashboardApi &a) {
+             return drop(a.branches().getBranch(QStringLiteral("missing")));
+         },
+         404, "Not found: Branch not found"},
         {"the onboarding status without the settings capability", Persona::Manager,
-         [&](const api::DashboardApi &a) { return drop(a.orgs().getOnboarding(SeedIds::oakrunOrg())); }, 403,
-         "Forbidden: You don't have permission to do this: "},
+         [&](const api::DashboardApi &a) {
+             return drop(a.orgs().getOnboarding(SeedIds::oakrunOrg()));
+         },
+         403, "Forbidden: You don't have permission to do this: "},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         service.actAs(row.persona);
         const api::ApiException failure = failureOf(row.call(service.api));
         EXPECT_EQ(failure.status(), row.status);
-        EXPECT_TRUE(failure.message().startsWith(QString::fromUtf8(row.error))) << failure.message().toStdString();
+        EXPECT_TRUE(failure.message().startsWith(QString::fromUtf8(row.error)))
+            << failure.message().toStdString();
         ASSERT_TRUE(failure.details().has_value());
         EXPECT_EQ(failure.details()->begin()->key(), "error");
     }
@@ -111,7 +125,8 @@ TEST(AdminSessionTest, OrganisationAndBranchReadsAreRefusedOutsideTheScope)
 TEST(AdminSessionTest, PlatformReadsAnyTenantAndADeletedOneIsGone)
 {
     const AdminService service(Persona::Platform);
-    EXPECT_EQ(answerOf(service.api.orgs().getOrg(AdminSeed::teyvoOrg())).name, QStringLiteral("Teyvo Bistro"));
+    EXPECT_EQ(answerOf(service.api.orgs().getOrg(AdminSeed::teyvoOrg())).name,
+              QStringLiteral("Teyvo Bistro"));
     EXPECT_EQ(idsOf(answerOf(service.api.branches().listBranches(AdminSeed::teyvoOrg()))),
               QStringList{AdminSeed::gardenCity()});
     answerOf(service.api.orgs().deleteOrg(AdminSeed::teyvoOrg()));
@@ -158,7 +173,8 @@ TEST(AdminSessionTest, AskManagerListsThePolicyCapabilitiesThePersonLacks)
 TEST(AdminSessionTest, AllowOverrideLimitsReachTheAuthorisation)
 {
     const AdminService service(Persona::Limited);
-    service.db().table(QStringLiteral("user_overrides"))
+    service.db()
+        .table(QStringLiteral("user_overrides"))
         .insert(json::object{{"user_id", jsonString(SeedIds::limited())},
                              {"capability", "orders.read"},
                              {"effect", "allow"},
@@ -170,7 +186,8 @@ TEST(AdminSessionTest, AllowOverrideLimitsReachTheAuthorisation)
     // Limited is not assigned to Zamalek: nothing held there, so no limits either.
     EXPECT_TRUE(atZamalek.limits.isEmpty());
 
-    service.db().table(QStringLiteral("user_overrides"))
+    service.db()
+        .table(QStringLiteral("user_overrides"))
         .insert(json::object{{"user_id", jsonString(SeedIds::limited())},
                              {"capability", "orders.read"},
                              {"effect", "allow"},
@@ -185,14 +202,16 @@ TEST(AdminSessionTest, AllowOverrideLimitsReachTheAuthorisation)
 TEST(AdminSessionTest, LegacyPermissionsFollowThePersonasCapabilities)
 {
     const AdminService service(Persona::Limited);
-    const MockResponse response = service.respond(request("GET", QStringLiteral("/auth/permissions")));
+    const MockResponse response
+        = service.respond(request("GET", QStringLiteral("/auth/permissions")));
     ASSERT_EQ(response.status, 200);
     const json::object body = bodyOf(response);
     std::map<std::string, bool> granted;
     for (const json::value &item : body.at("permissions").as_array()) {
         const json::object &entry = item.as_object();
-        granted[std::string(entry.at("resource").as_string()) + ":" + std::string(entry.at("action").as_string())] =
-            entry.at("granted").as_bool();
+        granted[std::string(entry.at("resource").as_string()) + ":"
+                + std::string(entry.at("action").as_string())]
+            = entry.at("granted").as_bool();
     }
     EXPECT_TRUE(granted.at("branches:read"));
     EXPECT_FALSE(granted.at("orgs:read"));
@@ -202,7 +221,8 @@ TEST(AdminSessionTest, LegacyPermissionsFollowThePersonasCapabilities)
 TEST(AdminSessionTest, OnboardingFallbackGivesTheSeededStatus)
 {
     const AdminService service(Persona::Owner);
-    const api::OnboardingStatus status = answerOf(service.api.orgs().getOnboarding(SeedIds::oakrunOrg()));
+    const api::OnboardingStatus status
+        = answerOf(service.api.orgs().getOnboarding(SeedIds::oakrunOrg()));
     EXPECT_TRUE(status.completed);
     EXPECT_EQ(status.orgId, SeedIds::oakrunOrg());
 }

@@ -2,10 +2,10 @@
 // the generated service client over it, and runners that return a call's answer or its failure.
 #pragma once
 
-#include "api/exception.h"
 #include "api/client/facade.h"
-#include "mock/server.h"
+#include "api/exception.h"
 #include "mock/admin/register.h"
+#include "mock/server.h"
 #include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +18,16 @@ namespace velto::mock::testing {
 
 struct AdminService
 {
-    std::shared_ptr<MockServer> server = std::make_shared<MockServer>(std::make_shared<MockContext>());
+    std::shared_ptr<MockServer> server
+        = std::make_shared<MockServer>(std::make_shared<MockContext>());
     api::DashboardApi api{server};
 
     AdminService() { registerAdminMocks(*server, db()); }
-    explicit AdminService(Persona persona) : AdminService() { server->setPersona(persona); }
+    explicit AdminService(Persona persona)
+        : AdminService()
+    {
+        server->setPersona(persona);
+    }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }
     void actAs(Persona persona) const { server->setPersona(persona); }
@@ -34,15 +39,13 @@ struct AdminService
     }
 };
 
-template<typename T>
-T answerOf(QCoro::Task<T> task)
+template<typename T> T answerOf(QCoro::Task<T> task)
 {
     return platform::testing::runTask(std::move(task));
 }
 
 // The failure a call ends with; a call that succeeds fails the test.
-template<typename T>
-api::ApiException failureOf(QCoro::Task<T> task)
+template<typename T> api::ApiException failureOf(QCoro::Task<T> task)
 {
     try {
         platform::testing::runTask(std::move(task));
@@ -55,8 +58,8 @@ api::ApiException failureOf(QCoro::Task<T> task)
 
 inline boost::json::object bodyOf(const MockResponse &response)
 {
-    const boost::json::value value = boost::json::parse(
-        std::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())));
+    const boost::json::value value = boost::json::parse(std::string_view(
+        response.body.constData(), static_cast<std::size_t>(response.body.size())));
     return value.is_object() ? value.get_object() : boost::json::object();
 }
 

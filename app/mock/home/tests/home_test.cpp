@@ -31,9 +31,11 @@ qint64 ms(int year, int month, int day, int hour, int minute = 0)
 TEST(HomeMockSales, TotalsCountOnlyCountedOrdersAndReadMoneyAsWholePiastres)
 {
     const MockRows orders{
-        order(R"({"status":"completed","total_amount":12.9,"subtotal":"x","tip_amount":500,"tip_is_cash":false,
+        order(
+            R"({"status":"completed","total_amount":12.9,"subtotal":"x","tip_amount":500,"tip_is_cash":false,
                   "payment_method":"cash"})"),
-        order(R"({"status":"completed","total_amount":1000,"tip_amount":300,"tip_payment_method":"cash",
+        order(
+            R"({"status":"completed","total_amount":1000,"tip_amount":300,"tip_payment_method":"cash",
                   "payment_method":"card"})"),
         order(R"({"status":"voided","total_amount":9999,"tip_amount":100})"),
         order(R"({"status":"refunded","total_amount":7777})"),
@@ -68,10 +70,19 @@ TEST(HomeMockSales, WindowsAreInclusiveAndThePreviousWindowHasEqualLength)
     MockClock clock;
     MockDb db(clock);
     auto &orders = db.table(QStringLiteral("orders"));
-    orders.insert(json::parse(R"({"id":"a","branch_id":"b1","created_at":"2026-10-08T12:00:00.000Z"})").as_object(), false);
-    orders.insert(json::parse(R"({"id":"b","branch_id":"b1","created_at":"2026-10-08T12:00:00.001Z"})").as_object(), false);
-    orders.insert(json::parse(R"({"id":"c","branch_id":"b2","created_at":"2026-10-08T11:00:00Z"})").as_object(), false);
-    const auto inside = ordersIn(db, {QStringLiteral("b1")}, ms(2026, 10, 8, 10), ms(2026, 10, 8, 12));
+    orders.insert(
+        json::parse(R"({"id":"a","branch_id":"b1","created_at":"2026-10-08T12:00:00.000Z"})")
+            .as_object(),
+        false);
+    orders.insert(
+        json::parse(R"({"id":"b","branch_id":"b1","created_at":"2026-10-08T12:00:00.001Z"})")
+            .as_object(),
+        false);
+    orders.insert(json::parse(R"({"id":"c","branch_id":"b2","created_at":"2026-10-08T11:00:00Z"})")
+                      .as_object(),
+                  false);
+    const auto inside
+        = ordersIn(db, {QStringLiteral("b1")}, ms(2026, 10, 8, 10), ms(2026, 10, 8, 12));
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside[0]->at("id").as_string(), "a");
 
@@ -82,7 +93,8 @@ TEST(HomeMockSales, WindowsAreInclusiveAndThePreviousWindowHasEqualLength)
     EXPECT_FALSE(previousWindow(std::nullopt, ms(2026, 10, 8, 12), 0));
     EXPECT_FALSE(previousWindow(ms(2026, 10, 8, 12), ms(2026, 10, 8, 12), 0));
     // Without "to" the window ends now.
-    EXPECT_EQ(previousWindow(ms(2026, 10, 8, 10), std::nullopt, ms(2026, 10, 8, 11))->first, ms(2026, 10, 8, 9));
+    EXPECT_EQ(previousWindow(ms(2026, 10, 8, 10), std::nullopt, ms(2026, 10, 8, 11))->first,
+              ms(2026, 10, 8, 9));
 }
 
 TEST(HomeMockSales, PeriodsUseTheZonesWallClock)
@@ -102,8 +114,9 @@ TEST(HomeMockSales, PeriodsUseTheZonesWallClock)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.granularity);
-        EXPECT_EQ(periodOf(instant, QString::fromLatin1(row.granularity), QString::fromLatin1(row.zone)),
-                  QString::fromLatin1(row.period));
+        EXPECT_EQ(
+            periodOf(instant, QString::fromLatin1(row.granularity), QString::fromLatin1(row.zone)),
+            QString::fromLatin1(row.period));
     }
 }
 
@@ -111,11 +124,17 @@ TEST(HomeMockSales, ScopeZoneFallsBackToTheOrganisationThenCairo)
 {
     MockClock clock;
     MockDb db(clock);
-    db.table(QStringLiteral("orgs")).insert(json::parse(R"({"id":"o1","timezone":"Asia/Dubai"})").as_object(), false);
-    db.table(QStringLiteral("branches")).insert(json::parse(R"({"id":"b1","org_id":"o1","timezone":""})").as_object(), false);
-    db.table(QStringLiteral("branches")).insert(json::parse(R"({"id":"b2","org_id":"o1","timezone":"Europe/Paris"})").as_object(), false);
-    EXPECT_EQ(scopeZone(db, QStringLiteral("b1"), QStringLiteral("other")), QStringLiteral("Asia/Dubai"));
-    EXPECT_EQ(scopeZone(db, QStringLiteral("b2"), QStringLiteral("o1")), QStringLiteral("Europe/Paris"));
+    db.table(QStringLiteral("orgs"))
+        .insert(json::parse(R"({"id":"o1","timezone":"Asia/Dubai"})").as_object(), false);
+    db.table(QStringLiteral("branches"))
+        .insert(json::parse(R"({"id":"b1","org_id":"o1","timezone":""})").as_object(), false);
+    db.table(QStringLiteral("branches"))
+        .insert(json::parse(R"({"id":"b2","org_id":"o1","timezone":"Europe/Paris"})").as_object(),
+                false);
+    EXPECT_EQ(scopeZone(db, QStringLiteral("b1"), QStringLiteral("other")),
+              QStringLiteral("Asia/Dubai"));
+    EXPECT_EQ(scopeZone(db, QStringLiteral("b2"), QStringLiteral("o1")),
+              QStringLiteral("Europe/Paris"));
     EXPECT_EQ(scopeZone(db, kAllBranches, QStringLiteral("o1")), QStringLiteral("Asia/Dubai"));
     EXPECT_EQ(scopeZone(db, kAllBranches, QStringLiteral("none")), QStringLiteral("Africa/Cairo"));
 }
@@ -125,13 +144,26 @@ TEST(HomeMockSales, DeliveryWithoutItsTableReadsDeliveryOrders)
     MockClock clock;
     MockDb db(clock);
     auto &orders = db.table(QStringLiteral("orders"));
-    orders.insert(json::parse(R"({"branch_id":"b1","order_type":"delivery","status":"completed","total_amount":10000,
-        "delivery_fee":1500,"delivery_channel":"in_mall","created_at":"2026-10-01T10:00:00Z"})").as_object(), false);
-    orders.insert(json::parse(R"({"branch_id":"b1","order_type":"delivery","status":"voided","total_amount":5000,
-        "created_at":"2026-10-01T10:00:00Z"})").as_object(), false);
-    orders.insert(json::parse(R"({"branch_id":"b1","order_type":"dine_in","status":"completed","total_amount":800,
-        "created_at":"2026-10-01T10:00:00Z"})").as_object(), false);
-    const json::object report = deliverySalesReport(deliveryOrdersIn(db, {QStringLiteral("b1")}, {}, {}), {}, {});
+    orders.insert(
+        json::parse(
+            R"({"branch_id":"b1","order_type":"delivery","status":"completed","total_amount":10000,
+        "delivery_fee":1500,"delivery_channel":"in_mall","created_at":"2026-10-01T10:00:00Z"})")
+            .as_object(),
+        false);
+    orders.insert(
+        json::parse(
+            R"({"branch_id":"b1","order_type":"delivery","status":"voided","total_amount":5000,
+        "created_at":"2026-10-01T10:00:00Z"})")
+            .as_object(),
+        false);
+    orders.insert(
+        json::parse(
+            R"({"branch_id":"b1","order_type":"dine_in","status":"completed","total_amount":800,
+        "created_at":"2026-10-01T10:00:00Z"})")
+            .as_object(),
+        false);
+    const json::object report
+        = deliverySalesReport(deliveryOrdersIn(db, {QStringLiteral("b1")}, {}, {}), {}, {});
     const json::array &channels = report.at("channels").as_array();
     ASSERT_EQ(channels.size(), 4u);
     const char *order[] = {"in_mall", "outside", "umbrella", "pickup"};
@@ -151,7 +183,8 @@ TEST(HomeMockSales, ComparisonRowAveragesTruncateAndVoidRateCountsVoids)
     const MockRows orders{order(R"({"status":"completed","total_amount":1001})"),
                           order(R"({"status":"completed","total_amount":1000})"),
                           order(R"({"status":"voided","total_amount":5})")};
-    const json::object row = branchComparisonRow(json::parse(R"({"id":"b1","name":"Maadi"})").as_object(), orders);
+    const json::object row
+        = branchComparisonRow(json::parse(R"({"id":"b1","name":"Maadi"})").as_object(), orders);
     EXPECT_EQ(row.at("avg_order_value").as_int64(), 1000);
     EXPECT_NEAR(row.at("void_rate_pct").as_double(), 100.0 / 3.0, 1e-9);
     const json::object empty = branchComparisonRow(json::parse(R"({"id":"b1"})").as_object(), {});
@@ -167,7 +200,7 @@ TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
         const char *size;
         std::optional<qint64> cost;
     } rows[] = {
-        {"latte", "Regular", 2760},        // 115 pounds × 0.24 (hot)
+        {"latte", "Regular", 2760}, // 115 pounds × 0.24 (hot)
         {"latte", "Large", 3240},
         {"avocado", "one_size", 12180},    // the item's own ratio 0.58 beats breakfast's
         {"v60", "one_size", std::nullopt}, // no recipe
@@ -175,10 +208,12 @@ TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.item);
-        EXPECT_EQ(homeUnitCost(MockSeed::menuItemId(QString::fromLatin1(row.item)), QString::fromLatin1(row.size)),
+        EXPECT_EQ(homeUnitCost(MockSeed::menuItemId(QString::fromLatin1(row.item)),
+                               QString::fromLatin1(row.size)),
                   row.cost);
     }
-    EXPECT_EQ(homeUnitCost(QStringLiteral("not-a-seed-item"), QStringLiteral("one_size")), std::nullopt);
+    EXPECT_EQ(homeUnitCost(QStringLiteral("not-a-seed-item"), QStringLiteral("one_size")),
+              std::nullopt);
     EXPECT_EQ(homeItemsWithRecipes(), 34);
 }
 
@@ -209,7 +244,8 @@ TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
     MockRows orders;
     for (const json::value &value : MockSeed::instance().orders())
         orders.push_back(std::make_shared<json::object>(value.as_object()));
-    const json::object watch = marginWatch(kAllBranches, ms(2026, 9, 8, 0), orders, {}, ms(2026, 10, 8, 7));
+    const json::object watch
+        = marginWatch(kAllBranches, ms(2026, 9, 8, 0), orders, {}, ms(2026, 10, 8, 7));
     const json::array &top = watch.at("top").as_array();
     const json::array &bottom = watch.at("bottom").as_array();
     ASSERT_EQ(top.size(), 3u);
@@ -246,7 +282,10 @@ protected:
 
     void SetUp() override { registerOverviewMocks(server, context->db()); }
 
-    MockResponse ask(const QString &path, api::ApiQuery query = {}) { return respondNow(server, get(path, std::move(query))); }
+    MockResponse ask(const QString &path, api::ApiQuery query = {})
+    {
+        return respondNow(server, get(path, std::move(query)));
+    }
     static QString errorOf(const MockResponse &response)
     {
         return QString::fromUtf8(jsonOf(response.body).at("error").as_string().c_str());
@@ -257,13 +296,14 @@ TEST_F(HomeMockRoutes, RegistersTheSevenRoutesInOrder)
 {
     const QStringList routes = server.routes();
     ASSERT_GE(routes.size(), 7);
-    EXPECT_EQ(routes.mid(routes.size() - 7), (QStringList{QStringLiteral("GET /reports/branches/{branchId}/sales"),
-                                            QStringLiteral("GET /reports/branches/{branchId}/sales/timeseries"),
-                                            QStringLiteral("GET /reports/orgs/{orgId}/comparison"),
-                                            QStringLiteral("GET /reports/branches/{branchId}/delivery-sales"),
-                                            QStringLiteral("GET /insights/branches/{branchId}/margin-watch"),
-                                            QStringLiteral("GET /tills/branches/{branchId}/open"),
-                                            QStringLiteral("GET /orgs/{id}/onboarding")}));
+    EXPECT_EQ(routes.mid(routes.size() - 7),
+              (QStringList{QStringLiteral("GET /reports/branches/{branchId}/sales"),
+                           QStringLiteral("GET /reports/branches/{branchId}/sales/timeseries"),
+                           QStringLiteral("GET /reports/orgs/{orgId}/comparison"),
+                           QStringLiteral("GET /reports/branches/{branchId}/delivery-sales"),
+                           QStringLiteral("GET /insights/branches/{branchId}/margin-watch"),
+                           QStringLiteral("GET /tills/branches/{branchId}/open"),
+                           QStringLiteral("GET /orgs/{id}/onboarding")}));
 }
 
 TEST_F(HomeMockRoutes, RefusalsCarryTheServicesWords)
@@ -278,7 +318,8 @@ TEST_F(HomeMockRoutes, RefusalsCarryTheServicesWords)
     } rows[] = {
         {"another organisation's comparison", Persona::Owner,
          "/reports/orgs/" + SeedIds::quarrowOrg() + "/comparison", 403, "Forbidden: Not your org"},
-        {"an unknown branch", Persona::Owner, QStringLiteral("/reports/branches/nope/delivery-sales"), 404,
+        {"an unknown branch", Persona::Owner,
+         QStringLiteral("/reports/branches/nope/delivery-sales"), 404,
          "Not found: Branch not found"},
     };
     for (const Row &row : rows) {
@@ -292,23 +333,29 @@ TEST_F(HomeMockRoutes, RefusalsCarryTheServicesWords)
     auto bare = std::make_shared<MockContext>(MockClock(), QString());
     MockServer platform(bare, Persona::Platform);
     registerOverviewMocks(platform, bare->db());
-    const MockResponse response = respondNow(platform, get("/reports/branches/" + kAllBranches + "/sales"));
+    const MockResponse response
+        = respondNow(platform, get("/reports/branches/" + kAllBranches + "/sales"));
     EXPECT_EQ(response.status, 403);
     EXPECT_EQ(errorOf(response), QStringLiteral("Forbidden: No organization in scope"));
 }
 
 TEST_F(HomeMockRoutes, ADeletedBranchIsNotFoundOnEveryReport)
 {
-    (void) ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison"); // seeds the tables
-    context->db().table(QStringLiteral("branches")).update(SeedIds::maadi(), json::parse(R"({"deleted_at":"2026-10-01T00:00:00Z"})").as_object());
+    (void)ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison"); // seeds the tables
+    context->db()
+        .table(QStringLiteral("branches"))
+        .update(SeedIds::maadi(),
+                json::parse(R"({"deleted_at":"2026-10-01T00:00:00Z"})").as_object());
     for (const char *suffix : {"/sales", "/sales/timeseries", "/delivery-sales"}) {
         SCOPED_TRACE(suffix);
-        const MockResponse response = ask("/reports/branches/" + SeedIds::maadi() + QString::fromLatin1(suffix));
+        const MockResponse response
+            = ask("/reports/branches/" + SeedIds::maadi() + QString::fromLatin1(suffix));
         EXPECT_EQ(response.status, 404);
         EXPECT_EQ(errorOf(response), QStringLiteral("Not found: Branch not found"));
     }
     EXPECT_EQ(ask("/insights/branches/" + SeedIds::maadi() + "/margin-watch").status, 404);
-    const json::value comparison = jsonOf(ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison").body);
+    const json::value comparison
+        = jsonOf(ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison").body);
     EXPECT_EQ(comparison.at("branches").as_array().size(), 3u);
 }
 
@@ -317,13 +364,17 @@ TEST_F(HomeMockRoutes, SalesLimitTopItemsAndEchoTheWindow)
     api::ApiQuery query;
     query.set(QStringLiteral("from"), {QStringLiteral("2026-09-08T00:00:00Z")});
     query.set(QStringLiteral("to"), {QStringLiteral("2026-10-08T07:00:00Z")});
-    const json::value whole = jsonOf(ask("/reports/branches/" + kAllBranches + "/sales", query).body);
+    const json::value whole
+        = jsonOf(ask("/reports/branches/" + kAllBranches + "/sales", query).body);
     EXPECT_EQ(whole.at("top_items").as_array().size(), 10u);
     EXPECT_EQ(whole.at("branch_name").as_string(), "All branches");
     EXPECT_EQ(whole.at("from").as_string(), "2026-09-08T00:00:00.000Z");
     EXPECT_GT(whole.at("total_orders").as_int64(), 1000);
     query.set(QStringLiteral("limit"), {QStringLiteral("3")});
-    EXPECT_EQ(jsonOf(ask("/reports/branches/" + kAllBranches + "/sales", query).body).at("top_items").as_array().size(),
+    EXPECT_EQ(jsonOf(ask("/reports/branches/" + kAllBranches + "/sales", query).body)
+                  .at("top_items")
+                  .as_array()
+                  .size(),
               3u);
     query.set(QStringLiteral("limit"), {QStringLiteral("three")});
     EXPECT_EQ(ask("/reports/branches/" + kAllBranches + "/sales", query).status, 400);
@@ -334,7 +385,8 @@ TEST_F(HomeMockRoutes, SalesLimitTopItemsAndEchoTheWindow)
 
 TEST_F(HomeMockRoutes, TheComparisonSumsToTheAllBranchesReport)
 {
-    const json::value comparison = jsonOf(ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison").body);
+    const json::value comparison
+        = jsonOf(ask("/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison").body);
     const json::value all = jsonOf(ask("/reports/branches/" + kAllBranches + "/sales").body);
     const json::array &branches = comparison.at("branches").as_array();
     ASSERT_EQ(branches.size(), 4u);
@@ -343,7 +395,8 @@ TEST_F(HomeMockRoutes, TheComparisonSumsToTheAllBranchesReport)
         revenue += branches[i].at("total_revenue").as_int64();
         orders += branches[i].at("total_orders").as_int64();
         if (i > 0) {
-            EXPECT_GE(branches[i - 1].at("total_revenue").as_int64(), branches[i].at("total_revenue").as_int64());
+            EXPECT_GE(branches[i - 1].at("total_revenue").as_int64(),
+                      branches[i].at("total_revenue").as_int64());
         }
     }
     EXPECT_EQ(revenue, all.at("total_revenue").as_int64());
@@ -354,15 +407,19 @@ TEST_F(HomeMockRoutes, AnUnknownGranularityIsAnsweredDaily)
 {
     api::ApiQuery query;
     query.set(QStringLiteral("granularity"), {QStringLiteral("weekly")});
-    const json::array points = jsonOf(ask("/reports/branches/" + SeedIds::zamalek() + "/sales/timeseries", query).body).as_array();
+    const json::array points
+        = jsonOf(ask("/reports/branches/" + SeedIds::zamalek() + "/sales/timeseries", query).body)
+              .as_array();
     ASSERT_EQ(points.size(), 30u); // thirty days of trading, today's morning included
     for (const json::value &point : points)
-        EXPECT_TRUE(QString::fromUtf8(point.at("period").as_string().c_str()).endsWith(QStringLiteral("T00:00:00")));
+        EXPECT_TRUE(QString::fromUtf8(point.at("period").as_string().c_str())
+                        .endsWith(QStringLiteral("T00:00:00")));
 }
 
 TEST_F(HomeMockRoutes, OpenTillsAreTheBranchesOpenOnesNewestFirst)
 {
-    const json::array tills = jsonOf(ask("/tills/branches/" + SeedIds::maadi() + "/open").body).as_array();
+    const json::array tills
+        = jsonOf(ask("/tills/branches/" + SeedIds::maadi() + "/open").body).as_array();
     ASSERT_EQ(tills.size(), 1u); // today's morning till; the evening one has not opened yet
     EXPECT_EQ(tills[0].at("status").as_string(), "open");
     server.setPersona(Persona::Manager);
@@ -374,11 +431,17 @@ TEST_F(HomeMockRoutes, OnboardingCountsTheOrganisationsTables)
 {
     MockDb &db = context->db();
     seedHomeTables(db);
-    db.table(QStringLiteral("orgs")).update(SeedIds::oakrunOrg(), json::parse(R"({"logo_url":"https://x/logo.png"})").as_object());
-    db.table(QStringLiteral("payment_methods")).insert(json::parse(R"({"org_id":")" + SeedIds::oakrunOrg().toStdString()
-                                                                   + R"(","is_active":true})").as_object());
-    db.table(QStringLiteral("payment_methods")).insert(json::parse(R"({"org_id":")" + SeedIds::oakrunOrg().toStdString()
-                                                                   + R"(","is_active":false})").as_object());
+    db.table(QStringLiteral("orgs"))
+        .update(SeedIds::oakrunOrg(),
+                json::parse(R"({"logo_url":"https://x/logo.png"})").as_object());
+    db.table(QStringLiteral("payment_methods"))
+        .insert(json::parse(R"({"org_id":")" + SeedIds::oakrunOrg().toStdString()
+                            + R"(","is_active":true})")
+                    .as_object());
+    db.table(QStringLiteral("payment_methods"))
+        .insert(json::parse(R"({"org_id":")" + SeedIds::oakrunOrg().toStdString()
+                            + R"(","is_active":false})")
+                    .as_object());
     const json::value status = jsonOf(ask("/orgs/" + SeedIds::oakrunOrg() + "/onboarding").body);
     const json::array &steps = status.at("steps").as_array();
     ASSERT_EQ(steps.size(), 10u);
