@@ -94,7 +94,8 @@ class AnswerPool final : public boost::json::memory_resource
 {
 public:
     explicit AnswerPool(AnswerBlock block)
-        : m_block(std::move(block)), m_pool(m_block.data.get(), m_block.size)
+        : m_block(std::move(block))
+        , m_pool(m_block.data.get(), m_block.size)
     {}
     ~AnswerPool() override
     {
@@ -130,7 +131,8 @@ std::size_t answerBlockSize(const ApiResponse &response)
 
 boost::json::storage_ptr answerStorage(const ApiResponse &response)
 {
-    return boost::json::make_shared_resource<AnswerPool>(takeAnswerBlock(answerBlockSize(response)));
+    return boost::json::make_shared_resource<AnswerPool>(
+        takeAnswerBlock(answerBlockSize(response)));
 }
 
 AnswerArena::AnswerArena(const ApiResponse &response)

@@ -322,7 +322,8 @@ std::optional<ApiDateTime> parseApiDateTime(std::string_view text)
             // A wall time skipped when the clocks went forward: read it with the offset in force
             // a day earlier (before the change), as the service's own clients do.
             const qint64 wallAsUtc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
-            const QDateTime before = QDateTime::fromSecsSinceEpoch(wallAsUtc - 86400, Qt::LocalTime);
+            const QDateTime before
+                = QDateTime::fromSecsSinceEpoch(wallAsUtc - 86400, Qt::LocalTime);
             if (!before.isValid())
                 return std::nullopt;
             secondsSinceEpoch = wallAsUtc - before.offsetFromUtc();
@@ -425,7 +426,8 @@ QString queryValue(double value)
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     QString text = QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
     // A real keeps its ".0" so the service sees the same text as the number's ordinary form.
-    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.'))
+        && !text.contains(QLatin1Char('e')))
         text += QStringLiteral(".0");
     return text;
 }

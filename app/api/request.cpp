@@ -57,7 +57,8 @@ void ApiResponseHeaders::insert(const QString &name, const QString &value)
 
 bool ApiResponseHeaders::contains(const QString &name) const
 {
-    return std::any_of(m_entries.cbegin(), m_entries.cend(), [&name](const Entry &entry) { return entry.first == name; });
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [&name](const Entry &entry) { return entry.first == name; });
 }
 
 QString ApiResponseHeaders::value(const QString &name, const QString &fallback) const

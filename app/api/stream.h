@@ -121,8 +121,8 @@ private:
 };
 
 // A stream that passes on every text, the end and the failure of inner, and cancels inner when
-// it is cancelled itself. Inner is first read when the returned stream is. onFailure (when set) sees the failure before it is passed on; a
-// decorator uses this to watch the streams it forwards.
+// it is cancelled itself. Inner is first read when the returned stream is. onFailure (when set)
+// sees the failure before it is passed on; a decorator uses this to watch the streams it forwards.
 [[nodiscard]] ApiStream relayStream(ApiStream inner,
                                     std::function<void(const std::exception_ptr &)> onFailure);
 

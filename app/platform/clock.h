@@ -50,7 +50,9 @@ public:
 class ShiftedClock final : public Clock
 {
 public:
-    explicit ShiftedClock(Duration offset) : m_offset(offset) {}
+    explicit ShiftedClock(Duration offset)
+        : m_offset(offset)
+    {}
     [[nodiscard]] TimePoint now() const override { return systemClock()->now() + m_offset; }
     [[nodiscard]] std::unique_ptr<TimerHandle> startTimer(Duration delay,
                                                           std::function<void()> callback) override

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/async_value.h"
-#include "platform/stream.h"
 #include "platform/provider.h"
+#include "platform/stream.h"
 
 #include <qcoro/qcorotask.h>
 

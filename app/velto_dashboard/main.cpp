@@ -1,17 +1,17 @@
 // Desktop entry of the dashboard: runs boot, then the app; a failed boot shows the error
 // window, whose Retry runs the entry again.
-#include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/bad_store.h"
+#include "velto_dashboard/real/boot.h"
 
-#include "shell/app.h"
-#include "shell/strings.h"
-#include "orders/route.h"
-#include "tills/route.h"
-#include "mock/selling/register.h"
+#include "design/fonts.h"
 #include "home/route.h"
 #include "kit/foundation/press.h"
-#include "design/fonts.h"
 #include "mock/demo.h"
+#include "mock/selling/register.h"
+#include "orders/route.h"
+#include "shell/app.h"
+#include "shell/strings.h"
+#include "tills/route.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,7 +35,10 @@ using namespace velto::app;
 std::unique_ptr<BootedApp> g_booted;
 QPointer<QMainWindow> g_window;
 
-bool systemIsArabic() { return QLocale::system().language() == QLocale::Arabic; }
+bool systemIsArabic()
+{
+    return QLocale::system().language() == QLocale::Arabic;
+}
 
 QMainWindow *appWindow(const BootedApp &booted)
 {
@@ -79,9 +82,11 @@ QCoro::Task<> runEntry()
     } catch (const UnusableStoreError &e) {
         next = new BadStoreWindow(e.store(), e.arabic(), [] { runEntry(); });
     } catch (const std::exception &e) {
-        next = new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(), [] { runEntry(); });
+        next = new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(),
+                                   [] { runEntry(); });
     } catch (...) {
-        next = new BootErrorWindow(QStringLiteral("unknown failure"), systemIsArabic(), [] { runEntry(); });
+        next = new BootErrorWindow(QStringLiteral("unknown failure"), systemIsArabic(),
+                                   [] { runEntry(); });
     }
     if (g_window)
         g_window->deleteLater();
@@ -96,7 +101,9 @@ QCoro::Task<> runEntry()
 class FirstPaintProbe : public QObject
 {
 public:
-    explicit FirstPaintProbe(bool home) : m_home(home) {}
+    explicit FirstPaintProbe(bool home)
+        : m_home(home)
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -112,8 +119,11 @@ protected:
             m_signingIn = true;
             QPointer<QWidget> page = qobject_cast<QWidget *>(watched);
             QTimer::singleShot(0, [page] { signInAsOwner(page); });
-        } else if (m_home && (name == QLatin1String("home-trend-chart")
-                              || (watched->parent() && watched->parent()->objectName() == QLatin1String("home-trend-chart")))) {
+        } else if (m_home
+                   && (name == QLatin1String("home-trend-chart")
+                       || (watched->parent()
+                           && watched->parent()->objectName()
+                                  == QLatin1String("home-trend-chart")))) {
             done();
         }
         return false;
@@ -125,7 +135,8 @@ private:
         if (!page)
             return;
         const QString login = velto::mock::demoPersonaEntry(velto::mock::Persona::Owner).login;
-        for (const auto &[field, text] : {std::pair{"signin-email", login}, std::pair{"signin-password", QStringLiteral("demo")}}) {
+        for (const auto &[field, text] : {std::pair{"signin-email", login},
+                                          std::pair{"signin-password", QStringLiteral("demo")}}) {
             QWidget *input = page->findChild<QWidget *>(QString::fromLatin1(field));
             auto *edit = input ? input->findChild<QLineEdit *>() : nullptr;
             if (!edit)
@@ -133,7 +144,8 @@ private:
             edit->setFocus();
             edit->insert(text);
         }
-        if (auto *submit = page->findChild<velto::kit::DashPressable *>(QStringLiteral("signin-submit")))
+        if (auto *submit
+            = page->findChild<velto::kit::DashPressable *>(QStringLiteral("signin-submit")))
             submit->activate();
     }
     void done()
@@ -157,9 +169,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));
     if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
-        app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT") == QLatin1String("home")));
+        app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT")
+                                                   == QLatin1String("home")));
     runEntry();
-    // Boot waits for the native core to open; the fonts register meanwhile, off the first paint's path.
-    QTimer::singleShot(0, [] { (void) velto::design::ensureVeltoFonts(); });
+    // Boot waits for the native core to open; the fonts register meanwhile, off the first paint's
+    // path.
+    QTimer::singleShot(0, [] { (void)velto::design::ensureVeltoFonts(); });
     return app.exec();
 }

@@ -3,8 +3,8 @@
 // legs and payments) through the generated client's decoder; parses the same bytes with
 // Boost.JSON alone for each; prints the times and their ratios.
 #include "api/answer.h"
-#include "api/codec.h"
 #include "api/client/orders.h"
+#include "api/codec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,8 +160,8 @@ const QByteArray &exportAnswerBody()
         json::array orders;
         for (int i = 0; i < 1000; ++i) {
             char createdAt[40];
-            std::snprintf(createdAt, sizeof createdAt, "2026-03-%02dT%02d:%02d:%02d.%03dZ", 1 + i % 28, i % 24,
-                          i % 60, (i * 7) % 60, i % 1000);
+            std::snprintf(createdAt, sizeof createdAt, "2026-03-%02dT%02d:%02d:%02d.%03dZ",
+                          1 + i % 28, i % 24, i % 60, (i * 7) % 60, i % 1000);
             const std::string id = benchId('o', 100000 + i);
             json::array lines;
             std::int64_t subtotal = 0;
@@ -172,26 +172,51 @@ const QByteArray &exportAnswerBody()
                 subtotal += unit * quantity + 1500;
                 json::array addons;
                 addons.push_back(json::object{
-                    {"addon_item_id", benchId('a', (i + l) % 40)}, {"addon_name", "Oat milk"}, {"id", lineId + "-a"},
-                    {"line_total", 1500}, {"name_translations", json::object{{"ar", "حليب شوفان"}, {"en", "Oat milk"}}},
-                    {"order_item_id", lineId}, {"quantity", 1}, {"unit_price", 1500}});
+                    {"addon_item_id", benchId('a', (i + l) % 40)},
+                    {"addon_name", "Oat milk"},
+                    {"id", lineId + "-a"},
+                    {"line_total", 1500},
+                    {"name_translations", json::object{{"ar", "حليب شوفان"}, {"en", "Oat milk"}}},
+                    {"order_item_id", lineId},
+                    {"quantity", 1},
+                    {"unit_price", 1500}});
                 json::array optionals;
-                optionals.push_back(json::object{
-                    {"cost", 120}, {"field_name", "Sugar"}, {"id", lineId + "-o"}, {"ingredient_name", "Sugar"},
-                    {"ingredient_unit", "g"}, {"name_translations", json::object{}},
-                    {"optional_field_id", benchId('f', l)}, {"order_item_id", lineId},
-                    {"org_ingredient_id", benchId('i', l)}, {"price", 0}, {"quantity_deducted", 5.5}});
+                optionals.push_back(json::object{{"cost", 120},
+                                                 {"field_name", "Sugar"},
+                                                 {"id", lineId + "-o"},
+                                                 {"ingredient_name", "Sugar"},
+                                                 {"ingredient_unit", "g"},
+                                                 {"name_translations", json::object{}},
+                                                 {"optional_field_id", benchId('f', l)},
+                                                 {"order_item_id", lineId},
+                                                 {"org_ingredient_id", benchId('i', l)},
+                                                 {"price", 0},
+                                                 {"quantity_deducted", 5.5}});
                 json::array snapshot;
-                snapshot.push_back(json::object{{"ingredient_name", "Milk"}, {"quantity", 200.0}, {"unit", "ml"},
-                                                {"source", "recipe"}, {"category", "dairy"},
-                                                {"org_ingredient_id", benchId('i', 9)}, {"cost", 310}});
-                lines.push_back(json::object{
-                    {"cost_missing", false}, {"deductions_snapshot", std::move(snapshot)}, {"id", lineId},
-                    {"item_name", kItems[(i + l) % 5]}, {"line_cost", 1900}, {"line_total", unit * quantity},
-                    {"menu_item_id", benchId('m', (i * 3 + l) % 120)},
-                    {"name_translations", json::object{{"ar", "لاتيه"}, {"en", kItems[(i + l) % 5]}}},
-                    {"order_id", id}, {"quantity", quantity}, {"size_label", "Large"}, {"unit_cost", 950},
-                    {"unit_price", unit}, {"addons", std::move(addons)}, {"optionals", std::move(optionals)}});
+                snapshot.push_back(json::object{{"ingredient_name", "Milk"},
+                                                {"quantity", 200.0},
+                                                {"unit", "ml"},
+                                                {"source", "recipe"},
+                                                {"category", "dairy"},
+                                                {"org_ingredient_id", benchId('i', 9)},
+                                                {"cost", 310}});
+                lines.push_back(
+                    json::object{{"cost_missing", false},
+                                 {"deductions_snapshot", std::move(snapshot)},
+                                 {"id", lineId},
+                                 {"item_name", kItems[(i + l) % 5]},
+                                 {"line_cost", 1900},
+                                 {"line_total", unit * quantity},
+                                 {"menu_item_id", benchId('m', (i * 3 + l) % 120)},
+                                 {"name_translations",
+                                  json::object{{"ar", "لاتيه"}, {"en", kItems[(i + l) % 5]}}},
+                                 {"order_id", id},
+                                 {"quantity", quantity},
+                                 {"size_label", "Large"},
+                                 {"unit_cost", 950},
+                                 {"unit_price", unit},
+                                 {"addons", std::move(addons)},
+                                 {"optionals", std::move(optionals)}});
             }
             const std::int64_t tax = subtotal * 14 / 114;
             const bool split = i % 3 == 0;
@@ -199,13 +224,21 @@ const QByteArray &exportAnswerBody()
             json::array legs;
             json::array payments;
             const std::int64_t first = split ? subtotal / 2 : subtotal;
-            legs.push_back(json::object{{"amount", first}, {"is_cash", true}, {"method", split ? "cash" : method}});
-            payments.push_back(json::object{{"amount", first}, {"id", id + "-p0"}, {"method", split ? "cash" : method},
-                                            {"order_id", id}, {"reference", json::value()}});
+            legs.push_back(json::object{
+                {"amount", first}, {"is_cash", true}, {"method", split ? "cash" : method}});
+            payments.push_back(json::object{{"amount", first},
+                                            {"id", id + "-p0"},
+                                            {"method", split ? "cash" : method},
+                                            {"order_id", id},
+                                            {"reference", json::value()}});
             if (split) {
-                legs.push_back(json::object{{"amount", subtotal - first}, {"is_cash", false}, {"method", "card"}});
-                payments.push_back(json::object{{"amount", subtotal - first}, {"id", id + "-p1"}, {"method", "card"},
-                                                {"order_id", id}, {"reference", "AUTH-" + std::to_string(i)}});
+                legs.push_back(json::object{
+                    {"amount", subtotal - first}, {"is_cash", false}, {"method", "card"}});
+                payments.push_back(json::object{{"amount", subtotal - first},
+                                                {"id", id + "-p1"},
+                                                {"method", "card"},
+                                                {"order_id", id},
+                                                {"reference", "AUTH-" + std::to_string(i)}});
             }
             json::object order;
             order["amount_tendered"] = subtotal + 500;
@@ -250,8 +283,11 @@ const QByteArray &exportAnswerBody()
         json::object answer{{"data", std::move(orders)},
                             {"generated_at", "2026-03-31T22:00:00.000Z"},
                             {"ingredient_costs", std::move(costs)},
-                            {"summary", json::object{{"completed", 941}, {"discounts", 0}, {"revenue", 12345600},
-                                                     {"tips", 300000}, {"voided", 59}}},
+                            {"summary", json::object{{"completed", 941},
+                                                     {"discounts", 0},
+                                                     {"revenue", 12345600},
+                                                     {"tips", 300000},
+                                                     {"voided", 59}}},
                             {"total", 1000}};
         const std::string text = json::serialize(answer);
         return QByteArray(text.data(), qsizetype(text.size()));
@@ -355,7 +391,8 @@ int main(int argc, char **argv)
     if (bareExport != times.end() && decodeExport != times.end() && bareExport->second > 0) {
         std::printf("bare parse of the export: %.2f ms\nexport decoded into orders: %.2f ms\n"
                     "ratio export decode / bare parse: %.2f (target <= 1.5)\n",
-                    bareExport->second, decodeExport->second, decodeExport->second / bareExport->second);
+                    bareExport->second, decodeExport->second,
+                    decodeExport->second / bareExport->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -24,7 +24,6 @@
 #include <string>
 #include <thread>
 
-
 namespace {
 
 std::map<std::string, double> g_nsPerCall;
@@ -32,7 +31,8 @@ std::map<std::string, double> g_nsPerCall;
 void record(benchmark::State &state, const char *name, std::chrono::nanoseconds total)
 {
     if (state.iterations() > 0)
-        g_nsPerCall[name] = static_cast<double>(total.count()) / static_cast<double>(state.iterations());
+        g_nsPerCall[name]
+            = static_cast<double>(total.count()) / static_cast<double>(state.iterations());
 }
 
 void BM_BareRule(benchmark::State &state)
@@ -65,12 +65,13 @@ void BM_AsyncCallToUiThread(benchmark::State &state)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        QByteArray envelope = QCoro::waitFor(velto::bridge_client::DashboardBridge::instance().callAsync(19, [] {
-            velto::bridge_client::ArgWriter w;
-            velto::bridge_client::DashboardBridge::instance().retainCore(g_core->handleId());
-            w.u64(g_core->handleId());
-            return w.buffer();
-        }()));
+        QByteArray envelope
+            = QCoro::waitFor(velto::bridge_client::DashboardBridge::instance().callAsync(19, [] {
+                  velto::bridge_client::ArgWriter w;
+                  velto::bridge_client::DashboardBridge::instance().retainCore(g_core->handleId());
+                  w.u64(g_core->handleId());
+                  return w.buffer();
+              }()));
         benchmark::DoNotOptimize(envelope);
     }
     record(state, "async", std::chrono::steady_clock::now() - start);
@@ -79,7 +80,8 @@ BENCHMARK(BM_AsyncCallToUiThread);
 
 // A loopback service: /ping answers at once, /realtime/stream stays open with a comment now
 // and then, until the service stops.
-class LoopbackService {
+class LoopbackService
+{
 public:
     LoopbackService()
     {
@@ -90,12 +92,14 @@ public:
             res.set_content(R"({"ok":true})", "application/json");
         });
         m_server.Get("/realtime/stream", [this](const httplib::Request &, httplib::Response &res) {
-            res.set_chunked_content_provider("text/event-stream", [this](size_t, httplib::DataSink &sink) {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stopping; });
-                const std::string ping = ": ping\n\n";
-                return !m_stopping && sink.write(ping.data(), ping.size());
-            });
+            res.set_chunked_content_provider(
+                "text/event-stream", [this](size_t, httplib::DataSink &sink) {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait_for(lock, std::chrono::milliseconds(200),
+                                       [this] { return m_stopping; });
+                    const std::string ping = ": ping\n\n";
+                    return !m_stopping && sink.write(ping.data(), ping.size());
+                });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -138,7 +142,8 @@ double median(std::vector<double> values)
 
 void relayRequests(benchmark::State &state, const char *name)
 {
-    const velto::bridge_client::ApiCall ping{QStringLiteral("GET"), QStringLiteral("/ping"), {}, {}, std::nullopt, {}, {}};
+    const velto::bridge_client::ApiCall ping{
+        QStringLiteral("GET"), QStringLiteral("/ping"), {}, {}, std::nullopt, {}, {}};
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         velto::bridge_client::ApiReply reply = QCoro::waitFor(g_served->apiRequest(ping));
@@ -146,16 +151,21 @@ void relayRequests(benchmark::State &state, const char *name)
     }
     const std::chrono::nanoseconds took = std::chrono::steady_clock::now() - start;
     if (state.iterations() > 0)
-        g_repetitions[name].push_back(static_cast<double>(took.count()) / static_cast<double>(state.iterations()));
+        g_repetitions[name].push_back(static_cast<double>(took.count())
+                                      / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_RequestsWithNoStreamOpen(benchmark::State &state) { relayRequests(state, "requests"); }
+void BM_RequestsWithNoStreamOpen(benchmark::State &state)
+{
+    relayRequests(state, "requests");
+}
 BENCHMARK(BM_RequestsWithNoStreamOpen)->Iterations(500)->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_RequestsWith64StreamsOpen(benchmark::State &state)
 {
-    const velto::bridge_client::ApiCall stream{QStringLiteral("GET"), QStringLiteral("/realtime/stream"), {}, {}, std::nullopt, {}, {}};
+    const velto::bridge_client::ApiCall stream{
+        QStringLiteral("GET"), QStringLiteral("/realtime/stream"), {}, {}, std::nullopt, {}, {}};
     int opened = 0;
     std::vector<std::unique_ptr<velto::bridge_client::BridgeStreamListener>> listeners;
     for (int i = 0; i < 64; ++i) {
@@ -164,7 +174,8 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
             if (item.opened)
                 ++opened;
         };
-        listeners.push_back(g_served->apiStream(stream, QStringLiteral("bench-%1").arg(i), std::move(callbacks)));
+        listeners.push_back(
+            g_served->apiStream(stream, QStringLiteral("bench-%1").arg(i), std::move(callbacks)));
     }
     QElapsedTimer waited;
     waited.start();
@@ -177,7 +188,10 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
         g_served->apiStreamCancel(QStringLiteral("bench-%1").arg(i));
     listeners.clear();
 }
-BENCHMARK(BM_RequestsWith64StreamsOpen)->Iterations(500)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RequestsWith64StreamsOpen)
+    ->Iterations(500)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -186,15 +200,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     velto::bridge_client::BridgeInitOptions options;
     // The library's folder is given relative to this program's folder.
-    options.libraryDirs = {QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(VELTO_BENCH_LIBRARY_DIR))};
+    options.libraryDirs = {QDir(QCoreApplication::applicationDirPath())
+                               .absoluteFilePath(QStringLiteral(VELTO_BENCH_LIBRARY_DIR))};
     velto::bridge_client::DashboardBridge::instance().init(options);
     QTemporaryDir dir;
-    velto::bridge_client::VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
-                           dir.filePath(QStringLiteral("bench.db")), QStringLiteral("en"), std::nullopt};
+    velto::bridge_client::VeltoConfig config{
+        QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
+        dir.filePath(QStringLiteral("bench.db")), QStringLiteral("en"), std::nullopt};
     g_core = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(config));
     LoopbackService service;
-    velto::bridge_client::VeltoConfig served{service.url(), QStringLiteral("prod"), dir.filePath(QStringLiteral("served.db")),
-                           QStringLiteral("en"), std::nullopt};
+    velto::bridge_client::VeltoConfig served{service.url(), QStringLiteral("prod"),
+                                             dir.filePath(QStringLiteral("served.db")),
+                                             QStringLiteral("en"), std::nullopt};
     g_served = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(served));
 
     benchmark::Initialize(&argc, argv);
@@ -210,7 +227,8 @@ int main(int argc, char **argv)
     const double quiet = median(g_repetitions["requests"]);
     const double busy = median(g_repetitions["requests with 64 streams"]);
     if (quiet > 0 && busy > 0)
-        std::printf("requests through the bridge (median of 7): %.0f /s with no stream open, %.0f /s with 64"
+        std::printf("requests through the bridge (median of 7): %.0f /s with no stream open, %.0f "
+                    "/s with 64"
                     " open  (%.2fx, target within 1.2x)\n",
                     1e9 / quiet, 1e9 / busy, busy / quiet);
     g_served.reset();

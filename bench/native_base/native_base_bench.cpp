@@ -22,7 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string& order_document()
+const std::string &order_document()
 {
     static const std::string text = [] {
         std::string out = "[";
@@ -30,12 +30,14 @@ const std::string& order_document()
         while (out.size() < 2 * 1024 * 1024) {
             if (i > 0)
                 out += ',';
-            out += R"({"id":"ord_)" + std::to_string(100000 + i) + R"(","branch_id":"br_42","number":)"
-                + std::to_string(i) + R"(,"status":"closed","opened_at":"2026-12-15T16:53:54.120+02:00",)"
-                + R"("total_minor":)" + std::to_string(12345 + i * 7) + R"(,"discount_rate":0.125,)"
-                + R"("customer":{"name":"\u0639\u0645\u0631 \"VIP\"","phone":"+201001234567"},"lines":[)"
-                + R"({"item":"Latte","qty":2,"price_minor":4500,"mods":["oat","extra shot"]},)"
-                + R"({"item":"Croissant","qty":1,"price_minor":3500,"mods":[]}],"paid":true,"note":null})";
+            out += R"({"id":"ord_)" + std::to_string(100000 + i)
+                   + R"(","branch_id":"br_42","number":)" + std::to_string(i)
+                   + R"(,"status":"closed","opened_at":"2026-12-15T16:53:54.120+02:00",)"
+                   + R"("total_minor":)" + std::to_string(12345 + i * 7)
+                   + R"(,"discount_rate":0.125,)"
+                   + R"("customer":{"name":"\u0639\u0645\u0631 \"VIP\"","phone":"+201001234567"},"lines":[)"
+                   + R"({"item":"Latte","qty":2,"price_minor":4500,"mods":["oat","extra shot"]},)"
+                   + R"({"item":"Croissant","qty":1,"price_minor":3500,"mods":[]}],"paid":true,"note":null})";
             ++i;
         }
         out += "]";
@@ -44,9 +46,9 @@ const std::string& order_document()
     return text;
 }
 
-void StrictReader(benchmark::State& state)
+void StrictReader(benchmark::State &state)
 {
-    const std::string& text = order_document();
+    const std::string &text = order_document();
     for (auto _ : state) {
         auto value = velto::base::json::parse(text);
         benchmark::DoNotOptimize(value);
@@ -55,9 +57,9 @@ void StrictReader(benchmark::State& state)
 }
 BENCHMARK(StrictReader)->Unit(benchmark::kMillisecond);
 
-void BoostParse(benchmark::State& state)
+void BoostParse(benchmark::State &state)
 {
-    const std::string& text = order_document();
+    const std::string &text = order_document();
     for (auto _ : state) {
         auto value = boost::json::parse(text);
         benchmark::DoNotOptimize(value);
@@ -66,9 +68,9 @@ void BoostParse(benchmark::State& state)
 }
 BENCHMARK(BoostParse)->Unit(benchmark::kMillisecond);
 
-void ReaderRatio(benchmark::State& state)
+void ReaderRatio(benchmark::State &state)
 {
-    const std::string& text = order_document();
+    const std::string &text = order_document();
     Clock::duration strict{};
     Clock::duration bare{};
     std::int64_t rounds = 0;
@@ -84,8 +86,10 @@ void ReaderRatio(benchmark::State& state)
         bare += t2 - t1;
         ++rounds;
     }
-    const double strict_ms = std::chrono::duration<double, std::milli>(strict).count() / static_cast<double>(rounds);
-    const double bare_ms = std::chrono::duration<double, std::milli>(bare).count() / static_cast<double>(rounds);
+    const double strict_ms
+        = std::chrono::duration<double, std::milli>(strict).count() / static_cast<double>(rounds);
+    const double bare_ms
+        = std::chrono::duration<double, std::milli>(bare).count() / static_cast<double>(rounds);
     state.counters["bytes"] = static_cast<double>(text.size());
     state.counters["strict_ms"] = strict_ms;
     state.counters["boost_ms"] = bare_ms;
@@ -94,9 +98,11 @@ void ReaderRatio(benchmark::State& state)
 BENCHMARK(ReaderRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A keep-alive HTTP/1.1 server answering every request with a small fixed body.
-class BenchServer {
+class BenchServer
+{
 public:
-    BenchServer() : acceptor_(context_, {boost::asio::ip::make_address("127.0.0.1"), 0})
+    BenchServer()
+        : acceptor_(context_, {boost::asio::ip::make_address("127.0.0.1"), 0})
     {
         acceptor_.listen(4096);
         port_ = acceptor_.local_endpoint().port();
@@ -108,7 +114,10 @@ public:
         context_.stop();
         thread_.join();
     }
-    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/ping"; }
+    [[nodiscard]] std::string url() const
+    {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/ping";
+    }
 
 private:
     boost::asio::awaitable<void> accept_loop()
@@ -120,19 +129,22 @@ private:
     }
     static boost::asio::awaitable<void> serve(boost::asio::ip::tcp::socket socket)
     {
-        static const std::string answer =
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n\r\n{\"ok\":true}";
+        static const std::string answer
+            = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+              "11\r\n\r\n{\"ok\":true}";
         std::string buffer;
         try {
             while (true) {
-                auto read = boost::asio::async_read_until(socket, boost::asio::dynamic_buffer(buffer), "\r\n\r\n",
-                    boost::asio::use_awaitable);
+                auto read
+                    = boost::asio::async_read_until(socket, boost::asio::dynamic_buffer(buffer),
+                                                    "\r\n\r\n", boost::asio::use_awaitable);
                 const std::size_t n = co_await std::move(read);
                 buffer.erase(0, n);
-                auto write = boost::asio::async_write(socket, boost::asio::buffer(answer), boost::asio::use_awaitable);
+                auto write = boost::asio::async_write(socket, boost::asio::buffer(answer),
+                                                      boost::asio::use_awaitable);
                 co_await std::move(write);
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception &) {
         }
     }
 
@@ -142,8 +154,8 @@ private:
     std::thread thread_;
 };
 
-velto::base::Task<void> bench_one(velto::base::CurlHttpClient& client, std::string url,
-    velto::base::Channel<bool>::Sender done)
+velto::base::Task<void> bench_one(velto::base::CurlHttpClient &client, std::string url,
+                                  velto::base::Channel<bool>::Sender done)
 {
     velto::base::HttpRequest request{"GET", std::move(url), {}, {}, {}};
     auto send = client.send(std::move(request), velto::base::CancelToken{});
@@ -151,13 +163,15 @@ velto::base::Task<void> bench_one(velto::base::CurlHttpClient& client, std::stri
     done.try_send(answer && answer->status == 200);
 }
 
-velto::base::Task<int> bench_batch(velto::base::Runtime& runtime, velto::base::CurlHttpClient& client,
-    std::string url, int count)
+velto::base::Task<int> bench_batch(velto::base::Runtime &runtime,
+                                   velto::base::CurlHttpClient &client, std::string url, int count)
 {
     auto channel = velto::base::Channel<bool>::make();
     for (int i = 0; i < count; ++i)
         runtime.spawn(bench_one(client, url, channel.first));
-    { auto drop = std::move(channel.first); }
+    {
+        auto drop = std::move(channel.first);
+    }
     int ok = 0;
     while (true) {
         auto next = channel.second.receive();
@@ -169,7 +183,7 @@ velto::base::Task<int> bench_batch(velto::base::Runtime& runtime, velto::base::C
     co_return ok;
 }
 
-void HttpConcurrent(benchmark::State& state)
+void HttpConcurrent(benchmark::State &state)
 {
     constexpr int kRequests = 1000;
     BenchServer server;
@@ -188,7 +202,7 @@ void HttpConcurrent(benchmark::State& state)
         ++batches;
     }
     const double us = std::chrono::duration<double, std::micro>(total).count()
-        / static_cast<double>(batches * kRequests);
+                      / static_cast<double>(batches * kRequests);
     state.counters["us_per_request"] = us;
     state.counters["failed"] = failed;
     state.counters["requests_per_batch"] = kRequests;

@@ -15,7 +15,8 @@ namespace {
 constexpr int kCatalogueItems = 200;
 constexpr int kRecipeLines = 50;
 
-std::string option_json(int index) {
+std::string option_json(int index)
+{
     return R"({"id":"opt)" + std::to_string(index) + R"(","name":"Option )" + std::to_string(index)
            + R"(","kind":"extra","price":)" + std::to_string(100 + index)
            + R"(,"group_id":"g1","ingredients":[{"id":"ing)" + std::to_string(index)
@@ -23,12 +24,14 @@ std::string option_json(int index) {
 }
 
 // Two slots; each pick's view carries the catalogue's 200 options, and every option is a choice.
-struct ComboInput {
+struct ComboInput
+{
     std::string combo;
     std::string picks;
 };
 
-ComboInput make_combo_input() {
+ComboInput make_combo_input()
+{
     std::string choices;
     for (int i = 0; i < kCatalogueItems; ++i) {
         if (i > 0) {
@@ -39,8 +42,11 @@ ComboInput make_combo_input() {
     }
     ComboInput input;
     input.combo = R"({"id":"meal","price":9000,"slots":[{"id":"main","sort":0,"min":1,"max":1,)"
-                  R"("choices":[)" + choices + R"(]},{"id":"side","sort":1,"min":1,"max":2,)"
-                  R"("choices":[)" + choices + "]}]}";
+                  R"("choices":[)"
+                  + choices
+                  + R"(]},{"id":"side","sort":1,"min":1,"max":2,)"
+                    R"("choices":[)"
+                  + choices + "]}]}";
     std::string options;
     for (int i = 0; i < kCatalogueItems; ++i) {
         if (i > 0) {
@@ -48,40 +54,44 @@ ComboInput make_combo_input() {
         }
         options += option_json(i);
     }
-    const auto pick = [&](const std::string& slot, int item, int quantity) {
+    const auto pick = [&](const std::string &slot, int item, int quantity) {
         return R"({"slot_id":")" + slot + R"(","view":{"item":{"id":"item)" + std::to_string(item)
                + R"(","sizes":[{"label":"S","price":3000,"is_active":true},)"
-                 R"({"label":"L","price":4200,"is_active":true}]},"options":[)" + options
+                 R"({"label":"L","price":4200,"is_active":true}]},"options":[)"
+               + options
                + R"(]},"selection":{"size_label":"L","options":[{"id":"opt7","quantity":2},)"
-                 R"({"id":"opt150"}]},"quantity":)" + std::to_string(quantity) + "}";
+                 R"({"id":"opt150"}]},"quantity":)"
+               + std::to_string(quantity) + "}";
     };
     input.picks = "[" + pick("main", 12, 1) + "," + pick("side", 180, 2) + "]";
     return input;
 }
 
-std::vector<velto::catalog::CostLine> make_recipe() {
+std::vector<velto::catalog::CostLine> make_recipe()
+{
     std::vector<velto::catalog::CostLine> lines;
     for (int i = 0; i < kRecipeLines; ++i) {
-        lines.push_back({12.5 + i * 0.125, i % 10 == 9 ? std::nullopt
-                                                       : std::optional<double>(0.035 * (i + 1))});
+        lines.push_back({12.5 + i * 0.125,
+                         i % 10 == 9 ? std::nullopt : std::optional<double>(0.035 * (i + 1))});
     }
     return lines;
 }
 
-std::string recipe_json(const std::vector<velto::catalog::CostLine>& lines) {
+std::string recipe_json(const std::vector<velto::catalog::CostLine> &lines)
+{
     std::string text = "[";
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             text += ",";
         }
         text += "[" + std::to_string(lines[i].qty) + ","
-                + (lines[i].cost_per_unit ? std::to_string(*lines[i].cost_per_unit) : "null")
-                + "]";
+                + (lines[i].cost_per_unit ? std::to_string(*lines[i].cost_per_unit) : "null") + "]";
     }
     return text + "]";
 }
 
-void BM_ComboQuote(benchmark::State& state) {
+void BM_ComboQuote(benchmark::State &state)
+{
     const ComboInput input = make_combo_input();
     for (auto _ : state) {
         std::string answer = velto::catalog::combo_quote(input.combo, input.picks, 1);
@@ -91,7 +101,8 @@ void BM_ComboQuote(benchmark::State& state) {
                             * static_cast<int64_t>(input.combo.size() + input.picks.size()));
 }
 
-void BM_ComboQuoteBareParse(benchmark::State& state) {
+void BM_ComboQuoteBareParse(benchmark::State &state)
+{
     const ComboInput input = make_combo_input();
     for (auto _ : state) {
         auto combo = boost::json::parse(input.combo);
@@ -105,7 +116,8 @@ void BM_ComboQuoteBareParse(benchmark::State& state) {
 
 // The recipe crosses the bridge as a list of records, not JSON; its JSON twin shows what
 // reading the same figures from text would cost.
-void BM_RecipeCost(benchmark::State& state) {
+void BM_RecipeCost(benchmark::State &state)
+{
     const auto lines = make_recipe();
     for (auto _ : state) {
         auto cost = velto::catalog::recipe_cost(lines);
@@ -113,7 +125,8 @@ void BM_RecipeCost(benchmark::State& state) {
     }
 }
 
-void BM_RecipeCostBareParse(benchmark::State& state) {
+void BM_RecipeCostBareParse(benchmark::State &state)
+{
     const std::string text = recipe_json(make_recipe());
     for (auto _ : state) {
         auto value = boost::json::parse(text);

@@ -20,7 +20,8 @@ using velto::platform::Ref;
 
 constexpr int kProviders = 10000;
 
-struct Graph {
+struct Graph
+{
     int rootValue = 0;
     long recomputed = 0;
     std::unique_ptr<Provider<int>> root;
@@ -44,15 +45,13 @@ struct Graph {
         container = std::make_unique<ProviderContainer>();
         // The chain is listened at its end; every member of the fan has a listener of its own.
         if (chain) {
-            listeners.push_back(container->listen(nodes.back(), [this](const int *, const int &) {
-                ++notified;
-            }));
+            listeners.push_back(
+                container->listen(nodes.back(), [this](const int *, const int &) { ++notified; }));
         } else {
             listeners.reserve(kProviders);
             for (const auto &node : nodes)
-                listeners.push_back(container->listen(node, [this](const int *, const int &) {
-                    ++notified;
-                }));
+                listeners.push_back(
+                    container->listen(node, [this](const int *, const int &) { ++notified; }));
         }
     }
 
@@ -79,8 +78,14 @@ void invalidateRoot(benchmark::State &state, bool chain)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_InvalidateChainRoot(benchmark::State &state) { invalidateRoot(state, true); }
-void BM_InvalidateFanRoot(benchmark::State &state) { invalidateRoot(state, false); }
+void BM_InvalidateChainRoot(benchmark::State &state)
+{
+    invalidateRoot(state, true);
+}
+void BM_InvalidateFanRoot(benchmark::State &state)
+{
+    invalidateRoot(state, false);
+}
 
 BENCHMARK(BM_InvalidateChainRoot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvalidateFanRoot)->Unit(benchmark::kMillisecond);
@@ -94,8 +99,7 @@ void reportMemory()
             Graph graph(chain);
             const auto after = mallinfo2().uordblks;
             std::printf("memory per provider (%s, computed and listened): %.0f bytes\n",
-                        chain ? "chain" : "fan",
-                        static_cast<double>(after - before) / kProviders);
+                        chain ? "chain" : "fan", static_cast<double>(after - before) / kProviders);
         }
     }
 }

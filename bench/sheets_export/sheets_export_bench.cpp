@@ -24,10 +24,11 @@ constexpr int kColumns = 12;
 
 std::string description(std::size_t rows)
 {
-    std::string out = R"({"creator":"bench","sheets":[{"name":"Sales","title":"Sales","subtitle":"All branches","columns":[)";
+    std::string out
+        = R"({"creator":"bench","sheets":[{"name":"Sales","title":"Sales","subtitle":"All branches","columns":[)";
     for (int c = 0; c < kColumns; ++c)
-        out += std::string(c ? "," : "") + R"({"header":"Column )" + std::to_string(c) + R"(","num_fmt":)"
-            + (c % 3 == 2 ? R"("#,##0.00")" : "null") + "}";
+        out += std::string(c ? "," : "") + R"({"header":"Column )" + std::to_string(c)
+               + R"(","num_fmt":)" + (c % 3 == 2 ? R"("#,##0.00")" : "null") + "}";
     out += R"(],"rows":[)";
     for (std::size_t r = 0; r < rows; ++r) {
         out += r ? ",[" : "[";
@@ -78,7 +79,8 @@ double bare(std::size_t rows)
     lxw_format *money = workbook_add_format(wb);
     format_set_num_format(money, "#,##0.00");
     for (int c = 0; c < kColumns; ++c)
-        worksheet_write_string(ws, 6, static_cast<lxw_col_t>(c), ("Column " + std::to_string(c)).c_str(), text);
+        worksheet_write_string(ws, 6, static_cast<lxw_col_t>(c),
+                               ("Column " + std::to_string(c)).c_str(), text);
     char item[32];
     for (std::size_t r = 0; r < rows; ++r) {
         const auto row = static_cast<lxw_row_t>(7 + r);
@@ -139,16 +141,19 @@ int main()
         bare_runs.push_back(bare(kRows));
     }
     const double o = median(our_runs), b = median(bare_runs);
-    std::printf("export 100000 x 12: writer %.3f s (median of 5), bare libxlsxwriter constant_memory %.3f s; "
-                "speed %.2fx of bare (target >= 0.7x)\n", o, b, b / o);
+    std::printf("export 100000 x 12: writer %.3f s (median of 5), bare libxlsxwriter "
+                "constant_memory %.3f s; "
+                "speed %.2fx of bare (target >= 0.7x)\n",
+                o, b, b / o);
 
     std::printf("writer memory beyond reading its description (peak RSS, MiB):\n");
-    for (const std::size_t cells : {std::size_t{1'000'000}, std::size_t{2'500'000}, std::size_t{5'000'000}}) {
+    for (const std::size_t cells :
+         {std::size_t{1'000'000}, std::size_t{2'500'000}, std::size_t{5'000'000}}) {
         const std::size_t rows = cells / kColumns;
         const long read_only = child_peak_mib(rows, false);
         const long written = child_peak_mib(rows, true);
-        std::printf("  %zu cells: description read %ld, export %ld, writer's own %ld\n", cells, read_only,
-            written, written - read_only);
+        std::printf("  %zu cells: description read %ld, export %ld, writer's own %ld\n", cells,
+                    read_only, written, written - read_only);
     }
     return 0;
 }

@@ -11,7 +11,8 @@ using namespace velto::bridge;
 
 extern "C" {
 
-VeltoSyncResult bridge_dispatch_sync(int32_t func_id, uint8_t *buf, int32_t buf_len, int32_t data_len)
+VeltoSyncResult bridge_dispatch_sync(int32_t func_id, uint8_t *buf, int32_t buf_len,
+                                     int32_t data_len)
 {
     return to_sync_result(dispatch_sync(func_id, buf, buf_len, data_len));
 }
@@ -31,15 +32,30 @@ void bridge_deliver_output(int32_t call_id, uint8_t *buf, int32_t buf_len, int32
     buffer_free(buf);
 }
 
-int32_t bridge_content_hash(void) { return VELTO_BRIDGE_CONTENT_HASH; }
+int32_t bridge_content_hash(void)
+{
+    return VELTO_BRIDGE_CONTENT_HASH;
+}
 
-void bridge_store_post_object(VeltoPostFn post) { store_post_function(post); }
+void bridge_store_post_object(VeltoPostFn post)
+{
+    store_post_function(post);
+}
 
-int64_t bridge_init_host_api(const VeltoHostApi *api) { return init_host_api(api); }
+int64_t bridge_init_host_api(const VeltoHostApi *api)
+{
+    return init_host_api(api);
+}
 
-VeltoShutdownFn bridge_create_shutdown_callback(void) { return create_shutdown_callback(); }
+VeltoShutdownFn bridge_create_shutdown_callback(void)
+{
+    return create_shutdown_callback();
+}
 
-uint8_t *bridge_vec_u8_new(int32_t len) { return buffer_new(len); }
+uint8_t *bridge_vec_u8_new(int32_t len)
+{
+    return buffer_new(len);
+}
 
 uint8_t *bridge_vec_u8_resize(uint8_t *buf, int32_t old_len, int32_t new_len)
 {
@@ -61,7 +77,10 @@ void bridge_free_sync_result(VeltoSyncResult *result)
     }
 }
 
-void bridge_free_sync_result_object(void *boxed) { std::free(boxed); }
+void bridge_free_sync_result_object(void *boxed)
+{
+    std::free(boxed);
+}
 
 static void free_zero_copy(VeltoZeroCopyBox *boxed)
 {
@@ -71,16 +90,46 @@ static void free_zero_copy(VeltoZeroCopyBox *boxed)
     std::free(boxed);
 }
 
-void bridge_free_zero_copy_u8(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_i8(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_u16(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_i16(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_u32(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_i32(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_f32(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_u64(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_i64(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
-void bridge_free_zero_copy_f64(void *, VeltoZeroCopyBox *b) { free_zero_copy(b); }
+void bridge_free_zero_copy_u8(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_i8(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_u16(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_i16(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_u32(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_i32(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_f32(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_u64(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_i64(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
+void bridge_free_zero_copy_f64(void *, VeltoZeroCopyBox *b)
+{
+    free_zero_copy(b);
+}
 
 void bridge_core_handle_retain(uint64_t id)
 {
@@ -115,7 +164,8 @@ void bridge_offline_cache_release(uint64_t id)
 }
 
 namespace {
-struct HostObjectBox {
+struct HostObjectBox
+{
     void *persistent;
     int64_t owner_port;
 };
@@ -123,7 +173,7 @@ using HostPersistentNew = void *(*)(void *);
 using HostPersistentDelete = void (*)(void *);
 using HostPersistentGet = void *(*)(void *);
 using HostCurrentPort = int64_t (*)(void);
-}  // namespace
+} // namespace
 
 void *bridge_host_object_wrap(void *host_handle, int64_t owner_port)
 {
@@ -141,7 +191,8 @@ void bridge_host_object_drop(void *p)
     auto *box = static_cast<HostObjectBox *>(p);
     if (!box)
         return;
-    if (auto drop = reinterpret_cast<HostPersistentDelete>(host_function("delete_persistent_handle")))
+    if (auto drop
+        = reinterpret_cast<HostPersistentDelete>(host_function("delete_persistent_handle")))
         drop(box->persistent);
     std::free(box);
 }
@@ -159,4 +210,4 @@ void *bridge_host_object_unwrap(void *p)
     return get ? get(box->persistent) : box->persistent;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -24,7 +24,8 @@ extern "C" {
 
 /* One synchronous result: exactly one result envelope, owned by the caller until
  * it is handed to bridge_free_sync_result. */
-typedef struct VeltoSyncResult {
+typedef struct VeltoSyncResult
+{
     uint8_t *ptr;
     int32_t len;
 } VeltoSyncResult;
@@ -34,13 +35,15 @@ typedef struct VeltoSyncResult {
 typedef bool (*VeltoPostFn)(int64_t port, const uint8_t *data, int32_t len);
 
 /* One named entry of the host API table. */
-typedef struct VeltoHostFunction {
+typedef struct VeltoHostFunction
+{
     const char *name;
     void *fn;
 } VeltoHostFunction;
 
 /* The host runtime's API table; functions are looked up by name. */
-typedef struct VeltoHostApi {
+typedef struct VeltoHostApi
+{
     int32_t major;
     int32_t minor;
     int32_t count;
@@ -48,7 +51,8 @@ typedef struct VeltoHostApi {
 } VeltoHostApi;
 
 /* A vector lent to the host without copying (never produced by this library's calls). */
-typedef struct VeltoZeroCopyBox {
+typedef struct VeltoZeroCopyBox
+{
     void *data;
     int64_t len;
 } VeltoZeroCopyBox;

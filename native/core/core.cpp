@@ -1,7 +1,7 @@
 #include "core/core.h"
 
-#include "core/store/core_open.h"
 #include "core/outbox/core.h"
+#include "core/store/core_open.h"
 #include "core/store/held_cleanup.h"
 #include "core/store/integrity.h"
 
@@ -64,7 +64,7 @@ std::unique_ptr<SecretKeySource> core_key_source(const std::string &db_path)
     return std::make_unique<DesktopKeySource>(db_path);
 }
 
-}  // namespace
+} // namespace
 
 std::string active_scope_json(const ActiveScope &scope)
 {
@@ -95,17 +95,22 @@ std::optional<ActiveScope> active_scope_from_json(const std::string &text)
     return scope;
 }
 
-bool locale_is_rtl(const std::string &locale) { return is_rtl_locale(locale); }
-
-Core::Core(std::shared_ptr<Store> store, const CoreConfig &config) : Core(std::move(store), config, NetOptions{})
+bool locale_is_rtl(const std::string &locale)
 {
+    return is_rtl_locale(locale);
 }
+
+Core::Core(std::shared_ptr<Store> store, const CoreConfig &config)
+    : Core(std::move(store), config, NetOptions{})
+{}
 
 Core::Core(std::shared_ptr<Store> store, const CoreConfig &config, NetOptions net,
            std::unique_ptr<SecretKeySource> keys)
-    : store_(std::move(store)),
-      secrets_(std::make_unique<SecretBox>(keys ? std::move(keys) : core_key_source(config.db_path))),
-      net_(core_net_options(*store_, config, std::move(net))), locale_(config.lang)
+    : store_(std::move(store))
+    , secrets_(
+          std::make_unique<SecretBox>(keys ? std::move(keys) : core_key_source(config.db_path)))
+    , net_(core_net_options(*store_, config, std::move(net)))
+    , locale_(config.lang)
 {
     if (!config.db_path.empty()) {
         const auto parent = std::filesystem::path(config.db_path).parent_path();
@@ -119,7 +124,8 @@ Core::Core(std::shared_ptr<Store> store, const CoreConfig &config, NetOptions ne
         scope_ = active_scope_from_json(**stored);
 }
 
-CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config, std::optional<base::Executor> executor)
+CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
+                                             std::optional<base::Executor> executor)
 {
     // The access token must not travel in clear to anything but this machine.
     if (auto checked = net_check_base_url(config.base_url); !checked)
@@ -140,7 +146,8 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config, std::opti
     net.executor = std::move(executor);
     auto core = std::make_shared<Core>(std::move(*store), config, std::move(net));
     if (newer)
-        core->log("error", "local store is newer than this build (schema " + std::to_string(Store::kSchemaVersion) + ")");
+        core->log("error", "local store is newer than this build (schema "
+                               + std::to_string(Store::kSchemaVersion) + ")");
     // The check reads over its own connection and holds the core only while it runs.
     (void)store_integrity_start(
         [weak = std::weak_ptr<Core>(core)]() -> std::shared_ptr<Store> {
@@ -311,13 +318,21 @@ void Core::set_locale(std::string locale)
     locale_ = std::move(locale);
 }
 
-bool Core::is_rtl() const { return locale_is_rtl(locale()); }
-
-std::string Core::tr(const std::string &key) const { return core_translate(locale(), key); }
-
-void Core::note_dashboard_refusal(const ApiFailure &failure, bool had_token, const std::string &path)
+bool Core::is_rtl() const
 {
-    if (!had_token || failure.kind != ApiFailureKind::unauthenticated || path.find("/public/") != std::string::npos)
+    return locale_is_rtl(locale());
+}
+
+std::string Core::tr(const std::string &key) const
+{
+    return core_translate(locale(), key);
+}
+
+void Core::note_dashboard_refusal(const ApiFailure &failure, bool had_token,
+                                  const std::string &path)
+{
+    if (!had_token || failure.kind != ApiFailureKind::unauthenticated
+        || path.find("/public/") != std::string::npos)
         return;
     // The token is kept: the reconnect call may still recover the session.
     set_token_refused(true);
@@ -343,6 +358,6 @@ bool Core::has_capability(std::string_view key) const
     return session_ && session_has_capability(*session_, key);
 }
 
-}  // namespace velto::core
+} // namespace velto::core
 
 #pragma GCC diagnostic pop

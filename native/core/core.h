@@ -26,16 +26,18 @@ namespace velto::core {
 class LanCloudSink;
 using CartScope = std::optional<std::string>;
 
-struct CoreConfig {
+struct CoreConfig
+{
     std::string base_url;
     std::string env;
     std::string db_path;
     std::string lang;
-    std::string client_version;  // already trimmed; "0.7.0" when none was given
+    std::string client_version; // already trimmed; "0.7.0" when none was given
 };
 
 // The organisation and branch that report calls are for.
-struct ReportScope {
+struct ReportScope
+{
     std::string org_id;
     std::optional<std::string> branch_id;
     bool operator==(const ReportScope &) const = default;
@@ -43,12 +45,13 @@ struct ReportScope {
 
 // Session and active scope sit under two separate reader-writer locks; no operation holds both,
 // and each is held only to copy or replace. Store writes happen after the lock is released.
-class Core : public std::enable_shared_from_this<Core> {
+class Core : public std::enable_shared_from_this<Core>
+{
 public:
     // With an executor, the service clients wait for their sockets on it (its context must
     // outlive the core); without one, each client runs a thread of its own.
-    static CoreResult<std::shared_ptr<Core>> open(const CoreConfig &config,
-                                                  std::optional<base::Executor> executor = std::nullopt);
+    static CoreResult<std::shared_ptr<Core>>
+    open(const CoreConfig &config, std::optional<base::Executor> executor = std::nullopt);
     // A core over an existing store (tests, in-memory use).
     Core(std::shared_ptr<Store> store, const CoreConfig &config);
     // The same with the service client's limits, transports and the secret key's source given
@@ -70,8 +73,8 @@ public:
     // the permissions and the grants (each best effort) and stores the session. Sign-ins run one
     // at a time, so a token never pairs with another user's session. Awaited on a runtime; the
     // core must outlive it (session/session_sign_in.cpp).
-    [[nodiscard]] base::Task<CoreResult<SessionSnapshot>> sign_in(std::string email, std::string password,
-                                                                  std::optional<std::string> org_id);
+    [[nodiscard]] base::Task<CoreResult<SessionSnapshot>>
+    sign_in(std::string email, std::string password, std::optional<std::string> org_id);
     // Signs out in the fixed order of steps; only the outbox deletion, when asked for, can fail
     // the call (session/session_logout.cpp). Blocks on the store: a job, never the UI thread.
     CoreResult<void> logout(bool clear_outbox);
@@ -80,8 +83,14 @@ public:
     void cart_signout_handover();
     // The media folders beside the database file ("images", "animations"); none in memory or
     // when the file names no parent folder.
-    [[nodiscard]] const std::optional<std::filesystem::path> &images_dir() const { return images_dir_; }
-    [[nodiscard]] const std::optional<std::filesystem::path> &animations_dir() const { return animations_dir_; }
+    [[nodiscard]] const std::optional<std::filesystem::path> &images_dir() const
+    {
+        return images_dir_;
+    }
+    [[nodiscard]] const std::optional<std::filesystem::path> &animations_dir() const
+    {
+        return animations_dir_;
+    }
     // Serialises cart work that must not overlap (sign-out hand-over, held-order clean-up).
     std::mutex &cart_lock() { return cart_lock_; }
 
@@ -143,7 +152,6 @@ public:
     bool is_rtl() const;
     std::string tr(const std::string &key) const;
 
-
     // --- Session and scope (facade/facade_session.cpp) ---
     // A full copy of the signed-in session (token and grants included); none when signed out.
     [[nodiscard]] std::optional<SessionState> session_state() const;
@@ -172,7 +180,10 @@ public:
     void update_sync_phase(std::string phase);
     [[nodiscard]] std::string sync_phase() const;
     [[nodiscard]] bool shared_flag() const { return facade_.shared_flag->load(); }
-    [[nodiscard]] std::shared_ptr<std::atomic<bool>> shared_flag_cell() const { return facade_.shared_flag; }
+    [[nodiscard]] std::shared_ptr<std::atomic<bool>> shared_flag_cell() const
+    {
+        return facade_.shared_flag;
+    }
     [[nodiscard]] bool token_refused() const { return facade_.token_refused.load(); }
     // Cleared again by a successful sign-in.
     void set_token_refused(bool refused) { facade_.token_refused.store(refused); }
@@ -200,7 +211,6 @@ public:
     [[nodiscard]] bool round_scheduled() const { return facade_.round_scheduled.load(); }
     [[nodiscard]] bool scheduler_running() const { return facade_.scheduler_running.load(); }
 
-
 private:
     void migrate_and_mark_active_user(const std::string &user_id);
     // Hands back the held order the scope's cart was resumed from, when this device has it.
@@ -209,7 +219,7 @@ private:
     std::shared_ptr<Store> store_;
     std::unique_ptr<SecretBox> secrets_;
     NetClient net_;
-    base::AsyncMutex sign_in_gate_;  // held across a whole sign-in
+    base::AsyncMutex sign_in_gate_; // held across a whole sign-in
     mutable std::shared_mutex session_lock_;
     std::optional<SessionState> session_;
     mutable std::mutex staff_device_lock_;
@@ -223,11 +233,11 @@ private:
     std::optional<std::filesystem::path> images_dir_;
     std::optional<std::filesystem::path> animations_dir_;
     mutable std::mutex sync_phase_lock_;
-    std::string sync_phase_;  // guarded by sync_phase_lock_
+    std::string sync_phase_; // guarded by sync_phase_lock_
     mutable std::mutex realtime_lock_;
-    std::shared_ptr<base::CancelSource> realtime_task_;  // guarded by realtime_lock_
+    std::shared_ptr<base::CancelSource> realtime_task_; // guarded by realtime_lock_
     mutable std::mutex realtime_sink_lock_;
-    std::shared_ptr<LanCloudSink> realtime_sink_;  // guarded by realtime_sink_lock_
+    std::shared_ptr<LanCloudSink> realtime_sink_; // guarded by realtime_sink_lock_
 
     // The runtime background tasks start on, when the caller runs on it.
     boost::asio::io_context *current_runtime() const;
@@ -259,4 +269,4 @@ bool locale_is_rtl(const std::string &locale);
 // The core's translation of a key; a key with no text comes back unchanged.
 std::string core_translate(const std::string &locale, const std::string &key);
 
-}  // namespace velto::core
+} // namespace velto::core

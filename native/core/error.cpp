@@ -23,4 +23,4 @@ std::string CoreError::display() const
     return first;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

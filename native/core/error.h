@@ -10,7 +10,8 @@
 
 namespace velto::core {
 
-struct CoreError {
+struct CoreError
+{
     // The order is the variant index the bridge's failure kinds follow.
     enum class Kind { offline, auth, forbidden, invalid, server, transient, internal };
     Kind kind = Kind::internal;
@@ -55,8 +56,8 @@ struct CoreError {
     [[nodiscard]] std::string_view error_code() const
     {
         return kind == Kind::forbidden ? std::string_view(first)
-                                       : kind == Kind::server ? std::string_view(code)
-                                                              : std::string_view();
+               : kind == Kind::server  ? std::string_view(code)
+                                       : std::string_view();
     }
     // The message text of every variant (the detail of Invalid, the message of Forbidden).
     [[nodiscard]] std::string_view message() const
@@ -78,7 +79,6 @@ struct CoreError {
     bool operator==(const CoreError &) const = default;
 };
 
-template <class T>
-using CoreResult = tl::expected<T, CoreError>;
+template<class T> using CoreResult = tl::expected<T, CoreError>;
 
-}  // namespace velto::core
+} // namespace velto::core

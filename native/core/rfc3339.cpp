@@ -19,21 +19,21 @@ std::optional<int> digits_at(std::string_view s, std::size_t pos, std::size_t n)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<int64_t> parse_rfc3339_ms(std::string_view s)
 {
     auto y = digits_at(s, 0, 4), mo = digits_at(s, 5, 2), d = digits_at(s, 8, 2);
     auto h = digits_at(s, 11, 2), mi = digits_at(s, 14, 2), sec = digits_at(s, 17, 2);
-    if (!y || !mo || !d || !h || !mi || !sec || s[4] != '-' || s[7] != '-' ||
-        (s[10] != 'T' && s[10] != 't' && s[10] != ' ') || s[13] != ':' || s[16] != ':')
+    if (!y || !mo || !d || !h || !mi || !sec || s[4] != '-' || s[7] != '-'
+        || (s[10] != 'T' && s[10] != 't' && s[10] != ' ') || s[13] != ':' || s[16] != ':')
         return std::nullopt;
     if (*mo < 1 || *mo > 12 || *h > 23 || *mi > 59 || *sec > 60)
         return std::nullopt;
     const velto::time::CivilDate date{*y, static_cast<unsigned>(*mo), static_cast<unsigned>(*d)};
     const int64_t days = velto::time::days_from_civil(date);
     if (velto::time::civil_from_days(days) != date)
-        return std::nullopt;  // a day the month does not have
+        return std::nullopt; // a day the month does not have
     std::size_t pos = 19;
     int64_t millis = 0;
     if (pos < s.size() && s[pos] == '.') {
@@ -68,4 +68,4 @@ std::optional<int64_t> parse_rfc3339_ms(std::string_view s)
     return secs * 1000 + millis;
 }
 
-}  // namespace velto::core
+} // namespace velto::core

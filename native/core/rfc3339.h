@@ -10,4 +10,4 @@ namespace velto::core {
 // None for text that is not a complete RFC 3339 date-time with a real date.
 std::optional<int64_t> parse_rfc3339_ms(std::string_view text);
 
-}  // namespace velto::core
+} // namespace velto::core

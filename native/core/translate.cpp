@@ -9,4 +9,4 @@ std::string core_translate(const std::string &locale, const std::string &key)
     return i18n_tr(locale, key);
 }
 
-}  // namespace velto::core
+} // namespace velto::core

@@ -2,49 +2,33 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(AiChatRequest,
-                 field<&M::conversationId>("conversation_id"),
-                 nullOnlyField<M>("history"),
-                 field<&M::locale>("locale"),
+VELTO_API_FIELDS(AiChatRequest, field<&M::conversationId>("conversation_id"),
+                 nullOnlyField<M>("history"), field<&M::locale>("locale"),
                  field<&M::question>("question"))
 
-VELTO_API_FIELDS(ConversationSummary,
-                 field<&M::compacted>("compacted"),
-                 field<&M::createdAt>("created_at"),
-                 field<&M::id>("id"),
-                 field<&M::lastTurnAt>("last_turn_at"),
-                 field<&M::title>("title"),
+VELTO_API_FIELDS(ConversationSummary, field<&M::compacted>("compacted"),
+                 field<&M::createdAt>("created_at"), field<&M::id>("id"),
+                 field<&M::lastTurnAt>("last_turn_at"), field<&M::title>("title"),
                  field<&M::turnCount>("turn_count"))
 
-VELTO_API_FIELDS(StoredTurn,
-                 field<&M::answer>("answer"),
-                 field<&M::createdAt>("created_at"),
-                 field<&M::id>("id"),
-                 field<&M::kind>("kind"),
-                 field<&M::provider>("provider"),
-                 field<&M::question>("question"),
-                 field<&M::seq>("seq"),
-                 field<&M::specs>("specs"))
+VELTO_API_FIELDS(StoredTurn, field<&M::answer>("answer"), field<&M::createdAt>("created_at"),
+                 field<&M::id>("id"), field<&M::kind>("kind"), field<&M::provider>("provider"),
+                 field<&M::question>("question"), field<&M::seq>("seq"), field<&M::specs>("specs"))
 
-VELTO_API_FIELDS(ConversationDetail,
-                 field<&M::compacted>("compacted"),
-                 field<&M::createdAt>("created_at"),
-                 field<&M::id>("id"),
-                 field<&M::lastTurnAt>("last_turn_at"),
-                 field<&M::title>("title"),
-                 field<&M::turnCount>("turn_count"),
-                 field<&M::condensed>("condensed"),
+VELTO_API_FIELDS(ConversationDetail, field<&M::compacted>("compacted"),
+                 field<&M::createdAt>("created_at"), field<&M::id>("id"),
+                 field<&M::lastTurnAt>("last_turn_at"), field<&M::title>("title"),
+                 field<&M::turnCount>("turn_count"), field<&M::condensed>("condensed"),
                  field<&M::turns>("turns"))
 
-VELTO_API_FIELDS(ConversationList,
-                 field<&M::conversations>("conversations"))
+VELTO_API_FIELDS(ConversationList, field<&M::conversations>("conversations"))
 
-VELTO_API_FIELDS(RenameConversationRequest,
-                 field<&M::title>("title"))
+VELTO_API_FIELDS(RenameConversationRequest, field<&M::title>("title"))
 
 QCoro::Task<ConversationList> AiApi::listConversations() const
 {
-    return call<ConversationList>(operation("list_conversations"), {}, Query().add("limit", QStringLiteral("30")));
+    return call<ConversationList>(operation("list_conversations"), {},
+                                  Query().add("limit", QStringLiteral("30")));
 }
 
 QCoro::Task<ConversationDetail> AiApi::getConversation(QString id) const
@@ -70,7 +54,8 @@ ApiStream AiApi::chatStream(AiChatRequest request) const
 ChatFrame decodeChatFrame(const QString &text)
 {
     constexpr std::string_view kOperation = "chat_stream";
-    const std::optional<JsonValue> json = responseJson(ApiResponse{0, {}, text.toUtf8()}, kOperation);
+    const std::optional<JsonValue> json
+        = responseJson(ApiResponse{0, {}, text.toUtf8()}, kOperation);
     if (!json || !json->is_object())
         throw decodeError(kOperation, "an object", json ? JsonArg(*json) : JsonArg(nullptr));
     return ChatFrame::fromJson(json->get_object());

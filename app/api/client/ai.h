@@ -1,8 +1,8 @@
 // The assistant: conversations and the answer stream, read frame by frame.
 #pragma once
 
-#include "api/client/call.h"
 #include "api/client/ai_answers.h"
+#include "api/client/call.h"
 
 #include <QCoroTask>
 
@@ -67,7 +67,8 @@ public:
 
     [[nodiscard]] QCoro::Task<ConversationList> listConversations() const;
     [[nodiscard]] QCoro::Task<ConversationDetail> getConversation(QString id) const;
-    [[nodiscard]] QCoro::Task<void> renameConversation(RenameConversationRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<void> renameConversation(RenameConversationRequest request,
+                                                       QString id) const;
     [[nodiscard]] QCoro::Task<void> deleteConversation(QString id) const;
     [[nodiscard]] ApiStream chatStream(AiChatRequest request) const;
 };
@@ -85,7 +86,9 @@ public:
 class ChatFrameStream
 {
 public:
-    explicit ChatFrameStream(ApiStream stream) : m_stream(std::move(stream)) {}
+    explicit ChatFrameStream(ApiStream stream)
+        : m_stream(std::move(stream))
+    {}
 
     // The next frame, or nullopt once the stream has ended or was cancelled. A text that does
     // not decode fails this read only: the stream stays open and the next read goes on with the

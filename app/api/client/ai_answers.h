@@ -10,7 +10,8 @@ namespace velto::api {
 struct ColumnKind : OpenEnum<ColumnKind>
 {
     using OpenEnum::OpenEnum;
-    static constexpr std::string_view kValues[] = {"money", "count", "label", "date", "number", "minutes"};
+    static constexpr std::string_view kValues[]
+        = {"money", "count", "label", "date", "number", "minutes"};
 };
 
 struct Column
@@ -36,7 +37,10 @@ struct Compare : OpenEnum<Compare>
 struct PeriodPreset : OpenEnum<PeriodPreset>
 {
     using OpenEnum::OpenEnum;
-    static constexpr std::string_view kValues[] = {"today", "yesterday", "this_week", "last_week", "this_month", "last_month", "this_year", "last_year", "last_7_days", "last_30_days", "last_90_days", "last_12_months", "all_time"};
+    static constexpr std::string_view kValues[]
+        = {"today",        "yesterday",      "this_week", "last_week",   "this_month",
+           "last_month",   "this_year",      "last_year", "last_7_days", "last_30_days",
+           "last_90_days", "last_12_months", "all_time"};
 };
 
 struct Period
@@ -82,7 +86,8 @@ struct Transform
 struct Viz : OpenEnum<Viz>
 {
     using OpenEnum::OpenEnum;
-    static constexpr std::string_view kValues[] = {"auto", "kpi", "line", "area", "bar", "row", "pie", "donut", "table", "heatmap"};
+    static constexpr std::string_view kValues[]
+        = {"auto", "kpi", "line", "area", "bar", "row", "pie", "donut", "table", "heatmap"};
 };
 
 struct QuerySpec
@@ -153,7 +158,8 @@ struct AiChatKindIncomplete
     VELTO_API_MODEL(AiChatKindIncomplete)
 };
 
-struct AiChatKind : TaggedUnion<AiChatKind, AiChatKindAnswer, AiChatKindClarify, AiChatKindIncomplete>
+struct AiChatKind
+    : TaggedUnion<AiChatKind, AiChatKindAnswer, AiChatKindClarify, AiChatKindIncomplete>
 {
     using TaggedUnion::TaggedUnion;
     static constexpr std::string_view kName = "AiChatKind";
@@ -173,8 +179,7 @@ struct AiChatResponse
     [[nodiscard]] QString toString() const;
 };
 
-template <>
-struct FieldCodec<AiChatResponse>
+template<> struct FieldCodec<AiChatResponse>
 {
     static AiChatResponse read(JsonArg value, std::string_view path);
     static JsonValue write(const AiChatResponse &value, WriteMode mode);
@@ -223,7 +228,8 @@ struct ChatFrameError
     VELTO_API_MODEL(ChatFrameError)
 };
 
-struct ChatFrame : TaggedUnion<ChatFrame, ChatFrameStarted, ChatFrameThinking, ChatFrameQuerying, ChatFrameResult, ChatFrameAnswer, ChatFrameError>
+struct ChatFrame : TaggedUnion<ChatFrame, ChatFrameStarted, ChatFrameThinking, ChatFrameQuerying,
+                               ChatFrameResult, ChatFrameAnswer, ChatFrameError>
 {
     using TaggedUnion::TaggedUnion;
     static constexpr std::string_view kName = "ChatFrame";

@@ -2,150 +2,91 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(LimitsView,
-                 field<&M::maxAgeMinutes>("max_age_minutes"),
-                 field<&M::maxAmount>("max_amount"),
-                 field<&M::maxPercent>("max_percent"),
-                 field<&M::maxValue>("max_value"),
-                 field<&M::own>("own"))
+VELTO_API_FIELDS(LimitsView, field<&M::maxAgeMinutes>("max_age_minutes"),
+                 field<&M::maxAmount>("max_amount"), field<&M::maxPercent>("max_percent"),
+                 field<&M::maxValue>("max_value"), field<&M::own>("own"))
 
-VELTO_API_FIELDS(MyAuthz,
-                 field<&M::askManager>("ask_manager"),
-                 field<&M::branchId>("branch_id"),
-                 field<&M::capabilities>("capabilities"),
-                 field<&M::epoch>("epoch"),
-                 field<&M::everywhere>("everywhere"),
-                 field<&M::limits>("limits"),
-                 field<&M::owner>("owner"),
-                 field<&M::platform>("platform"),
-                 field<&M::roleKinds>("role_kinds"),
-                 field<&M::specVersion>("spec_version"),
+VELTO_API_FIELDS(MyAuthz, field<&M::askManager>("ask_manager"), field<&M::branchId>("branch_id"),
+                 field<&M::capabilities>("capabilities"), field<&M::epoch>("epoch"),
+                 field<&M::everywhere>("everywhere"), field<&M::limits>("limits"),
+                 field<&M::owner>("owner"), field<&M::platform>("platform"),
+                 field<&M::roleKinds>("role_kinds"), field<&M::specVersion>("spec_version"),
                  field<&M::userId>("user_id"))
 
-VELTO_API_FIELDS(GrantView,
-                 field<&M::capability>("capability"),
-                 field<&M::limits>("limits"),
+VELTO_API_FIELDS(GrantView, field<&M::capability>("capability"), field<&M::limits>("limits"),
                  field<&M::source>("source"))
 
-VELTO_API_FIELDS(RoleView,
-                 field<&M::editable>("editable"),
-                 field<&M::grants>("grants"),
-                 field<&M::id>("id"),
-                 field<&M::isSystem>("is_system"),
-                 field<&M::key>("key"),
-                 field<&M::kind>("kind"),
-                 field<&M::members>("members"),
-                 field<&M::nameAr>("name_ar"),
-                 field<&M::nameEn>("name_en"))
+VELTO_API_FIELDS(RoleView, field<&M::editable>("editable"), field<&M::grants>("grants"),
+                 field<&M::id>("id"), field<&M::isSystem>("is_system"), field<&M::key>("key"),
+                 field<&M::kind>("kind"), field<&M::members>("members"),
+                 field<&M::nameAr>("name_ar"), field<&M::nameEn>("name_en"))
 
-VELTO_API_FIELDS(CreateRoleRequest,
-                 field<&M::copyFrom>("copy_from"),
-                 field<&M::kind>("kind"),
-                 field<&M::nameAr>("name_ar"),
-                 field<&M::nameEn>("name_en"))
+VELTO_API_FIELDS(CreateRoleRequest, field<&M::copyFrom>("copy_from"), field<&M::kind>("kind"),
+                 field<&M::nameAr>("name_ar"), field<&M::nameEn>("name_en"))
 
 VELTO_API_FIELDS(RenameRoleRequest, field<&M::nameAr>("name_ar"), field<&M::nameEn>("name_en"))
 
-VELTO_API_FIELDS(SetGrantRequest,
-                 field<&M::capability>("capability"),
-                 field<&M::granted>("granted"),
-                 field<&M::limits>("limits"))
+VELTO_API_FIELDS(SetGrantRequest, field<&M::capability>("capability"),
+                 field<&M::granted>("granted"), field<&M::limits>("limits"))
 
-VELTO_API_FIELDS(PolicyEntry, field<&M::askManager>("ask_manager"), field<&M::capability>("capability"))
+VELTO_API_FIELDS(PolicyEntry, field<&M::askManager>("ask_manager"),
+                 field<&M::capability>("capability"))
 
-VELTO_API_FIELDS(OverrideView,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::effect>("effect"),
-                 field<&M::limits>("limits"),
-                 field<&M::reason>("reason"),
+VELTO_API_FIELDS(OverrideView, field<&M::branchId>("branch_id"), field<&M::effect>("effect"),
+                 field<&M::limits>("limits"), field<&M::reason>("reason"),
                  field<&M::validTo>("valid_to"))
 
-VELTO_API_FIELDS(CapabilityAccess,
-                 field<&M::capability>("capability"),
-                 field<&M::editable>("editable"),
-                 field<&M::effective>("effective"),
-                 field<&M::fromRoles>("from_roles"),
-                 field<&M::limits>("limits"),
-                 field<&M::overrides>("overrides"),
-                 field<&M::source>("source"))
+VELTO_API_FIELDS(CapabilityAccess, field<&M::capability>("capability"),
+                 field<&M::editable>("editable"), field<&M::effective>("effective"),
+                 field<&M::fromRoles>("from_roles"), field<&M::limits>("limits"),
+                 field<&M::overrides>("overrides"), field<&M::source>("source"))
 
-VELTO_API_FIELDS(AssignmentView,
-                 field<&M::allBranches>("all_branches"),
-                 field<&M::branchIds>("branch_ids"),
-                 field<&M::id>("id"),
-                 field<&M::kind>("kind"),
-                 field<&M::roleId>("role_id"),
-                 field<&M::roleNameAr>("role_name_ar"),
+VELTO_API_FIELDS(AssignmentView, field<&M::allBranches>("all_branches"),
+                 field<&M::branchIds>("branch_ids"), field<&M::id>("id"), field<&M::kind>("kind"),
+                 field<&M::roleId>("role_id"), field<&M::roleNameAr>("role_name_ar"),
                  field<&M::roleNameEn>("role_name_en"))
 
-VELTO_API_FIELDS(UserAccess,
-                 field<&M::assignments>("assignments"),
-                 field<&M::branchId>("branch_id"),
-                 field<&M::canEdit>("can_edit"),
-                 field<&M::capabilities>("capabilities"),
-                 field<&M::isOwner>("is_owner"),
-                 field<&M::lockedReason>("locked_reason"),
-                 field<&M::name>("name"),
+VELTO_API_FIELDS(UserAccess, field<&M::assignments>("assignments"),
+                 field<&M::branchId>("branch_id"), field<&M::canEdit>("can_edit"),
+                 field<&M::capabilities>("capabilities"), field<&M::isOwner>("is_owner"),
+                 field<&M::lockedReason>("locked_reason"), field<&M::name>("name"),
                  field<&M::userId>("user_id"))
 
-VELTO_API_FIELDS(AssignmentInput,
-                 field<&M::allBranches>("all_branches"),
-                 field<&M::branchIds>("branch_ids"),
-                 field<&M::roleId>("role_id"))
+VELTO_API_FIELDS(AssignmentInput, field<&M::allBranches>("all_branches"),
+                 field<&M::branchIds>("branch_ids"), field<&M::roleId>("role_id"))
 
 VELTO_API_FIELDS(SetAssignmentsRequest, field<&M::assignments>("assignments"))
 
-VELTO_API_FIELDS(SetOverrideRequest,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::capability>("capability"),
-                 field<&M::effect>("effect"),
-                 field<&M::limits>("limits"),
-                 field<&M::reason>("reason"),
+VELTO_API_FIELDS(SetOverrideRequest, field<&M::branchId>("branch_id"),
+                 field<&M::capability>("capability"), field<&M::effect>("effect"),
+                 field<&M::limits>("limits"), field<&M::reason>("reason"),
                  field<&M::validTo>("valid_to"))
 
-VELTO_API_FIELDS(ExplainStep,
-                 field<&M::appliesHere>("applies_here"),
-                 field<&M::branchId>("branch_id"),
-                 field<&M::detail>("detail"),
-                 field<&M::grants>("grants"),
-                 field<&M::kind>("kind"),
-                 field<&M::roleName>("role_name"),
-                 field<&M::roleNameAr>("role_name_ar"))
+VELTO_API_FIELDS(ExplainStep, field<&M::appliesHere>("applies_here"),
+                 field<&M::branchId>("branch_id"), field<&M::detail>("detail"),
+                 field<&M::grants>("grants"), field<&M::kind>("kind"),
+                 field<&M::roleName>("role_name"), field<&M::roleNameAr>("role_name_ar"))
 
-VELTO_API_FIELDS(Explanation,
-                 field<&M::askManager>("ask_manager"),
-                 field<&M::capability>("capability"),
-                 field<&M::effective>("effective"),
-                 field<&M::labelAr>("label_ar"),
-                 field<&M::labelEn>("label_en"),
+VELTO_API_FIELDS(Explanation, field<&M::askManager>("ask_manager"),
+                 field<&M::capability>("capability"), field<&M::effective>("effective"),
+                 field<&M::labelAr>("label_ar"), field<&M::labelEn>("label_en"),
                  field<&M::steps>("steps"))
 
-VELTO_API_FIELDS(ReplayFlag,
-                 field<&M::authorId>("author_id"),
-                 field<&M::authorName>("author_name"),
-                 field<&M::branchId>("branch_id"),
-                 field<&M::capability>("capability"),
-                 field<&M::createdAt>("created_at"),
-                 field<&M::id>("id"),
-                 field<&M::occurredAt>("occurred_at"),
-                 field<&M::op>("op"),
-                 field<&M::reason>("reason"),
-                 field<&M::reviewedAt>("reviewed_at"),
+VELTO_API_FIELDS(ReplayFlag, field<&M::authorId>("author_id"), field<&M::authorName>("author_name"),
+                 field<&M::branchId>("branch_id"), field<&M::capability>("capability"),
+                 field<&M::createdAt>("created_at"), field<&M::id>("id"),
+                 field<&M::occurredAt>("occurred_at"), field<&M::op>("op"),
+                 field<&M::reason>("reason"), field<&M::reviewedAt>("reviewed_at"),
                  field<&M::reviewedBy>("reviewed_by"))
 
 VELTO_API_FIELDS(ReviewedOut, field<&M::reviewed>("reviewed"))
 
-VELTO_API_FIELDS(ReplayApproval,
-                 field<&M::amountMinor>("amount_minor"),
-                 field<&M::approverId>("approver_id"),
-                 field<&M::capability>("capability"),
-                 field<&M::id>("id"),
-                 field<&M::percentBps>("percent_bps"),
+VELTO_API_FIELDS(ReplayApproval, field<&M::amountMinor>("amount_minor"),
+                 field<&M::approverId>("approver_id"), field<&M::capability>("capability"),
+                 field<&M::id>("id"), field<&M::percentBps>("percent_bps"),
                  field<&M::valueMinor>("value_minor"))
 
-VELTO_API_FIELDS(BulkReviewRequest,
-                 field<&M::approval>("approval"),
-                 field<&M::flagIds>("flag_ids"),
+VELTO_API_FIELDS(BulkReviewRequest, field<&M::approval>("approval"), field<&M::flagIds>("flag_ids"),
                  field<&M::note>("note"))
 
 VELTO_API_FIELDS(BulkReviewPending, field<&M::id>("id"), field<&M::reason>("reason"))
@@ -194,7 +135,8 @@ QCoro::Task<QList<PolicyEntry>> AuthzApi::setPolicy(PolicyEntry entry) const
 
 QCoro::Task<UserAccess> AuthzApi::userAccess(QString id, std::optional<QString> branchId) const
 {
-    return call<UserAccess>(operation("user_access"), {pathSegment(id)}, Query().add("branch_id", branchId));
+    return call<UserAccess>(operation("user_access"), {pathSegment(id)},
+                            Query().add("branch_id", branchId));
 }
 
 QCoro::Task<UserAccess> AuthzApi::setAssignments(QString id, SetAssignmentsRequest request) const
@@ -210,11 +152,9 @@ QCoro::Task<UserAccess> AuthzApi::setOverride(QString id, SetOverrideRequest req
 QCoro::Task<Explanation> AuthzApi::explain(QString userId, QString capability,
                                            std::optional<QString> branchId) const
 {
-    return call<Explanation>(operation("explain"), {},
-                             Query()
-                                 .add("user_id", userId)
-                                 .add("capability", capability)
-                                 .add("branch_id", branchId));
+    return call<Explanation>(
+        operation("explain"), {},
+        Query().add("user_id", userId).add("capability", capability).add("branch_id", branchId));
 }
 
 QCoro::Task<QList<ReplayFlag>> AuthzApi::listFlags(std::optional<bool> includeReviewed) const

@@ -249,7 +249,8 @@ class AuthzApi : public ClientApi
 public:
     using ClientApi::ClientApi;
 
-    [[nodiscard]] QCoro::Task<MyAuthz> getMyAuthz(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<MyAuthz> getMyAuthz(std::optional<QString> branchId
+                                                  = std::nullopt) const;
     [[nodiscard]] QCoro::Task<QList<RoleView>> listRoles() const;
     [[nodiscard]] QCoro::Task<RoleView> createRole(CreateRoleRequest request) const;
     [[nodiscard]] QCoro::Task<RoleView> renameRole(QString id, RenameRoleRequest request) const;
@@ -260,14 +261,17 @@ public:
     // Sends one entry and answers the whole policy.
     [[nodiscard]] QCoro::Task<QList<PolicyEntry>> setPolicy(PolicyEntry entry) const;
 
-    [[nodiscard]] QCoro::Task<UserAccess> userAccess(QString id,
-                                                     std::optional<QString> branchId = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<UserAccess> setAssignments(QString id, SetAssignmentsRequest request) const;
+    [[nodiscard]] QCoro::Task<UserAccess> userAccess(QString id, std::optional<QString> branchId
+                                                                 = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<UserAccess> setAssignments(QString id,
+                                                         SetAssignmentsRequest request) const;
     [[nodiscard]] QCoro::Task<UserAccess> setOverride(QString id, SetOverrideRequest request) const;
     [[nodiscard]] QCoro::Task<Explanation> explain(QString userId, QString capability,
-                                                   std::optional<QString> branchId = std::nullopt) const;
+                                                   std::optional<QString> branchId
+                                                   = std::nullopt) const;
 
-    [[nodiscard]] QCoro::Task<QList<ReplayFlag>> listFlags(std::optional<bool> includeReviewed = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<QList<ReplayFlag>> listFlags(std::optional<bool> includeReviewed
+                                                           = std::nullopt) const;
     [[nodiscard]] QCoro::Task<ReviewedOut> reviewFlag(qint64 id) const;
     [[nodiscard]] QCoro::Task<BulkReviewResult> bulkReviewFlags(BulkReviewRequest request) const;
 };

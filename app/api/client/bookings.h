@@ -21,7 +21,7 @@ struct BookingView
     QString guestPhone;
     ApiDateTime heldFrom; // the start less the branch's hold time
     QString id;
-    QString locale; // "ar" or "en"
+    QString locale;          // "ar" or "en"
     bool needsTable = false; // as the service sent it
     std::optional<ApiDateTime> noShowAt;
     std::optional<QString> notes;
@@ -144,21 +144,24 @@ public:
     using ClientApi::ClientApi;
 
     // excludeBookingId: a booking being edited, whose own tables and covers are not counted.
-    [[nodiscard]] QCoro::Task<AvailabilityResponse> bookingAvailability(
-        QString branchId, QString date, qint64 partySize, std::optional<QString> sectionId = std::nullopt,
-        std::optional<QString> excludeBookingId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<AvailabilityResponse>
+    bookingAvailability(QString branchId, QString date, qint64 partySize,
+                        std::optional<QString> sectionId = std::nullopt,
+                        std::optional<QString> excludeBookingId = std::nullopt) const;
     // Sends {"notify_guest": true, "reason": null}.
     [[nodiscard]] QCoro::Task<BookingView> cancelBooking(QString id) const;
     [[nodiscard]] QCoro::Task<BookingView> completeBooking(QString id) const;
     [[nodiscard]] QCoro::Task<BookingView> createBooking(CreateBookingRequest request) const;
     [[nodiscard]] QCoro::Task<BookingView> getBooking(QString id) const;
     [[nodiscard]] QCoro::Task<BookingSettings> getBookingSettings(QString branchId) const;
-    [[nodiscard]] QCoro::Task<QList<BookingView>> listBookings(QString branchId, QString date) const;
+    [[nodiscard]] QCoro::Task<QList<BookingView>> listBookings(QString branchId,
+                                                               QString date) const;
     [[nodiscard]] QCoro::Task<BookingView> noShowBooking(QString id) const;
     [[nodiscard]] QCoro::Task<BookingSettings> putBookingSettings(BookingSettings settings) const;
     // Seats the party at the booking's own tables: sends {}.
     [[nodiscard]] QCoro::Task<BookingView> seatBooking(QString id) const;
-    [[nodiscard]] QCoro::Task<BookingView> updateBooking(QString id, UpdateBookingRequest request) const;
+    [[nodiscard]] QCoro::Task<BookingView> updateBooking(QString id,
+                                                         UpdateBookingRequest request) const;
 };
 
 } // namespace velto::api

@@ -38,10 +38,8 @@ QString fillPathTemplate(const ApiOperation &operation, std::initializer_list<QS
 } // namespace
 
 ApiRequest ClientApi::request(const ApiOperation &operation,
-                              std::initializer_list<QString> segments,
-                              ApiQuery query,
-                              std::optional<JsonValue> body,
-                              QList<ApiFilePart> files)
+                              std::initializer_list<QString> segments, ApiQuery query,
+                              std::optional<JsonValue> body, QList<ApiFilePart> files)
 {
     ApiRequest request;
     request.method = QLatin1String(operation.method.data(), qsizetype(operation.method.size()));
@@ -53,8 +51,7 @@ ApiRequest ClientApi::request(const ApiOperation &operation,
 }
 
 ApiStream ClientApi::openStream(const ApiOperation &operation,
-                                std::initializer_list<QString> segments,
-                                ApiQuery query,
+                                std::initializer_list<QString> segments, ApiQuery query,
                                 std::optional<JsonValue> body) const
 {
     return m_transport->stream(request(operation, segments, std::move(query), std::move(body)));

@@ -13,9 +13,9 @@
 #pragma once
 
 #include "api/answer.h"
-#include "api/transport.h"
 #include "api/client/model.h"
 #include "api/client/operations.h"
+#include "api/transport.h"
 
 #include <QCoroTask>
 
@@ -29,15 +29,13 @@ class Query
 {
 public:
     // A required parameter: always sent.
-    template <class T>
-    Query &add(const QString &key, const T &value)
+    template<class T> Query &add(const QString &key, const T &value)
     {
         m_query.add(key, queryValue(value));
         return *this;
     }
     // An optional parameter: sent only when given.
-    template <class T>
-    Query &add(const QString &key, const std::optional<T> &value)
+    template<class T> Query &add(const QString &key, const std::optional<T> &value)
     {
         if (value)
             m_query.add(key, queryValue(*value));
@@ -51,37 +49,31 @@ private:
 };
 
 // The JSON body of a request model, or of a list of them.
-template <ApiModel M>
-[[nodiscard]] std::optional<JsonValue> jsonBody(const M &model)
+template<ApiModel M> [[nodiscard]] std::optional<JsonValue> jsonBody(const M &model)
 {
     return JsonValue(model.toJson());
 }
-template <ApiModel M>
-[[nodiscard]] std::optional<JsonValue> jsonBody(const QList<M> &models)
+template<ApiModel M> [[nodiscard]] std::optional<JsonValue> jsonBody(const QList<M> &models)
 {
     return FieldCodec<QList<M>>::write(models, WriteMode::Json);
 }
 
 // The body of an upload: one file part sent under the model's fixed field name, no text fields.
 // Its text form shows an empty object and never the file.
-template <class Self>
-struct MultipartUpload
+template<class Self> struct MultipartUpload
 {
     ApiFilePart file;
 
     [[nodiscard]] JsonObject toJson() const { return {}; }
     [[nodiscard]] QList<ApiFilePart> toFiles() const
     {
-        return {filePartAs(file, QString::fromLatin1(Self::kField.data(), qsizetype(Self::kField.size())))};
+        return {filePartAs(
+            file, QString::fromLatin1(Self::kField.data(), qsizetype(Self::kField.size())))};
     }
-    [[nodiscard]] QString toString() const
-    {
-        return detail::namedText(Self::kName, JsonObject());
-    }
+    [[nodiscard]] QString toString() const { return detail::namedText(Self::kName, JsonObject()); }
 };
 
-template <class T>
-struct AnswerDecoder
+template<class T> struct AnswerDecoder
 {
     static T decode(const ApiResponse &response, std::string_view operation)
     {
@@ -95,8 +87,7 @@ struct AnswerDecoder
 };
 
 // Plain text: the body as it came.
-template <>
-struct AnswerDecoder<QString>
+template<> struct AnswerDecoder<QString>
 {
     static QString decode(const ApiResponse &response, std::string_view)
     {
@@ -108,7 +99,9 @@ struct AnswerDecoder<QString>
 class ClientApi
 {
 public:
-    explicit ClientApi(ApiTransportPtr transport) : m_transport(std::move(transport)) {}
+    explicit ClientApi(ApiTransportPtr transport)
+        : m_transport(std::move(transport))
+    {}
 
     [[nodiscard]] const ApiTransportPtr &transport() const { return m_transport; }
 
@@ -116,29 +109,27 @@ protected:
     // The request of an operation: its method, its path template filled with the segments
     // (already encoded by pathSegment) in order, the query, the body and the file parts.
     [[nodiscard]] static ApiRequest request(const ApiOperation &operation,
-                                            std::initializer_list<QString> segments,
-                                            ApiQuery query,
+                                            std::initializer_list<QString> segments, ApiQuery query,
                                             std::optional<JsonValue> body,
                                             QList<ApiFilePart> files = {});
 
-    template <class Answer>
-    [[nodiscard]] QCoro::Task<Answer> call(const ApiOperation &operation,
-                                           std::initializer_list<QString> segments = {},
-                                           ApiQuery query = {},
-                                           std::optional<JsonValue> body = std::nullopt) const
+    template<class Answer>
+    [[nodiscard]] QCoro::Task<Answer>
+    call(const ApiOperation &operation, std::initializer_list<QString> segments = {},
+         ApiQuery query = {}, std::optional<JsonValue> body = std::nullopt) const
     {
         return send<Answer>(m_transport, operation.operationId,
                             request(operation, segments, std::move(query), std::move(body)));
     }
 
-    template <class Answer, class Upload>
+    template<class Answer, class Upload>
     [[nodiscard]] QCoro::Task<Answer> upload(const ApiOperation &operation,
                                              std::initializer_list<QString> segments,
                                              const Upload &body) const
     {
-        return send<Answer>(m_transport, operation.operationId,
-                            request(operation, segments, {}, JsonValue(body.toJson()),
-                                    body.toFiles()));
+        return send<Answer>(
+            m_transport, operation.operationId,
+            request(operation, segments, {}, JsonValue(body.toJson()), body.toFiles()));
     }
 
     // An event stream: the texts of its frames as they arrive, undecoded.
@@ -148,7 +139,7 @@ protected:
                                        std::optional<JsonValue> body = std::nullopt) const;
 
 private:
-    template <class Answer>
+    template<class Answer>
     static QCoro::Task<Answer> send(ApiTransportPtr transport, std::string_view operation,
                                     ApiRequest request)
     {

@@ -2,14 +2,10 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(AddonCost,
-                 field<&M::addonItemId>("addon_item_id"),
-                 field<&M::addonType>("addon_type"),
-                 field<&M::cost>("cost"),
-                 field<&M::costMissing>("cost_missing"),
-                 field<&M::marginPct>("margin_pct"),
-                 field<&M::name>("name"),
-                 field<&M::price>("price"))
+VELTO_API_FIELDS(AddonCost, field<&M::addonItemId>("addon_item_id"),
+                 field<&M::addonType>("addon_type"), field<&M::cost>("cost"),
+                 field<&M::costMissing>("cost_missing"), field<&M::marginPct>("margin_pct"),
+                 field<&M::name>("name"), field<&M::price>("price"))
 
 QCoro::Task<QList<AddonCost>> CostingApi::listAddonCosts(QString orgId) const
 {

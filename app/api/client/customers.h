@@ -124,18 +124,21 @@ public:
     using ClientApi::ClientApi;
 
     // q is matched against names and phone numbers.
-    [[nodiscard]] QCoro::Task<QList<Customer>> listCustomers(std::optional<QString> q, qint64 limit,
-                                                             CustomerListOptions options = {}) const;
+    [[nodiscard]] QCoro::Task<QList<Customer>>
+    listCustomers(std::optional<QString> q, qint64 limit, CustomerListOptions options = {}) const;
     [[nodiscard]] QCoro::Task<CustomerDetail> createCustomer(CreateCustomerRequest request) const;
     [[nodiscard]] QCoro::Task<CustomerDetail> getCustomer(QString id) const;
-    [[nodiscard]] QCoro::Task<CustomerDetail> updateCustomer(QString id, UpdateCustomerRequest request) const;
+    [[nodiscard]] QCoro::Task<CustomerDetail> updateCustomer(QString id,
+                                                             UpdateCustomerRequest request) const;
     // id goes away into request.into.
-    [[nodiscard]] QCoro::Task<CustomerDetail> mergeCustomer(QString id, MergeCustomerRequest request) const;
+    [[nodiscard]] QCoro::Task<CustomerDetail> mergeCustomer(QString id,
+                                                            MergeCustomerRequest request) const;
     // The answer is not read.
     [[nodiscard]] QCoro::Task<void> eraseCustomer(QString id) const;
     [[nodiscard]] QCoro::Task<QList<CustomerAddress>> listCustomerAddresses(QString id) const;
     // The first page of the given size.
-    [[nodiscard]] QCoro::Task<QList<BookingView>> listCustomerBookings(QString id, qint64 limit) const;
+    [[nodiscard]] QCoro::Task<QList<BookingView>> listCustomerBookings(QString id,
+                                                                       qint64 limit) const;
 };
 
 } // namespace velto::api

@@ -183,10 +183,11 @@ public:
     [[nodiscard]] QCoro::Task<void> deleteZone(QString id, QString branchId) const;
     [[nodiscard]] QCoro::Task<BranchDeliverySettings> getBranchSettings(QString branchId) const;
     [[nodiscard]] QCoro::Task<DeliveryOrder> getDeliveryOrder(QString id) const;
-    [[nodiscard]] QCoro::Task<QList<ChannelAddonOverride>> listChannelAddonOverrides(QString branchId,
-                                                                                     QString channel) const;
+    [[nodiscard]] QCoro::Task<QList<ChannelAddonOverride>>
+    listChannelAddonOverrides(QString branchId, QString channel) const;
     [[nodiscard]] QCoro::Task<QList<DeliveryZone>> listZones(QString branchId) const;
-    [[nodiscard]] QCoro::Task<BranchDeliverySettings> putBranchSettings(BranchSettingsInput request) const;
+    [[nodiscard]] QCoro::Task<BranchDeliverySettings>
+    putBranchSettings(BranchSettingsInput request) const;
     // A whole zone, as for creating one; refused with 409 when another zone of the branch has
     // the same distance.
     [[nodiscard]] QCoro::Task<DeliveryZone> updateZone(QString id, ZoneInput request) const;

@@ -99,9 +99,8 @@ public:
     [[nodiscard]] QCoro::Task<QList<ActivationCode>> listCodes(QString branchId) const;
     [[nodiscard]] QCoro::Task<ActivationCode> createCode(CreateActivationCodeRequest request) const;
     [[nodiscard]] QCoro::Task<ActivationCode> revokeCode(QString id) const;
-    [[nodiscard]] QCoro::Task<QList<ClientSeen>> listClientVersions(std::optional<QString> branchId,
-                                                                    qint64 days,
-                                                                    bool legacyOnly) const;
+    [[nodiscard]] QCoro::Task<QList<ClientSeen>>
+    listClientVersions(std::optional<QString> branchId, qint64 days, bool legacyOnly) const;
     [[nodiscard]] QCoro::Task<Device> updateDevice(QString id, UpdateDeviceRequest request) const;
 };
 

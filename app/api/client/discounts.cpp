@@ -2,31 +2,18 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(Discount,
-                 field<&M::createdAt>("created_at"),
-                 field<&M::dtype>("dtype"),
-                 field<&M::id>("id"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::name>("name"),
-                 field<&M::nameTranslations>("name_translations"),
-                 field<&M::orgId>("org_id"),
-                 field<&M::updatedAt>("updated_at"),
-                 field<&M::value>("value"),
+VELTO_API_FIELDS(Discount, field<&M::createdAt>("created_at"), field<&M::dtype>("dtype"),
+                 field<&M::id>("id"), field<&M::isActive>("is_active"), field<&M::name>("name"),
+                 field<&M::nameTranslations>("name_translations"), field<&M::orgId>("org_id"),
+                 field<&M::updatedAt>("updated_at"), field<&M::value>("value"),
                  field<&M::valueRate>("value_rate"))
 
-VELTO_API_FIELDS(CreateDiscountRequest,
-                 field<&M::dtype>("dtype"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::name>("name"),
-                 field<&M::nameTranslations>("name_translations"),
-                 field<&M::orgId>("org_id"),
-                 field<&M::value>("value"))
+VELTO_API_FIELDS(CreateDiscountRequest, field<&M::dtype>("dtype"), field<&M::isActive>("is_active"),
+                 field<&M::name>("name"), field<&M::nameTranslations>("name_translations"),
+                 field<&M::orgId>("org_id"), field<&M::value>("value"))
 
-VELTO_API_FIELDS(UpdateDiscountRequest,
-                 field<&M::dtype>("dtype"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::name>("name"),
-                 field<&M::nameTranslations>("name_translations"),
+VELTO_API_FIELDS(UpdateDiscountRequest, field<&M::dtype>("dtype"), field<&M::isActive>("is_active"),
+                 field<&M::name>("name"), field<&M::nameTranslations>("name_translations"),
                  field<&M::value>("value"))
 
 QCoro::Task<QList<Discount>> DiscountsApi::listDiscounts(QString orgId) const

@@ -50,7 +50,8 @@ public:
 
     [[nodiscard]] QCoro::Task<QList<Discount>> listDiscounts(QString orgId) const;
     [[nodiscard]] QCoro::Task<Discount> createDiscount(CreateDiscountRequest request) const;
-    [[nodiscard]] QCoro::Task<Discount> updateDiscount(UpdateDiscountRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<Discount> updateDiscount(UpdateDiscountRequest request,
+                                                       QString id) const;
     [[nodiscard]] QCoro::Task<void> deleteDiscount(QString id) const;
 };
 

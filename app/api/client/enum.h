@@ -17,13 +17,16 @@
 
 namespace velto::api {
 
-template <class E>
-class OpenEnum
+template<class E> class OpenEnum
 {
 public:
     OpenEnum() = default;
-    explicit OpenEnum(QString value) : m_value(std::move(value)) {}
-    explicit OpenEnum(const char *value) : OpenEnum(std::string_view(value)) {}
+    explicit OpenEnum(QString value)
+        : m_value(std::move(value))
+    {}
+    explicit OpenEnum(const char *value)
+        : OpenEnum(std::string_view(value))
+    {}
     explicit OpenEnum(std::string_view value)
         : m_value(QString::fromUtf8(value.data(), qsizetype(value.size())))
     {}
@@ -64,17 +67,15 @@ private:
 };
 
 // Enumerations go into queries and paths as their wire text.
-template <class E>
-[[nodiscard]] QString queryValue(const OpenEnum<E> &value)
+template<class E> [[nodiscard]] QString queryValue(const OpenEnum<E> &value)
 {
     return value.value();
 }
 
-template <class T>
+template<class T>
 concept ApiOpenEnum = std::is_base_of_v<OpenEnum<T>, T>;
 
-template <ApiOpenEnum E>
-struct FieldCodec<E>
+template<ApiOpenEnum E> struct FieldCodec<E>
 {
     static E read(JsonArg value, std::string_view path)
     {

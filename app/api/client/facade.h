@@ -95,8 +95,7 @@ public:
     [[nodiscard]] const WhatsappApi &whatsapp() const;
 
 private:
-    template <class Api>
-    const Api &lazy(std::unique_ptr<Api> &slot) const;
+    template<class Api> const Api &lazy(std::unique_ptr<Api> &slot) const;
 
     ApiTransportPtr m_transport;
     mutable std::unique_ptr<AiApi> m_ai;

@@ -46,9 +46,9 @@ public:
     using ClientApi::ClientApi;
 
     // Without "to" the service takes now, without "from" 30 days before "to".
-    [[nodiscard]] QCoro::Task<TableHistory> tableHistory(QString id,
-                                                         std::optional<ApiDateTime> from = std::nullopt,
-                                                         std::optional<ApiDateTime> to = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<TableHistory>
+    tableHistory(QString id, std::optional<ApiDateTime> from = std::nullopt,
+                 std::optional<ApiDateTime> to = std::nullopt) const;
 };
 
 } // namespace velto::api

@@ -47,7 +47,8 @@ public:
 
     // Sends no body.
     [[nodiscard]] QCoro::Task<TransferView> cancelTransfer(QString id) const;
-    [[nodiscard]] QCoro::Task<TransferView> fulfillTransfer(QString id, FulfillTransferRequest request) const;
+    [[nodiscard]] QCoro::Task<TransferView> fulfillTransfer(QString id,
+                                                            FulfillTransferRequest request) const;
     [[nodiscard]] QCoro::Task<TransfersSyncResponse> listFloorTransfers(QString branchId) const;
 };
 

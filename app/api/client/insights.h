@@ -160,13 +160,19 @@ class InsightsApi : public ClientApi
 public:
     using ClientApi::ClientApi;
 
-    [[nodiscard]] QCoro::Task<MarginLedgerReport> menuMarginLedger(QString branchId, ApiDateTime from, ApiDateTime to, std::optional<QString> costBasis = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<MarginWatch> marginWatch(QString branchId, ApiDateTime from, ApiDateTime to) const;
+    [[nodiscard]] QCoro::Task<MarginLedgerReport>
+    menuMarginLedger(QString branchId, ApiDateTime from, ApiDateTime to,
+                     std::optional<QString> costBasis = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<MarginWatch> marginWatch(QString branchId, ApiDateTime from,
+                                                       ApiDateTime to) const;
     [[nodiscard]] QCoro::Task<MarginTargets> getMarginTargets(QString orgId) const;
-    [[nodiscard]] QCoro::Task<MarginTargets> putMarginTarget(PutTargetRequest request, QString orgId) const;
+    [[nodiscard]] QCoro::Task<MarginTargets> putMarginTarget(PutTargetRequest request,
+                                                             QString orgId) const;
     [[nodiscard]] QCoro::Task<RepricingReport> repricing(QString branchId) const;
-    [[nodiscard]] QCoro::Task<QList<DecisionOut>> listDecisions(QString orgId, std::optional<QString> branchId = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<DecisionOut> createDecision(CreateDecisionRequest request, QString orgId) const;
+    [[nodiscard]] QCoro::Task<QList<DecisionOut>>
+    listDecisions(QString orgId, std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<DecisionOut> createDecision(CreateDecisionRequest request,
+                                                          QString orgId) const;
 };
 
 } // namespace velto::api

@@ -2,9 +2,7 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(CreateCredentialRequest,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::name>("name"),
+VELTO_API_FIELDS(CreateCredentialRequest, field<&M::branchId>("branch_id"), field<&M::name>("name"),
                  field<&M::username>("username"))
 
 #define VELTO_CREDENTIAL_SUMMARY_FIELDS                                                            \
@@ -14,13 +12,13 @@ VELTO_API_FIELDS(CreateCredentialRequest,
         field<&M::revokedAt>("revoked_at"), field<&M::username>("username")
 
 VELTO_API_FIELDS(CredentialSummary, VELTO_CREDENTIAL_SUMMARY_FIELDS)
-VELTO_API_FIELDS(CredentialWithSecret,
-                 VELTO_CREDENTIAL_SUMMARY_FIELDS,
+VELTO_API_FIELDS(CredentialWithSecret, VELTO_CREDENTIAL_SUMMARY_FIELDS,
                  field<&M::secret>("secret", kSecret))
 
 #undef VELTO_CREDENTIAL_SUMMARY_FIELDS
 
-QCoro::Task<CredentialWithSecret> IntegrationsApi::createCredential(CreateCredentialRequest request) const
+QCoro::Task<CredentialWithSecret>
+IntegrationsApi::createCredential(CreateCredentialRequest request) const
 {
     return call<CredentialWithSecret>(operation("create_credential"), {}, {}, jsonBody(request));
 }

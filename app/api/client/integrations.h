@@ -38,7 +38,8 @@ class IntegrationsApi : public ClientApi
 public:
     using ClientApi::ClientApi;
 
-    [[nodiscard]] QCoro::Task<CredentialWithSecret> createCredential(CreateCredentialRequest request) const;
+    [[nodiscard]] QCoro::Task<CredentialWithSecret>
+    createCredential(CreateCredentialRequest request) const;
     [[nodiscard]] QCoro::Task<QList<CredentialSummary>> listCredentials() const;
     [[nodiscard]] QCoro::Task<void> revokeCredential(QString id) const;
     [[nodiscard]] QCoro::Task<CredentialWithSecret> rotateCredential(QString id) const;

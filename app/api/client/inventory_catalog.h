@@ -1,4 +1,5 @@
-// The ingredient catalogue, ingredient categories and inventory settings. Quantities count in the ingredient's own unit; costs per unit are piastres that may carry fractions.
+// The ingredient catalogue, ingredient categories and inventory settings. Quantities count in the
+// ingredient's own unit; costs per unit are piastres that may carry fractions.
 #pragma once
 
 #include "api/client/model.h"

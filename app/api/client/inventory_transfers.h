@@ -1,9 +1,9 @@
 // Stock transfers between branches and warehouses, and warehouse replenishment.
 #pragma once
 
+#include "api/client/branches.h"
 #include "api/client/enum.h"
 #include "api/client/model.h"
-#include "api/client/branches.h"
 
 namespace velto::api {
 
@@ -31,7 +31,8 @@ struct TransferStamp
 struct TransferStatus : OpenEnum<TransferStatus>
 {
     using OpenEnum::OpenEnum;
-    static constexpr std::string_view kValues[] = {"requested", "draft", "dispatched", "received", "cancelled"};
+    static constexpr std::string_view kValues[]
+        = {"requested", "draft", "dispatched", "received", "cancelled"};
 };
 
 struct StockTransfer

@@ -2,69 +2,42 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(KitchenStation,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::createdAt>("created_at"),
-                 field<&M::id>("id"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::isDefault>("is_default"),
-                 field<&M::name>("name"),
-                 field<&M::nameTranslations>("name_translations"),
-                 field<&M::orgId>("org_id"),
-                 field<&M::printerBrand>("printer_brand"),
-                 field<&M::printerIp>("printer_ip"),
-                 field<&M::printerPort>("printer_port"),
-                 field<&M::sortOrder>("sort_order"),
-                 field<&M::updatedAt>("updated_at"))
+VELTO_API_FIELDS(KitchenStation, field<&M::branchId>("branch_id"),
+                 field<&M::createdAt>("created_at"), field<&M::id>("id"),
+                 field<&M::isActive>("is_active"), field<&M::isDefault>("is_default"),
+                 field<&M::name>("name"), field<&M::nameTranslations>("name_translations"),
+                 field<&M::orgId>("org_id"), field<&M::printerBrand>("printer_brand"),
+                 field<&M::printerIp>("printer_ip"), field<&M::printerPort>("printer_port"),
+                 field<&M::sortOrder>("sort_order"), field<&M::updatedAt>("updated_at"))
 
-VELTO_API_FIELDS(CreateStationRequest,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::isDefault>("is_default"),
-                 field<&M::name>("name"),
-                 field<&M::printerBrand>("printer_brand"),
-                 field<&M::printerIp>("printer_ip"),
-                 field<&M::printerPort>("printer_port"),
+VELTO_API_FIELDS(CreateStationRequest, field<&M::branchId>("branch_id"),
+                 field<&M::isActive>("is_active"), field<&M::isDefault>("is_default"),
+                 field<&M::name>("name"), field<&M::printerBrand>("printer_brand"),
+                 field<&M::printerIp>("printer_ip"), field<&M::printerPort>("printer_port"),
                  field<&M::sortOrder>("sort_order"))
 
-VELTO_API_FIELDS(UpdateStationRequest,
-                 field<&M::isActive>("is_active"),
-                 field<&M::isDefault>("is_default"),
-                 field<&M::name>("name"),
-                 field<&M::printerBrand>("printer_brand"),
-                 field<&M::printerIp>("printer_ip"),
-                 field<&M::printerPort>("printer_port"),
-                 field<&M::sortOrder>("sort_order"))
+VELTO_API_FIELDS(UpdateStationRequest, field<&M::isActive>("is_active"),
+                 field<&M::isDefault>("is_default"), field<&M::name>("name"),
+                 field<&M::printerBrand>("printer_brand"), field<&M::printerIp>("printer_ip"),
+                 field<&M::printerPort>("printer_port"), field<&M::sortOrder>("sort_order"))
 
-VELTO_API_FIELDS(CategoryRoute,
-                 field<&M::categoryId>("category_id"),
+VELTO_API_FIELDS(CategoryRoute, field<&M::categoryId>("category_id"),
                  field<&M::stationId>("station_id"))
 
-VELTO_API_FIELDS(ItemRoute,
-                 field<&M::menuItemId>("menu_item_id"),
+VELTO_API_FIELDS(ItemRoute, field<&M::menuItemId>("menu_item_id"),
                  field<&M::stationId>("station_id"))
 
-VELTO_API_FIELDS(StationRoutes,
-                 field<&M::categories>("categories"),
-                 field<&M::items>("items"))
+VELTO_API_FIELDS(StationRoutes, field<&M::categories>("categories"), field<&M::items>("items"))
 
-VELTO_API_FIELDS(CategoryRouteInput,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::categoryId>("category_id"),
-                 field<&M::stationId>("station_id"))
+VELTO_API_FIELDS(CategoryRouteInput, field<&M::branchId>("branch_id"),
+                 field<&M::categoryId>("category_id"), field<&M::stationId>("station_id"))
 
-VELTO_API_FIELDS(ItemRouteInput,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::menuItemId>("menu_item_id"),
-                 field<&M::stationId>("station_id"))
+VELTO_API_FIELDS(ItemRouteInput, field<&M::branchId>("branch_id"),
+                 field<&M::menuItemId>("menu_item_id"), field<&M::stationId>("station_id"))
 
-VELTO_API_FIELDS(RoutingModeResponse,
-                 field<&M::effective>("effective"),
-                 field<&M::mode>("mode"))
+VELTO_API_FIELDS(RoutingModeResponse, field<&M::effective>("effective"), field<&M::mode>("mode"))
 
-VELTO_API_FIELDS(SetRoutingModeRequest,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::mode>("mode"))
+VELTO_API_FIELDS(SetRoutingModeRequest, field<&M::branchId>("branch_id"), field<&M::mode>("mode"))
 
 QCoro::Task<KitchenStation> KitchenApi::createStation(CreateStationRequest request) const
 {
@@ -90,7 +63,8 @@ QCoro::Task<void> KitchenApi::deleteStation(QString id) const
 
 QCoro::Task<RoutingModeResponse> KitchenApi::getRoutingMode(QString branchId) const
 {
-    return call<RoutingModeResponse>(operation("get_routing_mode"), {}, Query().add("branch_id", branchId));
+    return call<RoutingModeResponse>(operation("get_routing_mode"), {},
+                                     Query().add("branch_id", branchId));
 }
 
 QCoro::Task<StationRoutes> KitchenApi::listRoutes(QString branchId) const
@@ -100,7 +74,8 @@ QCoro::Task<StationRoutes> KitchenApi::listRoutes(QString branchId) const
 
 QCoro::Task<QList<KitchenStation>> KitchenApi::listStations(QString branchId) const
 {
-    return call<QList<KitchenStation>>(operation("list_stations"), {}, Query().add("branch_id", branchId));
+    return call<QList<KitchenStation>>(operation("list_stations"), {},
+                                       Query().add("branch_id", branchId));
 }
 
 QCoro::Task<void> KitchenApi::putCategoryRoute(CategoryRouteInput request) const
@@ -118,9 +93,11 @@ QCoro::Task<RoutingModeResponse> KitchenApi::setRoutingMode(SetRoutingModeReques
     return call<RoutingModeResponse>(operation("set_routing_mode"), {}, {}, jsonBody(request));
 }
 
-QCoro::Task<KitchenStation> KitchenApi::updateStation(QString id, UpdateStationRequest request) const
+QCoro::Task<KitchenStation> KitchenApi::updateStation(QString id,
+                                                      UpdateStationRequest request) const
 {
-    return call<KitchenStation>(operation("update_station"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<KitchenStation>(operation("update_station"), {pathSegment(id)}, {},
+                                jsonBody(request));
 }
 
 } // namespace velto::api

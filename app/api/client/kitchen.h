@@ -127,8 +127,10 @@ public:
     [[nodiscard]] QCoro::Task<QList<KitchenStation>> listStations(QString branchId) const;
     [[nodiscard]] QCoro::Task<void> putCategoryRoute(CategoryRouteInput request) const;
     [[nodiscard]] QCoro::Task<void> putItemRoute(ItemRouteInput request) const;
-    [[nodiscard]] QCoro::Task<RoutingModeResponse> setRoutingMode(SetRoutingModeRequest request) const;
-    [[nodiscard]] QCoro::Task<KitchenStation> updateStation(QString id, UpdateStationRequest request) const;
+    [[nodiscard]] QCoro::Task<RoutingModeResponse>
+    setRoutingMode(SetRoutingModeRequest request) const;
+    [[nodiscard]] QCoro::Task<KitchenStation> updateStation(QString id,
+                                                            UpdateStationRequest request) const;
 };
 
 } // namespace velto::api

@@ -290,7 +290,7 @@ struct WalletProvider
 {
     bool configured = false;
     std::optional<QString> detail;
-    QList<QString> missing; // settings the channel still lacks
+    QList<QString> missing;        // settings the channel still lacks
     std::optional<bool> reachable; // none: not checked
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(WalletProvider)
@@ -344,35 +344,44 @@ public:
     using ClientApi::ClientApi;
 
     // A branch id of none means the organisation as a whole.
-    [[nodiscard]] QCoro::Task<LoyaltySettings> getLoyaltySettings(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<LoyaltySettings> getLoyaltySettings(std::optional<QString> branchId
+                                                                  = std::nullopt) const;
     [[nodiscard]] QCoro::Task<LoyaltySettings> putLoyaltySettings(LoyaltySettings settings) const;
     // Removes the branch's own settings; the answer is not read.
     [[nodiscard]] QCoro::Task<void> deleteLoyaltySettings(QString branchId) const;
-    [[nodiscard]] QCoro::Task<BirthdayPreview> previewLoyaltyBirthdayMessage(LoyaltySettings settings) const;
-    [[nodiscard]] QCoro::Task<EarningItemList> getLoyaltyEarningItems(std::optional<QString> branchId = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<EarningItemList> putLoyaltyEarningItems(PutEarningItems request) const;
-    [[nodiscard]] QCoro::Task<RewardCatalogue> getLoyaltyRewardItems(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<BirthdayPreview>
+    previewLoyaltyBirthdayMessage(LoyaltySettings settings) const;
+    [[nodiscard]] QCoro::Task<EarningItemList>
+    getLoyaltyEarningItems(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<EarningItemList>
+    putLoyaltyEarningItems(PutEarningItems request) const;
+    [[nodiscard]] QCoro::Task<RewardCatalogue> getLoyaltyRewardItems(std::optional<QString> branchId
+                                                                     = std::nullopt) const;
     [[nodiscard]] QCoro::Task<RewardCatalogue> putLoyaltyRewardItems(PutRewardItems request) const;
-    [[nodiscard]] QCoro::Task<WalletStatus> getLoyaltyWalletStatus(std::optional<QString> branchId = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<MembersPage> listLoyaltyMembers(std::optional<QString> branchId, qint64 limit,
-                                                              std::optional<QString> q = std::nullopt,
-                                                              std::optional<qint64> offset = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<MemberDetail> getLoyaltyMember(QString id,
-                                                             std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<WalletStatus> getLoyaltyWalletStatus(std::optional<QString> branchId
+                                                                   = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<MembersPage>
+    listLoyaltyMembers(std::optional<QString> branchId, qint64 limit,
+                       std::optional<QString> q = std::nullopt,
+                       std::optional<qint64> offset = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<MemberDetail>
+    getLoyaltyMember(QString id, std::optional<QString> branchId = std::nullopt) const;
     // The answer is not read.
     [[nodiscard]] QCoro::Task<void> deleteLoyaltyMember(QString id) const;
     [[nodiscard]] QCoro::Task<MemberView> loyaltyAdjust(AdjustRequest request) const;
     [[nodiscard]] QCoro::Task<GoogleObjectDump> getLoyaltyGoogleObject(QString id) const;
     // A POST without a body.
     [[nodiscard]] QCoro::Task<GoogleRefreshReport> refreshLoyaltyGooglePass(QString id) const;
-    [[nodiscard]] QCoro::Task<LoyaltyAnalytics> getLoyaltyAnalytics(std::optional<QString> branchId = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<LoyaltyBehavior> getLoyaltyBehavior(std::optional<QString> branchId, ApiDateTime from,
-                                                                  ApiDateTime to) const;
-    [[nodiscard]] QCoro::Task<LiabilityTrend> getLoyaltyLiabilityTrend(std::optional<QString> branchId,
-                                                                       ApiDateTime from, ApiDateTime to) const;
-    [[nodiscard]] QCoro::Task<CampaignEffectiveness> getLoyaltyCampaignEffectiveness(std::optional<QString> branchId,
-                                                                                     ApiDateTime from,
-                                                                                     ApiDateTime to) const;
+    [[nodiscard]] QCoro::Task<LoyaltyAnalytics> getLoyaltyAnalytics(std::optional<QString> branchId
+                                                                    = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<LoyaltyBehavior>
+    getLoyaltyBehavior(std::optional<QString> branchId, ApiDateTime from, ApiDateTime to) const;
+    [[nodiscard]] QCoro::Task<LiabilityTrend>
+    getLoyaltyLiabilityTrend(std::optional<QString> branchId, ApiDateTime from,
+                             ApiDateTime to) const;
+    [[nodiscard]] QCoro::Task<CampaignEffectiveness>
+    getLoyaltyCampaignEffectiveness(std::optional<QString> branchId, ApiDateTime from,
+                                    ApiDateTime to) const;
 };
 
 } // namespace velto::api

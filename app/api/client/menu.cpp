@@ -7,9 +7,20 @@ QCoro::Task<QList<MenuItem>> MenuApi::listMenuItems(QString orgId) const
     return call<QList<MenuItem>>(operation("list_menu_items"), {}, Query().add("org_id", orgId));
 }
 
-QCoro::Task<PaginatedMenuItems> MenuApi::listMenuCatalog(QString orgId, qint64 perPage, std::optional<QString> categoryId, std::optional<QString> search, std::optional<bool> hasRecipe, std::optional<qint64> page) const
+QCoro::Task<PaginatedMenuItems> MenuApi::listMenuCatalog(QString orgId, qint64 perPage,
+                                                         std::optional<QString> categoryId,
+                                                         std::optional<QString> search,
+                                                         std::optional<bool> hasRecipe,
+                                                         std::optional<qint64> page) const
 {
-    return call<PaginatedMenuItems>(operation("list_menu_catalog"), {}, Query().add("org_id", orgId).add("category_id", categoryId).add("search", search).add("page", page).add("per_page", perPage).add("has_recipe", hasRecipe));
+    return call<PaginatedMenuItems>(operation("list_menu_catalog"), {},
+                                    Query()
+                                        .add("org_id", orgId)
+                                        .add("category_id", categoryId)
+                                        .add("search", search)
+                                        .add("page", page)
+                                        .add("per_page", perPage)
+                                        .add("has_recipe", hasRecipe));
 }
 
 QCoro::Task<MenuItemFull> MenuApi::getMenuItem(QString id) const
@@ -44,7 +55,8 @@ QCoro::Task<StudioAggregate> MenuApi::duplicateItem(QString id) const
 
 QCoro::Task<PreviewResponse> MenuApi::previewMenuItem(PreviewRequest request, QString id) const
 {
-    return call<PreviewResponse>(operation("preview_menu_item"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<PreviewResponse>(operation("preview_menu_item"), {pathSegment(id)}, {},
+                                 jsonBody(request));
 }
 
 QCoro::Task<StudioAggregate> MenuApi::putSizes(PutSizesRequest request, QString id) const
@@ -52,14 +64,18 @@ QCoro::Task<StudioAggregate> MenuApi::putSizes(PutSizesRequest request, QString 
     return call<StudioAggregate>(operation("put_sizes"), {pathSegment(id)}, {}, jsonBody(request));
 }
 
-QCoro::Task<QList<ItemOptionOut>> MenuApi::putItemOptions(PutItemOptionsRequest request, QString id) const
+QCoro::Task<QList<ItemOptionOut>> MenuApi::putItemOptions(PutItemOptionsRequest request,
+                                                          QString id) const
 {
-    return call<QList<ItemOptionOut>>(operation("put_item_options"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<QList<ItemOptionOut>>(operation("put_item_options"), {pathSegment(id)}, {},
+                                      jsonBody(request));
 }
 
-QCoro::Task<StudioAggregate> MenuApi::putModifierGroups(PutModifierGroupsRequest request, QString id) const
+QCoro::Task<StudioAggregate> MenuApi::putModifierGroups(PutModifierGroupsRequest request,
+                                                        QString id) const
 {
-    return call<StudioAggregate>(operation("put_modifier_groups"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<StudioAggregate>(operation("put_modifier_groups"), {pathSegment(id)}, {},
+                                 jsonBody(request));
 }
 
 QCoro::Task<void> MenuApi::putMeal(MealLinkWrite request, QString id) const
@@ -79,12 +95,14 @@ QCoro::Task<RecipeLinkInfo> MenuApi::deleteRecipeLink(QString id) const
 
 QCoro::Task<SizeBaseResult> MenuApi::putSizeBase(PutSizeBaseRequest request, QString sizeId) const
 {
-    return call<SizeBaseResult>(operation("put_size_base"), {pathSegment(sizeId)}, {}, jsonBody(request));
+    return call<SizeBaseResult>(operation("put_size_base"), {pathSegment(sizeId)}, {},
+                                jsonBody(request));
 }
 
 QCoro::Task<RecipeCostResult> MenuApi::putSizeRecipe(PutRecipeRequest request, QString sizeId) const
 {
-    return call<RecipeCostResult>(operation("put_size_recipe"), {pathSegment(sizeId)}, {}, jsonBody(request));
+    return call<RecipeCostResult>(operation("put_size_recipe"), {pathSegment(sizeId)}, {},
+                                  jsonBody(request));
 }
 
 QCoro::Task<QList<Category>> MenuApi::listCategories(QString orgId) const
@@ -112,9 +130,12 @@ QCoro::Task<QList<Category>> MenuApi::reorderCategories(ReorderCategoriesRequest
     return call<QList<Category>>(operation("reorder_categories"), {}, {}, jsonBody(request));
 }
 
-QCoro::Task<QList<GroupOut>> MenuApi::listGroups(QString orgId, std::optional<bool> includeInactive) const
+QCoro::Task<QList<GroupOut>> MenuApi::listGroups(QString orgId,
+                                                 std::optional<bool> includeInactive) const
 {
-    return call<QList<GroupOut>>(operation("list_groups"), {}, Query().add("org_id", orgId).add("include_inactive", includeInactive));
+    return call<QList<GroupOut>>(
+        operation("list_groups"), {},
+        Query().add("org_id", orgId).add("include_inactive", includeInactive));
 }
 
 QCoro::Task<GroupOut> MenuApi::createGroup(CreateGroupRequest request) const
@@ -139,12 +160,14 @@ QCoro::Task<QList<GroupUsageItem>> MenuApi::getGroupUsage(QString gid) const
 
 QCoro::Task<GroupOptionOut> MenuApi::createOption(CreateOptionRequest request, QString gid) const
 {
-    return call<GroupOptionOut>(operation("create_option"), {pathSegment(gid)}, {}, jsonBody(request));
+    return call<GroupOptionOut>(operation("create_option"), {pathSegment(gid)}, {},
+                                jsonBody(request));
 }
 
 QCoro::Task<GroupOptionOut> MenuApi::patchOption(PatchOptionRequest request, QString oid) const
 {
-    return call<GroupOptionOut>(operation("patch_option"), {pathSegment(oid)}, {}, jsonBody(request));
+    return call<GroupOptionOut>(operation("patch_option"), {pathSegment(oid)}, {},
+                                jsonBody(request));
 }
 
 QCoro::Task<void> MenuApi::deleteOption(QString oid) const
@@ -152,9 +175,11 @@ QCoro::Task<void> MenuApi::deleteOption(QString oid) const
     return call<void>(operation("delete_option"), {pathSegment(oid)});
 }
 
-QCoro::Task<QList<OptionRecipeLineInput>> MenuApi::putOptionRecipe(QList<OptionRecipeLineInput> request, QString oid) const
+QCoro::Task<QList<OptionRecipeLineInput>>
+MenuApi::putOptionRecipe(QList<OptionRecipeLineInput> request, QString oid) const
 {
-    return call<QList<OptionRecipeLineInput>>(operation("put_option_recipe"), {pathSegment(oid)}, {}, jsonBody(request));
+    return call<QList<OptionRecipeLineInput>>(operation("put_option_recipe"), {pathSegment(oid)},
+                                              {}, jsonBody(request));
 }
 
 QCoro::Task<QList<AddonItem>> MenuApi::listAddonItems(QString orgId) const
@@ -162,19 +187,27 @@ QCoro::Task<QList<AddonItem>> MenuApi::listAddonItems(QString orgId) const
     return call<QList<AddonItem>>(operation("list_addon_items"), {}, Query().add("org_id", orgId));
 }
 
-QCoro::Task<PaginatedAddonItems> MenuApi::listAddonCatalog(QString orgId, qint64 page, std::optional<QString> search) const
+QCoro::Task<PaginatedAddonItems> MenuApi::listAddonCatalog(QString orgId, qint64 page,
+                                                           std::optional<QString> search) const
 {
-    return call<PaginatedAddonItems>(operation("list_addon_catalog"), {}, Query().add("org_id", orgId).add("search", search).add("page", page).add("per_page", QStringLiteral("24")));
+    return call<PaginatedAddonItems>(operation("list_addon_catalog"), {},
+                                     Query()
+                                         .add("org_id", orgId)
+                                         .add("search", search)
+                                         .add("page", page)
+                                         .add("per_page", QStringLiteral("24")));
 }
 
 QCoro::Task<QList<BranchMenuOverride>> MenuApi::listBranchMenuOverrides(QString branchId) const
 {
-    return call<QList<BranchMenuOverride>>(operation("list_branch_menu_overrides"), {}, Query().add("branch_id", branchId));
+    return call<QList<BranchMenuOverride>>(operation("list_branch_menu_overrides"), {},
+                                           Query().add("branch_id", branchId));
 }
 
 QCoro::Task<QList<BranchAddonOverride>> MenuApi::listBranchAddonOverrides(QString branchId) const
 {
-    return call<QList<BranchAddonOverride>>(operation("list_branch_addon_overrides"), {}, Query().add("branch_id", branchId));
+    return call<QList<BranchAddonOverride>>(operation("list_branch_addon_overrides"), {},
+                                            Query().add("branch_id", branchId));
 }
 
 QCoro::Task<PriceOverrideOut> MenuApi::putPriceOverride(PriceOverrideRequest request) const
@@ -197,9 +230,11 @@ QCoro::Task<RecipeBaseOut> MenuApi::createBase(CreateRecipeBaseRequest request) 
     return call<RecipeBaseOut>(operation("create_base"), {}, {}, jsonBody(request));
 }
 
-QCoro::Task<RecipeBaseSaveResult> MenuApi::patchBase(PatchRecipeBaseRequest request, QString id) const
+QCoro::Task<RecipeBaseSaveResult> MenuApi::patchBase(PatchRecipeBaseRequest request,
+                                                     QString id) const
 {
-    return call<RecipeBaseSaveResult>(operation("patch_base"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<RecipeBaseSaveResult>(operation("patch_base"), {pathSegment(id)}, {},
+                                      jsonBody(request));
 }
 
 QCoro::Task<void> MenuApi::deleteBase(QString id) const
@@ -207,9 +242,11 @@ QCoro::Task<void> MenuApi::deleteBase(QString id) const
     return call<void>(operation("delete_base"), {pathSegment(id)});
 }
 
-QCoro::Task<RecipeBaseSaveResult> MenuApi::putBaseLines(PutRecipeBaseLinesRequest request, QString id) const
+QCoro::Task<RecipeBaseSaveResult> MenuApi::putBaseLines(PutRecipeBaseLinesRequest request,
+                                                        QString id) const
 {
-    return call<RecipeBaseSaveResult>(operation("put_base_lines"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<RecipeBaseSaveResult>(operation("put_base_lines"), {pathSegment(id)}, {},
+                                      jsonBody(request));
 }
 
 QCoro::Task<RecipeBaseUsage> MenuApi::getBaseUsage(QString id) const
@@ -227,9 +264,11 @@ QCoro::Task<PackagingRuleOut> MenuApi::createRule(CreatePackagingRuleRequest req
     return call<PackagingRuleOut>(operation("create_rule"), {}, {}, jsonBody(request));
 }
 
-QCoro::Task<PackagingRuleOut> MenuApi::patchRule(PatchPackagingRuleRequest request, QString id) const
+QCoro::Task<PackagingRuleOut> MenuApi::patchRule(PatchPackagingRuleRequest request,
+                                                 QString id) const
 {
-    return call<PackagingRuleOut>(operation("patch_rule"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<PackagingRuleOut>(operation("patch_rule"), {pathSegment(id)}, {},
+                                  jsonBody(request));
 }
 
 QCoro::Task<void> MenuApi::deleteRule(QString id) const
@@ -242,9 +281,18 @@ QCoro::Task<ApplyPackagingRulesResult> MenuApi::applyRules() const
     return call<ApplyPackagingRulesResult>(operation("apply_rules"));
 }
 
-QCoro::Task<PaginatedCombos> MenuApi::listCombos(qint64 perPage, std::optional<QString> q, std::optional<QString> categoryId, std::optional<bool> isActive, std::optional<qint64> page) const
+QCoro::Task<PaginatedCombos> MenuApi::listCombos(qint64 perPage, std::optional<QString> q,
+                                                 std::optional<QString> categoryId,
+                                                 std::optional<bool> isActive,
+                                                 std::optional<qint64> page) const
 {
-    return call<PaginatedCombos>(operation("list_combos"), {}, Query().add("q", q).add("category_id", categoryId).add("is_active", isActive).add("page", page).add("per_page", perPage));
+    return call<PaginatedCombos>(operation("list_combos"), {},
+                                 Query()
+                                     .add("q", q)
+                                     .add("category_id", categoryId)
+                                     .add("is_active", isActive)
+                                     .add("page", page)
+                                     .add("per_page", perPage));
 }
 
 QCoro::Task<Combo> MenuApi::getCombo(QString id) const
@@ -279,7 +327,8 @@ QCoro::Task<ComboSettings> MenuApi::putSettings(ComboSettingsWrite request) cons
 
 QCoro::Task<void> MenuApi::putBranchChannels(ChannelOverride request, QString branchId) const
 {
-    return call<void>(operation("put_branch_channels"), {pathSegment(branchId)}, {}, jsonBody(request));
+    return call<void>(operation("put_branch_channels"), {pathSegment(branchId)}, {},
+                      jsonBody(request));
 }
 
 QCoro::Task<void> MenuApi::deleteBranchChannels(QString branchId) const
@@ -307,9 +356,11 @@ QCoro::Task<void> MenuApi::deleteDeal(QString id) const
     return call<void>(operation("delete_deal"), {pathSegment(id)});
 }
 
-QCoro::Task<void> MenuApi::putDealBranch(DealBranchWrite request, QString branchId, QString id) const
+QCoro::Task<void> MenuApi::putDealBranch(DealBranchWrite request, QString branchId,
+                                         QString id) const
 {
-    return call<void>(operation("put_deal_branch"), {pathSegment(id), pathSegment(branchId)}, {}, jsonBody(request));
+    return call<void>(operation("put_deal_branch"), {pathSegment(id), pathSegment(branchId)}, {},
+                      jsonBody(request));
 }
 
 QCoro::Task<void> MenuApi::deleteDealBranch(QString branchId, QString id) const

@@ -1,8 +1,8 @@
 // Combos, their economics and the combo settings.
 #pragma once
 
-#include "api/client/model.h"
 #include "api/client/menu_items.h"
+#include "api/client/model.h"
 
 namespace velto::api {
 

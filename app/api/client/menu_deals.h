@@ -1,8 +1,8 @@
 // Deals: multi-buy offers on menu items.
 #pragma once
 
-#include "api/client/model.h"
 #include "api/client/menu_items.h"
+#include "api/client/model.h"
 
 namespace velto::api {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "api/client/enum.h"
-#include "api/client/model.h"
 #include "api/client/menu_items.h"
+#include "api/client/model.h"
 
 namespace velto::api {
 

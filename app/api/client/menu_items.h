@@ -1,4 +1,5 @@
-// Menu items, the costed catalogue page, image references and the records that catalogue models nest (combo parts, sale windows, channel switches, recipe steps and lines).
+// Menu items, the costed catalogue page, image references and the records that catalogue models
+// nest (combo parts, sale windows, channel switches, recipe steps and lines).
 #pragma once
 
 #include "api/client/model.h"
@@ -57,7 +58,8 @@ struct AssetGroupRefReadyGroupRef : UnionWrapper<ReadyGroupRef>
     static constexpr std::string_view kMarkers[] = {"group_id", "has_alpha", "variants"};
 };
 
-struct AssetGroupRef : KeyedUnion<AssetGroupRef, AssetGroupRefProcessingGroupRef, AssetGroupRefReadyGroupRef>
+struct AssetGroupRef
+    : KeyedUnion<AssetGroupRef, AssetGroupRefProcessingGroupRef, AssetGroupRefReadyGroupRef>
 {
     using KeyedUnion::KeyedUnion;
     static constexpr std::string_view kName = "AssetGroupRef";

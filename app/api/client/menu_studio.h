@@ -1,9 +1,10 @@
-// The item studio: an item as one aggregate with sizes, options and attached groups, their writes and the sale preview.
+// The item studio: an item as one aggregate with sizes, options and attached groups, their writes
+// and the sale preview.
 #pragma once
 
-#include "api/client/model.h"
 #include "api/client/menu_groups.h"
 #include "api/client/menu_items.h"
+#include "api/client/model.h"
 
 namespace velto::api {
 

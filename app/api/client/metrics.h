@@ -1,10 +1,10 @@
 // The metrics query: several named panels over one period, one outcome each.
 #pragma once
 
+#include "api/client/ai_answers.h"
 #include "api/client/call.h"
 #include "api/client/enum.h"
 #include "api/client/union.h"
-#include "api/client/ai_answers.h"
 
 namespace velto::api {
 
@@ -73,7 +73,8 @@ class MetricsApi : public ClientApi
 public:
     using ClientApi::ClientApi;
 
-    [[nodiscard]] QCoro::Task<MetricsQueryResponse> runMetricsQuery(MetricsQueryRequest request) const;
+    [[nodiscard]] QCoro::Task<MetricsQueryResponse>
+    runMetricsQuery(MetricsQueryRequest request) const;
 };
 
 } // namespace velto::api

@@ -132,9 +132,8 @@ JsonValue jsonString(const QString &text)
 bool listsKey(const ExplicitNulls &keys, std::string_view key)
 {
     const QLatin1String wanted(key.data(), qsizetype(key.size()));
-    return std::any_of(keys.begin(), keys.end(), [&wanted](const QString &listed) {
-        return listed == wanted;
-    });
+    return std::any_of(keys.begin(), keys.end(),
+                       [&wanted](const QString &listed) { return listed == wanted; });
 }
 
 JsonValue maskedSecret(const JsonValue &value)

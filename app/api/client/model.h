@@ -29,8 +29,8 @@
 #include <iterator>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -60,8 +60,7 @@ enum FieldOption : unsigned {
 
 // One entry of a field table. The reader and writer belong to the member's type and are shared
 // by every member of that type, so a field costs one address function, not a codec of its own.
-template <class M>
-struct ModelField
+template<class M> struct ModelField
 {
     std::string_view key;
     // The member's address in the model (nullptr for a key without a member).
@@ -78,12 +77,12 @@ struct ModelField
                                                   std::span<const std::string_view> keys);
 
 // A model's name and field table; the failure path of each field ("Model.key") is made once.
-template <class M>
-class ModelSpec
+template<class M> class ModelSpec
 {
 public:
     ModelSpec(std::string_view name, std::span<const ModelField<M>> fields)
-        : m_name(name), m_fields(fields)
+        : m_name(name)
+        , m_fields(fields)
     {
         std::vector<std::string_view> keys;
         keys.reserve(fields.size());
@@ -102,13 +101,17 @@ private:
     std::vector<std::string> m_paths;
 };
 
-template <class T>
-concept ApiModel = requires { { T::spec() } -> std::same_as<const ModelSpec<T> &>; };
+template<class T>
+concept ApiModel = requires
+{
+    {
+        T::spec()
+        } -> std::same_as<const ModelSpec<T> &>;
+};
 
 // read(JsonArg, path) -> T; write(const T&, WriteMode). Answers are parsed into an arena that is
 // dropped whole after the read, so a reader that keeps JSON copies it into the default resource.
-template <class T>
-struct FieldCodec;
+template<class T> struct FieldCodec;
 
 // --- generic reader, writer and text form ---------------------------------------------------
 // Instantiated once per model, by VELTO_API_FIELDS in the model's own source file; everything
@@ -129,7 +132,8 @@ class ObjectKeyWalk
 {
 public:
     explicit ObjectKeyWalk(const JsonObject &object)
-        : m_object(object), m_next(object.begin())
+        : m_object(object)
+        , m_next(object.begin())
     {}
 
     [[nodiscard]] const JsonValue *find(std::string_view key)
@@ -149,8 +153,7 @@ private:
 } // namespace detail
 
 // Reads the model's keys in table order; the first failing key ends the read.
-template <ApiModel M>
-[[nodiscard]] M readModel(const JsonObject &object)
+template<ApiModel M> [[nodiscard]] M readModel(const JsonObject &object)
 {
     const ModelSpec<M> &spec = M::spec();
     const std::span<const ModelField<M>> fields = spec.fields();
@@ -164,8 +167,7 @@ template <ApiModel M>
 }
 
 // Appends the model's keys to out in table order (a union variant writes its tag first).
-template <ApiModel M>
-void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
+template<ApiModel M> void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
 {
     for (const ModelField<M> &field : M::spec().fields()) {
         const boost::json::string_view key(field.key.data(), field.key.size());
@@ -187,7 +189,7 @@ void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
     }
 }
 
-template <ApiModel M>
+template<ApiModel M>
 [[nodiscard]] JsonObject writeModel(const M &model, WriteMode mode = WriteMode::Json)
 {
     return model.toJson(mode);
@@ -197,44 +199,38 @@ template <ApiModel M>
 [[nodiscard]] QString jsonText(const JsonValue &value);
 
 // "Name(" + written object with secrets masked + ")".
-template <ApiModel M>
-[[nodiscard]] QString modelText(const M &model)
+template<ApiModel M> [[nodiscard]] QString modelText(const M &model)
 {
     return model.toString();
 }
 
 // --- field codecs ---------------------------------------------------------------------------
 
-template <>
-struct FieldCodec<QString>
+template<> struct FieldCodec<QString>
 {
     static QString read(JsonArg value, std::string_view path) { return decString(value, path); }
     static JsonValue write(const QString &value, WriteMode) { return detail::jsonString(value); }
 };
 
-template <>
-struct FieldCodec<qint64>
+template<> struct FieldCodec<qint64>
 {
     static qint64 read(JsonArg value, std::string_view path) { return decInt(value, path); }
     static JsonValue write(qint64 value, WriteMode) { return JsonValue(std::int64_t(value)); }
 };
 
-template <>
-struct FieldCodec<double>
+template<> struct FieldCodec<double>
 {
     static double read(JsonArg value, std::string_view path) { return decDouble(value, path); }
     static JsonValue write(double value, WriteMode) { return JsonValue(value); }
 };
 
-template <>
-struct FieldCodec<bool>
+template<> struct FieldCodec<bool>
 {
     static bool read(JsonArg value, std::string_view path) { return decBool(value, path); }
     static JsonValue write(bool value, WriteMode) { return JsonValue(value); }
 };
 
-template <>
-struct FieldCodec<ApiDateTime>
+template<> struct FieldCodec<ApiDateTime>
 {
     static ApiDateTime read(JsonArg value, std::string_view path)
     {
@@ -247,8 +243,7 @@ struct FieldCodec<ApiDateTime>
 };
 
 // "JSON object": any object, held as it came.
-template <>
-struct FieldCodec<JsonObject>
+template<> struct FieldCodec<JsonObject>
 {
     static JsonObject read(JsonArg value, std::string_view path) { return decJsonMap(value, path); }
     static JsonValue write(const JsonObject &value, WriteMode) { return value; }
@@ -256,8 +251,7 @@ struct FieldCodec<JsonObject>
 
 // "any JSON value": taken unchanged (an absent key as null) and always written. Copied into the
 // default memory resource, so the model does not hold the whole answer's memory.
-template <>
-struct FieldCodec<JsonValue>
+template<> struct FieldCodec<JsonValue>
 {
     static JsonValue read(JsonArg value, std::string_view)
     {
@@ -274,8 +268,7 @@ namespace detail {
 // Reads each element of an array as it is visited, so a list is made at its final size in one
 // pass, without the growth paths of append: every list type of every file that decodes one
 // would otherwise compile them again.
-template <class T>
-class DecodingIterator
+template<class T> class DecodingIterator
 {
 public:
     using iterator_category = std::forward_iterator_tag;
@@ -285,7 +278,10 @@ public:
     using reference = T;
 
     DecodingIterator() = default;
-    DecodingIterator(const JsonValue *at, const std::string *path) : m_at(at), m_path(path) {}
+    DecodingIterator(const JsonValue *at, const std::string *path)
+        : m_at(at)
+        , m_path(path)
+    {}
 
     T operator*() const { return FieldCodec<T>::read(*m_at, *m_path); }
     DecodingIterator &operator++()
@@ -310,8 +306,7 @@ private:
 };
 } // namespace detail
 
-template <class T>
-struct FieldCodec<QList<T>>
+template<class T> struct FieldCodec<QList<T>>
 {
     static QList<T> read(JsonArg value, std::string_view path)
     {
@@ -332,8 +327,7 @@ struct FieldCodec<QList<T>>
     }
 };
 
-template <class T>
-struct FieldCodec<ApiMap<T>>
+template<class T> struct FieldCodec<ApiMap<T>>
 {
     static ApiMap<T> read(JsonArg value, std::string_view path)
     {
@@ -351,8 +345,7 @@ struct FieldCodec<ApiMap<T>>
     }
 };
 
-template <ApiModel M>
-struct FieldCodec<M>
+template<ApiModel M> struct FieldCodec<M>
 {
     static M read(JsonArg value, std::string_view path)
     {
@@ -363,8 +356,7 @@ struct FieldCodec<M>
 
 // A key that may be null: null or absent reads as nullopt; nullopt is left out when written
 // (or written as null when the model lists the key in its explicit nulls).
-template <class T>
-struct FieldCodec<std::optional<T>>
+template<class T> struct FieldCodec<std::optional<T>>
 {
     static std::optional<T> read(JsonArg value, std::string_view path)
     {
@@ -383,10 +375,8 @@ struct FieldCodec<std::optional<T>>
 // --- field tables ---------------------------------------------------------------------------
 
 namespace detail {
-template <auto Member>
-struct MemberOf;
-template <class Model, class Type, Type Model::*Pointer>
-struct MemberOf<Pointer>
+template<auto Member> struct MemberOf;
+template<class Model, class Type, Type Model::*Pointer> struct MemberOf<Pointer>
 {
     using M = Model;
     using T = Type;
@@ -395,23 +385,19 @@ struct MemberOf<Pointer>
 
 namespace detail {
 // What a kPresent key expects when it is missing.
-template <class T>
-struct PresentExpectation;
-template <class T>
-struct PresentExpectation<QList<T>>
+template<class T> struct PresentExpectation;
+template<class T> struct PresentExpectation<QList<T>>
 {
     static constexpr std::string_view kWord = "a list";
 };
-template <class T>
-struct PresentExpectation<ApiMap<T>>
+template<class T> struct PresentExpectation<ApiMap<T>>
 {
     static constexpr std::string_view kWord = "an object";
 };
 } // namespace detail
 
 // The reader and writer of every member of type T.
-template <class T>
-struct FieldOps
+template<class T> struct FieldOps
 {
     static void read(void *member, JsonArg value, std::string_view path, unsigned options)
     {
@@ -429,16 +415,15 @@ struct FieldOps
 
 // One entry of a field table: the wire key of a member, read and written by its type's codec.
 // It becomes the entry of the model being defined, which may derive from the member's class.
-template <auto Member>
-struct FieldEntry
+template<auto Member> struct FieldEntry
 {
     using T = typename detail::MemberOf<Member>::T;
 
     std::string_view key;
     unsigned options = kPlain;
 
-    template <class M>
-        requires std::is_base_of_v<typename detail::MemberOf<Member>::M, M>
+    template<class M>
+    requires std::is_base_of_v<typename detail::MemberOf<Member>::M, M>
     constexpr operator ModelField<M>() const
     {
         return ModelField<M>{
@@ -451,7 +436,7 @@ struct FieldEntry
     }
 };
 
-template <auto Member>
+template<auto Member>
 [[nodiscard]] constexpr FieldEntry<Member> field(std::string_view key, unsigned options = kPlain)
 {
     return FieldEntry<Member>{key, options};
@@ -459,8 +444,7 @@ template <auto Member>
 
 // A key that the client only ever sends as an explicit null (it has no member): nothing is
 // read, and it is written only when the model lists it in its explicit nulls.
-template <class M>
-[[nodiscard]] constexpr ModelField<M> nullOnlyField(std::string_view key)
+template<class M> [[nodiscard]] constexpr ModelField<M> nullOnlyField(std::string_view key)
 {
     return ModelField<M>{
         key,
@@ -477,7 +461,7 @@ template <class M>
 // are defined once, by VELTO_API_FIELDS in the model's source file, so a file that only reads or
 // sends the model compiles none of its codecs. (Models local to one file may leave some unused.)
 #define VELTO_API_MODEL(Type)                                                                      \
-    [[maybe_unused]] static const ::velto::api::ModelSpec<Type> &spec();                         \
+    [[maybe_unused]] static const ::velto::api::ModelSpec<Type> &spec();                           \
     [[nodiscard, maybe_unused]] static Type fromJson(const ::velto::api::JsonObject &object);      \
     [[nodiscard, maybe_unused]] ::velto::api::JsonObject toJson(                                   \
         ::velto::api::WriteMode mode = ::velto::api::WriteMode::Json) const;                       \
@@ -489,7 +473,7 @@ template <class M>
 // Defines a model's table, in the order its keys are read and written (`M` names the model),
 // and the reader, writer and text form VELTO_API_MODEL declares.
 #define VELTO_API_FIELDS(Type, ...)                                                                \
-    const ::velto::api::ModelSpec<Type> &Type::spec()                                            \
+    const ::velto::api::ModelSpec<Type> &Type::spec()                                              \
     {                                                                                              \
         using M = Type;                                                                            \
         using ::velto::api::field;                                                                 \
@@ -497,7 +481,7 @@ template <class M>
         using ::velto::api::kPresent;                                                              \
         using ::velto::api::kSecret;                                                               \
         using ::velto::api::nullOnlyField;                                                         \
-        static const ::velto::api::ModelField<M> fields[] = {__VA_ARGS__};                        \
+        static const ::velto::api::ModelField<M> fields[] = {__VA_ARGS__};                         \
         static const ::velto::api::ModelSpec<M> modelSpec{#Type, fields};                          \
         return modelSpec;                                                                          \
     }                                                                                              \

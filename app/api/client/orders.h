@@ -56,7 +56,8 @@ struct Order
     QString orderType;               // "dine_in" or "delivery"
     QList<PaymentLeg> paymentLegs;
     QString paymentMethod;
-    std::optional<qint64> priceExpectedTotal; // what the service expected of an order priced offline
+    std::optional<qint64>
+        priceExpectedTotal; // what the service expected of an order priced offline
     std::optional<bool> priceFlagged;
     std::optional<qint64> serviceChargeAmount;
     std::optional<double> serviceChargeRateApplied;
@@ -316,7 +317,8 @@ public:
     using ClientApi::ClientApi;
 
     // Pages of 20, counted from 1.
-    [[nodiscard]] QCoro::Task<PaginatedOrders> listOrders(qint64 page, OrderListFilters filters) const;
+    [[nodiscard]] QCoro::Task<PaginatedOrders> listOrders(qint64 page,
+                                                          OrderListFilters filters) const;
     [[nodiscard]] QCoro::Task<OrderFull> getOrder(QString orderId) const;
     [[nodiscard]] QCoro::Task<Order> voidOrder(QString orderId, VoidOrderRequest request) const;
     [[nodiscard]] QCoro::Task<ExportResponse> exportOrders(OrderFilters filters) const;

@@ -2,98 +2,61 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(Org,
-                 field<&M::brandAccent>("brand_accent"),
+VELTO_API_FIELDS(Org, field<&M::brandAccent>("brand_accent"),
                  field<&M::brandBackground>("brand_background"),
                  field<&M::brandCardImage>("brand_card_image"),
                  field<&M::brandForeground>("brand_foreground"),
                  field<&M::brandLogoIsMark>("brand_logo_is_mark"),
                  field<&M::currencyCode>("currency_code"),
-                 field<&M::customBranding>("custom_branding"),
-                 field<&M::id>("id"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::logoUrl>("logo_url"),
-                 field<&M::maxWarehouses>("max_warehouses"),
-                 field<&M::modules>("modules"),
-                 field<&M::name>("name"),
-                 field<&M::receiptFooter>("receipt_footer"),
+                 field<&M::customBranding>("custom_branding"), field<&M::id>("id"),
+                 field<&M::isActive>("is_active"), field<&M::logoUrl>("logo_url"),
+                 field<&M::maxWarehouses>("max_warehouses"), field<&M::modules>("modules"),
+                 field<&M::name>("name"), field<&M::receiptFooter>("receipt_footer"),
                  field<&M::requireTableForOrders>("require_table_for_orders"),
                  field<&M::serviceChargeRate>("service_charge_rate"),
-                 field<&M::serviceChargeTaxable>("service_charge_taxable"),
-                 field<&M::slug>("slug"),
-                 field<&M::socialLinks>("social_links"),
-                 field<&M::taxInclusive>("tax_inclusive"),
-                 field<&M::taxRate>("tax_rate"),
-                 field<&M::timezone>("timezone"))
+                 field<&M::serviceChargeTaxable>("service_charge_taxable"), field<&M::slug>("slug"),
+                 field<&M::socialLinks>("social_links"), field<&M::taxInclusive>("tax_inclusive"),
+                 field<&M::taxRate>("tax_rate"), field<&M::timezone>("timezone"))
 
-VELTO_API_FIELDS(UpdateOrgRequest,
-                 field<&M::currencyCode>("currency_code"),
-                 field<&M::customBranding>("custom_branding"),
-                 field<&M::isActive>("is_active"),
-                 nullOnlyField<M>("logo_url"),
-                 nullOnlyField<M>("max_warehouses"),
-                 field<&M::modules>("modules"),
-                 field<&M::name>("name"),
+VELTO_API_FIELDS(UpdateOrgRequest, field<&M::currencyCode>("currency_code"),
+                 field<&M::customBranding>("custom_branding"), field<&M::isActive>("is_active"),
+                 nullOnlyField<M>("logo_url"), nullOnlyField<M>("max_warehouses"),
+                 field<&M::modules>("modules"), field<&M::name>("name"),
                  field<&M::receiptFooter>("receipt_footer"),
                  field<&M::requireTableForOrders>("require_table_for_orders"),
                  field<&M::serviceChargeRate>("service_charge_rate"),
-                 field<&M::serviceChargeTaxable>("service_charge_taxable"),
-                 field<&M::slug>("slug"),
-                 field<&M::socialLinks>("social_links"),
-                 field<&M::taxInclusive>("tax_inclusive"),
-                 field<&M::taxRate>("tax_rate"),
-                 field<&M::timezone>("timezone"))
+                 field<&M::serviceChargeTaxable>("service_charge_taxable"), field<&M::slug>("slug"),
+                 field<&M::socialLinks>("social_links"), field<&M::taxInclusive>("tax_inclusive"),
+                 field<&M::taxRate>("tax_rate"), field<&M::timezone>("timezone"))
 
 VELTO_API_FIELDS(OrgModules, field<&M::modules>("modules"), field<&M::orgId>("org_id"))
 
-VELTO_API_FIELDS(OnboardingStep,
-                 field<&M::count>("count"),
-                 field<&M::done>("done"),
-                 field<&M::key>("key"),
-                 field<&M::required>("required"))
+VELTO_API_FIELDS(OnboardingStep, field<&M::count>("count"), field<&M::done>("done"),
+                 field<&M::key>("key"), field<&M::required>("required"))
 
-VELTO_API_FIELDS(OnboardingStatus,
-                 field<&M::canComplete>("can_complete"),
-                 field<&M::completed>("completed"),
-                 field<&M::completedAt>("completed_at"),
-                 field<&M::orgId>("org_id"),
-                 field<&M::recipeCoverage>("recipe_coverage"),
+VELTO_API_FIELDS(OnboardingStatus, field<&M::canComplete>("can_complete"),
+                 field<&M::completed>("completed"), field<&M::completedAt>("completed_at"),
+                 field<&M::orgId>("org_id"), field<&M::recipeCoverage>("recipe_coverage"),
                  field<&M::steps>("steps"))
 
-VELTO_API_FIELDS(OrgTemplate,
-                 field<&M::key>("key"),
-                 field<&M::nameAr>("name_ar"),
-                 field<&M::nameEn>("name_en"),
-                 field<&M::roles>("roles"),
+VELTO_API_FIELDS(OrgTemplate, field<&M::key>("key"), field<&M::nameAr>("name_ar"),
+                 field<&M::nameEn>("name_en"), field<&M::roles>("roles"),
                  field<&M::version>("version"))
 
-VELTO_API_FIELDS(ProvisionBranch,
-                 field<&M::address>("address"),
-                 field<&M::name>("name"),
+VELTO_API_FIELDS(ProvisionBranch, field<&M::address>("address"), field<&M::name>("name"),
                  field<&M::phone>("phone"))
 
-VELTO_API_FIELDS(ProvisionOwner,
-                 field<&M::email>("email"),
-                 field<&M::name>("name"),
-                 field<&M::password>("password", kSecret),
-                 field<&M::pin>("pin", kSecret))
+VELTO_API_FIELDS(ProvisionOwner, field<&M::email>("email"), field<&M::name>("name"),
+                 field<&M::password>("password", kSecret), field<&M::pin>("pin", kSecret))
 
-VELTO_API_FIELDS(ProvisionOrgRequest,
-                 field<&M::branch>("branch"),
-                 field<&M::currencyCode>("currency_code"),
-                 field<&M::modules>("modules"),
-                 field<&M::name>("name"),
-                 field<&M::owner>("owner"),
-                 field<&M::slug>("slug"),
-                 field<&M::taxRate>("tax_rate"),
-                 field<&M::templateKey>("template"),
+VELTO_API_FIELDS(ProvisionOrgRequest, field<&M::branch>("branch"),
+                 field<&M::currencyCode>("currency_code"), field<&M::modules>("modules"),
+                 field<&M::name>("name"), field<&M::owner>("owner"), field<&M::slug>("slug"),
+                 field<&M::taxRate>("tax_rate"), field<&M::templateKey>("template"),
                  field<&M::timezone>("timezone"))
 
-VELTO_API_FIELDS(ProvisionedOrg,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::org>("org"),
-                 field<&M::ownerId>("owner_id"),
-                 field<&M::templateKey>("template"))
+VELTO_API_FIELDS(ProvisionedOrg, field<&M::branchId>("branch_id"), field<&M::org>("org"),
+                 field<&M::ownerId>("owner_id"), field<&M::templateKey>("template"))
 
 QCoro::Task<QList<Org>> OrgsApi::listOrgs() const
 {
@@ -157,7 +120,8 @@ QCoro::Task<LinksPageSettings> OrgsApi::getLinksPage(QString id) const
 
 QCoro::Task<LinksPageSettings> OrgsApi::putLinksPage(QString id, LinksPageInput input) const
 {
-    return call<LinksPageSettings>(operation("put_links_page"), {pathSegment(id)}, {}, jsonBody(input));
+    return call<LinksPageSettings>(operation("put_links_page"), {pathSegment(id)}, {},
+                                   jsonBody(input));
 }
 
 QCoro::Task<PublicBrand> OrgsApi::publicOrgBrand(QString orgId) const

@@ -144,14 +144,16 @@ public:
     [[nodiscard]] QCoro::Task<void> deleteOrg(QString id) const;
     [[nodiscard]] QCoro::Task<Org> getOrg(QString id) const;
     [[nodiscard]] QCoro::Task<Org> updateOrg(QString id, UpdateOrgRequest request) const;
-    [[nodiscard]] QCoro::Task<Org> uploadOrgCardImage(QString id, UploadCardImageMultipart body) const;
+    [[nodiscard]] QCoro::Task<Org> uploadOrgCardImage(QString id,
+                                                      UploadCardImageMultipart body) const;
     [[nodiscard]] QCoro::Task<Org> uploadOrgLogo(QString id, UploadLogoMultipart body) const;
     [[nodiscard]] QCoro::Task<OrgModules> getOrgModules(QString id) const;
     [[nodiscard]] QCoro::Task<OnboardingStatus> getOnboarding(QString id) const;
     [[nodiscard]] QCoro::Task<OnboardingStatus> completeOnboarding(QString id) const;
 
     [[nodiscard]] QCoro::Task<LinksPageSettings> getLinksPage(QString id) const;
-    [[nodiscard]] QCoro::Task<LinksPageSettings> putLinksPage(QString id, LinksPageInput input) const;
+    [[nodiscard]] QCoro::Task<LinksPageSettings> putLinksPage(QString id,
+                                                              LinksPageInput input) const;
     [[nodiscard]] QCoro::Task<PublicBrand> publicOrgBrand(QString orgId) const;
     [[nodiscard]] QCoro::Task<PublicLinksPage> publicOrgLinks(QString orgId) const;
 };

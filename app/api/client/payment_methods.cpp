@@ -2,16 +2,10 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(OrgPaymentMethod,
-                 field<&M::color>("color"),
-                 field<&M::createdAt>("created_at"),
-                 field<&M::icon>("icon"),
-                 field<&M::id>("id"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::isCash>("is_cash"),
-                 field<&M::labelTranslations>("label_translations"),
-                 field<&M::name>("name"),
-                 field<&M::orgId>("org_id"),
+VELTO_API_FIELDS(OrgPaymentMethod, field<&M::color>("color"), field<&M::createdAt>("created_at"),
+                 field<&M::icon>("icon"), field<&M::id>("id"), field<&M::isActive>("is_active"),
+                 field<&M::isCash>("is_cash"), field<&M::labelTranslations>("label_translations"),
+                 field<&M::name>("name"), field<&M::orgId>("org_id"),
                  field<&M::updatedAt>("updated_at"),
                  field<&M::visibleInIntegrations>("visible_in_integrations"))
 
@@ -26,22 +20,17 @@ VELTO_API_FIELDS(UpdatePaymentMethodRequest, VELTO_PAYMENT_METHOD_REQUEST_FIELDS
 
 #undef VELTO_PAYMENT_METHOD_REQUEST_FIELDS
 
-VELTO_API_FIELDS(AllowList,
-                 field<&M::paymentMethodIds>("payment_method_ids"),
+VELTO_API_FIELDS(AllowList, field<&M::paymentMethodIds>("payment_method_ids"),
                  field<&M::restricted>("restricted"))
 
-VELTO_API_FIELDS(UserAllowList,
-                 field<&M::paymentMethodIds>("payment_method_ids"),
+VELTO_API_FIELDS(UserAllowList, field<&M::paymentMethodIds>("payment_method_ids"),
                  field<&M::userId>("user_id"))
 
-VELTO_API_FIELDS(DeviceAllowList,
-                 field<&M::deviceId>("device_id"),
+VELTO_API_FIELDS(DeviceAllowList, field<&M::deviceId>("device_id"),
                  field<&M::paymentMethodIds>("payment_method_ids"))
 
-VELTO_API_FIELDS(PaymentMethodAvailability,
-                 field<&M::branch>("branch"),
-                 field<&M::branchId>("branch_id"),
-                 field<&M::devices>("devices"),
+VELTO_API_FIELDS(PaymentMethodAvailability, field<&M::branch>("branch"),
+                 field<&M::branchId>("branch_id"), field<&M::devices>("devices"),
                  field<&M::users>("users"))
 
 QCoro::Task<QList<OrgPaymentMethod>> PaymentMethodsApi::listPaymentMethods() const
@@ -49,7 +38,8 @@ QCoro::Task<QList<OrgPaymentMethod>> PaymentMethodsApi::listPaymentMethods() con
     return call<QList<OrgPaymentMethod>>(operation("list_payment_methods"));
 }
 
-QCoro::Task<OrgPaymentMethod> PaymentMethodsApi::createPaymentMethod(CreatePaymentMethodRequest request) const
+QCoro::Task<OrgPaymentMethod>
+PaymentMethodsApi::createPaymentMethod(CreatePaymentMethodRequest request) const
 {
     return call<OrgPaymentMethod>(operation("create_payment_method"), {}, {}, jsonBody(request));
 }
@@ -60,13 +50,15 @@ QCoro::Task<PaymentMethodAvailability> PaymentMethodsApi::getAvailability(QStrin
                                            Query().add("branch_id", branchId));
 }
 
-QCoro::Task<AllowList> PaymentMethodsApi::putBranchAvailability(QString branchId, AllowList list) const
+QCoro::Task<AllowList> PaymentMethodsApi::putBranchAvailability(QString branchId,
+                                                                AllowList list) const
 {
     return call<AllowList>(operation("put_branch_availability"), {pathSegment(branchId)}, {},
                            jsonBody(list));
 }
 
-QCoro::Task<AllowList> PaymentMethodsApi::putDeviceAvailability(QString deviceId, AllowList list) const
+QCoro::Task<AllowList> PaymentMethodsApi::putDeviceAvailability(QString deviceId,
+                                                                AllowList list) const
 {
     return call<AllowList>(operation("put_device_availability"), {pathSegment(deviceId)}, {},
                            jsonBody(list));
@@ -78,8 +70,8 @@ QCoro::Task<AllowList> PaymentMethodsApi::putUserAvailability(QString userId, Al
                            jsonBody(list));
 }
 
-QCoro::Task<OrgPaymentMethod> PaymentMethodsApi::updatePaymentMethod(QString id,
-                                                                     UpdatePaymentMethodRequest request) const
+QCoro::Task<OrgPaymentMethod>
+PaymentMethodsApi::updatePaymentMethod(QString id, UpdatePaymentMethodRequest request) const
 {
     return call<OrgPaymentMethod>(operation("update_payment_method"), {pathSegment(id)}, {},
                                   jsonBody(request));

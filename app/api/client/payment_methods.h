@@ -85,13 +85,16 @@ public:
     using ClientApi::ClientApi;
 
     [[nodiscard]] QCoro::Task<QList<OrgPaymentMethod>> listPaymentMethods() const;
-    [[nodiscard]] QCoro::Task<OrgPaymentMethod> createPaymentMethod(CreatePaymentMethodRequest request) const;
+    [[nodiscard]] QCoro::Task<OrgPaymentMethod>
+    createPaymentMethod(CreatePaymentMethodRequest request) const;
     [[nodiscard]] QCoro::Task<PaymentMethodAvailability> getAvailability(QString branchId) const;
-    [[nodiscard]] QCoro::Task<AllowList> putBranchAvailability(QString branchId, AllowList list) const;
-    [[nodiscard]] QCoro::Task<AllowList> putDeviceAvailability(QString deviceId, AllowList list) const;
+    [[nodiscard]] QCoro::Task<AllowList> putBranchAvailability(QString branchId,
+                                                               AllowList list) const;
+    [[nodiscard]] QCoro::Task<AllowList> putDeviceAvailability(QString deviceId,
+                                                               AllowList list) const;
     [[nodiscard]] QCoro::Task<AllowList> putUserAvailability(QString userId, AllowList list) const;
-    [[nodiscard]] QCoro::Task<OrgPaymentMethod> updatePaymentMethod(QString id,
-                                                                    UpdatePaymentMethodRequest request) const;
+    [[nodiscard]] QCoro::Task<OrgPaymentMethod>
+    updatePaymentMethod(QString id, UpdatePaymentMethodRequest request) const;
     [[nodiscard]] QCoro::Task<OrgPaymentMethod> activatePaymentMethod(QString id) const;
     [[nodiscard]] QCoro::Task<OrgPaymentMethod> deactivatePaymentMethod(QString id) const;
 };

@@ -1,4 +1,5 @@
-// Suppliers, purchase orders, deliveries and reorder suggestions. Costs are whole piastres except the keys ending in _exact.
+// Suppliers, purchase orders, deliveries and reorder suggestions. Costs are whole piastres except
+// the keys ending in _exact.
 #pragma once
 
 #include "api/client/call.h"
@@ -176,16 +177,22 @@ public:
     using ClientApi::ClientApi;
 
     [[nodiscard]] QCoro::Task<QList<Supplier>> listSuppliers(QString orgId) const;
-    [[nodiscard]] QCoro::Task<Supplier> createSupplier(CreateSupplierRequest request, QString orgId) const;
-    [[nodiscard]] QCoro::Task<Supplier> updateSupplier(UpdateSupplierRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<Supplier> createSupplier(CreateSupplierRequest request,
+                                                       QString orgId) const;
+    [[nodiscard]] QCoro::Task<Supplier> updateSupplier(UpdateSupplierRequest request,
+                                                       QString id) const;
     [[nodiscard]] QCoro::Task<void> deleteSupplier(QString id) const;
-    [[nodiscard]] QCoro::Task<QList<PurchaseOrder>> listPurchaseOrders(QString branchId, std::optional<QString> status = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<QList<PurchaseOrder>> listOrgPurchaseOrders(ApiDateTime expectedBefore, QString orgId) const;
-    [[nodiscard]] QCoro::Task<PurchaseOrderFull> createPurchaseOrder(CreatePurchaseOrderRequest request, QString branchId) const;
+    [[nodiscard]] QCoro::Task<QList<PurchaseOrder>>
+    listPurchaseOrders(QString branchId, std::optional<QString> status = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<QList<PurchaseOrder>>
+    listOrgPurchaseOrders(ApiDateTime expectedBefore, QString orgId) const;
+    [[nodiscard]] QCoro::Task<PurchaseOrderFull>
+    createPurchaseOrder(CreatePurchaseOrderRequest request, QString branchId) const;
     [[nodiscard]] QCoro::Task<PurchaseOrderFull> getPurchaseOrder(QString id) const;
     [[nodiscard]] QCoro::Task<PurchaseOrder> submitPurchaseOrder(QString id) const;
     [[nodiscard]] QCoro::Task<PurchaseOrder> cancelPurchaseOrder(QString id) const;
-    [[nodiscard]] QCoro::Task<PurchaseOrderFull> receivePurchaseOrder(ReceivePurchaseOrderRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<PurchaseOrderFull>
+    receivePurchaseOrder(ReceivePurchaseOrderRequest request, QString id) const;
     [[nodiscard]] QCoro::Task<QList<GoodsReceipt>> listPoReceipts(QString id) const;
     [[nodiscard]] QCoro::Task<QList<ReorderSuggestion>> reorderSuggestions(QString branchId) const;
 };

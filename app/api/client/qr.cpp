@@ -2,21 +2,13 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(QrResponse,
-                 field<&M::kind>("kind"),
-                 field<&M::longUrl>("long_url"),
-                 field<&M::qrDataUrl>("qr_data_url"),
-                 field<&M::shortCode>("short_code"),
+VELTO_API_FIELDS(QrResponse, field<&M::kind>("kind"), field<&M::longUrl>("long_url"),
+                 field<&M::qrDataUrl>("qr_data_url"), field<&M::shortCode>("short_code"),
                  field<&M::shortUrl>("short_url"))
 
-VELTO_API_FIELDS(BranchTable,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::createdAt>("created_at"),
-                 field<&M::id>("id"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::label>("label"),
-                 field<&M::orgId>("org_id"),
-                 field<&M::updatedAt>("updated_at"))
+VELTO_API_FIELDS(BranchTable, field<&M::branchId>("branch_id"), field<&M::createdAt>("created_at"),
+                 field<&M::id>("id"), field<&M::isActive>("is_active"), field<&M::label>("label"),
+                 field<&M::orgId>("org_id"), field<&M::updatedAt>("updated_at"))
 
 namespace {
 Query qrCardQuery(bool card, qint64 dpi)
@@ -27,10 +19,12 @@ Query qrCardQuery(bool card, qint64 dpi)
 
 QCoro::Task<QrResponse> QrApi::branchBookingQr(QString id, bool card, qint64 dpi) const
 {
-    return call<QrResponse>(operation("branch_booking_qr"), {pathSegment(id)}, qrCardQuery(card, dpi));
+    return call<QrResponse>(operation("branch_booking_qr"), {pathSegment(id)},
+                            qrCardQuery(card, dpi));
 }
 
-QCoro::Task<QrResponse> QrApi::branchQr(QString id, bool card, qint64 dpi, BranchQrPlace place) const
+QCoro::Task<QrResponse> QrApi::branchQr(QString id, bool card, qint64 dpi,
+                                        BranchQrPlace place) const
 {
     return call<QrResponse>(operation("branch_qr"), {pathSegment(id)},
                             qrCardQuery(card, dpi)

@@ -56,9 +56,11 @@ class RecipesApi : public ClientApi
 public:
     using ClientApi::ClientApi;
 
-    [[nodiscard]] QCoro::Task<QList<AddonIngredient>> listAddonIngredients(QString addonItemId) const;
+    [[nodiscard]] QCoro::Task<QList<AddonIngredient>>
+    listAddonIngredients(QString addonItemId) const;
     [[nodiscard]] QCoro::Task<QList<RecipeStepPreset>> listStepPresets() const;
-    [[nodiscard]] QCoro::Task<QList<RecipeStep>> putRecipeSteps(PutRecipeStepsRequest request, QString menuItemId) const;
+    [[nodiscard]] QCoro::Task<QList<RecipeStep>> putRecipeSteps(PutRecipeStepsRequest request,
+                                                                QString menuItemId) const;
 };
 
 } // namespace velto::api

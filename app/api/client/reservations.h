@@ -150,8 +150,10 @@ public:
     [[nodiscard]] QCoro::Task<QList<FloorSection>> listSections(QString branchId) const;
     // Refused with 409 when a table changed since its "expected_updated_at"; nothing is saved.
     [[nodiscard]] QCoro::Task<QList<FloorTable>> saveLayout(SaveLayoutRequest request) const;
-    [[nodiscard]] QCoro::Task<FloorTable> updateFloorTable(QString id, UpdateFloorTableRequest request) const;
-    [[nodiscard]] QCoro::Task<FloorSection> updateSection(QString id, UpdateSectionRequest request) const;
+    [[nodiscard]] QCoro::Task<FloorTable> updateFloorTable(QString id,
+                                                           UpdateFloorTableRequest request) const;
+    [[nodiscard]] QCoro::Task<FloorSection> updateSection(QString id,
+                                                          UpdateSectionRequest request) const;
 };
 
 } // namespace velto::api

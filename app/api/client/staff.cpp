@@ -2,9 +2,12 @@
 
 namespace velto::api {
 
-QCoro::Task<QList<Employee>> StaffApi::listEmployees(std::optional<QString> employmentStatus, std::optional<QString> departmentId) const
+QCoro::Task<QList<Employee>> StaffApi::listEmployees(std::optional<QString> employmentStatus,
+                                                     std::optional<QString> departmentId) const
 {
-    return call<QList<Employee>>(operation("list_employees"), {}, Query().add("department_id", departmentId).add("employment_status", employmentStatus));
+    return call<QList<Employee>>(
+        operation("list_employees"), {},
+        Query().add("department_id", departmentId).add("employment_status", employmentStatus));
 }
 
 QCoro::Task<Employee> StaffApi::createEmployee(CreateEmployeeRequest request) const
@@ -14,7 +17,8 @@ QCoro::Task<Employee> StaffApi::createEmployee(CreateEmployeeRequest request) co
 
 QCoro::Task<Employee> StaffApi::putEmployee(PutEmployeeRequest request, QString employeeId) const
 {
-    return call<Employee>(operation("put_employee"), {pathSegment(employeeId)}, {}, jsonBody(request));
+    return call<Employee>(operation("put_employee"), {pathSegment(employeeId)}, {},
+                          jsonBody(request));
 }
 
 QCoro::Task<void> StaffApi::deleteEmployee(QString employeeId) const
@@ -34,7 +38,8 @@ QCoro::Task<QList<LinkableUser>> StaffApi::linkableUsers() const
 
 QCoro::Task<void> StaffApi::putEmployeePreferences(Preferences request, QString id) const
 {
-    return call<void>(operation("put_employee_preferences"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<void>(operation("put_employee_preferences"), {pathSegment(id)}, {},
+                      jsonBody(request));
 }
 
 QCoro::Task<QList<PreferenceChange>> StaffApi::preferenceLog(QString id) const
@@ -69,7 +74,8 @@ QCoro::Task<WorkShift> StaffApi::createWorkShift(UpsertWorkShiftRequest request)
 
 QCoro::Task<WorkShift> StaffApi::updateWorkShift(UpsertWorkShiftRequest request, QString id) const
 {
-    return call<WorkShift>(operation("update_work_shift"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<WorkShift>(operation("update_work_shift"), {pathSegment(id)}, {},
+                           jsonBody(request));
 }
 
 QCoro::Task<void> StaffApi::deleteWorkShift(QString id) const
@@ -97,9 +103,12 @@ QCoro::Task<DayView> StaffApi::putDay(PutDayRequest request) const
     return call<DayView>(operation("put_day"), {}, {}, jsonBody(request));
 }
 
-QCoro::Task<DayView> StaffApi::resetDay(std::optional<QString> branchId, QString employeeId, QString onDate) const
+QCoro::Task<DayView> StaffApi::resetDay(std::optional<QString> branchId, QString employeeId,
+                                        QString onDate) const
 {
-    return call<DayView>(operation("reset_day"), {}, Query().add("employee_id", employeeId).add("on_date", onDate).add("branch_id", branchId));
+    return call<DayView>(
+        operation("reset_day"), {},
+        Query().add("employee_id", employeeId).add("on_date", onDate).add("branch_id", branchId));
 }
 
 QCoro::Task<MoveView> StaffApi::moveShift(MoveShiftRequest request) const
@@ -114,7 +123,8 @@ QCoro::Task<DayView> StaffApi::putTimes(PutTimesRequest request) const
 
 QCoro::Task<RosterView> StaffApi::roster(QString branchId, QString from, QString to) const
 {
-    return call<RosterView>(operation("roster"), {}, Query().add("branch_id", branchId).add("from", from).add("to", to));
+    return call<RosterView>(operation("roster"), {},
+                            Query().add("branch_id", branchId).add("from", from).add("to", to));
 }
 
 QCoro::Task<void> StaffApi::publish(PublishWeek request) const
@@ -124,12 +134,14 @@ QCoro::Task<void> StaffApi::publish(PublishWeek request) const
 
 QCoro::Task<HolidayView> StaffApi::decideHoliday(HolidayDecision request, QString date) const
 {
-    return call<HolidayView>(operation("decide_holiday"), {pathSegment(date)}, {}, jsonBody(request));
+    return call<HolidayView>(operation("decide_holiday"), {pathSegment(date)}, {},
+                             jsonBody(request));
 }
 
 QCoro::Task<QList<OpenShift>> StaffApi::listOpenShifts(QString from, QString to) const
 {
-    return call<QList<OpenShift>>(operation("list_open_shifts"), {}, Query().add("from", from).add("to", to));
+    return call<QList<OpenShift>>(operation("list_open_shifts"), {},
+                                  Query().add("from", from).add("to", to));
 }
 
 QCoro::Task<OpenShift> StaffApi::postOpenShift(PostOpenShift request) const
@@ -149,7 +161,8 @@ QCoro::Task<ClaimDecision> StaffApi::decideClaim(DecideRoster request, QString i
 
 QCoro::Task<QList<Swap>> StaffApi::listSwaps() const
 {
-    return call<QList<Swap>>(operation("list_swaps"), {}, Query().add("status", QStringLiteral("pending")));
+    return call<QList<Swap>>(operation("list_swaps"), {},
+                             Query().add("status", QStringLiteral("pending")));
 }
 
 QCoro::Task<void> StaffApi::decideSwap(DecideRoster request, QString id) const
@@ -157,9 +170,21 @@ QCoro::Task<void> StaffApi::decideSwap(DecideRoster request, QString id) const
     return call<void>(operation("decide_swap"), {pathSegment(id)}, {}, jsonBody(request));
 }
 
-QCoro::Task<QList<AttendanceRecord>> StaffApi::listAttendance(std::optional<QString> from, std::optional<QString> to, std::optional<QString> branchId, std::optional<QString> employeeId, std::optional<QString> status, std::optional<QString> coverStatus, std::optional<QString> overtimeStatus) const
+QCoro::Task<QList<AttendanceRecord>>
+StaffApi::listAttendance(std::optional<QString> from, std::optional<QString> to,
+                         std::optional<QString> branchId, std::optional<QString> employeeId,
+                         std::optional<QString> status, std::optional<QString> coverStatus,
+                         std::optional<QString> overtimeStatus) const
 {
-    return call<QList<AttendanceRecord>>(operation("list_attendance"), {}, Query().add("from", from).add("to", to).add("branch_id", branchId).add("employee_id", employeeId).add("status", status).add("cover_status", coverStatus).add("overtime_status", overtimeStatus));
+    return call<QList<AttendanceRecord>>(operation("list_attendance"), {},
+                                         Query()
+                                             .add("from", from)
+                                             .add("to", to)
+                                             .add("branch_id", branchId)
+                                             .add("employee_id", employeeId)
+                                             .add("status", status)
+                                             .add("cover_status", coverStatus)
+                                             .add("overtime_status", overtimeStatus));
 }
 
 QCoro::Task<AttendanceRecord> StaffApi::createManualRecord(ManualRecordRequest request) const
@@ -172,34 +197,49 @@ QCoro::Task<AttendanceRecord> StaffApi::punchFor(PunchFor request) const
     return call<AttendanceRecord>(operation("punch_for"), {}, {}, jsonBody(request));
 }
 
-QCoro::Task<AttendanceRecord> StaffApi::correctRecord(CorrectRecordRequest request, QString id) const
+QCoro::Task<AttendanceRecord> StaffApi::correctRecord(CorrectRecordRequest request,
+                                                      QString id) const
 {
-    return call<AttendanceRecord>(operation("correct_record"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<AttendanceRecord>(operation("correct_record"), {pathSegment(id)}, {},
+                                  jsonBody(request));
 }
 
 QCoro::Task<AttendanceRecord> StaffApi::decideCover(Decide request, QString id) const
 {
-    return call<AttendanceRecord>(operation("decide_cover"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<AttendanceRecord>(operation("decide_cover"), {pathSegment(id)}, {},
+                                  jsonBody(request));
 }
 
 QCoro::Task<AttendanceRecord> StaffApi::decideOvertime(Decide request, QString id) const
 {
-    return call<AttendanceRecord>(operation("decide_overtime"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<AttendanceRecord>(operation("decide_overtime"), {pathSegment(id)}, {},
+                                  jsonBody(request));
 }
 
-QCoro::Task<QList<AttendanceSummary>> StaffApi::attendanceSummary(QString from, QString to, std::optional<QString> branchId, std::optional<QString> employeeId, std::optional<QString> status) const
+QCoro::Task<QList<AttendanceSummary>>
+StaffApi::attendanceSummary(QString from, QString to, std::optional<QString> branchId,
+                            std::optional<QString> employeeId, std::optional<QString> status) const
 {
-    return call<QList<AttendanceSummary>>(operation("attendance_summary"), {}, Query().add("from", from).add("to", to).add("branch_id", branchId).add("employee_id", employeeId).add("status", status));
+    return call<QList<AttendanceSummary>>(operation("attendance_summary"), {},
+                                          Query()
+                                              .add("from", from)
+                                              .add("to", to)
+                                              .add("branch_id", branchId)
+                                              .add("employee_id", employeeId)
+                                              .add("status", status));
 }
 
-QCoro::Task<QList<AttendanceFlag>> StaffApi::listAttendanceFlags(std::optional<QString> branchId) const
+QCoro::Task<QList<AttendanceFlag>>
+StaffApi::listAttendanceFlags(std::optional<QString> branchId) const
 {
-    return call<QList<AttendanceFlag>>(operation("list_attendance_flags"), {}, Query().add("branch_id", branchId));
+    return call<QList<AttendanceFlag>>(operation("list_attendance_flags"), {},
+                                       Query().add("branch_id", branchId));
 }
 
 QCoro::Task<AttendanceFlag> StaffApi::resolveFlag(ResolveFlag request, QString id) const
 {
-    return call<AttendanceFlag>(operation("resolve_flag"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<AttendanceFlag>(operation("resolve_flag"), {pathSegment(id)}, {},
+                                jsonBody(request));
 }
 
 QCoro::Task<TeamPresence> StaffApi::teamPresence(std::optional<QString> branchId) const
@@ -207,14 +247,18 @@ QCoro::Task<TeamPresence> StaffApi::teamPresence(std::optional<QString> branchId
     return call<TeamPresence>(operation("team_presence"), {}, Query().add("branch_id", branchId));
 }
 
-QCoro::Task<AttendanceSettings> StaffApi::getAttendanceSettings(std::optional<QString> branchId) const
+QCoro::Task<AttendanceSettings>
+StaffApi::getAttendanceSettings(std::optional<QString> branchId) const
 {
-    return call<AttendanceSettings>(operation("get_attendance_settings"), {}, Query().add("branch_id", branchId));
+    return call<AttendanceSettings>(operation("get_attendance_settings"), {},
+                                    Query().add("branch_id", branchId));
 }
 
-QCoro::Task<AttendanceSettings> StaffApi::putAttendanceSettings(PutAttendanceSettingsRequest request) const
+QCoro::Task<AttendanceSettings>
+StaffApi::putAttendanceSettings(PutAttendanceSettingsRequest request) const
 {
-    return call<AttendanceSettings>(operation("put_attendance_settings"), {}, {}, jsonBody(request));
+    return call<AttendanceSettings>(operation("put_attendance_settings"), {}, {},
+                                    jsonBody(request));
 }
 
 QCoro::Task<QList<BranchRules>> StaffApi::listBranchRules() const
@@ -227,9 +271,11 @@ QCoro::Task<void> StaffApi::deleteBranchRules(QString branchId) const
     return call<void>(operation("delete_branch_rules"), {pathSegment(branchId)});
 }
 
-QCoro::Task<QList<StaffRequest>> StaffApi::listRequests(std::optional<QString> kind, std::optional<QString> status) const
+QCoro::Task<QList<StaffRequest>> StaffApi::listRequests(std::optional<QString> kind,
+                                                        std::optional<QString> status) const
 {
-    return call<QList<StaffRequest>>(operation("list_requests"), {}, Query().add("kind", kind).add("status", status));
+    return call<QList<StaffRequest>>(operation("list_requests"), {},
+                                     Query().add("kind", kind).add("status", status));
 }
 
 QCoro::Task<StaffRequest> StaffApi::createRequestAdmin(CreateStaffRequest request) const
@@ -239,7 +285,8 @@ QCoro::Task<StaffRequest> StaffApi::createRequestAdmin(CreateStaffRequest reques
 
 QCoro::Task<StaffRequest> StaffApi::decideRequest(RequestDecision request, QString id) const
 {
-    return call<StaffRequest>(operation("decide_request"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<StaffRequest>(operation("decide_request"), {pathSegment(id)}, {},
+                              jsonBody(request));
 }
 
 QCoro::Task<CurrentPayroll> StaffApi::current() const
@@ -264,12 +311,14 @@ QCoro::Task<QList<Payslip>> StaffApi::generatePeriod(QString id) const
 
 QCoro::Task<PayrollPeriod> StaffApi::setPeriodStatus(PeriodStatusRequest request, QString id) const
 {
-    return call<PayrollPeriod>(operation("set_period_status"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<PayrollPeriod>(operation("set_period_status"), {pathSegment(id)}, {},
+                               jsonBody(request));
 }
 
 QCoro::Task<Payslip> StaffApi::markPaid(MarkPaid request, QString employeeId, QString id) const
 {
-    return call<Payslip>(operation("mark_paid"), {pathSegment(id), pathSegment(employeeId)}, {}, jsonBody(request));
+    return call<Payslip>(operation("mark_paid"), {pathSegment(id), pathSegment(employeeId)}, {},
+                         jsonBody(request));
 }
 
 QCoro::Task<QString> StaffApi::exportPeriodCsv(QString id) const
@@ -277,19 +326,25 @@ QCoro::Task<QString> StaffApi::exportPeriodCsv(QString id) const
     return call<QString>(operation("export_period_csv"), {pathSegment(id)});
 }
 
-QCoro::Task<PayrollAdjustment> StaffApi::overrideDeduction(OverrideDeductionRequest request, QString id) const
+QCoro::Task<PayrollAdjustment> StaffApi::overrideDeduction(OverrideDeductionRequest request,
+                                                           QString id) const
 {
-    return call<PayrollAdjustment>(operation("override_deduction"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<PayrollAdjustment>(operation("override_deduction"), {pathSegment(id)}, {},
+                                   jsonBody(request));
 }
 
-QCoro::Task<PayrollAdjustment> StaffApi::waiveDeduction(WaiveDeductionRequest request, QString id) const
+QCoro::Task<PayrollAdjustment> StaffApi::waiveDeduction(WaiveDeductionRequest request,
+                                                        QString id) const
 {
-    return call<PayrollAdjustment>(operation("waive_deduction"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<PayrollAdjustment>(operation("waive_deduction"), {pathSegment(id)}, {},
+                                   jsonBody(request));
 }
 
-QCoro::Task<PayrollAdjustment> StaffApi::unwaiveDeduction(WaiveDeductionRequest request, QString id) const
+QCoro::Task<PayrollAdjustment> StaffApi::unwaiveDeduction(WaiveDeductionRequest request,
+                                                          QString id) const
 {
-    return call<PayrollAdjustment>(operation("unwaive_deduction"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<PayrollAdjustment>(operation("unwaive_deduction"), {pathSegment(id)}, {},
+                                   jsonBody(request));
 }
 
 QCoro::Task<void> StaffApi::deleteDeduction(QString id) const
@@ -304,7 +359,8 @@ QCoro::Task<void> StaffApi::deleteBonus(QString id) const
 
 QCoro::Task<QList<Adjustment>> StaffApi::listAdjustments(std::optional<QString> status) const
 {
-    return call<QList<Adjustment>>(operation("list_adjustments"), {}, Query().add("status", status));
+    return call<QList<Adjustment>>(operation("list_adjustments"), {},
+                                   Query().add("status", status));
 }
 
 QCoro::Task<Adjustment> StaffApi::createAdjustment(NewAdjustment request) const
@@ -312,14 +368,18 @@ QCoro::Task<Adjustment> StaffApi::createAdjustment(NewAdjustment request) const
     return call<Adjustment>(operation("create_adjustment"), {}, {}, jsonBody(request));
 }
 
-QCoro::Task<Adjustment> StaffApi::decideAdjustment(DecidePay request, QString id, QString kind) const
+QCoro::Task<Adjustment> StaffApi::decideAdjustment(DecidePay request, QString id,
+                                                   QString kind) const
 {
-    return call<Adjustment>(operation("decide_adjustment"), {pathSegment(kind), pathSegment(id)}, {}, jsonBody(request));
+    return call<Adjustment>(operation("decide_adjustment"), {pathSegment(kind), pathSegment(id)},
+                            {}, jsonBody(request));
 }
 
-QCoro::Task<Adjustment> StaffApi::stopAdjustment(StopAdjustment request, QString id, QString kind) const
+QCoro::Task<Adjustment> StaffApi::stopAdjustment(StopAdjustment request, QString id,
+                                                 QString kind) const
 {
-    return call<Adjustment>(operation("stop_adjustment"), {pathSegment(kind), pathSegment(id)}, {}, jsonBody(request));
+    return call<Adjustment>(operation("stop_adjustment"), {pathSegment(kind), pathSegment(id)}, {},
+                            jsonBody(request));
 }
 
 QCoro::Task<QList<SalaryAdvance>> StaffApi::listAdvances() const
@@ -334,12 +394,15 @@ QCoro::Task<SalaryAdvance> StaffApi::recordAdvance(RecordAdvance request) const
 
 QCoro::Task<SalaryAdvance> StaffApi::reviewAdvance(ReviewAdvance request, QString id) const
 {
-    return call<SalaryAdvance>(operation("review_advance"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<SalaryAdvance>(operation("review_advance"), {pathSegment(id)}, {},
+                               jsonBody(request));
 }
 
-QCoro::Task<QList<ExpenseAdvance>> StaffApi::listExpenseAdvances(std::optional<QString> branchId) const
+QCoro::Task<QList<ExpenseAdvance>>
+StaffApi::listExpenseAdvances(std::optional<QString> branchId) const
 {
-    return call<QList<ExpenseAdvance>>(operation("list_expense_advances"), {}, Query().add("branch_id", branchId));
+    return call<QList<ExpenseAdvance>>(operation("list_expense_advances"), {},
+                                       Query().add("branch_id", branchId));
 }
 
 QCoro::Task<ExpenseAdvance> StaffApi::logExpenseAdvance(NewExpenseAdvance request) const
@@ -347,34 +410,48 @@ QCoro::Task<ExpenseAdvance> StaffApi::logExpenseAdvance(NewExpenseAdvance reques
     return call<ExpenseAdvance>(operation("log_expense_advance"), {}, {}, jsonBody(request));
 }
 
-QCoro::Task<ExpenseAdvance> StaffApi::reassignExpenseAdvance(ReassignExpenseAdvance request, QString id) const
+QCoro::Task<ExpenseAdvance> StaffApi::reassignExpenseAdvance(ReassignExpenseAdvance request,
+                                                             QString id) const
 {
-    return call<ExpenseAdvance>(operation("reassign_expense_advance"), {pathSegment(id)}, {}, jsonBody(request));
+    return call<ExpenseAdvance>(operation("reassign_expense_advance"), {pathSegment(id)}, {},
+                                jsonBody(request));
 }
 
 QCoro::Task<void> StaffApi::clearExpenseAdvance(QString id, QString reason) const
 {
-    return call<void>(operation("clear_expense_advance"), {pathSegment(id)}, Query().add("reason", reason));
+    return call<void>(operation("clear_expense_advance"), {pathSegment(id)},
+                      Query().add("reason", reason));
 }
 
-QCoro::Task<AdvancesReport> StaffApi::advances(std::optional<QString> branchId, QString from, QString to) const
+QCoro::Task<AdvancesReport> StaffApi::advances(std::optional<QString> branchId, QString from,
+                                               QString to) const
 {
-    return call<AdvancesReport>(operation("advances"), {}, Query().add("from", from).add("to", to).add("branch_id", branchId));
+    return call<AdvancesReport>(operation("advances"), {},
+                                Query().add("from", from).add("to", to).add("branch_id", branchId));
 }
 
-QCoro::Task<QList<LabourDay>> StaffApi::labourVsSales(std::optional<QString> branchId, QString from, QString to) const
+QCoro::Task<QList<LabourDay>> StaffApi::labourVsSales(std::optional<QString> branchId, QString from,
+                                                      QString to) const
 {
-    return call<QList<LabourDay>>(operation("labour_vs_sales"), {}, Query().add("from", from).add("to", to).add("branch_id", branchId));
+    return call<QList<LabourDay>>(
+        operation("labour_vs_sales"), {},
+        Query().add("from", from).add("to", to).add("branch_id", branchId));
 }
 
-QCoro::Task<QList<PayrollHistoryRow>> StaffApi::payrollHistory(std::optional<QString> branchId, QString from, QString to) const
+QCoro::Task<QList<PayrollHistoryRow>> StaffApi::payrollHistory(std::optional<QString> branchId,
+                                                               QString from, QString to) const
 {
-    return call<QList<PayrollHistoryRow>>(operation("payroll_history"), {}, Query().add("from", from).add("to", to).add("branch_id", branchId));
+    return call<QList<PayrollHistoryRow>>(
+        operation("payroll_history"), {},
+        Query().add("from", from).add("to", to).add("branch_id", branchId));
 }
 
-QCoro::Task<DisciplineReport> StaffApi::disciplineReport(std::optional<QString> branchId, QString from, QString to) const
+QCoro::Task<DisciplineReport> StaffApi::disciplineReport(std::optional<QString> branchId,
+                                                         QString from, QString to) const
 {
-    return call<DisciplineReport>(operation("discipline_report"), {}, Query().add("from", from).add("to", to).add("branch_id", branchId));
+    return call<DisciplineReport>(
+        operation("discipline_report"), {},
+        Query().add("from", from).add("to", to).add("branch_id", branchId));
 }
 
 QCoro::Task<CoverageView> StaffApi::getCoverage(QString branchId) const
@@ -389,7 +466,8 @@ QCoro::Task<void> StaffApi::putCoverage(PutCoverage request) const
 
 QCoro::Task<QList<Suggestion>> StaffApi::suggestions(QString branchId, QString weekStart) const
 {
-    return call<QList<Suggestion>>(operation("suggestions"), {}, Query().add("branch_id", branchId).add("week_start", weekStart));
+    return call<QList<Suggestion>>(operation("suggestions"), {},
+                                   Query().add("branch_id", branchId).add("week_start", weekStart));
 }
 
 QCoro::Task<void> StaffApi::decideSuggestion(DecideSuggestion request) const

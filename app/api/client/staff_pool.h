@@ -72,12 +72,17 @@ class StaffPoolApi : public ClientApi
 public:
     using ClientApi::ClientApi;
 
-    [[nodiscard]] QCoro::Task<StaffPoolSettings> getStaffPoolSettings(std::optional<QString> branchId = std::nullopt) const;
-    [[nodiscard]] QCoro::Task<StaffPoolSettings> putStaffPoolSettings(StaffPoolSettings request) const;
+    [[nodiscard]] QCoro::Task<StaffPoolSettings>
+    getStaffPoolSettings(std::optional<QString> branchId = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<StaffPoolSettings>
+    putStaffPoolSettings(StaffPoolSettings request) const;
     [[nodiscard]] QCoro::Task<void> deleteStaffPoolSettings(QString branchId) const;
-    [[nodiscard]] QCoro::Task<StaffPoolToday> getStaffPoolToday(QString branchId, QString businessDate) const;
-    [[nodiscard]] QCoro::Task<QList<StaffDrink>> listStaffDrinks(QString branchId, QString from, QString to) const;
-    [[nodiscard]] QCoro::Task<StaffDrinksSummary> summarizeStaffDrinks(QString branchId, QString from, QString to) const;
+    [[nodiscard]] QCoro::Task<StaffPoolToday> getStaffPoolToday(QString branchId,
+                                                                QString businessDate) const;
+    [[nodiscard]] QCoro::Task<QList<StaffDrink>> listStaffDrinks(QString branchId, QString from,
+                                                                 QString to) const;
+    [[nodiscard]] QCoro::Task<StaffDrinksSummary>
+    summarizeStaffDrinks(QString branchId, QString from, QString to) const;
 };
 
 } // namespace velto::api

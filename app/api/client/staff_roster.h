@@ -1,4 +1,5 @@
-// The roster: published weeks, public holidays, open shifts, swaps, coverage needs, suggestions and fairness.
+// The roster: published weeks, public holidays, open shifts, swaps, coverage needs, suggestions and
+// fairness.
 #pragma once
 
 #include "api/client/model.h"

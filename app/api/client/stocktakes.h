@@ -114,9 +114,11 @@ public:
     using ClientApi::ClientApi;
 
     [[nodiscard]] QCoro::Task<QList<Stocktake>> listStocktakes(QString branchId) const;
-    [[nodiscard]] QCoro::Task<StocktakeFull> createStocktake(CreateStocktakeRequest request, QString branchId) const;
+    [[nodiscard]] QCoro::Task<StocktakeFull> createStocktake(CreateStocktakeRequest request,
+                                                             QString branchId) const;
     [[nodiscard]] QCoro::Task<StocktakeFull> getStocktake(QString id) const;
-    [[nodiscard]] QCoro::Task<StocktakeFull> upsertItems(UpsertItemsRequest request, QString id) const;
+    [[nodiscard]] QCoro::Task<StocktakeFull> upsertItems(UpsertItemsRequest request,
+                                                         QString id) const;
     [[nodiscard]] QCoro::Task<StocktakeFull> finalizeStocktake(QString id) const;
     [[nodiscard]] QCoro::Task<Stocktake> cancelStocktake(QString id) const;
     [[nodiscard]] QCoro::Task<VarianceReport> varianceReport(QString id) const;

@@ -2,96 +2,67 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(Till,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::branchName>("branch_name"),
-                 field<&M::cashDiscrepancy>("cash_discrepancy"),
-                 field<&M::closedAt>("closed_at"),
-                 field<&M::closedBy>("closed_by"),
-                 field<&M::closingCashDeclared>("closing_cash_declared"),
-                 field<&M::closingCashSystem>("closing_cash_system"),
-                 field<&M::deviceCode>("device_code"),
-                 field<&M::deviceId>("device_id"),
-                 field<&M::deviceLabel>("device_label"),
-                 field<&M::disagreementCount>("disagreement_count"),
-                 field<&M::flaggedAt>("flagged_at"),
-                 field<&M::forceCloseReason>("force_close_reason"),
-                 field<&M::forceClosedAt>("force_closed_at"),
-                 field<&M::forceClosedBy>("force_closed_by"),
-                 field<&M::heldOrdersLeftOpen>("held_orders_left_open"),
-                 field<&M::heldOrdersLeftOpenTotal>("held_orders_left_open_total"),
-                 field<&M::id>("id"),
-                 field<&M::notes>("notes"),
-                 field<&M::oldBillsAtClose>("old_bills_at_close"),
-                 field<&M::openBillsAtClose>("open_bills_at_close"),
-                 field<&M::openedAt>("opened_at"),
-                 field<&M::openedWhileAnotherOpen>("opened_while_another_open"),
-                 field<&M::openingCash>("opening_cash"),
-                 field<&M::openingCashEditReason>("opening_cash_edit_reason"),
-                 field<&M::openingCashOriginal>("opening_cash_original"),
-                 field<&M::openingCashWasEdited>("opening_cash_was_edited"),
-                 field<&M::otherTillId>("other_till_id"),
-                 field<&M::reconciliationStatus>("reconciliation_status"),
-                 field<&M::status>("status"),
-                 field<&M::tellerId>("teller_id"),
-                 field<&M::tellerName>("teller_name"),
-                 field<&M::timezone>("timezone"),
-                 field<&M::verification>("verification"))
+VELTO_API_FIELDS(
+    Till, field<&M::branchId>("branch_id"), field<&M::branchName>("branch_name"),
+    field<&M::cashDiscrepancy>("cash_discrepancy"), field<&M::closedAt>("closed_at"),
+    field<&M::closedBy>("closed_by"), field<&M::closingCashDeclared>("closing_cash_declared"),
+    field<&M::closingCashSystem>("closing_cash_system"), field<&M::deviceCode>("device_code"),
+    field<&M::deviceId>("device_id"), field<&M::deviceLabel>("device_label"),
+    field<&M::disagreementCount>("disagreement_count"), field<&M::flaggedAt>("flagged_at"),
+    field<&M::forceCloseReason>("force_close_reason"), field<&M::forceClosedAt>("force_closed_at"),
+    field<&M::forceClosedBy>("force_closed_by"),
+    field<&M::heldOrdersLeftOpen>("held_orders_left_open"),
+    field<&M::heldOrdersLeftOpenTotal>("held_orders_left_open_total"), field<&M::id>("id"),
+    field<&M::notes>("notes"), field<&M::oldBillsAtClose>("old_bills_at_close"),
+    field<&M::openBillsAtClose>("open_bills_at_close"), field<&M::openedAt>("opened_at"),
+    field<&M::openedWhileAnotherOpen>("opened_while_another_open"),
+    field<&M::openingCash>("opening_cash"),
+    field<&M::openingCashEditReason>("opening_cash_edit_reason"),
+    field<&M::openingCashOriginal>("opening_cash_original"),
+    field<&M::openingCashWasEdited>("opening_cash_was_edited"),
+    field<&M::otherTillId>("other_till_id"),
+    field<&M::reconciliationStatus>("reconciliation_status"), field<&M::status>("status"),
+    field<&M::tellerId>("teller_id"), field<&M::tellerName>("teller_name"),
+    field<&M::timezone>("timezone"), field<&M::verification>("verification"))
 
-VELTO_API_FIELDS(TillBrief,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::deviceCode>("device_code"),
-                 field<&M::deviceId>("device_id"),
-                 field<&M::deviceLabel>("device_label"),
-                 field<&M::id>("id"),
-                 field<&M::openedAt>("opened_at"),
+VELTO_API_FIELDS(TillBrief, field<&M::branchId>("branch_id"), field<&M::deviceCode>("device_code"),
+                 field<&M::deviceId>("device_id"), field<&M::deviceLabel>("device_label"),
+                 field<&M::id>("id"), field<&M::openedAt>("opened_at"),
                  field<&M::openedWhileAnotherOpen>("opened_while_another_open"),
-                 field<&M::status>("status"),
-                 field<&M::tellerId>("teller_id"),
-                 field<&M::tellerName>("teller_name"),
-                 field<&M::verification>("verification"))
+                 field<&M::status>("status"), field<&M::tellerId>("teller_id"),
+                 field<&M::tellerName>("teller_name"), field<&M::verification>("verification"))
 
-VELTO_API_FIELDS(PaginatedTills,
-                 field<&M::data>("data"),
-                 field<&M::page>("page"),
-                 field<&M::perPage>("per_page"),
-                 field<&M::total>("total"),
+VELTO_API_FIELDS(PaginatedTills, field<&M::data>("data"), field<&M::page>("page"),
+                 field<&M::perPage>("per_page"), field<&M::total>("total"),
                  field<&M::totalPages>("total_pages"))
 
-VELTO_API_FIELDS(OpenBillsNotice,
-                 field<&M::oldBillHours>("old_bill_hours"),
+VELTO_API_FIELDS(OpenBillsNotice, field<&M::oldBillHours>("old_bill_hours"),
                  field<&M::oldBillsCount>("old_bills_count"),
                  field<&M::oldestOpenedAt>("oldest_opened_at"),
                  field<&M::openBillsAmount>("open_bills_amount"),
                  field<&M::openBillsCount>("open_bills_count"),
-                 field<&M::seatedTablesCount>("seated_tables_count"),
-                 field<&M::since>("since"))
+                 field<&M::seatedTablesCount>("seated_tables_count"), field<&M::since>("since"))
 
-VELTO_API_FIELDS(TillPreFill,
-                 field<&M::hasOpenTill>("has_open_till"),
+VELTO_API_FIELDS(TillPreFill, field<&M::hasOpenTill>("has_open_till"),
                  field<&M::lastCloseDeclared>("last_close_declared"),
                  field<&M::openAtBranch>("open_at_branch"),
                  field<&M::openBillsNotice>("open_bills_notice"),
-                 field<&M::openElsewhere>("open_elsewhere"),
-                 field<&M::openTill>("open_till"),
+                 field<&M::openElsewhere>("open_elsewhere"), field<&M::openTill>("open_till"),
                  field<&M::suggestedOpeningCash>("suggested_opening_cash"))
 
-VELTO_API_FIELDS(OpenTillRequest,
-                 field<&M::deviceId>("device_id"),
-                 field<&M::editReason>("edit_reason"),
-                 field<&M::id>("id"),
-                 field<&M::openedAt>("opened_at"),
-                 field<&M::openingCash>("opening_cash"),
+VELTO_API_FIELDS(OpenTillRequest, field<&M::deviceId>("device_id"),
+                 field<&M::editReason>("edit_reason"), field<&M::id>("id"),
+                 field<&M::openedAt>("opened_at"), field<&M::openingCash>("opening_cash"),
                  field<&M::openingCashEdited>("opening_cash_edited"),
                  field<&M::verification>("verification"))
 
-VELTO_API_FIELDS(ForceCloseRequest,
-                 field<&M::deviceId>("device_id"),
-                 field<&M::reason>("reason"))
+VELTO_API_FIELDS(ForceCloseRequest, field<&M::deviceId>("device_id"), field<&M::reason>("reason"))
 
-QCoro::Task<CashMovement> TillsApi::addCashMovement(QString tillId, CashMovementRequest request) const
+QCoro::Task<CashMovement> TillsApi::addCashMovement(QString tillId,
+                                                    CashMovementRequest request) const
 {
-    return call<CashMovement>(operation("add_cash_movement"), {pathSegment(tillId)}, {}, jsonBody(request));
+    return call<CashMovement>(operation("add_cash_movement"), {pathSegment(tillId)}, {},
+                              jsonBody(request));
 }
 
 QCoro::Task<CloseTillPreview> TillsApi::closePreview(QString tillId) const
@@ -101,7 +72,8 @@ QCoro::Task<CloseTillPreview> TillsApi::closePreview(QString tillId) const
 
 QCoro::Task<CloseTillResponse> TillsApi::closeTill(QString tillId, CloseTillRequest request) const
 {
-    return call<CloseTillResponse>(operation("close_till"), {pathSegment(tillId)}, {}, jsonBody(request));
+    return call<CloseTillResponse>(operation("close_till"), {pathSegment(tillId)}, {},
+                                   jsonBody(request));
 }
 
 QCoro::Task<void> TillsApi::deleteTill(QString tillId) const
@@ -143,8 +115,8 @@ QCoro::Task<QList<TillSpotView>> TillsApi::listSpotViews(QString tillId) const
 
 QCoro::Task<PaginatedTills> TillsApi::listTills(QString branchId, TillFilters filters) const
 {
-    const std::optional<QString> flagged =
-        filters.flagged ? std::optional<QString>(QStringLiteral("true")) : std::nullopt;
+    const std::optional<QString> flagged
+        = filters.flagged ? std::optional<QString>(QStringLiteral("true")) : std::nullopt;
     return call<PaginatedTills>(operation("list_tills"), {pathSegment(branchId)},
                                 Query()
                                     .add("status", filters.status)

@@ -375,9 +375,11 @@ class TillsApi : public ClientApi
 public:
     using ClientApi::ClientApi;
 
-    [[nodiscard]] QCoro::Task<CashMovement> addCashMovement(QString tillId, CashMovementRequest request) const;
+    [[nodiscard]] QCoro::Task<CashMovement> addCashMovement(QString tillId,
+                                                            CashMovementRequest request) const;
     [[nodiscard]] QCoro::Task<CloseTillPreview> closePreview(QString tillId) const;
-    [[nodiscard]] QCoro::Task<CloseTillResponse> closeTill(QString tillId, CloseTillRequest request) const;
+    [[nodiscard]] QCoro::Task<CloseTillResponse> closeTill(QString tillId,
+                                                           CloseTillRequest request) const;
     // The answer is not read.
     [[nodiscard]] QCoro::Task<void> deleteTill(QString tillId) const;
     // Sends {"reason": null}.
@@ -387,7 +389,8 @@ public:
     [[nodiscard]] QCoro::Task<TillReportResponse> getTillReport(QString tillId) const;
     [[nodiscard]] QCoro::Task<QList<Till>> listOpenTills(QString branchId) const;
     [[nodiscard]] QCoro::Task<QList<TillSpotView>> listSpotViews(QString tillId) const;
-    [[nodiscard]] QCoro::Task<PaginatedTills> listTills(QString branchId, TillFilters filters = {}) const;
+    [[nodiscard]] QCoro::Task<PaginatedTills> listTills(QString branchId,
+                                                        TillFilters filters = {}) const;
     [[nodiscard]] QCoro::Task<Till> openTill(QString branchId, OpenTillRequest request) const;
 };
 

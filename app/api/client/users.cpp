@@ -2,34 +2,18 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(UserPublic,
-                 field<&M::branchId>("branch_id"),
-                 field<&M::email>("email"),
-                 field<&M::id>("id"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::name>("name"),
-                 field<&M::orgId>("org_id"),
-                 field<&M::phone>("phone"),
-                 field<&M::role>("role"))
+VELTO_API_FIELDS(UserPublic, field<&M::branchId>("branch_id"), field<&M::email>("email"),
+                 field<&M::id>("id"), field<&M::isActive>("is_active"), field<&M::name>("name"),
+                 field<&M::orgId>("org_id"), field<&M::phone>("phone"), field<&M::role>("role"))
 
-VELTO_API_FIELDS(CreateUserRequest,
-                 field<&M::branchIds>("branch_ids"),
-                 field<&M::email>("email"),
-                 field<&M::name>("name"),
-                 field<&M::orgId>("org_id"),
-                 field<&M::password>("password", kSecret),
-                 field<&M::phone>("phone"),
-                 field<&M::pin>("pin", kSecret),
-                 field<&M::role>("role"))
+VELTO_API_FIELDS(CreateUserRequest, field<&M::branchIds>("branch_ids"), field<&M::email>("email"),
+                 field<&M::name>("name"), field<&M::orgId>("org_id"),
+                 field<&M::password>("password", kSecret), field<&M::phone>("phone"),
+                 field<&M::pin>("pin", kSecret), field<&M::role>("role"))
 
-VELTO_API_FIELDS(UpdateUserRequest,
-                 field<&M::email>("email"),
-                 field<&M::isActive>("is_active"),
-                 field<&M::name>("name"),
-                 field<&M::password>("password", kSecret),
-                 field<&M::phone>("phone"),
-                 field<&M::pin>("pin", kSecret),
-                 field<&M::role>("role"))
+VELTO_API_FIELDS(UpdateUserRequest, field<&M::email>("email"), field<&M::isActive>("is_active"),
+                 field<&M::name>("name"), field<&M::password>("password", kSecret),
+                 field<&M::phone>("phone"), field<&M::pin>("pin", kSecret), field<&M::role>("role"))
 
 VELTO_API_FIELDS(CreateUserResponse, field<&M::user>("user"))
 VELTO_API_FIELDS(UserBranch, field<&M::branchId>("branch_id"), field<&M::branchName>("branch_name"))

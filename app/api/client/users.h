@@ -9,8 +9,8 @@ namespace velto::api {
 struct UserRole : OpenEnum<UserRole>
 {
     using OpenEnum::OpenEnum;
-    static constexpr std::string_view kValues[] = {"super_admin", "org_admin", "branch_manager",
-                                                   "teller", "waiter", "kitchen"};
+    static constexpr std::string_view kValues[]
+        = {"super_admin", "org_admin", "branch_manager", "teller", "waiter", "kitchen"};
 };
 
 struct UserPublic

@@ -4,16 +4,11 @@ namespace velto::api {
 
 VELTO_API_FIELDS(PauseInput, field<&M::paused>("paused"))
 
-VELTO_API_FIELDS(WhatsappStatus,
-                 field<&M::configured>("configured"),
-                 field<&M::connected>("connected"),
-                 field<&M::hasQr>("has_qr"),
-                 field<&M::loggedIn>("logged_in"),
-                 field<&M::paused>("paused"),
-                 field<&M::pausedAt>("paused_at"),
-                 field<&M::qrImage>("qr_image"),
-                 field<&M::reachable>("reachable"),
-                 field<&M::session>("session"))
+VELTO_API_FIELDS(WhatsappStatus, field<&M::configured>("configured"),
+                 field<&M::connected>("connected"), field<&M::hasQr>("has_qr"),
+                 field<&M::loggedIn>("logged_in"), field<&M::paused>("paused"),
+                 field<&M::pausedAt>("paused_at"), field<&M::qrImage>("qr_image"),
+                 field<&M::reachable>("reachable"), field<&M::session>("session"))
 
 QCoro::Task<WhatsappStatus> WhatsappApi::whatsappLogout() const
 {

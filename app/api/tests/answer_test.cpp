@@ -208,7 +208,9 @@ TEST(ApiAnswerTest, ResponseTextKeepsTheWholeBody)
 {
     // A CSV export often starts with a byte order mark so spreadsheets read it as UTF-8; the
     // text keeps it, and keeps bytes after a NUL.
-    const QString withMark = responseText(answerWithBody(200, QByteArray("\xEF\xBB\xBF" "a,b\n", 7)));
+    const QString withMark = responseText(answerWithBody(200, QByteArray("\xEF\xBB\xBF"
+                                                                         "a,b\n",
+                                                                         7)));
     EXPECT_EQ(withMark, QString(QChar(0xFEFF)) + QStringLiteral("a,b\n"));
     EXPECT_EQ(responseText(answerWithBody(200, QByteArray("a\0b", 3))).size(), 3);
 }

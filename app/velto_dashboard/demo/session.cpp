@@ -39,21 +39,25 @@ QCoro::Task<std::optional<state::SessionInfo>> DemoSessionGateway::restore()
     co_return sessionOf(*persona);
 }
 
-QCoro::Task<state::SessionInfo> DemoSessionGateway::signIn(QString email, QString password, std::optional<QString> extra)
+QCoro::Task<state::SessionInfo> DemoSessionGateway::signIn(QString email, QString password,
+                                                           std::optional<QString> extra)
 {
     (void)password;
     (void)extra;
     const auto persona = mock::demoPersonaForLogin(email);
     if (!persona) {
-        json::object envelope{{"error", "No demo account has that e-mail. Pick one of the demo personas."},
-                              {"code", "invalid_credentials"}};
-        throw api::ApiException(401, QStringLiteral("invalid_credentials"),
-                                QStringLiteral("No demo account has that e-mail. Pick one of the demo personas."),
-                                envelope);
+        json::object envelope{
+            {"error", "No demo account has that e-mail. Pick one of the demo personas."},
+            {"code", "invalid_credentials"}};
+        throw api::ApiException(
+            401, QStringLiteral("invalid_credentials"),
+            QStringLiteral("No demo account has that e-mail. Pick one of the demo personas."),
+            envelope);
     }
     m_server->setPersona(*persona);
     auto preferences = m_preferences;
-    co_await preferences->setString(QString::fromLatin1(kDemoPersonaKey), mock::personaName(*persona));
+    co_await preferences->setString(QString::fromLatin1(kDemoPersonaKey),
+                                    mock::personaName(*persona));
     co_return sessionOf(*persona);
 }
 
@@ -63,7 +67,8 @@ QCoro::Task<> DemoSessionGateway::signOut()
     co_await preferences->setString(QString::fromLatin1(kDemoPersonaKey), std::nullopt);
 }
 
-QCoro::Task<> DemoSessionGateway::applyScope(std::optional<QString> orgId, std::optional<QString> branchId)
+QCoro::Task<> DemoSessionGateway::applyScope(std::optional<QString> orgId,
+                                             std::optional<QString> branchId)
 {
     // The mock reads the scope from each request's headers and query.
     (void)orgId;
@@ -75,17 +80,20 @@ state::RealtimeFrame demoFrameOf(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     json::error_code ec;
-    const json::value parsed = json::parse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), ec);
+    const json::value parsed = json::parse(
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), ec);
     if (ec || !parsed.is_object())
         return state::RealtimeFrame{QString(), text, std::nullopt};
     const json::object &object = parsed.get_object();
     const json::value *event = object.if_contains("event");
     const json::value *data = object.if_contains("data");
     state::RealtimeFrame frame;
-    frame.event = event && event->is_string() ? QString::fromUtf8(event->get_string().c_str()) : QString();
-    frame.data = data ? QString::fromStdString(data->is_string() ? std::string(data->get_string().c_str())
-                                                                 : json::serialize(*data))
-                      : QString();
+    frame.event
+        = event && event->is_string() ? QString::fromUtf8(event->get_string().c_str()) : QString();
+    frame.data
+        = data ? QString::fromStdString(data->is_string() ? std::string(data->get_string().c_str())
+                                                          : json::serialize(*data))
+               : QString();
     return frame;
 }
 
@@ -94,7 +102,9 @@ namespace {
 class DemoFrameStream : public state::RealtimeFrameStream
 {
 public:
-    explicit DemoFrameStream(api::ApiStream stream) : m_stream(std::move(stream)) {}
+    explicit DemoFrameStream(api::ApiStream stream)
+        : m_stream(std::move(stream))
+    {}
 
     QCoro::Task<std::optional<state::RealtimeFrame>> next() override
     {
@@ -113,9 +123,8 @@ private:
 
 } // namespace
 
-QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>> DemoRealtimeGateway::connect(QString branchId,
-                                                                                   std::optional<QString> lastEventId,
-                                                                                   QString topics)
+QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>>
+DemoRealtimeGateway::connect(QString branchId, std::optional<QString> lastEventId, QString topics)
 {
     (void)topics;
     (void)lastEventId; // the mock keeps no history to resume from

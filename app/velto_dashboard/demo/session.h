@@ -3,10 +3,10 @@
 // choice is remembered in the preferences so a restart stays signed in.
 #pragma once
 
+#include "mock/server.h"
 #include "state/gateways/preferences.h"
 #include "state/gateways/realtime.h"
 #include "state/session/state.h"
-#include "mock/server.h"
 
 #include <memory>
 
@@ -20,15 +20,18 @@ class DemoSessionGateway : public state::SessionGateway
 public:
     DemoSessionGateway(std::shared_ptr<mock::MockServer> server,
                        std::shared_ptr<state::PreferencesGateway> preferences)
-        : m_server(std::move(server)), m_preferences(std::move(preferences))
+        : m_server(std::move(server))
+        , m_preferences(std::move(preferences))
     {}
 
     QCoro::Task<std::optional<state::SessionInfo>> restore() override;
     // Refuses with a 401 a text that names no persona. Nothing secret sits behind a demo
     // persona, so the password is not checked.
-    QCoro::Task<state::SessionInfo> signIn(QString email, QString password, std::optional<QString> extra) override;
+    QCoro::Task<state::SessionInfo> signIn(QString email, QString password,
+                                           std::optional<QString> extra) override;
     QCoro::Task<> signOut() override;
-    QCoro::Task<> applyScope(std::optional<QString> orgId, std::optional<QString> branchId) override;
+    QCoro::Task<> applyScope(std::optional<QString> orgId,
+                             std::optional<QString> branchId) override;
 
     // The session record of a persona.
     [[nodiscard]] static state::SessionInfo sessionOf(mock::Persona persona);
@@ -42,9 +45,11 @@ private:
 class DemoRealtimeGateway : public state::RealtimeGateway
 {
 public:
-    explicit DemoRealtimeGateway(std::shared_ptr<api::ApiTransport> transport) : m_transport(std::move(transport)) {}
-    QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>> connect(QString branchId, std::optional<QString> lastEventId,
-                                                                    QString topics) override;
+    explicit DemoRealtimeGateway(std::shared_ptr<api::ApiTransport> transport)
+        : m_transport(std::move(transport))
+    {}
+    QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>>
+    connect(QString branchId, std::optional<QString> lastEventId, QString topics) override;
 
 private:
     std::shared_ptr<api::ApiTransport> m_transport;

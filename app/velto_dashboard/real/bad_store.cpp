@@ -11,7 +11,6 @@
 
 namespace velto::app {
 
-
 namespace {
 
 QString reasonWord(bridge_client::UnusableStore::Reason reason)
@@ -38,12 +37,13 @@ QString isolated(const QString &path)
 UnusableStoreError::UnusableStoreError(bridge_client::UnusableStore store, bool arabic)
     : std::runtime_error(("the local data file \"" + store.path + "\" cannot be used ("
                           + reasonWord(store.reason) + "): " + store.detail)
-                             .toStdString()),
-      m_store(std::move(store)), m_arabic(arabic)
-{
-}
+                             .toStdString())
+    , m_store(std::move(store))
+    , m_arabic(arabic)
+{}
 
-QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>> openCoreOrDiagnose(bridge_client::VeltoConfig config, bool arabic)
+QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>>
+openCoreOrDiagnose(bridge_client::VeltoConfig config, bool arabic)
 {
     std::exception_ptr failure;
     try {
@@ -82,47 +82,56 @@ BadStoreTexts BadStoreTexts::of(const bridge_client::UnusableStore &store, bool 
             parts << QStringLiteral("تعذّرت قراءة ملف البيانات المحلي للوحة التحكم.");
             break;
         case R::newer:
-            parts << QStringLiteral("ملف البيانات المحلي للوحة التحكم كُتب بإصدار أحدث من Velto ولا يمكن لهذا الإصدار فتحه.");
+            parts << QStringLiteral("ملف البيانات المحلي للوحة التحكم كُتب بإصدار أحدث من Velto ولا "
+                                    "يمكن لهذا الإصدار فتحه.");
             break;
         }
         parts << QStringLiteral("الملف: %1").arg(isolated(store.path));
         if (!store.queuedCommands)
-            parts << QStringLiteral("أي تغييرات لم تُرسل بعد إلى الخدمة تبقى في الملف القديم ولن تُرسل من الملف الجديد.");
+            parts << QStringLiteral(
+                "أي تغييرات لم تُرسل بعد إلى الخدمة تبقى في الملف القديم ولن تُرسل من الملف الجديد.");
         else if (*store.queuedCommands == 0)
             parts << QStringLiteral("لا يحتوي على تغييرات تنتظر الإرسال إلى الخدمة.");
         else
-            parts << QStringLiteral("ما زال يحتوي على %1 من التغييرات التي لم تُرسل بعد إلى الخدمة. نقله جانبًا يُبقيها في "
+            parts << QStringLiteral("ما زال يحتوي على %1 من التغييرات التي لم تُرسل بعد إلى الخدمة. "
+                                    "نقله جانبًا يُبقيها في "
                                     "الملف القديم، لكنها لن تُرسل من الملف الجديد.")
                          .arg(*store.queuedCommands);
-        parts << QStringLiteral("يمكنك نقله جانبًا (يبقى بجانبه باسم جديد يحمل التاريخ، ولا يُحذف شيء) والبدء بملف جديد.");
+        parts << QStringLiteral("يمكنك نقله جانبًا (يبقى بجانبه باسم جديد يحمل التاريخ، ولا يُحذف "
+                                "شيء) والبدء بملف جديد.");
         t.moveAside = QStringLiteral("نقله جانبًا والبدء من جديد");
         t.retry = QStringLiteral("إعادة المحاولة");
     } else {
         t.title = QStringLiteral("The local data file cannot be opened");
         switch (store.reason) {
         case R::corrupt:
-            parts << QStringLiteral("The dashboard's local data file is damaged and cannot be opened.");
+            parts << QStringLiteral(
+                "The dashboard's local data file is damaged and cannot be opened.");
             break;
         case R::unreadable:
             parts << QStringLiteral("The dashboard's local data file cannot be read.");
             break;
         case R::newer:
-            parts << QStringLiteral(
-                "The dashboard's local data file was written by a newer version of Velto and this version cannot open it.");
+            parts << QStringLiteral("The dashboard's local data file was written by a newer "
+                                    "version of Velto and this version cannot open it.");
             break;
         }
         parts << QStringLiteral("File: %1").arg(store.path);
         if (!store.queuedCommands)
-            parts << QStringLiteral("Any changes in it not yet sent to the service stay in the old file and will not be "
+            parts << QStringLiteral("Any changes in it not yet sent to the service stay in the old "
+                                    "file and will not be "
                                     "sent from the fresh one.");
         else if (*store.queuedCommands == 0)
             parts << QStringLiteral("It holds no changes waiting to be sent to the service.");
         else
-            parts << QStringLiteral("It still holds %1 change(s) not yet sent to the service. Moving it aside keeps them "
-                                    "in the old file, but they will not be sent from the fresh one.")
+            parts << QStringLiteral(
+                         "It still holds %1 change(s) not yet sent to the service. Moving it aside "
+                         "keeps them "
+                         "in the old file, but they will not be sent from the fresh one.")
                          .arg(*store.queuedCommands);
-        parts << QStringLiteral("You can move it aside (it stays beside it under a new name with the date; nothing is "
-                                "deleted) and start with a fresh file.");
+        parts << QStringLiteral(
+            "You can move it aside (it stays beside it under a new name with the date; nothing is "
+            "deleted) and start with a fresh file.");
         t.moveAside = QStringLiteral("Move aside and start fresh");
         t.retry = QStringLiteral("Retry");
     }
@@ -136,14 +145,18 @@ QString BadStoreTexts::moveFailed(const QString &detail, bool arabic)
                   : QStringLiteral("The file could not be moved: %1").arg(detail);
 }
 
-BadStoreWindow::BadStoreWindow(const bridge_client::UnusableStore &store, bool arabic, std::function<void()> onRetry,
-                               QWidget *parent)
-    : QMainWindow(parent), m_store(store), m_arabic(arabic), m_onRetry(std::move(onRetry))
+BadStoreWindow::BadStoreWindow(const bridge_client::UnusableStore &store, bool arabic,
+                               std::function<void()> onRetry, QWidget *parent)
+    : QMainWindow(parent)
+    , m_store(store)
+    , m_arabic(arabic)
+    , m_onRetry(std::move(onRetry))
 {
     const BadStoreTexts texts = BadStoreTexts::of(store, arabic);
     setWindowTitle(QStringLiteral("Velto"));
     setPalette(design::VeltoTheme::current().palette());
-    setLocale(arabic ? QLocale(QLocale::Arabic, QLocale::Egypt) : QLocale(QLocale::English, QLocale::UnitedStates));
+    setLocale(arabic ? QLocale(QLocale::Arabic, QLocale::Egypt)
+                     : QLocale(QLocale::English, QLocale::UnitedStates));
     setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
 
     auto *body = new QWidget(this);
@@ -183,7 +196,8 @@ BadStoreWindow::BadStoreWindow(const bridge_client::UnusableStore &store, bool a
         if (m_onRetry)
             m_onRetry();
     });
-    connect(m_moveButton, &QPushButton::clicked, this, [this] { moveAside(QPointer<BadStoreWindow>(this)); });
+    connect(m_moveButton, &QPushButton::clicked, this,
+            [this] { moveAside(QPointer<BadStoreWindow>(this)); });
 }
 
 QCoro::Task<> BadStoreWindow::moveAside(QPointer<BadStoreWindow> self)

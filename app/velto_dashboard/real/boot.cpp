@@ -1,25 +1,25 @@
 #include "velto_dashboard/real/boot.h"
 
+#include "design/states.h"
+#include "design/theme.h"
+#include "mock/admin/register.h"
+#include "mock/clock.h"
+#include "mock/demo.h"
+#include "mock/server.h"
+#include "platform/clock.h"
+#include "platform/provider_async.h"
+#include "shell/area_providers.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 #include "state/modules/reconnect.h"
+#include "state/ports/rules.h"
 #include "state/query/transport_chain.h"
-#include "shell/area_providers.h"
 #include "state/scope/offline_readers.h"
 #include "state/session/state.h"
-#include "design/states.h"
-#include "platform/provider_async.h"
-#include "design/theme.h"
-#include "state/ports/rules.h"
-#include "velto_dashboard/real/rules_port.h"
-#include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/demo/session.h"
-#include "mock/clock.h"
-#include "platform/clock.h"
-#include "mock/demo.h"
-#include "mock/server.h"
-#include "mock/admin/register.h"
+#include "velto_dashboard/real/bad_store.h"
+#include "velto_dashboard/real/rules_port.h"
 
 #include "shell/services.h"
 
@@ -33,7 +33,6 @@
 #include <thread>
 
 namespace velto::app {
-
 
 namespace detail {
 
@@ -75,23 +74,37 @@ bridge_client::CacheRequest bridgeRequestOf(const state::CacheRequest &r)
     return out;
 }
 
-bridge_client::CacheScope bridgeScopeOf(const state::CacheScope &s) { return {s.userId, s.orgId, s.branchId}; }
+bridge_client::CacheScope bridgeScopeOf(const state::CacheScope &s)
+{
+    return {s.userId, s.orgId, s.branchId};
+}
 
 } // namespace
 
-void BridgeOfflineCache::claim(const QString &userId) { m_cache->claim(userId); }
-void BridgeOfflineCache::wipe() { m_cache->wipe(); }
-void BridgeOfflineCache::forgetRecent() { m_cache->forgetRecent(); }
+void BridgeOfflineCache::claim(const QString &userId)
+{
+    m_cache->claim(userId);
+}
+void BridgeOfflineCache::wipe()
+{
+    m_cache->wipe();
+}
+void BridgeOfflineCache::forgetRecent()
+{
+    m_cache->forgetRecent();
+}
 
-std::optional<QByteArray> BridgeOfflineCache::recent(std::int64_t nowMs, const state::CacheRequest &request,
-                                                     const state::CacheScope &scope, const std::optional<QString> &zone)
+std::optional<QByteArray> BridgeOfflineCache::recent(std::int64_t nowMs,
+                                                     const state::CacheRequest &request,
+                                                     const state::CacheScope &scope,
+                                                     const std::optional<QString> &zone)
 {
     return m_cache->recent(bridgeScopeOf(scope), bridgeRequestOf(request), nowMs, zone);
 }
 
 std::optional<state::SavedAnswer> BridgeOfflineCache::saved(const state::CacheRequest &request,
-                                                           const state::CacheScope &scope,
-                                                           const std::optional<QString> &zone)
+                                                            const state::CacheScope &scope,
+                                                            const std::optional<QString> &zone)
 {
     auto answer = m_cache->saved(bridgeScopeOf(scope), bridgeRequestOf(request), zone);
     if (!answer)
@@ -99,7 +112,8 @@ std::optional<state::SavedAnswer> BridgeOfflineCache::saved(const state::CacheRe
     return state::SavedAnswer{answer->body, answer->savedAt};
 }
 
-void BridgeOfflineCache::save(std::int64_t nowMs, const QByteArray &body, const std::vector<state::ApiPair> &headers,
+void BridgeOfflineCache::save(std::int64_t nowMs, const QByteArray &body,
+                              const std::vector<state::ApiPair> &headers,
                               const state::CacheRequest &request, const state::CacheScope &scope)
 {
     std::vector<bridge_client::ApiPair> pairs;
@@ -121,13 +135,15 @@ platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport)
     return state::transportProvider.overrideWith([bridgeTransport](const platform::Ref &ref) {
         // Coming back online reloads the shell's state and announces "/" while the chain lives.
         state::listenForReconnect(ref);
-        return state::dashTransport(ref, bridgeTransport, state::offlineScopeReaders(ref.container()));
+        return state::dashTransport(ref, bridgeTransport,
+                                    state::offlineScopeReaders(ref.container()));
     });
 }
 
 RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container)
 {
-    return [container](const QString &code, const boost::json::object &vars) -> std::optional<QString> {
+    return [container](const QString &code,
+                       const boost::json::object &vars) -> std::optional<QString> {
         auto c = container->lock();
         if (!c)
             throw std::logic_error("LateInitializationError: container has not been initialised");
@@ -145,7 +161,8 @@ QString configLanguage(const std::optional<QString> &stored, const QString &syst
 {
     if (stored)
         return *stored;
-    return systemLocale.toLower().startsWith(QLatin1String("ar")) ? QStringLiteral("ar") : QStringLiteral("en");
+    return systemLocale.toLower().startsWith(QLatin1String("ar")) ? QStringLiteral("ar")
+                                                                  : QStringLiteral("en");
 }
 
 QString normalisedLanguage(const std::optional<QString> &stored, const QString &systemLocale)
@@ -161,11 +178,13 @@ QString normalisedLanguage(const std::optional<QString> &stored, const QString &
 
 QString prepareSupportFolder(const QString &requested)
 {
-    const QString dir = requested.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                            : requested;
+    const QString dir = requested.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                            : requested;
     QDir().mkpath(dir);
     // The session and the offline answers live here: the user's alone.
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;
 }
 
@@ -176,7 +195,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     const QString support = prepareSupportFolder(options.supportDir);
     const QDir supportDir(support);
 
-    auto preferences = FilePreferences::open(supportDir.filePath(QString::fromLatin1(kPreferencesFileName)));
+    auto preferences
+        = FilePreferences::open(supportDir.filePath(QString::fromLatin1(kPreferencesFileName)));
     const std::optional<QString> storedLang = preferences->value(QStringLiteral("velto.lang"));
     // The task is built in its own statement: GCC 12 destroys a temporary awaited inside a
     // conditional expression twice, which freed the loaded tables.
@@ -195,7 +215,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     if (booted.demo)
         config.baseUrl = QStringLiteral("http://127.0.0.1:9");
     config.env = QStringLiteral("prod");
-    config.dbPath = QDir::toNativeSeparators(supportDir.filePath(QString::fromLatin1(kDatabaseFileName)));
+    config.dbPath
+        = QDir::toNativeSeparators(supportDir.filePath(QString::fromLatin1(kDatabaseFileName)));
     config.lang = configLanguage(storedLang, options.systemLocale);
 
     // The bridge is initialised once per process; a failed attempt leaves it uninitialised.
@@ -205,7 +226,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         // makes one before its first paint, so it is read beside the core's opening instead.
         std::thread([] {
             try {
-                (void) bridge_client::rules::localParts(QStringLiteral("Africa/Cairo"), 0);
+                (void)bridge_client::rules::localParts(QStringLiteral("Africa/Cairo"), 0);
             } catch (...) {
                 // Only a warm-up: the page's own lookup reports any failure.
             }
@@ -215,7 +236,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     if (!opened.core || opened.dbPath != config.dbPath) {
         opened.core.reset();
         // An unusable store file fails boot with its own error, which offers to move it aside.
-        const bool arabic = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
+        const bool arabic
+            = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
         auto opening = openCoreOrDiagnose(config, arabic);
         opened.core = co_await std::move(opening);
         opened.dbPath = config.dbPath;
@@ -234,22 +256,28 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     std::shared_ptr<api::ApiTransport> serviceTransport = transport;
     std::shared_ptr<state::RealtimeGateway> realtimeGateway;
     if (booted.demo) {
-        booted.demoServer = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+        booted.demoServer
+            = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
         // The demo tenants and their administration answers come first: every area reads them.
-        booted.demoServer->deferSetup([](mock::MockServer &server) { mock::registerAdminMocks(server, server.context().db()); });
+        booted.demoServer->deferSetup([](mock::MockServer &server) {
+            mock::registerAdminMocks(server, server.context().db());
+        });
         if (options.areas) {
             for (const shell::DashArea &area : *options.areas) {
                 if (area.registerMocks)
                     booted.demoServer->deferSetup(
-                        [registrar = area.registerMocks](mock::MockServer &server) { registrar(server, server.context().db()); });
+                        [registrar = area.registerMocks](mock::MockServer &server) {
+                            registrar(server, server.context().db());
+                        });
             }
         }
         // Seeding runs off the UI thread while the sign-in page shows; the first request awaits it.
         booted.demoServer->startSetupInBackground();
         serviceTransport = booted.demoServer;
         realtimeGateway = std::make_shared<DemoRealtimeGateway>(serviceTransport);
-        qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service configured)");
+        qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service "
+              "configured)");
     } else {
         qInfo("velto_dashboard: running on the service at %s", qPrintable(config.baseUrl));
     }
@@ -276,34 +304,45 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     kit::setDashRulesPort(std::make_shared<BridgeKitRulesPort>());
 
     auto offline = std::make_shared<BridgeOfflineCache>(cache);
-    auto areas = options.areas ? options.areas : std::make_shared<const std::vector<shell::DashArea>>();
-    auto openers = options.areaOpeners ? options.areaOpeners : std::make_shared<const shell::AreaOpeners>();
+    auto areas
+        = options.areas ? options.areas : std::make_shared<const std::vector<shell::DashArea>>();
+    auto openers
+        = options.areaOpeners ? options.areaOpeners : std::make_shared<const shell::AreaOpeners>();
     std::vector<platform::Override> overrides;
     overrides.push_back(shell::dashAreasProvider.overrideWithValue(areas));
     overrides.push_back(shell::areaOpenersProvider.overrideWithValue(openers));
     overrides.push_back(state::stringsProvider.overrideWithValue(strings));
-    overrides.push_back(state::rulesPortProvider.overrideWithValue(std::make_shared<BridgeRulesPort>()));
-    overrides.push_back(state::preferencesProvider.overrideWithValue(std::shared_ptr<state::PreferencesGateway>(preferences)));
+    overrides.push_back(
+        state::rulesPortProvider.overrideWithValue(std::make_shared<BridgeRulesPort>()));
+    overrides.push_back(state::preferencesProvider.overrideWithValue(
+        std::shared_ptr<state::PreferencesGateway>(preferences)));
     overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
-    overrides.push_back(state::offlineCacheProvider.overrideWithValue(std::shared_ptr<state::OfflineCache>(offline)));
+    overrides.push_back(state::offlineCacheProvider.overrideWithValue(
+        std::shared_ptr<state::OfflineCache>(offline)));
     overrides.push_back(realTransportOverride(serviceTransport));
     overrides.push_back(state::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
     if (booted.demo) {
         overrides.push_back(mock::demoModeProvider.overrideWithValue(mock::makeDemoMode()));
-        // The demo service's seed is thirty days up to its own "now": the app's periods start there.
-        const auto offset = std::chrono::milliseconds(mock::MockClock::defaultNow().toMSecsSinceEpoch())
-                            - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                platform::systemClock()->now().time_since_epoch());
+        // The demo service's seed is thirty days up to its own "now": the app's periods start
+        // there.
+        const auto offset
+            = std::chrono::milliseconds(mock::MockClock::defaultNow().toMSecsSinceEpoch())
+              - std::chrono::duration_cast<std::chrono::milliseconds>(
+                  platform::systemClock()->now().time_since_epoch());
         overrides.push_back(platform::clockProvider.overrideWithValue(
             std::shared_ptr<platform::Clock>(std::make_shared<platform::ShiftedClock>(offset))));
     }
+    overrides.push_back(state::exportGatewayProvider.overrideWithValue(
+        std::shared_ptr<state::ExportGateway>(ports.exportGateway)));
+    overrides.push_back(state::fileGatewayProvider.overrideWithValue(
+        std::shared_ptr<state::FileGateway>(ports.fileGateway)));
     overrides.push_back(
-        state::exportGatewayProvider.overrideWithValue(std::shared_ptr<state::ExportGateway>(ports.exportGateway)));
-    overrides.push_back(state::fileGatewayProvider.overrideWithValue(std::shared_ptr<state::FileGateway>(ports.fileGateway)));
-    overrides.push_back(state::localeSinkProvider.overrideWithValue(state::LocaleSink(ports.localeSink)));
-    overrides.push_back(shell::linkOpenerProvider.overrideWithValue(shell::LinkOpener(ports.linkOpener)));
+        state::localeSinkProvider.overrideWithValue(state::LocaleSink(ports.localeSink)));
+    overrides.push_back(
+        shell::linkOpenerProvider.overrideWithValue(shell::LinkOpener(ports.linkOpener)));
     // Failed queries follow the app's retry rule (429 backs off, 401/403/404/422 never retry).
-    auto container = std::make_shared<platform::ProviderContainer>(std::move(overrides), state::webRetry);
+    auto container
+        = std::make_shared<platform::ProviderContainer>(std::move(overrides), state::webRetry);
     *containerSlot = container;
     booted.container = container;
 
@@ -323,7 +362,8 @@ QString BootErrorWindow::retryLabel(bool arabic)
     return arabic ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry");
 }
 
-BootErrorWindow::BootErrorWindow(const QString &message, bool arabic, std::function<void()> onRetry, QWidget *parent)
+BootErrorWindow::BootErrorWindow(const QString &message, bool arabic, std::function<void()> onRetry,
+                                 QWidget *parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Velto"));

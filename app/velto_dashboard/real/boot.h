@@ -8,10 +8,10 @@
 #include "velto_dashboard/real/preferences.h"
 #include "velto_dashboard/real/session.h"
 
+#include "platform/provider_container.h"
+#include "shell/area.h"
 #include "state/data/offline_cache.h"
 #include "state/i18n/strings.h"
-#include "shell/area.h"
-#include "platform/provider_container.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -67,9 +67,9 @@ struct BootedApp
     // The one provider container of the process, with the real-mode overrides.
     std::shared_ptr<platform::ProviderContainer> container;
     std::shared_ptr<bridge_client::VeltoBridge> core;
-    QString language;              // "en" or "ar"
+    QString language; // "en" or "ar"
     std::optional<SessionInfo> session;
-    bool demo = false;             // no service configured
+    bool demo = false; // no service configured
     // Demo mode's in-process service (its persona follows sign-in); none on a real service.
     std::shared_ptr<mock::MockServer> demoServer;
 };
@@ -81,16 +81,21 @@ inline constexpr const char *kDatabaseFileName = "velto_dashboard.db";
 class BridgeOfflineCache : public state::OfflineCache
 {
 public:
-    explicit BridgeOfflineCache(std::shared_ptr<bridge_client::OfflineCache> cache) : m_cache(std::move(cache)) {}
+    explicit BridgeOfflineCache(std::shared_ptr<bridge_client::OfflineCache> cache)
+        : m_cache(std::move(cache))
+    {}
     void claim(const QString &userId) override;
     void wipe() override;
     void forgetRecent() override;
     std::optional<QByteArray> recent(std::int64_t nowMs, const state::CacheRequest &request,
-                                     const state::CacheScope &scope, const std::optional<QString> &zone) override;
-    std::optional<state::SavedAnswer> saved(const state::CacheRequest &request, const state::CacheScope &scope,
-                                           const std::optional<QString> &zone) override;
-    void save(std::int64_t nowMs, const QByteArray &body, const std::vector<state::ApiPair> &headers,
-              const state::CacheRequest &request, const state::CacheScope &scope) override;
+                                     const state::CacheScope &scope,
+                                     const std::optional<QString> &zone) override;
+    std::optional<state::SavedAnswer> saved(const state::CacheRequest &request,
+                                            const state::CacheScope &scope,
+                                            const std::optional<QString> &zone) override;
+    void save(std::int64_t nowMs, const QByteArray &body,
+              const std::vector<state::ApiPair> &headers, const state::CacheRequest &request,
+              const state::CacheScope &scope) override;
     std::optional<state::PathZone> zoneOf(const QString &path) override;
 
 private:
@@ -119,7 +124,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options);
 class BootErrorWindow : public QMainWindow
 {
 public:
-    BootErrorWindow(const QString &message, bool arabic, std::function<void()> onRetry, QWidget *parent = nullptr);
+    BootErrorWindow(const QString &message, bool arabic, std::function<void()> onRetry,
+                    QWidget *parent = nullptr);
     // "إعادة المحاولة" on an Arabic system, else "Retry".
     static QString retryLabel(bool arabic);
 };

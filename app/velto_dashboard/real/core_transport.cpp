@@ -14,12 +14,17 @@
 
 namespace velto::app {
 
-
 namespace {
 
-QString qstr(boost::json::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qstr(boost::json::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-QString jsonText(const boost::json::value &v) { return QString::fromStdString(boost::json::serialize(v)); }
+QString jsonText(const boost::json::value &v)
+{
+    return QString::fromStdString(boost::json::serialize(v));
+}
 
 QString formText(const boost::json::value &v)
 {
@@ -31,19 +36,28 @@ QString formText(const boost::json::value &v)
 
 } // namespace
 
-QCoro::Task<bridge_client::ApiReply> BridgeCoreApi::apiRequest(bridge_client::ApiCall call) { return m_bridge->apiRequest(std::move(call)); }
+QCoro::Task<bridge_client::ApiReply> BridgeCoreApi::apiRequest(bridge_client::ApiCall call)
+{
+    return m_bridge->apiRequest(std::move(call));
+}
 
-std::unique_ptr<bridge_client::BridgeStreamListener> BridgeCoreApi::apiStream(const bridge_client::ApiCall &call, const QString &streamId,
-                                                                   bridge_client::StreamSinkCallbacks callbacks)
+std::unique_ptr<bridge_client::BridgeStreamListener>
+BridgeCoreApi::apiStream(const bridge_client::ApiCall &call, const QString &streamId,
+                         bridge_client::StreamSinkCallbacks callbacks)
 {
     return m_bridge->apiStream(call, streamId, std::move(callbacks));
 }
 
-void BridgeCoreApi::apiStreamCancel(const QString &streamId) { m_bridge->apiStreamCancel(streamId); }
-
-std::shared_ptr<CoreTransport> CoreTransport::bridge(std::shared_ptr<bridge_client::VeltoBridge> bridge, RefusalWords words)
+void BridgeCoreApi::apiStreamCancel(const QString &streamId)
 {
-    return std::make_shared<CoreTransport>(std::make_shared<BridgeCoreApi>(std::move(bridge)), std::move(words));
+    m_bridge->apiStreamCancel(streamId);
+}
+
+std::shared_ptr<CoreTransport>
+CoreTransport::bridge(std::shared_ptr<bridge_client::VeltoBridge> bridge, RefusalWords words)
+{
+    return std::make_shared<CoreTransport>(std::make_shared<BridgeCoreApi>(std::move(bridge)),
+                                           std::move(words));
 }
 
 std::vector<bridge_client::ApiPair> formFieldsOf(const std::optional<boost::json::value> &body)
@@ -81,9 +95,10 @@ bridge_client::ApiCall coreCallOf(const api::ApiRequest &request)
     for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
         call.headers.push_back({it.key(), it.value()});
     for (const auto &file : request.files)
-        call.files.push_back({file.field, file.filename,
-                              file.contentType.isEmpty() ? std::nullopt : std::optional<QString>(file.contentType),
-                              file.bytes});
+        call.files.push_back(
+            {file.field, file.filename,
+             file.contentType.isEmpty() ? std::nullopt : std::optional<QString>(file.contentType),
+             file.bytes});
     if (!call.files.empty()) {
         call.form = formFieldsOf(request.body);
     } else if (request.body) {
@@ -92,12 +107,14 @@ bridge_client::ApiCall coreCallOf(const api::ApiRequest &request)
     return call;
 }
 
-std::vector<std::pair<QString, QString>> foldHeaders(const std::vector<bridge_client::ApiPair> &pairs)
+std::vector<std::pair<QString, QString>>
+foldHeaders(const std::vector<bridge_client::ApiPair> &pairs)
 {
     std::vector<std::pair<QString, QString>> out;
     for (const auto &p : pairs) {
         const QString name = p.name.toLower();
-        auto it = std::find_if(out.begin(), out.end(), [&](const auto &e) { return e.first == name; });
+        auto it
+            = std::find_if(out.begin(), out.end(), [&](const auto &e) { return e.first == name; });
         if (it == out.end())
             out.emplace_back(name, p.value);
         else
@@ -122,13 +139,15 @@ std::optional<boost::json::object> envelopeOf(const std::optional<QString> &deta
         return std::nullopt;
     const QByteArray utf8 = detail->toUtf8();
     boost::json::error_code ec;
-    boost::json::value v = boost::json::parse(boost::json::string_view(utf8.constData(), utf8.size()), ec);
+    boost::json::value v
+        = boost::json::parse(boost::json::string_view(utf8.constData(), utf8.size()), ec);
     if (ec || !v.is_object())
         return std::nullopt;
     return std::move(v.get_object());
 }
 
-api::ApiException apiExceptionOf(const bridge_client::ApiFailure &failure, const RefusalWords &words)
+api::ApiException apiExceptionOf(const bridge_client::ApiFailure &failure,
+                                 const RefusalWords &words)
 {
     auto details = envelopeOf(failure.detail);
     // A 403 that carries the service's error body came from the service: a refusal, even when it
@@ -149,10 +168,14 @@ api::ApiException apiExceptionOf(const bridge_client::ApiFailure &failure, const
         if (auto text = words(*failure.code, vars); text && !text->trimmed().isEmpty())
             message = *text;
     }
-    return api::ApiException(refusal ? failure.status : 0, failure.code, message, std::move(details));
+    return api::ApiException(refusal ? failure.status : 0, failure.code, message,
+                             std::move(details));
 }
 
-state::RealtimeFrame frameOf(const bridge_client::ApiStreamItem &item) { return {item.event, item.data, item.id}; }
+state::RealtimeFrame frameOf(const bridge_client::ApiStreamItem &item)
+{
+    return {item.event, item.data, item.id};
+}
 
 api::ApiRequest realtimeRequest(const QString &branchId, const std::optional<QString> &lastEventId)
 {
@@ -160,7 +183,8 @@ api::ApiRequest realtimeRequest(const QString &branchId, const std::optional<QSt
     r.method = QStringLiteral("GET");
     r.path = QStringLiteral("/realtime/stream");
     r.query.set(QStringLiteral("branch_id"), {branchId});
-    r.query.set(QStringLiteral("topics"), {QStringLiteral("floor,tickets,bookings,delivery,tills,kitchen")});
+    r.query.set(QStringLiteral("topics"),
+                {QStringLiteral("floor,tickets,bookings,delivery,tills,kitchen")});
     if (lastEventId)
         r.headers.insert(QStringLiteral("Last-Event-ID"), *lastEventId);
     return r;
@@ -207,7 +231,6 @@ struct FrameStreamState
     }
 };
 
-
 // Awaiters hold plain pointers: the awaiting coroutine keeps the state alive, and GCC 12 may
 // destroy a co_await temporary twice, which must not touch a reference count.
 struct FrameWait
@@ -221,7 +244,10 @@ struct FrameWait
 struct OpenWait
 {
     FrameStreamState *s;
-    bool await_ready() const noexcept { return s->opened || s->cancelled || !s->items.empty() || s->done; }
+    bool await_ready() const noexcept
+    {
+        return s->opened || s->cancelled || !s->items.empty() || s->done;
+    }
     void await_suspend(std::coroutine_handle<> h)
     {
         s->waiter = h;
@@ -237,10 +263,13 @@ class CoreFrameStream : public state::RealtimeFrameStream
 public:
     using State = FrameStreamState;
 
-    CoreFrameStream(std::shared_ptr<BridgeCoreApi> core, RefusalWords words, bridge_client::ApiCall call,
-                    std::function<void()> onOpen)
-        : m_core(std::move(core)), m_words(std::move(words)), m_call(std::move(call)),
-          m_streamId(nextStreamId()), m_state(std::make_shared<State>())
+    CoreFrameStream(std::shared_ptr<BridgeCoreApi> core, RefusalWords words,
+                    bridge_client::ApiCall call, std::function<void()> onOpen)
+        : m_core(std::move(core))
+        , m_words(std::move(words))
+        , m_call(std::move(call))
+        , m_streamId(nextStreamId())
+        , m_state(std::make_shared<State>())
     {
         m_state->onOpen = std::move(onOpen);
     }
@@ -274,14 +303,16 @@ public:
                 return;
             }
             if (item.failure)
-                s->items.emplace_back(std::make_exception_ptr(apiExceptionOf(*item.failure, words)));
+                s->items.emplace_back(
+                    std::make_exception_ptr(apiExceptionOf(*item.failure, words)));
             else
                 s->items.emplace_back(frameOf(item));
             s->wake();
         };
         cb.onError = [weak](const QString &text) {
             if (auto s = weak.lock()) {
-                s->items.emplace_back(std::make_exception_ptr(std::runtime_error(text.toStdString())));
+                s->items.emplace_back(
+                    std::make_exception_ptr(std::runtime_error(text.toStdString())));
                 s->wake();
             }
         };
@@ -370,21 +401,24 @@ private:
 
 using detail::CoreFrameStream;
 
-std::unique_ptr<state::RealtimeFrameStream> CoreTransport::events(api::ApiRequest request, std::function<void()> onOpen)
+std::unique_ptr<state::RealtimeFrameStream> CoreTransport::events(api::ApiRequest request,
+                                                                  std::function<void()> onOpen)
 {
-    return std::make_unique<CoreFrameStream>(m_core, m_words, coreCallOf(request), std::move(onOpen));
+    return std::make_unique<CoreFrameStream>(m_core, m_words, coreCallOf(request),
+                                             std::move(onOpen));
 }
 
-QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>> CoreTransport::open(api::ApiRequest request)
+QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>>
+CoreTransport::open(api::ApiRequest request)
 {
-    auto stream = std::make_unique<CoreFrameStream>(m_core, m_words, coreCallOf(request), std::function<void()>());
+    auto stream = std::make_unique<CoreFrameStream>(m_core, m_words, coreCallOf(request),
+                                                    std::function<void()>());
     co_await stream->waitOpened();
     co_return std::unique_ptr<state::RealtimeFrameStream>(std::move(stream));
 }
 
-QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>> CoreRealtimeGateway::connect(QString branchId,
-                                                                                   std::optional<QString> lastEventId,
-                                                                                   QString topics)
+QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>>
+CoreRealtimeGateway::connect(QString branchId, std::optional<QString> lastEventId, QString topics)
 {
     (void)topics; // the topic list is fixed
     co_return co_await m_transport->open(realtimeRequest(branchId, lastEventId));
@@ -394,7 +428,8 @@ api::ApiStream CoreTransport::stream(api::ApiRequest request)
 {
     auto [out, writer] = api::ApiStream::create();
     std::shared_ptr<state::RealtimeFrameStream> frames = events(std::move(request));
-    auto pump = [](std::shared_ptr<state::RealtimeFrameStream> frames, api::ApiStreamWriter writer) -> QCoro::Task<> {
+    auto pump = [](std::shared_ptr<state::RealtimeFrameStream> frames,
+                   api::ApiStreamWriter writer) -> QCoro::Task<> {
         try {
             while (auto frame = co_await frames->next()) {
                 if (frame->data.isEmpty())

@@ -30,7 +30,8 @@ QString outsideText(const boost::json::value &v)
 
 std::optional<QByteArray> fallbackLogo()
 {
-    for (const char *path : {":/design_system/brand/lockup_latin.png", ":/brand/lockup_latin.png"}) {
+    for (const char *path :
+         {":/design_system/brand/lockup_latin.png", ":/brand/lockup_latin.png"}) {
         QFile f(QString::fromLatin1(path));
         if (f.open(QIODevice::ReadOnly))
             return f.readAll();
@@ -46,20 +47,23 @@ QCoro::Task<std::optional<QByteArray>> exportLogo(std::optional<QString> url)
     if (!trimmed.isEmpty() && target.isValid() && target.scheme() == QLatin1String("https")) {
         QNetworkAccessManager manager;
         QNetworkRequest request(target);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setTransferTimeout(8000);
         QNetworkReply *reply = manager.get(request);
         QTimer deadline;
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
         deadline.start(5000 + 8000 + 8000);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-            if (received > kLogoMaxBytes || total > kLogoMaxBytes)
-                reply->abort();
-        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply](qint64 received, qint64 total) {
+                             if (received > kLogoMaxBytes || total > kLogoMaxBytes)
+                                 reply->abort();
+                         });
         co_await reply;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status == 200 && reply->url().scheme() == QLatin1String("https")) {
+        if (reply->error() == QNetworkReply::NoError && status == 200
+            && reply->url().scheme() == QLatin1String("https")) {
             QByteArray body = reply->readAll();
             reply->deleteLater();
             if (body.size() <= kLogoMaxBytes)
@@ -150,7 +154,8 @@ std::optional<SaveFilter> saveFilterOf(const QString &suggestedName, const QStri
     if (dot < 0)
         return std::nullopt;
     const QString extension = suggestedName.mid(dot + 1);
-    return SaveFilter{extension.toUpper(), mimeType.section(QLatin1Char(';'), 0, 0).trimmed(), extension};
+    return SaveFilter{extension.toUpper(), mimeType.section(QLatin1Char(';'), 0, 0).trimmed(),
+                      extension};
 }
 
 namespace {
@@ -160,7 +165,8 @@ std::optional<state::PickedFile> readPicked(const QString &path)
         return std::nullopt;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("could not read %1: %2").arg(path, f.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("could not read %1: %2").arg(path, f.errorString()).toStdString());
     return state::PickedFile{QFileInfo(path).fileName(), f.readAll()};
 }
 } // namespace
@@ -170,19 +176,20 @@ QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickFile(QStr
     QStringList patterns;
     for (const QString &e : extensions)
         patterns << QStringLiteral("*.") + e;
-    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), patterns.join(QLatin1Char(' ')));
+    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                      patterns.join(QLatin1Char(' ')));
     co_return readPicked(path);
 }
 
 QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickImage()
 {
-    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                                      QStringLiteral("(*.png *.jpg *.jpeg *.webp)"));
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, QString(), QString(), QStringLiteral("(*.png *.jpg *.jpeg *.webp)"));
     co_return readPicked(path);
 }
 
-QCoro::Task<std::optional<QString>> PlatformFileGateway::saveBytes(QByteArray bytes, QString suggestedName,
-                                                                  QString mimeType)
+QCoro::Task<std::optional<QString>>
+PlatformFileGateway::saveBytes(QByteArray bytes, QString suggestedName, QString mimeType)
 {
     QString filter;
     if (auto f = saveFilterOf(suggestedName, mimeType))
@@ -191,8 +198,10 @@ QCoro::Task<std::optional<QString>> PlatformFileGateway::saveBytes(QByteArray by
     if (path.isEmpty())
         co_return std::nullopt;
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
-        throw std::runtime_error(QStringLiteral("could not write %1: %2").arg(path, out.errorString()).toStdString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()
+        || !out.flush())
+        throw std::runtime_error(
+            QStringLiteral("could not write %1: %2").arg(path, out.errorString()).toStdString());
     out.close();
     co_return path;
 }
@@ -202,15 +211,16 @@ bool isOpenableLink(const QUrl &url)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-           scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
+           || scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
 }
 
 QCoro::Task<void> openExternal(QUrl url)
 {
     if (!isOpenableLink(url))
         throw std::invalid_argument(
-            QStringLiteral("links of the kind \"%1\" are not opened; only web, e-mail and phone links are")
+            QStringLiteral(
+                "links of the kind \"%1\" are not opened; only web, e-mail and phone links are")
                 .arg(url.scheme())
                 .toStdString());
     QDesktopServices::openUrl(url);

@@ -34,8 +34,11 @@ QList<state::SheetData> decodeSheets(const QString &json);
 class CoreExportGateway : public state::ExportGateway
 {
 public:
-    using LogoSource = std::function<QCoro::Task<std::optional<QByteArray>>(std::optional<QString>)>;
-    explicit CoreExportGateway(LogoSource logo = exportLogo) : m_logo(std::move(logo)) {}
+    using LogoSource
+        = std::function<QCoro::Task<std::optional<QByteArray>>(std::optional<QString>)>;
+    explicit CoreExportGateway(LogoSource logo = exportLogo)
+        : m_logo(std::move(logo))
+    {}
     [[nodiscard]] QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override;
     [[nodiscard]] QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray bytes) override;
 
@@ -46,10 +49,11 @@ private:
 class PlatformFileGateway : public state::FileGateway
 {
 public:
-    [[nodiscard]] QCoro::Task<std::optional<state::PickedFile>> pickFile(QStringList extensions) override;
+    [[nodiscard]] QCoro::Task<std::optional<state::PickedFile>>
+    pickFile(QStringList extensions) override;
     [[nodiscard]] QCoro::Task<std::optional<state::PickedFile>> pickImage() override;
-    [[nodiscard]] QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString suggestedName,
-                                                               QString mimeType) override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>>
+    saveBytes(QByteArray bytes, QString suggestedName, QString mimeType) override;
 };
 
 // The save dialog's type filter for a suggested name and MIME type: label, MIME, extension.

@@ -23,7 +23,8 @@ std::shared_ptr<FilePreferences> FilePreferences::open(const QString &file)
         return prefs;
     const QByteArray text = f.readAll();
     boost::json::error_code ec;
-    const boost::json::value v = boost::json::parse(boost::json::string_view(text.constData(), text.size()), ec);
+    const boost::json::value v
+        = boost::json::parse(boost::json::string_view(text.constData(), text.size()), ec);
     if (ec || !v.is_object())
         return prefs;
     for (const auto &member : v.get_object()) {
@@ -47,7 +48,8 @@ std::optional<QString> FilePreferences::value(const QString &key) const
 
 QCoro::Task<> FilePreferences::setString(const QString &key, std::optional<QString> value)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto &e) { return e.first == key; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [&](const auto &e) { return e.first == key; });
     if (!value) {
         if (it != m_entries.end())
             m_entries.erase(it);
@@ -60,7 +62,8 @@ QCoro::Task<> FilePreferences::setString(const QString &key, std::optional<QStri
     for (const auto &[k, v] : m_entries) {
         const QByteArray kk = k.toUtf8();
         const QByteArray vv = v.toUtf8();
-        o[boost::json::string_view(kk.constData(), kk.size())] = boost::json::string_view(vv.constData(), vv.size());
+        o[boost::json::string_view(kk.constData(), kk.size())]
+            = boost::json::string_view(vv.constData(), vv.size());
     }
     const std::string json = boost::json::serialize(o);
     // Writes run in call order on the UI thread, each with the map of its own moment.
@@ -88,7 +91,8 @@ void FilePreferences::write(const QByteArray &json) const
 #endif
     tmp.close();
     std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tmpPath).toStdString(), QFile::encodeName(m_file).toStdString(), ec);
+    std::filesystem::rename(QFile::encodeName(tmpPath).toStdString(),
+                            QFile::encodeName(m_file).toStdString(), ec);
 }
 
 } // namespace velto::app

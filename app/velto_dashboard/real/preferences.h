@@ -20,13 +20,19 @@ public:
     static std::shared_ptr<FilePreferences> open(const QString &file);
 
     [[nodiscard]] std::optional<QString> value(const QString &key) const override;
-    [[nodiscard]] QCoro::Task<> setString(const QString &key, std::optional<QString> value) override;
+    [[nodiscard]] QCoro::Task<> setString(const QString &key,
+                                          std::optional<QString> value) override;
 
     [[nodiscard]] const QString &file() const { return m_file; }
-    [[nodiscard]] const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+    [[nodiscard]] const std::vector<std::pair<QString, QString>> &entries() const
+    {
+        return m_entries;
+    }
 
 private:
-    explicit FilePreferences(QString file) : m_file(std::move(file)) {}
+    explicit FilePreferences(QString file)
+        : m_file(std::move(file))
+    {}
     // Writes one snapshot of the map; failures are swallowed and leave the old file in place.
     void write(const QByteArray &json) const;
 

@@ -6,15 +6,18 @@ namespace velto::app {
 
 namespace rules = velto::bridge_client::rules;
 
-std::optional<state::LocalParts> BridgeRulesPort::localParts(std::int64_t epochMs, const std::string &zone)
+std::optional<state::LocalParts> BridgeRulesPort::localParts(std::int64_t epochMs,
+                                                             const std::string &zone)
 {
     auto p = rules::localParts(QString::fromStdString(zone), epochMs);
     if (!p)
         return std::nullopt;
-    return state::LocalParts{p->date.toStdString(), static_cast<int>(p->hour), static_cast<int>(p->minute)};
+    return state::LocalParts{p->date.toStdString(), static_cast<int>(p->hour),
+                             static_cast<int>(p->minute)};
 }
 
-std::optional<state::DayBounds> BridgeRulesPort::dayBounds(const std::string &date, const std::string &zone)
+std::optional<state::DayBounds> BridgeRulesPort::dayBounds(const std::string &date,
+                                                           const std::string &zone)
 {
     auto b = rules::dayBounds(QString::fromStdString(zone), QString::fromStdString(date));
     if (!b)
@@ -22,7 +25,8 @@ std::optional<state::DayBounds> BridgeRulesPort::dayBounds(const std::string &da
     return state::DayBounds{b->startMs, b->endMs};
 }
 
-std::optional<std::string> BridgeRulesPort::businessDate(std::int64_t epochMs, const std::string &zone)
+std::optional<std::string> BridgeRulesPort::businessDate(std::int64_t epochMs,
+                                                         const std::string &zone)
 {
     auto d = rules::businessDate(QString::fromStdString(zone), epochMs);
     if (!d)
@@ -30,8 +34,8 @@ std::optional<std::string> BridgeRulesPort::businessDate(std::int64_t epochMs, c
     return d->toStdString();
 }
 
-std::optional<std::int64_t> BridgeRulesPort::localInstant(const std::string &date, int hour, int minute,
-                                                          const std::string &zone)
+std::optional<std::int64_t> BridgeRulesPort::localInstant(const std::string &date, int hour,
+                                                          int minute, const std::string &zone)
 {
     // Negative hours or minutes are no wall-clock time.
     if (hour < 0 || minute < 0)
@@ -45,7 +49,8 @@ std::optional<QString> BridgeKitRulesPort::weekStart(const QString &day)
     return rules::weekStart(day);
 }
 
-std::optional<kit::DashPayPeriod> BridgeKitRulesPort::payPeriod(const QString &day, qint64 anchorDay)
+std::optional<kit::DashPayPeriod> BridgeKitRulesPort::payPeriod(const QString &day,
+                                                                qint64 anchorDay)
 {
     const auto period = rules::payPeriod(day, anchorDay);
     if (!period)

@@ -1,16 +1,18 @@
 // The app's zone rules answered by the native core's rule calls.
 #pragma once
 
-#include "state/ports/rules.h"
 #include "kit/foundation/rules_port.h"
+#include "state/ports/rules.h"
 
 namespace velto::app {
 
 class BridgeRulesPort : public state::RulesPort
 {
 public:
-    std::optional<state::LocalParts> localParts(std::int64_t epochMs, const std::string &zone) override;
-    std::optional<state::DayBounds> dayBounds(const std::string &date, const std::string &zone) override;
+    std::optional<state::LocalParts> localParts(std::int64_t epochMs,
+                                                const std::string &zone) override;
+    std::optional<state::DayBounds> dayBounds(const std::string &date,
+                                              const std::string &zone) override;
     std::optional<std::string> businessDate(std::int64_t epochMs, const std::string &zone) override;
     std::optional<std::int64_t> localInstant(const std::string &date, int hour, int minute,
                                              const std::string &zone) override;

@@ -9,21 +9,30 @@
 
 namespace velto::app {
 
-
 namespace {
 
 class BridgeSessionCore : public SessionCore
 {
 public:
-    explicit BridgeSessionCore(std::shared_ptr<bridge_client::VeltoBridge> b) : m_bridge(std::move(b)) {}
-    std::optional<bridge_client::SessionSnapshot> restoreSessionCached() override { return m_bridge->restoreSessionCached(); }
-    std::optional<bridge_client::SessionSnapshot> currentSession() override { return m_bridge->currentSession(); }
-    QCoro::Task<bridge_client::SessionSnapshot> dashboardSignIn(QString email, QString password) override
+    explicit BridgeSessionCore(std::shared_ptr<bridge_client::VeltoBridge> b)
+        : m_bridge(std::move(b))
+    {}
+    std::optional<bridge_client::SessionSnapshot> restoreSessionCached() override
+    {
+        return m_bridge->restoreSessionCached();
+    }
+    std::optional<bridge_client::SessionSnapshot> currentSession() override
+    {
+        return m_bridge->currentSession();
+    }
+    QCoro::Task<bridge_client::SessionSnapshot> dashboardSignIn(QString email,
+                                                                QString password) override
     {
         return m_bridge->dashboardSignIn(std::move(email), std::move(password), std::nullopt);
     }
     QCoro::Task<void> logout() override { return m_bridge->logout(false); }
-    void setActiveScope(const std::optional<QString> &orgId, const std::optional<QString> &branchId) override
+    void setActiveScope(const std::optional<QString> &orgId,
+                        const std::optional<QString> &branchId) override
     {
         m_bridge->setActiveScope(orgId, branchId);
     }
@@ -53,7 +62,8 @@ struct ProfileRace
     }
 };
 
-QCoro::Task<> fetchProfile(std::shared_ptr<api::ApiTransport> transport, std::shared_ptr<ProfileRace> race)
+QCoro::Task<> fetchProfile(std::shared_ptr<api::ApiTransport> transport,
+                           std::shared_ptr<ProfileRace> race)
 {
     try {
         // The service client's model decides what a profile is: an answer it refuses (a user
@@ -122,7 +132,8 @@ QCoro::Task<std::optional<SessionInfo>> CoreSessionGateway::restore()
     co_return co_await enrich(sessionInfoOf(*snapshot));
 }
 
-QCoro::Task<SessionInfo> CoreSessionGateway::signIn(QString email, QString password, std::optional<QString> extra)
+QCoro::Task<SessionInfo> CoreSessionGateway::signIn(QString email, QString password,
+                                                    std::optional<QString> extra)
 {
     (void)extra;
     std::optional<bridge_client::SessionSnapshot> snapshot;
@@ -137,9 +148,13 @@ QCoro::Task<SessionInfo> CoreSessionGateway::signIn(QString email, QString passw
     co_return co_await enrich(sessionInfoOf(*snapshot));
 }
 
-QCoro::Task<> CoreSessionGateway::signOut() { co_await m_core->logout(); }
+QCoro::Task<> CoreSessionGateway::signOut()
+{
+    co_await m_core->logout();
+}
 
-QCoro::Task<> CoreSessionGateway::applyScope(std::optional<QString> orgId, std::optional<QString> branchId)
+QCoro::Task<> CoreSessionGateway::applyScope(std::optional<QString> orgId,
+                                             std::optional<QString> branchId)
 {
     m_core->setActiveScope(orgId, branchId);
     co_return;
@@ -158,8 +173,8 @@ QString humanMessage(const bridge_client::VeltoError &error, SessionCore &core)
         return core.tr(QStringLiteral("err.not_allowed"));
     case V::validation:
         if (!error.field.trimmed().isEmpty())
-            return orGeneric(QString(error.field).replace(QLatin1Char('_'), QLatin1Char(' ')) + QLatin1Char(' ') +
-                             error.detail);
+            return orGeneric(QString(error.field).replace(QLatin1Char('_'), QLatin1Char(' '))
+                             + QLatin1Char(' ') + error.detail);
         return orGeneric(error.detail);
     case V::transient:
         return core.tr(QStringLiteral("err.network"));
@@ -188,7 +203,9 @@ api::ApiException apiExceptionOfCore(SessionCore &core, const std::exception_ptr
         case V::validation:
             return api::ApiException(422, QStringLiteral("validation"), message);
         case V::server:
-            return api::ApiException(e.status, e.code.isEmpty() ? std::nullopt : std::optional<QString>(e.code), message);
+            return api::ApiException(
+                e.status, e.code.isEmpty() ? std::nullopt : std::optional<QString>(e.code),
+                message);
         default:
             return api::ApiException(0, std::nullopt, message);
         }

@@ -1,8 +1,8 @@
 // The session gateway over the native core, and the human texts of the core's errors.
 #pragma once
 
-#include "bridge_client/bridge_api.h"
 #include "api/exception.h"
+#include "bridge_client/bridge_api.h"
 #include "state/data/session_info.h"
 #include "state/session/state.h"
 #include "velto_dashboard/real/core_transport.h"
@@ -25,9 +25,13 @@ public:
     virtual ~SessionCore() = default;
     virtual std::optional<bridge_client::SessionSnapshot> restoreSessionCached() = 0;
     virtual std::optional<bridge_client::SessionSnapshot> currentSession() = 0;
-    virtual QCoro::Task<bridge_client::SessionSnapshot> dashboardSignIn(QString email, QString password) = 0;
+    virtual QCoro::Task<bridge_client::SessionSnapshot> dashboardSignIn(QString email,
+                                                                        QString password)
+        = 0;
     virtual QCoro::Task<void> logout() = 0;
-    virtual void setActiveScope(const std::optional<QString> &orgId, const std::optional<QString> &branchId) = 0;
+    virtual void setActiveScope(const std::optional<QString> &orgId,
+                                const std::optional<QString> &branchId)
+        = 0;
     virtual QString tr(const QString &key) = 0;
 };
 
@@ -38,16 +42,21 @@ using state::SessionInfo;
 class CoreSessionGateway : public state::SessionGateway
 {
 public:
-    CoreSessionGateway(std::shared_ptr<SessionCore> core, std::shared_ptr<api::ApiTransport> transport,
+    CoreSessionGateway(std::shared_ptr<SessionCore> core,
+                       std::shared_ptr<api::ApiTransport> transport,
                        std::chrono::milliseconds profileTimeout = std::chrono::seconds(5))
-        : m_core(std::move(core)), m_transport(std::move(transport)), m_profileTimeout(profileTimeout)
+        : m_core(std::move(core))
+        , m_transport(std::move(transport))
+        , m_profileTimeout(profileTimeout)
     {}
 
     QCoro::Task<std::optional<SessionInfo>> restore() override;
     // The extra text of the port is not used: the core signs in with e-mail and password.
-    QCoro::Task<SessionInfo> signIn(QString email, QString password, std::optional<QString> extra) override;
+    QCoro::Task<SessionInfo> signIn(QString email, QString password,
+                                    std::optional<QString> extra) override;
     QCoro::Task<> signOut() override;
-    QCoro::Task<> applyScope(std::optional<QString> orgId, std::optional<QString> branchId) override;
+    QCoro::Task<> applyScope(std::optional<QString> orgId,
+                             std::optional<QString> branchId) override;
 
 private:
     // The profile from GET /auth/me within the time limit, else info unchanged. Never fails.

@@ -43,10 +43,15 @@ const std::set<int32_t> &skipped_runs()
     return ids;
 }
 
-bool post_nowhere(int64_t, const uint8_t *, int32_t) { return true; }
+bool post_nowhere(int64_t, const uint8_t *, int32_t)
+{
+    return true;
+}
 
-struct Fixture {
-    Fixture() : runtime(1)
+struct Fixture
+{
+    Fixture()
+        : runtime(1)
     {
         store_post_function(post_nowhere);
         auto store = velto::core::Store::open("");
@@ -95,7 +100,7 @@ velto::base::Task<void> run_task(PreparedTask prepared, WireWriter &w)
     co_await std::move(body);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

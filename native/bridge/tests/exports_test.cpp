@@ -21,7 +21,8 @@ using velto::bridge::testing::post_to_inbox;
 namespace {
 
 // A request buffer allocated by the library, as the app makes it.
-struct Request {
+struct Request
+{
     uint8_t *buf;
     int32_t len;
 };
@@ -73,12 +74,14 @@ void write_plain_get(WireWriter &w, uint64_t core, const std::string &path)
     w.count(0);
 }
 
-class BridgeExports : public ::testing::Test {
+class BridgeExports : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
         bridge_store_post_object(post_to_inbox);
-        static const VeltoHostFunction fns[] = {{"post_object", reinterpret_cast<void *>(&post_to_inbox)}};
+        static const VeltoHostFunction fns[]
+            = {{"post_object", reinterpret_cast<void *>(&post_to_inbox)}};
         static const VeltoHostApi api{VELTO_HOST_API_MAJOR, 0, 1, fns};
         ASSERT_EQ(bridge_init_host_api(&api), 0);
     }
@@ -132,7 +135,7 @@ TEST_F(BridgeExports, BuffersResizeAndFreeAsDocumented)
     EXPECT_EQ(b[15], 0);
     bridge_vec_u8_free(b, 16);
     VeltoSyncResult empty{nullptr, 0};
-    bridge_free_sync_result(&empty);  // length 0 frees nothing
+    bridge_free_sync_result(&empty); // length 0 frees nothing
 }
 
 TEST_F(BridgeExports, VersionCallsAnswerTheirConstants)
@@ -141,17 +144,18 @@ TEST_F(BridgeExports, VersionCallsAnswerTheirConstants)
     EXPECT_EQ(call_sync(45, {}), (std::vector<uint8_t>{0, 6, 0, 0, 0}));
 }
 
-struct MalformedCall {
+struct MalformedCall
+{
     const char *name;
     int32_t id;
     std::vector<uint8_t> bytes;
-    int32_t buf_len;   // -1: the allocated length
-    int32_t data_len;  // -1: the byte count
+    int32_t buf_len;  // -1: the allocated length
+    int32_t data_len; // -1: the byte count
 };
 
 TEST_F(BridgeExports, MalformedRequestsAnswerPanicAndNeverRun)
 {
-    WireWriter week;  // week_start("2025-01-17")
+    WireWriter week; // week_start("2025-01-17")
     week.text("2025-01-17");
     std::vector<uint8_t> trailing = week.buffer();
     trailing.push_back(0);
@@ -173,7 +177,8 @@ TEST_F(BridgeExports, MalformedRequestsAnswerPanicAndNeverRun)
     for (const auto &c : cases) {
         Request r = request_of(c.bytes);
         const int32_t buf_len = c.buf_len == -1 ? r.len : c.buf_len;
-        const int32_t data_len = c.data_len == -1 ? static_cast<int32_t>(c.bytes.size()) : c.data_len;
+        const int32_t data_len
+            = c.data_len == -1 ? static_cast<int32_t>(c.bytes.size()) : c.data_len;
         VeltoSyncResult res = bridge_dispatch_sync(c.id, r.buf, buf_len, data_len);
         ASSERT_GT(res.len, 0) << c.name;
         EXPECT_EQ(res.ptr[0], 3) << c.name;
@@ -191,7 +196,7 @@ TEST_F(BridgeExports, MalformedAsyncRequestPostsOnePanic)
     WireWriter w;
     w.u64(core);
     w.text("GET");
-    w.u32(50);  // path length past the end
+    w.u32(50); // path length past the end
     bridge_core_handle_retain(core);
     call_async(2, 7001, w.buffer());
     auto env = post_inbox().next(7001);
@@ -205,13 +210,13 @@ TEST_F(BridgeExports, ReleasedHandleBecomesUnknown)
 {
     WireWriter w;
     w.i64(30000);
-    auto env = call_sync(27, w.buffer());  // in_memory
+    auto env = call_sync(27, w.buffer()); // in_memory
     ASSERT_EQ(env.size(), 13u);
     ASSERT_EQ(env[0], 0);
     uint64_t id;
     std::memcpy(&id, env.data() + 1, 8);
     bridge_offline_cache_retain(id);
-    EXPECT_EQ(call_sync(26, handle_arg(id)), std::vector<uint8_t>{0});  // forget_recent
+    EXPECT_EQ(call_sync(26, handle_arg(id)), std::vector<uint8_t>{0}); // forget_recent
     bridge_offline_cache_release(id);
     EXPECT_EQ(call_sync(26, handle_arg(id))[0], 3);
 }
@@ -225,10 +230,10 @@ TEST_F(BridgeExports, CoreHandleCallsReadAndChangeTheCore)
         args.insert(args.end(), rest.begin(), rest.end());
         return call_sync(id, args);
     };
-    EXPECT_EQ(sync_on_core(11), (std::vector<uint8_t>{0, 0}));      // is_authenticated: false
-    EXPECT_EQ(sync_on_core(5), (std::vector<uint8_t>{0, 0}));       // current_session: none
-    EXPECT_EQ(sync_on_core(21), (std::vector<uint8_t>{0, 0}));      // restore_session_cached: none
-    EXPECT_EQ(sync_on_core(1), (std::vector<uint8_t>{0, 0}));       // active_scope: none
+    EXPECT_EQ(sync_on_core(11), (std::vector<uint8_t>{0, 0})); // is_authenticated: false
+    EXPECT_EQ(sync_on_core(5), (std::vector<uint8_t>{0, 0}));  // current_session: none
+    EXPECT_EQ(sync_on_core(21), (std::vector<uint8_t>{0, 0})); // restore_session_cached: none
+    EXPECT_EQ(sync_on_core(1), (std::vector<uint8_t>{0, 0}));  // active_scope: none
     WireWriter scope;
     scope.optional_text("o1");
     scope.none();
@@ -237,7 +242,7 @@ TEST_F(BridgeExports, CoreHandleCallsReadAndChangeTheCore)
     WireWriter ar;
     ar.text("ar_EG");
     EXPECT_EQ(sync_on_core(23, ar.buffer()), std::vector<uint8_t>{0});
-    EXPECT_EQ(sync_on_core(12), (std::vector<uint8_t>{0, 1}));  // is_rtl
+    EXPECT_EQ(sync_on_core(12), (std::vector<uint8_t>{0, 1})); // is_rtl
     WireWriter key;
     key.text("no.such.key");
     auto tr = sync_on_core(24, key.buffer());
@@ -286,7 +291,11 @@ TEST_F(BridgeExports, ApiRequestRelaysToTheServiceWithScopeHeaders)
     ASSERT_EQ(ok[0], 0);
     WireReader r(ok.data() + 1, ok.size() - 1);
     EXPECT_EQ(r.u16(), 200);
-    r.list([](WireReader &rr) { rr.text(); rr.text(); return 0; });
+    r.list([](WireReader &rr) {
+        rr.text();
+        rr.text();
+        return 0;
+    });
     auto body = r.bytes();
     EXPECT_EQ(std::string(body.begin(), body.end()), R"({"ok":true})");
     EXPECT_EQ(seen_org, "org-7");
@@ -297,7 +306,7 @@ TEST_F(BridgeExports, ApiRequestRelaysToTheServiceWithScopeHeaders)
     EXPECT_EQ(f.u16(), 422);
     EXPECT_EQ(f.optional_text(), "BAD");
     EXPECT_EQ(f.text(), "nope");
-    EXPECT_EQ(f.i32(), 5);  // server: a service code without a rule of its own keeps the body
+    EXPECT_EQ(f.i32(), 5); // server: a service code without a rule of its own keeps the body
     EXPECT_EQ(f.optional_text(), R"({"code":"BAD","message":"nope"})");
     server.stop();
     t.join();
@@ -308,7 +317,7 @@ TEST_F(BridgeExports, ApiRequestRelaysToTheServiceWithScopeHeaders)
     EXPECT_EQ(o.u16(), 0);
     o.optional_text();
     o.text();
-    EXPECT_EQ(o.i32(), 0);  // offline
+    EXPECT_EQ(o.i32(), 0); // offline
     bridge_core_handle_release(core);
 }
 
@@ -325,15 +334,16 @@ TEST_F(BridgeExports, NewFailsWithVeltoErrorForAnUnopenableStore)
     ASSERT_FALSE(env.empty());
     EXPECT_EQ(env[0], 1);
     WireReader r(env.data() + 1, env.size() - 1);
-    EXPECT_EQ(r.i32(), 6);  // internal
+    EXPECT_EQ(r.i32(), 6); // internal
     EXPECT_EQ(r.text().rfind("db: ", 0), 0u);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-struct RuleCase {
+struct RuleCase
+{
     const char *name;
     int32_t id;
     std::vector<uint8_t> args;
@@ -427,7 +437,7 @@ TEST_F(BridgeExports, UnitCallsRunTheSharedUnitRules)
 TEST_F(BridgeExports, PayRuleCallsRunTheSharedPayRules)
 {
     {
-        WireWriter w;  // salary_rates
+        WireWriter w; // salary_rates
         w.text("monthly");
         w.i64(780000);
         w.f64(26);
@@ -447,7 +457,7 @@ TEST_F(BridgeExports, PayRuleCallsRunTheSharedPayRules)
         EXPECT_EQ(call_sync(67, capital.buffer()), (std::vector<uint8_t>{0, 0}));
     }
     {
-        WireWriter w;  // late_deduction_piastres
+        WireWriter w; // late_deduction_piastres
         w.text("minutes");
         w.f64(30);
         w.i64(780000);
@@ -460,7 +470,7 @@ TEST_F(BridgeExports, PayRuleCallsRunTheSharedPayRules)
         EXPECT_EQ(call_sync(49, w.buffer()), e.buffer());
     }
     {
-        WireWriter w;  // first_pay
+        WireWriter w; // first_pay
         w.i64(600000);
         w.text("2025-03-20");
         w.i64(1);
@@ -475,7 +485,7 @@ TEST_F(BridgeExports, PayRuleCallsRunTheSharedPayRules)
         EXPECT_EQ(call_sync(46, w.buffer()), e.buffer());
     }
     {
-        WireWriter w;  // select_late_tier: 0-15, 16-30, 31 up; 20 minutes late
+        WireWriter w; // select_late_tier: 0-15, 16-30, 31 up; 20 minutes late
         w.count(3);
         w.u32(0);
         w.some();
@@ -489,7 +499,7 @@ TEST_F(BridgeExports, PayRuleCallsRunTheSharedPayRules)
         EXPECT_EQ(call_sync(69, w.buffer()), (std::vector<uint8_t>{0, 1, 1, 0, 0, 0}));
     }
     {
-        WireWriter w;  // pay_period
+        WireWriter w; // pay_period
         w.text("2025-03-10");
         w.i64(25);
         WireWriter e;
@@ -501,7 +511,7 @@ TEST_F(BridgeExports, PayRuleCallsRunTheSharedPayRules)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -514,7 +524,8 @@ std::vector<uint8_t> receive_args(double expected, double received, std::optiona
     return w.take();
 }
 
-std::vector<uint8_t> receive_answer(std::optional<std::string> status, double delta, std::optional<std::string> error)
+std::vector<uint8_t> receive_answer(std::optional<std::string> status, double delta,
+                                    std::optional<std::string> error)
 {
     WireWriter w;
     w.u8(0);
@@ -527,11 +538,16 @@ std::vector<uint8_t> receive_answer(std::optional<std::string> status, double de
 TEST_F(BridgeExports, ReceivingCheckOfATransferLine)
 {
     const RuleCase cases[] = {
-        {"exact", 37, receive_args(2, 2.0001, std::nullopt), receive_answer("exact", 0, std::nullopt)},
-        {"short", 37, receive_args(2, 1.5, std::nullopt), receive_answer("short", -0.5, std::nullopt)},
-        {"over with note", 37, receive_args(2, 2.5, "extra crate"), receive_answer("over", 0.5, std::nullopt)},
-        {"over with blank note", 37, receive_args(2, 2.5, " \u00a0"), receive_answer(std::nullopt, 0, "over_needs_note")},
-        {"negative", 37, receive_args(2, -1, std::nullopt), receive_answer(std::nullopt, 0, "negative")},
+        {"exact", 37, receive_args(2, 2.0001, std::nullopt),
+         receive_answer("exact", 0, std::nullopt)},
+        {"short", 37, receive_args(2, 1.5, std::nullopt),
+         receive_answer("short", -0.5, std::nullopt)},
+        {"over with note", 37, receive_args(2, 2.5, "extra crate"),
+         receive_answer("over", 0.5, std::nullopt)},
+        {"over with blank note", 37, receive_args(2, 2.5, " \u00a0"),
+         receive_answer(std::nullopt, 0, "over_needs_note")},
+        {"negative", 37, receive_args(2, -1, std::nullopt),
+         receive_answer(std::nullopt, 0, "negative")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(call_sync(c.id, c.args), c.answer) << c.name;
@@ -540,14 +556,14 @@ TEST_F(BridgeExports, ReceivingCheckOfATransferLine)
 TEST_F(BridgeExports, ReplenishmentSuggestion)
 {
     WireWriter w;
-    w.f64(2);     // on hand
-    w.f64(5);     // par min
+    w.f64(2); // on hand
+    w.f64(5); // par min
     w.some();
-    w.f64(10);    // par max
-    w.f64(1);     // in transit
-    w.f64(0.5);   // open inbound
-    w.f64(4);     // source on hand
-    w.f64(1);     // source drafted
+    w.f64(10);  // par max
+    w.f64(1);   // in transit
+    w.f64(0.5); // open inbound
+    w.f64(4);   // source on hand
+    w.f64(1);   // source drafted
     WireWriter expected;
     expected.u8(0);
     expected.f64(6.5);
@@ -562,21 +578,22 @@ TEST_F(BridgeExports, ChargedSubtotalBeyondSixtyFourBitsIsAPanicNotAWrongNumber)
     EXPECT_EQ(call_sync(36, i64_args({INT64_MAX, 2})).at(0), 3);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 TEST_F(BridgeExports, ItemPriceAndComboSlotsReadTheirJson)
 {
-    const std::string item =
-        R"({"id":"i1","branch_price":null,"sizes":[{"label":"S","price":2500,"is_active":true},{"label":"M","price":3000,"is_active":true}]})";
+    const std::string item
+        = R"({"id":"i1","branch_price":null,"sizes":[{"label":"S","price":2500,"is_active":true},{"label":"M","price":3000,"is_active":true}]})";
     auto price = [&](const std::string &text, std::optional<std::string> size) {
         WireWriter w;
         w.text(text);
         w.optional_text(size);
         return call_sync(73, w.buffer());
     };
-    EXPECT_EQ(price(item, std::nullopt), (std::vector<uint8_t>{0, 1, 0xC4, 0x09, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(price(item, std::nullopt),
+              (std::vector<uint8_t>{0, 1, 0xC4, 0x09, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(price(item + "x", std::nullopt), (std::vector<uint8_t>{0, 0}));
     WireWriter slots;
     slots.text("not json");
@@ -585,7 +602,7 @@ TEST_F(BridgeExports, ItemPriceAndComboSlotsReadTheirJson)
     EXPECT_EQ(call_sync(39, slots.buffer()), (std::vector<uint8_t>{0, 0, 0, 0, 0}));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -594,7 +611,8 @@ TEST_F(BridgeExports, ApiStreamRelaysEventsToTheSinkAndClosesIt)
     httplib::Server server;
     server.Get("/realtime/stream", [](const httplib::Request &, httplib::Response &res) {
         res.set_chunked_content_provider("text/event-stream", [](size_t, httplib::DataSink &sink) {
-            const std::string body = "event: order\ndata: {\"n\":1}\nid: 7\n\n: keep-alive\n\ndata: a\ndata: b\n\n";
+            const std::string body
+                = "event: order\ndata: {\"n\":1}\nid: 7\n\n: keep-alive\n\ndata: a\ndata: b\n\n";
             sink.write(body.data(), body.size());
             sink.done();
             return true;
@@ -606,14 +624,15 @@ TEST_F(BridgeExports, ApiStreamRelaysEventsToTheSinkAndClosesIt)
     WireWriter w;
     write_plain_get(w, core, "/realtime/stream");
     w.text("fdash-1-1");
-    w.text("7302");  // the sink's port
+    w.text("7302"); // the sink's port
     bridge_core_handle_retain(core);
     call_async(3, 7301, w.buffer());
 
     auto item = [](const std::vector<uint8_t> &env) {
         EXPECT_EQ(env.at(0), 0);
         WireReader r(env.data() + 1, env.size() - 1);
-        struct Item {
+        struct Item
+        {
             bool opened;
             std::string event, data;
             std::optional<std::string> id;
@@ -630,14 +649,14 @@ TEST_F(BridgeExports, ApiStreamRelaysEventsToTheSinkAndClosesIt)
     auto second = item(post_inbox().next(7302));
     EXPECT_EQ(second.event, "message");
     EXPECT_EQ(second.data, "a\nb");
-    EXPECT_EQ(post_inbox().next(7302), std::vector<uint8_t>{2});  // stream closed
-    EXPECT_EQ(post_inbox().next(7301), std::vector<uint8_t>{0});  // the call's own empty success
+    EXPECT_EQ(post_inbox().next(7302), std::vector<uint8_t>{2}); // stream closed
+    EXPECT_EQ(post_inbox().next(7301), std::vector<uint8_t>{0}); // the call's own empty success
     server.stop();
     t.join();
     bridge_core_handle_release(core);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -648,18 +667,19 @@ TEST_F(BridgeExports, ApiStreamCancelEndsARunningRelay)
     std::condition_variable cv;
     bool release = false;
     server.Get("/realtime/stream", [&](const httplib::Request &, httplib::Response &res) {
-        res.set_chunked_content_provider("text/event-stream", [&](size_t offset, httplib::DataSink &sink) {
-            if (offset == 0) {
-                const std::string hello = "data: hello\n\n";
-                sink.write(hello.data(), hello.size());
-                return true;
-            }
-            // Holds the stream open until the test ends it; a write fails once the client left.
-            std::unique_lock l(m);
-            cv.wait_for(l, std::chrono::milliseconds(50), [&] { return release; });
-            const std::string ping = ": ping\n\n";
-            return !release && sink.write(ping.data(), ping.size());
-        });
+        res.set_chunked_content_provider(
+            "text/event-stream", [&](size_t offset, httplib::DataSink &sink) {
+                if (offset == 0) {
+                    const std::string hello = "data: hello\n\n";
+                    sink.write(hello.data(), hello.size());
+                    return true;
+                }
+                // Holds the stream open until the test ends it; a write fails once the client left.
+                std::unique_lock l(m);
+                cv.wait_for(l, std::chrono::milliseconds(50), [&] { return release; });
+                const std::string ping = ": ping\n\n";
+                return !release && sink.write(ping.data(), ping.size());
+            });
     });
     std::thread t;
     const int port = serve_on_loopback(server, t);
@@ -670,14 +690,15 @@ TEST_F(BridgeExports, ApiStreamCancelEndsARunningRelay)
     w.text("7402");
     bridge_core_handle_retain(core);
     call_async(3, 7401, w.buffer());
-    EXPECT_EQ(post_inbox().next(7402).at(1), 1);  // opened
-    EXPECT_EQ(post_inbox().next(7402).at(0), 0);  // the hello event
+    EXPECT_EQ(post_inbox().next(7402).at(1), 1); // opened
+    EXPECT_EQ(post_inbox().next(7402).at(0), 0); // the hello event
     WireWriter cancel;
     cancel.u64(core);
     cancel.text("fdash-9-9");
     bridge_core_handle_retain(core);
     EXPECT_EQ(call_sync(4, cancel.buffer()), std::vector<uint8_t>{0});
-    EXPECT_EQ(post_inbox().next(7402), std::vector<uint8_t>{2});  // the relay ended and closed its sink
+    EXPECT_EQ(post_inbox().next(7402),
+              std::vector<uint8_t>{2}); // the relay ended and closed its sink
     EXPECT_EQ(post_inbox().next(7401), std::vector<uint8_t>{0});
     {
         std::lock_guard l(m);
@@ -689,7 +710,7 @@ TEST_F(BridgeExports, ApiStreamCancelEndsARunningRelay)
     bridge_core_handle_release(core);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -710,8 +731,10 @@ std::vector<uint8_t> xlsx_read_args(const std::vector<uint8_t> &file)
 
 TEST_F(BridgeExports, WorkbookWrittenThenReadBackThroughTheFunctionTable)
 {
-    call_async(79, 7501, xlsx_write_args(R"({"sheets":[{"name":"Staff","columns":[{"header":"Name"},{"header":"Age"}],)"
-                                         R"("rows":[["Mona",31]]}]})"));
+    call_async(79, 7501,
+               xlsx_write_args(
+                   R"({"sheets":[{"name":"Staff","columns":[{"header":"Name"},{"header":"Age"}],)"
+                   R"("rows":[["Mona",31]]}]})"));
     auto written = post_inbox().next(7501);
     ASSERT_FALSE(written.empty());
     ASSERT_EQ(written[0], 0);
@@ -730,7 +753,8 @@ TEST_F(BridgeExports, WorkbookWrittenThenReadBackThroughTheFunctionTable)
 
 TEST_F(BridgeExports, WorkbookCallsAnswerValidationOnTheirArgument)
 {
-    struct Case {
+    struct Case
+    {
         int32_t id;
         std::vector<uint8_t> args;
         const char *field;
@@ -749,10 +773,10 @@ TEST_F(BridgeExports, WorkbookCallsAnswerValidationOnTheirArgument)
         ASSERT_FALSE(env.empty());
         EXPECT_EQ(env[0], 1) << c.detail;
         WireReader r(env.data() + 1, env.size() - 1);
-        EXPECT_EQ(r.i32(), 3);  // validation
+        EXPECT_EQ(r.i32(), 3); // validation
         EXPECT_EQ(r.text(), c.field);
         EXPECT_EQ(r.text(), c.detail);
     }
 }
 
-}  // namespace
+} // namespace

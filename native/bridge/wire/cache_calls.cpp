@@ -38,8 +38,7 @@ core::CacheRequest read_cache_request(WireReader &r)
     return q;
 }
 
-template <class F>
-Prepared on_cache(std::shared_ptr<Borrowed<core::OfflineCache>> handle, F body)
+template<class F> Prepared on_cache(std::shared_ptr<Borrowed<core::OfflineCache>> handle, F body)
 {
     return [handle, body = std::move(body)](WireWriter &w) {
         auto guard = handle->slot().hold();
@@ -66,7 +65,7 @@ void write_cache_failure(WireWriter &w, const core::CoreError &e)
     write_velto_error(w, velto_error_of(e));
 }
 
-}  // namespace
+} // namespace
 
 Prepared decode_claim(WireReader &r)
 {
@@ -126,11 +125,12 @@ Prepared decode_save(WireReader &r)
     // Runs once: the decoded body is handed over to the cache, not copied.
     auto body = std::make_shared<std::vector<uint8_t>>(r.bytes());
     const int64_t now = r.i64();
-    return on_cache(handle, [scope, request, headers, body, now](core::OfflineCache &c, WireWriter &w) {
-        if (auto res = c.save(scope, request, headers, std::move(*body), now); !res)
-            return write_cache_failure(w, res.error());
-        begin_success(w);
-    });
+    return on_cache(handle,
+                    [scope, request, headers, body, now](core::OfflineCache &c, WireWriter &w) {
+                        if (auto res = c.save(scope, request, headers, std::move(*body), now); !res)
+                            return write_cache_failure(w, res.error());
+                        begin_success(w);
+                    });
 }
 
 Prepared decode_saved(WireReader &r)
@@ -206,4 +206,4 @@ Prepared decode_xlsx_write(WireReader &r)
     };
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

@@ -15,8 +15,11 @@
 namespace velto::bridge {
 
 // The core handle: the core and the table of running event-stream relays.
-struct BridgeObject {
-    explicit BridgeObject(std::shared_ptr<core::Core> c) : core(std::move(c)) {}
+struct BridgeObject
+{
+    explicit BridgeObject(std::shared_ptr<core::Core> c)
+        : core(std::move(c))
+    {}
     std::shared_ptr<core::Core> core;
     std::mutex streams_lock;
     // Running stream relays by the app's stream id; guarded by streams_lock.
@@ -73,4 +76,4 @@ Prepared decode_store_move_aside(WireReader &r);
 
 void write_snapshot(WireWriter &w, const core::SessionSnapshot &s);
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

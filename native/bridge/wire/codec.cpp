@@ -39,8 +39,8 @@ bool valid_utf8(std::string_view bytes) noexcept
             cp = (cp << 6) | (cc & 0x3Fu);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF
+            || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += extra + 1;
     }
@@ -50,14 +50,17 @@ bool valid_utf8(std::string_view bytes) noexcept
 const uint8_t *WireReader::take(std::size_t n)
 {
     if (n > len_ - pos_)
-        throw MalformedRequest("request too short: needed " + std::to_string(n) + " bytes at " +
-                               std::to_string(pos_) + " of " + std::to_string(len_));
+        throw MalformedRequest("request too short: needed " + std::to_string(n) + " bytes at "
+                               + std::to_string(pos_) + " of " + std::to_string(len_));
     const uint8_t *p = data_ + pos_;
     pos_ += n;
     return p;
 }
 
-uint8_t WireReader::u8() { return *take(1); }
+uint8_t WireReader::u8()
+{
+    return *take(1);
+}
 
 #define VELTO_WIRE_READ(T, name)                                                                   \
     T WireReader::name()                                                                           \
@@ -149,7 +152,8 @@ int32_t WireReader::variant(int32_t variants)
 void WireReader::expect_end() const
 {
     if (pos_ != len_)
-        throw MalformedRequest(std::to_string(len_ - pos_) + " bytes left over after the arguments");
+        throw MalformedRequest(std::to_string(len_ - pos_)
+                               + " bytes left over after the arguments");
 }
 
 void WireWriter::raw(const void *p, std::size_t n)
@@ -171,7 +175,10 @@ void WireWriter::text(std::string_view s)
     raw(s.data(), s.size());
 }
 
-void WireWriter::bytes(const std::vector<uint8_t> &b) { bytes(b.data(), b.size()); }
+void WireWriter::bytes(const std::vector<uint8_t> &b)
+{
+    bytes(b.data(), b.size());
+}
 
 void WireWriter::bytes(const uint8_t *data, std::size_t n)
 {
@@ -203,4 +210,4 @@ std::vector<uint8_t> panic_envelope(std::string_view message)
     return w.take();
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

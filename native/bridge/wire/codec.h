@@ -11,7 +11,8 @@
 namespace velto::bridge {
 
 // A request that cannot be decoded; the dispatcher answers it with a panic envelope.
-class MalformedRequest : public std::runtime_error {
+class MalformedRequest : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -19,9 +20,13 @@ public:
 bool valid_utf8(std::string_view bytes) noexcept;
 
 // Reads values from a request buffer; every read is bounded by the length given.
-class WireReader {
+class WireReader
+{
 public:
-    WireReader(const uint8_t *data, std::size_t len) noexcept : data_(data), len_(len) {}
+    WireReader(const uint8_t *data, std::size_t len) noexcept
+        : data_(data)
+        , len_(len)
+    {}
 
     bool boolean() { return u8() != 0; }
     uint8_t u8();
@@ -44,8 +49,7 @@ public:
     // An enumeration index that must lie in [0, variants).
     int32_t variant(int32_t variants);
 
-    template <class F>
-    auto list(F read_one) -> std::vector<decltype(read_one(*this))>
+    template<class F> auto list(F read_one) -> std::vector<decltype(read_one(*this))>
     {
         const int32_t n = count();
         std::vector<decltype(read_one(*this))> out;
@@ -72,7 +76,8 @@ private:
 };
 
 // Appends values to a growing buffer.
-class WireWriter {
+class WireWriter
+{
 public:
     WireWriter() = default;
 
@@ -92,8 +97,7 @@ public:
     void none() { u8(0); }
     void some() { u8(1); }
 
-    template <class T, class F>
-    void list(const std::vector<T> &items, F write_one)
+    template<class T, class F> void list(const std::vector<T> &items, F write_one)
     {
         count(items.size());
         for (const auto &item : items)
@@ -115,4 +119,4 @@ inline constexpr std::string_view kPanicPlaceholder = "native panic without a me
 
 std::vector<uint8_t> panic_envelope(std::string_view message);
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

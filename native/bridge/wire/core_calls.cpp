@@ -81,8 +81,7 @@ std::string utf8_or_replaced(std::string s)
     return s;
 }
 
-template <class F>
-Prepared on_core(WireReader &r, F body)
+template<class F> Prepared on_core(WireReader &r, F body)
 {
     auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
     return [handle, body = std::move(body)](WireWriter &w) {
@@ -97,7 +96,7 @@ void write_velto_failure(WireWriter &w, const core::CoreError &e)
     write_velto_error(w, velto_error_of(e));
 }
 
-}  // namespace
+} // namespace
 
 ApiFailure api_failure_of(const core::ApiFailure &f)
 {
@@ -172,15 +171,15 @@ std::vector<ApiPair> pairs_of(const std::vector<core::TextPair> &pairs)
 
 // Items of one event stream go to the sink's port; its end is posted once, when the last
 // reference goes.
-class StreamSink {
+class StreamSink
+{
 public:
-    explicit StreamSink(int64_t port) : port_(port) {}
+    explicit StreamSink(int64_t port)
+        : port_(port)
+    {}
     StreamSink(const StreamSink &) = delete;
     StreamSink &operator=(const StreamSink &) = delete;
-    ~StreamSink()
-    {
-        post_message(port_, {static_cast<uint8_t>(ResultTag::stream_closed)});
-    }
+    ~StreamSink() { post_message(port_, {static_cast<uint8_t>(ResultTag::stream_closed)}); }
     bool add(const ApiStreamItem &item)
     {
         WireWriter w;
@@ -203,7 +202,7 @@ int64_t parse_sink_port(const std::string &text)
     return port;
 }
 
-}  // namespace
+} // namespace
 
 Prepared decode_active_scope(WireReader &r)
 {
@@ -260,12 +259,19 @@ base::Task<void> api_stream_body(std::shared_ptr<Borrowed<BridgeObject>> handle,
     if (replaced)
         replaced->cancel();
     core::StreamHandlers handlers{
-        [sink] { return sink->add(ApiStreamItem{true, {}, {}, {}, {}}); },
+        [sink] {
+            return sink->add(ApiStreamItem{true, {}, {}, {}, {}});
+        },
         [sink](const core::StreamEvent &e) {
-            return sink->add(ApiStreamItem{false, utf8_or_replaced(e.event), utf8_or_replaced(e.data),
-                                           e.id ? std::optional(utf8_or_replaced(*e.id)) : std::nullopt, {}});
+            return sink->add(
+                ApiStreamItem{false,
+                              utf8_or_replaced(e.event),
+                              utf8_or_replaced(e.data),
+                              e.id ? std::optional(utf8_or_replaced(*e.id)) : std::nullopt,
+                              {}});
         }};
-    auto relaying = core::api_stream_relay(core, raw_request_of(*call), std::move(handlers), cancel->token());
+    auto relaying
+        = core::api_stream_relay(core, raw_request_of(*call), std::move(handlers), cancel->token());
     auto failure = co_await std::move(relaying);
     if (failure && !cancel->is_cancelled())
         sink->add(ApiStreamItem{false, {}, {}, {}, api_failure_of(*failure)});
@@ -275,11 +281,11 @@ base::Task<void> api_stream_body(std::shared_ptr<Borrowed<BridgeObject>> handle,
         if (it != bridge.streams.end() && it->second == cancel)
             bridge.streams.erase(it);
     }
-    sink.reset();  // posts the stream's end
+    sink.reset(); // posts the stream's end
     begin_success(w);
 }
 
-}  // namespace
+} // namespace
 
 PreparedTask decode_api_request(WireReader &r)
 {
@@ -335,7 +341,8 @@ base::Task<void> sign_in_body(std::shared_ptr<Borrowed<BridgeObject>> handle, st
 {
     auto holding = handle->slot().hold_async();
     auto guard = co_await std::move(holding);
-    auto signing = handle->object().core->sign_in(std::move(email), std::move(password), std::move(org));
+    auto signing
+        = handle->object().core->sign_in(std::move(email), std::move(password), std::move(org));
     auto result = co_await std::move(signing);
     if (!result) {
         write_velto_failure(w, result.error());
@@ -371,11 +378,12 @@ base::Task<void> list_branches_body(std::shared_ptr<Borrowed<BridgeObject>> hand
         w.text(row.id);
         w.text(utf8_or_replaced(row.name));
         w.boolean(row.active);
-        w.optional_text(row.logo_url ? std::optional(utf8_or_replaced(*row.logo_url)) : std::nullopt);
+        w.optional_text(row.logo_url ? std::optional(utf8_or_replaced(*row.logo_url))
+                                     : std::nullopt);
     }
 }
 
-}  // namespace
+} // namespace
 
 PreparedTask decode_dashboard_sign_in(WireReader &r)
 {
@@ -383,7 +391,9 @@ PreparedTask decode_dashboard_sign_in(WireReader &r)
     std::string email = r.text();
     std::string password = r.text();
     std::optional<std::string> org = r.optional_text();
-    return [handle, email, password, org](WireWriter &w) { return sign_in_body(handle, email, password, org, w); };
+    return [handle, email, password, org](WireWriter &w) {
+        return sign_in_body(handle, email, password, org, w);
+    };
 }
 
 PreparedTask decode_list_branches(WireReader &r)
@@ -448,7 +458,7 @@ Prepared decode_new(WireReader &r)
     VeltoConfig config = read_config(r);
     return [config](WireWriter &w) {
         core::CoreConfig cc{config.base_url, config.env, config.db_path, config.lang,
-                              client_version_of(config)};
+                            client_version_of(config)};
         // Its HTTP clients wait on the same runtime the calls run on: no thread hop per request.
         auto core = core::Core::open(cc, Executor::get().runtime().executor());
         if (!core) {
@@ -531,6 +541,6 @@ Prepared decode_tr(WireReader &r)
     };
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge
 
 #pragma GCC diagnostic pop

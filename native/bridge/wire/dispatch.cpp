@@ -27,16 +27,17 @@ std::string panic_text_of(std::exception_ptr e)
 }
 
 // Takes over the request buffer: decodes it and frees it whatever happens.
-template <class P, class Decode>
+template<class P, class Decode>
 P decode_request(Decode decode, uint8_t *buf, int32_t buf_len, int32_t data_len)
 {
-    struct Owned {
+    struct Owned
+    {
         uint8_t *p;
         ~Owned() { buffer_free(p); }
     } owned{buf};
     if (buf_len < 0 || data_len < 0 || data_len > buf_len)
-        throw MalformedRequest("bad request lengths: buffer " + std::to_string(buf_len) + ", data " +
-                               std::to_string(data_len));
+        throw MalformedRequest("bad request lengths: buffer " + std::to_string(buf_len) + ", data "
+                               + std::to_string(data_len));
     if (!buf && data_len > 0)
         throw MalformedRequest("missing request buffer");
     if (!decode)
@@ -103,7 +104,7 @@ std::vector<uint8_t> unknown_function(int32_t id, std::string_view what)
     return panic_envelope("function id " + std::to_string(id) + " is not " + std::string(what));
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> dispatch_sync_with(const FunctionSpec &spec, uint8_t *buf, int32_t buf_len,
                                         int32_t data_len) noexcept
@@ -135,13 +136,13 @@ void dispatch_async_with(const FunctionSpec &spec, int64_t reply_port, uint8_t *
     dispatch_async_on(*executor, spec, reply_port, buf, buf_len, data_len);
 }
 
-void dispatch_async_on(Executor &executor, const FunctionSpec &spec, int64_t reply_port, uint8_t *buf,
-                       int32_t buf_len, int32_t data_len) noexcept
+void dispatch_async_on(Executor &executor, const FunctionSpec &spec, int64_t reply_port,
+                       uint8_t *buf, int32_t buf_len, int32_t data_len) noexcept
 {
     try {
         if (spec.mode == Mode::job) {
-            auto prepared =
-                std::make_shared<Prepared>(decode_request<Prepared>(spec.decode.sync, buf, buf_len, data_len));
+            auto prepared = std::make_shared<Prepared>(
+                decode_request<Prepared>(spec.decode.sync, buf, buf_len, data_len));
             auto body = [prepared, reply_port]() mutable noexcept {
                 std::vector<uint8_t> envelope = run_guarded(*prepared);
                 // Drop the call's holders before the app can see the answer.
@@ -151,8 +152,8 @@ void dispatch_async_on(Executor &executor, const FunctionSpec &spec, int64_t rep
             try {
                 executor.queue_job(std::move(body));
             } catch (const std::exception &e) {
-                throw std::runtime_error(std::string("could not send the job into the queue: ") +
-                                         e.what());
+                throw std::runtime_error(std::string("could not send the job into the queue: ")
+                                         + e.what());
             }
         } else {
             auto prepared = std::make_shared<PreparedTask>(
@@ -197,6 +198,6 @@ void dispatch_async(int32_t id, int64_t reply_port, uint8_t *buf, int32_t buf_le
     dispatch_async_with(*spec, reply_port, buf, buf_len, data_len);
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge
 
 #pragma GCC diagnostic pop

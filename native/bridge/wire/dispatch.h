@@ -24,16 +24,22 @@ using Prepared = std::function<void(WireWriter &)>;
 using PreparedTask = std::function<base::Task<void>(WireWriter &)>;
 
 // The argument decoder of a function: one of the two kinds, by its mode.
-struct Decoder {
+struct Decoder
+{
     using Sync = Prepared (*)(WireReader &);
     using Async = PreparedTask (*)(WireReader &);
-    constexpr Decoder(Sync d) : sync(d) {}
-    constexpr Decoder(Async d) : task(d) {}
+    constexpr Decoder(Sync d)
+        : sync(d)
+    {}
+    constexpr Decoder(Async d)
+        : task(d)
+    {}
     Sync sync = nullptr;
     Async task = nullptr;
 };
 
-struct FunctionSpec {
+struct FunctionSpec
+{
     int32_t id;
     std::string_view name;
     Mode mode;
@@ -57,11 +63,17 @@ void dispatch_async_with(const FunctionSpec &spec, int64_t reply_port, uint8_t *
 
 class Executor;
 // The asynchronous path on a given executor (tests give one with fewer threads).
-void dispatch_async_on(Executor &executor, const FunctionSpec &spec, int64_t reply_port, uint8_t *buf,
-                       int32_t buf_len, int32_t data_len) noexcept;
+void dispatch_async_on(Executor &executor, const FunctionSpec &spec, int64_t reply_port,
+                       uint8_t *buf, int32_t buf_len, int32_t data_len) noexcept;
 
 // Envelope helpers for the call bodies.
-inline void begin_success(WireWriter &w) { w.u8(static_cast<uint8_t>(ResultTag::success)); }
-inline void begin_error(WireWriter &w) { w.u8(static_cast<uint8_t>(ResultTag::error)); }
+inline void begin_success(WireWriter &w)
+{
+    w.u8(static_cast<uint8_t>(ResultTag::success));
+}
+inline void begin_error(WireWriter &w)
+{
+    w.u8(static_cast<uint8_t>(ResultTag::error));
+}
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

@@ -33,9 +33,12 @@ constexpr std::array<const FunctionSpec *, kMaxId + 1> build_index()
 
 constexpr auto kIndex = build_index();
 
-}  // namespace
+} // namespace
 
-std::span<const FunctionSpec> function_table() { return kFunctions; }
+std::span<const FunctionSpec> function_table()
+{
+    return kFunctions;
+}
 
 const FunctionSpec *find_function(int32_t id)
 {
@@ -44,4 +47,4 @@ const FunctionSpec *find_function(int32_t id)
     return kIndex[static_cast<std::size_t>(id)];
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

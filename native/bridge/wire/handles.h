@@ -16,17 +16,22 @@ namespace velto::bridge {
 // The object behind a handle sits behind a reader-writer lock that calls take for reading:
 // sync calls and jobs block on it, tasks await it without holding a thread. The lock is not
 // tied to a thread, so a task may release it on another worker than the one that took it.
-template <class T>
-struct HandleSlot {
-    explicit HandleSlot(std::shared_ptr<T> obj) : object(std::move(obj)) {}
+template<class T> struct HandleSlot
+{
+    explicit HandleSlot(std::shared_ptr<T> obj)
+        : object(std::move(obj))
+    {}
     [[nodiscard]] base::AsyncSharedMutex::Guard hold() { return lock.lock_shared_blocking(); }
-    [[nodiscard]] base::Task<base::AsyncSharedMutex::Guard> hold_async() { return lock.lock_shared(); }
+    [[nodiscard]] base::Task<base::AsyncSharedMutex::Guard> hold_async()
+    {
+        return lock.lock_shared();
+    }
     base::AsyncSharedMutex lock;
     std::shared_ptr<T> object;
 };
 
-template <class T>
-class HandleRegistry {
+template<class T> class HandleRegistry
+{
 public:
     static constexpr uint64_t kLastId = 2'147'483'600;
 
@@ -55,7 +60,7 @@ public:
 
     void release(uint64_t id)
     {
-        std::shared_ptr<HandleSlot<T>> dropped;  // destroyed outside the lock
+        std::shared_ptr<HandleSlot<T>> dropped; // destroyed outside the lock
         std::unique_lock guard(lock_);
         auto it = entries_.find(id);
         if (it == entries_.end())
@@ -81,7 +86,8 @@ public:
     }
 
 private:
-    struct Entry {
+    struct Entry
+    {
         int32_t holders;
         std::shared_ptr<HandleSlot<T>> slot;
     };
@@ -92,10 +98,12 @@ private:
 
 // One call's use of a handle: the holder the app added for the call, given back when the
 // call ends (also on failure or panic), and the object kept alive until then.
-template <class T>
-class Borrowed {
+template<class T> class Borrowed
+{
 public:
-    Borrowed(HandleRegistry<T> &registry, uint64_t id) : registry_(&registry), id_(id)
+    Borrowed(HandleRegistry<T> &registry, uint64_t id)
+        : registry_(&registry)
+        , id_(id)
     {
         slot_ = registry.find(id);
         if (!slot_) {
@@ -120,4 +128,4 @@ private:
     std::shared_ptr<HandleSlot<T>> slot_;
 };
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

@@ -134,4 +134,4 @@ std::string client_version_of(const VeltoConfig &c)
     return v.substr(first, last - first + 1);
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

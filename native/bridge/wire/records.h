@@ -10,13 +10,15 @@
 
 namespace velto::bridge {
 
-struct ApiPair {
+struct ApiPair
+{
     std::string name;
     std::string value;
     bool operator==(const ApiPair &) const = default;
 };
 
-struct ApiFile {
+struct ApiFile
+{
     std::string field;
     std::string filename;
     std::optional<std::string> content_type;
@@ -24,7 +26,8 @@ struct ApiFile {
     bool operator==(const ApiFile &) const = default;
 };
 
-struct ApiCall {
+struct ApiCall
+{
     std::string method;
     std::string path;
     std::vector<ApiPair> query;
@@ -35,7 +38,8 @@ struct ApiCall {
     bool operator==(const ApiCall &) const = default;
 };
 
-struct ApiReply {
+struct ApiReply
+{
     uint16_t status = 0;
     std::vector<ApiPair> headers;
     std::vector<uint8_t> body;
@@ -52,7 +56,8 @@ enum class ApiFailureKind : int32_t {
     internal = 7,
 };
 
-struct ApiFailure {
+struct ApiFailure
+{
     uint16_t status = 0;
     std::optional<std::string> code;
     std::string message;
@@ -60,7 +65,8 @@ struct ApiFailure {
     std::optional<std::string> detail;
 };
 
-struct ApiStreamItem {
+struct ApiStreamItem
+{
     bool opened = false;
     std::string event;
     std::string data;
@@ -68,7 +74,8 @@ struct ApiStreamItem {
     std::optional<ApiFailure> failure;
 };
 
-struct VeltoConfig {
+struct VeltoConfig
+{
     std::string base_url;
     std::string env;
     std::string db_path;
@@ -77,7 +84,8 @@ struct VeltoConfig {
 };
 
 // The core's error at the bridge; variant index = kind.
-struct VeltoError {
+struct VeltoError
+{
     enum class Kind : int32_t {
         offline = 0,
         unauthenticated = 1,
@@ -108,4 +116,4 @@ void write_velto_error(WireWriter &w, const VeltoError &e);
 // The client version the core announces: the configured one trimmed, or "0.7.0".
 std::string client_version_of(const VeltoConfig &c);
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

@@ -79,7 +79,7 @@ base::Task<void> sales_series_body(std::shared_ptr<Borrowed<BridgeObject>> handl
     auto holding = handle->slot().hold_async();
     auto guard = co_await std::move(holding);
     auto fetching = core::fetch_sales_series(handle->object().core, std::move(from), std::move(to),
-                                               std::move(granularity));
+                                             std::move(granularity));
     auto points = co_await std::move(fetching);
     if (!points) {
         write_report_failure(w, points.error());
@@ -92,7 +92,7 @@ base::Task<void> sales_series_body(std::shared_ptr<Borrowed<BridgeObject>> handl
     });
 }
 
-}  // namespace
+} // namespace
 
 PreparedTask decode_sales_report(WireReader &r)
 {
@@ -113,6 +113,6 @@ PreparedTask decode_sales_series(WireReader &r)
     };
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge
 
 #pragma GCC diagnostic pop

@@ -6,9 +6,9 @@
 #include "catalog/combo.h"
 #include "catalog/costs.h"
 #include "catalog/pricing.h"
-#include "catalog/view.h"
 #include "catalog/stock.h"
 #include "catalog/units.h"
+#include "catalog/view.h"
 #include "sulvane/pay.h"
 #include "till/customer.h"
 #include "till/reconcile.h"
@@ -29,7 +29,7 @@ void write_optional_i64(WireWriter &w, const std::optional<int64_t> &v)
     w.i64(*v);
 }
 
-}  // namespace
+} // namespace
 
 Prepared decode_core_version(WireReader &)
 {
@@ -189,7 +189,10 @@ void write_optional_f64(WireWriter &w, const std::optional<double> &v)
 }
 
 // A float brought to a whole number with halves away from zero.
-double round_half_away(double v) { return std::round(v); }
+double round_half_away(double v)
+{
+    return std::round(v);
+}
 
 __extension__ typedef __int128 wide_int;
 
@@ -205,7 +208,7 @@ int64_t saturating_milli(double value)
     return static_cast<int64_t>(m);
 }
 
-}  // namespace
+} // namespace
 
 Prepared decode_milli(WireReader &r)
 {
@@ -226,7 +229,8 @@ Prepared decode_margin(WireReader &r)
             return w.none();
         int64_t diff;
         if (__builtin_sub_overflow(price, cost, &diff))
-            diff = cost < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+            diff = cost < 0 ? std::numeric_limits<int64_t>::max()
+                            : std::numeric_limits<int64_t>::min();
         w.some();
         w.f64(static_cast<double>(diff) / static_cast<double>(price));
     };
@@ -243,7 +247,7 @@ Prepared decode_food_cost_band(WireReader &r)
         const wide_int c = static_cast<wide_int>(cost) * 100;
         const char *band = c < static_cast<wide_int>(price) * 30   ? "good"
                            : c > static_cast<wide_int>(price) * 40 ? "poor"
-                                                                    : "fair";
+                                                                   : "fair";
         w.optional_text(std::string(band));
     };
 }
@@ -350,7 +354,8 @@ Prepared decode_units_of(WireReader &r)
     std::string unit = r.text();
     return [unit](WireWriter &w) {
         begin_success(w);
-        w.list(velto::catalog::catalog_units_of(unit), [](WireWriter &ww, const std::string &u) { ww.text(u); });
+        w.list(velto::catalog::catalog_units_of(unit),
+               [](WireWriter &ww, const std::string &u) { ww.text(u); });
     };
 }
 
@@ -395,7 +400,8 @@ Prepared decode_delivery_cost(WireReader &r)
     const int64_t line_cost = r.i64();
     const double ordered = r.f64();
     return [received, delivered_total, unit_cost, line_cost, ordered](WireWriter &w) {
-        auto cost = velto::catalog::delivery_cost(received, delivered_total, unit_cost, line_cost, ordered);
+        auto cost = velto::catalog::delivery_cost(received, delivered_total, unit_cost, line_cost,
+                                                  ordered);
         if (!cost)
             throw std::overflow_error("delivery_cost: " + cost.error().text());
         begin_success(w);
@@ -411,7 +417,8 @@ Prepared decode_estimate_line_total(WireReader &r)
     std::string cost_unit = r.text();
     return [cost_per_unit, qty, qty_unit, cost_unit](WireWriter &w) {
         begin_success(w);
-        write_optional_i64(w, velto::catalog::estimate_line_total(cost_per_unit, qty, qty_unit, cost_unit));
+        write_optional_i64(
+            w, velto::catalog::estimate_line_total(cost_per_unit, qty, qty_unit, cost_unit));
     };
 }
 
@@ -512,7 +519,8 @@ Prepared decode_replenish_suggest(WireReader &r)
             if (need < 0)
                 need = 0;
         }
-        wide_int available = static_cast<wide_int>(saturating_milli(source_on_hand)) - saturating_milli(source_drafted);
+        wide_int available = static_cast<wide_int>(saturating_milli(source_on_hand))
+                             - saturating_milli(source_drafted);
         if (available < 0)
             available = 0;
         const wide_int suggested = need < available ? need : available;
@@ -529,9 +537,10 @@ Prepared decode_qty_milli(WireReader &r)
     return [qty](WireWriter &w) {
         using velto::base::Decimal;
         int64_t milli = 0;
-        const auto d = Decimal::from_double_exact(qty);  // NaN and infinities have none: 0
+        const auto d = Decimal::from_double_exact(qty); // NaN and infinities have none: 0
         if (d) {
-            const auto scaled = d->round(3, velto::base::Rounding::HalfAwayFromZero).checked_mul(Decimal::from_int(1000));
+            const auto scaled = d->round(3, velto::base::Rounding::HalfAwayFromZero)
+                                    .checked_mul(Decimal::from_int(1000));
             if (scaled)
                 milli = scaled->to_int64().value_or(0);
         }
@@ -580,15 +589,14 @@ Prepared decode_combo_quote(WireReader &r)
 namespace {
 
 // A pay rule whose decimal arithmetic overflowed has no answer its result type can carry.
-template <class T>
-T pay_value(velto::sulvane::PayResult<T> result, const char *name)
+template<class T> T pay_value(velto::sulvane::PayResult<T> result, const char *name)
 {
     if (!result)
         throw std::overflow_error(std::string(name) + ": " + result.error().text());
     return std::move(*result);
 }
 
-}  // namespace
+} // namespace
 
 Prepared decode_absence_deduction_piastres(WireReader &r)
 {
@@ -597,8 +605,9 @@ Prepared decode_absence_deduction_piastres(WireReader &r)
     const double days = r.f64();
     const double multiplier = r.f64();
     return [=](WireWriter &w) {
-        auto amount = pay_value(velto::sulvane::absence_deduction_piastres(salary, days_per_month, days, multiplier),
-                                "absence_deduction_piastres");
+        auto amount = pay_value(
+            velto::sulvane::absence_deduction_piastres(salary, days_per_month, days, multiplier),
+            "absence_deduction_piastres");
         begin_success(w);
         write_optional_i64(w, amount);
     };
@@ -631,8 +640,9 @@ Prepared decode_late_deduction_piastres(WireReader &r)
     const double days_per_month = r.f64();
     const int64_t shift = r.i64();
     return [=](WireWriter &w) {
-        auto amount = pay_value(velto::sulvane::late_deduction_piastres(kind, value, salary, days_per_month, shift),
-                                "late_deduction_piastres");
+        auto amount = pay_value(
+            velto::sulvane::late_deduction_piastres(kind, value, salary, days_per_month, shift),
+            "late_deduction_piastres");
         begin_success(w);
         write_optional_i64(w, amount);
     };
@@ -658,7 +668,8 @@ Prepared decode_percent_of_salary(WireReader &r)
     const int64_t salary = r.i64();
     const double percent = r.f64();
     return [salary, percent](WireWriter &w) {
-        auto amount = pay_value(velto::sulvane::percent_of_salary(salary, percent), "percent_of_salary");
+        auto amount
+            = pay_value(velto::sulvane::percent_of_salary(salary, percent), "percent_of_salary");
         begin_success(w);
         write_optional_i64(w, amount);
     };
@@ -677,9 +688,10 @@ Prepared decode_prorated_base(WireReader &r)
     std::string employed_from = r.text();
     std::string employed_to = r.text();
     return [=](WireWriter &w) {
-        auto amount = pay_value(velto::sulvane::prorated_base(history, base, period_start, period_end, employed_from,
-                                                              employed_to),
-                                "prorated_base");
+        auto amount
+            = pay_value(velto::sulvane::prorated_base(history, base, period_start, period_end,
+                                                      employed_from, employed_to),
+                        "prorated_base");
         begin_success(w);
         write_optional_i64(w, amount);
     };
@@ -692,7 +704,8 @@ Prepared decode_salary_rates(WireReader &r)
     const double days_per_month = r.f64();
     const int64_t shift = r.i64();
     return [=](WireWriter &w) {
-        auto rates = pay_value(velto::sulvane::salary_rates(kind, amount, days_per_month, shift), "salary_rates");
+        auto rates = pay_value(velto::sulvane::salary_rates(kind, amount, days_per_month, shift),
+                               "salary_rates");
         begin_success(w);
         if (!rates)
             return w.none();
@@ -738,7 +751,8 @@ Prepared decode_price_options(WireReader &r)
                 const auto &e = err->get_object();
                 const auto *kind = e.if_contains("error");
                 const auto *detail = e.if_contains("detail");
-                if (kind && kind->is_string() && kind->get_string() == "bad_input" && detail && detail->is_string())
+                if (kind && kind->is_string() && kind->get_string() == "bad_input" && detail
+                    && detail->is_string())
                     answer = std::string(detail->get_string());
             }
         }
@@ -747,4 +761,4 @@ Prepared decode_price_options(WireReader &r)
     };
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

@@ -51,4 +51,4 @@ Prepared decode_units_of(WireReader &r);
 Prepared decode_usable_qty(WireReader &r);
 Prepared decode_week_start(WireReader &r);
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

@@ -1,6 +1,5 @@
 #include "bridge/wire/runtime.h"
 
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +34,10 @@ uint8_t *buffer_resize(uint8_t *buf, int32_t old_len, int32_t new_len) noexcept
     return grown;
 }
 
-void buffer_free(uint8_t *buf) noexcept { std::free(buf); }
+void buffer_free(uint8_t *buf) noexcept
+{
+    std::free(buf);
+}
 
 VeltoSyncResult to_sync_result(const std::vector<uint8_t> &envelope) noexcept
 {
@@ -57,7 +59,10 @@ std::atomic<int64_t> g_shutdown_count{0};
 std::mutex g_host_api_mutex;
 std::map<std::string, void *, std::less<>> g_host_functions;
 
-bool post_nothing(int64_t, const uint8_t *, int32_t) { return true; }
+bool post_nothing(int64_t, const uint8_t *, int32_t)
+{
+    return true;
+}
 
 void run_shutdown_callback()
 {
@@ -67,7 +72,7 @@ void run_shutdown_callback()
     }
 }
 
-}  // namespace
+} // namespace
 
 void store_post_function(VeltoPostFn post) noexcept
 {
@@ -78,7 +83,8 @@ bool post_message(int64_t port, const std::vector<uint8_t> &bytes) noexcept
 {
     VeltoPostFn post = g_post.load();
     if (!post) {
-        std::fprintf(stderr, "velto bridge: no post function stored; message to port %lld dropped\n",
+        std::fprintf(stderr,
+                     "velto bridge: no post function stored; message to port %lld dropped\n",
                      static_cast<long long>(port));
         return false;
     }
@@ -122,18 +128,21 @@ void *host_function(std::string_view name) noexcept
 
 namespace {
 std::atomic<bool> g_executor_created{false};
-}  // namespace
+} // namespace
 
-struct Executor::Pools {
-    Pools(std::size_t task_threads, std::size_t job_threads) : tasks(task_threads), jobs(job_threads) {}
+struct Executor::Pools
+{
+    Pools(std::size_t task_threads, std::size_t job_threads)
+        : tasks(task_threads)
+        , jobs(job_threads)
+    {}
     base::Runtime tasks;
     base::BlockingPool jobs;
 };
 
 Executor::Executor(std::size_t task_threads, std::size_t job_threads)
     : pools_(std::make_unique<Pools>(task_threads, job_threads))
-{
-}
+{}
 
 Executor::~Executor() = default;
 
@@ -148,7 +157,10 @@ Executor &Executor::get()
     return *instance;
 }
 
-bool Executor::created() noexcept { return g_executor_created.load(); }
+bool Executor::created() noexcept
+{
+    return g_executor_created.load();
+}
 
 void Executor::spawn_task(base::Task<void> task)
 {
@@ -160,6 +172,9 @@ void Executor::queue_job(std::function<void()> job)
     pools_->jobs.post(std::move(job));
 }
 
-base::Runtime &Executor::runtime() { return pools_->tasks; }
+base::Runtime &Executor::runtime()
+{
+    return pools_->tasks;
+}
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

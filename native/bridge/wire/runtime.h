@@ -31,7 +31,8 @@ void *host_function(std::string_view name) noexcept;
 // Job pool (blocking work: one thread per logical processor) and call runtime (coroutine tasks
 // on native/base's Asio runtime, one worker per logical processor by default). The process's
 // executor is made on the first dispatched call and never destroyed. Thread-safe.
-class Executor {
+class Executor
+{
 public:
     static Executor &get();
     static bool created() noexcept;
@@ -51,4 +52,4 @@ private:
     std::unique_ptr<Pools> pools_;
 };
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

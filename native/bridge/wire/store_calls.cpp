@@ -49,4 +49,4 @@ Prepared decode_store_move_aside(WireReader &r)
     };
 }
 
-}  // namespace velto::bridge
+} // namespace velto::bridge

@@ -8,7 +8,8 @@
 
 namespace velto::core {
 
-struct TextRow {
+struct TextRow
+{
     std::string_view key;
     std::string_view text;
 };
@@ -19,7 +20,7 @@ struct TextRow {
 [[nodiscard]] std::optional<std::string_view> arabic_text(std::string_view key);
 
 // Every row, for checks over the whole tables.
-[[nodiscard]] const TextRow* english_rows(std::size_t& count);
-[[nodiscard]] const TextRow* arabic_rows(std::size_t& count);
+[[nodiscard]] const TextRow *english_rows(std::size_t &count);
+[[nodiscard]] const TextRow *arabic_rows(std::size_t &count);
 
 } // namespace velto::core

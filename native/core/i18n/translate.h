@@ -35,11 +35,12 @@ using I18nVariables = std::vector<std::pair<std::string, std::string>>;
 // any other key, or a count variable that is missing or unreadable, gives i18n_tr. The
 // placeholders stay in the text for the caller to fill.
 [[nodiscard]] std::string i18n_tr_fmt(std::string_view locale, std::string_view key,
-                                      const I18nVariables& variables);
+                                      const I18nVariables &variables);
 
 // The core's current locale, shared by every bridge call and core operation. Readers copy the
 // locale under the shared lock and look texts up after releasing it.
-class I18nLocale {
+class I18nLocale
+{
 public:
     explicit I18nLocale(std::string locale = {});
 

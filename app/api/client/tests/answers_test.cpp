@@ -31,8 +31,7 @@ class ClientAnswers : public ::testing::Test
 {
 protected:
     // The value of an outcome (a failure fails the test).
-    template <class Result>
-    static std::variant_alternative_t<0, Result> value(Result outcome)
+    template<class Result> static std::variant_alternative_t<0, Result> value(Result outcome)
     {
         if (auto *failure = std::get_if<ApiException>(&outcome)) {
             ADD_FAILURE() << failure->what();
@@ -41,8 +40,7 @@ protected:
         return std::get<0>(std::move(outcome));
     }
 
-    template <class Result>
-    static std::optional<ApiException> failure(const Result &outcome)
+    template<class Result> static std::optional<ApiException> failure(const Result &outcome)
     {
         if (auto *failure = std::get_if<ApiException>(&outcome))
             return *failure;
@@ -64,8 +62,7 @@ struct MalformedCase
     const char *path;
 };
 
-template <class T>
-std::optional<ApiException> failureOf(QCoro::Task<T> task)
+template<class T> std::optional<ApiException> failureOf(QCoro::Task<T> task)
 {
     Outcome<T> outcome = run(std::move(task));
     if (auto *failure = std::get_if<ApiException>(&outcome))
@@ -77,45 +74,56 @@ TEST_F(ClientAnswers, MalformedAnswersNameOperationAndPlace)
 {
     using A = const DashboardApi &;
     const MalformedCase cases[] = {
-        {"auth", R"({"currency_code":"EGP","tax_rate":14,"user":{}})", [](A a) { return failureOf(a.auth().me()); },
-         "me", "MeResponse.tax_policy"},
+        {"auth", R"({"currency_code":"EGP","tax_rate":14,"user":{}})",
+         [](A a) { return failureOf(a.auth().me()); }, "me", "MeResponse.tax_policy"},
         {"users", R"([{"id":"u","is_active":true,"name":"N"}])",
          [](A a) { return failureOf(a.users().listUsers("o1")); }, "list_users", "UserPublic.role"},
         {"authz", R"({"pending":[],"resolved":[3,5.5]})",
-         [](A a) { return failureOf(a.authz().bulkReviewFlags({})); }, "bulk_review_flags", "BulkReviewResult.resolved[]"},
-        {"orgs", R"({"currency_code":"EGP","custom_branding":false,"id":"o","is_active":true,"modules":[],"name":"N",)"
-                 R"("require_table_for_orders":false,"service_charge_rate":0,"service_charge_taxable":false,)"
-                 R"("social_links":null,"tax_inclusive":false,"tax_rate":0,"timezone":"Africa/Cairo"})",
+         [](A a) { return failureOf(a.authz().bulkReviewFlags({})); }, "bulk_review_flags",
+         "BulkReviewResult.resolved[]"},
+        {"orgs",
+         R"({"currency_code":"EGP","custom_branding":false,"id":"o","is_active":true,"modules":[],"name":"N",)"
+         R"("require_table_for_orders":false,"service_charge_rate":0,"service_charge_taxable":false,)"
+         R"("social_links":null,"tax_inclusive":false,"tax_rate":0,"timezone":"Africa/Cairo"})",
          [](A a) { return failureOf(a.orgs().getOrg("o")); }, "get_org", "Org.social_links"},
         {"orgs (public links)",
          R"({"branches":[],"brand":{"accent_color":"#000000","background_color":"#FFFFFF","custom_branding":false,)"
          R"("foreground_color":"#000000","logo_is_mark":false,"name":"N","org_id":"o"},"items":[],)"
          R"("socials":[{"key":"x","url":"u"}]})",
-         [](A a) { return failureOf(a.orgs().publicOrgLinks("o")); }, "public_org_links", "PublicSocialLink.label"},
+         [](A a) { return failureOf(a.orgs().publicOrgLinks("o")); }, "public_org_links",
+         "PublicSocialLink.label"},
         {"uploads", R"({"asset_job_id":"j","image_url":null})",
-         [](A a) { return failureOf(a.uploads().uploadMenuItemImage("m", {})); }, "upload_menu_item_image",
-         "UploadResponse.status"},
-        {"branches", R"(["Africa/Cairo",3])", [](A a) { return failureOf(a.branches().listTimezones()); },
-         "list_timezones", "list_timezones[]"},
+         [](A a) { return failureOf(a.uploads().uploadMenuItemImage("m", {})); },
+         "upload_menu_item_image", "UploadResponse.status"},
+        {"branches", R"(["Africa/Cairo",3])",
+         [](A a) { return failureOf(a.branches().listTimezones()); }, "list_timezones",
+         "list_timezones[]"},
         {"branch plan",
          R"({"branch_id":"b","categories":[],"devices":[],"item_overrides":[],"open_items":[],"plan":{},"saved":false,"version":0})",
-         [](A a) { return failureOf(a.branchPlan().getPlan("b")); }, "get_plan", "BranchPlanView.routing_mode"},
-        {"devices", R"([{"first_seen_at":"2026-03-01T09:30:00Z","last_seen_at":"2026-03-01T09:30:00Z","legacy_kinds":["a",1]}])",
+         [](A a) { return failureOf(a.branchPlan().getPlan("b")); }, "get_plan",
+         "BranchPlanView.routing_mode"},
+        {"devices",
+         R"([{"first_seen_at":"2026-03-01T09:30:00Z","last_seen_at":"2026-03-01T09:30:00Z","legacy_kinds":["a",1]}])",
          [](A a) { return failureOf(a.devices().listClientVersions(std::nullopt, 30, false)); },
          "list_client_versions", "ClientSeen.legacy_kinds[]"},
         {"payment methods", R"([{"color":"#000000"}])",
-         [](A a) { return failureOf(a.paymentMethods().listPaymentMethods()); }, "list_payment_methods",
-         "OrgPaymentMethod.created_at"},
+         [](A a) { return failureOf(a.paymentMethods().listPaymentMethods()); },
+         "list_payment_methods", "OrgPaymentMethod.created_at"},
         {"integrations",
          R"({"branch_id":"b","branch_name":"B","created_at":"2026-03-01T09:30:00Z","id":"c","name":"N","username":"u"})",
          [](A a) { return failureOf(a.integrations().rotateCredential("c")); }, "rotate_credential",
          "CredentialWithSecret.secret"},
-        {"messaging", R"({"configured":true,"connected":false,"has_qr":false,"logged_in":false,"paused":false,"reachable":true})",
-         [](A a) { return failureOf(a.whatsapp().whatsappStatus()); }, "whatsapp_status", "WhatsappStatus.session"},
-        {"qr", R"([{"branch_id":"b","created_at":"2026-03-01T09:30:00Z","id":"t","is_active":"yes"}])",
-         [](A a) { return failureOf(a.qr().listTables("b")); }, "list_tables", "BranchTable.is_active"},
+        {"messaging",
+         R"({"configured":true,"connected":false,"has_qr":false,"logged_in":false,"paused":false,"reachable":true})",
+         [](A a) { return failureOf(a.whatsapp().whatsappStatus()); }, "whatsapp_status",
+         "WhatsappStatus.session"},
+        {"qr",
+         R"([{"branch_id":"b","created_at":"2026-03-01T09:30:00Z","id":"t","is_active":"yes"}])",
+         [](A a) { return failureOf(a.qr().listTables("b")); }, "list_tables",
+         "BranchTable.is_active"},
         // An object answer with an empty body fails at the operation id itself.
-        {"qr (empty body)", "", [](A a) { return failureOf(a.qr().orgLinksQr("o")); }, "org_links_qr", "org_links_qr"},
+        {"qr (empty body)", "", [](A a) { return failureOf(a.qr().orgLinksQr("o")); },
+         "org_links_qr", "org_links_qr"},
     };
     for (const MalformedCase &row : cases) {
         SCOPED_TRACE(row.api);
@@ -170,7 +178,13 @@ TEST_F(ClientAnswers, RefusalsReachTheCallerUnchanged)
 // The branch plan builder tests a refused save for exactly 409 with "PLAN_CHANGED".
 TEST_F(ClientAnswers, PlanSaveConflictIsDetected)
 {
-    struct Row { const char *name; int status; std::optional<QString> code; bool conflict; };
+    struct Row
+    {
+        const char *name;
+        int status;
+        std::optional<QString> code;
+        bool conflict;
+    };
     const Row rows[] = {
         {"stale expected version", 409, "PLAN_CHANGED", true},
         {"section still has open tickets", 409, "SECTION_HAS_OPEN_TICKETS", false},
@@ -188,11 +202,13 @@ TEST_F(ClientAnswers, PlanSaveConflictIsDetected)
         ASSERT_TRUE(error);
         EXPECT_EQ(isPlanChangedConflict(*error), row.conflict);
     }
-    EXPECT_EQ(jsonString(*transport->requests.back().body), R"({"branch_id":"b1","expected_version":3,"plan":{}})");
+    EXPECT_EQ(jsonString(*transport->requests.back().body),
+              R"({"branch_id":"b1","expected_version":3,"plan":{}})");
 
     // After reloading, the save carries the version the service answered.
-    transport->answer(R"({"branch_id":"b1","categories":[],"devices":[],"item_overrides":[],"open_items":[],)"
-                      R"("plan":{"printers":[]},"routing_mode":"kds","saved":true,"version":5})");
+    transport->answer(
+        R"({"branch_id":"b1","categories":[],"devices":[],"item_overrides":[],"open_items":[],)"
+        R"("plan":{"printers":[]},"routing_mode":"kds","saved":true,"version":5})");
     const BranchPlanView view = value(run(api.branchPlan().getPlan("b1")));
     EXPECT_EQ(view.version, 5);
     ASSERT_TRUE(view.plan.printers);
@@ -220,7 +236,8 @@ TEST_F(ClientAnswers, SecretsAreMaskedInTextForms)
     const QString text = request.toString();
     EXPECT_FALSE(text.contains("secret-pass"));
     EXPECT_FALSE(text.contains("123456"));
-    EXPECT_TRUE(text.contains("owner: {email: o@x.eg, name: Owner, password: ***, pin: ***}")) << text.toStdString();
+    EXPECT_TRUE(text.contains("owner: {email: o@x.eg, name: Owner, password: ***, pin: ***}"))
+        << text.toStdString();
 
     CredentialWithSecret credential;
     credential.username = "powerbi_x7";
@@ -232,43 +249,54 @@ TEST_F(ClientAnswers, SecretsAreMaskedInTextForms)
 TEST_F(ClientAnswers, AbsentOptionalKeysStayAbsent)
 {
     // The cached authorisation leaves out what the answer did not have.
-    const MyAuthz authz = MyAuthz::fromJson(parseJson(
-        R"({"ask_manager":[],"capabilities":["a"],"epoch":0,"limits":{},"owner":false,"platform":false,)"
-        R"("role_kinds":[],"spec_version":0,"user_id":"u"})").as_object());
+    const MyAuthz authz = MyAuthz::fromJson(
+        parseJson(
+            R"({"ask_manager":[],"capabilities":["a"],"epoch":0,"limits":{},"owner":false,"platform":false,)"
+            R"("role_kinds":[],"spec_version":0,"user_id":"u"})")
+            .as_object());
     EXPECT_FALSE(authz.everywhere);
-    EXPECT_EQ(jsonString(authz.toJson()),
-              R"({"ask_manager":[],"capabilities":["a"],"epoch":0,"limits":{},"owner":false,"platform":false,)"
-              R"("role_kinds":[],"spec_version":0,"user_id":"u"})");
+    EXPECT_EQ(
+        jsonString(authz.toJson()),
+        R"({"ask_manager":[],"capabilities":["a"],"epoch":0,"limits":{},"owner":false,"platform":false,)"
+        R"("role_kinds":[],"spec_version":0,"user_id":"u"})");
 
-    EXPECT_EQ(jsonString(ExplainStep::fromJson(parseJson(R"({"kind":"owner"})").as_object()).toJson()),
-              R"({"kind":"owner"})");
+    EXPECT_EQ(
+        jsonString(ExplainStep::fromJson(parseJson(R"({"kind":"owner"})").as_object()).toJson()),
+        R"({"kind":"owner"})");
     EXPECT_EQ(jsonString(LimitsView().toJson()), "{}");
     EXPECT_EQ(jsonString(UpdateOrgRequest().toJson()), "{}");
 
     // "Any JSON value" keys are written even when absent.
-    EXPECT_EQ(jsonString(PlanCategory::fromJson(parseJson(R"({"id":"c","name":"N"})").as_object()).toJson()),
-              R"({"id":"c","name":"N","name_translations":null})");
+    EXPECT_EQ(
+        jsonString(
+            PlanCategory::fromJson(parseJson(R"({"id":"c","name":"N"})").as_object()).toJson()),
+        R"({"id":"c","name":"N","name_translations":null})");
 }
 
 TEST_F(ClientAnswers, NumbersAndInstantsReadLeniently)
 {
-    transport->answer(R"({"currency_code":"EGP","tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)"
-                      R"("tax_inclusive":true,"tax_rate":14},"tax_rate":14,"user":{"id":"u","is_active":true,)"
-                      R"("name":"N","role":"cashier"}})");
+    transport->answer(
+        R"({"currency_code":"EGP","tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)"
+        R"("tax_inclusive":true,"tax_rate":14},"tax_rate":14,"user":{"id":"u","is_active":true,)"
+        R"("name":"N","role":"cashier"}})");
     const MeResponse me = value(run(api.auth().me()));
     EXPECT_EQ(me.taxRate, 14.0);
     EXPECT_FALSE(me.requireTableForOrders);
     EXPECT_EQ(me.user.role, UserRole("cashier"));
     EXPECT_EQ(jsonString(me.toJson()).find("require_table_for_orders"), std::string::npos);
 
-    const OnboardingStatus status = OnboardingStatus::fromJson(parseJson(
-        R"({"can_complete":true,"completed":true,"completed_at":"2026-03-01T11:30:00+02:00","org_id":"o",)"
-        R"("recipe_coverage":1,"steps":[]})").as_object());
+    const OnboardingStatus status = OnboardingStatus::fromJson(
+        parseJson(
+            R"({"can_complete":true,"completed":true,"completed_at":"2026-03-01T11:30:00+02:00","org_id":"o",)"
+            R"("recipe_coverage":1,"steps":[]})")
+            .as_object());
     EXPECT_EQ(encDateTime(*status.completedAt), "2026-03-01T09:30:00.000Z");
 
-    const Branch branch = Branch::fromJson(parseJson(
-        R"({"created_at":"2026-03-01T09:30:00Z","id":"b","is_active":true,"kind":"kiosk","name":"N",)"
-        R"("old_bill_hours":3.0,"org_id":"o","timezone":"Africa/Cairo","updated_at":"2026-03-01T09:30:00Z"})").as_object());
+    const Branch branch = Branch::fromJson(
+        parseJson(
+            R"({"created_at":"2026-03-01T09:30:00Z","id":"b","is_active":true,"kind":"kiosk","name":"N",)"
+            R"("old_bill_hours":3.0,"org_id":"o","timezone":"Africa/Cairo","updated_at":"2026-03-01T09:30:00Z"})")
+            .as_object());
     EXPECT_EQ(branch.kind.value(), "kiosk");
     EXPECT_FALSE(branch.kind.isKnown());
     EXPECT_EQ(branch.oldBillHours, 3);

@@ -23,21 +23,18 @@ struct DomainModelCase
     const char *json;
 };
 
-template <class M>
-std::string domainRoundTrip(std::string_view json)
+template<class M> std::string domainRoundTrip(std::string_view json)
 {
     return jsonString(M::fromJson(parseJson(json).as_object()).toJson());
 }
 
 // A request model as the mock service reads it; its explicit nulls are empty.
-template <class M>
-M requestOf(std::string_view json)
+template<class M> M requestOf(std::string_view json)
 {
     return M::fromJson(parseJson(json).as_object());
 }
 
-template <class M>
-QList<M> requestListOf(std::string_view json)
+template<class M> QList<M> requestListOf(std::string_view json)
 {
     QList<M> out;
     const boost::json::value parsed = parseJson(json);
@@ -46,8 +43,7 @@ QList<M> requestListOf(std::string_view json)
     return out;
 }
 
-template <class T>
-QCoro::Task<std::optional<ApiException>> failureOf(QCoro::Task<T> task)
+template<class T> QCoro::Task<std::optional<ApiException>> failureOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -59,8 +55,7 @@ QCoro::Task<std::optional<ApiException>> failureOf(QCoro::Task<T> task)
 
 // Runs the call to its end: the failure it ended with, if any. One coroutine per answer type
 // (the blocking wait is the same for all), as these tables call hundreds of operations.
-template <class T>
-std::optional<ApiException> settle(QCoro::Task<T> task)
+template<class T> std::optional<ApiException> settle(QCoro::Task<T> task)
 {
     return platform::testing::runTask(failureOf(std::move(task)));
 }

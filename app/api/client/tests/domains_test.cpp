@@ -4,10 +4,10 @@
 #include "domain_cases.h"
 
 #include "api/client/ai.h"
-#include "api/client/menu.h"
-#include "api/client/staff.h"
 #include "api/client/inventory.h"
+#include "api/client/menu.h"
 #include "api/client/purchasing.h"
+#include "api/client/staff.h"
 #include "api/client/stocktakes.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ using namespace testing;
 std::vector<DomainModelCase> allModelCases()
 {
     std::vector<DomainModelCase> all;
-    for (auto cases : {catalogueModelCases(), stockModelCases(), staffModelCases(), analyticsModelCases()})
+    for (auto cases :
+         {catalogueModelCases(), stockModelCases(), staffModelCases(), analyticsModelCases()})
         all.insert(all.end(), cases.begin(), cases.end());
     return all;
 }
@@ -28,7 +29,8 @@ std::vector<DomainModelCase> allModelCases()
 std::vector<DomainRequestCase> allRequestCases()
 {
     std::vector<DomainRequestCase> all;
-    for (auto cases : {catalogueRequestCases(), stockRequestCases(), staffRequestCases(), analyticsRequestCases()})
+    for (auto cases : {catalogueRequestCases(), stockRequestCases(), staffRequestCases(),
+                       analyticsRequestCases()})
         all.insert(all.end(), cases.begin(), cases.end());
     return all;
 }
@@ -89,8 +91,10 @@ TEST(DomainRequests, MalformedAnswersFailAtTheOperation)
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->code(), QStringLiteral("decode"));
         ASSERT_TRUE(failure->details());
-        EXPECT_EQ(jsonString(failure->details()->at("path")), "\"" + std::string(c.operationId) + "\"");
-        EXPECT_EQ(jsonString(failure->details()->at("expected")), list ? "\"a list\"" : "\"an object\"");
+        EXPECT_EQ(jsonString(failure->details()->at("path")),
+                  "\"" + std::string(c.operationId) + "\"");
+        EXPECT_EQ(jsonString(failure->details()->at("expected")),
+                  list ? "\"a list\"" : "\"an object\"");
         ++checked;
     }
     EXPECT_GT(checked, 0);
@@ -106,14 +110,21 @@ TEST(DomainModels, FailuresNameTheModelAndKey)
         }
         return "no failure";
     };
-    EXPECT_EQ(failurePath(&Stocktake::fromJson, R"({"branch_id":"b","created_at":"2024-05-01T09:30:00Z","id":"s","org_id":"o"})"),
+    EXPECT_EQ(failurePath(
+                  &Stocktake::fromJson,
+                  R"({"branch_id":"b","created_at":"2024-05-01T09:30:00Z","id":"s","org_id":"o"})"),
               "\"Stocktake.scope\"");
-    EXPECT_EQ(failurePath(&StockMovement::fromJson,
-                          R"({"balance_after":1,"below_zero":false,"branch_id":"b","created_at":"2024-05-01T09:30:00Z","id":"m",)"
-                          R"("ingredient_name":"Milk","movement_type":"waste","org_ingredient_id":"i","quantity":-1,"unit":"l","unit_cost":12.5})"),
-              "\"StockMovement.unit_cost\"");
-    EXPECT_EQ(failurePath(&MenuItemFull::fromJson, R"({"base_price":100,"created_at":"2024-05-01T09:30:00Z","description_translations":{},"id":"m"})"),
-              "\"MenuItemFull.is_active\"");
+    EXPECT_EQ(
+        failurePath(
+            &StockMovement::fromJson,
+            R"({"balance_after":1,"below_zero":false,"branch_id":"b","created_at":"2024-05-01T09:30:00Z","id":"m",)"
+            R"("ingredient_name":"Milk","movement_type":"waste","org_ingredient_id":"i","quantity":-1,"unit":"l","unit_cost":12.5})"),
+        "\"StockMovement.unit_cost\"");
+    EXPECT_EQ(
+        failurePath(
+            &MenuItemFull::fromJson,
+            R"({"base_price":100,"created_at":"2024-05-01T09:30:00Z","description_translations":{},"id":"m"})"),
+        "\"MenuItemFull.is_active\"");
 }
 
 TEST(DomainModels, ExplicitNullsAndAlwaysWrittenKeys)
@@ -130,20 +141,25 @@ TEST(DomainModels, ExplicitNullsAndAlwaysWrittenKeys)
     rule.isActive = true;
     rule.explicitNulls = {"match_category_id", "match_item_id"};
     rule.matchSizeLabel = "Large";
-    EXPECT_EQ(jsonString(rule.toJson()),
-              R"({"is_active":true,"lines":[],"match_category_id":null,"match_item_id":null,"match_size_label":"Large","name":"Cups"})");
+    EXPECT_EQ(
+        jsonString(rule.toJson()),
+        R"({"is_active":true,"lines":[],"match_category_id":null,"match_item_id":null,"match_size_label":"Large","name":"Cups"})");
 
     SaleWindow always;
     always.weekdays = 127;
     always.explicitNulls = {"branch_id", "starts_at", "ends_at", "valid_from", "valid_to"};
-    EXPECT_EQ(jsonString(always.toJson()),
-              R"({"branch_id":null,"ends_at":null,"starts_at":null,"valid_from":null,"valid_to":null,"weekdays":127})");
+    EXPECT_EQ(
+        jsonString(always.toJson()),
+        R"({"branch_id":null,"ends_at":null,"starts_at":null,"valid_from":null,"valid_to":null,"weekdays":127})");
 
     // A decoded full order keeps its own key after the order's keys.
-    const auto full = PurchaseOrderFull::fromJson(parseJson(
-        R"({"branch_id":"b","created_at":"2024-05-01T09:30:00.000Z","created_by":"u","id":"p","org_id":"o","status":"weird","updated_at":"2024-05-01T09:30:00.000Z"})").as_object());
-    EXPECT_EQ(jsonString(full.toJson()),
-              R"({"branch_id":"b","created_at":"2024-05-01T09:30:00.000Z","created_by":"u","id":"p","org_id":"o","status":"weird","updated_at":"2024-05-01T09:30:00.000Z","lines":[]})");
+    const auto full = PurchaseOrderFull::fromJson(
+        parseJson(
+            R"({"branch_id":"b","created_at":"2024-05-01T09:30:00.000Z","created_by":"u","id":"p","org_id":"o","status":"weird","updated_at":"2024-05-01T09:30:00.000Z"})")
+            .as_object());
+    EXPECT_EQ(
+        jsonString(full.toJson()),
+        R"({"branch_id":"b","created_at":"2024-05-01T09:30:00.000Z","created_by":"u","id":"p","org_id":"o","status":"weird","updated_at":"2024-05-01T09:30:00.000Z","lines":[]})");
 }
 
 TEST(DomainModels, OpenEnumerationsAndUnionsKeepUnknownValues)
@@ -162,13 +178,17 @@ TEST(DomainModels, OpenEnumerationsAndUnionsKeepUnknownValues)
     EXPECT_EQ(jsonString(thinking.toJson()), R"({"event":"thinking","step":3})");
 
     const auto response = AiChatResponse::fromJson(
-        parseJson(R"({"kind":"later","provider":"p","timezone":"Africa/Cairo","extra":1})").as_object());
+        parseJson(R"({"kind":"later","provider":"p","timezone":"Africa/Cairo","extra":1})")
+            .as_object());
     EXPECT_TRUE(response.kind.isUnknown());
-    EXPECT_EQ(jsonString(response.toJson()), R"({"kind":"later","provider":"p","timezone":"Africa/Cairo","extra":1})");
+    EXPECT_EQ(jsonString(response.toJson()),
+              R"({"kind":"later","provider":"p","timezone":"Africa/Cairo","extra":1})");
 
-    const auto image = MenuItem::fromJson(parseJson(
-        R"({"base_price":1,"created_at":"2024-05-01T09:30:00.000Z","description_translations":{},"id":"m","image":{"url":"u"},)"
-        R"("is_active":true,"name":"n","name_translations":{},"org_id":"o","updated_at":"2024-05-01T09:30:00.000Z"})").as_object());
+    const auto image = MenuItem::fromJson(
+        parseJson(
+            R"({"base_price":1,"created_at":"2024-05-01T09:30:00.000Z","description_translations":{},"id":"m","image":{"url":"u"},)"
+            R"("is_active":true,"name":"n","name_translations":{},"org_id":"o","updated_at":"2024-05-01T09:30:00.000Z"})")
+            .as_object());
     ASSERT_TRUE(image.image);
     EXPECT_TRUE(image.image->isUnknown());
 }
@@ -179,23 +199,29 @@ TEST(DomainModels, AssistantAnswersKeepTheirOrderAndNulls)
 {
     const auto failurePath = [](std::string_view json) -> std::string {
         try {
-            (void) AiChatResponse::fromJson(parseJson(json).as_object());
+            (void)AiChatResponse::fromJson(parseJson(json).as_object());
         } catch (const ApiException &failure) {
             return std::string(failure.details()->at("path").as_string());
         }
         return "no failure";
     };
     // Both the kind's text and the provider are wrong: the response's own key fails first.
-    EXPECT_EQ(failurePath(R"({"kind":"answer","text":5,"provider":3,"timezone":"Africa/Cairo"})"), "AiChatResponse.provider");
-    EXPECT_EQ(failurePath(R"({"kind":"answer","text":5,"provider":"p","timezone":"Africa/Cairo"})"), "AiChatKindAnswer.text");
+    EXPECT_EQ(failurePath(R"({"kind":"answer","text":5,"provider":3,"timezone":"Africa/Cairo"})"),
+              "AiChatResponse.provider");
+    EXPECT_EQ(failurePath(R"({"kind":"answer","text":5,"provider":"p","timezone":"Africa/Cairo"})"),
+              "AiChatKindAnswer.text");
 
-    const auto turn = StoredTurn::fromJson(parseJson(
-        R"({"created_at":"2024-05-01T09:30:00.000Z","id":"t","kind":"answer","question":"q","seq":1})").as_object());
+    const auto turn = StoredTurn::fromJson(
+        parseJson(
+            R"({"created_at":"2024-05-01T09:30:00.000Z","id":"t","kind":"answer","question":"q","seq":1})")
+            .as_object());
     EXPECT_TRUE(turn.specs.is_null());
-    EXPECT_EQ(jsonString(turn.toJson()),
-              R"({"created_at":"2024-05-01T09:30:00.000Z","id":"t","kind":"answer","question":"q","seq":1,"specs":null})");
+    EXPECT_EQ(
+        jsonString(turn.toJson()),
+        R"({"created_at":"2024-05-01T09:30:00.000Z","id":"t","kind":"answer","question":"q","seq":1,"specs":null})");
 
-    EXPECT_EQ(jsonString(decodeChatFrame(R"({"event":"started"})").toJson()), R"({"event":"started"})");
+    EXPECT_EQ(jsonString(decodeChatFrame(R"({"event":"started"})").toJson()),
+              R"({"event":"started"})");
     QuerySpec onlyDataset;
     onlyDataset.dataset = "sales";
     EXPECT_EQ(jsonString(onlyDataset.toJson()), R"({"dataset":"sales"})");
@@ -230,7 +256,8 @@ TEST(ChatStream, FramesAreDecodedAsTheyArrive)
     ChatFrameStream frames(api.ai().chatStream(question));
     ASSERT_EQ(transport->requests.size(), 1u);
     EXPECT_EQ(transport->requests[0].path, "/ai/chat/stream");
-    EXPECT_EQ(jsonString(*transport->requests[0].body), R"({"locale":"ar","question":"sales today?"})");
+    EXPECT_EQ(jsonString(*transport->requests[0].body),
+              R"({"locale":"ar","question":"sales today?"})");
 
     auto first = frames.next(); // waits: nothing has arrived yet
     transport->writer.push(R"({"event":"started","conversation_id":"c1"})");
@@ -278,7 +305,8 @@ TEST(ChatStream, CutMidFrame)
     ChatFrameStream frames(api.ai().chatStream(AiChatRequest{}));
     transport->writer.push(R"({"event":"thinking","step":1})");
     transport->writer.push(R"({"event":"querying","dat)");
-    transport->writer.fail(std::make_exception_ptr(ApiException(0, QStringLiteral("network"), QStringLiteral("connection lost"))));
+    transport->writer.fail(std::make_exception_ptr(
+        ApiException(0, QStringLiteral("network"), QStringLiteral("connection lost"))));
 
     ASSERT_TRUE(velto::platform::testing::runTask(frames.next()));
     // A failing read is run to its end through run(): waitFor never returns from a task that

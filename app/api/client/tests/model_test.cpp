@@ -29,14 +29,9 @@ struct SampleModel
     VELTO_API_MODEL(SampleModel)
 };
 
-VELTO_API_FIELDS(SampleModel,
-                 field<&M::anything>("anything"),
-                 field<&M::counts>("counts"),
-                 field<&M::endsAt>("ends_at"),
-                 field<&M::labels>("labels"),
-                 field<&M::meta>("meta"),
-                 field<&M::rate>("rate"),
-                 field<&M::role>("role"),
+VELTO_API_FIELDS(SampleModel, field<&M::anything>("anything"), field<&M::counts>("counts"),
+                 field<&M::endsAt>("ends_at"), field<&M::labels>("labels"), field<&M::meta>("meta"),
+                 field<&M::rate>("rate"), field<&M::role>("role"),
                  field<&M::secret>("secret", kSecret))
 
 SampleModel readSample(std::string_view json)
@@ -48,7 +43,7 @@ SampleModel readSample(std::string_view json)
 std::string failurePath(std::string_view json)
 {
     try {
-        (void) readSample(json);
+        (void)readSample(json);
     } catch (const ApiException &failure) {
         EXPECT_EQ(failure.code(), QStringLiteral("decode"));
         return std::string(failure.details()->at("path").as_string());
@@ -66,14 +61,20 @@ TEST(ClientModel, ReadsEveryTypeAndWritesItBack)
     EXPECT_EQ(model.rate, 14.0);
     EXPECT_EQ(model.role, UserRole("teller"));
     EXPECT_FALSE(model.secret);
-    EXPECT_EQ(jsonString(model.toJson()),
-              R"({"anything":[1,"x"],"counts":[1,2],"ends_at":"2026-03-01T09:30:00.000Z",)"
-              R"("labels":{"en":"Cash","ar":"نقد"},"meta":{"k":true},"rate":1.4E1,"role":"teller"})");
+    EXPECT_EQ(
+        jsonString(model.toJson()),
+        R"({"anything":[1,"x"],"counts":[1,2],"ends_at":"2026-03-01T09:30:00.000Z",)"
+        R"("labels":{"en":"Cash","ar":"نقد"},"meta":{"k":true},"rate":1.4E1,"role":"teller"})");
 }
 
 TEST(ClientModel, FailsAtTheFirstBadKeyInTableOrder)
 {
-    struct Row { const char *name; const char *json; const char *path; };
+    struct Row
+    {
+        const char *name;
+        const char *json;
+        const char *path;
+    };
     const Row rows[] = {
         {"required text missing", R"({"counts":[],"meta":{}})", "SampleModel.role"},
         {"absent list reads empty, then the object", R"({"role":"x"})", "SampleModel.meta"},
@@ -94,8 +95,9 @@ TEST(ClientModel, KeyOrderOfTheAnswerDoesNotMatter)
 {
     // Keys are found by walking the object in table order; answers in another order, with
     // unknown keys between or keys missing, read the same.
-    const std::string expected = jsonString(readSample(
-        R"({"anything":1,"counts":[3],"meta":{"k":1},"rate":2.5,"role":"teller"})").toJson());
+    const std::string expected = jsonString(
+        readSample(R"({"anything":1,"counts":[3],"meta":{"k":1},"rate":2.5,"role":"teller"})")
+            .toJson());
     const char *rows[] = {
         R"({"role":"teller","rate":2.5,"meta":{"k":1},"counts":[3],"anything":1})",
         R"({"x":0,"anything":1,"y":0,"counts":[3],"meta":{"k":1},"z":[],"rate":2.5,"role":"teller"})",
@@ -115,8 +117,10 @@ TEST(ClientModel, DecodedAnswersKeepNoMemoryOfTheParsedBody)
     // Answers are parsed into an arena dropped after the read: JSON kept by a model (any value,
     // an object, an unknown union variant) must be copied out of it, or it would dangle.
     const ApiResponse response{
-        200, {}, QByteArray(R"({"anything":{"deep":["kept text that is long enough"]},)"
-                            R"("meta":{"k":"another long text value"},"role":"teller"})")};
+        200,
+        {},
+        QByteArray(R"({"anything":{"deep":["kept text that is long enough"]},)"
+                   R"("meta":{"k":"another long text value"},"role":"teller"})")};
     const SampleModel model = AnswerDecoder<SampleModel>::decode(response, "get_sample");
     const boost::json::storage_ptr fallback;
     EXPECT_EQ(model.anything.storage().get(), fallback.get());
@@ -147,11 +151,13 @@ TEST(ClientModel, TextFormMasksSecretsButTheWireFormKeepsThem)
     request.pin = "123456";
     request.role = UserRole("teller");
     const QString text = request.toString();
-    EXPECT_EQ(text, "CreateUserRequest({name: Ali, org_id: o1, password: ***, pin: ***, role: teller})");
+    EXPECT_EQ(text,
+              "CreateUserRequest({name: Ali, org_id: o1, password: ***, pin: ***, role: teller})");
     EXPECT_EQ(PinSuggestion{"482913"}.toString(), "PinSuggestion({pin: ***})");
     // The wire form keeps the values.
-    EXPECT_EQ(jsonString(request.toJson()),
-              R"({"name":"Ali","org_id":"o1","password":"hunter22","pin":"123456","role":"teller"})");
+    EXPECT_EQ(
+        jsonString(request.toJson()),
+        R"({"name":"Ali","org_id":"o1","password":"hunter22","pin":"123456","role":"teller"})");
 }
 
 TEST(ClientModel, TextFormOfValues)
@@ -174,7 +180,8 @@ TEST(ClientModel, OpenEnumerationKeepsUnknownValues)
 
     const UserPublic user = UserPublic::fromJson(
         parseJson(R"({"id":"u","is_active":true,"name":"N","role":"cashier"})").as_object());
-    EXPECT_EQ(jsonString(user.toJson()), R"({"id":"u","is_active":true,"name":"N","role":"cashier"})");
+    EXPECT_EQ(jsonString(user.toJson()),
+              R"({"id":"u","is_active":true,"name":"N","role":"cashier"})");
 }
 
 // A discriminated union and a union by key presence, as the service's chat frames and asset
@@ -212,7 +219,7 @@ TEST(ClientUnion, TaggedUnionPicksTheCaseByTag)
 
     // A case's reader failure names the case's own path.
     try {
-        (void) Frame::fromJson(parseJson(R"({"event":"started"})").as_object());
+        (void)Frame::fromJson(parseJson(R"({"event":"started"})").as_object());
         ADD_FAILURE() << "a started frame without id read";
     } catch (const ApiException &failure) {
         EXPECT_EQ(failure.details()->at("path").as_string(), "FrameStarted.id");
@@ -221,18 +228,21 @@ TEST(ClientUnion, TaggedUnionPicksTheCaseByTag)
 
 TEST(ClientUnion, UnmatchedObjectsStayWholeInTheUnknownVariant)
 {
-    for (const char *json : {R"({"text":"hi"})", R"({"event":"stopped","n":1})", R"({"event":7})"}) {
+    for (const char *json :
+         {R"({"text":"hi"})", R"({"event":"stopped","n":1})", R"({"event":7})"}) {
         SCOPED_TRACE(json);
         const Frame frame = Frame::fromJson(parseJson(json).as_object());
         EXPECT_TRUE(frame.isUnknown());
         EXPECT_EQ(jsonString(frame.toJson()), jsonString(parseJson(json)));
     }
-    EXPECT_EQ(Frame::fromJson(parseJson(R"({"n":1})").as_object()).toString(), "FrameUnknown({n: 1})");
+    EXPECT_EQ(Frame::fromJson(parseJson(R"({"n":1})").as_object()).toString(),
+              "FrameUnknown({n: 1})");
 }
 
 TEST(ClientUnion, UnknownVariantOfADecodedAnswerOwnsItsObject)
 {
-    const ApiResponse response{200, {}, QByteArray(R"({"event":"stopped","why":"a text long enough"})")};
+    const ApiResponse response{
+        200, {}, QByteArray(R"({"event":"stopped","why":"a text long enough"})")};
     const Frame frame = AnswerDecoder<Frame>::decode(response, "get_frame");
     ASSERT_TRUE(frame.isUnknown());
     EXPECT_EQ(jsonString(frame.toJson()), R"({"event":"stopped","why":"a text long enough"})");
@@ -276,8 +286,8 @@ TEST(ClientUnion, KeyedUnionTestsCasesInOrder)
     EXPECT_EQ(jsonString(ready.toJson()), R"({"group_id":"g"})");
     EXPECT_EQ(ready.toString(), "RefReady({group_id: g})");
 
-    const Ref processing =
-        Ref::fromJson(parseJson(R"({"group_id":"g","status":"s","job_id":"j"})").as_object());
+    const Ref processing
+        = Ref::fromJson(parseJson(R"({"group_id":"g","status":"s","job_id":"j"})").as_object());
     ASSERT_NE(processing.as<RefProcessing>(), nullptr);
     EXPECT_EQ(processing.as<RefProcessing>()->value.jobId, "j");
 

@@ -31,8 +31,7 @@ using testing::run;
 
 using SellingFailure = std::optional<ApiException>;
 
-template <class T>
-SellingFailure sellingFailureOf(QCoro::Task<T> task)
+template<class T> SellingFailure sellingFailureOf(QCoro::Task<T> task)
 {
     Outcome<T> outcome = run(std::move(task));
     if (auto *failure = std::get_if<ApiException>(&outcome))
@@ -40,8 +39,7 @@ SellingFailure sellingFailureOf(QCoro::Task<T> task)
     return std::nullopt;
 }
 
-template <class T>
-T sellingValueOf(QCoro::Task<T> task)
+template<class T> T sellingValueOf(QCoro::Task<T> task)
 {
     Outcome<T> outcome = run(std::move(task));
     if (auto *failure = std::get_if<ApiException>(&outcome)) {
@@ -52,14 +50,15 @@ T sellingValueOf(QCoro::Task<T> task)
 }
 
 #define SELLING_TIME "2026-03-01T09:30:00.000Z"
-#define SELLING_TILL                                                                                      \
-    R"({"branch_id":"b1","disagreement_count":0,"id":"t1","opened_at":")" SELLING_TIME R"(",)"              \
-    R"("opened_while_another_open":false,"opening_cash":100000,"opening_cash_was_edited":false,)"         \
+#define SELLING_TILL                                                                               \
+    R"({"branch_id":"b1","disagreement_count":0,"id":"t1","opened_at":")" SELLING_TIME R"(",)"     \
+    R"("opened_while_another_open":false,"opening_cash":100000,"opening_cash_was_edited":false,)"  \
     R"("status":"open","teller_id":"u1","teller_name":"Ali","verification":"server"})"
-#define SELLING_ORDER                                                                                     \
-    R"({"branch_id":"b1","created_at":")" SELLING_TIME R"(","delivery_fee":0,"discount_amount":0,)"         \
-    R"("discount_value":0,"id":"o1","order_number":7,"order_type":"dine_in","payment_method":"cash",)"    \
-    R"("shift_id":"t1","status":"completed","subtotal":15000,"tax_amount":1842,"teller_id":"u1",)"        \
+#define SELLING_ORDER                                                                                  \
+    R"({"branch_id":"b1","created_at":")" SELLING_TIME                                                 \
+    R"(","delivery_fee":0,"discount_amount":0,)"                                                       \
+    R"("discount_value":0,"id":"o1","order_number":7,"order_type":"dine_in","payment_method":"cash",)" \
+    R"("shift_id":"t1","status":"completed","subtotal":15000,"tax_amount":1842,"teller_id":"u1",)"     \
     R"("teller_name":"Ali","till_id":"t1","total_amount":15000})"
 #define SELLING_SUMMARY R"({"completed":1,"discounts":0,"revenue":15000,"tips":0,"voided":0})"
 
@@ -86,45 +85,60 @@ TEST_F(ClientSellingAnswers, MalformedAnswersNameOperationAndPlace)
     const SellingMalformedCase cases[] = {
         // A leg inside an order inside the page: the leg's own path.
         {"orders",
-         R"({"data":[{"branch_id":"b1","created_at":")" SELLING_TIME R"(","delivery_fee":0,"discount_amount":0,)"
+         R"({"data":[{"branch_id":"b1","created_at":")" SELLING_TIME
+         R"(","delivery_fee":0,"discount_amount":0,)"
          R"("discount_value":0,"id":"o1","order_number":7,"order_type":"dine_in","payment_legs":[{"amount":"15000",)"
-         R"("method":"cash"}]}],"page":1,"per_page":20,"summary":)" SELLING_SUMMARY R"(,"total":1,"total_pages":1})",
+         R"("method":"cash"}]}],"page":1,"per_page":20,"summary":)" SELLING_SUMMARY
+         R"(,"total":1,"total_pages":1})",
          [](A a) {
              OrderListFilters filters;
              return sellingFailureOf(a.orders().listOrders(1, filters));
          },
          "list_orders", "PaymentLeg.amount", "an integer"},
-        {"orders (summary required)", R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
-         [](A a) { return sellingFailureOf(a.orders().listOrders(1, {})); }, "list_orders", "PaginatedOrders.summary",
-         "an object"},
-        {"open tickets", R"({"tickets":[]})", [](A a) { return sellingFailureOf(a.openTickets().listOpenTickets("b1")); },
+        {"orders (summary required)",
+         R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
+         [](A a) { return sellingFailureOf(a.orders().listOrders(1, {})); }, "list_orders",
+         "PaginatedOrders.summary", "an object"},
+        {"open tickets", R"({"tickets":[]})",
+         [](A a) { return sellingFailureOf(a.openTickets().listOpenTickets("b1")); },
          "list_open_tickets", "list_open_tickets", "a list"},
-        {"tills", "[" SELLING_TILL ",3]", [](A a) { return sellingFailureOf(a.tills().listOpenTills("b1")); },
-         "list_open_tills", "list_open_tills[]", "an object"},
-        {"floor plan", R"([{"branch_id":"b1"},"t2"])", [](A a) { return sellingFailureOf(a.reservations().saveLayout({})); },
-         "save_layout", "FloorTable.created_at", "a date-time"},
-        {"floor", R"({"average_bill_minor":1.5})", [](A a) { return sellingFailureOf(a.floor().tableHistory("t1")); },
-         "table_history", "TableHistory.average_bill_minor", "an integer"},
+        {"tills", "[" SELLING_TILL ",3]",
+         [](A a) { return sellingFailureOf(a.tills().listOpenTills("b1")); }, "list_open_tills",
+         "list_open_tills[]", "an object"},
+        {"floor plan", R"([{"branch_id":"b1"},"t2"])",
+         [](A a) { return sellingFailureOf(a.reservations().saveLayout({})); }, "save_layout",
+         "FloorTable.created_at", "a date-time"},
+        {"floor", R"({"average_bill_minor":1.5})",
+         [](A a) { return sellingFailureOf(a.floor().tableHistory("t1")); }, "table_history",
+         "TableHistory.average_bill_minor", "an integer"},
         {"transfers", R"({"transfers":[]})",
-         [](A a) { return sellingFailureOf(a.floorTransfers().listFloorTransfers("b1")); }, "list_floor_transfers",
-         "TransfersSyncResponse.server_time", "a date-time"},
-        {"bookings", R"([{"branch_id":"b1"},4])", [](A a) { return sellingFailureOf(a.bookings().listBookings("b1", "2026-03-01")); },
+         [](A a) { return sellingFailureOf(a.floorTransfers().listFloorTransfers("b1")); },
+         "list_floor_transfers", "TransfersSyncResponse.server_time", "a date-time"},
+        {"bookings", R"([{"branch_id":"b1"},4])",
+         [](A a) { return sellingFailureOf(a.bookings().listBookings("b1", "2026-03-01")); },
          "list_bookings", "BookingView.created_at", "a date-time"},
-        {"customers", R"({"customer":{"created_at":")" SELLING_TIME R"(","id":"c1","name":"Mona","orders_count":1,)"
-                      R"("total_spent":0,"updated_at":")" SELLING_TIME R"("},"merged_from":["c2",3]})",
-         [](A a) { return sellingFailureOf(a.customers().getCustomer("c1")); }, "get_customer", "CustomerDetail.merged_from[]",
-         "a string"},
+        {"customers",
+         R"({"customer":{"created_at":")" SELLING_TIME
+         R"(","id":"c1","name":"Mona","orders_count":1,)"
+         R"("total_spent":0,"updated_at":")" SELLING_TIME R"("},"merged_from":["c2",3]})",
+         [](A a) { return sellingFailureOf(a.customers().getCustomer("c1")); }, "get_customer",
+         "CustomerDetail.merged_from[]", "a string"},
         {"loyalty", R"({"error":null,"expected_locations":2,"object":[],"stored_locations":1})",
-         [](A a) { return sellingFailureOf(a.loyalty().getLoyaltyGoogleObject("c1")); }, "get_loyalty_google_object",
-         "GoogleObjectDump.object", "an object"},
-        {"delivery", R"([{"addon_item_id":"a1","branch_id":"b1","channel":"pickup","price_override":"free"}])",
-         [](A a) { return sellingFailureOf(a.delivery().listChannelAddonOverrides("b1", "pickup")); },
+         [](A a) { return sellingFailureOf(a.loyalty().getLoyaltyGoogleObject("c1")); },
+         "get_loyalty_google_object", "GoogleObjectDump.object", "an object"},
+        {"delivery",
+         R"([{"addon_item_id":"a1","branch_id":"b1","channel":"pickup","price_override":"free"}])",
+         [](A a) {
+             return sellingFailureOf(a.delivery().listChannelAddonOverrides("b1", "pickup"));
+         },
          "list_channel_addon_overrides", "ChannelAddonOverride.price_override", "an integer"},
-        {"kitchen", R"({"categories":[],"items":{}})", [](A a) { return sellingFailureOf(a.kitchen().listRoutes("b1")); },
-         "list_routes", "StationRoutes.items", "a list"},
+        {"kitchen", R"({"categories":[],"items":{}})",
+         [](A a) { return sellingFailureOf(a.kitchen().listRoutes("b1")); }, "list_routes",
+         "StationRoutes.items", "a list"},
         // An object answer with an empty body fails at the operation itself.
-        {"kitchen (empty body)", "", [](A a) { return sellingFailureOf(a.kitchen().getRoutingMode("b1")); },
-         "get_routing_mode", "get_routing_mode", "an object"},
+        {"kitchen (empty body)", "",
+         [](A a) { return sellingFailureOf(a.kitchen().getRoutingMode("b1")); }, "get_routing_mode",
+         "get_routing_mode", "an object"},
     };
     for (const SellingMalformedCase &row : cases) {
         SCOPED_TRACE(row.api);
@@ -146,7 +160,8 @@ TEST_F(ClientSellingAnswers, AnswerThatIsNotJsonNamesTheOperation)
     const SellingFailure failure = sellingFailureOf(api.tills().getTillReport("t1"));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code(), QStringLiteral("decode"));
-    EXPECT_EQ(failure->message(), "The server answered get_till_report with something that is not JSON.");
+    EXPECT_EQ(failure->message(),
+              "The server answered get_till_report with something that is not JSON.");
 }
 
 // The refusals and conflicts the service answers each API with reach the caller as they came:
@@ -162,11 +177,14 @@ TEST_F(ClientSellingAnswers, RefusalsAndConflictsReachTheCallerUnchanged)
         std::function<SellingFailure(A)> send;
     };
     const Row rows[] = {
-        {"order already voided", 409, std::nullopt, [](A a) { return sellingFailureOf(a.orders().voidOrder("o1", {})); }},
+        {"order already voided", 409, std::nullopt,
+         [](A a) { return sellingFailureOf(a.orders().voidOrder("o1", {})); }},
         {"open tickets of a branch not granted", 403, std::nullopt,
          [](A a) { return sellingFailureOf(a.openTickets().listOpenTickets("b1")); }},
-        {"till closed meanwhile", 409, std::nullopt, [](A a) { return sellingFailureOf(a.tills().closeTill("t1", {})); }},
-        {"till report of an unknown till", 404, std::nullopt, [](A a) { return sellingFailureOf(a.tills().getTillReport("t9")); }},
+        {"till closed meanwhile", 409, std::nullopt,
+         [](A a) { return sellingFailureOf(a.tills().closeTill("t1", {})); }},
+        {"till report of an unknown till", 404, std::nullopt,
+         [](A a) { return sellingFailureOf(a.tills().getTillReport("t9")); }},
         {"layout changed by another editor", 409, std::nullopt,
          [](A a) { return sellingFailureOf(a.reservations().saveLayout({})); }},
         {"table with a live ticket", 409, std::nullopt,
@@ -185,18 +203,24 @@ TEST_F(ClientSellingAnswers, RefusalsAndConflictsReachTheCallerUnchanged)
          [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"transfer already fulfilled", 409, "TRANSFER_FULFILLED",
          [](A a) { return sellingFailureOf(a.floorTransfers().cancelTransfer("x1")); }},
-        {"no-show of a seated party", 409, std::nullopt, [](A a) { return sellingFailureOf(a.bookings().noShowBooking("bk1")); }},
-        {"no table seats the party", 409, std::nullopt, [](A a) { return sellingFailureOf(a.bookings().createBooking({})); }},
+        {"no-show of a seated party", 409, std::nullopt,
+         [](A a) { return sellingFailureOf(a.bookings().noShowBooking("bk1")); }},
+        {"no table seats the party", 409, std::nullopt,
+         [](A a) { return sellingFailureOf(a.bookings().createBooking({})); }},
         {"booking rules out of range", 400, std::nullopt,
          [](A a) { return sellingFailureOf(a.bookings().putBookingSettings({})); }},
-        {"customer erased meanwhile", 404, std::nullopt, [](A a) { return sellingFailureOf(a.customers().getCustomer("c1")); }},
+        {"customer erased meanwhile", 404, std::nullopt,
+         [](A a) { return sellingFailureOf(a.customers().getCustomer("c1")); }},
         {"merge into itself", 400, std::nullopt,
          [](A a) { return sellingFailureOf(a.customers().mergeCustomer("c1", {"c1"})); }},
-        {"adjustment below zero", 400, std::nullopt, [](A a) { return sellingFailureOf(a.loyalty().loyaltyAdjust({})); }},
-        {"zone distance taken", 409, std::nullopt, [](A a) { return sellingFailureOf(a.delivery().createZone({})); }},
+        {"adjustment below zero", 400, std::nullopt,
+         [](A a) { return sellingFailureOf(a.loyalty().loyaltyAdjust({})); }},
+        {"zone distance taken", 409, std::nullopt,
+         [](A a) { return sellingFailureOf(a.delivery().createZone({})); }},
         {"zone distance taken on edit", 409, std::nullopt,
          [](A a) { return sellingFailureOf(a.delivery().updateZone("z1", {})); }},
-        {"station gone", 404, std::nullopt, [](A a) { return sellingFailureOf(a.kitchen().deleteStation("k1")); }},
+        {"station gone", 404, std::nullopt,
+         [](A a) { return sellingFailureOf(a.kitchen().deleteStation("k1")); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -225,8 +249,12 @@ TEST_F(ClientSellingAnswers, OperationsWithoutAnAnswerNeverReadTheBody)
         [this] { return run(api.kitchen().deleteStation("k1")); },
         [this] { return run(api.kitchen().deleteCategoryRoute("b1", "c1")); },
         [this] { return run(api.kitchen().deleteItemRoute("b1", "m1")); },
-        [this] { return run(api.kitchen().putCategoryRoute({"b1", "c1", "k1"})); },
-        [this] { return run(api.kitchen().putItemRoute({"b1", "m1", "k1"})); },
+        [this] {
+            return run(api.kitchen().putCategoryRoute({"b1", "c1", "k1"}));
+        },
+        [this] {
+            return run(api.kitchen().putItemRoute({"b1", "m1", "k1"}));
+        },
     };
     for (const auto &send : sends) {
         for (const char *body : {"", "not json {", R"({"deleted":true})"}) {
@@ -248,7 +276,8 @@ TEST_F(ClientSellingAnswers, ListAnswers)
     transport->answer("[]");
     EXPECT_TRUE(sellingValueOf(api.kitchen().listStations("b1")).isEmpty());
     transport->answer("[]");
-    EXPECT_TRUE(sellingValueOf(api.delivery().listChannelAddonOverrides("b1", "in_mall")).isEmpty());
+    EXPECT_TRUE(
+        sellingValueOf(api.delivery().listChannelAddonOverrides("b1", "in_mall")).isEmpty());
 
     // A list answer's elements are each read in full.
     transport->answer("[" SELLING_TILL "," SELLING_TILL "]");
@@ -262,9 +291,10 @@ TEST_F(ClientSellingAnswers, ListAnswers)
     const SellingFailure list = sellingFailureOf(api.tills().listSpotViews("t1"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->details()->at("path").as_string(), "list_spot_views[]");
-    transport->answer(R"({"cash_adjustments":0,"cash_movements_in":0,"cash_movements_net":0,"cash_movements_out":0,)"
-                      R"("cash_tips":0,"expected_cash":0,"net_payments":0,"non_cash_tips":0,"printed_at":")" SELLING_TIME
-                      R"(","safe_drops":0,"spot_views":[3]})");
+    transport->answer(
+        R"({"cash_adjustments":0,"cash_movements_in":0,"cash_movements_net":0,"cash_movements_out":0,)"
+        R"("cash_tips":0,"expected_cash":0,"net_payments":0,"non_cash_tips":0,"printed_at":")" SELLING_TIME
+        R"(","safe_drops":0,"spot_views":[3]})");
     const SellingFailure report = sellingFailureOf(api.tills().getTillReport("t1"));
     ASSERT_TRUE(report);
     EXPECT_EQ(report->details()->at("path").as_string(), "TillReportResponse.spot_views[]");
@@ -273,9 +303,10 @@ TEST_F(ClientSellingAnswers, ListAnswers)
 // The order pages read the page, the summary over all matches and each order's legs.
 TEST_F(ClientSellingAnswers, OrdersPageWithItsSummary)
 {
-    transport->answer(R"({"data":[)" SELLING_ORDER R"(],"page":2,"per_page":20,"summary":)"
-                      R"({"completed":30,"discounts":1750,"in_mall_orders":4,"revenue":450000,"tips":1500,"voided":2},)"
-                      R"("total":32,"total_pages":2})");
+    transport->answer(
+        R"({"data":[)" SELLING_ORDER R"(],"page":2,"per_page":20,"summary":)"
+        R"({"completed":30,"discounts":1750,"in_mall_orders":4,"revenue":450000,"tips":1500,"voided":2},)"
+        R"("total":32,"total_pages":2})");
     const PaginatedOrders page = sellingValueOf(api.orders().listOrders(2, {}));
     ASSERT_EQ(page.data.size(), 1);
     EXPECT_EQ(page.data[0].totalAmount, 15000);
@@ -289,14 +320,17 @@ TEST_F(ClientSellingAnswers, OrdersPageWithItsSummary)
 TEST(ClientSellingValues, NumbersReadLenientlyButNotLossily)
 {
     // An integral number is an integer; a fraction is not.
-    const Order order = Order::fromJson(parseJson(
-        R"({"branch_id":"b1","created_at":")" SELLING_TIME R"(","delivery_fee":0,"discount_amount":0,)"
-        R"("discount_value":0,"id":"o1","order_number":12.0,"order_type":"dine_in","payment_method":"cash",)"
-        R"("shift_id":"t1","status":"completed","subtotal":0,"tax_amount":0,"teller_id":"u1","teller_name":"Ali",)"
-        R"("till_id":"t1","total_amount":0})").as_object());
+    const Order order = Order::fromJson(
+        parseJson(
+            R"({"branch_id":"b1","created_at":")" SELLING_TIME
+            R"(","delivery_fee":0,"discount_amount":0,)"
+            R"("discount_value":0,"id":"o1","order_number":12.0,"order_type":"dine_in","payment_method":"cash",)"
+            R"("shift_id":"t1","status":"completed","subtotal":0,"tax_amount":0,"teller_id":"u1","teller_name":"Ali",)"
+            R"("till_id":"t1","total_amount":0})")
+            .as_object());
     EXPECT_EQ(order.orderNumber, 12);
     try {
-        (void) MemberView::fromJson(parseJson(R"({"balance":3.5})").as_object());
+        (void)MemberView::fromJson(parseJson(R"({"balance":3.5})").as_object());
         ADD_FAILURE() << "a fraction read as an integer";
     } catch (const ApiException &failure) {
         EXPECT_EQ(failure.code(), QStringLiteral("decode"));
@@ -304,9 +338,11 @@ TEST(ClientSellingValues, NumbersReadLenientlyButNotLossily)
         EXPECT_EQ(failure.details()->at("expected").as_string(), "an integer");
     }
     // A real number given as 0 reads as 0.0.
-    const TicketBill bill = TicketBill::fromJson(parseJson(
-        R"({"discount_amount":0,"service_charge_amount":0,"service_charge_rate":0,"subtotal":0,"tax_amount":0,)"
-        R"("tax_inclusive":true,"tax_rate":0,"total":0})").as_object());
+    const TicketBill bill = TicketBill::fromJson(
+        parseJson(
+            R"({"discount_amount":0,"service_charge_amount":0,"service_charge_rate":0,"subtotal":0,"tax_amount":0,)"
+            R"("tax_inclusive":true,"tax_rate":0,"total":0})")
+            .as_object());
     EXPECT_EQ(bill.taxRate, 0.0);
     EXPECT_EQ(jsonString(bill.toJson()).find(R"("tax_rate":0E0)") != std::string::npos, true);
 }
@@ -315,21 +351,25 @@ TEST(ClientSellingValues, LongTextsAreCutInFailureMessages)
 {
     const std::string text(70, 'x');
     try {
-        (void) TableSitting::fromJson(parseJson(R"({"closed_at":")" + text + R"("})").as_object());
+        (void)TableSitting::fromJson(parseJson(R"({"closed_at":")" + text + R"("})").as_object());
         ADD_FAILURE() << "a text read as a date-time";
     } catch (const ApiException &failure) {
-        EXPECT_EQ(failure.message(), QStringLiteral("Unexpected server data at TableSitting.closed_at: expected a "
-                                                    "date-time, got \"")
-                                         + QString(60, QLatin1Char('x')) + QChar(0x2026) + QStringLiteral("\"."));
+        EXPECT_EQ(failure.message(),
+                  QStringLiteral("Unexpected server data at TableSitting.closed_at: expected a "
+                                 "date-time, got \"")
+                      + QString(60, QLatin1Char('x')) + QChar(0x2026) + QStringLiteral("\"."));
     }
 }
 
 TEST(ClientSellingValues, OpenEnumerationsKeepUnknownValues)
 {
-    const Till till = Till::fromJson(parseJson(
-        R"({"branch_id":"b1","disagreement_count":0,"id":"t1","opened_at":")" SELLING_TIME R"(",)"
-        R"("opened_while_another_open":false,"opening_cash":0,"opening_cash_was_edited":false,)"
-        R"("status":"suspended","teller_id":"u1","teller_name":"Ali","verification":"lan"})").as_object());
+    const Till till = Till::fromJson(
+        parseJson(
+            R"({"branch_id":"b1","disagreement_count":0,"id":"t1","opened_at":")" SELLING_TIME
+            R"(",)"
+            R"("opened_while_another_open":false,"opening_cash":0,"opening_cash_was_edited":false,)"
+            R"("status":"suspended","teller_id":"u1","teller_name":"Ali","verification":"lan"})")
+            .as_object());
     EXPECT_FALSE(till.status.isKnown());
     EXPECT_EQ(till.status, TillStatus("suspended"));
     EXPECT_EQ(jsonString(till.toJson()).find(R"("status":"suspended")") != std::string::npos, true);
@@ -340,17 +380,21 @@ TEST(ClientSellingValues, OpenEnumerationsKeepUnknownValues)
     static_assert(!std::equality_comparable_with<TillStatus, TillVerification>);
 
     // A movement's kind in the answer is plain text, whatever the service sends.
-    const CashMovement movement = CashMovement::fromJson(parseJson(
-        R"({"amount":-1250,"created_at":")" SELLING_TIME R"(","id":"m1","kind":"tip_out","moved_by":"u1",)"
-        R"("moved_by_name":"Ali","note":"","shift_id":"t1","till_id":"t1"})").as_object());
+    const CashMovement movement = CashMovement::fromJson(
+        parseJson(R"({"amount":-1250,"created_at":")" SELLING_TIME
+                  R"(","id":"m1","kind":"tip_out","moved_by":"u1",)"
+                  R"("moved_by_name":"Ali","note":"","shift_id":"t1","till_id":"t1"})")
+            .as_object());
     EXPECT_EQ(movement.kind, "tip_out");
     EXPECT_EQ(movement.amount, -1250);
 
     // A number where an enumeration's text belongs fails.
     try {
-        (void) KitchenStation::fromJson(parseJson(R"({"branch_id":"b1","created_at":")" SELLING_TIME
-                                                  R"(","id":"k1","is_active":true,"is_default":false,"name":"Bar",)"
-                                                  R"("org_id":"o1","printer_brand":9100})").as_object());
+        (void)KitchenStation::fromJson(
+            parseJson(R"({"branch_id":"b1","created_at":")" SELLING_TIME
+                      R"(","id":"k1","is_active":true,"is_default":false,"name":"Bar",)"
+                      R"("org_id":"o1","printer_brand":9100})")
+                .as_object());
         ADD_FAILURE() << "a number read as a printer brand";
     } catch (const ApiException &failure) {
         EXPECT_EQ(failure.details()->at("path").as_string(), "KitchenStation.printer_brand");
@@ -374,19 +418,26 @@ TEST(ClientSellingValues, RequestsWriteOnlyWhatTheirCallersGive)
     reward.menuItemId = "m1";
     EXPECT_EQ(jsonString(reward.toJson()), R"({"cost_currency":"visits","menu_item_id":"m1"})");
     // A settings answer read back leaves out what it did not carry, even after a save listed it.
-    BookingSettings settings = BookingSettings::fromJson(parseJson(
-        R"({"blackout_dates":[],"branch_id":"b1","default_duration_minutes":90,"enabled":true,"hold_minutes":0,)"
-        R"("horizon_days":30,"hours":[],"lead_time_minutes":0,"max_party":8,"min_party":1,"require_otp":false,)"
-        R"("slot_minutes":15})").as_object());
+    BookingSettings settings = BookingSettings::fromJson(
+        parseJson(
+            R"({"blackout_dates":[],"branch_id":"b1","default_duration_minutes":90,"enabled":true,"hold_minutes":0,)"
+            R"("horizon_days":30,"hours":[],"lead_time_minutes":0,"max_party":8,"min_party":1,"require_otp":false,)"
+            R"("slot_minutes":15})")
+            .as_object());
     EXPECT_TRUE(settings.explicitNulls.isEmpty());
     EXPECT_EQ(jsonString(settings.toJson()).find("max_covers_per_slot"), std::string::npos);
     settings.explicitNulls = {"max_covers_per_slot"};
-    EXPECT_NE(jsonString(settings.toJson()).find(R"("max_covers_per_slot":null)"), std::string::npos);
+    EXPECT_NE(jsonString(settings.toJson()).find(R"("max_covers_per_slot":null)"),
+              std::string::npos);
 }
 
 TEST(ClientSellingValues, WalletChannelReadiness)
 {
-    struct Row { const char *json; bool ready; };
+    struct Row
+    {
+        const char *json;
+        bool ready;
+    };
     const Row rows[] = {
         {R"({"configured":true,"missing":[]})", true},
         {R"({"configured":true,"missing":[],"reachable":true})", true},
@@ -404,8 +455,8 @@ TEST(ClientSellingValues, TextFormNamesTheModel)
     TablePosition position;
     position.id = "t1";
     position.explicitNulls = {"section_id"};
-    EXPECT_EQ(position.toString(),
-              "TablePosition({height: 0.0, id: t1, pos_x: 0.0, pos_y: 0.0, rotation: 0.0, section_id: null, width: 0.0})");
+    EXPECT_EQ(position.toString(), "TablePosition({height: 0.0, id: t1, pos_x: 0.0, pos_y: 0.0, "
+                                   "rotation: 0.0, section_id: null, width: 0.0})");
 }
 
 TEST(ClientSellingFacade, CreatesEachSellingApiOnceOverItsTransport)
@@ -416,8 +467,8 @@ TEST(ClientSellingFacade, CreatesEachSellingApiOnceOverItsTransport)
     EXPECT_EQ(&api.kitchen(), &api.kitchen());
     for (const ClientApi *client : std::initializer_list<const ClientApi *>{
              &api.orders(), &api.openTickets(), &api.tills(), &api.floor(), &api.floorTransfers(),
-             &api.reservations(), &api.bookings(), &api.customers(), &api.loyalty(), &api.delivery(),
-             &api.kitchen()})
+             &api.reservations(), &api.bookings(), &api.customers(), &api.loyalty(),
+             &api.delivery(), &api.kitchen()})
         EXPECT_EQ(client->transport(), transport);
     EXPECT_TRUE(transport->requests.empty());
 }

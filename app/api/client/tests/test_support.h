@@ -52,11 +52,11 @@ public:
 };
 
 // The result of a task, or the ApiException it failed with.
-template <class T>
-using Outcome = std::variant<std::conditional_t<std::is_void_v<T>, std::monostate, T>, ApiException>;
+template<class T>
+using Outcome
+    = std::variant<std::conditional_t<std::is_void_v<T>, std::monostate, T>, ApiException>;
 
-template <class T>
-QCoro::Task<Outcome<T>> captureOutcome(QCoro::Task<T> task)
+template<class T> QCoro::Task<Outcome<T>> captureOutcome(QCoro::Task<T> task)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -70,8 +70,7 @@ QCoro::Task<Outcome<T>> captureOutcome(QCoro::Task<T> task)
     }
 }
 
-template <class T>
-Outcome<T> run(QCoro::Task<T> task)
+template<class T> Outcome<T> run(QCoro::Task<T> task)
 {
     return platform::testing::runTask(captureOutcome(std::move(task)));
 }

@@ -1,9 +1,9 @@
 #include "velto_dashboard/demo/session.h"
 
-#include "state/testing/gateways.h"
-#include "state/testing/run_task.h"
 #include "mock/demo.h"
 #include "mock/seed_ids.h"
+#include "state/testing/gateways.h"
+#include "state/testing/run_task.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,10 @@ using velto::state::testing::runTask;
 
 struct DemoFixture
 {
-    std::shared_ptr<mock::MockServer> server =
-        std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(), mock::Persona::Owner);
-    std::shared_ptr<velto::state::testing::MemoryPreferences> preferences = std::make_shared<velto::state::testing::MemoryPreferences>();
+    std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(
+        std::make_shared<mock::MockContext>(), mock::Persona::Owner);
+    std::shared_ptr<velto::state::testing::MemoryPreferences> preferences
+        = std::make_shared<velto::state::testing::MemoryPreferences>();
     DemoSessionGateway gateway{server, preferences};
 };
 
@@ -34,14 +35,17 @@ TEST(DemoSessionTest, SignsInAsThePersonaNamedByItsEmailOrKey)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.login);
         DemoFixture f;
-        const state::SessionInfo info = runTask(f.gateway.signIn(QString::fromUtf8(row.login), QString(), std::nullopt));
+        const state::SessionInfo info
+            = runTask(f.gateway.signIn(QString::fromUtf8(row.login), QString(), std::nullopt));
         EXPECT_EQ(f.server->persona(), row.persona);
         EXPECT_EQ(info.user.id, mock::personaUserId(row.persona));
-        EXPECT_EQ(f.preferences->values.at(QString::fromLatin1(kDemoPersonaKey)), mock::personaName(row.persona));
+        EXPECT_EQ(f.preferences->values.at(QString::fromLatin1(kDemoPersonaKey)),
+                  mock::personaName(row.persona));
     }
 
     DemoFixture f;
-    const state::SessionInfo manager = runTask(f.gateway.signIn(QStringLiteral("karim@oakrun.test"), {}, std::nullopt));
+    const state::SessionInfo manager
+        = runTask(f.gateway.signIn(QStringLiteral("karim@oakrun.test"), {}, std::nullopt));
     EXPECT_EQ(manager.user.role, "branch_manager");
     EXPECT_EQ(manager.user.orgId, mock::SeedIds::oakrunOrg());
     EXPECT_EQ(manager.user.branchId, mock::SeedIds::zamalek());
@@ -55,7 +59,8 @@ TEST(DemoSessionTest, UnknownLoginIsRefusedAndNothingChanges)
 {
     DemoFixture f;
     try {
-        (void)runTask(f.gateway.signIn(QStringLiteral("someone@else.test"), QStringLiteral("x"), std::nullopt));
+        (void)runTask(f.gateway.signIn(QStringLiteral("someone@else.test"), QStringLiteral("x"),
+                                       std::nullopt));
         FAIL() << "an unknown e-mail signed in";
     } catch (const api::ApiException &e) {
         EXPECT_EQ(e.status(), 401);
@@ -95,8 +100,8 @@ TEST(DemoSessionTest, PersonaListForTheSignInPage)
 
 TEST(DemoRealtimeTest, FramesOfTheMockStream)
 {
-    const state::RealtimeFrame frame =
-        demoFrameOf(QStringLiteral(R"({"event":"branch.settings_changed","data":{"branch_id":"b","old_bill_hours":3}})"));
+    const state::RealtimeFrame frame = demoFrameOf(QStringLiteral(
+        R"({"event":"branch.settings_changed","data":{"branch_id":"b","old_bill_hours":3}})"));
     EXPECT_EQ(frame.event, "branch.settings_changed");
     EXPECT_EQ(frame.data, R"({"branch_id":"b","old_bill_hours":3})");
     EXPECT_EQ(demoFrameOf(QStringLiteral("plain")).data, "plain");

@@ -21,14 +21,18 @@ using StoreReason = velto::bridge_client::UnusableStore::Reason;
 
 namespace {
 
-velto::bridge_client::UnusableStore unusableStoreOf(StoreReason reason, std::optional<int64_t> queued)
+velto::bridge_client::UnusableStore unusableStoreOf(StoreReason reason,
+                                                    std::optional<int64_t> queued)
 {
-    return velto::bridge_client::UnusableStore{reason, QStringLiteral("/home/u/.local/velto_dashboard.db"), queued, "file is not a database"};
+    return velto::bridge_client::UnusableStore{reason,
+                                               QStringLiteral("/home/u/.local/velto_dashboard.db"),
+                                               queued, "file is not a database"};
 }
 
 TEST(BadStoreTexts, SayWhatHappenedNameTheFileAndTheQueuedCommands)
 {
-    struct Case {
+    struct Case
+    {
         bool arabic;
         StoreReason reason;
         std::optional<int64_t> queued;
@@ -36,10 +40,26 @@ TEST(BadStoreTexts, SayWhatHappenedNameTheFileAndTheQueuedCommands)
         QStringList absent;
     };
     const std::vector<Case> cases = {
-        {false, StoreReason::corrupt, 3, {"damaged", "3 change(s) not yet sent", "Move aside"}, {"no changes"}},
-        {false, StoreReason::unreadable, 0, {"cannot be read", "no changes waiting"}, {"not yet sent"}},
-        {false, StoreReason::newer, std::nullopt, {"newer version", "Any changes in it not yet sent"}, {"damaged"}},
-        {true, StoreReason::corrupt, 12, {"تالف", "12 من التغييرات", "نقله جانبًا"}, {"damaged", "Retry"}},
+        {false,
+         StoreReason::corrupt,
+         3,
+         {"damaged", "3 change(s) not yet sent", "Move aside"},
+         {"no changes"}},
+        {false,
+         StoreReason::unreadable,
+         0,
+         {"cannot be read", "no changes waiting"},
+         {"not yet sent"}},
+        {false,
+         StoreReason::newer,
+         std::nullopt,
+         {"newer version", "Any changes in it not yet sent"},
+         {"damaged"}},
+        {true,
+         StoreReason::corrupt,
+         12,
+         {"تالف", "12 من التغييرات", "نقله جانبًا"},
+         {"damaged", "Retry"}},
         {true, StoreReason::unreadable, 0, {"تعذّرت قراءة", "لا يحتوي على تغييرات"}, {"12"}},
         {true, StoreReason::newer, std::nullopt, {"إصدار أحدث", "أي تغييرات"}, {}},
     };
@@ -52,7 +72,8 @@ TEST(BadStoreTexts, SayWhatHappenedNameTheFileAndTheQueuedCommands)
         for (const QString &s : c.expected)
             EXPECT_TRUE(t.message.contains(s) || t.moveAside.contains(s)) << s.toStdString();
         for (const QString &s : c.absent)
-            EXPECT_FALSE(t.message.contains(s) || t.moveAside.contains(s) || t.retry.contains(s)) << s.toStdString();
+            EXPECT_FALSE(t.message.contains(s) || t.moveAside.contains(s) || t.retry.contains(s))
+                << s.toStdString();
         // SQLite's raw English never reaches the user.
         EXPECT_FALSE(t.message.contains("not a database"));
     }
@@ -66,10 +87,12 @@ TEST(BadStoreWindowTest, FollowsTheLanguageAndRetryMovesNothing)
         EXPECT_EQ(w.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         auto *message = w.findChild<QLabel *>("bad-store-message");
         ASSERT_TRUE(message);
-        EXPECT_EQ(message->text(), BadStoreTexts::of(unusableStoreOf(StoreReason::corrupt, 2), arabic).message);
+        EXPECT_EQ(message->text(),
+                  BadStoreTexts::of(unusableStoreOf(StoreReason::corrupt, 2), arabic).message);
         auto *retry = w.findChild<QPushButton *>("bad-store-retry");
         ASSERT_TRUE(retry);
-        EXPECT_EQ(retry->text(), arabic ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry"));
+        EXPECT_EQ(retry->text(),
+                  arabic ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry"));
         retry->click();
         EXPECT_EQ(retries, 1);
     }
@@ -80,7 +103,8 @@ BootOptions badStoreBootOptions(const QString &support)
     BootOptions o;
     o.supportDir = support;
     o.systemLocale = "ar_EG";
-    o.library.libraryDirs = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+    o.library.libraryDirs
+        = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
     o.library.searchSystemPath = false;
     o.library.searchAppFolder = false;
     return o;
@@ -119,7 +143,7 @@ TEST(BadStoreBoot, AGarbageFileLeadsToTheWindowWhoseMoveKeepsItAndBoots)
     const UnusableStoreError e = bootStoppedOnStore(support.path());
     EXPECT_EQ(e.store().reason, StoreReason::corrupt);
     EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(e.store().path)), QDir::cleanPath(db));
-    EXPECT_TRUE(e.arabic());  // the system's language with nothing stored
+    EXPECT_TRUE(e.arabic()); // the system's language with nothing stored
     // Nothing moved before the user's word.
     EXPECT_TRUE(movedAsideFiles(support.path()).isEmpty());
     EXPECT_TRUE(QFile::exists(db));
@@ -137,7 +161,8 @@ TEST(BadStoreBoot, AGarbageFileLeadsToTheWindowWhoseMoveKeepsItAndBoots)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), garbage);
 
-    BootedApp booted = velto::platform::testing::runTask(bootReal(badStoreBootOptions(support.path())));
+    BootedApp booted
+        = velto::platform::testing::runTask(bootReal(badStoreBootOptions(support.path())));
     EXPECT_TRUE(booted.core);
     EXPECT_TRUE(QFile::exists(db));
     EXPECT_EQ(movedAsideFiles(support.path()).size(), 1);
@@ -164,7 +189,8 @@ TEST(BadStoreBoot, AFailedMoveIsShownAndLeavesTheFileWhereItWas)
     velto::platform::testing::settleUntil([&] { return move->isEnabled(); });
     EXPECT_EQ(retries, 0);
     EXPECT_FALSE(status->isHidden());
-    EXPECT_TRUE(status->text().startsWith("The file could not be moved")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith("The file could not be moved"))
+        << status->text().toStdString();
     QFile still(db);
     ASSERT_TRUE(still.open(QIODevice::ReadOnly));
     EXPECT_EQ(still.readAll(), QByteArray(8192, 'x'));

@@ -30,9 +30,12 @@ class BootTransportTest : public ::testing::Test
 {
 protected:
     std::shared_ptr<velto::state::testing::FakeTransport> bridge
-        = std::make_shared<velto::state::testing::FakeTransport>([](const ApiRequest &) { return velto::state::testing::jsonAnswer("[]"); });
-    std::shared_ptr<velto::state::testing::FakeSessionGateway> gateway = std::make_shared<velto::state::testing::FakeSessionGateway>();
-    std::shared_ptr<velto::state::testing::MemoryOfflineCache> store = std::make_shared<velto::state::testing::MemoryOfflineCache>();
+        = std::make_shared<velto::state::testing::FakeTransport>(
+            [](const ApiRequest &) { return velto::state::testing::jsonAnswer("[]"); });
+    std::shared_ptr<velto::state::testing::FakeSessionGateway> gateway
+        = std::make_shared<velto::state::testing::FakeSessionGateway>();
+    std::shared_ptr<velto::state::testing::MemoryOfflineCache> store
+        = std::make_shared<velto::state::testing::MemoryOfflineCache>();
     std::unique_ptr<platform::ProviderContainer> container;
 
     void SetUp() override
@@ -44,13 +47,17 @@ protected:
         maadi.timezone = "Africa/Cairo";
         container = std::make_unique<platform::ProviderContainer>(std::vector<platform::Override>{
             state::sessionGatewayProvider.overrideWithValue(gateway),
-            state::preferencesProvider.overrideWithValue(std::make_shared<velto::state::testing::MemoryPreferences>()),
-            state::offlineCacheProvider.overrideWithValue(std::shared_ptr<state::OfflineCache>(store)),
+            state::preferencesProvider.overrideWithValue(
+                std::make_shared<velto::state::testing::MemoryPreferences>()),
+            state::offlineCacheProvider.overrideWithValue(
+                std::shared_ptr<state::OfflineCache>(store)),
             state::branchesProvider.overrideWithValue(
-                std::make_shared<const QList<velto::api::Branch>>(QList<velto::api::Branch>{maadi})),
+                std::make_shared<const QList<velto::api::Branch>>(
+                    QList<velto::api::Branch>{maadi})),
             velto::app::realTransportOverride(bridge),
         });
-        (void) velto::state::testing::runTask(platform::readFuture(*container, state::sessionProvider));
+        (void)velto::state::testing::runTask(
+            platform::readFuture(*container, state::sessionProvider));
     }
     void settle()
     {
@@ -62,31 +69,39 @@ protected:
 TEST_F(BootTransportTest, TheStoreKeysAnswersByTheSelectedBranchAndGetsItsZone)
 {
     auto branches = container->listen(state::branchesProvider, [](const auto *, const auto &) {});
-    (void) velto::state::testing::runTask(platform::readFuture(*container, state::branchesProvider));
-    velto::state::testing::runTask(container->notifier(state::scopeProvider).setBranch(QString("b1")));
+    (void)velto::state::testing::runTask(platform::readFuture(*container, state::branchesProvider));
+    velto::state::testing::runTask(
+        container->notifier(state::scopeProvider).setBranch(QString("b1")));
     const auto transport = container->read(state::transportProvider);
-    ApiRequest series{"GET", "/reports/branches/b1/sales/timeseries",
-                      {{"from", {"2024-05-01T21:00:00.000Z"}}, {"to", {"2024-05-02T20:59:59.999Z"}}}};
-    (void) velto::state::testing::runTask(transport->send(series));
+    ApiRequest series{
+        "GET",
+        "/reports/branches/b1/sales/timeseries",
+        {{"from", {"2024-05-01T21:00:00.000Z"}}, {"to", {"2024-05-02T20:59:59.999Z"}}}};
+    (void)velto::state::testing::runTask(transport->send(series));
     EXPECT_NE(std::find(store->zonesSeen.begin(), store->zonesSeen.end(), QString("Africa/Cairo")),
               store->zonesSeen.end());
-    const bool keyedByBranch = std::any_of(store->answers.begin(), store->answers.end(), [](const auto &entry) {
-        return entry.second.prefix == "u1|o1|b1|GET /reports/branches/b1/sales/timeseries";
-    });
+    const bool keyedByBranch
+        = std::any_of(store->answers.begin(), store->answers.end(), [](const auto &entry) {
+              return entry.second.prefix == "u1|o1|b1|GET /reports/branches/b1/sales/timeseries";
+          });
     EXPECT_TRUE(keyedByBranch);
 }
 
 TEST_F(BootTransportTest, ReachingTheServiceAgainAnnouncesEverything)
 {
-    (void) container->read(state::transportProvider);
+    (void)container->read(state::transportProvider);
     auto offline = container->listen(state::offlineProvider, [](const auto *, const auto &) {});
     std::vector<state::RealtimeBus::Prefixes> announced;
     auto subscription = container->read(state::realtimeBusProvider)
-                            ->listenInvalidations([&](const state::RealtimeBus::Prefixes &p) { announced.push_back(p); });
-    container->notifier(state::offlineProvider).showedSaved(state::SaveTime{std::chrono::milliseconds(1)});
+                            ->listenInvalidations([&](const state::RealtimeBus::Prefixes &p) {
+                                announced.push_back(p);
+                            });
+    container->notifier(state::offlineProvider)
+        .showedSaved(state::SaveTime{std::chrono::milliseconds(1)});
     container->notifier(state::offlineProvider).reachedServer();
     settle();
-    EXPECT_NE(std::find(announced.begin(), announced.end(), state::RealtimeBus::Prefixes{"/"}), announced.end());
+    EXPECT_NE(std::find(announced.begin(), announced.end(), state::RealtimeBus::Prefixes{"/"}),
+              announced.end());
 }
 
 } // namespace

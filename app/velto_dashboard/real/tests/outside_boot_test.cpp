@@ -1,15 +1,15 @@
-#include "velto_dashboard/real/boot.h"
 #include "platform/testing/program_folder.h"
-#include "velto_dashboard/real/outside.h"
+#include "shell/area_providers.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
-#include "shell/area_providers.h"
 #include "state/session/state.h"
+#include "velto_dashboard/real/boot.h"
+#include "velto_dashboard/real/outside.h"
 
-#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <QCoroTask>
 
@@ -25,10 +25,12 @@ namespace {
 
 TEST(SplitXlsxSpec, TakesTheLogoOutOfTheDescription)
 {
-    auto [json, logo] = splitXlsxSpec(boost::json::parse(R"({"creator":"x","logo":[1,2,255]})").as_object());
+    auto [json, logo]
+        = splitXlsxSpec(boost::json::parse(R"({"creator":"x","logo":[1,2,255]})").as_object());
     EXPECT_EQ(json, R"({"creator":"x"})");
     EXPECT_EQ(logo, QByteArray("\x01\x02\xff", 3));
-    auto [json2, logo2] = splitXlsxSpec(boost::json::parse(R"({"logo":"text","sheets":[]})").as_object());
+    auto [json2, logo2]
+        = splitXlsxSpec(boost::json::parse(R"({"logo":"text","sheets":[]})").as_object());
     EXPECT_EQ(json2, R"({"sheets":[]})");
     EXPECT_FALSE(logo2);
 }
@@ -44,8 +46,11 @@ TEST(DecodeSheets, RequiresNameAndRows)
 
 TEST(SaveFilter, FromTheSuggestedName)
 {
-    EXPECT_EQ(saveFilterOf("report.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
-              (SaveFilter{"XLSX", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx"}));
+    EXPECT_EQ(
+        saveFilterOf("report.xlsx",
+                     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+        (SaveFilter{"XLSX", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                    "xlsx"}));
     EXPECT_EQ(saveFilterOf("export.csv", "text/csv; charset=utf-8")->mimeType, "text/csv");
     EXPECT_FALSE(saveFilterOf("README", "text/plain"));
 }
@@ -54,17 +59,22 @@ TEST(OpenExternal, OnlyWebMailAndPhoneLinks)
 {
     for (const char *ok : {"https://velto.app", "http://x.y", "mailto:a@b.c", "tel:+201000000000"})
         EXPECT_TRUE(isOpenableLink(QUrl(ok))) << ok;
-    for (const char *bad : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "x-app:run"})
+    for (const char *bad :
+         {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "x-app:run"})
         EXPECT_FALSE(isOpenableLink(QUrl(bad))) << bad;
-    EXPECT_THROW(velto::platform::testing::runTask(openExternal(QUrl("file:///etc/passwd"))), std::invalid_argument);
+    EXPECT_THROW(velto::platform::testing::runTask(openExternal(QUrl("file:///etc/passwd"))),
+                 std::invalid_argument);
 }
 
 TEST(ExportLogo, OtherSchemesNeverLeaveTheApp)
 {
     // Neither text gives a request: both fall back to the built-in logo (or nothing).
     const auto builtIn = fallbackLogo();
-    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(QStringLiteral("http://127.0.0.1:9/logo.png"))), builtIn);
-    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(QStringLiteral("file:///etc/passwd"))), builtIn);
+    EXPECT_EQ(velto::platform::testing::runTask(
+                  exportLogo(QStringLiteral("http://127.0.0.1:9/logo.png"))),
+              builtIn);
+    EXPECT_EQ(velto::platform::testing::runTask(exportLogo(QStringLiteral("file:///etc/passwd"))),
+              builtIn);
     EXPECT_EQ(velto::platform::testing::runTask(exportLogo(std::nullopt)), builtIn);
 }
 
@@ -124,9 +134,12 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
         velto::platform::testing::runTask(bootReal(bootOptions(support.path(), {empty.path()})));
         FAIL() << "boot should fail without the library";
     } catch (const velto::bridge_client::BridgeStateError &e) {
-        EXPECT_NE(std::string(e.what()).find("could not load the native library"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("could not load the native library"),
+                  std::string::npos);
     }
-    BootOptions withAreas = bootOptions(support.path(), {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))});
+    BootOptions withAreas = bootOptions(
+        support.path(),
+        {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))});
     auto areas = std::make_shared<std::vector<velto::shell::DashArea>>();
     areas->push_back(velto::shell::DashArea{"overview", {}, {}, {}});
     withAreas.areas = areas;
@@ -147,7 +160,8 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     ASSERT_TRUE(booted.container);
     // The container carries the app's retry rule: without it no failed query was ever retried.
     ASSERT_TRUE(booted.container->retryRule());
-    const auto throttled = std::make_exception_ptr(velto::api::ApiException(429, std::nullopt, QStringLiteral("throttled")));
+    const auto throttled = std::make_exception_ptr(
+        velto::api::ApiException(429, std::nullopt, QStringLiteral("throttled")));
     EXPECT_EQ(booted.container->retryRule()(0, throttled), velto::state::webRetry(0, throttled));
     EXPECT_TRUE(booted.container->retryRule()(0, throttled).has_value());
     EXPECT_TRUE(booted.container->read(velto::state::transportProvider));
@@ -155,9 +169,12 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     EXPECT_TRUE(booted.container->read(velto::state::sessionGatewayProvider));
     EXPECT_FALSE(QDir(QDir(support.path()).filePath("offline_cache")).exists());
     EXPECT_TRUE(QFile::exists(QDir(support.path()).filePath("velto_dashboard.db")));
-    EXPECT_EQ(QFile(support.path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(
+        QFile(support.path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     // A second boot on the same folder reuses the open core.
-    BootedApp again = velto::platform::testing::runTask(bootReal(bootOptions(support.path(), {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))})));
+    BootedApp again = velto::platform::testing::runTask(bootReal(bootOptions(
+        support.path(),
+        {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))})));
     EXPECT_EQ(again.core->handleId(), booted.core->handleId());
     // Without areas given, the registry is empty and no opener is set.
     EXPECT_TRUE(again.container->read(velto::shell::dashAreasProvider)->empty());

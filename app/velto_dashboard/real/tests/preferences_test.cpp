@@ -31,7 +31,8 @@ TEST(FilePreferences, OpensOnlyStringMembersOfAnObject)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("prefs.json");
-    struct Case {
+    struct Case
+    {
         QByteArray text;
         std::vector<std::pair<QString, QString>> expected;
     };
@@ -54,7 +55,8 @@ TEST(FilePreferences, EveryChangeRewritesTheWholeMapInOrder)
     const QString path = dir.filePath("nested/folder/prefs.json");
     auto prefs = FilePreferences::open(path);
     for (int i = 0; i < 10; ++i)
-        velto::platform::testing::runTask(prefs->setString(QStringLiteral("k%1").arg(i % 3), QString::number(i)));
+        velto::platform::testing::runTask(
+            prefs->setString(QStringLiteral("k%1").arg(i % 3), QString::number(i)));
     EXPECT_EQ(prefs->value("k0"), QStringLiteral("9"));
     EXPECT_EQ(readAll(path), QByteArray(R"({"k0":"9","k1":"7","k2":"8"})"));
     velto::platform::testing::runTask(prefs->setString("k1", std::nullopt));

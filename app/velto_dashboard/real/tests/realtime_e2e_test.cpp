@@ -1,6 +1,6 @@
 // The realtime gateway over the built native library and a loopback event stream.
-#include "velto_dashboard/real/core_transport.h"
 #include "platform/testing/program_folder.h"
+#include "velto_dashboard/real/core_transport.h"
 
 #include <QTemporaryDir>
 
@@ -22,7 +22,8 @@ TEST(RealtimeOverTheBridge, ConnectOpensAndDeliversFrames)
     auto &bridge = velto::bridge_client::DashboardBridge::instance();
     if (!bridge.isInitialized()) {
         velto::bridge_client::BridgeInitOptions o;
-        o.libraryDirs = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+        o.libraryDirs
+            = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
         bridge.init(o);
     }
     httplib::Server server;
@@ -43,7 +44,8 @@ TEST(RealtimeOverTheBridge, ConnectOpensAndDeliversFrames)
 
     QTemporaryDir dir;
     auto core = velto::platform::testing::runTask(velto::bridge_client::VeltoBridge::newInstance(
-        {QStringLiteral("http://127.0.0.1:%1").arg(port), "prod", dir.filePath("x.db"), "en", std::nullopt}));
+        {QStringLiteral("http://127.0.0.1:%1").arg(port), "prod", dir.filePath("x.db"), "en",
+         std::nullopt}));
     CoreRealtimeGateway gateway(CoreTransport::bridge(core, {}));
     auto frames = velto::platform::testing::runTask(gateway.connect("b1", std::nullopt, "ignored"));
     auto frame = velto::platform::testing::runTask(frames->next());

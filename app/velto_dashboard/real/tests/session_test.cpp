@@ -31,8 +31,14 @@ public:
     std::exception_ptr signInFailure;
     std::vector<std::pair<std::optional<QString>, std::optional<QString>>> scopes;
 
-    std::optional<velto::bridge_client::SessionSnapshot> restoreSessionCached() override { return stored; }
-    std::optional<velto::bridge_client::SessionSnapshot> currentSession() override { return memory; }
+    std::optional<velto::bridge_client::SessionSnapshot> restoreSessionCached() override
+    {
+        return stored;
+    }
+    std::optional<velto::bridge_client::SessionSnapshot> currentSession() override
+    {
+        return memory;
+    }
     QCoro::Task<velto::bridge_client::SessionSnapshot> dashboardSignIn(QString, QString) override
     {
         if (signInFailure)
@@ -40,7 +46,8 @@ public:
         co_return snapshot("u9");
     }
     QCoro::Task<void> logout() override { co_return; }
-    void setActiveScope(const std::optional<QString> &org, const std::optional<QString> &branch) override
+    void setActiveScope(const std::optional<QString> &org,
+                        const std::optional<QString> &branch) override
     {
         scopes.emplace_back(org, branch);
     }
@@ -71,9 +78,11 @@ public:
         r.status = 200;
         r.headers.insert("content-type", "application/json");
         const QByteArray id = mode == Mode::withoutId ? "" : R"("id":"u1",)";
-        r.body = R"({"currency_code":"USD","tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)"
-                 R"("tax_inclusive":false,"tax_rate":0.14},"tax_rate":0.14,"user":{)"
-                 + id + R"("name":"Mona Ali","role":"org_admin","email":"m@x","is_active":true,"org_id":"o1"}})";
+        r.body
+            = R"({"currency_code":"USD","tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)"
+              R"("tax_inclusive":false,"tax_rate":0.14},"tax_rate":0.14,"user":{)"
+              + id
+              + R"("name":"Mona Ali","role":"org_admin","email":"m@x","is_active":true,"org_id":"o1"}})";
         co_return r;
     }
     velto::api::ApiStream stream(velto::api::ApiRequest) override { return {}; }
@@ -142,7 +151,8 @@ TEST(CoreSessionGateway, ScopeGoesOrganisationFirst)
 TEST(ApiExceptionOfCore, MapsEveryVariant)
 {
     FakeSessionCore core;
-    struct Case {
+    struct Case
+    {
         velto::bridge_client::VeltoError error;
         int status;
         std::optional<QString> code;
@@ -150,12 +160,17 @@ TEST(ApiExceptionOfCore, MapsEveryVariant)
     };
     const Case cases[] = {
         {velto::bridge_client::VeltoError::unauthenticated("bad"), 401, std::nullopt, "bad"},
-        {velto::bridge_client::VeltoError::forbidden("r", "a"), 403, std::nullopt, "tr:err.not_allowed"},
-        {velto::bridge_client::VeltoError::validation("unit_price", "D"), 422, QStringLiteral("validation"), "unit price D"},
-        {velto::bridge_client::VeltoError::validation(" ", "D"), 422, QStringLiteral("validation"), "D"},
+        {velto::bridge_client::VeltoError::forbidden("r", "a"), 403, std::nullopt,
+         "tr:err.not_allowed"},
+        {velto::bridge_client::VeltoError::validation("unit_price", "D"), 422,
+         QStringLiteral("validation"), "unit price D"},
+        {velto::bridge_client::VeltoError::validation(" ", "D"), 422, QStringLiteral("validation"),
+         "D"},
         {velto::bridge_client::VeltoError::server(503, "", "x"), 503, std::nullopt, "x"},
-        {velto::bridge_client::VeltoError::server(500, "C", " "), 500, QStringLiteral("C"), "tr:err.generic"},
-        {velto::bridge_client::VeltoError::offline("o"), 0, std::nullopt, "tr:err.offline_no_setup"},
+        {velto::bridge_client::VeltoError::server(500, "C", " "), 500, QStringLiteral("C"),
+         "tr:err.generic"},
+        {velto::bridge_client::VeltoError::offline("o"), 0, std::nullopt,
+         "tr:err.offline_no_setup"},
         {velto::bridge_client::VeltoError::transient("t"), 0, std::nullopt, "tr:err.network"},
         {velto::bridge_client::VeltoError::internal(""), 0, std::nullopt, "tr:err.generic"},
     };
@@ -171,7 +186,8 @@ TEST(ApiExceptionOfCore, MapsEveryVariant)
 TEST(CoreSessionGateway, SignInFailureBecomesApiException)
 {
     auto core = std::make_shared<FakeSessionCore>();
-    core->signInFailure = std::make_exception_ptr(velto::bridge_client::VeltoError::unauthenticated("wrong password"));
+    core->signInFailure = std::make_exception_ptr(
+        velto::bridge_client::VeltoError::unauthenticated("wrong password"));
     CoreSessionGateway gateway(core, std::make_shared<MeTransport>());
     try {
         velto::platform::testing::runTask(gateway.signIn("a@b", "x", std::nullopt));

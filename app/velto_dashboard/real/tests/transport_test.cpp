@@ -25,7 +25,8 @@ TEST(CoreCallOf, UpperCasesTheMethodAndFlattensTheQuery)
     r.body = boost::json::parse(R"({"a":1})");
     const velto::bridge_client::ApiCall call = coreCallOf(r);
     EXPECT_EQ(call.method, "POST");
-    const std::vector<velto::bridge_client::ApiPair> expected{{"status", "open"}, {"status", "closed"}, {"limit", "5"}};
+    const std::vector<velto::bridge_client::ApiPair> expected{
+        {"status", "open"}, {"status", "closed"}, {"limit", "5"}};
     EXPECT_EQ(call.query, expected);
     EXPECT_EQ(call.body, QStringLiteral(R"({"a":1})"));
     EXPECT_TRUE(call.form.empty());
@@ -39,7 +40,8 @@ TEST(CoreCallOf, MultipartBodyBecomesFormFields)
     r.files = {{"image", "a.png", QByteArray("png"), "image/png"}};
     r.body = boost::json::parse(R"({"tags":["a",null,"b"],"meta":{"k":1},"n":3})");
     const velto::bridge_client::ApiCall call = coreCallOf(r);
-    const std::vector<velto::bridge_client::ApiPair> expected{{"tags", "a"}, {"tags", "b"}, {"meta", R"({"k":1})"}, {"n", "3"}};
+    const std::vector<velto::bridge_client::ApiPair> expected{
+        {"tags", "a"}, {"tags", "b"}, {"meta", R"({"k":1})"}, {"n", "3"}};
     EXPECT_EQ(call.form, expected);
     EXPECT_FALSE(call.body);
     ASSERT_EQ(call.files.size(), 1u);
@@ -60,17 +62,20 @@ TEST(CoreCallOf, FormFieldNumbersAreWrittenPlainly)
     r.path = "/upload";
     r.files = {{"image", "a.png", QByteArray("png"), "image/png"}};
     r.body = boost::json::parse(R"({"price":2.5,"count":3,"big":1e21,"on":true,"parts":[0.1,-4]})");
-    const std::vector<velto::bridge_client::ApiPair> expected{{"price", "2.5"}, {"count", "3"}, {"big", "1e+21"}, {"on", "true"},
-                                            {"parts", "0.1"}, {"parts", "-4"}};
+    const std::vector<velto::bridge_client::ApiPair> expected{{"price", "2.5"}, {"count", "3"},
+                                                              {"big", "1e+21"}, {"on", "true"},
+                                                              {"parts", "0.1"}, {"parts", "-4"}};
     EXPECT_EQ(coreCallOf(r).form, expected);
 }
 
 // Answer headers went into a sorted map and lost the order the service sent them in.
 TEST(ApiResponseOf, KeepsTheHeadersInTheServicesOrder)
 {
-    const auto response = apiResponseOf(velto::bridge_client::ApiReply{200, {{"X-B", "1"}, {"A", "2"}, {"x-b", "3"}}, QByteArray()});
+    const auto response = apiResponseOf(velto::bridge_client::ApiReply{
+        200, {{"X-B", "1"}, {"A", "2"}, {"x-b", "3"}}, QByteArray()});
     const std::vector<std::pair<QString, QString>> expected{{"x-b", "1, 3"}, {"a", "2"}};
-    const std::vector<std::pair<QString, QString>> got(response.headers.begin(), response.headers.end());
+    const std::vector<std::pair<QString, QString>> got(response.headers.begin(),
+                                                       response.headers.end());
     EXPECT_EQ(got, expected);
 }
 
@@ -81,7 +86,8 @@ TEST(FoldHeaders, JoinsRepeatedNamesCaseInsensitively)
     EXPECT_EQ(folded, expected);
 }
 
-velto::bridge_client::ApiFailure failure(uint16_t status, velto::bridge_client::ApiFailureKind kind, std::optional<QString> code, std::optional<QString> detail)
+velto::bridge_client::ApiFailure failure(uint16_t status, velto::bridge_client::ApiFailureKind kind,
+                                         std::optional<QString> code, std::optional<QString> detail)
 {
     velto::bridge_client::ApiFailure f;
     f.status = status;
@@ -94,18 +100,24 @@ velto::bridge_client::ApiFailure failure(uint16_t status, velto::bridge_client::
 
 TEST(ApiExceptionOf, TranslatesRefusalsAndKeepsOfflineUntranslated)
 {
-    RefusalWords words = [](const QString &code, const boost::json::object &vars) -> std::optional<QString> {
+    RefusalWords words
+        = [](const QString &code, const boost::json::object &vars) -> std::optional<QString> {
         if (code != "C")
             return std::nullopt;
-        return QStringLiteral("translated n=%1").arg(vars.contains("n") ? vars.at("n").as_int64() : -1);
+        return QStringLiteral("translated n=%1")
+            .arg(vars.contains("n") ? vars.at("n").as_int64() : -1);
     };
-    auto refused = apiExceptionOf(failure(422, velto::bridge_client::ApiFailureKind::validation, "C", R"({"vars":{"n":2}})"), words);
+    auto refused = apiExceptionOf(
+        failure(422, velto::bridge_client::ApiFailureKind::validation, "C", R"({"vars":{"n":2}})"),
+        words);
     EXPECT_EQ(refused.status(), 422);
     EXPECT_EQ(refused.message(), "translated n=2");
     EXPECT_TRUE(refused.details());
-    auto unknown = apiExceptionOf(failure(422, velto::bridge_client::ApiFailureKind::validation, "D", std::nullopt), words);
+    auto unknown = apiExceptionOf(
+        failure(422, velto::bridge_client::ApiFailureKind::validation, "D", std::nullopt), words);
     EXPECT_EQ(unknown.message(), "service text");
-    auto offline = apiExceptionOf(failure(503, velto::bridge_client::ApiFailureKind::offline, "C", std::nullopt), words);
+    auto offline = apiExceptionOf(
+        failure(503, velto::bridge_client::ApiFailureKind::offline, "C", std::nullopt), words);
     EXPECT_EQ(offline.status(), 0);
     EXPECT_EQ(offline.code(), QStringLiteral("C"));
     EXPECT_EQ(offline.message(), "service text");
@@ -117,13 +129,18 @@ TEST(ApiExceptionOf, TranslatesRefusalsAndKeepsOfflineUntranslated)
 // page showed saved data instead of the refusal.
 TEST(ApiExceptionOf, A403WithTheServicesErrorBodyIsARefusal)
 {
-    const auto refused = apiExceptionOf(
-        failure(403, velto::bridge_client::ApiFailureKind::blockedUpstream, std::nullopt, R"({"error":"not your branch"})"), {});
+    const auto refused
+        = apiExceptionOf(failure(403, velto::bridge_client::ApiFailureKind::blockedUpstream,
+                                 std::nullopt, R"({"error":"not your branch"})"),
+                         {});
     EXPECT_EQ(refused.status(), 403);
     EXPECT_FALSE(velto::state::isOfflineError(std::make_exception_ptr(refused)));
     // Without the service's body it is still a portal or proxy: offline.
     for (const char *detail : {"<html>portal</html>", R"({"error":5})"}) {
-        const auto blocked = apiExceptionOf(failure(403, velto::bridge_client::ApiFailureKind::blockedUpstream, std::nullopt, detail), {});
+        const auto blocked
+            = apiExceptionOf(failure(403, velto::bridge_client::ApiFailureKind::blockedUpstream,
+                                     std::nullopt, detail),
+                             {});
         EXPECT_EQ(blocked.status(), 0) << detail;
         EXPECT_TRUE(velto::state::isOfflineError(std::make_exception_ptr(blocked))) << detail;
     }
@@ -133,7 +150,8 @@ TEST(RealtimeRequest, FixedTopicsAndOptionalLastEventId)
 {
     auto r = realtimeRequest("b1", std::nullopt);
     EXPECT_EQ(r.path, "/realtime/stream");
-    EXPECT_EQ(r.query.values(u"topics"), QStringList{"floor,tickets,bookings,delivery,tills,kitchen"});
+    EXPECT_EQ(r.query.values(u"topics"),
+              QStringList{"floor,tickets,bookings,delivery,tills,kitchen"});
     EXPECT_FALSE(r.headers.contains("Last-Event-ID"));
     EXPECT_EQ(realtimeRequest("b1", QStringLiteral("9")).headers.value("Last-Event-ID"), "9");
 }
@@ -150,8 +168,11 @@ TEST(StreamIds, DifferEvenWithinOneMicrosecond)
 class FakeCore : public BridgeCoreApi
 {
 public:
-    FakeCore() : BridgeCoreApi(nullptr) {}
-    QCoro::Task<velto::bridge_client::ApiReply> apiRequest(velto::bridge_client::ApiCall call) override
+    FakeCore()
+        : BridgeCoreApi(nullptr)
+    {}
+    QCoro::Task<velto::bridge_client::ApiReply>
+    apiRequest(velto::bridge_client::ApiCall call) override
     {
         lastCall = call;
         if (call.path == "/fail") {
@@ -163,8 +184,9 @@ public:
         }
         co_return velto::bridge_client::ApiReply{200, {{"A", "1"}, {"a", "2"}}, QByteArray("ok")};
     }
-    std::unique_ptr<velto::bridge_client::BridgeStreamListener> apiStream(const velto::bridge_client::ApiCall &, const QString &streamId,
-                                                        velto::bridge_client::StreamSinkCallbacks callbacks) override
+    std::unique_ptr<velto::bridge_client::BridgeStreamListener>
+    apiStream(const velto::bridge_client::ApiCall &, const QString &streamId,
+              velto::bridge_client::StreamSinkCallbacks callbacks) override
     {
         started.push_back(streamId);
         sink = std::move(callbacks);
@@ -205,12 +227,15 @@ TEST(CoreTransportEvents, StartsOnReadAndCancelsWhenLeft)
     bool opened = false;
     auto frames = transport.events(realtimeRequest("b1", std::nullopt), [&] { opened = true; });
     EXPECT_TRUE(core->started.isEmpty());
-    auto read = [&]() -> QCoro::Task<std::optional<velto::state::RealtimeFrame>> { co_return co_await frames->next(); };
+    auto read = [&]() -> QCoro::Task<std::optional<velto::state::RealtimeFrame>> {
+        co_return co_await frames->next();
+    };
     auto pending = read();
     ASSERT_EQ(core->started.size(), 1);
     core->sink.onItem(velto::bridge_client::ApiStreamItem{true, {}, {}, {}, {}});
     EXPECT_TRUE(opened);
-    core->sink.onItem(velto::bridge_client::ApiStreamItem{false, "order", "{}", QStringLiteral("7"), {}});
+    core->sink.onItem(
+        velto::bridge_client::ApiStreamItem{false, "order", "{}", QStringLiteral("7"), {}});
     auto frame = velto::platform::testing::runTask(std::move(pending));
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->event, "order");
@@ -225,7 +250,12 @@ TEST(CoreTransportOpen, FailureBeforeOpeningFailsTheOpen)
     CoreTransport transport(core, {});
     auto task = transport.open(realtimeRequest("b1", std::nullopt));
     ASSERT_EQ(core->started.size(), 1);
-    core->sink.onItem(velto::bridge_client::ApiStreamItem{false, {}, {}, {}, failure(401, velto::bridge_client::ApiFailureKind::unauthenticated, {}, {})});
+    core->sink.onItem(velto::bridge_client::ApiStreamItem{
+        false,
+        {},
+        {},
+        {},
+        failure(401, velto::bridge_client::ApiFailureKind::unauthenticated, {}, {})});
     EXPECT_THROW(velto::platform::testing::runTask(std::move(task)), velto::api::ApiException);
     EXPECT_EQ(core->cancelled, core->started);
 }
@@ -243,10 +273,13 @@ TEST(CoreTransportStream, OpensTheBridgeStreamOnlyWhenRead)
     auto pending = read(&texts);
     ASSERT_EQ(core->started.size(), 1);
     core->sink.onItem(velto::bridge_client::ApiStreamItem{true, {}, {}, {}, {}});
-    core->sink.onItem(velto::bridge_client::ApiStreamItem{false, "answer", "hello", std::nullopt, {}});
+    core->sink.onItem(
+        velto::bridge_client::ApiStreamItem{false, "answer", "hello", std::nullopt, {}});
     EXPECT_EQ(velto::platform::testing::runTask(std::move(pending)), QStringLiteral("hello"));
     // A stream dropped unread never reaches the bridge.
-    { auto unread = transport.stream(realtimeRequest("b2", std::nullopt)); }
+    {
+        auto unread = transport.stream(realtimeRequest("b2", std::nullopt));
+    }
     EXPECT_EQ(core->started.size(), 1);
 }
 
@@ -257,13 +290,16 @@ TEST(CoreTransportEvents, FailuresAndFramesArriveInTheirOrder)
     auto core = std::make_shared<FakeCore>();
     CoreTransport transport(core, {});
     auto frames = transport.events(realtimeRequest("b1", std::nullopt));
-    auto read = [](velto::state::RealtimeFrameStream *stream) -> QCoro::Task<std::optional<velto::state::RealtimeFrame>> {
+    auto read = [](velto::state::RealtimeFrameStream *stream)
+        -> QCoro::Task<std::optional<velto::state::RealtimeFrame>> {
         co_return co_await stream->next();
     };
     auto first = read(frames.get());
     core->sink.onItem(velto::bridge_client::ApiStreamItem{true, {}, {}, {}, {}});
-    core->sink.onItem(velto::bridge_client::ApiStreamItem{false, {}, {}, {}, failure(500, velto::bridge_client::ApiFailureKind::server, {}, {})});
-    core->sink.onItem(velto::bridge_client::ApiStreamItem{false, "order", "{}", QStringLiteral("8"), {}});
+    core->sink.onItem(velto::bridge_client::ApiStreamItem{
+        false, {}, {}, {}, failure(500, velto::bridge_client::ApiFailureKind::server, {}, {})});
+    core->sink.onItem(
+        velto::bridge_client::ApiStreamItem{false, "order", "{}", QStringLiteral("8"), {}});
     EXPECT_THROW(velto::platform::testing::runTask(std::move(first)), velto::api::ApiException);
     const auto frame = velto::platform::testing::runTask(read(frames.get()));
     ASSERT_TRUE(frame);

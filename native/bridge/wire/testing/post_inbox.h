@@ -14,7 +14,8 @@
 
 namespace velto::bridge::testing {
 
-struct PostInbox {
+struct PostInbox
+{
     std::mutex m;
     std::condition_variable cv;
     std::deque<std::pair<int64_t, std::vector<uint8_t>>> messages;

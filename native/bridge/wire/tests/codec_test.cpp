@@ -1,5 +1,5 @@
-#include "bridge/wire/codec.h"
 #include "bridge/wire/calls.h"
+#include "bridge/wire/codec.h"
 #include "bridge/wire/records.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +38,15 @@ TEST(WireCodec, EncodesTheDocumentedByteForms)
         WireWriter w;
         w.i64(30000);
         w.f64(1.5);
-        EXPECT_EQ(w.buffer(), bytes_of({0x30, 0x75, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}));
+        EXPECT_EQ(w.buffer(),
+                  bytes_of({0x30, 0x75, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}));
     }
     {
         WireWriter w;
         w.list(std::vector<int64_t>{1, 2, 3}, [](WireWriter &ww, int64_t v) { ww.i64(v); });
         ASSERT_EQ(w.buffer().size(), 4u + 24u);
-        EXPECT_EQ(std::vector<uint8_t>(w.buffer().begin(), w.buffer().begin() + 4), bytes_of({3, 0, 0, 0}));
+        EXPECT_EQ(std::vector<uint8_t>(w.buffer().begin(), w.buffer().begin() + 4),
+                  bytes_of({3, 0, 0, 0}));
     }
 }
 
@@ -57,7 +59,8 @@ TEST(WireCodec, ReadsForeignBooleansAndOptionTagsAsTrue)
     r.expect_end();
 }
 
-struct MalformedCase {
+struct MalformedCase
+{
     const char *name;
     std::vector<uint8_t> bytes;
 };
@@ -126,8 +129,13 @@ TEST(WireCodec, PanicEnvelopeCarriesTextOrPlaceholder)
 
 TEST(BridgeRecords, ApiCallRoundTripsInWireOrder)
 {
-    ApiCall call{"POST", "/orders", {{"a", "1"}, {"a", "2"}}, {{"X-Y", "z"}}, std::string("{}"),
-                 {{"f", "v"}}, {{"file", "a.png", std::nullopt, {1, 2, 3}}}};
+    ApiCall call{"POST",
+                 "/orders",
+                 {{"a", "1"}, {"a", "2"}},
+                 {{"X-Y", "z"}},
+                 std::string("{}"),
+                 {{"f", "v"}},
+                 {{"file", "a.png", std::nullopt, {1, 2, 3}}}};
     WireWriter w;
     write_call(w, call);
     WireReader r(w.buffer().data(), w.buffer().size());
@@ -139,7 +147,8 @@ TEST(BridgeRecords, ServerErrorEncodesIndexStatusThenTexts)
 {
     WireWriter w;
     write_velto_error(w, VeltoError{VeltoError::Kind::server, "detail", {}, 503, "C"});
-    EXPECT_EQ(w.buffer(), bytes_of({4, 0, 0, 0, 0xF7, 0x01, 1, 0, 0, 0, 'C', 6, 0, 0, 0, 'd', 'e', 't', 'a', 'i', 'l'}));
+    EXPECT_EQ(w.buffer(), bytes_of({4, 0, 0, 0, 0xF7, 0x01, 1,   0,   0,   0,  'C',
+                                    6, 0, 0, 0, 'd',  'e',  't', 'a', 'i', 'l'}));
 }
 
 TEST(BridgeRecords, ClientVersionDefaultsWhenAbsentOrBlank)
@@ -152,17 +161,18 @@ TEST(BridgeRecords, ClientVersionDefaultsWhenAbsentOrBlank)
     EXPECT_EQ(client_version_of(c), "1.2.3");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 TEST(VeltoErrorOf, ServerErrorsCarryTheServiceCode)
 {
-    const auto e = velto::bridge::velto_error_of(velto::core::CoreError::server(409, "SWAP_STALE", "stale"));
+    const auto e
+        = velto::bridge::velto_error_of(velto::core::CoreError::server(409, "SWAP_STALE", "stale"));
     EXPECT_EQ(e.kind, velto::bridge::VeltoError::Kind::server);
     EXPECT_EQ(e.status, 409);
     EXPECT_EQ(e.code, "SWAP_STALE");
     EXPECT_EQ(e.first, "stale");
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,8 @@ using velto::bridge::testing::post_to_inbox;
 
 namespace {
 
-struct Thing {
+struct Thing
+{
     int value = 7;
 };
 
@@ -32,7 +33,7 @@ TEST(HandleRegistry, IssuesIdsFromOneAndForgetsAtZeroHolders)
     reg.release(a);
     reg.release(a);
     EXPECT_EQ(reg.find(a), nullptr);
-    reg.release(a);  // unknown ids are ignored
+    reg.release(a); // unknown ids are ignored
     reg.retain(999);
     EXPECT_EQ(reg.holders(999), 0);
 }
@@ -41,10 +42,10 @@ TEST(HandleRegistry, BorrowKeepsTheObjectAliveAfterTheAppReleases)
 {
     HandleRegistry<Thing> reg;
     const uint64_t id = reg.add(std::make_shared<Thing>());
-    reg.retain(id);  // the holder the app adds for the call
+    reg.retain(id); // the holder the app adds for the call
     {
         Borrowed<Thing> borrowed(reg, id);
-        reg.release(id);  // the app's own holder goes while the call runs
+        reg.release(id); // the app's own holder goes while the call runs
         EXPECT_EQ(borrowed.object().value, 7);
         EXPECT_NE(reg.find(id), nullptr);
     }
@@ -95,7 +96,8 @@ TEST(Dispatch, PanicInsideAJobIsPostedAndThePoolKeepsWorking)
 TEST(Dispatch, OneExtraByteAnswersPanicWithoutRunningTheBody)
 {
     g_panicking_runs = 0;
-    auto env = dispatch_sync_with({901, "panicking", Mode::sync, decode_panicking}, copy_request({0, 0}), 2, 2);
+    auto env = dispatch_sync_with({901, "panicking", Mode::sync, decode_panicking},
+                                  copy_request({0, 0}), 2, 2);
     ASSERT_FALSE(env.empty());
     EXPECT_EQ(env[0], 3);
     EXPECT_EQ(g_panicking_runs, 0);
@@ -110,12 +112,12 @@ TEST(Dispatch, FirstCallCreatesTheExecutor)
 TEST(Dispatch, ModesAreNotInterchangeable)
 {
     store_post_function(post_to_inbox);
-    auto env = dispatch_sync(16, nullptr, 0, 0);  // `new` is a job
+    auto env = dispatch_sync(16, nullptr, 0, 0); // `new` is a job
     ASSERT_FALSE(env.empty());
     EXPECT_EQ(env[0], 3);
-    dispatch_async(40, 43, nullptr, 0, 0);  // `core_version` is synchronous
+    dispatch_async(40, 43, nullptr, 0, 0); // `core_version` is synchronous
     EXPECT_EQ(post_inbox().next(43, kPostWait)[0], 3);
-    EXPECT_EQ(dispatch_sync(9, nullptr, 0, 0)[0], 3);  // not in the table
+    EXPECT_EQ(dispatch_sync(9, nullptr, 0, 0)[0], 3); // not in the table
 }
 
 TEST(Dispatch, TableIdsAreUniqueAndFoundByIndex)
@@ -163,4 +165,4 @@ TEST(RuntimeZShutdown, MessagesAreDroppedOnceEveryCallbackRan)
         EXPECT_NE(m.first, 78);
 }
 
-}  // namespace
+} // namespace

@@ -49,7 +49,8 @@ uint64_t register_core(const std::string &base_url)
     return core_handles().add(std::make_shared<BridgeObject>(core));
 }
 
-class RelayOnTheRuntime : public ::testing::Test {
+class RelayOnTheRuntime : public ::testing::Test
+{
 protected:
     void SetUp() override { store_post_function(post_to_inbox); }
 
@@ -114,16 +115,17 @@ TEST_F(RelayOnTheRuntime, OpenStreamsAndAStalledRequestDoNotDelayAGetOnTwoWorker
         res.set_content("{}", "application/json");
     });
     http.Get("/realtime/stream", [&](const httplib::Request &, httplib::Response &res) {
-        res.set_chunked_content_provider("text/event-stream", [&](size_t offset, httplib::DataSink &sink) {
-            if (offset == 0) {
-                const std::string hello = "data: hello\n\n";
-                return sink.write(hello.data(), hello.size());
-            }
-            std::unique_lock l(m);
-            cv.wait_for(l, std::chrono::milliseconds(100), [&] { return ended; });
-            const std::string ping = ": ping\n\n";
-            return !ended && sink.write(ping.data(), ping.size());
-        });
+        res.set_chunked_content_provider(
+            "text/event-stream", [&](size_t offset, httplib::DataSink &sink) {
+                if (offset == 0) {
+                    const std::string hello = "data: hello\n\n";
+                    return sink.write(hello.data(), hello.size());
+                }
+                std::unique_lock l(m);
+                cv.wait_for(l, std::chrono::milliseconds(100), [&] { return ended; });
+                const std::string ping = ": ping\n\n";
+                return !ended && sink.write(ping.data(), ping.size());
+            });
     });
     const int port = http.bind_to_any_port("127.0.0.1");
     std::thread serving([&http] { http.listen_after_bind(); });
@@ -141,7 +143,7 @@ TEST_F(RelayOnTheRuntime, OpenStreamsAndAStalledRequestDoNotDelayAGetOnTwoWorker
     for (int i = 0; i < kStreams; ++i)
         start_stream(executor, i, 8200 + i, 8300 + i);
     for (int i = 0; i < kStreams; ++i) {
-        EXPECT_EQ(post_inbox().next(8300 + i, std::chrono::seconds(20)).at(1), 1) << i;  // opened
+        EXPECT_EQ(post_inbox().next(8300 + i, std::chrono::seconds(20)).at(1), 1) << i; // opened
         post_inbox().next(8300 + i, std::chrono::seconds(20));                          // hello
     }
     {
@@ -156,13 +158,16 @@ TEST_F(RelayOnTheRuntime, OpenStreamsAndAStalledRequestDoNotDelayAGetOnTwoWorker
     const auto busiest = *std::max_element(loaded.begin(), loaded.end());
     // With streams holding threads the GET never came back; on the runtime it costs about
     // its own round trip.
-    EXPECT_LT(busiest, std::max<std::chrono::steady_clock::duration>(baseline * 20, std::chrono::milliseconds(300)))
-        << "baseline " << std::chrono::duration_cast<std::chrono::microseconds>(baseline).count() << " us";
+    EXPECT_LT(busiest, std::max<std::chrono::steady_clock::duration>(
+                           baseline * 20, std::chrono::milliseconds(300)))
+        << "baseline " << std::chrono::duration_cast<std::chrono::microseconds>(baseline).count()
+        << " us";
 
     for (int i = 0; i < kStreams; ++i)
         cancel_stream(i);
     for (int i = 0; i < kStreams; ++i) {
-        EXPECT_EQ(post_inbox().next(8300 + i), std::vector<uint8_t>{2});  // sink closed, no failure item
+        EXPECT_EQ(post_inbox().next(8300 + i),
+                  std::vector<uint8_t>{2}); // sink closed, no failure item
         EXPECT_EQ(post_inbox().next(8200 + i), std::vector<uint8_t>{0});
     }
     release.open();
@@ -191,8 +196,8 @@ TEST_F(RelayOnTheRuntime, CancellingAStreamClosesItsConnection)
     w.text("stream-raw");
     w.text("8601");
     call_async(executor, 3, 8600, w.take());
-    EXPECT_EQ(post_inbox().next(8601).at(1), 1);  // opened
-    EXPECT_EQ(post_inbox().next(8601).at(0), 0);  // hello
+    EXPECT_EQ(post_inbox().next(8601).at(1), 1); // opened
+    EXPECT_EQ(post_inbox().next(8601).at(0), 0); // hello
 
     WireWriter cancel;
     cancel.u64(core_);
@@ -209,4 +214,4 @@ TEST_F(RelayOnTheRuntime, CancellingAStreamClosesItsConnection)
     core_handles().release(core_);
 }
 
-}  // namespace
+} // namespace

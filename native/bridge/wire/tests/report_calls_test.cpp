@@ -23,9 +23,10 @@ constexpr const char *kReportSales = R"({
   "top_items":[{"item_name":"Latte","item_name_translations":{"en":" Latte (hot) "},"quantity_sold":4,"revenue":400}],
   "by_category":[{"category_name":"Drinks","quantity_sold":5,"revenue":490}]})";
 
-}  // namespace
+} // namespace
 
-struct ReportBridge : ::testing::Test {
+struct ReportBridge : ::testing::Test
+{
     velto::base::testing::LoopbackServer server;
     std::shared_ptr<velto::core::Core> core;
     uint64_t handle = 0;
@@ -39,16 +40,19 @@ struct ReportBridge : ::testing::Test {
         core = std::make_shared<velto::core::Core>(
             *store, velto::core::CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
         handle = core_handles().add(std::make_shared<BridgeObject>(core));
-        server.server().Get(R"(/reports/branches/([^/]+)/sales)", [](const httplib::Request &, httplib::Response &res) {
-            // Closed at once, so the server stops without waiting out a kept-alive connection.
-            res.set_header("Connection", "close");
-            res.set_content(kReportSales, "application/json");
-        });
+        server.server().Get(R"(/reports/branches/([^/]+)/sales)",
+                            [](const httplib::Request &, httplib::Response &res) {
+                                // Closed at once, so the server stops without waiting out a
+                                // kept-alive connection.
+                                res.set_header("Connection", "close");
+                                res.set_content(kReportSales, "application/json");
+                            });
         server.server().Get(R"(/reports/branches/([^/]+)/sales/timeseries)",
                             [](const httplib::Request &, httplib::Response &res) {
                                 res.set_header("Connection", "close");
-                                res.set_content(R"([{"period":"2025-03-01","revenue":1200,"orders":4}])",
-                                                "application/json");
+                                res.set_content(
+                                    R"([{"period":"2025-03-01","revenue":1200,"orders":4}])",
+                                    "application/json");
                             });
     }
     void sign_in()
@@ -66,8 +70,8 @@ struct ReportBridge : ::testing::Test {
         core_handles().retain(handle);
         uint8_t *buf = buffer_new(static_cast<int32_t>(args.size()));
         std::memcpy(buf, args.data(), args.size());
-        dispatch_async_on(executor, *find_function(id), port, buf, static_cast<int32_t>(args.size()),
-                          static_cast<int32_t>(args.size()));
+        dispatch_async_on(executor, *find_function(id), port, buf,
+                          static_cast<int32_t>(args.size()), static_cast<int32_t>(args.size()));
         return post_inbox().next(port, std::chrono::seconds(10));
     }
 };
@@ -90,20 +94,20 @@ TEST_F(ReportBridge, SalesReportAnswersTheSummaryRecord)
     const int64_t totals[] = {3, 1, 900, 10, 126, 1262};
     for (int64_t expected : totals)
         EXPECT_EQ(r.i64(), expected);
-    ASSERT_EQ(r.u32(), 1u);  // top items
+    ASSERT_EQ(r.u32(), 1u); // top items
     EXPECT_EQ(r.text(), "Latte (hot)");
     EXPECT_EQ(r.i64(), 4);
     EXPECT_EQ(r.i64(), 400);
-    ASSERT_EQ(r.u32(), 1u);  // categories
+    ASSERT_EQ(r.u32(), 1u); // categories
     EXPECT_EQ(r.text(), "Drinks");
     EXPECT_EQ(r.i64(), 5);
     EXPECT_EQ(r.i64(), 490);
-    ASSERT_EQ(r.u32(), 2u);  // payment methods, largest first, zero dropped
+    ASSERT_EQ(r.u32(), 2u); // payment methods, largest first, zero dropped
     EXPECT_EQ(r.text(), "cash");
     EXPECT_EQ(r.i64(), 1000);
     EXPECT_EQ(r.text(), "card");
     EXPECT_EQ(r.i64(), 250);
-    EXPECT_EQ(r.u32(), 0u);  // branches
+    EXPECT_EQ(r.u32(), 0u); // branches
     EXPECT_EQ(r.remaining(), 0u);
 }
 
@@ -135,6 +139,6 @@ TEST_F(ReportBridge, SignedOutIsAnUnauthenticatedFailure)
     ASSERT_FALSE(reply.empty());
     EXPECT_NE(reply[0], 0);
     WireReader r(reply.data() + 1, reply.size() - 1);
-    EXPECT_EQ(r.i32(), 1);  // VeltoError::Kind::unauthenticated
+    EXPECT_EQ(r.i32(), 1); // VeltoError::Kind::unauthenticated
     EXPECT_EQ(r.text(), "not signed in");
 }

@@ -29,13 +29,15 @@ std::vector<uint8_t> run(int32_t id, const std::string &path)
     return out.take();
 }
 
-struct StoreCalls : ::testing::Test {
+struct StoreCalls : ::testing::Test
+{
     fs::path dir;
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("velto-store-calls-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path()
+              / ("velto-store-calls-"
+                 + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -51,9 +53,9 @@ TEST_F(StoreCalls, AGarbageFileIsDiagnosedThenMovedAsideAndKept)
     WireReader r(diag.data(), diag.size());
     ASSERT_EQ(r.u8(), static_cast<uint8_t>(ResultTag::success));
     ASSERT_TRUE(r.present());
-    EXPECT_EQ(r.u8(), 0);  // corrupt
+    EXPECT_EQ(r.u8(), 0); // corrupt
     EXPECT_EQ(r.text(), path);
-    EXPECT_FALSE(r.optional_i64().has_value());  // no outbox could be read
+    EXPECT_FALSE(r.optional_i64().has_value()); // no outbox could be read
     EXPECT_FALSE(r.text().empty());
 
     const auto moved = run(velto::bridge_table::fn::store_move_aside, path);
@@ -78,4 +80,4 @@ TEST_F(StoreCalls, ASoundFileIsNotDiagnosed)
     EXPECT_TRUE(fs::exists(path));
 }
 
-}  // namespace
+} // namespace

@@ -44,16 +44,18 @@ TEST(StreamRegistry, ASecondStreamUnderTheSameIdEndsTheFirstQuietly)
     store_post_function(post_to_inbox);
     velto::base::testing::Gate gate;
     velto::base::testing::LoopbackServer server;
-    server.server().Get("/realtime/stream", [&gate](const httplib::Request &, httplib::Response &res) {
-        res.set_chunked_content_provider("text/event-stream", [&gate](size_t offset, httplib::DataSink &sink) {
-            if (offset == 0) {
-                const std::string hello = "data: hello\n\n";
-                return sink.write(hello.data(), hello.size());
-            }
-            gate.wait();
-            return false;
+    server.server().Get(
+        "/realtime/stream", [&gate](const httplib::Request &, httplib::Response &res) {
+            res.set_chunked_content_provider("text/event-stream",
+                                             [&gate](size_t offset, httplib::DataSink &sink) {
+                                                 if (offset == 0) {
+                                                     const std::string hello = "data: hello\n\n";
+                                                     return sink.write(hello.data(), hello.size());
+                                                 }
+                                                 gate.wait();
+                                                 return false;
+                                             });
         });
-    });
     auto store = velto::core::Store::open("");
     ASSERT_TRUE(store);
     auto core = std::make_shared<velto::core::Core>(
@@ -68,11 +70,11 @@ TEST(StreamRegistry, ASecondStreamUnderTheSameIdEndsTheFirstQuietly)
                           static_cast<int32_t>(args.size()), static_cast<int32_t>(args.size()));
     };
     start(8700, 8701);
-    EXPECT_EQ(post_inbox().next(8701).at(1), 1);  // opened
-    EXPECT_EQ(post_inbox().next(8701).at(0), 0);  // hello
+    EXPECT_EQ(post_inbox().next(8701).at(1), 1); // opened
+    EXPECT_EQ(post_inbox().next(8701).at(0), 0); // hello
     start(8702, 8703);
-    EXPECT_EQ(post_inbox().next(8703).at(1), 1);  // the second opened
-    EXPECT_EQ(post_inbox().next(8703).at(0), 0);  // hello of the second
+    EXPECT_EQ(post_inbox().next(8703).at(1), 1); // the second opened
+    EXPECT_EQ(post_inbox().next(8703).at(0), 0); // hello of the second
     // The first ends with its end marker alone: no failure item.
     EXPECT_EQ(post_inbox().next(8701), std::vector<uint8_t>{2});
     EXPECT_EQ(post_inbox().next(8700), std::vector<uint8_t>{0});
@@ -85,7 +87,8 @@ TEST(StreamRegistry, ASecondStreamUnderTheSameIdEndsTheFirstQuietly)
     cancel.text("live");
     core_handles().retain(handle);
     const auto args = cancel.take();
-    EXPECT_EQ(dispatch_sync(4, registry_buffer(args), static_cast<int32_t>(args.size()), static_cast<int32_t>(args.size())),
+    EXPECT_EQ(dispatch_sync(4, registry_buffer(args), static_cast<int32_t>(args.size()),
+                            static_cast<int32_t>(args.size())),
               std::vector<uint8_t>{0});
     EXPECT_EQ(post_inbox().next(8703), std::vector<uint8_t>{2});
     EXPECT_EQ(post_inbox().next(8702), std::vector<uint8_t>{0});
@@ -93,4 +96,4 @@ TEST(StreamRegistry, ASecondStreamUnderTheSameIdEndsTheFirstQuietly)
     core_handles().release(handle);
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@
 namespace velto::core {
 namespace {
 
-TEST(I18nTables, EnglishLookup) {
+TEST(I18nTables, EnglishLookup)
+{
     EXPECT_EQ(english_text("nav.me"), "Me");
     EXPECT_EQ(english_text("staff.reopened_advances_were_not_collected_twice"),
               "Reopened — advances were not collected twice");
@@ -23,7 +24,7 @@ TEST(I18nTables, EnglishLookup) {
     EXPECT_EQ(english_text(std::string(49, 'a')), std::nullopt);
     EXPECT_EQ(english_text("combo.pick_n"), "Choose {count} items");
     EXPECT_EQ(english_text("combo.pick_n_one"), "Choose {count} item");
-    for (const char* suffix : {"_two", "_few", "_many", "_zero", "_other"}) {
+    for (const char *suffix : {"_two", "_few", "_many", "_zero", "_other"}) {
         EXPECT_EQ(english_text(std::string("combo.pick_n") + suffix), std::nullopt) << suffix;
     }
     EXPECT_EQ(english_text("approval.approved_by"), "Approved by {name}");
@@ -45,7 +46,8 @@ TEST(I18nTables, EnglishLookup) {
     EXPECT_EQ(english_text("staff.ERR_TOKEN_EXPIRED"), std::nullopt);
 }
 
-TEST(I18nTables, ArabicLookup) {
+TEST(I18nTables, ArabicLookup)
+{
     EXPECT_EQ(arabic_text("combo.pick_n_two"), "اختر صنفين");
     EXPECT_EQ(arabic_text("combo.pick_n_zero"), std::nullopt);
     EXPECT_EQ(arabic_text("combo.pick_n_other"), std::nullopt);
@@ -60,13 +62,14 @@ TEST(I18nTables, ArabicLookup) {
     EXPECT_EQ(arabic_text("staff.decided_declined"), arabic_text("staff.decided_rejected"));
 }
 
-TEST(I18nTables, TableShape) {
+TEST(I18nTables, TableShape)
+{
     size_t english_count = 0;
-    const TextRow* english = english_rows(english_count);
+    const TextRow *english = english_rows(english_count);
     EXPECT_EQ(english_count, 2267U);
     size_t arabic_only = 0;
     size_t arabic_count = 0;
-    const TextRow* arabic = arabic_rows(arabic_count);
+    const TextRow *arabic = arabic_rows(arabic_count);
     for (size_t i = 0; i < arabic_count; ++i) {
         if (!english_text(arabic[i].key)) {
             ++arabic_only;
@@ -87,7 +90,8 @@ TEST(I18nTables, TableShape) {
     }
 }
 
-std::vector<std::string_view> placeholders_of(std::string_view text) {
+std::vector<std::string_view> placeholders_of(std::string_view text)
+{
     std::vector<std::string_view> names;
     for (size_t open = text.find('{'); open != std::string_view::npos;
          open = text.find('{', open + 1)) {
@@ -104,18 +108,19 @@ std::vector<std::string_view> placeholders_of(std::string_view text) {
 
 // Every English key has an Arabic text, and the two carry the same placeholders except where a
 // count word stands for the number or the holiday name switches language.
-TEST(I18nTables, BothLanguagesAndPlaceholders) {
+TEST(I18nTables, BothLanguagesAndPlaceholders)
+{
     size_t english_count = 0;
-    const TextRow* english = english_rows(english_count);
+    const TextRow *english = english_rows(english_count);
     for (size_t i = 0; i < english_count; ++i) {
         const std::string_view key = english[i].key;
         SCOPED_TRACE(key);
         const auto arabic = arabic_text(key);
         ASSERT_TRUE(arabic);
         EXPECT_FALSE(arabic->empty());
-        const bool number_written_out =
-            key == "combo.pick_n_one" || key == "combo.pick_up_to_one"
-            || (key.starts_with("reconfigure.block.") && key.ends_with(".one"));
+        const bool number_written_out
+            = key == "combo.pick_n_one" || key == "combo.pick_up_to_one"
+              || (key.starts_with("reconfigure.block.") && key.ends_with(".one"));
         if (number_written_out) {
             continue;
         }
@@ -131,7 +136,7 @@ TEST(I18nTables, BothLanguagesAndPlaceholders) {
     // The Arabic-only rows are the count forms of plural keys, with the bare key's placeholders
     // or none where the number is written out.
     size_t arabic_count = 0;
-    const TextRow* arabic = arabic_rows(arabic_count);
+    const TextRow *arabic = arabic_rows(arabic_count);
     for (size_t i = 0; i < arabic_count; ++i) {
         if (english_text(arabic[i].key)) {
             continue;
@@ -152,7 +157,8 @@ TEST(I18nTables, BothLanguagesAndPlaceholders) {
     }
 }
 
-TEST(I18nTranslate, LocaleParts) {
+TEST(I18nTranslate, LocaleParts)
+{
     EXPECT_TRUE(is_arabic_locale("ar"));
     EXPECT_TRUE(is_arabic_locale("ar-EG"));
     EXPECT_TRUE(is_arabic_locale("ar_EG"));
@@ -168,29 +174,45 @@ TEST(I18nTranslate, LocaleParts) {
     EXPECT_FALSE(is_rtl_locale("urd"));
 }
 
-TEST(I18nTranslate, PluralCategories) {
-    struct Row {
-        const char* locale;
+TEST(I18nTranslate, PluralCategories)
+{
+    struct Row
+    {
+        const char *locale;
         int64_t count;
-        const char* expected;
+        const char *expected;
     };
     const Row rows[] = {
-        {"ar", 0, "zero"},     {"ar", 1, "one"},      {"ar", 2, "two"},    {"ar", 3, "few"},
-        {"ar", 10, "few"},     {"ar", 11, "many"},    {"ar", 99, "many"},  {"ar", 100, "other"},
-        {"ar", 101, "other"},  {"ar", 102, "other"},  {"ar", 103, "few"},  {"ar", -2, "two"},
-        {"ar-EG", 111, "many"}, {"en", 1, "one"},     {"en", -1, "one"},   {"en", 0, "other"},
-        {"en", 2, "other"},    {"AR", 2, "other"},
+        {"ar", 0, "zero"},
+        {"ar", 1, "one"},
+        {"ar", 2, "two"},
+        {"ar", 3, "few"},
+        {"ar", 10, "few"},
+        {"ar", 11, "many"},
+        {"ar", 99, "many"},
+        {"ar", 100, "other"},
+        {"ar", 101, "other"},
+        {"ar", 102, "other"},
+        {"ar", 103, "few"},
+        {"ar", -2, "two"},
+        {"ar-EG", 111, "many"},
+        {"en", 1, "one"},
+        {"en", -1, "one"},
+        {"en", 0, "other"},
+        {"en", 2, "other"},
+        {"AR", 2, "other"},
         // The magnitude of the most negative count is 2^63, whose remainder by 100 is 8.
         {"ar", std::numeric_limits<int64_t>::min(), "few"},
         {"ar", std::numeric_limits<int64_t>::max(), "few"},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.locale << " " << row.count);
         EXPECT_EQ(plural_category(row.locale, row.count), row.expected);
     }
 }
 
-TEST(I18nTranslate, Lookups) {
+TEST(I18nTranslate, Lookups)
+{
     EXPECT_EQ(i18n_tr("ar", "no.such_key"), "no.such_key");
     EXPECT_EQ(i18n_tr("en", ""), "");
     EXPECT_EQ(i18n_tr("ar-EG", "err.generic"), "حدث خطأ ما.");
@@ -203,12 +225,14 @@ TEST(I18nTranslate, Lookups) {
     EXPECT_EQ(i18n_tr_plural("en", "no.such", 1), "no.such");
 }
 
-TEST(I18nTranslate, FormattedPlurals) {
-    struct Row {
-        const char* locale;
-        const char* key;
+TEST(I18nTranslate, FormattedPlurals)
+{
+    struct Row
+    {
+        const char *locale;
+        const char *key;
         I18nVariables variables;
-        const char* expected;
+        const char *expected;
     };
     const std::string twenty_nines(20, '9');
     const Row rows[] = {
@@ -235,22 +259,31 @@ TEST(I18nTranslate, FormattedPlurals) {
         {"ar", "staff.pay_reason_late", {{"minutes", "30"}}, "تأخير {minutes} دقيقة"},
         {"en", "staff.pay_reason_late", {{"minutes", "2"}}, "Late by {minutes} minutes"},
         {"en", "staff.months", {{"installments", "1"}}, "{installments} months"},
-        {"ar", "staff.err_checkin_too_early", {{"minutes", "2"}},
+        {"ar",
+         "staff.err_checkin_too_early",
+         {{"minutes", "2"}},
          "لسه بدري: الحضور لوردية {shift} بيفتح {opens_at}، قبلها بدقيقتين."},
-        {"ar", "staff.err_checkin_too_early", {{"minutes", "1"}},
+        {"ar",
+         "staff.err_checkin_too_early",
+         {{"minutes", "1"}},
          "لسه بدري: الحضور لوردية {shift} بيفتح {opens_at}، قبلها بدقيقة."},
-        {"ar", "staff.err_checkin_too_early", {{"shift", "x"}, {"minutes", "15"}},
+        {"ar",
+         "staff.err_checkin_too_early",
+         {{"shift", "x"}, {"minutes", "15"}},
          "لسه بدري: الحضور لوردية {shift} بيفتح {opens_at}، قبلها بـ{minutes} دقيقة."},
-        {"en", "staff.n_open_shifts_week", {{"count", "2"}},
+        {"en",
+         "staff.n_open_shifts_week",
+         {{"count", "2"}},
          "{count} open shifts in the week of {week_start} — claim one in Shifts"},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.locale << " " << row.key);
         EXPECT_EQ(i18n_tr_fmt(row.locale, row.key, row.variables), row.expected);
     }
 }
 
-TEST(I18nTranslate, CurrentLocale) {
+TEST(I18nTranslate, CurrentLocale)
+{
     I18nLocale current("en");
     EXPECT_EQ(current.tr("err.generic"), "Something went wrong.");
     EXPECT_FALSE(current.is_rtl());
