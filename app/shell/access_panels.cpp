@@ -35,8 +35,8 @@ QWidget *createRestricted(const QString &title, const std::optional<QString> &me
     return panel;
 }
 
-QWidget *createAuthzLoadError(const state::Authz &authz, const state::Translator &t, std::function<void()> retry,
-                              QWidget *parent)
+QWidget *createAuthzLoadError(const state::Authz &authz, const state::Translator &t,
+                              std::function<void()> retry, QWidget *parent)
 {
     const auto texts = state::authzLoadErrorTexts(authz, t);
     auto *panel = new kit::DashErrorState(texts.message, std::move(retry), false, false, parent,

@@ -3,14 +3,14 @@
 #include "shell/router.h"
 #include "shell/services.h"
 
-#include "state/authz/gates.h"
-#include "state/i18n/providers.h"
-#include "shell/translator_scope.h"
 #include "shell/kit_localization.h"
 #include "shell/session_gate.h"
+#include "shell/translator_scope.h"
+#include "state/authz/gates.h"
+#include "state/i18n/providers.h"
 
-#include "kit/foundation/l10n.h"
 #include "design/theme.h"
+#include "kit/foundation/l10n.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,7 +19,8 @@
 namespace velto::shell {
 
 DashApp::DashApp(platform::ProviderContainer &container, QWidget *parent)
-    : QMainWindow(parent), m_watcher(this, container, [this] { apply(); })
+    : QMainWindow(parent)
+    , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("DashApp"));
     platform::widgets::setProviderContainer(this, &container);
@@ -47,10 +48,11 @@ void DashApp::apply()
     setLayoutDirection(t.textDirection());
     DashI18n::install(this, t);
     kit::DashKitLocalizations::install(
-        this, kit::DashKitLocalizations(*strings, formats, [t](std::exception_ptr error) -> std::optional<QString> {
-            return state::errorMessage(error, t);
-        }));
-    (void) container;
+        this, kit::DashKitLocalizations(*strings, formats,
+                                        [t](std::exception_ptr error) -> std::optional<QString> {
+                                            return state::errorMessage(error, t);
+                                        }));
+    (void)container;
     update();
 }
 

@@ -12,15 +12,15 @@
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/dates.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/select.h"
-#include "design/icons.h"
-#include "design/theme.h"
-#include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -45,10 +45,12 @@ void onChrome(QWidget *bar)
 // ---- Palette button ---------------------------------------------------------------------------
 
 PaletteButton::PaletteButton(platform::ProviderContainer &container, bool wide, QWidget *parent)
-    : kit::DashPressable(parent), m_wide(wide)
+    : kit::DashPressable(parent)
+    , m_wide(wide)
 {
     setObjectName(QStringLiteral("palette-button"));
-    m_label = tx(container.read(state::tProvider), QStringLiteral("common.search"), QStringLiteral("Search…"));
+    m_label = tx(container.read(state::tProvider), QStringLiteral("common.search"),
+                 QStringLiteral("Search…"));
     setSemanticLabel(m_label);
     setOnTap([this] { showDashCommandPalette(this); });
     setWide(wide);
@@ -66,13 +68,15 @@ QSize PaletteButton::sizeHint() const
     return m_wide ? QSize(256, 44) : QSize(44, 44);
 }
 
-void PaletteButton::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+void PaletteButton::paintFace(QPainter &painter, const QRectF &rect,
+                              const kit::DashPressState &state)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &colors = d::VeltoColors::of(this);
     const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(colors.border, 1));
-    painter.setBrush(state.highlighted() ? d::withAlpha(colors.text, 0.06) : QColor(Qt::transparent));
+    painter.setBrush(state.highlighted() ? d::withAlpha(colors.text, 0.06)
+                                         : QColor(Qt::transparent));
     painter.drawRoundedRect(box, 10, 10);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (!m_wide) {
@@ -81,12 +85,14 @@ void PaletteButton::paintFace(QPainter &painter, const QRectF &rect, const kit::
         return;
     }
     const QRectF icon(rtl ? rect.right() - 28 : rect.left() + 12, rect.center().y() - 8, 16, 16);
-    d::paintVeltoIcon(painter, icon, QStringLiteral("search"), colors.textMuted, Qt::transparent, rtl);
+    d::paintVeltoIcon(painter, icon, QStringLiteral("search"), colors.textMuted, Qt::transparent,
+                      rtl);
     QFont chipFont = d::DashType::small().font();
     chipFont.setFamily(QString::fromLatin1(d::kMonoFamily));
     const QString chipText = QString::fromLatin1(kPaletteShortcutLabel);
     const double chipWidth = QFontMetrics(chipFont).horizontalAdvance(chipText) + 12;
-    const QRectF chip(rtl ? rect.left() + 12 : rect.right() - 12 - chipWidth, rect.center().y() - 10, chipWidth, 20);
+    const QRectF chip(rtl ? rect.left() + 12 : rect.right() - 12 - chipWidth,
+                      rect.center().y() - 10, chipWidth, 20);
     painter.setPen(QPen(colors.border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(chip, 4, 4);
@@ -95,8 +101,10 @@ void PaletteButton::paintFace(QPainter &painter, const QRectF &rect, const kit::
     painter.drawText(chip, Qt::AlignCenter, chipText);
     const QFont font = d::DashType::body().font();
     painter.setFont(font);
-    const QRectF text = rtl ? QRectF(chip.right() + 8, rect.top(), icon.left() - 8 - chip.right() - 8, rect.height())
-                            : QRectF(icon.right() + 8, rect.top(), chip.left() - 8 - icon.right() - 8, rect.height());
+    const QRectF text = rtl ? QRectF(chip.right() + 8, rect.top(),
+                                     icon.left() - 8 - chip.right() - 8, rect.height())
+                            : QRectF(icon.right() + 8, rect.top(),
+                                     chip.left() - 8 - icon.right() - 8, rect.height());
     painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                      QFontMetrics(font).elidedText(m_label, Qt::ElideRight, int(text.width())));
 }
@@ -136,7 +144,9 @@ void clearLayout(QLayout *layout)
 } // namespace
 
 DashOrgPicker::DashOrgPicker(platform::ProviderContainer &container, bool vertical, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { apply(); }), m_vertical(vertical)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_vertical(vertical)
 {
     setObjectName(QStringLiteral("DashOrgPicker"));
     auto *layout = new QHBoxLayout(this);
@@ -179,9 +189,12 @@ void DashOrgPicker::apply()
         m_select->setOnChanged([c](const QVariant &value) { chooseOrg(c, value.toString()); });
     }
     m_select->setOptions(std::move(options));
-    m_select->setPlaceholder(tx(t, QStringLiteral("scope.pickOrg"), QStringLiteral("Select a shop")));
-    m_select->setAccessibleName(tx(t, QStringLiteral("scope.pickOrg"), QStringLiteral("Select a shop")));
-    m_select->setSearchable(true, tx(t, QStringLiteral("scope.searchOrgs"), QStringLiteral("Search shops…")));
+    m_select->setPlaceholder(
+        tx(t, QStringLiteral("scope.pickOrg"), QStringLiteral("Select a shop")));
+    m_select->setAccessibleName(
+        tx(t, QStringLiteral("scope.pickOrg"), QStringLiteral("Select a shop")));
+    m_select->setSearchable(
+        true, tx(t, QStringLiteral("scope.searchOrgs"), QStringLiteral("Search shops…")));
     m_select->setEmptyText(tx(t, QStringLiteral("scope.noOrgs"), QStringLiteral("No shops found")));
     m_select->setSelectEnabled(!(orgs.isLoading() && !orgs.hasValue()));
     m_select->setTriggerWidth(std::nullopt, 160);
@@ -192,8 +205,11 @@ void DashOrgPicker::apply()
 
 // ---- Branch picker ----------------------------------------------------------------------------
 
-DashBranchPicker::DashBranchPicker(platform::ProviderContainer &container, bool vertical, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { apply(); }), m_vertical(vertical)
+DashBranchPicker::DashBranchPicker(platform::ProviderContainer &container, bool vertical,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_vertical(vertical)
 {
     setObjectName(QStringLiteral("DashBranchPicker"));
     auto *layout = new QHBoxLayout(this);
@@ -220,8 +236,10 @@ void DashBranchPicker::apply()
         if (m_placeholder == nullptr) {
             clearLayout(layout());
             m_select = nullptr;
-            const QString loading = tx(t, QStringLiteral("common.loading"), QStringLiteral("Loading…"));
-            m_placeholder = kit::styledLabel(loading, d::DashType::small(), d::VeltoColors::of(this).textMuted, this);
+            const QString loading
+                = tx(t, QStringLiteral("common.loading"), QStringLiteral("Loading…"));
+            m_placeholder = kit::styledLabel(loading, d::DashType::small(),
+                                             d::VeltoColors::of(this).textMuted, this);
             m_placeholder->setObjectName(QStringLiteral("branch-loading"));
             m_placeholder->setAccessibleName(loading);
             m_placeholder->setAccessibleDescription(QStringLiteral("live"));
@@ -247,10 +265,12 @@ void DashBranchPicker::apply()
             if (state::isSelling(branch))
                 options.push_back(kit::DashOption{branch.id, branch.name, {}, {}, {}, {}, true});
         }
-        const QString warehouses = tx(t, QStringLiteral("scope.warehouses"), QStringLiteral("Warehouses"));
+        const QString warehouses
+            = tx(t, QStringLiteral("scope.warehouses"), QStringLiteral("Warehouses"));
         for (const auto &branch : *active) {
             if (!state::isSelling(branch))
-                options.push_back(kit::DashOption{branch.id, branch.name, warehouses, {}, {}, QStringLiteral("warehouse"), true});
+                options.push_back(kit::DashOption{
+                    branch.id, branch.name, warehouses, {}, {}, QStringLiteral("warehouse"), true});
         }
     }
     if (m_select == nullptr) {
@@ -260,8 +280,9 @@ void DashBranchPicker::apply()
         auto *c = &container;
         m_select->setOnChanged([c](const QVariant &value) {
             const QString id = value.toString();
-            (void) c->notifier(state::scopeProvider)
-                .setBranch(id == QLatin1String(kAllBranches) ? std::nullopt : std::optional<QString>(id));
+            (void)c->notifier(state::scopeProvider)
+                .setBranch(id == QLatin1String(kAllBranches) ? std::nullopt
+                                                             : std::optional<QString>(id));
         });
     }
     m_select->setOptions(std::move(options));
@@ -276,13 +297,22 @@ void DashBranchPicker::apply()
 
 namespace {
 
-QDate dateOf(const state::CalendarDay &day) { return QDate(day.year, day.month, day.day); }
-state::CalendarDay dayOf(const QDate &date) { return state::CalendarDay{date.year(), date.month(), date.day()}; }
+QDate dateOf(const state::CalendarDay &day)
+{
+    return QDate(day.year, day.month, day.day);
+}
+state::CalendarDay dayOf(const QDate &date)
+{
+    return state::CalendarDay{date.year(), date.month(), date.day()};
+}
 
 } // namespace
 
-DashPeriodPicker::DashPeriodPicker(platform::ProviderContainer &container, bool vertical, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { apply(); }), m_picker(new kit::DashDateRangePicker(this))
+DashPeriodPicker::DashPeriodPicker(platform::ProviderContainer &container, bool vertical,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_picker(new kit::DashDateRangePicker(this))
 {
     setObjectName(QStringLiteral("DashPeriodPicker"));
     auto *row = new QHBoxLayout(this);
@@ -293,7 +323,8 @@ DashPeriodPicker::DashPeriodPicker(platform::ProviderContainer &container, bool 
     if (vertical)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_picker->setOnPreset([this](const QString &id) { choosePreset(id); });
-    m_picker->setOnRange([this](const QDate &first, const QDate &last) { chooseDays(dayOf(first), dayOf(last)); });
+    m_picker->setOnRange(
+        [this](const QDate &first, const QDate &last) { chooseDays(dayOf(first), dayOf(last)); });
     apply();
 }
 
@@ -319,17 +350,18 @@ QString DashPeriodPicker::shownText() const
 
 void DashPeriodPicker::choosePreset(const QString &id)
 {
-    (void) state::pickPeriodPreset(m_watcher.container().notifier(state::scopeProvider), id);
+    (void)state::pickPeriodPreset(m_watcher.container().notifier(state::scopeProvider), id);
 }
 
 void DashPeriodPicker::chooseDays(state::CalendarDay first, state::CalendarDay last)
 {
-    (void) m_watcher.container().notifier(state::scopeProvider).setCustomDays(first, last);
+    (void)m_watcher.container().notifier(state::scopeProvider).setCustomDays(first, last);
 }
 
 // ---- Scope controls ---------------------------------------------------------------------------
 
-DashScopeControls::DashScopeControls(platform::ProviderContainer &container, bool vertical, QWidget *parent)
+DashScopeControls::DashScopeControls(platform::ProviderContainer &container, bool vertical,
+                                     QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DashScopeControls"));
@@ -345,7 +377,8 @@ DashScopeControls::DashScopeControls(platform::ProviderContainer &container, boo
 // ---- Header -----------------------------------------------------------------------------------
 
 DashHeader::DashHeader(platform::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_palette(new PaletteButton(container, false, this))
+    : QWidget(parent)
+    , m_palette(new PaletteButton(container, false, this))
 {
     setObjectName(QStringLiteral("DashHeader"));
     onChrome(this);
@@ -354,13 +387,14 @@ DashHeader::DashHeader(platform::ProviderContainer &container, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
-    auto *toggle = new kit::DashIconButton(QStringLiteral("panel-left"),
-                                           tx(t, QStringLiteral("ui.sidebar.toggle"), QStringLiteral("Toggle sidebar")),
-                                           this);
+    auto *toggle = new kit::DashIconButton(
+        QStringLiteral("panel-left"),
+        tx(t, QStringLiteral("ui.sidebar.toggle"), QStringLiteral("Toggle sidebar")), this);
     toggle->setObjectName(QStringLiteral("header-sidebar-toggle"));
     toggle->setVariant(kit::DashButtonVariant::Ghost);
     toggle->setIconSizePx(16);
-    toggle->setAction([&container] { (void) container.notifier(sidebarCollapsedProvider).toggle(); });
+    toggle->setAction(
+        [&container] { (void)container.notifier(sidebarCollapsedProvider).toggle(); });
     row->addWidget(toggle);
     row->addWidget(m_palette);
     auto *scroll = new QScrollArea(this);
@@ -385,10 +419,11 @@ DashHeader::DashHeader(platform::ProviderContainer &container, QWidget *parent)
     scroll->setWidget(end);
     row->addWidget(scroll, 1);
     // When space runs out the row scrolls from its end, so the account menu stays in view.
-    connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, scroll, [scroll](int, int max) {
-        auto *bar = scroll->horizontalScrollBar();
-        bar->setValue(scroll->layoutDirection() == Qt::RightToLeft ? 0 : max);
-    });
+    connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, scroll,
+            [scroll](int, int max) {
+                auto *bar = scroll->horizontalScrollBar();
+                bar->setValue(scroll->layoutDirection() == Qt::RightToLeft ? 0 : max);
+            });
 }
 
 void DashHeader::resizeEvent(QResizeEvent *event)
@@ -407,7 +442,8 @@ void DashHeader::paintEvent(QPaintEvent *)
 
 // ---- Phone bar --------------------------------------------------------------------------------
 
-DashPhoneBar::DashPhoneBar(platform::ProviderContainer &container, QWidget *parent) : QWidget(parent)
+DashPhoneBar::DashPhoneBar(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("DashPhoneBar"));
     onChrome(this);
@@ -420,28 +456,31 @@ DashPhoneBar::DashPhoneBar(platform::ProviderContainer &container, QWidget *pare
     mark->setAccessibleName(tx(t, QStringLiteral("app.name"), QStringLiteral("Velto")));
     row->addWidget(mark);
     row->addSpacing(4);
-    auto *search = new kit::DashIconButton(QStringLiteral("search"),
-                                           tx(t, QStringLiteral("common.search"), QStringLiteral("Search…")), this);
+    auto *search = new kit::DashIconButton(
+        QStringLiteral("search"), tx(t, QStringLiteral("common.search"), QStringLiteral("Search…")),
+        this);
     search->setObjectName(QStringLiteral("phone-search"));
     search->setVariant(kit::DashButtonVariant::Ghost);
     search->setAction([search] { showDashCommandPalette(search); });
     row->addWidget(search);
     row->addStretch(1);
-    m_filters = new kit::DashIconButton(QStringLiteral("sliders-horizontal"),
-                                        tx(t, QStringLiteral("common.filters"), QStringLiteral("Filters")), this);
+    m_filters = new kit::DashIconButton(
+        QStringLiteral("sliders-horizontal"),
+        tx(t, QStringLiteral("common.filters"), QStringLiteral("Filters")), this);
     m_filters->setObjectName(QStringLiteral("phone-filters"));
     m_filters->setVariant(kit::DashButtonVariant::Ghost);
-    auto *popover = new kit::DashPopover(m_filters, [&container](kit::DashPopoverController *) -> QWidget * {
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        auto *inner = new QWidget(scroll);
-        auto *column = new QVBoxLayout(inner);
-        column->setContentsMargins(20, 20, 20, 20);
-        column->addWidget(new DashScopeControls(container, true, inner));
-        scroll->setWidget(inner);
-        return scroll;
-    });
+    auto *popover
+        = new kit::DashPopover(m_filters, [&container](kit::DashPopoverController *) -> QWidget * {
+              auto *scroll = new QScrollArea;
+              scroll->setFrameShape(QFrame::NoFrame);
+              scroll->setWidgetResizable(true);
+              auto *inner = new QWidget(scroll);
+              auto *column = new QVBoxLayout(inner);
+              column->setContentsMargins(20, 20, 20, 20);
+              column->addWidget(new DashScopeControls(container, true, inner));
+              scroll->setWidget(inner);
+              return scroll;
+          });
     popover->setWidth(288);
     popover->setMaxHeight(360);
     popover->setAlign(kit::DashPopoverAlign::End);
@@ -463,7 +502,10 @@ void DashPhoneBar::paintEvent(QPaintEvent *)
 // ---- Bottom bar -------------------------------------------------------------------------------
 
 BottomItem::BottomItem(QString icon, QString label, bool active, QWidget *parent)
-    : kit::DashPressable(parent), m_icon(std::move(icon)), m_label(std::move(label)), m_active(active)
+    : kit::DashPressable(parent)
+    , m_icon(std::move(icon))
+    , m_label(std::move(label))
+    , m_active(active)
 {
     setSemanticLabel(m_label);
     setSelected(active);
@@ -477,19 +519,22 @@ void BottomItem::paintFace(QPainter &painter, const QRectF &rect, const kit::Das
     if (state.highlighted())
         painter.fillRect(rect, d::withAlpha(colors.sidebarText, 0.06));
     const QRectF icon(rect.center().x() - 10, rect.center().y() - 18, 20, 20);
-    d::paintVeltoIcon(painter, icon, m_icon, m_active ? colors.accent : colors.sidebarMuted, Qt::transparent,
-                      layoutDirection() == Qt::RightToLeft);
+    d::paintVeltoIcon(painter, icon, m_icon, m_active ? colors.accent : colors.sidebarMuted,
+                      Qt::transparent, layoutDirection() == Qt::RightToLeft);
     QFont font = d::DashType::small().withWeight(m_active ? 600 : 500).font();
     painter.setFont(font);
     painter.setPen(m_active ? colors.sidebarText : colors.sidebarMuted);
     const QRectF text(rect.left() + 2, icon.bottom() + 2, rect.width() - 4, 16);
-    painter.drawText(text, Qt::AlignCenter, QFontMetrics(font).elidedText(m_label, Qt::ElideRight, int(text.width())));
+    painter.drawText(text, Qt::AlignCenter,
+                     QFontMetrics(font).elidedText(m_label, Qt::ElideRight, int(text.width())));
 }
 
-DashBottomBar::DashBottomBar(platform::ProviderContainer &container, QString path, std::function<void()> onMore,
-                             QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { rebuild(); }), m_path(std::move(path)),
-      m_onMore(std::move(onMore))
+DashBottomBar::DashBottomBar(platform::ProviderContainer &container, QString path,
+                             std::function<void()> onMore, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { rebuild(); })
+    , m_path(std::move(path))
+    , m_onMore(std::move(onMore))
 {
     setObjectName(QStringLiteral("DashBottomBar"));
     onChrome(this);
@@ -529,13 +574,16 @@ void DashBottomBar::rebuild()
     const auto active = activeShortcut(shortcuts, m_path);
     for (std::size_t i = 0; i < shortcuts.size(); ++i) {
         const auto &shortcut = shortcuts[i];
-        auto *item = new BottomItem(shortcut.glyph, tx(t, shortcut.labelKey, shortcut.label), active == i, this);
+        auto *item = new BottomItem(shortcut.glyph, tx(t, shortcut.labelKey, shortcut.label),
+                                    active == i, this);
         item->setObjectName(QStringLiteral("bottom-") + shortcut.id);
-        item->setOnTap([&container, path = shortcut.path] { container.read(dashRouterProvider)->go(path); });
+        item->setOnTap(
+            [&container, path = shortcut.path] { container.read(dashRouterProvider)->go(path); });
         prefetchOnIntent(item, shortcut.path);
         layout()->addWidget(item);
     }
-    auto *more = new BottomItem(QStringLiteral("layout-grid"), tx(t, QStringLiteral("common.more"), QStringLiteral("More")),
+    auto *more = new BottomItem(QStringLiteral("layout-grid"),
+                                tx(t, QStringLiteral("common.more"), QStringLiteral("More")),
                                 !active, this);
     more->setObjectName(QStringLiteral("bottom-more"));
     more->setOnTap([this] {

@@ -35,7 +35,8 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 
 private:
     bool m_wide;
@@ -58,7 +59,8 @@ private:
 class DashBranchPicker : public QWidget
 {
 public:
-    DashBranchPicker(platform::ProviderContainer &container, bool vertical, QWidget *parent = nullptr);
+    DashBranchPicker(platform::ProviderContainer &container, bool vertical,
+                     QWidget *parent = nullptr);
     [[nodiscard]] kit::DashSelect *select() const { return m_select; }
     [[nodiscard]] QWidget *placeholder() const { return m_placeholder; }
 
@@ -75,7 +77,8 @@ private:
 class DashPeriodPicker : public QWidget
 {
 public:
-    DashPeriodPicker(platform::ProviderContainer &container, bool vertical, QWidget *parent = nullptr);
+    DashPeriodPicker(platform::ProviderContainer &container, bool vertical,
+                     QWidget *parent = nullptr);
     [[nodiscard]] const state::PeriodPickerModel &model() const { return m_model; }
     [[nodiscard]] kit::DashDateRangePicker *picker() const { return m_picker; }
     [[nodiscard]] QString shownText() const;
@@ -92,7 +95,8 @@ private:
 class DashScopeControls : public QWidget
 {
 public:
-    DashScopeControls(platform::ProviderContainer &container, bool vertical, QWidget *parent = nullptr);
+    DashScopeControls(platform::ProviderContainer &container, bool vertical,
+                      QWidget *parent = nullptr);
 };
 
 class DashHeader : public QWidget
@@ -130,7 +134,8 @@ public:
     [[nodiscard]] const QString &label() const { return m_label; }
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 
 private:
     QString m_icon;
@@ -141,8 +146,8 @@ private:
 class DashBottomBar : public QWidget
 {
 public:
-    DashBottomBar(platform::ProviderContainer &container, QString path, std::function<void()> onMore,
-                  QWidget *parent = nullptr);
+    DashBottomBar(platform::ProviderContainer &container, QString path,
+                  std::function<void()> onMore, QWidget *parent = nullptr);
     void setPath(const QString &path);
     [[nodiscard]] std::vector<BottomItem *> items() const;
 

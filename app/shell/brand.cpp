@@ -4,12 +4,12 @@
 
 #include "state/i18n/providers.h"
 
-#include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,9 @@ namespace d = velto::design;
 // ---- Symbol -----------------------------------------------------------------------------------
 
 VeltoSymbol::VeltoSymbol(double size, bool reversed, QWidget *parent)
-    : QWidget(parent), m_size(size), m_reversed(reversed)
+    : QWidget(parent)
+    , m_size(size)
+    , m_reversed(reversed)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
@@ -73,7 +75,8 @@ void VeltoSymbol::paintEvent(QPaintEvent *)
 }
 
 AnimatedBrandMark::AnimatedBrandMark(double size, const QColor &color, QWidget *parent)
-    : VeltoSymbol(size, true, parent), m_turn(new QVariantAnimation(this))
+    : VeltoSymbol(size, true, parent)
+    , m_turn(new QVariantAnimation(this))
 {
     setColor(color);
     m_turn->setStartValue(0.0);
@@ -116,7 +119,10 @@ void AnimatedBrandMark::paintEvent(QPaintEvent *event)
 
 // ---- Wordmark ---------------------------------------------------------------------------------
 
-VeltoWordmark::VeltoWordmark(double width, bool dark, QWidget *parent) : QWidget(parent), m_width(width), m_dark(dark)
+VeltoWordmark::VeltoWordmark(double width, bool dark, QWidget *parent)
+    : QWidget(parent)
+    , m_width(width)
+    , m_dark(dark)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
@@ -133,7 +139,8 @@ void VeltoWordmark::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &colors = m_dark ? d::VeltoColors::dark() : d::VeltoColors::light();
     const double h = height();
-    paintSymbol(painter, QRectF(0, 0, h, h), m_dark ? colors.sidebarText : colors.text, colors.accent);
+    paintSymbol(painter, QRectF(0, 0, h, h), m_dark ? colors.sidebarText : colors.text,
+                colors.accent);
     QFont font = d::VeltoType::h2().font();
     font.setPixelSize(std::max(1, int(h * 0.8)));
     font.setWeight(QFont::DemiBold);
@@ -145,7 +152,11 @@ void VeltoWordmark::paintEvent(QPaintEvent *)
 
 ShellWordmark::ShellWordmark(platform::ProviderContainer &container, double size, bool animated,
                              std::optional<bool> dark, QWidget *parent)
-    : QWidget(parent), m_size(size), m_animated(animated), m_dark(dark), m_watcher(this, container, [this] { rebuild(); })
+    : QWidget(parent)
+    , m_size(size)
+    , m_animated(animated)
+    , m_dark(dark)
+    , m_watcher(this, container, [this] { rebuild(); })
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -182,8 +193,8 @@ void ShellWordmark::rebuild()
             parts << QStringLiteral("symbol");
         }
         if (arabic) {
-            auto *label = kit::styledLabel(name, d::VeltoType::h2().withSize(0.82 * m_size).withHeight(1.0),
-                                           markColor, this);
+            auto *label = kit::styledLabel(
+                name, d::VeltoType::h2().withSize(0.82 * m_size).withHeight(1.0), markColor, this);
             layout->addWidget(label);
             parts << QStringLiteral("name");
         } else {
@@ -200,7 +211,9 @@ void ShellWordmark::rebuild()
 // ---- Links ------------------------------------------------------------------------------------
 
 ShellTextLink::ShellTextLink(const QString &text, const QColor &color, QWidget *parent)
-    : kit::DashPressable(parent), m_text(text), m_color(color)
+    : kit::DashPressable(parent)
+    , m_text(text)
+    , m_color(color)
 {
     setSemanticLabel(text);
     setMinimumHeight(44);
@@ -214,7 +227,8 @@ QSize ShellTextLink::sizeHint() const
     return QSize(metrics.horizontalAdvance(m_text) + icon + 2, 44);
 }
 
-void ShellTextLink::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+void ShellTextLink::paintFace(QPainter &painter, const QRectF &rect,
+                              const kit::DashPressState &state)
 {
     QFont font = d::DashType::small().font();
     const bool active = state.hovered || state.pressed;
@@ -223,18 +237,24 @@ void ShellTextLink::paintFace(QPainter &painter, const QRectF &rect, const kit::
     const QColor color = active && m_hover ? *m_hover : m_color;
     painter.setPen(color);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF textRect = m_icon.isEmpty() ? rect : rect.adjusted(rtl ? 18 : 0, 0, rtl ? 0 : -18, 0);
-    const QString shown = QFontMetrics(font).elidedText(m_text, Qt::ElideRight, int(textRect.width()));
+    const QRectF textRect
+        = m_icon.isEmpty() ? rect : rect.adjusted(rtl ? 18 : 0, 0, rtl ? 0 : -18, 0);
+    const QString shown
+        = QFontMetrics(font).elidedText(m_text, Qt::ElideRight, int(textRect.width()));
     painter.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
     if (!m_icon.isEmpty()) {
         const double x = rtl ? rect.left() : rect.right() - 14;
-        d::paintVeltoIcon(painter, QRectF(x, rect.center().y() - 7, 14, 14), m_icon, m_color, Qt::transparent, rtl);
+        d::paintVeltoIcon(painter, QRectF(x, rect.center().y() - 7, 14, 14), m_icon, m_color,
+                          Qt::transparent, rtl);
     }
 }
 
-DashLegalLinks::DashLegalLinks(platform::ProviderContainer &container, bool centred, std::optional<QColor> color,
-                               QWidget *parent)
-    : QWidget(parent), m_centred(centred), m_color(std::move(color)), m_watcher(this, container, [this] { rebuild(); })
+DashLegalLinks::DashLegalLinks(platform::ProviderContainer &container, bool centred,
+                               std::optional<QColor> color, QWidget *parent)
+    : QWidget(parent)
+    , m_centred(centred)
+    , m_color(std::move(color))
+    , m_watcher(this, container, [this] { rebuild(); })
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -272,26 +292,31 @@ void DashLegalLinks::rebuild()
     layout->addStretch(1);
 }
 
-PoweredByVelto::PoweredByVelto(platform::ProviderContainer &container, const QColor &color, QWidget *parent)
-    : ShellTextLink(tx(container.read(state::tProvider), QStringLiteral("publicShell.poweredBy.generic"),
+PoweredByVelto::PoweredByVelto(platform::ProviderContainer &container, const QColor &color,
+                               QWidget *parent)
+    : ShellTextLink(tx(container.read(state::tProvider),
+                       QStringLiteral("publicShell.poweredBy.generic"),
                        QStringLiteral("Powered by Velto")),
                     color, parent)
 {
     const auto t = container.read(state::tProvider);
     setAlwaysUnderlined(true);
     setTrailingIcon(QStringLiteral("arrow-up-right"));
-    setSemanticLabel(tx(t, QStringLiteral("publicShell.poweredBy.generic"), QStringLiteral("Powered by Velto"))
-                     + QLatin1Char(' ') + t(QStringLiteral("common.opensInNewTab")));
+    setSemanticLabel(
+        tx(t, QStringLiteral("publicShell.poweredBy.generic"), QStringLiteral("Powered by Velto"))
+        + QLatin1Char(' ') + t(QStringLiteral("common.opensInNewTab")));
     setOnTap([&container] {
-        openLink(container, veltoSiteHref(container.read(shellLinksProvider), container.read(state::localeProvider),
-                                          QStringLiteral("dashboard")));
+        openLink(container,
+                 veltoSiteHref(container.read(shellLinksProvider),
+                               container.read(state::localeProvider), QStringLiteral("dashboard")));
     });
 }
 
 // ---- Footer -----------------------------------------------------------------------------------
 
 DashFooter::DashFooter(platform::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { rebuild(); })
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { rebuild(); })
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 0);
@@ -303,8 +328,8 @@ DashFooter::DashFooter(platform::ProviderContainer &container, QWidget *parent)
 void DashFooter::rebuild()
 {
     auto &container = m_watcher.container();
-    (void) m_watcher.watch(state::tProvider);
-    (void) m_watcher.watch(copyrightYearProvider);
+    (void)m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(copyrightYearProvider);
     const auto brand = m_watcher.watch(publicBrandProvider);
     auto *layout = static_cast<QHBoxLayout *>(this->layout());
     while (auto *item = layout->takeAt(0)) {
@@ -313,7 +338,8 @@ void DashFooter::rebuild()
         delete item;
     }
     const auto &colors = d::VeltoColors::of(this);
-    m_copyright = kit::styledLabel(copyrightLine(container), d::DashType::small(), colors.textMuted, this);
+    m_copyright
+        = kit::styledLabel(copyrightLine(container), d::DashType::small(), colors.textMuted, this);
     m_copyright->setMinimumWidth(0);
     m_copyright->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_copyright, 1);

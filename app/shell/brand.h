@@ -84,8 +84,8 @@ private:
 class DashLegalLinks : public QWidget
 {
 public:
-    DashLegalLinks(platform::ProviderContainer &container, bool centred, std::optional<QColor> color = std::nullopt,
-                   QWidget *parent = nullptr);
+    DashLegalLinks(platform::ProviderContainer &container, bool centred,
+                   std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);
 
 private:
     void rebuild();
@@ -105,7 +105,8 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 
 private:
     QString m_text;
@@ -119,7 +120,8 @@ private:
 class PoweredByVelto : public ShellTextLink
 {
 public:
-    PoweredByVelto(platform::ProviderContainer &container, const QColor &color, QWidget *parent = nullptr);
+    PoweredByVelto(platform::ProviderContainer &container, const QColor &color,
+                   QWidget *parent = nullptr);
 };
 
 // The bar under wide pages: copyright, the credit when the organisation has its own branding, and

@@ -5,10 +5,10 @@
 #include "state/i18n/providers.h"
 #include "state/session/state.h"
 
-#include "kit/foundation/popover.h"
 #include "design/icons.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
+#include "kit/foundation/popover.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,7 +39,9 @@ std::vector<kit::DashMenuItem> themeItems(platform::ProviderContainer &container
         item.label = tx(t, QString::fromLatin1(row.key), QString::fromLatin1(row.fallback));
         item.icon = QString::fromLatin1(row.icon);
         item.checked = row.pref == current;
-        item.onTap = [&container, pref = row.pref] { (void) container.notifier(themePrefProvider).set(pref); };
+        item.onTap = [&container, pref = row.pref] {
+            (void)container.notifier(themePrefProvider).set(pref);
+        };
         items.push_back(std::move(item));
     }
     return items;
@@ -47,9 +49,12 @@ std::vector<kit::DashMenuItem> themeItems(platform::ProviderContainer &container
 
 } // namespace
 
-ThemeMenu::ThemeMenu(platform::ProviderContainer &container, std::optional<QColor> color, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { apply(); }),
-      m_trigger(new kit::DashIconButton(QStringLiteral("monitor"), QString(), this)), m_color(std::move(color))
+ThemeMenu::ThemeMenu(platform::ProviderContainer &container, std::optional<QColor> color,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_trigger(new kit::DashIconButton(QStringLiteral("monitor"), QString(), this))
+    , m_color(std::move(color))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,23 +75,28 @@ void ThemeMenu::apply()
     const ThemePref pref = m_watcher.watch(themePrefProvider);
     const auto t = m_watcher.watch(state::tProvider);
     m_trigger->setIcon(pref == ThemePref::System ? QStringLiteral("monitor")
-                                                 : pref == ThemePref::Dark ? QStringLiteral("moon")
-                                                                           : QStringLiteral("sun"));
+                       : pref == ThemePref::Dark ? QStringLiteral("moon")
+                                                 : QStringLiteral("sun"));
     m_trigger->setIconColor(m_color.value_or(d::VeltoColors::of(this).sidebarMuted));
-    m_trigger->setSemanticLabel(tx(t, QStringLiteral("theme.toggle"), QStringLiteral("Toggle theme")));
+    m_trigger->setSemanticLabel(
+        tx(t, QStringLiteral("theme.toggle"), QStringLiteral("Toggle theme")));
     m_menu->setItems(themeItems(container, pref, t));
 }
 
-LanguageToggle::LanguageToggle(platform::ProviderContainer &container, std::optional<QColor> color, QWidget *parent)
-    : kit::DashPressable(parent), m_watcher(this, container, [this] { apply(); }), m_color(std::move(color))
+LanguageToggle::LanguageToggle(platform::ProviderContainer &container, std::optional<QColor> color,
+                               QWidget *parent)
+    : kit::DashPressable(parent)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_color(std::move(color))
 {
     setFixedSize(44, 44);
     setObjectName(QStringLiteral("language-toggle"));
     setOnTap([this] {
         auto &c = m_watcher.container();
-        const QString target = c.read(state::localeProvider) == QLatin1String("ar") ? QStringLiteral("en")
-                                                                                    : QStringLiteral("ar");
-        (void) c.notifier(state::localeProvider).set(target);
+        const QString target = c.read(state::localeProvider) == QLatin1String("ar")
+                                   ? QStringLiteral("en")
+                                   : QStringLiteral("ar");
+        (void)c.notifier(state::localeProvider).set(target);
     });
     apply();
 }
@@ -96,13 +106,15 @@ void LanguageToggle::apply()
     const QString language = m_watcher.watch(state::localeProvider);
     const auto t = m_watcher.watch(state::tProvider);
     m_text = language == QLatin1String("ar") ? QStringLiteral("EN") : QStringLiteral("ع");
-    const QString label = tx(t, QStringLiteral("language.switch"), QStringLiteral("Switch language"));
+    const QString label
+        = tx(t, QStringLiteral("language.switch"), QStringLiteral("Switch language"));
     setSemanticLabel(label);
     setHint(label);
     update();
 }
 
-void LanguageToggle::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+void LanguageToggle::paintFace(QPainter &painter, const QRectF &rect,
+                               const kit::DashPressState &state)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &colors = d::VeltoColors::of(this);
@@ -129,7 +141,8 @@ QString initials(const QString &name)
 }
 
 DashUserMenu::DashUserMenu(platform::ProviderContainer &container, QWidget *parent)
-    : kit::DashPressable(parent), m_watcher(this, container, [this] { apply(); })
+    : kit::DashPressable(parent)
+    , m_watcher(this, container, [this] { apply(); })
 {
     setFixedSize(44, 44);
     setObjectName(QStringLiteral("user-menu"));
@@ -168,8 +181,9 @@ void DashUserMenu::apply()
     kit::DashMenuItem languageRow;
     languageRow.icon = QStringLiteral("languages");
     languageRow.label = tx(t, QStringLiteral("nav.language"), QStringLiteral("Language"));
-    languageRow.trailing = language == QLatin1String("ar") ? QStringLiteral("English") : QStringLiteral("العربية");
-    languageRow.onTap = [&container] { (void) container.notifier(state::localeProvider).toggle(); };
+    languageRow.trailing
+        = language == QLatin1String("ar") ? QStringLiteral("English") : QStringLiteral("العربية");
+    languageRow.onTap = [&container] { (void)container.notifier(state::localeProvider).toggle(); };
     items.push_back(languageRow);
     items.push_back(kit::DashMenuItem::separator());
     for (auto &item : themeItems(container, pref, t))
@@ -179,13 +193,14 @@ void DashUserMenu::apply()
     signOut.icon = QStringLiteral("log-out");
     signOut.label = tx(t, QStringLiteral("nav.signOut"), QStringLiteral("Sign Out"));
     signOut.destructive = true;
-    signOut.onTap = [&container] { (void) container.notifier(state::sessionProvider).signOut(); };
+    signOut.onTap = [&container] { (void)container.notifier(state::sessionProvider).signOut(); };
     items.push_back(signOut);
     m_menu->setItems(std::move(items));
     update();
 }
 
-void DashUserMenu::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state)
+void DashUserMenu::paintFace(QPainter &painter, const QRectF &rect,
+                             const kit::DashPressState &state)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &colors = d::VeltoColors::of(this);

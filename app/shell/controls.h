@@ -34,13 +34,14 @@ private:
 class LanguageToggle : public kit::DashPressable
 {
 public:
-    LanguageToggle(platform::ProviderContainer &container, std::optional<QColor> color = std::nullopt,
-                   QWidget *parent = nullptr);
+    LanguageToggle(platform::ProviderContainer &container,
+                   std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);
     [[nodiscard]] QString shownText() const { return m_text; }
     [[nodiscard]] QSize sizeHint() const override { return QSize(44, 44); }
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 
 private:
     void apply();
@@ -61,7 +62,8 @@ public:
     [[nodiscard]] QSize sizeHint() const override { return QSize(44, 44); }
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 
 private:
     void apply();

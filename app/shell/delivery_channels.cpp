@@ -1,11 +1,11 @@
 #include "shell/delivery_channels.h"
 
-#include "kit/foundation/styled_label.h"
-#include "kit/display.h"
-#include "kit/misc.h"
-#include "kit/stats.h"
 #include "design/icons.h"
 #include "design/tokens/typography.h"
+#include "kit/display.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
+#include "kit/stats.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +22,9 @@ namespace {
 class Card : public QWidget
 {
 public:
-    explicit Card(QWidget *parent) : QWidget(parent) {}
+    explicit Card(QWidget *parent)
+        : QWidget(parent)
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -38,9 +40,10 @@ protected:
 
 } // namespace
 
-// The strip formats its figures with the kit's formats, which the app derives from the same formatter.
-DashDeliveryChannels::DashDeliveryChannels(const state::DeliveryChannelsView &view, const state::DashFormat &,
-                                           QWidget *parent)
+// The strip formats its figures with the kit's formats, which the app derives from the same
+// formatter.
+DashDeliveryChannels::DashDeliveryChannels(const state::DeliveryChannelsView &view,
+                                           const state::DashFormat &, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DeliveryChannels"));
@@ -50,8 +53,9 @@ DashDeliveryChannels::DashDeliveryChannels(const state::DeliveryChannelsView &vi
         item.id = figure.id;
         item.label = figure.label;
         item.value = double(figure.value);
-        item.format = figure.format == state::DeliveryFigureFormat::Money ? kit::DashStatFormat::Money
-                                                                          : kit::DashStatFormat::Number;
+        item.format = figure.format == state::DeliveryFigureFormat::Money
+                          ? kit::DashStatFormat::Money
+                          : kit::DashStatFormat::Number;
         item.icon = figure.icon;
         item.tone = d::DashTone::Neutral;
         item.loading = figure.loading;
@@ -88,7 +92,8 @@ DashDeliveryChannels::DashDeliveryChannels(const state::DeliveryChannelsView &vi
         auto *label = kit::styledLabel(channel.label, d::DashType::bodyMedium(), colors.text, card);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         head->addWidget(label, 1);
-        head->addWidget(kit::styledLabel(channel.share, d::DashType::smallMedium(), colors.textMuted, card));
+        head->addWidget(
+            kit::styledLabel(channel.share, d::DashType::smallMedium(), colors.textMuted, card));
         inner->addLayout(head);
         // The short form shows where space is short; tapping it shows the full figure.
         auto *figure = new kit::DashConciseValue(channel.revenue, channel.revenueCompact,
@@ -101,10 +106,13 @@ DashDeliveryChannels::DashDeliveryChannels(const state::DeliveryChannelsView &vi
         bar->setObjectName(QStringLiteral("share-bar"));
         inner->addWidget(bar);
         auto *foot = new QHBoxLayout;
-        foot->addWidget(kit::styledLabel(channel.ordersText, d::DashType::small(), colors.textMuted, card));
-        foot->addWidget(kit::styledLabel(channel.feesText, d::DashType::small(), colors.textMuted, card));
+        foot->addWidget(
+            kit::styledLabel(channel.ordersText, d::DashType::small(), colors.textMuted, card));
+        foot->addWidget(
+            kit::styledLabel(channel.feesText, d::DashType::small(), colors.textMuted, card));
         if (channel.cancelledPill)
-            foot->addWidget(new kit::DashStatusPill(*channel.cancelledPill, d::DashTone::Warning, card));
+            foot->addWidget(
+                new kit::DashStatusPill(*channel.cancelledPill, d::DashTone::Warning, card));
         foot->addStretch(1);
         inner->addLayout(foot);
         m_cards.push_back(card);

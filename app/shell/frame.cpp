@@ -16,14 +16,14 @@
 #include "state/offline/state.h"
 #include "state/scope/state.h"
 
+#include "design/icons.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/toast.h"
-#include "design/icons.h"
-#include "design/tokens/typography.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -58,7 +58,8 @@ char shortcutLetter(const QKeyEvent &event)
     const auto key = char32_t(event.key());
     if (key == 0x0642 || text == QStringLiteral("ق"))
         return 'r';
-    if (key == 0xFEFB || key == 0x0644 || text == QStringLiteral("لا") || text == QStringLiteral("ﻻ"))
+    if (key == 0xFEFB || key == 0x0644 || text == QStringLiteral("لا")
+        || text == QStringLiteral("ﻻ"))
         return 'b';
     if (key == 0x0646 || text == QStringLiteral("ن"))
         return 'k';
@@ -90,20 +91,23 @@ bool isKeyDown(const QKeyEvent &event)
 
 bool isRefreshShortcut(const QKeyEvent &event)
 {
-    return isKeyDown(event) && event.modifiers().testFlag(Qt::ControlModifier) && shortcutLetter(event) == 'r';
+    return isKeyDown(event) && event.modifiers().testFlag(Qt::ControlModifier)
+           && shortcutLetter(event) == 'r';
 }
 
 bool isSidebarShortcut(const QKeyEvent &event)
 {
     const auto mods = event.modifiers();
-    return isKeyDown(event) && (mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier))
+    return isKeyDown(event)
+           && (mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier))
            && shortcutLetter(event) == 'b';
 }
 
 bool isPaletteShortcut(const QKeyEvent &event)
 {
     const auto mods = event.modifiers();
-    return isKeyDown(event) && (mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier))
+    return isKeyDown(event)
+           && (mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier))
            && shortcutLetter(event) == 'k';
 }
 
@@ -115,7 +119,8 @@ bool footerShownAfter(bool shown, double remaining, double footerHeight)
 // ---- Offline banner ---------------------------------------------------------------------------
 
 DashOfflineBanner::DashOfflineBanner(platform::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { apply(); })
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("DashOfflineBanner"));
     setAccessibleDescription(QStringLiteral("live"));
@@ -150,27 +155,32 @@ void DashOfflineBanner::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), colors.warningSoft);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF icon(rtl ? width() - 32 : 16, height() / 2.0 - 8, 16, 16);
-    d::paintVeltoIcon(painter, icon, QStringLiteral("wifi.slash"), colors.warning, Qt::transparent, rtl);
+    d::paintVeltoIcon(painter, icon, QStringLiteral("wifi.slash"), colors.warning, Qt::transparent,
+                      rtl);
     painter.setFont(d::DashType::small().font());
     painter.setPen(colors.text);
     const QRectF text = QRectF(rect()).adjusted(rtl ? 16 : 40, 0, rtl ? -40 : -16, 0);
-    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                     QFontMetrics(painter.font()).elidedText(m_text, Qt::ElideRight, int(text.width())));
+    painter.drawText(
+        text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        QFontMetrics(painter.font()).elidedText(m_text, Qt::ElideRight, int(text.width())));
 }
 
 // ---- Not found and crash ----------------------------------------------------------------------
 
-DashNotFoundPage::DashNotFoundPage(platform::ProviderContainer &container, QWidget *parent) : QWidget(parent)
+DashNotFoundPage::DashNotFoundPage(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("DashNotFoundPage"));
     const auto t = container.read(state::tProvider);
-    auto *home = new kit::DashButton(tx(t, QStringLiteral("notFound.home"), QStringLiteral("Home")));
+    auto *home
+        = new kit::DashButton(tx(t, QStringLiteral("notFound.home"), QStringLiteral("Home")));
     home->setObjectName(QStringLiteral("not-found-home"));
     home->setVariant(kit::DashButtonVariant::Outline);
     home->setIcon(QStringLiteral("house"));
     home->setAction([&container] { container.read(dashRouterProvider)->go(QStringLiteral("/")); });
     prefetchOnIntent(home, QStringLiteral("/"));
-    auto *panel = new kit::DashEmptyState(t(QStringLiteral("notFound.title")), t(QStringLiteral("notFound.body")),
+    auto *panel = new kit::DashEmptyState(t(QStringLiteral("notFound.title")),
+                                          t(QStringLiteral("notFound.body")),
                                           QStringLiteral("compass"), home, false, this);
     panel->setMaximumWidth(640);
     auto *layout = new QHBoxLayout(this);
@@ -203,7 +213,9 @@ namespace {
 class Drawer : public QWidget
 {
 public:
-    Drawer(QWidget *parent, std::function<void()> close) : QWidget(parent), m_close(std::move(close))
+    Drawer(QWidget *parent, std::function<void()> close)
+        : QWidget(parent)
+        , m_close(std::move(close))
     {
         setObjectName(QStringLiteral("shell-drawer"));
     }
@@ -232,23 +244,29 @@ QCoro::Task<void> refreshPage(QPointer<DashShell> shell, platform::ProviderConta
     }
     finished();
     if (outcome.failure && shell)
-        kit::DashToast::error(shell, state::errorMessage(outcome.failure, container->read(state::tProvider)));
+        kit::DashToast::error(
+            shell, state::errorMessage(outcome.failure, container->read(state::tProvider)));
 }
 
 } // namespace
 
-DashShell::DashShell(platform::ProviderContainer &container, const platform::widgets::RouteState &state, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { rebuild(); }), m_state(state)
+DashShell::DashShell(platform::ProviderContainer &container,
+                     const platform::widgets::RouteState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { rebuild(); })
+    , m_state(state)
 {
     setObjectName(QStringLiteral("DashShell"));
     QPointer<DashShell> self(this);
     auto *c = &container;
     m_refresh = new kit::DashPageRefresh(
-        [self, c](std::function<void()> finished) { refreshPage(self, c, std::move(finished)); }, this);
+        [self, c](std::function<void()> finished) { refreshPage(self, c, std::move(finished)); },
+        this);
     qApp->installEventFilter(this);
     m_live = container.listen(
         state::branchRealtimeProvider,
-        [this](const std::shared_ptr<state::BranchRealtime> *, const std::shared_ptr<state::BranchRealtime> &next) {
+        [this](const std::shared_ptr<state::BranchRealtime> *,
+               const std::shared_ptr<state::BranchRealtime> &next) {
             if (m_held == next)
                 return;
             if (m_held)
@@ -283,8 +301,9 @@ void DashShell::openDrawer()
     }
     for (auto *old : m_drawer->findChildren<DashSidebar *>(QString(), Qt::FindDirectChildrenOnly))
         old->deleteLater();
-    auto *sidebar = new DashSidebar(m_watcher.container(), normalizeRoutePathOf(m_state), false, true,
-                                    [this] { closeDrawer(); }, m_drawer);
+    auto *sidebar = new DashSidebar(
+        m_watcher.container(), normalizeRoutePathOf(m_state), false, true,
+        [this] { closeDrawer(); }, m_drawer);
     sidebar->setObjectName(QStringLiteral("drawer-sidebar"));
     sidebar->show();
     m_drawer->show();
@@ -303,7 +322,8 @@ void DashShell::rebuild()
     const bool collapsed = m_watcher.watch(sidebarCollapsedProvider);
     const auto t = m_watcher.watch(state::tProvider);
     setLayoutDirection(t.textDirection());
-    const bool phone = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
+    const bool phone
+        = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
     if (!m_built || phone != m_phone) {
         m_phone = phone;
         m_built = true;
@@ -348,13 +368,15 @@ void DashShell::applyLayout()
         column->addWidget(m_phoneBar);
         column->addWidget(new DashOfflineBanner(container, this));
         column->addWidget(m_pageSlot, 1);
-        m_bottomBar = new DashBottomBar(container, path, [this] { openDrawer(); }, this);
+        m_bottomBar = new DashBottomBar(
+            container, path, [this] { openDrawer(); }, this);
         column->addWidget(m_bottomBar);
     } else {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        m_sidebar = new DashSidebar(container, path, container.read(sidebarCollapsedProvider), false, {}, this);
+        m_sidebar = new DashSidebar(container, path, container.read(sidebarCollapsedProvider),
+                                    false, {}, this);
         row->addWidget(m_sidebar);
         auto *content = new QWidget(this);
         content->setObjectName(QStringLiteral("shell-content"));
@@ -429,7 +451,8 @@ void DashShell::showPage(QWidget *page, const platform::widgets::RouteState &sta
             if (!self)
                 return;
             c->notifier(state::shellPathProvider).set(normalizeRoutePathOf(self->m_state));
-            if (location.queryValue(QStringLiteral("branchId")) || location.queryValue(QStringLiteral("preset")))
+            if (location.queryValue(QStringLiteral("branchId"))
+                || location.queryValue(QStringLiteral("preset")))
                 self->applyScope(location);
         });
     }
@@ -442,9 +465,10 @@ void DashShell::applyScope(const platform::Location &location)
     auto &container = m_watcher.container();
     auto &scope = container.notifier(state::scopeProvider);
     if (const auto branch = location.queryValue(QStringLiteral("branchId"))) {
-        const std::optional<QString> wanted = branch->isEmpty() ? std::nullopt : std::optional<QString>(*branch);
+        const std::optional<QString> wanted
+            = branch->isEmpty() ? std::nullopt : std::optional<QString>(*branch);
         if (wanted != container.read(state::scopeProvider).branchId)
-            (void) scope.setBranch(wanted);
+            (void)scope.setBranch(wanted);
     }
     const auto preset = state::presetFromWire(location.queryValue(QStringLiteral("preset")));
     if (!preset)
@@ -453,11 +477,11 @@ void DashShell::applyScope(const platform::Location &location)
         const auto from = location.queryValue(QStringLiteral("from"));
         const auto to = location.queryValue(QStringLiteral("to"));
         if (from && to)
-            (void) scope.setCustomRange(*from, *to);
+            (void)scope.setCustomRange(*from, *to);
         return;
     }
     if (*preset != container.read(state::scopeProvider).preset)
-        (void) scope.setPreset(*preset);
+        (void)scope.setPreset(*preset);
 }
 
 void DashShell::watchScroll()
@@ -503,7 +527,7 @@ bool DashShell::handleKey(QKeyEvent *event)
             else
                 openDrawer();
         } else {
-            (void) container.notifier(sidebarCollapsedProvider).toggle();
+            (void)container.notifier(sidebarCollapsedProvider).toggle();
         }
         return true;
     }
@@ -523,7 +547,8 @@ bool DashShell::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QWidget *>(watched)->window() == window()) {
         // One delivery per key: the event reaches the focus widget and then its parents.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (QApplication::focusWidget() == nullptr ? watched == window() : watched == QApplication::focusWidget()) {
+        if (QApplication::focusWidget() == nullptr ? watched == window()
+                                                   : watched == QApplication::focusWidget()) {
             if (handleKey(key))
                 return true;
         }
@@ -534,7 +559,8 @@ bool DashShell::eventFilter(QObject *watched, QEvent *event)
 void DashShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool phone = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
+    const bool phone
+        = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
     if (phone != m_phone) {
         m_phone = phone;
         applyLayout();

@@ -65,14 +65,15 @@ public:
 class DashCrashPanel : public QWidget
 {
 public:
-    DashCrashPanel(platform::ProviderContainer &container, const QString &details, std::function<void()> retry,
-                   QWidget *parent = nullptr);
+    DashCrashPanel(platform::ProviderContainer &container, const QString &details,
+                   std::function<void()> retry, QWidget *parent = nullptr);
 };
 
 class DashShell : public QWidget, public platform::widgets::ShellFrame
 {
 public:
-    DashShell(platform::ProviderContainer &container, const platform::widgets::RouteState &state, QWidget *parent = nullptr);
+    DashShell(platform::ProviderContainer &container, const platform::widgets::RouteState &state,
+              QWidget *parent = nullptr);
     ~DashShell() override;
 
     QWidget *widget() override { return this; }
@@ -91,7 +92,10 @@ public:
     [[nodiscard]] DashFooter *footer() const { return m_footer; }
     [[nodiscard]] bool footerShown() const { return m_footerShown; }
     [[nodiscard]] kit::DashPageRefresh *pageRefresh() const { return m_refresh; }
-    [[nodiscard]] const std::shared_ptr<state::BranchRealtime> &heldStream() const { return m_held; }
+    [[nodiscard]] const std::shared_ptr<state::BranchRealtime> &heldStream() const
+    {
+        return m_held;
+    }
     // The frame's key handling; answers whether the key was used.
     bool handleKey(QKeyEvent *event);
 

@@ -72,7 +72,8 @@ const platform::Provider<QString> sessionCurrencyProvider{
 
 const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider{
     "dashKitFormatsProvider", [](const platform::Ref &ref) {
-        return kit::DashKitFormats(ref.watch(state::localeProvider), ref.watch(sessionCurrencyProvider));
+        return kit::DashKitFormats(ref.watch(state::localeProvider),
+                                   ref.watch(sessionCurrencyProvider));
     }};
 
 } // namespace velto::shell

@@ -84,20 +84,24 @@ std::vector<BottomShortcut> bottomShortcuts(const state::NavLeafVisible &visible
 {
     std::vector<BottomShortcut> shortcuts;
     shortcuts.push_back({QStringLiteral("home"), QStringLiteral("/"), QStringLiteral("shell.home"),
-                         QStringLiteral("Home"), QStringLiteral("house"),
-                         [](const QString &path) { return state::normalizePath(path) == QLatin1String("/"); }});
+                         QStringLiteral("Home"), QStringLiteral("house"), [](const QString &path) {
+                             return state::normalizePath(path) == QLatin1String("/");
+                         }});
     const auto leaves = state::navLeaves();
-    const auto orders = std::find_if(leaves.begin(), leaves.end(),
-                                     [](const state::NavLeaf &leaf) { return leaf.path == QLatin1String("/orders"); });
+    const auto orders = std::find_if(leaves.begin(), leaves.end(), [](const state::NavLeaf &leaf) {
+        return leaf.path == QLatin1String("/orders");
+    });
     if (orders != leaves.end() && visible(*orders)) {
-        shortcuts.push_back({QStringLiteral("orders"), QStringLiteral("/orders"), orders->labelKey, orders->label,
-                             orders->glyph,
-                             [](const QString &path) { return navActive(QStringLiteral("/orders"), path); }});
+        shortcuts.push_back({QStringLiteral("orders"), QStringLiteral("/orders"), orders->labelKey,
+                             orders->label, orders->glyph, [](const QString &path) {
+                                 return navActive(QStringLiteral("/orders"), path);
+                             }});
     }
     const auto &groups = state::navGroups();
-    const auto reports = std::find_if(groups.begin(), groups.end(), [](const state::NavGroup &group) {
-        return group.labelKey == QLatin1String("nav.reports");
-    });
+    const auto reports
+        = std::find_if(groups.begin(), groups.end(), [](const state::NavGroup &group) {
+              return group.labelKey == QLatin1String("nav.reports");
+          });
     if (reports == groups.end())
         return shortcuts;
     const auto groupLeaves = state::navLeaves({*reports});
@@ -109,13 +113,15 @@ std::vector<BottomShortcut> bottomShortcuts(const state::NavLeafVisible &visible
         paths.push_back(leaf.path);
     shortcuts.push_back({QStringLiteral("reports"), first->path, reports->labelKey, reports->label,
                          QStringLiteral("bar-chart-3"), [paths](const QString &path) {
-                             return std::any_of(paths.begin(), paths.end(),
-                                                [&path](const QString &p) { return navActive(p, path); });
+                             return std::any_of(
+                                 paths.begin(), paths.end(),
+                                 [&path](const QString &p) { return navActive(p, path); });
                          }});
     return shortcuts;
 }
 
-std::optional<std::size_t> activeShortcut(const std::vector<BottomShortcut> &shortcuts, const QString &path)
+std::optional<std::size_t> activeShortcut(const std::vector<BottomShortcut> &shortcuts,
+                                          const QString &path)
 {
     for (std::size_t i = 0; i < shortcuts.size(); ++i) {
         if (shortcuts[i].isActive(path))
@@ -126,7 +132,8 @@ std::optional<std::size_t> activeShortcut(const std::vector<BottomShortcut> &sho
 
 bool isPaletteBoundary(char32_t character)
 {
-    return character == U' ' || character == U'-' || character == U'.' || character == U'/' || character == U'_';
+    return character == U' ' || character == U'-' || character == U'.' || character == U'/'
+           || character == U'_';
 }
 
 double paletteScore(const QString &label, const QString &query)
@@ -170,7 +177,8 @@ double paletteScore(const QString &label, const QString &query)
     return 1.0 / double(gaps + 1);
 }
 
-std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &groups, const state::Translator &t,
+std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &groups,
+                                        const state::Translator &t,
                                         const state::NavLeafVisible &visible, const QString &query)
 {
     const bool ranked = !query.trimmed().isEmpty();
@@ -203,7 +211,8 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &grou
         if (items.empty())
             continue;
         if (ranked)
-            std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+            std::stable_sort(items.begin(), items.end(),
+                             [](const auto &a, const auto &b) { return a.second > b.second; });
         Scored scored;
         scored.group.title = tx(t, visibleGroup.group->labelKey, visibleGroup.group->label);
         for (auto &[item, score] : items) {
@@ -213,7 +222,8 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &grou
         built.push_back(std::move(scored));
     }
     if (ranked)
-        std::stable_sort(built.begin(), built.end(), [](const Scored &a, const Scored &b) { return a.best > b.best; });
+        std::stable_sort(built.begin(), built.end(),
+                         [](const Scored &a, const Scored &b) { return a.best > b.best; });
     std::vector<PaletteGroup> result;
     for (auto &scored : built)
         result.push_back(std::move(scored.group));

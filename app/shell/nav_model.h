@@ -18,9 +18,9 @@ struct VisibleNavGroup
     std::vector<const state::NavEntry *> entries;
 };
 
-[[nodiscard]] std::vector<VisibleNavGroup> visibleNavGroups(const state::NavLeafVisible &visible,
-                                                            const std::vector<state::NavGroup> &groups
-                                                            = state::navGroups());
+[[nodiscard]] std::vector<VisibleNavGroup>
+visibleNavGroups(const state::NavLeafVisible &visible,
+                 const std::vector<state::NavGroup> &groups = state::navGroups());
 // The paths of every leaf of the table, in table order.
 [[nodiscard]] const std::vector<QString> &navTargets();
 [[nodiscard]] bool navActive(const QString &entryPath, const QString &currentPath);
@@ -39,8 +39,8 @@ struct BottomShortcut
 };
 [[nodiscard]] std::vector<BottomShortcut> bottomShortcuts(const state::NavLeafVisible &visible);
 // The index of the first shortcut whose test accepts the path, or none.
-[[nodiscard]] std::optional<std::size_t> activeShortcut(const std::vector<BottomShortcut> &shortcuts,
-                                                        const QString &path);
+[[nodiscard]] std::optional<std::size_t>
+activeShortcut(const std::vector<BottomShortcut> &shortcuts, const QString &path);
 
 [[nodiscard]] bool isPaletteBoundary(char32_t character);
 // 0 means no match; 1 for an empty query; up to 4 for a match at the start.
@@ -60,6 +60,7 @@ struct PaletteGroup
 };
 [[nodiscard]] std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &groups,
                                                       const state::Translator &t,
-                                                      const state::NavLeafVisible &visible, const QString &query);
+                                                      const state::NavLeafVisible &visible,
+                                                      const QString &query);
 
 } // namespace velto::shell

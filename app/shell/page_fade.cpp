@@ -15,7 +15,10 @@ namespace velto::shell {
 namespace d = velto::design;
 
 PageFade::PageFade(QWidget *page, const Style &style)
-    : QWidget(page), m_page(page), m_style(style), m_animation(new QVariantAnimation(this))
+    : QWidget(page)
+    , m_page(page)
+    , m_style(style)
+    , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("page-fade"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -84,8 +87,8 @@ void PageFade::start()
     // The switch may have been turned on since the page was built; and a page that comes in
     // with a fading frame fades once, with the frame.
     bool insideFade = false;
-    for (QWidget *above = m_page ? m_page->parentWidget() : nullptr; above != nullptr && !insideFade;
-         above = above->parentWidget())
+    for (QWidget *above = m_page ? m_page->parentWidget() : nullptr;
+         above != nullptr && !insideFade; above = above->parentWidget())
         insideFade = PageFade::of(above) != nullptr;
     if (m_done || insideFade || d::DashMotion::of(m_style.duration).count() == 0) {
         finish();

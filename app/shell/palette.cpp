@@ -6,6 +6,8 @@
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 
+#include "design/icons.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
@@ -14,8 +16,6 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
-#include "design/icons.h"
-#include "design/tokens/typography.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -51,7 +51,9 @@ class PaletteRow : public kit::DashPressable
 {
 public:
     PaletteRow(const PaletteItem &item, bool active, QWidget *parent)
-        : kit::DashPressable(parent), m_item(item), m_active(active)
+        : kit::DashPressable(parent)
+        , m_item(item)
+        , m_active(active)
     {
         setSemanticLabel(item.label);
         setSelected(active);
@@ -75,10 +77,13 @@ protected:
         const QFont font = d::DashType::body().font();
         painter.setFont(font);
         painter.setPen(colors.text);
-        const QRectF text = rtl ? QRectF(rect.left() + 8, rect.top(), icon.left() - 8 - rect.left() - 8, rect.height())
-                                : QRectF(icon.right() + 8, rect.top(), rect.right() - 8 - icon.right() - 8, rect.height());
-        painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                         QFontMetrics(font).elidedText(m_item.label, Qt::ElideRight, int(text.width())));
+        const QRectF text = rtl ? QRectF(rect.left() + 8, rect.top(),
+                                         icon.left() - 8 - rect.left() - 8, rect.height())
+                                : QRectF(icon.right() + 8, rect.top(),
+                                         rect.right() - 8 - icon.right() - 8, rect.height());
+        painter.drawText(
+            text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+            QFontMetrics(font).elidedText(m_item.label, Qt::ElideRight, int(text.width())));
     }
 
 private:
@@ -88,30 +93,36 @@ private:
 
 } // namespace
 
-DashCommandPalette::DashCommandPalette(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                                       QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { rebuild(); }), m_route(route), m_token(paletteToken()),
-      m_input(new kit::DashTextInput(QString(), this)), m_results(new QScrollArea(this))
+DashCommandPalette::DashCommandPalette(platform::ProviderContainer &container,
+                                       kit::DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { rebuild(); })
+    , m_route(route)
+    , m_token(paletteToken())
+    , m_input(new kit::DashTextInput(QString(), this))
+    , m_results(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("DashCommandPalette"));
     shownPalette() = this;
     const auto t = container.read(state::tProvider);
     setAccessibleName(tx(t, QStringLiteral("common.search"), QStringLiteral("Search…")));
-    setAccessibleDescription(tx(t, QStringLiteral("commandPalette.hint"), QStringLiteral("Jump to any page")));
+    setAccessibleDescription(
+        tx(t, QStringLiteral("commandPalette.hint"), QStringLiteral("Jump to any page")));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
     auto *top = new QHBoxLayout;
     m_input->setObjectName(QStringLiteral("palette-input"));
-    m_input->setPlaceholder(tx(t, QStringLiteral("common.searchPlaceholder"), QStringLiteral("Search…")));
+    m_input->setPlaceholder(
+        tx(t, QStringLiteral("common.searchPlaceholder"), QStringLiteral("Search…")));
     m_input->setIcon(QStringLiteral("search"));
     m_input->setAutofocus(true);
     m_input->setOnChanged([this](const QString &text) { setQuery(text); });
     m_input->setOnSubmitted([this](const QString &) { openActive(); });
     m_input->setOnKeyEvent([this](QKeyEvent *event) { return handleKey(event); });
     top->addWidget(m_input, 1);
-    auto *close = new kit::DashIconButton(QStringLiteral("x"), kit::dashStrings(this).lookup(QStringLiteral("common.close")),
-                                          this);
+    auto *close = new kit::DashIconButton(
+        QStringLiteral("x"), kit::dashStrings(this).lookup(QStringLiteral("common.close")), this);
     close->setVariant(kit::DashButtonVariant::Ghost);
     close->setIconSizePx(16);
     close->setAction([this] {
@@ -160,8 +171,9 @@ void DashCommandPalette::rebuild()
     const auto &colors = d::VeltoColors::of(this);
     m_activeRow = nullptr;
     if (m_items.empty()) {
-        auto *none = kit::styledLabel(tx(t, QStringLiteral("common.noResults"), QStringLiteral("No results found")),
-                                      d::DashType::body(), colors.textMuted, list);
+        auto *none = kit::styledLabel(
+            tx(t, QStringLiteral("common.noResults"), QStringLiteral("No results found")),
+            d::DashType::body(), colors.textMuted, list);
         none->setObjectName(QStringLiteral("palette-empty"));
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 24, 0, 24);
@@ -169,7 +181,8 @@ void DashCommandPalette::rebuild()
     }
     int index = 0;
     for (const auto &group : m_groups) {
-        auto *heading = kit::styledLabel(group.title, d::DashType::smallMedium(), colors.textMuted, list);
+        auto *heading
+            = kit::styledLabel(group.title, d::DashType::smallMedium(), colors.textMuted, list);
         heading->setAccessibleDescription(QStringLiteral("heading"));
         heading->setContentsMargins(8, 8, 8, 4);
         column->addWidget(heading);
@@ -256,7 +269,10 @@ kit::DashOverlayRoute *showDashCommandPalette(QWidget *context)
     paletteToken() = token;
     auto &container = platform::widgets::containerOf(context);
     auto *route = kit::showDashDialog(
-        context, [&container](kit::DashOverlayRoute *r) -> QWidget * { return new DashCommandPalette(container, r); },
+        context,
+        [&container](kit::DashOverlayRoute *r) -> QWidget * {
+            return new DashCommandPalette(container, r);
+        },
         true, 512);
     shownRoute() = route;
     route->onFinished([token](const std::optional<QVariant> &) {

@@ -3,9 +3,9 @@
 #include "shell/frame.h"
 #include "shell/services.h"
 
+#include "shell/access_panels.h"
 #include "state/authz/state.h"
 #include "state/i18n/providers.h"
-#include "shell/access_panels.h"
 #include "state/memory/list_memory.h"
 #include "state/session/org_selection.h"
 
@@ -28,10 +28,14 @@ PageGateView pageGateView(const DashRoute &route, const state::Authz &authz)
 
 DashRouteHost::DashRouteHost(platform::ProviderContainer &container, const DashRoute &route,
                              const platform::widgets::RouteState &state, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { apply(); }), m_route(&route), m_state(state)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_route(&route)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("DashRouteHost"));
-    // A page may be built before the host is placed in the shell: its builder finds the container here.
+    // A page may be built before the host is placed in the shell: its builder finds the container
+    // here.
     platform::widgets::setProviderContainer(this, &container);
     setProperty(kPageKeyProperty, state.pageKey);
     auto *layout = new QVBoxLayout(this);
@@ -74,9 +78,9 @@ void DashRouteHost::apply()
         m_content = new QWidget(this);
         break;
     case PageGateView::LoadError:
-        m_content = createAuthzLoadError(authz, t, [&container] {
-            (void) container.notifier(state::authzProvider).refresh();
-        }, this);
+        m_content = createAuthzLoadError(
+            authz, t, [&container] { (void)container.notifier(state::authzProvider).refresh(); },
+            this);
         break;
     case PageGateView::Restricted:
         m_content = createRestricted(m_title, std::nullopt, t, this);
@@ -111,15 +115,18 @@ void DashRouteHost::build()
         page = new QWidget(this);
     if (page == nullptr) {
         QPointer<DashRouteHost> self(this);
-        page = new DashCrashPanel(container, failure, [self] {
-            if (!self)
-                return;
-            self->m_builtView = false;
-            QTimer::singleShot(0, self, [self] {
-                if (self)
-                    self->apply();
-            });
-        }, this);
+        page = new DashCrashPanel(
+            container, failure,
+            [self] {
+                if (!self)
+                    return;
+                self->m_builtView = false;
+                QTimer::singleShot(0, self, [self] {
+                    if (self)
+                        self->apply();
+                });
+            },
+            this);
     }
     page->setParent(this);
     m_content = page;

@@ -2,8 +2,8 @@
 // crash panel in place of a page whose build fails.
 #pragma once
 
-#include "state/authz/authz.h"
 #include "shell/area.h"
+#include "state/authz/authz.h"
 
 #include "platform/widgets/providers.h"
 #include "platform/widgets/router.h"
@@ -39,7 +39,8 @@ private:
     QString m_title;
 };
 
-[[nodiscard]] QWidget *createRouteHost(platform::ProviderContainer &container, const DashRoute &route,
+[[nodiscard]] QWidget *createRouteHost(platform::ProviderContainer &container,
+                                       const DashRoute &route,
                                        const platform::widgets::RouteState &state);
 
 } // namespace velto::shell

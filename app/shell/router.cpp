@@ -6,8 +6,8 @@
 #include "shell/services.h"
 #include "shell/sign_in.h"
 
-#include "state/routes/navigation.h"
 #include "shell/area_providers.h"
+#include "state/routes/navigation.h"
 #include "state/scope/state.h"
 
 #include "platform/microtask.h"
@@ -24,7 +24,8 @@ const QString kLogin = QStringLiteral("/login");
 
 platform::Location toPlatform(const state::DashLocation &location)
 {
-    return platform::Location(location.path.isEmpty() ? QStringLiteral("/") : location.path, location.query);
+    return platform::Location(location.path.isEmpty() ? QStringLiteral("/") : location.path,
+                              location.query);
 }
 
 state::DashLocation toCore(const platform::Location &location)
@@ -39,7 +40,9 @@ state::DashLocation toCore(const platform::Location &location)
 class FirstShown : public QObject
 {
 public:
-    FirstShown(QWidget *widget, std::shared_ptr<bool> flag) : QObject(widget), m_flag(std::move(flag))
+    FirstShown(QWidget *widget, std::shared_ptr<bool> flag)
+        : QObject(widget)
+        , m_flag(std::move(flag))
     {
         widget->installEventFilter(this);
     }
@@ -67,7 +70,8 @@ bool isOutsideFrame(const QString &path)
 
 std::optional<QString> safeReturnPath(const std::optional<QString> &text)
 {
-    if (!text || text->isEmpty() || !text->startsWith(QLatin1Char('/')) || text->startsWith(QLatin1String("//")))
+    if (!text || text->isEmpty() || !text->startsWith(QLatin1Char('/'))
+        || text->startsWith(QLatin1String("//")))
         return std::nullopt;
     const QUrl url(*text, QUrl::StrictMode);
     const QString path = url.isValid() ? state::normalizePath(url.path()) : QString();
@@ -76,16 +80,18 @@ std::optional<QString> safeReturnPath(const std::optional<QString> &text)
     return *text;
 }
 
-std::optional<QString> dashRedirect(const state::OrgModulesState &modules, state::SessionStatus status,
-                                    std::optional<state::SignOutReason> reason, bool sendsToOnboarding,
-                                    const platform::Location &location)
+std::optional<QString> dashRedirect(const state::OrgModulesState &modules,
+                                    state::SessionStatus status,
+                                    std::optional<state::SignOutReason> reason,
+                                    bool sendsToOnboarding, const platform::Location &location)
 {
     if (auto legacy = state::resolveLegacyRedirect(toCore(location)))
         return toPlatform(*legacy).toString();
     const QString path = state::normalizePath(location.path());
     if (path == kLogin) {
         if (status == state::SessionStatus::SignedIn)
-            return safeReturnPath(location.queryValue(QStringLiteral("redirect"))).value_or(QStringLiteral("/"));
+            return safeReturnPath(location.queryValue(QStringLiteral("redirect")))
+                .value_or(QStringLiteral("/"));
         return std::nullopt;
     }
     if (status == state::SessionStatus::Loading)
@@ -93,7 +99,8 @@ std::optional<QString> dashRedirect(const state::OrgModulesState &modules, state
     if (status == state::SessionStatus::SignedOut) {
         if (reason == state::SignOutReason::Requested)
             return kLogin;
-        return platform::Location(kLogin, {{QStringLiteral("redirect"), location.toString()}}).toString();
+        return platform::Location(kLogin, {{QStringLiteral("redirect"), location.toString()}})
+            .toString();
     }
     if (sendsToOnboarding && !isOutsideFrame(path))
         return QStringLiteral("/onboarding");
@@ -104,7 +111,8 @@ std::optional<QString> dashRedirect(const state::OrgModulesState &modules, state
 }
 
 std::optional<QString> rememberedQueryRedirect(const std::optional<platform::Location> &current,
-                                               state::DashListMemory &memory, const DashRoute &route,
+                                               state::DashListMemory &memory,
+                                               const DashRoute &route,
                                                const platform::Location &location)
 {
     if (route.rememberedQueryKeys.empty())
@@ -119,7 +127,8 @@ std::optional<QString> rememberedQueryRedirect(const std::optional<platform::Loc
     const bool arriving = !current || state::normalizePath(current->path()) != path;
     const auto recalled = memory.recallQuery(path);
     const auto scopeBound = [&route](const QString &key) {
-        return std::find(route.scopeBoundKeys.begin(), route.scopeBoundKeys.end(), key) != route.scopeBoundKeys.end();
+        return std::find(route.scopeBoundKeys.begin(), route.scopeBoundKeys.end(), key)
+               != route.scopeBoundKeys.end();
     };
     if (arriving && present.empty() && recalled) {
         std::vector<std::pair<QString, QString>> restore;
@@ -159,11 +168,12 @@ void RouterRefresh::soon()
     if (*m_scheduled)
         return;
     *m_scheduled = true;
-    platform::scheduleMicrotask([scheduled = m_scheduled, disposed = m_disposed, notify = m_notify] {
-        *scheduled = false;
-        if (!*disposed)
-            notify();
-    });
+    platform::scheduleMicrotask(
+        [scheduled = m_scheduled, disposed = m_disposed, notify = m_notify] {
+            *scheduled = false;
+            if (!*disposed)
+                notify();
+        });
 }
 
 state::SessionStatus routerStatus(platform::ProviderContainer &container)
@@ -178,7 +188,8 @@ std::optional<state::SignOutReason> lastReason(platform::ProviderContainer &cont
     return container.notifier(state::sessionProvider).lastSignOutReason();
 }
 
-QCoro::Task<bool> askLeave(platform::ProviderContainer *container, platform::widgets::RouteState state)
+QCoro::Task<bool> askLeave(platform::ProviderContainer *container,
+                           platform::widgets::RouteState state)
 {
     const auto status = routerStatus(*container);
     if (status != state::SessionStatus::SignedIn)
@@ -190,8 +201,8 @@ QCoro::Task<bool> askLeave(platform::ProviderContainer *container, platform::wid
 } // namespace
 
 std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderContainer &container,
-                                                  const std::vector<DashArea> &areas,
-                                                  const QString &initialLocation)
+                                                           const std::vector<DashArea> &areas,
+                                                           const QString &initialLocation)
 {
     auto *c = &container;
     auto routerSlot = std::make_shared<QPointer<platform::widgets::Router>>();
@@ -210,7 +221,8 @@ std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderCon
     const auto goRoute = [c, routerSlot, fade](const QString &path, const DashRoute *route) {
         platform::widgets::RouteRedirect remember;
         if (!route->rememberedQueryKeys.empty()) {
-            remember = [c, routerSlot, route](const platform::widgets::RouteState &state) -> std::optional<QString> {
+            remember = [c, routerSlot, route](
+                           const platform::widgets::RouteState &state) -> std::optional<QString> {
                 const auto status = routerStatus(*c);
                 if (status != state::SessionStatus::SignedIn)
                     return std::nullopt;
@@ -224,8 +236,12 @@ std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderCon
             };
         }
         return platform::widgets::RouteNode::route(
-            path, [c, route, fade](const platform::widgets::RouteState &state) { return fade(createRouteHost(*c, *route, state)); },
-            std::move(remember), [c](platform::widgets::RouteState state) { return askLeave(c, std::move(state)); });
+            path,
+            [c, route, fade](const platform::widgets::RouteState &state) {
+                return fade(createRouteHost(*c, *route, state));
+            },
+            std::move(remember),
+            [c](platform::widgets::RouteState state) { return askLeave(c, std::move(state)); });
     };
 
     platform::widgets::RouterConfig config;
@@ -243,7 +259,8 @@ std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderCon
     }
     if (!framed.empty()) {
         config.routes.push_back(platform::widgets::RouteNode::shell(
-            [c, fade](const platform::widgets::RouteState &state) -> platform::widgets::ShellFrame * {
+            [c,
+             fade](const platform::widgets::RouteState &state) -> platform::widgets::ShellFrame * {
                 auto *shell = new DashShell(*c, state);
                 fade(shell);
                 return shell;
@@ -259,8 +276,9 @@ std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderCon
         return dashRedirect(c->read(state::orgModulesProvider), routerStatus(*c), lastReason(*c),
                             c->read(state::sendsToOnboardingProvider), state.location);
     };
-    auto router = std::shared_ptr<platform::widgets::Router>(new platform::widgets::Router(std::move(config)),
-                                                    [](platform::widgets::Router *r) { r->deleteLater(); });
+    auto router = std::shared_ptr<platform::widgets::Router>(
+        new platform::widgets::Router(std::move(config)),
+        [](platform::widgets::Router *r) { r->deleteLater(); });
     *routerSlot = router.get();
     return router;
 }
@@ -281,11 +299,13 @@ const platform::Provider<std::shared_ptr<platform::widgets::Router>> dashRouterP
         ref.listenSelected(
             state::orgModulesProvider,
             [](const state::OrgModulesState &modules) {
-                return std::make_pair(modules.loaded, QStringList(modules.modules).join(QLatin1Char(',')));
+                return std::make_pair(modules.loaded,
+                                      QStringList(modules.modules).join(QLatin1Char(',')));
             },
             poke);
         ref.listenSelected(
-            state::scopeProvider, [](const state::ScopeState &scope) { return scope.branchId; }, poke);
+            state::scopeProvider, [](const state::ScopeState &scope) { return scope.branchId; },
+            poke);
         ref.onDispose([refresh] { refresh->dispose(); });
         return router;
     }};

@@ -3,9 +3,9 @@
 // and the notifier that re-runs the redirects once per turn when the session or scope changes.
 #pragma once
 
+#include "shell/area.h"
 #include "state/memory/list_memory.h"
 #include "state/modules/state.h"
-#include "shell/area.h"
 #include "state/session/state.h"
 
 #include "platform/provider.h"
@@ -25,21 +25,25 @@ namespace velto::shell {
 [[nodiscard]] std::optional<QString> safeReturnPath(const std::optional<QString> &text);
 
 // The top-level redirect: where the location leads for this state, or none to stay.
-[[nodiscard]] std::optional<QString> dashRedirect(const state::OrgModulesState &modules, state::SessionStatus status,
-                                                  std::optional<state::SignOutReason> reason, bool sendsToOnboarding,
+[[nodiscard]] std::optional<QString> dashRedirect(const state::OrgModulesState &modules,
+                                                  state::SessionStatus status,
+                                                  std::optional<state::SignOutReason> reason,
+                                                  bool sendsToOnboarding,
                                                   const platform::Location &location);
 
 // The route-level redirect of a list page that remembers query keys.
-[[nodiscard]] std::optional<QString> rememberedQueryRedirect(const std::optional<platform::Location> &current,
-                                                             state::DashListMemory &memory,
-                                                             const DashRoute &route,
-                                                             const platform::Location &location);
+[[nodiscard]] std::optional<QString>
+rememberedQueryRedirect(const std::optional<platform::Location> &current,
+                        state::DashListMemory &memory, const DashRoute &route,
+                        const platform::Location &location);
 
 // Calls `notify` once, in a microtask, however many changes arrive in one turn.
 class RouterRefresh
 {
 public:
-    explicit RouterRefresh(std::function<void()> notify) : m_notify(std::move(notify)) {}
+    explicit RouterRefresh(std::function<void()> notify)
+        : m_notify(std::move(notify))
+    {}
     void soon();
     void dispose() { *m_disposed = true; }
     [[nodiscard]] bool scheduled() const { return *m_scheduled; }
@@ -54,9 +58,9 @@ private:
 [[nodiscard]] state::SessionStatus routerStatus(platform::ProviderContainer &container);
 
 // Builds the router of the areas, navigated to the initial location.
-[[nodiscard]] std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderContainer &container,
-                                                                const std::vector<DashArea> &areas,
-                                                                const QString &initialLocation);
+[[nodiscard]] std::shared_ptr<platform::widgets::Router>
+buildDashRouter(platform::ProviderContainer &container, const std::vector<DashArea> &areas,
+                const QString &initialLocation);
 
 inline const platform::Provider<QString> dashInitialLocationProvider{
     "dashInitialLocationProvider", [](const platform::Ref &) { return QStringLiteral("/"); }};

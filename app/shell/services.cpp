@@ -1,18 +1,18 @@
 #include "shell/services.h"
 
+#include "shell/area_providers.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/time_zones.h"
 #include "state/i18n/providers.h"
 #include "state/routes/navigation.h"
-#include "shell/area_providers.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
 #include "kit/foundation/press.h"
 #include "platform/future.h"
-#include "platform/widgets/providers.h"
 #include "platform/router_location.h"
+#include "platform/widgets/providers.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,7 +48,8 @@ QCoro::Task<bool> DashLeaveGuards::leave(QString pageKey)
 }
 
 const platform::Provider<std::shared_ptr<DashLeaveGuards>> dashLeaveGuardsProvider{
-    "dashLeaveGuardsProvider", [](const platform::Ref &) { return std::make_shared<DashLeaveGuards>(); }};
+    "dashLeaveGuardsProvider",
+    [](const platform::Ref &) { return std::make_shared<DashLeaveGuards>(); }};
 
 std::optional<QString> pageKeyOf(const QWidget *widget)
 {
@@ -62,7 +63,8 @@ std::optional<QString> pageKeyOf(const QWidget *widget)
 
 namespace {
 
-QCoro::Task<bool> guardAnswer(QPointer<DashLeaveGuard> guard, std::function<QCoro::Task<bool>()> confirm)
+QCoro::Task<bool> guardAnswer(QPointer<DashLeaveGuard> guard,
+                              std::function<QCoro::Task<bool>()> confirm)
 {
     if (!guard || !guard->dirty())
         co_return true;
@@ -71,8 +73,10 @@ QCoro::Task<bool> guardAnswer(QPointer<DashLeaveGuard> guard, std::function<QCor
 
 } // namespace
 
-DashLeaveGuard::DashLeaveGuard(QWidget *child, std::function<QCoro::Task<bool>()> confirm, QWidget *parent)
-    : QWidget(parent), m_confirm(std::move(confirm))
+DashLeaveGuard::DashLeaveGuard(QWidget *child, std::function<QCoro::Task<bool>()> confirm,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_confirm(std::move(confirm))
 {
     QPointer<DashLeaveGuard> self(this);
     auto confirmCopy = m_confirm;
@@ -161,7 +165,10 @@ namespace {
 class IntentFilter : public QObject
 {
 public:
-    IntentFilter(QWidget *widget, QString path) : QObject(widget), m_widget(widget), m_path(std::move(path))
+    IntentFilter(QWidget *widget, QString path)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_path(std::move(path))
     {
         m_timer.setSingleShot(true);
         m_timer.setInterval(kit::DashPressable::kIntentDwellMs);
@@ -248,7 +255,8 @@ QString themePrefWire(ThemePref pref)
 
 ThemePref ThemePrefNotifier::build()
 {
-    const auto stored = ref().read(state::preferencesProvider)->value(QStringLiteral("velto.theme"));
+    const auto stored
+        = ref().read(state::preferencesProvider)->value(QStringLiteral("velto.theme"));
     return stored ? themePrefFromWire(*stored).value_or(ThemePref::System) : ThemePref::System;
 }
 
@@ -286,7 +294,8 @@ QCoro::Task<> SidebarCollapsedNotifier::set(bool collapsed)
     setState(collapsed);
     auto preferences = ref().read(state::preferencesProvider);
     co_await preferences->setString(QStringLiteral("velto.sidebar.collapsed"),
-                                    collapsed ? std::optional<QString>(QStringLiteral("true")) : std::nullopt);
+                                    collapsed ? std::optional<QString>(QStringLiteral("true"))
+                                              : std::nullopt);
 }
 
 QCoro::Task<> SidebarCollapsedNotifier::toggle()
@@ -297,19 +306,19 @@ QCoro::Task<> SidebarCollapsedNotifier::toggle()
 // ---- Links ------------------------------------------------------------------------------------
 
 const platform::Provider<LinkOpener> linkOpenerProvider{
-    "linkOpenerProvider", [](const platform::Ref &) {
-        return LinkOpener([](QUrl) -> QCoro::Task<void> { co_return; });
-    }};
+    "linkOpenerProvider",
+    [](const platform::Ref &) { return LinkOpener([](QUrl) -> QCoro::Task<void> { co_return; }); }};
 
-const platform::Provider<ShellLinks> shellLinksProvider{"shellLinksProvider",
-                                                        [](const platform::Ref &) { return ShellLinks{}; }};
+const platform::Provider<ShellLinks> shellLinksProvider{
+    "shellLinksProvider", [](const platform::Ref &) { return ShellLinks{}; }};
 
 QUrl veltoSiteHref(const ShellLinks &links, const QString &language, const QString &campaign)
 {
     QUrl url;
     url.setScheme(QStringLiteral("https"));
     url.setHost(links.siteHost);
-    url.setPath(language.startsWith(QLatin1String("ar")) ? QStringLiteral("/ar/") : QStringLiteral("/en/"));
+    url.setPath(language.startsWith(QLatin1String("ar")) ? QStringLiteral("/ar/")
+                                                         : QStringLiteral("/en/"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("utm_source"), QStringLiteral("dashboard"));
     query.addQueryItem(QStringLiteral("utm_medium"), QStringLiteral("powered_by"));
@@ -338,7 +347,8 @@ void openLink(platform::ProviderContainer &container, const QUrl &url)
 
 // ---- Brand data -------------------------------------------------------------------------------
 
-QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::time_point now, const QString &language)
+QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::time_point now,
+                          const QString &language)
 {
     const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(now);
     const auto fields = state::civilFields(state::inZone(rules, instant, "Africa/Cairo"));
@@ -355,7 +365,8 @@ QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::ti
 const platform::Provider<QString> copyrightYearProvider{
     "copyrightYearProvider", [](const platform::Ref &ref) {
         const auto clock = ref.watch(platform::clockProvider);
-        return copyrightYearText(*ref.watch(state::rulesPortProvider), clock->now(), ref.watch(state::localeProvider));
+        return copyrightYearText(*ref.watch(state::rulesPortProvider), clock->now(),
+                                 ref.watch(state::localeProvider));
     }};
 
 QString copyrightLine(platform::ProviderContainer &container)
@@ -385,7 +396,8 @@ QCoro::Task<std::optional<api::PublicBrand>> loadPublicBrand(platform::Ref ref)
 } // namespace
 
 const platform::FutureProvider<std::optional<api::PublicBrand>> publicBrandProvider{
-    "publicBrandProvider", loadPublicBrand, platform::kAutoDispose.withRetry(platform::neverRetry())};
+    "publicBrandProvider", loadPublicBrand,
+    platform::kAutoDispose.withRetry(platform::neverRetry())};
 
 QString routeTitle(const DashRoute &route, const state::Translator &t)
 {

@@ -3,8 +3,8 @@
 // addresses, the copyright year and the organisation's public brand.
 #pragma once
 
-#include "state/i18n/strings.h"
 #include "shell/area.h"
+#include "state/i18n/strings.h"
 
 #include "api/client/links_page.h"
 #include "platform/provider.h"
@@ -61,7 +61,8 @@ inline constexpr const char *kPageKeyProperty = "veltoPageKey";
 class DashLeaveGuard : public QWidget
 {
 public:
-    DashLeaveGuard(QWidget *child, std::function<QCoro::Task<bool>()> confirm, QWidget *parent = nullptr);
+    DashLeaveGuard(QWidget *child, std::function<QCoro::Task<bool>()> confirm,
+                   QWidget *parent = nullptr);
     ~DashLeaveGuard() override;
     void setDirty(bool dirty) { m_dirty = dirty; }
     [[nodiscard]] bool dirty() const { return m_dirty; }
@@ -134,7 +135,8 @@ struct ShellLinks
 };
 extern const platform::Provider<ShellLinks> shellLinksProvider;
 // The product site in the language ("/ar/" or "/en/") with the dashboard's campaign keys.
-[[nodiscard]] QUrl veltoSiteHref(const ShellLinks &links, const QString &language, const QString &campaign);
+[[nodiscard]] QUrl veltoSiteHref(const ShellLinks &links, const QString &language,
+                                 const QString &campaign);
 // Opens the address with the app's opener without waiting; a failure is only logged.
 void openLink(platform::ProviderContainer &container, const QUrl &url);
 
@@ -142,7 +144,8 @@ void openLink(platform::ProviderContainer &container, const QUrl &url);
 
 // The year in Cairo, in Arabic-Indic digits for Arabic.
 extern const platform::Provider<QString> copyrightYearProvider;
-[[nodiscard]] QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::time_point now,
+[[nodiscard]] QString copyrightYearText(state::RulesPort &rules,
+                                        std::chrono::system_clock::time_point now,
                                         const QString &language);
 [[nodiscard]] QString copyrightLine(platform::ProviderContainer &container);
 

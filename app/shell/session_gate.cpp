@@ -28,7 +28,9 @@ SessionGate::SessionGate(platform::ProviderContainer &container, QWidget *conten
     m_subscription = container.listen(
         state::sessionProvider,
         [this](const platform::AsyncValue<state::SessionValue> *,
-               const platform::AsyncValue<state::SessionValue> &next) { apply(sessionFirstLoad(next)); },
+               const platform::AsyncValue<state::SessionValue> &next) {
+            apply(sessionFirstLoad(next));
+        },
         platform::ListenOptions::firingImmediately());
 }
 

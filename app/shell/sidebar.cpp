@@ -8,11 +8,11 @@
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 
-#include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -27,7 +27,10 @@ namespace d = velto::design;
 // ---- Row --------------------------------------------------------------------------------------
 
 NavRow::NavRow(QString glyph, QString label, bool rail, QWidget *parent)
-    : kit::DashPressable(parent), m_glyph(std::move(glyph)), m_label(std::move(label)), m_rail(rail)
+    : kit::DashPressable(parent)
+    , m_glyph(std::move(glyph))
+    , m_label(std::move(label))
+    , m_rail(rail)
 {
     setSemanticLabel(m_label);
     setFixedHeight(44);
@@ -63,8 +66,12 @@ void NavRow::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPre
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QColor glyphColor = m_active ? colors.accent : m_muted ? colors.sidebarMuted : colors.sidebarText;
-    const double glyphX = m_rail ? box.center().x() - 8 : (rtl ? box.right() - 12 - 16 - m_indent : box.left() + 12 + m_indent);
+    const QColor glyphColor = m_active  ? colors.accent
+                              : m_muted ? colors.sidebarMuted
+                                        : colors.sidebarText;
+    const double glyphX
+        = m_rail ? box.center().x() - 8
+                 : (rtl ? box.right() - 12 - 16 - m_indent : box.left() + 12 + m_indent);
     const QRectF glyphRect(glyphX, box.center().y() - 8, 16, 16);
     painter.save();
     if (m_flip) {
@@ -80,10 +87,11 @@ void NavRow::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPre
     painter.setFont(font);
     painter.setPen(m_muted ? colors.sidebarMuted : colors.sidebarText);
     const double chevron = m_chevron ? 24 : 0;
-    const QRectF text = rtl ? QRectF(box.left() + 12 + chevron, box.top(), glyphRect.left() - 8 - box.left() - 12 - chevron,
-                                     box.height())
-                            : QRectF(glyphRect.right() + 8, box.top(), box.right() - 12 - chevron - glyphRect.right() - 8,
-                                     box.height());
+    const QRectF text
+        = rtl ? QRectF(box.left() + 12 + chevron, box.top(),
+                       glyphRect.left() - 8 - box.left() - 12 - chevron, box.height())
+              : QRectF(glyphRect.right() + 8, box.top(),
+                       box.right() - 12 - chevron - glyphRect.right() - 8, box.height());
     painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                      QFontMetrics(font).elidedText(m_label, Qt::ElideRight, int(text.width())));
     if (m_chevron) {
@@ -93,7 +101,8 @@ void NavRow::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPre
         // A quarter turn towards the reading direction when open.
         painter.rotate(*m_chevron ? (rtl ? -90 : 90) : 0);
         painter.translate(-c.center());
-        d::paintVeltoIcon(painter, c, rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"),
+        d::paintVeltoIcon(painter, c,
+                          rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"),
                           colors.sidebarMuted, Qt::transparent, false);
         painter.restore();
     }
@@ -101,10 +110,14 @@ void NavRow::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPre
 
 // ---- Sidebar ----------------------------------------------------------------------------------
 
-DashSidebar::DashSidebar(platform::ProviderContainer &container, QString path, bool collapsed, bool inDrawer,
-                         std::function<void()> onNavigate, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { rebuild(); }), m_path(std::move(path)),
-      m_collapsed(collapsed), m_inDrawer(inDrawer), m_onNavigate(std::move(onNavigate))
+DashSidebar::DashSidebar(platform::ProviderContainer &container, QString path, bool collapsed,
+                         bool inDrawer, std::function<void()> onNavigate, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { rebuild(); })
+    , m_path(std::move(path))
+    , m_collapsed(collapsed)
+    , m_inDrawer(inDrawer)
+    , m_onNavigate(std::move(onNavigate))
 {
     setObjectName(QStringLiteral("DashSidebar"));
     d::VeltoTheme::setThemeOverride(this, true);
@@ -228,8 +241,9 @@ void DashSidebar::rebuild()
         if (rail) {
             column->addSpacing(4);
         } else {
-            auto *heading = kit::styledLabel(tx(t, group.group->labelKey, group.group->label), d::DashType::smallMedium(),
-                                             colors.sidebarMuted, m_list);
+            auto *heading
+                = kit::styledLabel(tx(t, group.group->labelKey, group.group->label),
+                                   d::DashType::smallMedium(), colors.sidebarMuted, m_list);
             heading->setObjectName(QStringLiteral("nav-heading:") + group.group->labelKey);
             heading->setAccessibleDescription(QStringLiteral("heading"));
             heading->setContentsMargins(12, 12, 12, 4);
@@ -244,7 +258,8 @@ void DashSidebar::rebuild()
             }
             const auto &parent = std::get<state::NavParent>(entry);
             const bool open = parentOpen(parent.labelKey, parent.path);
-            auto *row = new NavRow(parent.glyph, tx(t, parent.labelKey, parent.label), rail, m_list);
+            auto *row
+                = new NavRow(parent.glyph, tx(t, parent.labelKey, parent.label), rail, m_list);
             row->setObjectName(QStringLiteral("nav-parent:") + parent.labelKey);
             row->setActive(m_path.startsWith(parent.path));
             row->setExpanded(open);
@@ -254,7 +269,7 @@ void DashSidebar::rebuild()
             row->setOnTap([this, key = parent.labelKey, rail] {
                 if (rail) {
                     m_parentOpen[key] = true;
-                    (void) m_watcher.container().notifier(sidebarCollapsedProvider).set(false);
+                    (void)m_watcher.container().notifier(sidebarCollapsedProvider).set(false);
                     // The frame passes the new state in; a sidebar on its own follows at once.
                     setCollapsed(false);
                 } else {
@@ -287,8 +302,9 @@ void DashSidebar::rebuild()
             toggle->setMuted(true);
             toggle->setFlip(expanded);
             if (rail)
-                toggle->setHint(expanded ? tx(t, QStringLiteral("nav.showLess"), QStringLiteral("Show less"))
-                                         : tx(t, QStringLiteral("nav.showMore"), QStringLiteral("Show more")));
+                toggle->setHint(
+                    expanded ? tx(t, QStringLiteral("nav.showLess"), QStringLiteral("Show less"))
+                             : tx(t, QStringLiteral("nav.showMore"), QStringLiteral("Show more")));
             toggle->setOnTap([this, key] {
                 if (m_expandedGroups.contains(key))
                     m_expandedGroups.erase(key);
@@ -307,7 +323,8 @@ void DashSidebar::rebuild()
         auto *foot = new QWidget(this);
         foot->setObjectName(QStringLiteral("drawer-foot"));
         auto *footColumn = new QVBoxLayout(foot);
-        auto *copyright = kit::styledLabel(copyrightLine(container), d::DashType::small(), colors.sidebarMuted, foot);
+        auto *copyright = kit::styledLabel(copyrightLine(container), d::DashType::small(),
+                                           colors.sidebarMuted, foot);
         copyright->setAlignment(Qt::AlignCenter);
         footColumn->addWidget(copyright);
         const auto brand = m_watcher.watch(publicBrandProvider);
@@ -369,19 +386,22 @@ void DashSidebar::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), colors.sidebar);
     if (!m_inDrawer) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        painter.fillRect(QRect(rtl ? 0 : width() - 1, 0, 1, height()), d::withAlpha(colors.sidebarText, 0.08));
+        painter.fillRect(QRect(rtl ? 0 : width() - 1, 0, 1, height()),
+                         d::withAlpha(colors.sidebarText, 0.08));
     }
 }
 
-SidebarEdge::SidebarEdge(platform::ProviderContainer &container, QWidget *parent) : kit::DashPressable(parent)
+SidebarEdge::SidebarEdge(platform::ProviderContainer &container, QWidget *parent)
+    : kit::DashPressable(parent)
 {
     setObjectName(QStringLiteral("sidebar-edge"));
     setFocusPolicy(Qt::NoFocus);
     const auto t = container.read(state::tProvider);
-    const QString label = tx(t, QStringLiteral("ui.sidebar.toggle"), QStringLiteral("Toggle sidebar"));
+    const QString label
+        = tx(t, QStringLiteral("ui.sidebar.toggle"), QStringLiteral("Toggle sidebar"));
     setSemanticLabel(label);
     setHint(label);
-    setOnTap([&container] { (void) container.notifier(sidebarCollapsedProvider).toggle(); });
+    setOnTap([&container] { (void)container.notifier(sidebarCollapsedProvider).toggle(); });
     setFocusPolicy(Qt::NoFocus);
 }
 

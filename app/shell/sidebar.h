@@ -35,7 +35,8 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 
 private:
     QString m_glyph;
@@ -98,7 +99,8 @@ public:
     explicit SidebarEdge(platform::ProviderContainer &container, QWidget *parent = nullptr);
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
 };
 
 } // namespace velto::shell

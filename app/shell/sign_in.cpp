@@ -11,23 +11,23 @@
 #include "state/session/state.h"
 
 #include "api/exception.h"
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/toast.h"
-#include "design/icons.h"
-#include "design/theme.h"
-#include "design/tokens/motion.h"
-#include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 #include <numbers>
@@ -98,7 +98,8 @@ constexpr Body kBodies[] = {{"till", "Till", 25, -70, "receipt"},
 class OrbitChip : public QWidget
 {
 public:
-    OrbitChip(const QString &label, const char *icon, QWidget *parent) : QWidget(parent)
+    OrbitChip(const QString &label, const char *icon, QWidget *parent)
+        : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         const auto &colors = d::VeltoColors::dark();
@@ -132,21 +133,24 @@ protected:
 } // namespace
 
 BrandOrbit::BrandOrbit(platform::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] {
-          for (auto *chip : m_chips)
-              chip->deleteLater();
-          m_chips.clear();
-          const auto t = m_watcher.watch(state::tProvider);
-          for (const auto &body : kBodies) {
-              auto *chip = new OrbitChip(tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
-                                            QString::fromLatin1(body.label)),
-                                         body.icon, this);
-              chip->show();
-              m_chips.push_back(chip);
-          }
-          place();
-      }),
-      m_turn(new QVariantAnimation(this))
+    : QWidget(parent)
+    , m_watcher(this, container,
+                [this] {
+                    for (auto *chip : m_chips)
+                        chip->deleteLater();
+                    m_chips.clear();
+                    const auto t = m_watcher.watch(state::tProvider);
+                    for (const auto &body : kBodies) {
+                        auto *chip = new OrbitChip(
+                            tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
+                               QString::fromLatin1(body.label)),
+                            body.icon, this);
+                        chip->show();
+                        m_chips.push_back(chip);
+                    }
+                    place();
+                })
+    , m_turn(new QVariantAnimation(this))
 {
     // Decoration only.
     setAccessibleName(QString());
@@ -164,12 +168,13 @@ BrandOrbit::BrandOrbit(platform::ProviderContainer &container, QWidget *parent)
     center->setObjectName(QStringLiteral("orbit-center"));
     const auto t = container.read(state::tProvider);
     for (const auto &body : kBodies) {
-        auto *chip = new OrbitChip(tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
-                                      QString::fromLatin1(body.label)),
-                                   body.icon, this);
+        auto *chip
+            = new OrbitChip(tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
+                               QString::fromLatin1(body.label)),
+                            body.icon, this);
         m_chips.push_back(chip);
     }
-    (void) m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::tProvider);
 }
 
 double BrandOrbit::side() const
@@ -253,7 +258,8 @@ namespace {
 
 QLabel *errorLabel(QWidget *parent)
 {
-    auto *label = kit::styledLabel(QString(), d::DashType::small(), d::VeltoColors::of(parent).errorText(), parent);
+    auto *label = kit::styledLabel(QString(), d::DashType::small(),
+                                   d::VeltoColors::of(parent).errorText(), parent);
     label->setObjectName(QStringLiteral("field-error"));
     label->hide();
     return label;
@@ -261,9 +267,11 @@ QLabel *errorLabel(QWidget *parent)
 
 } // namespace
 
-DashSignInPage::DashSignInPage(platform::ProviderContainer &container, const platform::widgets::RouteState &state,
-                               QWidget *parent)
-    : QWidget(parent), m_watcher(this, container, [this] { applyTexts(); }), m_state(state)
+DashSignInPage::DashSignInPage(platform::ProviderContainer &container,
+                               const platform::widgets::RouteState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { applyTexts(); })
+    , m_state(state)
 {
     setObjectName(QStringLiteral("DashSignInPage"));
     build();
@@ -297,19 +305,22 @@ void DashSignInPage::build()
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     const auto &dark = d::VeltoColors::dark();
-    names->addWidget(kit::styledLabel(QString(), d::DashType::bodyStrong(), dark.sidebarText, m_brand));
+    names->addWidget(
+        kit::styledLabel(QString(), d::DashType::bodyStrong(), dark.sidebarText, m_brand));
     names->addWidget(kit::styledLabel(QString(), d::DashType::small(), dark.sidebarMuted, m_brand));
     identity->addLayout(names);
     identity->addStretch(1);
     brandColumn->addLayout(identity);
     brandColumn->addStretch(1);
-    m_brandHeadline = kit::styledLabel(QString(), d::VeltoType::display(), dark.sidebarText, m_brand);
+    m_brandHeadline
+        = kit::styledLabel(QString(), d::VeltoType::display(), dark.sidebarText, m_brand);
     m_brandHeadline->setObjectName(QStringLiteral("brand-headline"));
     m_brandHeadline->setWordWrap(true);
     m_brandHeadline->setMaximumWidth(448);
     brandColumn->addWidget(m_brandHeadline);
     brandColumn->addSpacing(16);
-    auto *brandSubtitle = kit::styledLabel(QString(), d::DashType::body(), dark.sidebarMuted, m_brand);
+    auto *brandSubtitle
+        = kit::styledLabel(QString(), d::DashType::body(), dark.sidebarMuted, m_brand);
     brandSubtitle->setObjectName(QStringLiteral("brand-subtitle"));
     brandSubtitle->setMaximumWidth(448);
     brandSubtitle->setWordWrap(true);
@@ -317,7 +328,8 @@ void DashSignInPage::build()
     brandColumn->addSpacing(32);
     brandColumn->addWidget(new BrandOrbit(container, m_brand), 6);
     brandColumn->addSpacing(32);
-    auto *brandCopyright = kit::styledLabel(QString(), d::DashType::small(), dark.sidebarMuted, m_brand);
+    auto *brandCopyright
+        = kit::styledLabel(QString(), d::DashType::small(), dark.sidebarMuted, m_brand);
     brandCopyright->setObjectName(QStringLiteral("brand-copyright"));
     brandColumn->addWidget(brandCopyright);
     row->addWidget(m_brand);
@@ -339,12 +351,15 @@ void DashSignInPage::build()
     m_column->setObjectName(QStringLiteral("signin-column"));
     auto *column = new QVBoxLayout(m_column);
     column->setSpacing(12);
-    column->addWidget(new ShellWordmark(container, 36, false, std::nullopt, m_column), 0, Qt::AlignHCenter);
-    m_heading = kit::styledLabel(QString(), d::DashType::pageTitle(), d::VeltoColors::of(this).text, m_column);
+    column->addWidget(new ShellWordmark(container, 36, false, std::nullopt, m_column), 0,
+                      Qt::AlignHCenter);
+    m_heading = kit::styledLabel(QString(), d::DashType::pageTitle(), d::VeltoColors::of(this).text,
+                                 m_column);
     m_heading->setObjectName(QStringLiteral("signin-heading"));
     m_heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(m_heading);
-    m_subtitle = kit::styledLabel(QString(), d::DashType::body(), d::VeltoColors::of(this).textMuted, m_column);
+    m_subtitle = kit::styledLabel(QString(), d::DashType::body(),
+                                  d::VeltoColors::of(this).textMuted, m_column);
     m_subtitle->setWordWrap(true);
     column->addWidget(m_subtitle);
 
@@ -384,7 +399,8 @@ void DashSignInPage::build()
     m_submit->setAction([this] { submit(); });
     column->addWidget(m_submit);
 
-    auto *noAccount = kit::styledLabel(QString(), d::DashType::small(), d::VeltoColors::of(this).textMuted, m_column);
+    auto *noAccount = kit::styledLabel(QString(), d::DashType::small(),
+                                       d::VeltoColors::of(this).textMuted, m_column);
     noAccount->setObjectName(QStringLiteral("signin-no-account"));
     noAccount->setAlignment(Qt::AlignCenter);
     column->addWidget(noAccount);
@@ -392,9 +408,11 @@ void DashSignInPage::build()
     signUp->setObjectName(QStringLiteral("signin-sign-up"));
     signUp->setVariant(kit::DashButtonVariant::Ghost);
     signUp->setIcon(QStringLiteral("arrow-up-right"));
-    signUp->setAction([&container] { openLink(container, container.read(shellLinksProvider).signup); });
+    signUp->setAction(
+        [&container] { openLink(container, container.read(shellLinksProvider).signup); });
     column->addWidget(signUp, 0, Qt::AlignHCenter);
-    m_narrowCopyright = kit::styledLabel(QString(), d::DashType::small(), d::VeltoColors::of(this).textMuted, m_column);
+    m_narrowCopyright = kit::styledLabel(QString(), d::DashType::small(),
+                                         d::VeltoColors::of(this).textMuted, m_column);
     m_narrowCopyright->setObjectName(QStringLiteral("signin-copyright"));
     m_narrowCopyright->setAlignment(Qt::AlignCenter);
     column->addWidget(m_narrowCopyright);
@@ -418,7 +436,7 @@ void DashSignInPage::applyTexts()
 {
     auto &container = m_watcher.container();
     const auto t = m_watcher.watch(state::tProvider);
-    (void) m_watcher.watch(copyrightYearProvider);
+    (void)m_watcher.watch(copyrightYearProvider);
     const auto text = [&t](const char *key, const char *fallback) {
         return tx(t, QString::fromLatin1(key), QString::fromLatin1(fallback));
     };
@@ -458,8 +476,8 @@ void DashSignInPage::relayout()
     m_brand->setVisible(m_layout.wide);
     if (m_layout.wide) {
         m_brand->setFixedWidth(int(std::lround(m_layout.brandWidth)));
-        m_brand->layout()->setContentsMargins(m_layout.brandMargin, m_layout.brandMargin, m_layout.brandMargin,
-                                              m_layout.brandMargin);
+        m_brand->layout()->setContentsMargins(m_layout.brandMargin, m_layout.brandMargin,
+                                              m_layout.brandMargin, m_layout.brandMargin);
         QFont font = d::VeltoType::display().withSize(m_layout.headline).withHeight(1.15).font();
         m_brandHeadline->setFont(font);
     }
@@ -498,7 +516,8 @@ void DashSignInPage::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), d::VeltoColors::of(this).canvas);
     if (m_layout.wide) {
         const auto &dark = d::VeltoColors::dark();
-        const int edge = layoutDirection() == Qt::RightToLeft ? width() - m_brand->width() : m_brand->width() - 1;
+        const int edge = layoutDirection() == Qt::RightToLeft ? width() - m_brand->width()
+                                                              : m_brand->width() - 1;
         painter.fillRect(QRect(edge, 0, 1, height()), dark.border);
     }
 }
@@ -506,12 +525,14 @@ void DashSignInPage::paintEvent(QPaintEvent *)
 bool DashSignInPage::validate()
 {
     const auto t = m_watcher.container().read(state::tProvider);
-    const QString required = tx(t, QStringLiteral("common.requiredField"), QStringLiteral("This field is required"));
+    const QString required
+        = tx(t, QStringLiteral("common.requiredField"), QStringLiteral("This field is required"));
     QString emailProblem;
     if (m_emailText.isEmpty())
         emailProblem = required;
     else if (!isValidEmail(m_emailText))
-        emailProblem = tx(t, QStringLiteral("auth.errors.invalidEmail"), QStringLiteral("Enter a valid email"));
+        emailProblem = tx(t, QStringLiteral("auth.errors.invalidEmail"),
+                          QStringLiteral("Enter a valid email"));
     const QString passwordProblem = m_passwordText.isEmpty() ? required : QString();
     m_emailError->setText(emailProblem);
     m_emailError->setVisible(!emailProblem.isEmpty());
@@ -529,16 +550,18 @@ void DashSignInPage::submit()
     const auto returnPath = safeReturnPath(m_state.location.queryValue(QStringLiteral("redirect")));
     m_busy = true;
     m_submit->setLoading(true);
-    run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText, m_passwordText, returnPath);
+    run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText, m_passwordText,
+        returnPath);
 }
 
-QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self, platform::ProviderContainer *container,
-                                      QString email, QString password, std::optional<QString> returnPath)
+QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
+                                      platform::ProviderContainer *container, QString email,
+                                      QString password, std::optional<QString> returnPath)
 {
     std::exception_ptr failure;
     try {
         auto &session = container->notifier(state::sessionProvider);
-        (void) co_await session.signIn(std::move(email), std::move(password));
+        (void)co_await session.signIn(std::move(email), std::move(password));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -556,9 +579,9 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self, platform::P
     try {
         std::rethrow_exception(failure);
     } catch (const api::ApiException &error) {
-        message = error.status() == 401
-                      ? tx(t, QStringLiteral("auth.errors.invalid"), QStringLiteral("Invalid credentials"))
-                      : state::errorMessage(failure, t);
+        message = error.status() == 401 ? tx(t, QStringLiteral("auth.errors.invalid"),
+                                             QStringLiteral("Invalid credentials"))
+                                        : state::errorMessage(failure, t);
     } catch (...) {
         message = state::errorMessage(failure, t);
     }

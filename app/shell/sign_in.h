@@ -25,10 +25,10 @@ namespace velto::shell {
 
 struct SignInLayout
 {
-    bool wide = false;         // the brand panel shows
-    double brandWidth = 0;     // its width
-    int brandMargin = 48;      // its inner margins
-    double headline = 36;      // its headline size
+    bool wide = false;     // the brand panel shows
+    double brandWidth = 0; // its width
+    int brandMargin = 48;  // its inner margins
+    double headline = 36;  // its headline size
 };
 [[nodiscard]] SignInLayout signInLayout(double windowWidth);
 
@@ -65,8 +65,8 @@ private:
 class DashSignInPage : public QWidget
 {
 public:
-    DashSignInPage(platform::ProviderContainer &container, const platform::widgets::RouteState &state,
-                   QWidget *parent = nullptr);
+    DashSignInPage(platform::ProviderContainer &container,
+                   const platform::widgets::RouteState &state, QWidget *parent = nullptr);
 
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] const SignInLayout &layoutNow() const { return m_layout; }
@@ -89,7 +89,8 @@ private:
     void applyTexts();
     void relayout();
     bool validate();
-    static QCoro::Task<void> run(QPointer<DashSignInPage> self, platform::ProviderContainer *container, QString email,
+    static QCoro::Task<void> run(QPointer<DashSignInPage> self,
+                                 platform::ProviderContainer *container, QString email,
                                  QString password, std::optional<QString> returnPath);
 
     platform::widgets::ProviderWatcher m_watcher;

@@ -16,9 +16,11 @@ const char *const kLanguages[] = {"en", "ar"};
 state::StringTable parseTable(const QByteArray &bytes, const QString &path)
 {
     boost::system::error_code error;
-    const auto value = boost::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+    const auto value
+        = boost::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
     if (error)
-        throw std::runtime_error("Cannot read the string file \"" + path.toStdString() + "\": " + error.message());
+        throw std::runtime_error("Cannot read the string file \"" + path.toStdString()
+                                 + "\": " + error.message());
     return state::flattenStrings(value);
 }
 
@@ -52,13 +54,18 @@ const state::StringTables &builtInShellStrings()
         };
         both("shell.home", QStringLiteral("Home"), QStringLiteral("الرئيسية"));
         both("shell.navigation", QStringLiteral("Navigation"), QStringLiteral("التنقل"));
-        both("shell.pendingTitle", QStringLiteral("This page is on its way"), QStringLiteral("هذه الصفحة في الطريق"));
-        both("shell.pendingBody",
-             QStringLiteral("It hasn't reached the app yet. Until it does, open it on the web dashboard."),
-             QStringLiteral("لم تصل إلى التطبيق بعد. إلى أن تصل، افتحها من لوحة التحكم على الويب."));
+        both("shell.pendingTitle", QStringLiteral("This page is on its way"),
+             QStringLiteral("هذه الصفحة في الطريق"));
+        both(
+            "shell.pendingBody",
+            QStringLiteral(
+                "It hasn't reached the app yet. Until it does, open it on the web dashboard."),
+            QStringLiteral("لم تصل إلى التطبيق بعد. إلى أن تصل، افتحها من لوحة التحكم على الويب."));
         both("shell.offlineBanner",
-             QStringLiteral("You're offline. Showing data saved at {{time}}; it may be out of date."),
-             QStringLiteral("أنت غير متصل بالإنترنت. تُعرض بيانات محفوظة في {{time}}، وقد لا تكون محدّثة."));
+             QStringLiteral(
+                 "You're offline. Showing data saved at {{time}}; it may be out of date."),
+             QStringLiteral(
+                 "أنت غير متصل بالإنترنت. تُعرض بيانات محفوظة في {{time}}، وقد لا تكون محدّثة."));
         both("shell.offlineCantSave", QStringLiteral("You're offline, so this can't be saved."),
              QStringLiteral("أنت غير متصل بالإنترنت، لذا لا يمكن حفظ هذا."));
         return t;
@@ -86,13 +93,14 @@ QString supplementLanguage(const QString &path)
 }
 
 std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashArea> &areas,
-                                                      const AssetReader &read)
+                                                       const AssetReader &read)
 {
     state::StringTables core;
     bool coreFromPackage = true;
     for (const char *language : kLanguages) {
         const QString lang = QString::fromLatin1(language);
-        const QString packaged = QStringLiteral("packages/dashboard_core/assets/i18n/%1.json").arg(lang);
+        const QString packaged
+            = QStringLiteral("packages/dashboard_core/assets/i18n/%1.json").arg(lang);
         QString used = packaged;
         auto bytes = read(packaged);
         if (!bytes) {
@@ -101,8 +109,8 @@ std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashAre
             coreFromPackage = false;
             if (!bytes)
                 throw std::runtime_error("Cannot load the app's " + lang.toStdString()
-                                         + " texts: neither \"" + packaged.toStdString() + "\" nor \""
-                                         + used.toStdString() + "\" could be read");
+                                         + " texts: neither \"" + packaged.toStdString()
+                                         + "\" nor \"" + used.toStdString() + "\" could be read");
         }
         core[lang] = parseTable(*bytes, used);
     }
@@ -116,7 +124,8 @@ std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashAre
             bytes = read(used);
         }
         if (!bytes) {
-            qDebug().noquote() << QStringLiteral("i18n supplement %1 could not be loaded").arg(path);
+            qDebug().noquote()
+                << QStringLiteral("i18n supplement %1 could not be loaded").arg(path);
             continue;
         }
         supplements.push_back(state::StringTables{{language, parseTable(*bytes, used)}});
@@ -124,8 +133,8 @@ std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashAre
     return std::make_shared<const state::Strings>(std::move(core), supplements);
 }
 
-QCoro::Task<std::shared_ptr<const state::Strings>> loadDashStrings(
-    std::shared_ptr<const std::vector<DashArea>> areas)
+QCoro::Task<std::shared_ptr<const state::Strings>>
+loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas)
 {
     // The bundled files are in memory: reading them does not wait on the disk.
     co_return buildDashStrings(areas ? *areas : std::vector<DashArea>{}, readBundledAsset);

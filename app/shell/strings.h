@@ -2,8 +2,8 @@
 // files of every feature area, laid over one another in that order.
 #pragma once
 
-#include "state/i18n/strings.h"
 #include "shell/area.h"
+#include "state/i18n/strings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,9 +33,9 @@ using AssetReader = std::function<std::optional<QByteArray>(const QString &path)
 
 // Builds the app's strings. Throws std::runtime_error when a core table is missing at both paths
 // or a file is not valid JSON; a missing supplement is skipped with a debug line.
-[[nodiscard]] std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashArea> &areas,
-                                                                    const AssetReader &read);
-[[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>> loadDashStrings(
-    std::shared_ptr<const std::vector<DashArea>> areas);
+[[nodiscard]] std::shared_ptr<const state::Strings>
+buildDashStrings(const std::vector<DashArea> &areas, const AssetReader &read);
+[[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>>
+loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas);
 
 } // namespace velto::shell

@@ -26,7 +26,8 @@ long readPeak(qint64 pid)
     return 0;
 }
 
-StartRun startWithHome(const QString &program, const QProcessEnvironment &environment, int timeoutMs, bool fresh)
+StartRun startWithHome(const QString &program, const QProcessEnvironment &environment,
+                       int timeoutMs, bool fresh)
 {
     if (!fresh)
         return startOnce(program, environment, timeoutMs);
@@ -44,7 +45,8 @@ QString besideProgram(const QString &relative)
 QProcessEnvironment launchEnvironment(const QString &libraryDirFromProgram)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    if (!environment.contains(QStringLiteral("DISPLAY"))
+        && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"), besideProgram(libraryDirFromProgram));
     environment.remove(QStringLiteral("VELTO_API_BASE_URL"));
@@ -98,12 +100,14 @@ StartComparison compareStarts(const StartPlan &plan)
     std::vector<double> appTimes, minimalTimes;
     StartComparison result;
     // One warm-up of each so both start from a warm page cache.
-    (void) startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
-    (void) startWithHome(plan.minimal, plan.minimalEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
+    (void)startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
+    (void)startWithHome(plan.minimal, plan.minimalEnvironment, plan.timeoutMs,
+                        plan.freshHomeEachRun);
     for (int i = 0; i < plan.runs; ++i) {
-        const StartRun minimal = startWithHome(plan.minimal, plan.minimalEnvironment, plan.timeoutMs,
-                                               plan.freshHomeEachRun);
-        const StartRun app = startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
+        const StartRun minimal = startWithHome(plan.minimal, plan.minimalEnvironment,
+                                               plan.timeoutMs, plan.freshHomeEachRun);
+        const StartRun app
+            = startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
         if (minimal.ms >= 0)
             minimalTimes.push_back(minimal.ms);
         if (app.ms >= 0)
@@ -117,13 +121,14 @@ StartComparison compareStarts(const StartPlan &plan)
     return result;
 }
 
-void printComparison(const char *title, const char *appLabel, const StartComparison &result, int runs)
+void printComparison(const char *title, const char *appLabel, const StartComparison &result,
+                     int runs)
 {
     std::printf("%s, median of %d runs\n", title, runs);
     std::printf("  %-30s %8.1f ms  peak %6.1f MiB  (%zu runs painted)\n", appLabel, result.appMs,
                 result.appPeakKiB / 1024.0, result.appPainted);
-    std::printf("  %-30s %8.1f ms  peak %6.1f MiB\n", "minimal Qt window (baseline):", result.minimalMs,
-                result.minimalPeakKiB / 1024.0);
+    std::printf("  %-30s %8.1f ms  peak %6.1f MiB\n",
+                "minimal Qt window (baseline):", result.minimalMs, result.minimalPeakKiB / 1024.0);
     if (result.appMs > 0 && result.minimalMs > 0)
         std::printf("  ratio: %.2fx\n", result.appMs / result.minimalMs);
 }

@@ -36,7 +36,8 @@ struct StartComparison
 [[nodiscard]] QProcessEnvironment withHome(QProcessEnvironment environment, const QString &home);
 
 // Starts the program once and waits at most `timeoutMs` for "painted".
-[[nodiscard]] StartRun startOnce(const QString &program, const QProcessEnvironment &environment, int timeoutMs);
+[[nodiscard]] StartRun startOnce(const QString &program, const QProcessEnvironment &environment,
+                                 int timeoutMs);
 
 [[nodiscard]] double median(std::vector<double> values);
 
@@ -56,6 +57,7 @@ struct StartPlan
 [[nodiscard]] StartComparison compareStarts(const StartPlan &plan);
 
 // Prints the two medians, their peak memory and their ratio under the title.
-void printComparison(const char *title, const char *appLabel, const StartComparison &result, int runs);
+void printComparison(const char *title, const char *appLabel, const StartComparison &result,
+                     int runs);
 
 } // namespace velto::bench

@@ -10,7 +10,9 @@ namespace {
 class Window : public QLabel
 {
 public:
-    Window() : QLabel(QStringLiteral("Velto")) {}
+    Window()
+        : QLabel(QStringLiteral("Velto"))
+    {}
 
 protected:
     void paintEvent(QPaintEvent *event) override

@@ -54,7 +54,8 @@ TEST(SfntFromWoff, UnpacksTablesAndRefusesMalformedFiles)
         {"table past the end", woffWith(table, 400, 400), false},
         {"compressed longer than original", woffWith(table, quint32(table.size()), 4), false},
         // Inflating gives fewer bytes than the entry promises.
-        {"wrong original length", woffWith(packed, quint32(packed.size()), quint32(table.size()) + 5), false},
+        {"wrong original length",
+         woffWith(packed, quint32(packed.size()), quint32(table.size()) + 5), false},
         {"corrupt zlib stream", woffWith(QByteArray(8, 'x'), 8, 204), false},
         // A file that would make us allocate far more than any font.
         {"huge original length", woffWith(packed, quint32(packed.size()), 0x7FFFFFFFu), false},

@@ -13,8 +13,8 @@ namespace state = velto::state;
 
 namespace {
 
-const state::Translator kPanelsEnglish(std::make_shared<const state::Strings>(state::StringTables{}),
-                                      "en");
+const state::Translator
+    kPanelsEnglish(std::make_shared<const state::Strings>(state::StringTables{}), "en");
 
 TEST(AccessPanelsTest, RestrictedShowsTheTitleAndTheDefaultBody)
 {
@@ -32,8 +32,9 @@ TEST(AccessPanelsTest, RestrictedShowsTheTitleAndTheDefaultBody)
 TEST(AccessPanelsTest, LoadErrorRetries)
 {
     int retries = 0;
-    const auto failed = state::Authz::from(std::nullopt, std::make_exception_ptr(velto::api::ApiException(
-                                                      0, std::nullopt, "Service down")));
+    const auto failed = state::Authz::from(
+        std::nullopt,
+        std::make_exception_ptr(velto::api::ApiException(0, std::nullopt, "Service down")));
     std::unique_ptr<QWidget> panel(
         createAuthzLoadError(failed, kPanelsEnglish, [&] { ++retries; }));
     bool messageShown = false;

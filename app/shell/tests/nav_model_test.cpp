@@ -21,19 +21,20 @@ TEST(PaletteScoreTest, ScoringTable)
         {"Orders", "", 1},
         {"Orders", "   ", 1},
         {"Orders", "ord", 4},
-        {"Orders", "ORD", 4},         // case does not matter
-        {"Orders", "ors", 0.5},       // one gap
-        {"Orders", "odr", 1.0 / 3},   // two gaps
+        {"Orders", "ORD", 4},       // case does not matter
+        {"Orders", "ors", 0.5},     // one gap
+        {"Orders", "odr", 1.0 / 3}, // two gaps
         {"Orders", "x", 0},
-        {"Orders", "o r", 1},         // spaces in the query are skipped in the subsequence walk
-        {"Tax orders", "ord", 3.2},   // a later word start
-        {"Recorder", "ord", 2.25},    // inside a word
+        {"Orders", "o r", 1},       // spaces in the query are skipped in the subsequence walk
+        {"Tax orders", "ord", 3.2}, // a later word start
+        {"Recorder", "ord", 2.25},  // inside a word
         {"Menu /menu/items", "items", 3 + 1.0 / 12}, // after "/"
         {"Stock-counts", "counts", 3 + 1.0 / 7},     // after "-"
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.label) + " / " + row.query);
-        EXPECT_NEAR(paletteScore(QString::fromUtf8(row.label), QString::fromUtf8(row.query)), row.expected, 1e-9);
+        EXPECT_NEAR(paletteScore(QString::fromUtf8(row.label), QString::fromUtf8(row.query)),
+                    row.expected, 1e-9);
     }
 }
 
@@ -51,24 +52,34 @@ TEST(NavActiveTest, TheMostSpecificTargetWins)
         {"/orders", "/orders", true},
         {"/orders", "/orders/o-1", true},
         {"/orders", "/ordersx", false},
-        {"/menu", "/menu/items", false},      // "/menu/items" is a leaf of its own
+        {"/menu", "/menu/items", false},       // "/menu/items" is a leaf of its own
         {"/menu/items", "/menu/items/", true}, // the current path is normalised
         {"/menu/items", "/menu/items/5", true},
         {"/menu", "/menu/items/5", false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.entry) + " at " + row.current);
-        EXPECT_EQ(navActive(QString::fromLatin1(row.entry), QString::fromLatin1(row.current)), row.active);
+        EXPECT_EQ(navActive(QString::fromLatin1(row.entry), QString::fromLatin1(row.current)),
+                  row.active);
     }
 }
 
 TEST(VisibleNavGroupsTest, GroupWhoseOnlyParentHasNoVisibleChildIsLeftOut)
 {
     std::vector<state::NavGroup> groups;
-    state::NavParent parent{"nav.menu", "Menu", "x", "/menu", {state::NavLeaf{"nav.items", "Items", "x", "/menu/items", std::nullopt, std::nullopt}}};
+    state::NavParent parent{
+        "nav.menu",
+        "Menu",
+        "x",
+        "/menu",
+        {state::NavLeaf{"nav.items", "Items", "x", "/menu/items", std::nullopt, std::nullopt}}};
     groups.push_back({"nav.catalog", "Catalog", {parent}});
-    groups.push_back({"nav.sell", "Sell", {state::NavLeaf{"nav.orders", "Orders", "x", "/orders", std::nullopt, std::nullopt}}});
-    const auto shown = visibleNavGroups([](const state::NavLeaf &leaf) { return leaf.path == "/orders"; }, groups);
+    groups.push_back(
+        {"nav.sell",
+         "Sell",
+         {state::NavLeaf{"nav.orders", "Orders", "x", "/orders", std::nullopt, std::nullopt}}});
+    const auto shown = visibleNavGroups(
+        [](const state::NavLeaf &leaf) { return leaf.path == "/orders"; }, groups);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].group->labelKey, QStringLiteral("nav.sell"));
 }
@@ -88,7 +99,8 @@ TEST(BottomShortcutsTest, OrdersNeedTheirLeafAndReportsTakeTheFirstVisibleReport
     EXPECT_EQ(activeShortcut(all, QStringLiteral("/settings/qr")), std::nullopt);
 
     // Before the modules load every module leaf is hidden, and with it the orders shortcut.
-    const auto noModules = bottomShortcuts([](const state::NavLeaf &leaf) { return !leaf.module.has_value(); });
+    const auto noModules
+        = bottomShortcuts([](const state::NavLeaf &leaf) { return !leaf.module.has_value(); });
     ASSERT_EQ(noModules.size(), 2u);
     EXPECT_EQ(noModules[1].id, QStringLiteral("reports"));
     EXPECT_EQ(noModules[1].path, QStringLiteral("/reports/legal"));
@@ -114,8 +126,8 @@ TEST(PaletteGroupsTest, RanksOnlyWithAQueryAndFindsPaths)
     ASSERT_FALSE(byPath.empty());
     EXPECT_EQ(byPath[0].items[0].path, QStringLiteral("/reports/staff-pool"));
 
-    // Groups reorder by their best score: "till" matches Tills in Sell and in Reports equally, and a
-    // word start in Reports' "Tills" keeps the table order among equals.
+    // Groups reorder by their best score: "till" matches Tills in Sell and in Reports equally, and
+    // a word start in Reports' "Tills" keeps the table order among equals.
     const auto tills = paletteGroups(groups, t, all, QStringLiteral("tills"));
     ASSERT_GE(tills.size(), 2u);
     EXPECT_EQ(tills[0].title, QStringLiteral("Sell"));

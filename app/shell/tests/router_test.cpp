@@ -3,8 +3,8 @@
 #include "shell/services.h"
 #include "test_support.h"
 
-#include "state/memory/list_memory.h"
 #include "shell/area_providers.h"
+#include "state/memory/list_memory.h"
 #include "state/scope/state.h"
 
 #include "platform/microtask.h"
@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace velto::shell;
+using velto::platform::Location;
 using velto::state::OrgModulesState;
 using velto::state::SessionStatus;
 using velto::state::SignOutReason;
-using velto::platform::Location;
 namespace state = velto::state;
 namespace platform = velto::platform;
 
@@ -48,29 +48,34 @@ TEST(DashRedirectTest, RulesInOrder)
         // A space in the kept location is written "+"; only -._~ stay as they are.
         {"query value encoding", pos, SessionStatus::SignedOut, SignOutReason::Unauthorized, false,
          "/orders?q=a b~*", QStringLiteral("/login?redirect=%2Forders%3Fq%3Da%2Bb~%252A")},
-        {"requested sign-out goes to plain login", pos, SessionStatus::SignedOut, SignOutReason::Requested, false,
-         "/orders?status=open", QStringLiteral("/login")},
-        {"login stays while signed out", pos, SessionStatus::SignedOut, std::nullopt, false, "/login", std::nullopt},
+        {"requested sign-out goes to plain login", pos, SessionStatus::SignedOut,
+         SignOutReason::Requested, false, "/orders?status=open", QStringLiteral("/login")},
+        {"login stays while signed out", pos, SessionStatus::SignedOut, std::nullopt, false,
+         "/login", std::nullopt},
         {"signed in at login goes to redirect", pos, SessionStatus::SignedIn, std::nullopt, false,
          "/login?redirect=%2Forders%3Fstatus%3Dopen", QStringLiteral("/orders?status=open")},
         {"double slash redirect lands home", pos, SessionStatus::SignedIn, std::nullopt, false,
          "/login?redirect=%2F%2Fevil", QStringLiteral("/")},
         {"redirect to login lands home", pos, SessionStatus::SignedIn, std::nullopt, false,
          "/login?redirect=%2Flogin", QStringLiteral("/")},
-        {"login rule wins over onboarding", pos, SessionStatus::SignedIn, std::nullopt, true, "/login",
-         QStringLiteral("/")},
-        {"loading redirects nothing", pos, SessionStatus::Loading, std::nullopt, false, "/orders", std::nullopt},
-        {"legacy path wins while loading", pos, SessionStatus::Loading, std::nullopt, false, "/analytics",
-         QStringLiteral("/reports/operations")},
-        {"legacy path wins while signed out", pos, SessionStatus::SignedOut, SignOutReason::Requested, false,
-         "/inventory", QStringLiteral("/inventory/today")},
-        {"onboarding", pos, SessionStatus::SignedIn, std::nullopt, true, "/orders", QStringLiteral("/onboarding")},
-        {"onboarding itself stays", pos, SessionStatus::SignedIn, std::nullopt, true, "/onboarding", std::nullopt},
-        {"staff-only shop opens team", modules(true, {"sulvane"}), SessionStatus::SignedIn, std::nullopt, false, "/",
-         QStringLiteral("/staff/team")},
-        {"modules not loaded stays home", modules(false, {}), SessionStatus::SignedIn, std::nullopt, false, "/",
+        {"login rule wins over onboarding", pos, SessionStatus::SignedIn, std::nullopt, true,
+         "/login", QStringLiteral("/")},
+        {"loading redirects nothing", pos, SessionStatus::Loading, std::nullopt, false, "/orders",
          std::nullopt},
-        {"selling shop stays home", pos, SessionStatus::SignedIn, std::nullopt, false, "/", std::nullopt},
+        {"legacy path wins while loading", pos, SessionStatus::Loading, std::nullopt, false,
+         "/analytics", QStringLiteral("/reports/operations")},
+        {"legacy path wins while signed out", pos, SessionStatus::SignedOut,
+         SignOutReason::Requested, false, "/inventory", QStringLiteral("/inventory/today")},
+        {"onboarding", pos, SessionStatus::SignedIn, std::nullopt, true, "/orders",
+         QStringLiteral("/onboarding")},
+        {"onboarding itself stays", pos, SessionStatus::SignedIn, std::nullopt, true, "/onboarding",
+         std::nullopt},
+        {"staff-only shop opens team", modules(true, {"sulvane"}), SessionStatus::SignedIn,
+         std::nullopt, false, "/", QStringLiteral("/staff/team")},
+        {"modules not loaded stays home", modules(false, {}), SessionStatus::SignedIn, std::nullopt,
+         false, "/", std::nullopt},
+        {"selling shop stays home", pos, SessionStatus::SignedIn, std::nullopt, false, "/",
+         std::nullopt},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -103,7 +108,8 @@ class RememberTest : public ::testing::Test
 {
 protected:
     std::optional<QString> branch = QStringLiteral("b1");
-    state::DashListMemory memory{[this] { return std::make_pair(branch, std::optional<QString>(QStringLiteral("o1"))); }};
+    state::DashListMemory memory{
+        [this] { return std::make_pair(branch, std::optional<QString>(QStringLiteral("o1"))); }};
     DashRoute tills = [] {
         DashRoute route;
         route.path = QStringLiteral("/tills");
@@ -125,7 +131,8 @@ TEST_F(RememberTest, ReturningRestoresFiltersAndDropsScopeBoundOnesAfterBranchCh
 {
     EXPECT_EQ(open(QStringLiteral("/orders"), "/tills?status=open&teller=x"), std::nullopt);
     // Back from another page with an empty query: the filters come back.
-    EXPECT_EQ(open(QStringLiteral("/orders"), "/tills"), QStringLiteral("/tills?status=open&teller=x"));
+    EXPECT_EQ(open(QStringLiteral("/orders"), "/tills"),
+              QStringLiteral("/tills?status=open&teller=x"));
     branch = QStringLiteral("b2");
     EXPECT_EQ(open(QStringLiteral("/orders"), "/tills"), QStringLiteral("/tills?status=open"));
 }
@@ -137,7 +144,8 @@ TEST_F(RememberTest, BranchChangeOnThePageDropsScopeBoundKeys)
     EXPECT_EQ(open(QStringLiteral("/tills?teller=x&status=open"), "/tills?teller=x&status=open"),
               QStringLiteral("/tills?status=open"));
     // The redirected navigation remembers the cleaned query under the new branch.
-    EXPECT_EQ(open(QStringLiteral("/tills?teller=x&status=open"), "/tills?status=open"), std::nullopt);
+    EXPECT_EQ(open(QStringLiteral("/tills?teller=x&status=open"), "/tills?status=open"),
+              std::nullopt);
     EXPECT_EQ(open(QStringLiteral("/orders"), "/tills"), QStringLiteral("/tills?status=open"));
 }
 
@@ -192,9 +200,12 @@ protected:
 TEST_F(RouterFixture, SignedOutOpeningIsSentToSignInAndBackAfterSigningIn)
 {
     start(std::nullopt, QStringLiteral("/orders?status=open"));
-    EXPECT_EQ(router->location().toString(), QStringLiteral("/login?redirect=%2Forders%3Fstatus%3Dopen"));
-    fixture.gateway->nextSignIn = velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1"));
-    (void) velto::state::testing::runTask(fixture.container->notifier(state::sessionProvider).signIn("a@b.co", "pw"));
+    EXPECT_EQ(router->location().toString(),
+              QStringLiteral("/login?redirect=%2Forders%3Fstatus%3Dopen"));
+    fixture.gateway->nextSignIn
+        = velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1"));
+    (void)velto::state::testing::runTask(
+        fixture.container->notifier(state::sessionProvider).signIn("a@b.co", "pw"));
     router->refresh();
     test_support::settle();
     EXPECT_EQ(router->location().toString(), QStringLiteral("/orders?status=open"));
@@ -202,19 +213,20 @@ TEST_F(RouterFixture, SignedOutOpeningIsSentToSignInAndBackAfterSigningIn)
 
 TEST_F(RouterFixture, UnknownPathShowsTheErrorPage)
 {
-    start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")), QStringLiteral("/nowhere"));
+    start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")),
+          QStringLiteral("/nowhere"));
     EXPECT_EQ(router->current().route, nullptr);
     EXPECT_TRUE(router->current().state.error.has_value());
 }
 
 TEST_F(RouterFixture, LeaveGuardThatRefusesLaterKeepsThePage)
 {
-    start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")), QStringLiteral("/orders"));
+    start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")),
+          QStringLiteral("/orders"));
     auto guards = fixture.container->read(dashLeaveGuardsProvider);
     auto answer = std::make_shared<platform::Completer<bool>>();
-    auto check = std::make_shared<const DashLeaveGuards::Check>([answer]() -> QCoro::Task<bool> {
-        co_return co_await answer->future();
-    });
+    auto check = std::make_shared<const DashLeaveGuards::Check>(
+        [answer]() -> QCoro::Task<bool> { co_return co_await answer->future(); });
     guards->put(QStringLiteral("/orders"), check);
     router->go(QStringLiteral("/login"));
     test_support::settle();
@@ -229,10 +241,12 @@ TEST_F(RouterFixture, LeaveGuardThatRefusesLaterKeepsThePage)
 TEST(RouterHopLimitTest, LoopEndsOnTheErrorPage)
 {
     platform::widgets::RouterConfig config;
-    config.routes.push_back(platform::widgets::RouteNode::route(QStringLiteral("/a"), [](const auto &) { return new QWidget; },
-                                                       [](const auto &) { return std::optional<QString>("/b"); }));
-    config.routes.push_back(platform::widgets::RouteNode::route(QStringLiteral("/b"), [](const auto &) { return new QWidget; },
-                                                       [](const auto &) { return std::optional<QString>("/a"); }));
+    config.routes.push_back(platform::widgets::RouteNode::route(
+        QStringLiteral("/a"), [](const auto &) { return new QWidget; },
+        [](const auto &) { return std::optional<QString>("/b"); }));
+    config.routes.push_back(platform::widgets::RouteNode::route(
+        QStringLiteral("/b"), [](const auto &) { return new QWidget; },
+        [](const auto &) { return std::optional<QString>("/a"); }));
     config.initialLocation = QStringLiteral("/a");
     platform::widgets::Router router(std::move(config));
     EXPECT_EQ(router.current().route, nullptr);

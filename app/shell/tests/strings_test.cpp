@@ -1,5 +1,5 @@
-#include "shell/strings.h"
 #include "platform/testing/program_folder.h"
+#include "shell/strings.h"
 
 #include "state/i18n/key_audit.h"
 #include "state/routes/navigation.h"
@@ -21,9 +21,10 @@ namespace {
 std::set<QString> keysUsedInCode()
 {
     std::set<QString> keys;
-    static const QRegularExpression call(
-        QStringLiteral("(?:tx\\(t, |t\\(|text\\()QStringLiteral\\(\"([a-zA-Z]+(?:\\.[a-zA-Z0-9_]+)+)\"\\)"));
-    static const QRegularExpression latin(QStringLiteral("text\\(\"([a-zA-Z]+(?:\\.[a-zA-Z0-9_]+)+)\","));
+    static const QRegularExpression call(QStringLiteral(
+        "(?:tx\\(t, |t\\(|text\\()QStringLiteral\\(\"([a-zA-Z]+(?:\\.[a-zA-Z0-9_]+)+)\"\\)"));
+    static const QRegularExpression latin(
+        QStringLiteral("text\\(\"([a-zA-Z]+(?:\\.[a-zA-Z0-9_]+)+)\","));
     const QDir dir(velto::platform::testing::besideProgram(QStringLiteral(VELTO_SHELL_SOURCE_DIR)));
     for (const auto &name : dir.entryList({QStringLiteral("*.cpp")}, QDir::Files)) {
         QFile file(dir.filePath(name));
@@ -59,7 +60,8 @@ TEST(ShellStringsTest, EveryKeyInCodeExistsInBothLanguagesWithTheSamePlaceholder
     const auto strings = buildDashStrings({}, readBundledAsset);
     const auto keys = keysUsedInCode();
     // The scan must see the code: a handful of known keys prove it does.
-    for (const char *known : {"auth.welcome", "common.search", "notFound.title", "scope.allBranches"})
+    for (const char *known :
+         {"auth.welcome", "common.search", "notFound.title", "scope.allBranches"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(known))) << known;
     // Plural keys live under their forms; the area tests run the same audit on their keys.
     for (const auto &problem : state::auditTextKeys(*strings, keys))
@@ -69,7 +71,8 @@ TEST(ShellStringsTest, EveryKeyInCodeExistsInBothLanguagesWithTheSamePlaceholder
 TEST(ShellStringsTest, BuiltInTableWinsAndArabicPluralsUseTheirForms)
 {
     std::map<QString, QByteArray> files{
-        {"packages/dashboard_core/assets/i18n/en.json", R"({"shell": {"home": "Start"}, "a": {"b": "core"}})"},
+        {"packages/dashboard_core/assets/i18n/en.json",
+         R"({"shell": {"home": "Start"}, "a": {"b": "core"}})"},
         {"packages/dashboard_core/assets/i18n/ar.json", R"({"a": {"b": "جوهر"}})"},
         {"packages/dashboard_sell/assets/i18n/tills/en.json", R"({"a": {"b": "area"}})"},
     };
@@ -79,7 +82,8 @@ TEST(ShellStringsTest, BuiltInTableWinsAndArabicPluralsUseTheirForms)
     };
     DashArea sell;
     sell.id = QStringLiteral("sell");
-    sell.stringAssets = {"packages/dashboard_sell/assets/i18n/tills/en.json", "packages/dashboard_sell/assets/i18n/tills/ar.json"};
+    sell.stringAssets = {"packages/dashboard_sell/assets/i18n/tills/en.json",
+                         "packages/dashboard_sell/assets/i18n/tills/ar.json"};
     const auto strings = buildDashStrings({sell}, read);
     EXPECT_EQ(strings->translate("en", "shell.home"), QStringLiteral("Home"));
     EXPECT_EQ(strings->translate("en", "a.b"), QStringLiteral("area"));
@@ -112,11 +116,13 @@ TEST(ShellStringsTest, AppLevelCoreDoesNotStandInForMissingAreaFiles)
 TEST(ShellStringsTest, FailuresThatStopBoot)
 {
     const AssetReader none = [](const QString &) { return std::nullopt; };
-    EXPECT_THROW((void) buildDashStrings({}, none), std::runtime_error);
-    const AssetReader broken = [](const QString &) { return std::optional<QByteArray>("{not json"); };
-    EXPECT_THROW((void) buildDashStrings({}, broken), std::runtime_error);
+    EXPECT_THROW((void)buildDashStrings({}, none), std::runtime_error);
+    const AssetReader broken
+        = [](const QString &) { return std::optional<QByteArray>("{not json"); };
+    EXPECT_THROW((void)buildDashStrings({}, broken), std::runtime_error);
     EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/tills/en.json")), QStringLiteral("en"));
-    EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/branch_setup.ar.json")), QStringLiteral("ar"));
+    EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/branch_setup.ar.json")),
+              QStringLiteral("ar"));
 }
 
 } // namespace

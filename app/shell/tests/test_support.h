@@ -35,20 +35,26 @@ inline void settle(int rounds = 40)
 struct ShellFixture
 {
     velto::state::testing::TzRules rules;
-    std::shared_ptr<velto::state::testing::FakeSessionGateway> gateway = std::make_shared<velto::state::testing::FakeSessionGateway>();
-    std::shared_ptr<velto::state::testing::MemoryPreferences> preferences = std::make_shared<velto::state::testing::MemoryPreferences>();
-    std::shared_ptr<velto::state::testing::FakeTransport> transport = std::make_shared<velto::state::testing::FakeTransport>(
-        [](const api::ApiRequest &request) -> api::ApiResponse {
-            if (request.path.contains(QStringLiteral("/authz")) || request.path.contains(QStringLiteral("/public/")))
-                throw api::ApiException(404, std::nullopt, QStringLiteral("none"));
-            if (request.path.endsWith(QStringLiteral("/modules")))
-                return velto::state::testing::jsonAnswer(R"({"modules": ["pos", "sulvane"], "org_id": "o1"})");
-            return velto::state::testing::jsonAnswer("[]");
-        });
+    std::shared_ptr<velto::state::testing::FakeSessionGateway> gateway
+        = std::make_shared<velto::state::testing::FakeSessionGateway>();
+    std::shared_ptr<velto::state::testing::MemoryPreferences> preferences
+        = std::make_shared<velto::state::testing::MemoryPreferences>();
+    std::shared_ptr<velto::state::testing::FakeTransport> transport
+        = std::make_shared<velto::state::testing::FakeTransport>(
+            [](const api::ApiRequest &request) -> api::ApiResponse {
+                if (request.path.contains(QStringLiteral("/authz"))
+                    || request.path.contains(QStringLiteral("/public/")))
+                    throw api::ApiException(404, std::nullopt, QStringLiteral("none"));
+                if (request.path.endsWith(QStringLiteral("/modules")))
+                    return velto::state::testing::jsonAnswer(
+                        R"({"modules": ["pos", "sulvane"], "org_id": "o1"})");
+                return velto::state::testing::jsonAnswer("[]");
+            });
     std::optional<state::NavLeafVisible> visible;
     std::unique_ptr<platform::ProviderContainer> container;
 
-    void start(std::optional<state::SessionInfo> session, const QString &language = QStringLiteral("en"))
+    void start(std::optional<state::SessionInfo> session,
+               const QString &language = QStringLiteral("en"))
     {
         gateway->restored = std::move(session);
         preferences->values[QStringLiteral("velto.lang")] = language;
@@ -62,7 +68,8 @@ struct ShellFixture
         if (visible)
             overrides.push_back(state::navLeafVisibleProvider.overrideWithValue(*visible));
         container = std::make_unique<platform::ProviderContainer>(std::move(overrides));
-        (void) velto::state::testing::runTask(platform::readFuture(*container, state::sessionProvider));
+        (void)velto::state::testing::runTask(
+            platform::readFuture(*container, state::sessionProvider));
         settle();
     }
 };

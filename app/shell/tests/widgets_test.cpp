@@ -14,6 +14,7 @@
 #include "shell/area_providers.h"
 #include "state/scope/state.h"
 
+#include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/dates.h"
 #include "kit/fields.h"
@@ -22,7 +23,6 @@
 #include "kit/stats.h"
 #include "kit/toast.h"
 #include "platform/widgets/router_view.h"
-#include "design/tokens/motion.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -46,8 +46,8 @@ void type(QLineEdit *field, const QString &text)
     QTest::keyClicks(field, text);
 }
 
-QKeyEvent keyDown(int key, Qt::KeyboardModifiers modifiers, const QString &text = {}, bool repeat = false,
-                  quint32 nativeKey = 0)
+QKeyEvent keyDown(int key, Qt::KeyboardModifiers modifiers, const QString &text = {},
+                  bool repeat = false, quint32 nativeKey = 0)
 {
     return QKeyEvent(QEvent::KeyPress, key, modifiers, 0, nativeKey, 0, text, repeat);
 }
@@ -67,16 +67,20 @@ TEST(ShortcutTest, KeyTests)
         {"Meta+R does nothing", keyDown(Qt::Key_R, Qt::MetaModifier), false, false, false},
         {"Ctrl+B", keyDown(Qt::Key_B, Qt::ControlModifier), false, true, false},
         {"Meta+B", keyDown(Qt::Key_B, Qt::MetaModifier), false, true, false},
-        {"Ctrl+Shift+K", keyDown(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier), false, false, true},
+        {"Ctrl+Shift+K", keyDown(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier), false, false,
+         true},
         {"Meta+K", keyDown(Qt::Key_K, Qt::MetaModifier), false, false, true},
-        {"a held K repeats", keyDown(Qt::Key_K, Qt::ControlModifier, {}, true), false, false, false},
-        {"key up", QKeyEvent(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier), false, false, false},
+        {"a held K repeats", keyDown(Qt::Key_K, Qt::ControlModifier, {}, true), false, false,
+         false},
+        {"key up", QKeyEvent(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier), false, false,
+         false},
         {"K alone", keyDown(Qt::Key_K, Qt::NoModifier), false, false, false},
         // Under an Arabic layout the keys give Arabic letters.
         {"Ctrl+ق", keyDown(0x0642, Qt::ControlModifier, QStringLiteral("ق")), true, false, false},
         {"Ctrl+لا", keyDown(0, Qt::ControlModifier, QStringLiteral("لا")), false, true, false},
         {"Ctrl+ن", keyDown(0x0646, Qt::ControlModifier, QStringLiteral("ن")), false, false, true},
-        {"native key symbol", keyDown(0x0635, Qt::ControlModifier, {}, false, 'k'), false, false, true},
+        {"native key symbol", keyDown(0x0635, Qt::ControlModifier, {}, false, 'k'), false, false,
+         true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,16 +102,10 @@ TEST(FooterRuleTest, Hysteresis)
 TEST(SignInRulesTest, EmailPattern)
 {
     const std::pair<const char *, bool> rows[] = {
-        {"a@b.co", true},
-        {"a@b.c.", true},   // a trailing dot after such a part still passes
-        {"a@b", false},     // no dot after the @
-        {"@b.co", false},
-        {"a@@b.co", false},
-        {"a b@c.co", false},
-        {"a@b.co\n", false},
-        {"a@.co", false},
-        {"a@b.", false},
-        {" A@B.CO", false}, // neither trimmed nor lower-cased
+        {"a@b.co", true}, {"a@b.c.", true}, // a trailing dot after such a part still passes
+        {"a@b", false},                     // no dot after the @
+        {"@b.co", false}, {"a@@b.co", false}, {"a b@c.co", false}, {"a@b.co\n", false},
+        {"a@.co", false}, {"a@b.", false},    {" A@B.CO", false}, // neither trimmed nor lower-cased
         {"A@B.CO", true},
     };
     for (const auto &[text, valid] : rows) {
@@ -173,7 +171,8 @@ TEST_F(ShellWidgetTest, SidebarFoldsLongGroups)
     fixture.visible = [](const state::NavLeaf &) { return true; };
     fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
     auto *w = host(1280);
-    auto *sidebar = new DashSidebar(*fixture.container, QStringLiteral("/orders"), false, false, {}, w);
+    auto *sidebar
+        = new DashSidebar(*fixture.container, QStringLiteral("/orders"), false, false, {}, w);
     w->show();
     test_support::settle();
     EXPECT_NE(sidebar->rowFor(QStringLiteral("/tills")), nullptr);
@@ -197,7 +196,8 @@ TEST_F(ShellWidgetTest, PageInAFoldedTailShowsTheWholeGroupAndRailParentExpands)
     fixture.visible = [](const state::NavLeaf &) { return true; };
     fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
     auto *w = host(1280);
-    auto *sidebar = new DashSidebar(*fixture.container, QStringLiteral("/customers/c1"), false, false, {}, w);
+    auto *sidebar
+        = new DashSidebar(*fixture.container, QStringLiteral("/customers/c1"), false, false, {}, w);
     w->show();
     test_support::settle();
     EXPECT_NE(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
@@ -223,7 +223,8 @@ TEST_F(ShellWidgetTest, CollapsedPreferenceIsStoredAsTrueOrRemoved)
     auto &notifier = fixture.container->notifier(sidebarCollapsedProvider);
     EXPECT_FALSE(fixture.container->read(sidebarCollapsedProvider));
     velto::state::testing::runTask(notifier.toggle());
-    EXPECT_EQ(fixture.preferences->values.at(QStringLiteral("velto.sidebar.collapsed")), QStringLiteral("true"));
+    EXPECT_EQ(fixture.preferences->values.at(QStringLiteral("velto.sidebar.collapsed")),
+              QStringLiteral("true"));
     velto::state::testing::runTask(notifier.toggle());
     EXPECT_EQ(fixture.preferences->values.count(QStringLiteral("velto.sidebar.collapsed")), 0u);
 }
@@ -236,7 +237,8 @@ TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
 {
     const bool rtl = GetParam() == Qt::RightToLeft;
     fixture.visible = [](const state::NavLeaf &) { return true; };
-    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")), rtl ? "ar" : "en");
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")),
+                  rtl ? "ar" : "en");
     platform::widgets::RouteState state;
     state.location = platform::Location::parse(QStringLiteral("/orders"));
     auto *w = host(760, GetParam());
@@ -299,7 +301,8 @@ TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
     EXPECT_TRUE(bar->items()[3]->active());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDirections, FrameTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));
+INSTANTIATE_TEST_SUITE_P(BothDirections, FrameTest,
+                         ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));
 
 TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
 {
@@ -347,7 +350,8 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     EXPECT_EQ(toasts->entries().back()->title, QStringLiteral("Invalid credentials"));
 
     // Signed in: the unsafe "redirect" is dropped for "/", and the page stays busy as it is left.
-    fixture.gateway->nextSignIn = velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1"));
+    fixture.gateway->nextSignIn
+        = velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1"));
     page->submit();
     test_support::settle();
     EXPECT_TRUE(page->busy());
@@ -445,8 +449,10 @@ TEST_F(ShellWidgetTest, ThemePreference)
     fixture.preferences->values[QStringLiteral("velto.theme")] = QStringLiteral("Dark");
     fixture.start(std::nullopt);
     EXPECT_EQ(fixture.container->read(themePrefProvider), ThemePref::System);
-    velto::state::testing::runTask(fixture.container->notifier(themePrefProvider).set(ThemePref::Dark));
-    EXPECT_EQ(fixture.preferences->values.at(QStringLiteral("velto.theme")), QStringLiteral("dark"));
+    velto::state::testing::runTask(
+        fixture.container->notifier(themePrefProvider).set(ThemePref::Dark));
+    EXPECT_EQ(fixture.preferences->values.at(QStringLiteral("velto.theme")),
+              QStringLiteral("dark"));
 }
 
 TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
@@ -520,7 +526,10 @@ public:
             return std::nullopt;
         return date.addDays(-((date.dayOfWeek() + 1) % 7)).toString(Qt::ISODate);
     }
-    std::optional<kit::DashPayPeriod> payPeriod(const QString &, qint64) override { return std::nullopt; }
+    std::optional<kit::DashPayPeriod> payPeriod(const QString &, qint64) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
 };
 
@@ -559,7 +568,8 @@ TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
     EXPECT_EQ(fixture.container->read(state::scopeProvider).preset, state::ScopePreset::Last7Days);
 
     // Two days picked by hand make a custom period of those days.
-    const QDate today(period->model().today.year, period->model().today.month, period->model().today.day);
+    const QDate today(period->model().today.year, period->model().today.month,
+                      period->model().today.day);
     period->picker()->open();
     test_support::settle();
     period->picker()->pick(today.addDays(-3));
@@ -579,14 +589,16 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
     const auto format = fixture.container->read(state::formatProvider);
     state::DeliverySalesReport report;
     report.totalRevenue = 10000;
-    for (const auto &[channel, revenue] : {std::pair{"in_mall", 10000}, std::pair{"outside", 0}, std::pair{"drone", 0}}) {
+    for (const auto &[channel, revenue] :
+         {std::pair{"in_mall", 10000}, std::pair{"outside", 0}, std::pair{"drone", 0}}) {
         state::DeliveryChannelSales sales;
         sales.channel = QString::fromLatin1(channel);
         sales.revenue = revenue;
         report.channels.push_back(sales);
     }
     auto *w = host(1280);
-    auto *block = new DashDeliveryChannels(state::deliveryChannelsView(report, false, format, t), format, w);
+    auto *block = new DashDeliveryChannels(state::deliveryChannelsView(report, false, format, t),
+                                           format, w);
     block->resize(1200, 600);
     w->show();
     test_support::settle();
@@ -611,9 +623,11 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
     EXPECT_GT(block->cards()[1]->y(), block->cards()[0]->y());
 
     // While loading: the strip's cards wait, and two placeholder cards stand for the channels.
-    auto *loading = new DashDeliveryChannels(state::deliveryChannelsView(std::nullopt, true, format, t), format, w);
+    auto *loading = new DashDeliveryChannels(
+        state::deliveryChannelsView(std::nullopt, true, format, t), format, w);
     EXPECT_EQ(loading->strip()->cards().size(), 4u);
-    EXPECT_EQ(loading->findChildren<QWidget *>(QStringLiteral("delivery-channel-placeholder")).size(), 2);
+    EXPECT_EQ(
+        loading->findChildren<QWidget *>(QStringLiteral("delivery-channel-placeholder")).size(), 2);
     EXPECT_TRUE(loading->findChildren<kit::DashProgressBar *>().isEmpty());
 }
 
@@ -623,7 +637,8 @@ TEST(CopyrightYearTest, CairoYearAndArabicDigits)
     velto::state::testing::TzRules rules;
     // 2025-12-31 22:30 UTC is already 2026 in Cairo (UTC+2).
     const auto lateNight = sys_days(year(2025) / 12 / 31) + hours(22) + minutes(30);
-    EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(lateNight), QStringLiteral("en")), QStringLiteral("2026"));
+    EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(lateNight), QStringLiteral("en")),
+              QStringLiteral("2026"));
     EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(lateNight), QStringLiteral("ar")),
               QStringLiteral("٢٠٢٦"));
 }
@@ -632,8 +647,10 @@ TEST(SiteHrefTest, LanguagePathAndCampaign)
 {
     const ShellLinks links;
     EXPECT_EQ(veltoSiteHref(links, QStringLiteral("ar"), QStringLiteral("dashboard")).toString(),
-              QStringLiteral("https://velto.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=dashboard"));
-    EXPECT_EQ(veltoSiteHref(links, QStringLiteral("en"), QStringLiteral("shop_page")).path(), QStringLiteral("/en/"));
+              QStringLiteral("https://velto.app/ar/"
+                             "?utm_source=dashboard&utm_medium=powered_by&utm_campaign=dashboard"));
+    EXPECT_EQ(veltoSiteHref(links, QStringLiteral("en"), QStringLiteral("shop_page")).path(),
+              QStringLiteral("/en/"));
 }
 
 } // namespace
