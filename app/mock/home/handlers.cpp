@@ -283,6 +283,9 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
                   return MockResponse::ok(
                       jsonArrayOf(db.table(QStringLiteral("tills")).query(query)));
               });
+    // The administration mock answers onboarding in full; this summary stands in without it.
+    if (server.handles(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding")))
+        return;
     server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"),
               [tables](const MockRequest &request) {
                   request.requireCap("org.settings.read");
