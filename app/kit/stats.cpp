@@ -394,8 +394,8 @@ void DashStatCard::build()
     const design::VeltoColors &c = design::VeltoColors::of(this);
     const DashKitFormats formats = dashFormats(this);
     const bool compact = m_spec.compact;
-    const int inset = compact ? 16 : 20;
-    const int gap = compact ? 8 : 12;
+    const int inset = compact ? VeltoSpace::xl : VeltoSpace::xxl;
+    const int gap = compact ? VeltoSpace::md : VeltoSpace::lg;
     const int figureHeight = compact ? 20 : 24;
     const std::vector<double> sizes = compact ? std::vector<double>{20, 18, 16, 15, 14}
                                               : std::vector<double>{24, 22, 20, 18, 16};
@@ -433,7 +433,7 @@ void DashStatCard::build()
         const bool toned = m_spec.tone == design::DashTone::Success
                            || m_spec.tone == design::DashTone::Warning
                            || m_spec.tone == design::DashTone::Danger;
-        auto *icon = new DashIcon(m_spec.icon, 16);
+        auto *icon = new DashIcon(m_spec.icon, VeltoSize::icon);
         icon->setColor(toned ? design::DashToneColors::foreground(m_spec.tone, c) : c.textMuted);
         labelLine->addWidget(icon);
     }
@@ -451,13 +451,13 @@ void DashStatCard::build()
 
     if (m_spec.value) {
         m_figure = new DashStatValue;
-        m_figure->setFixedHeight(figureHeight + 8);
+        m_figure->setFixedHeight(figureHeight + VeltoSpace::md);
         m_figure->setValue(*m_spec.value, m_spec.label, m_spec.format, sizes);
         column->addWidget(m_figure);
     } else {
         m_valueText = mutedLabel(m_spec.valueText.value_or(QStringLiteral("—")),
                                  design::DashType::statFigure(compact ? 18 : 24), c.text);
-        m_valueText->setFixedHeight(figureHeight + 8);
+        m_valueText->setFixedHeight(figureHeight + VeltoSpace::md);
         column->addWidget(m_valueText);
     }
 
@@ -508,10 +508,10 @@ void DashStatCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!m_trailingBox)
         return;
-    const int inset = m_spec.compact ? 16 : 20;
-    const int end = inset - 10;
+    const int inset = m_spec.compact ? VeltoSpace::xl : VeltoSpace::xxl;
+    const int end = inset - VeltoSpace::mdPlus;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_trailingBox->move(rtl ? end : width() - end - 44, inset - 12);
+    m_trailingBox->move(rtl ? end : width() - end - VeltoSize::touch, inset - VeltoSpace::lg);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,7 +593,7 @@ int DashLedgerStrip::heightForWidth(int width) const
 {
     if (m_cards.empty())
         return 0;
-    const int gap = window()->width() >= 640 ? 16 : 12;
+    const int gap = window()->width() >= VeltoSize::wideRowWindow ? VeltoSpace::xl : VeltoSpace::lg;
     int height = 0;
     const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
     const int cardWidth = (width - gap * (m_columns - 1)) / m_columns;
@@ -619,7 +619,7 @@ void DashLedgerStrip::place()
 {
     if (m_cards.empty())
         return;
-    const int gap = window()->width() >= 640 ? 16 : 12;
+    const int gap = window()->width() >= VeltoSize::wideRowWindow ? VeltoSpace::xl : VeltoSpace::lg;
     const int cardWidth = (width() - gap * (m_columns - 1)) / m_columns;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     int y = 0;

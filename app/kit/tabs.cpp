@@ -15,6 +15,7 @@
 
 namespace velto::kit {
 
+using design::VeltoRadius;
 using design::VeltoSize;
 
 using design::VeltoSpace;
@@ -46,8 +47,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(design::DashType::bodyMedium().font());
-        return QSize(int(std::ceil(metrics.horizontalAdvance(m_label))) + (m_first ? 0 : 12) + 12,
-                     44);
+        return QSize(int(std::ceil(metrics.horizontalAdvance(m_label)))
+                         + (m_first ? 0 : VeltoSpace::lg) + VeltoSpace::lg,
+                     VeltoSize::touch);
     }
 
 protected:
@@ -55,8 +57,9 @@ protected:
     {
         const design::VeltoColors &c = colors();
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const double start = m_first ? 0 : 12;
-        const QRectF text = rtl ? rect.adjusted(12, 0, -start, 0) : rect.adjusted(start, 0, -12, 0);
+        const double start = m_first ? 0 : VeltoSpace::lg;
+        const QRectF text = rtl ? rect.adjusted(VeltoSpace::lg, 0, -start, 0)
+                                : rect.adjusted(start, 0, -VeltoSpace::lg, 0);
         painter.setFont(design::DashType::bodyMedium().font());
         painter.setPen(design::lerpColor(c.textMuted, c.text, m_emphasis));
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, m_label);
@@ -65,7 +68,7 @@ protected:
             border.setAlphaF(m_active ? 1.0 : 0.0);
             painter.fillRect(QRectF(text.left(), rect.bottom() - 1, text.width(), 2), border);
         }
-        dashFocusRing(painter, rect.adjusted(1.5, 1.5, -1.5, -1.5), state, 8, c);
+        dashFocusRing(painter, rect.adjusted(1.5, 1.5, -1.5, -1.5), state, VeltoRadius::sm, c);
     }
 
 private:
@@ -103,7 +106,8 @@ DashTabStrip::DashTabStrip(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
-    setFixedHeight(45);
+    // The tabs and the hairline under them.
+    setFixedHeight(VeltoSize::touch + VeltoSpace::hairline);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
 }
@@ -113,7 +117,7 @@ QSize DashTabStrip::sizeHint() const
     int width = 0;
     for (const DashPressable *button : m_buttons)
         width += button->sizeHint().width();
-    return QSize(width, 45);
+    return QSize(width, VeltoSize::touch + VeltoSpace::hairline);
 }
 
 void DashTabStrip::setTabs(std::vector<DashTab> tabs, const QVariant &active)

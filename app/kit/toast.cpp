@@ -78,8 +78,10 @@ protected:
         const design::VeltoColors &c = colors();
         dashFocusRing(painter, rect, state, 6, c);
         design::paintVeltoIcon(painter,
-                               QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14), "x",
-                               c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
+                               QRectF(rect.center().x() - VeltoSize::iconSm / 2.0,
+                                      rect.center().y() - VeltoSize::iconSm / 2.0,
+                                      VeltoSize::iconSm, VeltoSize::iconSm),
+                               "x", c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
     }
 };
 
@@ -467,7 +469,7 @@ void DashToastLayer::redraw()
 void DashToastLayer::place()
 {
     QWidget *window = parentWidget();
-    const int width = std::min(360, std::max(0, window->width() - 32));
+    const int width = std::min(360, std::max(0, window->width() - 2 * VeltoSpace::xl));
     int height = 0;
     const std::vector<QWidget *> shown = cards();
     for (QWidget *card : shown) {
@@ -476,8 +478,8 @@ void DashToastLayer::place()
         height += card->hasHeightForWidth() ? std::max(hint.height(), card->heightForWidth(width))
                                             : hint.height();
     }
-    height += 8 * std::max(0, int(shown.size()) - 1);
-    setGeometry((window->width() - width) / 2, 16, width, height);
+    height += VeltoSpace::md * std::max(0, int(shown.size()) - 1);
+    setGeometry((window->width() - width) / 2, VeltoSpace::xl, width, height);
 }
 
 bool DashToastLayer::eventFilter(QObject *watched, QEvent *event)
