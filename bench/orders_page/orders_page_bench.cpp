@@ -114,14 +114,16 @@ std::string fullOrder(const std::string &id, int lines)
             kind = R"("combo_part")";
             combo = "\"l" + std::to_string(i - i % 10) + "\"";
         }
-        items
-            += (items.empty() ? "" : ",") + std::string(R"({"id":"l)") + n
-               + R"(","item_name":"Item )" + n + R"(","name_translations":{"ar":"صنف )" + n
-               + R"("},"size_label":"large","quantity":2,"unit_price":2500,
-            "line_total":5000,"line_cost":1800,"cost_missing":false,"line_kind":)"
-               + kind + R"(,"combo_line_id":)" + combo
-               + R"(,"addons":[{"addon_name":"Extra shot","name_translations":{},"quantity":1,"line_total":500}],
-            "optionals":[{"field_name":"Oat milk","name_translations":{},"price":300}],
+        items += (items.empty() ? "" : ",") + std::string(R"({"id":"l)") + n
+                 + R"(","item_name":"Item )" + n + R"(","name_translations":{"ar":"صنف )" + n
+                 + R"("},"size_label":"large","quantity":2,"unit_price":2500,
+            "line_total":5000,"line_cost":1800,"order_id":")"
+                 + id + R"(","cost_missing":false,"line_kind":)" + kind + R"(,"combo_line_id":)"
+                 + combo + R"(,"addons":[{"addon_item_id":"a1","addon_name":"Extra shot","id":"ad)"
+                 + n + R"(","line_total":500,"name_translations":{},"order_item_id":"l)" + n
+                 + R"(","quantity":1,"unit_price":500}],
+            "optionals":[{"field_name":"Oat milk","id":"op)"
+                 + n + R"(","name_translations":{},"order_item_id":"l)" + n + R"(","price":300}],
             "deductions_snapshot":[{"ingredient_name":"Milk","quantity":0.25,"unit":"l","org_ingredient_id":"i1"},
                                    {"ingredient_name":"Coffee","quantity":18,"unit":"g","cost":120}]})";
     }
@@ -172,7 +174,7 @@ ScrollFigures scroll(kit::DashDataTable *table)
 }
 
 // The baseline: a plain kit table of the page's nine columns as precomputed text.
-ScrollFigures plainTable(long *memoryKiB)
+ScrollFigures plainTable(QSize gridSize, long *memoryKiB)
 {
     const long before = residentKiB();
     auto rows = std::make_shared<std::vector<std::array<QString, 9>>>();
@@ -185,9 +187,10 @@ ScrollFigures plainTable(long *memoryKiB)
              i % 11 ? QStringLiteral("Completed") : QStringLiteral("Voided"),
              i % 3 ? QStringLiteral("Cash") : QStringLiteral("Cash EGP 64.00 Card EGP 50.00"),
              QStringLiteral("EGP 14.00"), QStringLiteral("EGP 114.00")});
-    QMainWindow window;
+    QWidget window;
     window.resize(1280, 800);
-    auto *table = new kit::DashDataTable;
+    auto *table = new kit::DashDataTable(&window);
+    table->setGeometry(0, 0, 1280, 800);
     std::vector<kit::DashColumn> columns(9);
     for (int c = 0; c < 9; ++c) {
         columns[std::size_t(c)].key = QString::number(c);
@@ -199,9 +202,11 @@ ScrollFigures plainTable(long *memoryKiB)
     table->setOnRowTap([](int) {});
     table->setCallerPaging(0, 1, [](int) {});
     table->setRows(kOrders, [rows](int row) { return QVariant(row); });
-    window.setCentralWidget(table);
     window.show();
     testing::settle(5);
+    // The same viewport as the page's grid.
+    table->grid()->resize(gridSize);
+    testing::settle(2);
     *memoryKiB = residentKiB() - before;
     return scroll(table);
 }
@@ -272,7 +277,7 @@ int main(int argc, char **argv)
     std::vector<double> plainMedians, plainP95;
     for (int run = 0; run < 3; ++run) {
         long memory = 0;
-        const ScrollFigures figures = plainTable(&memory);
+        const ScrollFigures figures = plainTable(ordersPage->table()->grid()->size(), &memory);
         if (run == 0)
             plainKiB = memory;
         plainMedians.push_back(figures.medianMs);
