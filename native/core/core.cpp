@@ -1,5 +1,6 @@
 #include "core/core.h"
 
+#include "core/obs/obs.h"
 #include "core/outbox/core.h"
 #include "core/store/core_open.h"
 #include "core/store/held_cleanup.h"
@@ -141,13 +142,19 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     auto store = core_open_store(config.db_path);
     if (!store)
         return tl::unexpected(store.error());
+    // Crash reports stay on this machine, beside the database.
+    (void)obs_init({config.env, config.db_path.empty() ? "memory" : "file",
+                    config.db_path.empty() ? std::string() : config.db_path + ".crash-report"});
     const bool newer = (*store)->future_schema();
     NetOptions net;
     net.executor = std::move(executor);
     auto core = std::make_shared<Core>(std::move(*store), config, std::move(net));
-    if (newer)
-        core->log("error", "local store is newer than this build (schema "
-                               + std::to_string(Store::kSchemaVersion) + ")");
+    if (newer) {
+        const std::string text = "local store is newer than this build (schema "
+                                 + std::to_string(Store::kSchemaVersion) + ")";
+        core->log("error", text);
+        (void)obs_record_event("store.future_schema", 3, text);
+    }
     // The check reads over its own connection and holds the core only while it runs.
     (void)store_integrity_start(
         [weak = std::weak_ptr<Core>(core)]() -> std::shared_ptr<Store> {
