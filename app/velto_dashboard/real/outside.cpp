@@ -2,13 +2,17 @@
 
 #include "bridge_client/bridge_api.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTimer>
 
 #include <QCoroNetworkReply>
@@ -30,13 +34,23 @@ QString outsideText(const boost::json::value &v)
 
 std::optional<QByteArray> fallbackLogo()
 {
-    for (const char *path :
-         {":/design_system/brand/lockup_latin.png", ":/brand/lockup_latin.png"}) {
-        QFile f(QString::fromLatin1(path));
-        if (f.open(QIODevice::ReadOnly))
-            return f.readAll();
-    }
-    return std::nullopt;
+    // The brand lock-up ships as vector artwork; workbooks take a PNG, drawn once and kept.
+    static const std::optional<QByteArray> logo = []() -> std::optional<QByteArray> {
+        QSvgRenderer renderer(QStringLiteral(":/velto/assets/brand/wordmark_primary.svg"));
+        if (!renderer.isValid() || renderer.defaultSize().isEmpty())
+            return std::nullopt;
+        QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+            return std::nullopt;
+        return png;
+    }();
+    return logo;
 }
 
 QCoro::Task<std::optional<QByteArray>> exportLogo(std::optional<QString> url)

@@ -70,6 +70,8 @@ TEST(ExportLogo, OtherSchemesNeverLeaveTheApp)
 {
     // Neither text gives a request: both fall back to the built-in logo (or nothing).
     const auto builtIn = fallbackLogo();
+    ASSERT_TRUE(builtIn.has_value());
+    EXPECT_TRUE(builtIn->startsWith("\x89PNG\r\n\x1a\n")) << "the built-in logo is a PNG";
     EXPECT_EQ(velto::platform::testing::runTask(
                   exportLogo(QStringLiteral("http://127.0.0.1:9/logo.png"))),
               builtIn);
