@@ -39,26 +39,23 @@ bool held_cleanup_keep(const json::object &order, std::string_view device)
 
 void held_cleanup_run(Store &store, const std::string &device, const std::string &now)
 {
-    // The orders that carts with lines were resumed from.
+    // The orders that carts with lines were resumed from; an empty cart no longer holds the
+    // order it was resumed from.
     auto scopes = cart_scopes(store);
     if (!scopes)
         return;
     std::set<std::string> in_use;
     for (const auto &scope : *scopes) {
-        auto lines = cart_load_lines(store, scope);
-        if (!lines || lines->empty())
+        auto draft = cart_draft_id(store, scope);
+        if (!draft)
             continue;
-        if (auto draft = cart_draft_id(store, scope))
+        auto lines = cart_load_lines(store, scope);
+        if (!lines)
+            continue;
+        if (!lines->empty()) {
             in_use.insert(*draft);
-    }
-
-    // An empty cart no longer holds the order it was resumed from.
-    for (const auto &scope : cart_scopes(store).value_or(std::vector<CartScope>{})) {
-        if (!cart_draft_id(store, scope))
             continue;
-        auto lines = cart_load_lines(store, scope);
-        if (!lines || !lines->empty())
-            continue;
+        }
         auto meta = cart_load_meta(store, scope);
         if (!meta)
             continue;
