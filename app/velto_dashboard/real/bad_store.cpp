@@ -1,5 +1,7 @@
 #include "velto_dashboard/real/bad_store.h"
 
+#include "velto_dashboard/real/boot.h"
+
 #include "design/theme.h"
 
 #include <QHBoxLayout>
@@ -100,7 +102,6 @@ BadStoreTexts BadStoreTexts::of(const bridge_client::UnusableStore &store, bool 
         parts << QStringLiteral("يمكنك نقله جانبًا (يبقى بجانبه باسم جديد يحمل التاريخ، ولا يُحذف "
                                 "شيء) والبدء بملف جديد.");
         t.moveAside = QStringLiteral("نقله جانبًا والبدء من جديد");
-        t.retry = QStringLiteral("إعادة المحاولة");
     } else {
         t.title = QStringLiteral("The local data file cannot be opened");
         switch (store.reason) {
@@ -133,8 +134,8 @@ BadStoreTexts BadStoreTexts::of(const bridge_client::UnusableStore &store, bool 
             "You can move it aside (it stays beside it under a new name with the date; nothing is "
             "deleted) and start with a fresh file.");
         t.moveAside = QStringLiteral("Move aside and start fresh");
-        t.retry = QStringLiteral("Retry");
     }
+    t.retry = BootErrorWindow::retryLabel(arabic);
     t.message = parts.join(QStringLiteral("\n\n"));
     return t;
 }
