@@ -357,11 +357,12 @@ void DashChartLegend::paintEvent(QPaintEvent *)
             r.moveLeft(width() - r.right());
         const QString value = item.value ? dashFigure(*item.value) : QString();
         const double valueWidth = item.value ? valueMetrics.horizontalAdvance(value) : 0;
-        const double dotX = rtl ? r.right() - 10 : r.left();
+        // The colour swatch: a square of `dot`, centred on the entry's line.
+        constexpr double dot = 10;
+        const double dotX = rtl ? r.right() - dot : r.left();
         painter.setPen(Qt::NoPen);
         painter.setBrush(item.color);
-        painter.drawRoundedRect(QRectF(dotX, r.center().y() - 5, VeltoRadius::md, VeltoRadius::md),
-                                3, 3);
+        painter.drawRoundedRect(QRectF(dotX, r.center().y() - dot / 2, dot, dot), 3, 3);
         const double labelRoom = r.width() - 16 - (item.value ? valueWidth + 8 : 0);
         const QString label
             = labelMetrics.elidedText(item.label, Qt::ElideRight, std::max(0.0, labelRoom));
