@@ -4,8 +4,6 @@
 
 namespace velto::mock {
 
-namespace {
-
 QString idOf(std::initializer_list<QStringView> parts)
 {
     QString text;
@@ -13,8 +11,6 @@ QString idOf(std::initializer_list<QStringView> parts)
         text += part;
     return mockUuid(text);
 }
-
-} // namespace
 
 namespace SeedIds {
 

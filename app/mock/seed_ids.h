@@ -5,9 +5,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
 #include <vector>
 
 namespace velto::mock {
+
+// mockUuid of the parts joined: the one way every seed id is made.
+[[nodiscard]] QString idOf(std::initializer_list<QStringView> parts);
 
 namespace SeedIds {
 [[nodiscard]] QString user(QStringView personKey);

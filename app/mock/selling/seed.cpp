@@ -763,15 +763,6 @@ const std::vector<json::object> &once(std::once_flag &flag, std::vector<json::ob
 } // namespace
 
 namespace SellIds {
-namespace {
-QString idOf(std::initializer_list<QStringView> parts)
-{
-    QString text;
-    for (const QStringView part : parts)
-        text += part;
-    return mockUuid(text);
-}
-} // namespace
 
 QString section(QStringView branchKey, QStringView sectionKey)
 {
