@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace velto::home {
 
@@ -26,22 +25,14 @@ AverageTicketRule &averageTicketRule()
     return rule;
 }
 
-api::ApiDateTime instantOf(const QString &text)
-{
-    const auto instant = state::parseJsDate(state::DateValue{text.toStdString()});
-    if (!instant)
-        throw std::invalid_argument("Cannot read the period: \"" + text.toStdString()
-                                    + "\" is not a date");
-    return *instant;
-}
-
 QCoro::Task<api::BranchSalesReport> loadBranchSales(platform::Ref ref, HomeRangeKey key)
 {
     state::webCache(ref);
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/sales")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchSales(key.id, instantOf(key.from), instantOf(key.to));
+    co_return co_await api->reports().branchSales(key.id, state::periodInstant(key.from),
+                                                  state::periodInstant(key.to));
 }
 
 QCoro::Task<api::OrgComparisonReport> loadComparison(platform::Ref ref, HomeRangeKey key)
@@ -50,8 +41,8 @@ QCoro::Task<api::OrgComparisonReport> loadComparison(platform::Ref ref, HomeRang
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/orgs/") + key.id
                                                  + QStringLiteral("/comparison")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().orgBranchComparison(key.id, instantOf(key.from),
-                                                          instantOf(key.to));
+    co_return co_await api->reports().orgBranchComparison(key.id, state::periodInstant(key.from),
+                                                          state::periodInstant(key.to));
 }
 
 QCoro::Task<QList<api::TimeseriesPoint>> loadSeries(platform::Ref ref, HomeSeriesKey key)
@@ -60,8 +51,8 @@ QCoro::Task<QList<api::TimeseriesPoint>> loadSeries(platform::Ref ref, HomeSerie
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/sales/timeseries")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchSalesTimeseries(key.id, instantOf(key.from),
-                                                            instantOf(key.to), key.granularity);
+    co_return co_await api->reports().branchSalesTimeseries(
+        key.id, state::periodInstant(key.from), state::periodInstant(key.to), key.granularity);
 }
 
 QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeKey key)
@@ -70,8 +61,8 @@ QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeK
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchDeliverySales(key.id, instantOf(key.from),
-                                                          instantOf(key.to));
+    co_return co_await api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
+                                                          state::periodInstant(key.to));
 }
 
 QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey key)
@@ -80,7 +71,8 @@ QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey ke
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/insights/branches/") + key.id
                                                  + QStringLiteral("/margin-watch")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->insights().marginWatch(key.id, instantOf(key.from), instantOf(key.to));
+    co_return co_await api->insights().marginWatch(key.id, state::periodInstant(key.from),
+                                                   state::periodInstant(key.to));
 }
 
 QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)

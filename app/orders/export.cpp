@@ -19,6 +19,7 @@
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
+#include "state/format/time_zones.h"
 #include "state/i18n/providers.h"
 #include "state/providers/exporter.h"
 #include "state/scope/state.h"
@@ -132,8 +133,8 @@ QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderCon
         filters.waiterName = merged.waiterName;
         filters.paymentMethod = merged.paymentMethod;
         filters.status = merged.status;
-        filters.from = instantOf(merged.from);
-        filters.to = instantOf(merged.to);
+        filters.from = state::periodInstant(merged.from);
+        filters.to = state::periodInstant(merged.to);
         const api::ExportResponse answer = co_await api->orders().exportOrders(filters);
         if (!self)
             co_return;

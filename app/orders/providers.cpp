@@ -6,8 +6,6 @@
 
 #include <QHashFunctions>
 
-#include <stdexcept>
-
 namespace velto::orders {
 
 namespace {
@@ -56,8 +54,8 @@ QCoro::Task<api::DeliverySalesReport> loadDeliverySales(platform::Ref ref, Deliv
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchDeliverySales(key.id, instantOf(key.from),
-                                                          instantOf(key.to));
+    co_return co_await api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
+                                                          state::periodInstant(key.to));
 }
 
 QCoro::Task<api::CustomerDetail> loadOwner(platform::Ref ref, QString customerId)
@@ -101,15 +99,6 @@ OrdersListKey OrdersKeys::ordersFirstPage(const state::Scope &scope)
     return key;
 }
 
-api::ApiDateTime instantOf(const QString &text)
-{
-    const auto instant = state::parseJsDate(state::DateValue{text.toStdString()});
-    if (!instant)
-        throw std::invalid_argument("Cannot read the period: \"" + text.toStdString()
-                                    + "\" is not a date");
-    return *instant;
-}
-
 api::OrderListFilters listFilters(const OrdersListKey &key)
 {
     api::OrderListFilters filters;
@@ -119,8 +108,8 @@ api::OrderListFilters listFilters(const OrdersListKey &key)
     filters.waiterName = key.waiter;
     filters.paymentMethod = key.payment;
     filters.status = key.status;
-    filters.from = instantOf(key.from.value_or(QString()));
-    filters.to = instantOf(key.to.value_or(QString()));
+    filters.from = state::periodInstant(key.from.value_or(QString()));
+    filters.to = state::periodInstant(key.to.value_or(QString()));
     filters.orderType = key.type;
     filters.channel = key.channel;
     filters.excludeItems = key.exclude;

@@ -58,9 +58,6 @@ struct OrdersKeys
 
 // The request filters of a list key.
 [[nodiscard]] api::OrderListFilters listFilters(const OrdersListKey &key);
-// An ISO-8601 text as the wire instant; a text without a zone counts as UTC. Throws
-// std::invalid_argument for a text that does not read.
-[[nodiscard]] api::ApiDateTime instantOf(const QString &text);
 
 // The paths a void makes out of date.
 struct SellInvalidate

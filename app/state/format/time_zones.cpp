@@ -203,6 +203,15 @@ std::optional<Instant> parseJsDate(const DateValue &value)
     return std::nullopt;
 }
 
+Instant periodInstant(const QString &text)
+{
+    const auto instant = parseJsDate(DateValue{text.toStdString()});
+    if (!instant)
+        throw std::invalid_argument("Cannot read the period: \"" + text.toStdString()
+                                    + "\" is not a date");
+    return *instant;
+}
+
 bool isKnownTimezone(RulesPort &rules, const std::string &zone)
 {
     return rules.localParts(0, zone).has_value();

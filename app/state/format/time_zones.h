@@ -42,6 +42,9 @@ using DateValue = std::variant<std::monostate, Instant, double, std::int64_t, st
 // Raises std::invalid_argument for a finite number beyond ±8.64e15 ms; nothing for anything else
 // that does not read.
 [[nodiscard]] std::optional<Instant> parseJsDate(const DateValue &value);
+// A period bound's ISO-8601 text as an instant; a text without a zone counts as UTC. Throws
+// std::invalid_argument for a text that does not read.
+[[nodiscard]] Instant periodInstant(const QString &text);
 [[nodiscard]] bool isKnownTimezone(RulesPort &rules, const std::string &zone);
 [[nodiscard]] Instant wallClock(RulesPort &rules, const std::string &zone, int year, int month0,
                                 int day, int hour = 0, int minute = 0);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 using namespace velto::state;
 using namespace std::chrono;
@@ -98,6 +99,14 @@ TEST(TimeZonesNoPortTest, ZoneCallsRaiseUntilStartUpProvidesTheRules)
     EXPECT_THROW((void)bare.cairoNow(), PortStateError);
     velto::platform::ProviderContainer container;
     EXPECT_THROW((void)container.read(rulesPortProvider), std::logic_error);
+}
+
+TEST_F(TimeZonesTest, PeriodInstantReadsIsoTextAndRefusesTheRest)
+{
+    EXPECT_EQ(periodInstant(QStringLiteral("2026-03-01T10:00:00Z")), at("2026-03-01T10:00:00Z"));
+    EXPECT_EQ(periodInstant(QStringLiteral("2026-03-01")), at("2026-03-01T00:00:00Z"));
+    EXPECT_THROW((void)periodInstant(QStringLiteral("not a date")), std::invalid_argument);
+    EXPECT_THROW((void)periodInstant(QString()), std::invalid_argument);
 }
 
 } // namespace
