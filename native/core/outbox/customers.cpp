@@ -17,10 +17,6 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr const char *kUpsertKv = "INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
-                                  "                 ON CONFLICT(k) DO UPDATE SET v=excluded.v, "
-                                  "updated_at=excluded.updated_at";
-
 // Compact, keys in sorted order.
 std::string ticket_mark_text(const std::optional<std::string> &customer, int64_t sent_seq)
 {
@@ -69,11 +65,8 @@ void customers_rekey_ticket_customer(const CustomerHooks &hooks, const std::stri
             auto &drop = l.cached("DELETE FROM kv WHERE k=?1");
             drop.bind(1, "ticket_customer:" + client_id);
             drop.exec();
-            auto &put = l.cached(kUpsertKv);
-            put.bind(1, "ticket_customer:" + server_id);
-            put.bind(2, ticket_mark_text(*mark, sync_seq.value_or(0)));
-            put.bind(3, now_rfc3339());
-            put.exec();
+            Store::kv_upsert(l, "ticket_customer:" + server_id,
+                             ticket_mark_text(*mark, sync_seq.value_or(0)), now_rfc3339());
             l.cached("COMMIT").exec();
         } catch (const std::exception &e) {
             customers_rollback(l.db());
@@ -205,11 +198,7 @@ CoreResult<bool> store_rekey_customer_ops(const CustomerHooks &hooks, const std:
             }
             json::object mark;
             mark["customer_id"] = customer_id;
-            auto &put = l.cached(kUpsertKv);
-            put.bind(1, "order_customer:" + order_key);
-            put.bind(2, json::serialize(mark));
-            put.bind(3, op.event_at);
-            put.exec();
+            Store::kv_upsert(l, "order_customer:" + order_key, json::serialize(mark), op.event_at);
             l.cached("COMMIT").exec();
         } catch (const std::exception &e) {
             customers_rollback(db);

@@ -63,13 +63,7 @@ void drain_raise_order_base(Store::Lock &l, const std::string &till_id, int64_t 
 void drain_kv_put(Store::Lock &l, const std::string &key, const std::string &value)
 {
     try {
-        auto &st
-            = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
-                       "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
-        st.bind(1, key);
-        st.bind(2, value);
-        st.bind(3, now_rfc3339());
-        st.exec();
+        Store::kv_upsert(l, key, value, now_rfc3339());
     } catch (const std::exception &) {
     }
 }

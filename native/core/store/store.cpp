@@ -337,17 +337,23 @@ CoreResult<std::optional<std::string>> Store::kv_get(const std::string &key)
     }
 }
 
+void Store::kv_upsert(Lock &l, const std::string &key, const std::string &value,
+                      const std::string &updated_at)
+{
+    auto &st
+        = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
+                   "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+    st.bind(1, key);
+    st.bind(2, value);
+    st.bind(3, updated_at);
+    st.exec();
+}
+
 CoreResult<void> Store::kv_put(const std::string &key, const std::string &value)
 {
     try {
         auto l = lock();
-        auto &st
-            = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
-                       "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
-        st.bind(1, key);
-        st.bind(2, value);
-        st.bind(3, now_rfc3339());
-        st.exec();
+        kv_upsert(l, key, value, now_rfc3339());
         return {};
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));

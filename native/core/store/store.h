@@ -58,6 +58,10 @@ public:
     [[nodiscard]] CoreResult<std::optional<std::string>> kv_get(const std::string &key);
     [[nodiscard]] CoreResult<void> kv_put(const std::string &key, const std::string &value);
     [[nodiscard]] CoreResult<void> kv_delete(const std::string &key);
+    // Sets a key on a connection the caller already holds (inside its transaction, if any);
+    // throws what the database throws.
+    static void kv_upsert(Lock &l, const std::string &key, const std::string &value,
+                          const std::string &updated_at);
     // Keys starting with exactly `prefix` (no pattern characters), ascending, on a connection
     // the caller already holds.
     [[nodiscard]] static CoreResult<std::vector<std::pair<std::string, std::string>>>
