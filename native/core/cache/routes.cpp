@@ -1,5 +1,7 @@
 #include "core/cache/routes.h"
 
+#include "time/local.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -30,16 +32,6 @@ bool routes_digits(std::string_view text, std::size_t at, std::size_t count, int
     }
     out = value;
     return true;
-}
-
-int64_t routes_days_from_civil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
 const std::string *routes_single(const std::vector<TextPair> &pairs, std::string_view name,
@@ -117,7 +109,7 @@ std::optional<Instant> parse_instant(std::string_view text)
     if (at != text.size())
         return std::nullopt;
     const int64_t days
-        = routes_days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+        = time::days_from_civil({year, static_cast<unsigned>(month), static_cast<unsigned>(day)});
     return Instant{days * 86400 + hour * 3600 + minute * 60 + second - offset, nanos};
 }
 

@@ -1,5 +1,7 @@
 #include "core/net/clock.h"
 
+#include "time/local.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -61,16 +63,6 @@ bool clock_take(std::string_view &text, std::string_view what)
         return false;
     text.remove_prefix(what.size());
     return true;
-}
-
-int64_t clock_days_from_civil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
 } // namespace
@@ -148,7 +140,7 @@ std::optional<int64_t> parse_http_date(std::string_view text)
     if (day < 1 || day > kMonthDays[m - 1] || (m == 2 && !leap && day > 28) || hour > 23
         || minute > 59 || second > 60)
         return std::nullopt;
-    const int64_t days = clock_days_from_civil(year, m, static_cast<unsigned>(day));
+    const int64_t days = time::days_from_civil({year, m, static_cast<unsigned>(day)});
     // The weekday must agree with the date (1970-01-01 was a Thursday).
     if (((days % 7) + 11) % 7 != day_name - kDays.begin())
         return std::nullopt;
