@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <span>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -159,4 +159,4 @@ void loadBaseTenantRows(MockDb &db)
     }
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

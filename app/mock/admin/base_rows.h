@@ -12,8 +12,10 @@
 #include <vector>
 
 namespace velto::mock {
-
 class MockDb;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 // The id of Oakrun's system role of a kind ("org_admin", "teller", …).
 [[nodiscard]] QString systemRoleId(QStringView kind);
@@ -25,4 +27,4 @@ class MockDb;
 
 void loadBaseTenantRows(MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -9,7 +9,7 @@
 
 #include <boost/json/serialize.hpp>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -408,4 +408,4 @@ void registerBranchesMocks(MockServer &server, MockDb &db)
     server.on(QStringLiteral("DELETE"), QStringLiteral("/branches/{id}"), brDelete);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

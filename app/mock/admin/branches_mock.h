@@ -10,9 +10,11 @@
 #include <boost/json/object.hpp>
 
 namespace velto::mock {
-
 class MockDb;
 class MockServer;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 // A branch as the service answers it: its time zone filled in (else the organisation's, else
 // Cairo) and the organisation's logo and receipt footer alongside.
@@ -26,4 +28,4 @@ class MockServer;
 
 void registerBranchesMocks(MockServer &server, MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <set>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -409,4 +409,4 @@ void registerDevicesMocks(MockServer &server, MockDb &db)
     server.on(QStringLiteral("GET"), QStringLiteral("/devices/client-versions"), devClients);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -226,4 +226,4 @@ void registerOnboardingMocks(MockServer &server, MockDb &)
               onbComplete);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

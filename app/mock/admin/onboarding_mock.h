@@ -10,9 +10,11 @@
 #include <vector>
 
 namespace velto::mock {
-
 class MockDb;
 class MockServer;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 // The status of the organisation: 404 "Organization not found" when there is none.
 [[nodiscard]] boost::json::object onboardingStatus(MockDb &db, const QString &orgId);
@@ -21,4 +23,4 @@ class MockServer;
 
 void registerOnboardingMocks(MockServer &server, MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -8,7 +8,7 @@
 
 #include <boost/json/array.hpp>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -418,4 +418,4 @@ void registerOrgsMocks(MockServer &server, MockDb &db)
         server.on(QStringLiteral("GET"), QStringLiteral("/public/orgs/brand"), orgPublicBrand);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

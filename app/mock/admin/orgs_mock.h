@@ -9,10 +9,12 @@
 #include <optional>
 
 namespace velto::mock {
-
 class MockDb;
 class MockRequest;
 class MockServer;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 // The live (not deleted) organisation row; a 404 "Not found: Org not found" otherwise.
 boost::json::object &liveOrg(const MockRequest &request, const QString &id);
@@ -24,4 +26,4 @@ boost::json::object &liveOrg(const MockRequest &request, const QString &id);
 
 void registerOrgsMocks(MockServer &server, MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

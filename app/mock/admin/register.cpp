@@ -11,7 +11,7 @@
 #include "mock/admin/session_mock.h"
 #include "mock/admin/users.h"
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 void registerAdminMocks(MockServer &server, MockDb &db)
 {
@@ -28,4 +28,4 @@ void registerAdminMocks(MockServer &server, MockDb &db)
     registerSessionMocks(server, db);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -4,11 +4,13 @@
 #pragma once
 
 namespace velto::mock {
-
 class MockDb;
 class MockServer;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 // Registering again replaces the same routes and leaves the tables as they are.
 void registerAdminMocks(MockServer &server, MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -131,4 +131,4 @@ void registerReviewMocks(MockServer &server, MockDb &)
     server.on(QStringLiteral("POST"), QStringLiteral("/authz/flags/bulk-review"), revBulk);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -4,10 +4,12 @@
 #pragma once
 
 namespace velto::mock {
-
 class MockDb;
 class MockServer;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 void registerReviewMocks(MockServer &server, MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -14,7 +14,7 @@
 #include <map>
 #include <set>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -394,4 +394,4 @@ void registerRolesMocks(MockServer &server, MockDb &db)
     server.on(QStringLiteral("PUT"), QStringLiteral("/authz/policy"), rolSetPolicy);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

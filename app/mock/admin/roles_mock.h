@@ -6,9 +6,11 @@
 #include <QString>
 
 namespace velto::mock {
-
 class MockDb;
 class MockServer;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 namespace RolesSeed {
 [[nodiscard]] const QString &seniorCashier();
@@ -16,4 +18,4 @@ namespace RolesSeed {
 
 void registerRolesMocks(MockServer &server, MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

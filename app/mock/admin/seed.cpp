@@ -10,7 +10,7 @@
 
 #include <initializer_list>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -526,4 +526,4 @@ void loadAdminSeed(MockDb &db)
     db.table(QStringLiteral("user_branches")).insertAll(AdminSeed::userBranches());
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

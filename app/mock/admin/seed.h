@@ -16,12 +16,15 @@
 #include <vector>
 
 namespace velto::mock {
-
 class MockDb;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 namespace AdminSeed {
 
 // deviceId(branchKey, code) lives with the core seed ids: the branch plan seed needs it too.
+using velto::mock::AdminSeed::deviceId;
 
 [[nodiscard]] const QString &teyvoOrg();
 [[nodiscard]] const QString &ferrantOrg();
@@ -50,4 +53,4 @@ using Rows = std::vector<boost::json::object>;
 // Writes the rows above once per database: nothing when a "devices" table exists already.
 void loadAdminSeed(MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

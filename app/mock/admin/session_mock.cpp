@@ -12,7 +12,7 @@
 
 #include <set>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -249,4 +249,4 @@ void registerSessionMocks(MockServer &server, MockDb &db)
         server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"), sessOnboarding);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <map>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 
 namespace json = boost::json;
 
@@ -819,4 +819,4 @@ void registerUsersMocks(MockServer &server, MockDb &db)
         server.on(QStringLiteral("GET"), QStringLiteral("/staff/employees/linkable"), usrLinkable);
 }
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -7,9 +7,11 @@
 #include <QStringView>
 
 namespace velto::mock {
-
 class MockDb;
 class MockServer;
+} // namespace velto::mock
+
+namespace velto::mock::admin {
 
 // 4 platform admin, 3 owner, 2 branch manager, 1 everyone else.
 [[nodiscard]] int roleSeniority(QStringView kind);
@@ -18,4 +20,4 @@ class MockServer;
 void loadUsersSeed(MockDb &db);
 void registerUsersMocks(MockServer &server, MockDb &db);
 
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -261,7 +261,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
         // The demo tenants and their administration answers come first: every area reads them.
         booted.demoServer->deferSetup([](mock::MockServer &server) {
-            mock::registerAdminMocks(server, server.context().db());
+            mock::admin::registerAdminMocks(server, server.context().db());
         });
         if (options.areas) {
             for (const shell::DashArea &area : *options.areas) {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 namespace {
 
-using namespace velto::mock::testing;
+using namespace velto::mock::admin::testing;
 namespace json = boost::json;
 
 api::CreateBranchRequest newBranch(const QString &name, const QString &orgId = SeedIds::oakrunOrg())
@@ -273,4 +273,4 @@ TEST(AdminBranchesTest, JoiningPhrases)
 }
 
 } // namespace
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -8,10 +8,10 @@
 
 #include <set>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 namespace {
 
-using namespace velto::mock::testing;
+using namespace velto::mock::admin::testing;
 namespace json = boost::json;
 
 QStringList codesOf(const QList<api::Device> &devices)
@@ -268,4 +268,4 @@ TEST(AdminDevicesTest, ClientVersionsByLegacyUseAndWindow)
 }
 
 } // namespace
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -10,10 +10,10 @@
 
 #include <functional>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 namespace {
 
-using namespace velto::mock::testing;
+using namespace velto::mock::admin::testing;
 namespace json = boost::json;
 
 api::ProvisionOrgRequest provisionRequest()
@@ -266,4 +266,4 @@ TEST(AdminOrgsTest, LogoUpload)
 }
 
 } // namespace
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 namespace {
 
-using namespace velto::mock::testing;
+using namespace velto::mock::admin::testing;
 namespace json = boost::json;
 
 QString flagText(const json::object &row, std::string_view key)
@@ -253,4 +253,4 @@ TEST(AdminOrgsTest, PublicBrandAnswersWithDefaultColours)
 }
 
 } // namespace
-} // namespace velto::mock
+} // namespace velto::mock::admin

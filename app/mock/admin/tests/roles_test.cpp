@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 namespace {
 
-using namespace velto::mock::testing;
+using namespace velto::mock::admin::testing;
 namespace json = boost::json;
 
 api::CreateRoleRequest newRole(const QString &kind, const QString &nameEn)
@@ -252,4 +252,4 @@ TEST(AdminRolesTest, AskManagerPolicy)
 }
 
 } // namespace
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -8,10 +8,10 @@
 
 #include <map>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 namespace {
 
-using namespace velto::mock::testing;
+using namespace velto::mock::admin::testing;
 namespace json = boost::json;
 
 QString textOf(const json::object &row, const char *key)
@@ -145,4 +145,4 @@ TEST(AdminSeedTest, UsersSeedCoversEveryPersonOnce)
 }
 
 } // namespace
-} // namespace velto::mock
+} // namespace velto::mock::admin

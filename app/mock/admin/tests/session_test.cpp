@@ -11,10 +11,10 @@
 
 #include <algorithm>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 namespace {
 
-using namespace velto::mock::testing;
+using namespace velto::mock::admin::testing;
 namespace json = boost::json;
 
 QStringList idsOf(const QList<api::Branch> &branches)
@@ -228,4 +228,4 @@ TEST(AdminSessionTest, OnboardingFallbackGivesTheSeededStatus)
 }
 
 } // namespace
-} // namespace velto::mock
+} // namespace velto::mock::admin

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace velto::mock::testing {
+namespace velto::mock::admin::testing {
 
 struct AdminService
 {
@@ -73,4 +73,4 @@ inline api::ApiRequest request(const char *method, QString path, boost::json::ob
     return r;
 }
 
-} // namespace velto::mock::testing
+} // namespace velto::mock::admin::testing

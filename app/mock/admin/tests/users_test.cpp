@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::mock {
+namespace velto::mock::admin {
 namespace {
 
-using namespace velto::mock::testing;
+using namespace velto::mock::admin::testing;
 namespace json = boost::json;
 
 QString userText(const json::object &row, std::string_view key)
@@ -572,4 +572,4 @@ TEST(AdminUsersTest, LinkableUsersAreFilledOnlyWhenAbsent)
 }
 
 } // namespace
-} // namespace velto::mock
+} // namespace velto::mock::admin
