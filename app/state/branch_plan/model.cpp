@@ -1,0 +1,350 @@
+#include "state/branch_plan/model.h"
+
+#include <QRegularExpression>
+
+#include <boost/json/array.hpp>
+#include <boost/json/string.hpp>
+#include <boost/json/value.hpp>
+
+#include <cmath>
+
+namespace velto::state {
+
+namespace json = boost::json;
+
+namespace {
+
+// Where a value sits in the plan, for the error text: "printers[2].port".
+struct PlanPath
+{
+    QString text;
+
+    [[nodiscard]] PlanPath key(const char *name) const
+    {
+        return {text.isEmpty() ? QString::fromLatin1(name)
+                               : text + QLatin1Char('.') + QLatin1String(name)};
+    }
+    [[nodiscard]] PlanPath index(qsizetype i) const
+    {
+        return {text + QLatin1Char('[') + QString::number(i) + QLatin1Char(']')};
+    }
+};
+
+[[noreturn]] void planFail(const PlanPath &path, const char *problem)
+{
+    throw PlanFormatError(("BuilderPlan." + path.text + ": " + problem).toStdString());
+}
+
+const json::value *planPresent(const json::object &object, const char *key)
+{
+    const json::value *value = object.if_contains(key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
+QString planTextOf(const json::value &value, const PlanPath &path)
+{
+    if (!value.is_string())
+        planFail(path, "expected a string");
+    const json::string &text = value.get_string();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString planRequiredText(const json::object &object, const char *key, const PlanPath &path)
+{
+    const json::value *value = planPresent(object, key);
+    if (!value)
+        planFail(path.key(key), "missing");
+    return planTextOf(*value, path.key(key));
+}
+
+std::optional<QString> planOptionalText(const json::object &object, const char *key,
+                                        const PlanPath &path)
+{
+    const json::value *value = planPresent(object, key);
+    if (!value)
+        return std::nullopt;
+    return planTextOf(*value, path.key(key));
+}
+
+double planNumberOf(const json::value &value, const PlanPath &path)
+{
+    if (value.is_int64())
+        return double(value.get_int64());
+    if (value.is_uint64())
+        return double(value.get_uint64());
+    if (value.is_double())
+        return value.get_double();
+    planFail(path, "expected a number");
+}
+
+double planRequiredReal(const json::object &object, const char *key, const PlanPath &path)
+{
+    const json::value *value = planPresent(object, key);
+    if (!value)
+        planFail(path.key(key), "missing");
+    return planNumberOf(*value, path.key(key));
+}
+
+// Any number, truncated toward zero; one no integer can hold is refused rather than wrapped.
+qint64 planIntegerOf(const json::value &value, const PlanPath &path)
+{
+    if (value.is_int64())
+        return value.get_int64();
+    const double number = planNumberOf(value, path);
+    constexpr double kLimit = 9007199254740992.0; // 2^53
+    if (!std::isfinite(number) || std::fabs(number) > kLimit)
+        planFail(path, "number out of range");
+    return qint64(std::trunc(number));
+}
+
+bool planRequiredBool(const json::object &object, const char *key, const PlanPath &path)
+{
+    const json::value *value = planPresent(object, key);
+    if (!value)
+        planFail(path.key(key), "missing");
+    if (!value->is_bool())
+        planFail(path.key(key), "expected a boolean");
+    return value->get_bool();
+}
+
+QList<QString> planTexts(const json::object &object, const char *key, const PlanPath &path)
+{
+    QList<QString> out;
+    const json::value *value = planPresent(object, key);
+    if (!value)
+        return out;
+    if (!value->is_array())
+        planFail(path.key(key), "expected an array");
+    const json::array &items = value->get_array();
+    out.reserve(qsizetype(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out.append(planTextOf(items[i], path.key(key).index(qsizetype(i))));
+    return out;
+}
+
+template<typename Piece>
+QList<Piece> planPieces(const json::object &object, const char *key,
+                        Piece (*read)(const json::object &, const PlanPath &))
+{
+    QList<Piece> out;
+    const json::value *value = planPresent(object, key);
+    if (!value)
+        return out;
+    const PlanPath path = PlanPath().key(key);
+    if (!value->is_array())
+        planFail(path, "expected an array");
+    const json::array &items = value->get_array();
+    out.reserve(qsizetype(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const PlanPath at = path.index(qsizetype(i));
+        if (!items[i].is_object())
+            planFail(at, "expected an object");
+        out.append(read(items[i].get_object(), at));
+    }
+    return out;
+}
+
+json::value planJsonText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+json::value planJsonText(const std::optional<QString> &text)
+{
+    return text ? planJsonText(*text) : json::value(nullptr);
+}
+
+json::array planJsonTexts(const QList<QString> &texts)
+{
+    json::array out;
+    out.reserve(std::size_t(texts.size()));
+    for (const QString &text : texts)
+        out.push_back(planJsonText(text));
+    return out;
+}
+
+BuilderDevice planDeviceAt(const json::object &object, const PlanPath &path)
+{
+    BuilderDevice device;
+    device.id = planRequiredText(object, "id", path);
+    device.kind = planRequiredText(object, "kind", path);
+    device.name = planRequiredText(object, "name", path);
+    device.receiptPrinterId = planOptionalText(object, "receipt_printer_id", path);
+    device.deviceId = planOptionalText(object, "device_id", path);
+    device.x = planRequiredReal(object, "x", path);
+    device.y = planRequiredReal(object, "y", path);
+    return device;
+}
+
+BuilderPrinter planPrinterAt(const json::object &object, const PlanPath &path)
+{
+    BuilderPrinter printer;
+    printer.id = planRequiredText(object, "id", path);
+    printer.role = planRequiredText(object, "role", path);
+    printer.name = planRequiredText(object, "name", path);
+    printer.connection = planRequiredText(object, "connection", path);
+    printer.brand = planOptionalText(object, "brand", path);
+    printer.ip = planOptionalText(object, "ip", path);
+    if (const json::value *port = planPresent(object, "port"))
+        printer.port = planIntegerOf(*port, path.key("port"));
+    const json::value *paper = planPresent(object, "paper_mm");
+    if (!paper)
+        planFail(path.key("paper_mm"), "missing");
+    printer.paperMm = planIntegerOf(*paper, path.key("paper_mm"));
+    printer.hostDeviceId = planOptionalText(object, "host_device_id", path);
+    printer.x = planRequiredReal(object, "x", path);
+    printer.y = planRequiredReal(object, "y", path);
+    return printer;
+}
+
+BuilderSection planSectionAt(const json::object &object, const PlanPath &path)
+{
+    BuilderSection section;
+    section.id = planRequiredText(object, "id", path);
+    section.name = planRequiredText(object, "name", path);
+    section.isDefault = planRequiredBool(object, "is_default", path);
+    section.categoryIds = planTexts(object, "category_ids", path);
+    section.screenIds = planTexts(object, "screen_ids", path);
+    section.printerIds = planTexts(object, "printer_ids", path);
+    section.x = planRequiredReal(object, "x", path);
+    section.y = planRequiredReal(object, "y", path);
+    return section;
+}
+
+template<typename Piece> const Piece *planFirstWithId(const QList<Piece> &pieces, const QString &id)
+{
+    for (const Piece &piece : pieces) {
+        if (piece.id == id)
+            return &piece;
+    }
+    return nullptr;
+}
+
+template<typename Piece> json::array planJsonPieces(const QList<Piece> &pieces)
+{
+    json::array out;
+    out.reserve(std::size_t(pieces.size()));
+    for (const Piece &piece : pieces)
+        out.push_back(piece.toJson());
+    return out;
+}
+
+} // namespace
+
+BuilderDevice BuilderDevice::fromJson(const json::object &object)
+{
+    return planDeviceAt(object, PlanPath{QStringLiteral("device")});
+}
+
+json::object BuilderDevice::toJson() const
+{
+    return json::object{{"id", planJsonText(id)},
+                        {"kind", planJsonText(kind)},
+                        {"name", planJsonText(name)},
+                        {"receipt_printer_id", planJsonText(receiptPrinterId)},
+                        {"device_id", planJsonText(deviceId)},
+                        {"x", x},
+                        {"y", y}};
+}
+
+BuilderPrinter BuilderPrinter::fromJson(const json::object &object)
+{
+    return planPrinterAt(object, PlanPath{QStringLiteral("printer")});
+}
+
+json::object BuilderPrinter::toJson() const
+{
+    return json::object{{"id", planJsonText(id)},
+                        {"role", planJsonText(role)},
+                        {"name", planJsonText(name)},
+                        {"connection", planJsonText(connection)},
+                        {"brand", planJsonText(brand)},
+                        {"ip", planJsonText(ip)},
+                        {"port", port ? json::value(std::int64_t(*port)) : json::value(nullptr)},
+                        {"paper_mm", std::int64_t(paperMm)},
+                        {"host_device_id", planJsonText(hostDeviceId)},
+                        {"x", x},
+                        {"y", y}};
+}
+
+BuilderSection BuilderSection::fromJson(const json::object &object)
+{
+    return planSectionAt(object, PlanPath{QStringLiteral("section")});
+}
+
+json::object BuilderSection::toJson() const
+{
+    return json::object{{"id", planJsonText(id)},
+                        {"name", planJsonText(name)},
+                        {"is_default", isDefault},
+                        {"category_ids", planJsonTexts(categoryIds)},
+                        {"screen_ids", planJsonTexts(screenIds)},
+                        {"printer_ids", planJsonTexts(printerIds)},
+                        {"x", x},
+                        {"y", y}};
+}
+
+const BuilderDevice *BuilderPlan::device(const QString &id) const
+{
+    return planFirstWithId(devices, id);
+}
+
+const BuilderPrinter *BuilderPlan::printer(const QString &id) const
+{
+    return planFirstWithId(printers, id);
+}
+
+const BuilderSection *BuilderPlan::section(const QString &id) const
+{
+    return planFirstWithId(sections, id);
+}
+
+bool BuilderPlan::isEmpty() const
+{
+    return devices.isEmpty() && printers.isEmpty() && sections.isEmpty();
+}
+
+BuilderPlan BuilderPlan::fromJson(const json::object &object)
+{
+    BuilderPlan plan;
+    plan.devices = planPieces<BuilderDevice>(object, "devices", planDeviceAt);
+    plan.printers = planPieces<BuilderPrinter>(object, "printers", planPrinterAt);
+    plan.sections = planPieces<BuilderSection>(object, "sections", planSectionAt);
+    if (const json::value *till = planPresent(object, "till_prints_kitchen")) {
+        if (!till->is_bool())
+            planFail(PlanPath().key("till_prints_kitchen"), "expected a boolean");
+        plan.tillPrintsKitchen = till->get_bool();
+    }
+    return plan;
+}
+
+json::object BuilderPlan::toJson() const
+{
+    return json::object{{"devices", planJsonPieces(devices)},
+                        {"printers", planJsonPieces(printers)},
+                        {"sections", planJsonPieces(sections)},
+                        {"till_prints_kitchen", tillPrintsKitchen}};
+}
+
+bool isIpv4Address(const QString &text)
+{
+    // \z rather than $: a trailing line break is not part of an address.
+    static const QRegularExpression address(QStringLiteral(
+        "^(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)(\\.(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)"
+        "){3}\\z"));
+    return address.match(text).hasMatch();
+}
+
+QString routingModeFor(const BuilderPlan &plan)
+{
+    if (plan.sections.isEmpty())
+        return plan.tillPrintsKitchen ? QStringLiteral("till") : QStringLiteral("off");
+    for (const BuilderSection &section : plan.sections) {
+        if (!section.screenIds.isEmpty())
+            return plan.tillPrintsKitchen ? QStringLiteral("both") : QStringLiteral("kds");
+    }
+    return QStringLiteral("till");
+}
+
+} // namespace velto::state
