@@ -176,7 +176,7 @@ TEST(RouterRefreshTest, ChangesInOneTurnMakeOnePass)
 class RouterFixture : public ::testing::Test
 {
 protected:
-    test_support::ShellFixture fixture;
+    velto::shell::testing::ShellFixture fixture;
     std::shared_ptr<platform::widgets::Router> router;
 
     void start(std::optional<state::SessionInfo> session, const QString &initial)
@@ -207,7 +207,7 @@ TEST_F(RouterFixture, SignedOutOpeningIsSentToSignInAndBackAfterSigningIn)
     (void)velto::state::testing::runTask(
         fixture.container->notifier(state::sessionProvider).signIn("a@b.co", "pw"));
     router->refresh();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_EQ(router->location().toString(), QStringLiteral("/orders?status=open"));
 }
 
@@ -229,10 +229,10 @@ TEST_F(RouterFixture, LeaveGuardThatRefusesLaterKeepsThePage)
         [answer]() -> QCoro::Task<bool> { co_return co_await answer->future(); });
     guards->put(QStringLiteral("/orders"), check);
     router->go(QStringLiteral("/login"));
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_TRUE(router->isNavigating());
     answer->complete(false);
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_FALSE(router->isNavigating());
     EXPECT_EQ(router->location().path(), QStringLiteral("/orders"));
 }

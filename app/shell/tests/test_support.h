@@ -24,7 +24,7 @@
 #include <memory>
 #include <optional>
 
-namespace velto::shell::test_support {
+namespace velto::shell::testing {
 
 inline void settle(int rounds = 40)
 {
@@ -74,4 +74,4 @@ struct ShellFixture
     }
 };
 
-} // namespace velto::shell::test_support
+} // namespace velto::shell::testing

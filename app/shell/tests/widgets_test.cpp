@@ -18,6 +18,7 @@
 #include "kit/buttons.h"
 #include "kit/dates.h"
 #include "kit/fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/rules_port.h"
 #include "kit/select.h"
 #include "kit/stats.h"
@@ -142,7 +143,7 @@ TEST(InitialsTest, FirstLetterOfFirstWord)
 class ShellWidgetTest : public ::testing::Test
 {
 protected:
-    test_support::ShellFixture fixture;
+    velto::shell::testing::ShellFixture fixture;
     std::unique_ptr<QWidget> window;
 
     void SetUp() override { velto::design::DashMotion::setReduced(true); }
@@ -151,7 +152,7 @@ protected:
         window.reset();
         if (isDashCommandPaletteOpen())
             closeDashCommandPalette();
-        test_support::settle();
+        velto::shell::testing::settle();
         velto::design::DashMotion::setReduced(false);
     }
 
@@ -174,7 +175,7 @@ TEST_F(ShellWidgetTest, SidebarFoldsLongGroups)
     auto *sidebar
         = new DashSidebar(*fixture.container, QStringLiteral("/orders"), false, false, {}, w);
     w->show();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_NE(sidebar->rowFor(QStringLiteral("/tills")), nullptr);
     EXPECT_EQ(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
     auto *toggle = sidebar->toggleFor(QStringLiteral("nav.sell"));
@@ -184,7 +185,7 @@ TEST_F(ShellWidgetTest, SidebarFoldsLongGroups)
     // A group of four (Overview has one) has no toggle.
     EXPECT_EQ(sidebar->toggleFor(QStringLiteral("nav.overview")), nullptr);
     toggle->activate();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_NE(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
     EXPECT_EQ(sidebar->toggleFor(QStringLiteral("nav.sell"))->label(), QStringLiteral("Show less"));
     EXPECT_TRUE(sidebar->rowFor(QStringLiteral("/orders"))->active());
@@ -199,18 +200,18 @@ TEST_F(ShellWidgetTest, PageInAFoldedTailShowsTheWholeGroupAndRailParentExpands)
     auto *sidebar
         = new DashSidebar(*fixture.container, QStringLiteral("/customers/c1"), false, false, {}, w);
     w->show();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_NE(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
     EXPECT_TRUE(sidebar->rowFor(QStringLiteral("/customers"))->active());
 
     sidebar->setCollapsed(true);
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_TRUE(sidebar->railMode());
     EXPECT_EQ(sidebar->width(), 56);
     auto *menu = sidebar->parentRow(QStringLiteral("nav.menu"));
     ASSERT_NE(menu, nullptr);
     menu->activate();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_FALSE(sidebar->isCollapsed());
     EXPECT_EQ(fixture.preferences->values.count(QStringLiteral("velto.sidebar.collapsed")), 0u);
     EXPECT_NE(sidebar->rowFor(QStringLiteral("/menu/items")), nullptr);
@@ -245,7 +246,7 @@ TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
     auto *shell = new DashShell(*fixture.container, state, w);
     shell->resize(w->size());
     w->show();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_FALSE(shell->isPhoneLayout());
     ASSERT_NE(shell->sidebar(), nullptr);
     ASSERT_NE(shell->header(), nullptr);
@@ -256,13 +257,13 @@ TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
 
     QKeyEvent ctrlB = keyDown(Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(shell->handleKey(&ctrlB));
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_TRUE(fixture.container->read(sidebarCollapsedProvider));
     EXPECT_EQ(shell->sidebar()->width(), 56);
     EXPECT_EQ(shell->edgeHandle()->geometry().x(), rtl ? 760 - 56 - 8 : 56);
     QKeyEvent metaB = keyDown(Qt::Key_B, Qt::MetaModifier);
     EXPECT_TRUE(shell->handleKey(&metaB));
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_FALSE(fixture.container->read(sidebarCollapsedProvider));
 
     QKeyEvent metaR = keyDown(Qt::Key_R, Qt::MetaModifier);
@@ -271,15 +272,15 @@ TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
     // Ctrl+K twice opens and then closes the palette.
     QKeyEvent ctrlK = keyDown(Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(shell->handleKey(&ctrlK));
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_TRUE(isDashCommandPaletteOpen());
     EXPECT_TRUE(shell->handleKey(&ctrlK));
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_FALSE(isDashCommandPaletteOpen());
 
     w->resize(759, 800);
     shell->resize(759, 800);
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_TRUE(shell->isPhoneLayout());
     EXPECT_EQ(shell->sidebar(), nullptr);
     ASSERT_NE(shell->phoneBar(), nullptr);
@@ -313,16 +314,16 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     auto *page = new DashSignInPage(*fixture.container, state, w);
     page->resize(w->size());
     w->show();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_FALSE(page->brandPanel()->isVisible());
     w->resize(1024, 800);
     page->resize(1024, 800);
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_TRUE(page->brandPanel()->isVisible());
     EXPECT_EQ(page->brandPanel()->width(), 512);
     w->resize(1280, 800);
     page->resize(1280, 800);
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_EQ(page->brandPanel()->width(), 704);
     EXPECT_EQ(page->brandPanel()->layout()->contentsMargins().left(), 64);
 
@@ -340,7 +341,7 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     page->submit();
     EXPECT_TRUE(page->busy());
     page->submit(); // a second submit while busy does nothing
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_FALSE(page->busy());
     EXPECT_EQ(page->emailField()->lineEdit()->text(), QStringLiteral("owner@cafe.eg"));
     // A refusal reads as the app's own words, not the service's message.
@@ -353,7 +354,7 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     fixture.gateway->nextSignIn
         = velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1"));
     page->submit();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_TRUE(page->busy());
     EXPECT_EQ(fixture.container->read(dashRouterProvider)->location().path(), QStringLiteral("/"));
 }
@@ -365,7 +366,7 @@ TEST_F(ShellWidgetTest, OrbitStandsStillUnderReducedMotionAndResumes)
     auto *orbit = new BrandOrbit(*fixture.container, w);
     orbit->resize(448, 448);
     w->show();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_NE(orbit->turn()->state(), QAbstractAnimation::Running);
     velto::design::DashMotion::setReduced(false);
     orbit->syncMotion();
@@ -383,7 +384,7 @@ TEST_F(ShellWidgetTest, LanguageToggleShowsTheOtherLanguage)
     auto *toggle = new LanguageToggle(*fixture.container, std::nullopt, w);
     EXPECT_EQ(toggle->shownText(), QStringLiteral("ع"));
     toggle->activate();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_EQ(fixture.container->read(state::localeProvider), QStringLiteral("ar"));
     EXPECT_EQ(toggle->shownText(), QStringLiteral("EN"));
 }
@@ -394,7 +395,7 @@ TEST_F(ShellWidgetTest, OrgPickerOnlyForPlatformStaffAndBranchPickerOptions)
     auto *w = host(1280);
     auto *org = new DashOrgPicker(*fixture.container, false, w);
     w->show();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_EQ(org->select(), nullptr);
     EXPECT_TRUE(org->isHidden());
 }
@@ -407,7 +408,7 @@ TEST_F(ShellWidgetTest, PaletteListsFiltersAndMovesWithoutWrapping)
     w->show();
     ASSERT_NE(showDashCommandPalette(w), nullptr);
     EXPECT_EQ(showDashCommandPalette(w), nullptr); // a second one is not shown
-    test_support::settle();
+    velto::shell::testing::settle();
     auto *palette = currentDashCommandPalette();
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->items().size(), state::navLeaves().size());
@@ -428,7 +429,7 @@ TEST_F(ShellWidgetTest, PaletteListsFiltersAndMovesWithoutWrapping)
     EXPECT_FALSE(palette->handleKey(&enter));
     EXPECT_TRUE(isDashCommandPaletteOpen());
     closeDashCommandPalette();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_FALSE(isDashCommandPaletteOpen());
 }
 
@@ -438,7 +439,7 @@ TEST_F(ShellWidgetTest, AppShowsTheSignInPageWhenSignedOut)
     DashApp app(*fixture.container);
     app.resize(1280, 800);
     app.show();
-    test_support::settle();
+    velto::shell::testing::settle();
     ASSERT_NE(app.routerView()->currentPage(), nullptr);
     EXPECT_EQ(app.routerView()->currentPage()->objectName(), QStringLiteral("DashSignInPage"));
     EXPECT_EQ(app.windowTitle(), QStringLiteral("Velto POS"));
@@ -475,11 +476,11 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
     // The first screen shows with the window.
     EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
-    test_support::settle();
+    velto::shell::testing::settle();
 
     // Another page in the same frame fades in over 220 ms; the frame stays as it is.
     router->go(QStringLiteral("/tills"));
-    test_support::settle(2);
+    velto::shell::testing::settle(2);
     PageFade *fade = PageFade::of(view->currentPage());
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
@@ -494,14 +495,14 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
 
     // The not-found page comes in its own frame, which fades as a whole.
     router->go(QStringLiteral("/nowhere"));
-    test_support::settle(2);
+    velto::shell::testing::settle(2);
     auto *errorFrame = dynamic_cast<DashShell *>(view->currentTop());
     ASSERT_NE(errorFrame, nullptr);
     EXPECT_NE(PageFade::of(errorFrame), nullptr);
 
     // Back into the area frame, which is new again: it fades with its page, not the page twice.
     router->go(QStringLiteral("/tills"));
-    test_support::settle(2);
+    velto::shell::testing::settle(2);
     ASSERT_NE(view->currentTop(), view->currentPage());
     EXPECT_NE(PageFade::of(view->currentTop()), nullptr);
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
@@ -510,7 +511,7 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
     PageFade::of(view->currentTop())->animation()->setCurrentTime(220);
     velto::design::DashMotion::setReduced(true);
     router->go(QStringLiteral("/orders"));
-    test_support::settle(2);
+    velto::shell::testing::settle(2);
     EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
 }
@@ -535,16 +536,18 @@ public:
 
 TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
 {
-    kit::setDashRulesPort(std::make_shared<SaturdayWeeks>());
-    struct Unset
-    {
-        ~Unset() { kit::setDashRulesPort(nullptr); }
-    } unset;
     fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
     auto *w = host(1280);
+    // The kit's picker finds the rules in the formats of the scope it is under, as in the app.
+    kit::DashKitLocalizations::install(
+        w,
+        kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("en")),
+                                  kit::DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"),
+                                                      std::make_shared<SaturdayWeeks>()),
+                                  {}));
     auto *period = new DashPeriodPicker(*fixture.container, false, w);
     w->show();
-    test_support::settle();
+    velto::shell::testing::settle();
     const auto &presets = period->model().presets;
     ASSERT_EQ(presets.size(), 5u);
     EXPECT_EQ(period->model().selectedId, QStringLiteral("30d"));
@@ -552,30 +555,30 @@ TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
 
     // Choosing a preset in the kit's panel sets it on the scope, and the trigger follows.
     period->picker()->open();
-    test_support::settle();
+    velto::shell::testing::settle();
     kit::DashButton *sevenDays = nullptr;
     for (auto *button : w->window()->findChildren<kit::DashButton *>())
         if (button->label() == presets[2].label && button != period->picker()->trigger())
             sevenDays = button;
     ASSERT_NE(sevenDays, nullptr);
     sevenDays->activate();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_EQ(fixture.container->read(state::scopeProvider).preset, state::ScopePreset::Last7Days);
     EXPECT_EQ(period->shownText(), presets[2].label);
 
     period->choosePreset(QStringLiteral("not-a-preset"));
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_EQ(fixture.container->read(state::scopeProvider).preset, state::ScopePreset::Last7Days);
 
     // Two days picked by hand make a custom period of those days.
     const QDate today(period->model().today.year, period->model().today.month,
                       period->model().today.day);
     period->picker()->open();
-    test_support::settle();
+    velto::shell::testing::settle();
     period->picker()->pick(today.addDays(-3));
     period->picker()->pick(today.addDays(-9));
     period->picker()->apply();
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_EQ(fixture.container->read(state::scopeProvider).preset, state::ScopePreset::Custom);
     const auto &model = period->model();
     EXPECT_EQ(QDate(model.first.year, model.first.month, model.first.day), today.addDays(-9));
@@ -601,7 +604,7 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
                                            format, w);
     block->resize(1200, 600);
     w->show();
-    test_support::settle();
+    velto::shell::testing::settle();
     ASSERT_NE(block->strip(), nullptr);
     EXPECT_EQ(block->strip()->cards().size(), 4u);
     EXPECT_EQ(block->strip()->cards().front()->objectName(), QStringLiteral("rev"));
@@ -618,7 +621,7 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
     EXPECT_NEAR(bars[0]->fraction(), 1.0, 1e-9);
 
     block->resize(600, 600);
-    test_support::settle();
+    velto::shell::testing::settle();
     EXPECT_EQ(block->cardsPerRow(), 1);
     EXPECT_GT(block->cards()[1]->y(), block->cards()[0]->y());
 
