@@ -17,6 +17,11 @@ if(VELTO_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${VELTO_CCACHE_LAUNCHER})
 endif()
 
+# Line tables only in the default build: backtraces keep file and line, while objects, precompiled
+# headers and test programs shrink about threefold, and a build from a warm cache is mostly
+# writing and linking them. A Debug build keeps full debug information.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
 find_program(VELTO_MOLD mold)
 if(VELTO_MOLD)
     add_link_options(-fuse-ld=mold)
