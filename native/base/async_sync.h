@@ -19,10 +19,15 @@
 
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/async_result.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/deferred.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
 #include "base/async_runtime.h"
 #include "base/error.h"
@@ -37,6 +42,8 @@ class Parking
 public:
     // A parked task's completion, resumed on its own executor. (Asio 1.81's
     // any_completion_handler recurses forever on move assignment, so the erasure is ours.)
+    // Deferred: woken from a thread of the task's own runtime, the task runs next on that thread
+    // instead of waking another one; from any other thread it is queued as a post would be.
     struct Resumer
     {
         virtual ~Resumer() = default;
@@ -50,8 +57,8 @@ public:
         void resume(boost::system::error_code error) override
         {
             auto executor = boost::asio::get_associated_executor(handler);
-            boost::asio::post(executor,
-                              [h = std::move(handler), error]() mutable { std::move(h)(error); });
+            boost::asio::defer(executor,
+                               [h = std::move(handler), error]() mutable { std::move(h)(error); });
         }
         H handler;
     };
@@ -646,26 +653,133 @@ template<class U> struct IsResult<tl::expected<U, Error>> : std::true_type
 
 template<class T> using Raced = std::conditional_t<IsResult<T>::value, T, Result<T>>;
 
-template<class T> Task<std::optional<T>> race_wrap(Task<T> task)
+// A race of a task against a waiter (a deadline, a cancellation). Both contenders run on one
+// strand, and everything below runs there: Asio's per-operation cancellation is not
+// thread-safe, and on a runtime of several threads a stop emitted from another thread can land
+// while the loser is parking, and be lost. A contender is only ever stopped while it is
+// suspended; one that has not started yet is told so and never starts (Asio's spawn throws
+// outside the task when a cancellation arrives before its first step).
+template<class T> struct RaceState
 {
-    co_return std::optional<T>(co_await std::move(task));
+    struct Side
+    {
+        boost::asio::cancellation_signal signal;
+        bool started = false;
+        bool stop_asked = false;
+        bool over = false; // the contender's body has returned
+    };
+
+    explicit RaceState(Executor on)
+        : strand(std::move(on))
+    {}
+
+    void stop(int i)
+    {
+        Side &side = sides[i];
+        if (side.over)
+            return;
+        if (!side.started) {
+            side.stop_asked = true;
+            return;
+        }
+        side.signal.emit(boost::asio::cancellation_type::terminal);
+    }
+
+    void ended(int i)
+    {
+        ++finished;
+        if (winner < 0) {
+            winner = i;
+            stop(1 - i);
+        }
+        if (finished == 2 && waiter)
+            Parking::complete(std::move(waiter), {});
+    }
+
+    Executor strand;
+    Side sides[2];
+    int winner = -1;
+    int finished = 0;
+    bool outer_cancelled = false;
+    std::optional<T> value;
+    std::exception_ptr error;
+    Parking::Handler waiter; // the racing task, resumed once both contenders ended
+};
+
+template<class T> Task<void> race_task_side(std::shared_ptr<RaceState<T>> race, Task<T> task)
+{
+    auto &side = race->sides[0];
+    if (!side.stop_asked) {
+        side.started = true;
+        try {
+            race->value.emplace(co_await std::move(task));
+        } catch (...) {
+            race->error = std::current_exception();
+        }
+    }
+    side.over = true;
+}
+
+template<class T> Task<void> race_other_side(std::shared_ptr<RaceState<T>> race, Task<void> other)
+{
+    auto &side = race->sides[1];
+    if (!side.stop_asked) {
+        side.started = true;
+        try {
+            co_await std::move(other);
+        } catch (...) {
+            // A stopped waiter ends by throwing; either way it has ended.
+        }
+    }
+    side.over = true;
 }
 
 template<class T> Task<Raced<T>> race_against(Task<T> task, Task<void> other, Error lost)
 {
-    auto executor = co_await boost::asio::this_coro::executor;
-    auto group
-        = boost::asio::experimental::make_parallel_group(
-              boost::asio::co_spawn(executor, race_wrap(std::move(task)), boost::asio::deferred),
-              boost::asio::co_spawn(executor, std::move(other), boost::asio::deferred))
-              .async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
-    auto [order, error_a, value, error_b] = co_await std::move(group);
-    (void)error_b;
-    if (order[0] == 0) {
-        if (error_a)
-            std::rethrow_exception(error_a);
-        co_return std::move(*value);
-    }
+    // A race inside a raced task keeps the outer strand, where an outer cancel arrives.
+    Executor strand = co_await boost::asio::this_coro::executor;
+    if (strand.target<boost::asio::strand<Executor>>() == nullptr)
+        strand = boost::asio::make_strand(strand);
+    auto race = std::make_shared<RaceState<T>>(strand);
+    boost::asio::co_spawn(
+        strand, race_task_side(race, std::move(task)),
+        boost::asio::bind_cancellation_slot(race->sides[0].signal.slot(),
+                                            [race](std::exception_ptr) { race->ended(0); }));
+    boost::asio::co_spawn(
+        strand, race_other_side(race, std::move(other)),
+        boost::asio::bind_cancellation_slot(race->sides[1].signal.slot(),
+                                            [race](std::exception_ptr) { race->ended(1); }));
+    auto initiation = [race](auto handler) {
+        auto slot = boost::asio::get_associated_cancellation_slot(handler);
+        if (slot.is_connected()) {
+            // Cancelling the race stops both contenders; it still ends when both have.
+            slot.assign([race](boost::asio::cancellation_type) {
+                boost::asio::dispatch(race->strand, [race] {
+                    race->outer_cancelled = true;
+                    race->stop(0);
+                    race->stop(1);
+                });
+            });
+        }
+        using H = decltype(handler);
+        Parking::Handler waiter = std::make_unique<Parking::ResumerOf<H>>(std::move(handler));
+        boost::asio::dispatch(race->strand, [race, waiter = std::move(waiter)]() mutable {
+            if (race->finished == 2)
+                Parking::complete(std::move(waiter), {});
+            else
+                race->waiter = std::move(waiter);
+        });
+    };
+    auto both_ended = boost::asio::async_initiate<const boost::asio::use_awaitable_t<> &,
+                                                  void(boost::system::error_code)>(
+        std::move(initiation), boost::asio::use_awaitable);
+    co_await std::move(both_ended);
+    if (race->winner == 0 && race->error)
+        std::rethrow_exception(race->error);
+    if (race->outer_cancelled && !(race->winner == 0 && race->value))
+        throw boost::system::system_error(boost::asio::error::operation_aborted);
+    if (race->winner == 0 && race->value)
+        co_return std::move(*race->value);
     co_return fail(std::move(lost));
 }
 

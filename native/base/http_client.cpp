@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <boost/asio/defer.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -221,7 +222,16 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     std::mutex mutex; // guards every member below and every call into `multi`
     CURLM *multi = nullptr;
     bool stopping = false;
+    // libcurl's one timer. `deadline` is when libcurl wants to be called back; the reactor's
+    // timer is re-armed only when that comes earlier than where it is armed, and fires early
+    // otherwise (then re-armed for the deadline): each re-arm is a system call, and libcurl
+    // moves its deadline several times per transfer. A deadline of "now" is a kick instead.
     std::unique_ptr<boost::asio::steady_timer> timer;
+    std::optional<SteadyClock::time_point> deadline;
+    std::optional<SteadyClock::time_point> armed_at; // when the pending wait of `timer` fires
+    std::uint64_t timer_generation = 0;              // tells a stale wait from the pending one
+    bool kick_wanted = false;                        // libcurl asked to be called back at once
+    bool kick_queued = false;                        // a kick is queued on the executor
     std::unordered_map<curl_socket_t, std::shared_ptr<HttpWatch>> watches;
     std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> active;
     std::atomic<std::size_t> active_count{0};
@@ -239,6 +249,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         transfer->last_activity = SteadyClock::now();
         if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
             finish(*transfer, http_error(HttpFailure::Build, "cannot start the transfer"));
+            settle();
             return;
         }
         transfer->added = true;
@@ -247,6 +258,12 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         if (transfer->idle_timeout) {
             transfer->idle_timer = std::make_unique<boost::asio::steady_timer>(executor);
             watch_idle(transfer);
+        }
+        // libcurl asks for a kick to start the transfer: given here, on the submitting thread,
+        // the request goes out now instead of after a trip through the reactor.
+        if (kick_wanted) {
+            kick_wanted = false;
+            act(CURL_SOCKET_TIMEOUT, 0);
         }
     }
 
@@ -258,6 +275,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         if (stopping)
             return;
         finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled"));
+        settle();
     }
 
     void stop()
@@ -375,6 +393,52 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         }
     }
 
+    // Under `mutex`, after a call into libcurl: queues the kick it asked for. Deferred, so on an
+    // executor thread it runs next on the same thread rather than waking another.
+    void settle()
+    {
+        if (!kick_wanted || kick_queued || stopping)
+            return;
+        kick_wanted = false;
+        kick_queued = true;
+        boost::asio::defer(executor, [weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            std::lock_guard lock(self->mutex);
+            self->kick_queued = false;
+            if (!self->stopping)
+                self->act(CURL_SOCKET_TIMEOUT, 0);
+        });
+    }
+
+    // Under `mutex`: arms the reactor's timer for `when`, replacing a pending wait.
+    void arm_timer(SteadyClock::time_point when)
+    {
+        armed_at = when;
+        const std::uint64_t generation = ++timer_generation;
+        timer->expires_at(when);
+        timer->async_wait([weak = weak_from_this(), generation](boost::system::error_code error) {
+            if (error)
+                return;
+            auto self = weak.lock();
+            if (!self)
+                return;
+            std::lock_guard lock(self->mutex);
+            if (self->stopping || generation != self->timer_generation)
+                return; // a later arm replaced this wait
+            self->armed_at.reset();
+            if (!self->deadline)
+                return; // libcurl no longer wants a call
+            if (*self->deadline > SteadyClock::now()) {
+                self->arm_timer(*self->deadline);
+                return;
+            }
+            self->deadline.reset();
+            self->act(CURL_SOCKET_TIMEOUT, 0);
+        });
+    }
+
     // Under `mutex`: lets libcurl act on a socket (or its timer) and ends what finished.
     void act(curl_socket_t fd, int events)
     {
@@ -394,6 +458,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             else
                 finish(*transfer, error_for(*transfer, code));
         }
+        settle();
     }
 
     // Under `mutex`: waits for what libcurl wants of the socket, once per direction.
@@ -452,20 +517,21 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         if (!self.timer)
             return 0;
         if (timeout_ms < 0) {
-            self.timer->cancel();
+            // A pending wait is left to fire and find nothing to do.
+            self.deadline.reset();
+            self.kick_wanted = false;
             return 0;
         }
-        self.timer->expires_after(std::chrono::milliseconds(timeout_ms));
-        self.timer->async_wait([weak = self.weak_from_this()](boost::system::error_code error) {
-            if (error)
-                return;
-            auto driver = weak.lock();
-            if (!driver)
-                return;
-            std::lock_guard lock(driver->mutex);
-            if (!driver->stopping)
-                driver->act(CURL_SOCKET_TIMEOUT, 0);
-        });
+        if (timeout_ms == 0) {
+            // libcurl must not be called back from inside its own call: the caller kicks.
+            self.deadline.reset();
+            self.kick_wanted = true;
+            return 0;
+        }
+        self.kick_wanted = false;
+        self.deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+        if (!self.armed_at || *self.deadline < *self.armed_at)
+            self.arm_timer(*self.deadline);
         return 0;
     }
 
@@ -492,6 +558,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                          http_error(HttpFailure::Idle,
                                     "cannot reach " + transfer->request.url + ": no data for "
                                         + std::to_string(transfer->idle_timeout->count()) + " ms"));
+            self->settle();
         });
     }
 };

@@ -112,6 +112,34 @@ TEST(Cancel, RacingAgainstCancelStopsTheTask)
     EXPECT_EQ(runtime.block_on(receiver.receive()), 5);
 }
 
+// A cancel from another thread lands at any point of the raced task: between its steps, while
+// it parks, or after it parked. The race must end every time, and the task must see the abort.
+TEST(Cancel, ACancelAtAnyPointOfTheRacedTaskEndsIt)
+{
+    Runtime runtime(4);
+    auto parks_after = [](int steps, Channel<int>::Receiver rx) -> Task<int> {
+        for (int i = 0; i < steps; ++i)
+            co_await yield_once();
+        co_return (co_await rx.receive()).value_or(-1);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        CancelSource source;
+        auto [sender, receiver] = Channel<int>::make();
+        auto racing = boost::asio::co_spawn(
+            runtime.context(),
+            with_cancel(parks_after(round % 4, std::move(receiver)), source.token()),
+            boost::asio::use_future);
+        for (int spin = round % 50; spin > 0; --spin)
+            std::this_thread::yield();
+        source.cancel();
+        ASSERT_EQ(racing.wait_for(5s), std::future_status::ready);
+        const auto result = racing.get();
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().is_cancelled());
+    }
+}
+
 TEST(Cancel, DeadlineAndResultFlattening)
 {
     Runtime runtime(2);
