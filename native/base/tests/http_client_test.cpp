@@ -1,5 +1,6 @@
 #include <future>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,10 @@ protected:
         });
         s.Get("/redirect",
               [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/ok"); });
+        s.Get("/slow", [](const httplib::Request &, httplib::Response &res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            res.set_content("slow", "text/plain");
+        });
         s.Get("/stall", [this](const httplib::Request &, httplib::Response &res) {
             stall_.wait();
             res.set_content("late", "text/plain");
@@ -224,6 +229,31 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
     ASSERT_FALSE(late);
     EXPECT_EQ(http_failure(late.error()), HttpFailure::Timeout);
     EXPECT_TRUE(late.error().is_timeout());
+
+    // Transfers of one client share its one timer. A stalled transfer started after a slow one
+    // has the later deadline; once the slow one has answered, the stalled one still times out
+    // on its own deadline, neither early nor never.
+    auto timed = [](CurlHttpClient &c, HttpRequest request, std::chrono::milliseconds after)
+        -> Task<std::pair<Result<HttpResponse>, std::chrono::milliseconds>> {
+        co_await sleep_for(after);
+        const auto start = std::chrono::steady_clock::now();
+        auto sending = c.send(std::move(request));
+        auto answer = co_await std::move(sending);
+        co_return std::pair{std::move(answer),
+                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)};
+    };
+    auto slow = boost::asio::co_spawn(runtime_.context(), timed(bounded, get("/slow"), 0ms),
+                                      boost::asio::use_future);
+    auto stalled = boost::asio::co_spawn(runtime_.context(), timed(bounded, get("/stall"), 20ms),
+                                         boost::asio::use_future);
+    ASSERT_EQ(slow.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(slow.get().first);
+    ASSERT_EQ(stalled.wait_for(5s), std::future_status::ready);
+    auto [answer, elapsed] = stalled.get();
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(http_failure(answer.error()), HttpFailure::Timeout);
+    EXPECT_GE(elapsed, 140ms);
     stall_.open();
 }
 
