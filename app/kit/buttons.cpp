@@ -362,7 +362,7 @@ DashExportButton::DashExportButton(std::function<void()> onExcel, std::function<
         m_button->setTrailingIcon("chevron-down");
         m_menu = new DashMenu(m_button, {});
         m_menu->setAlign(DashPopoverAlign::End);
-        m_menu->setWidth(224);
+        m_menu->setWidth(VeltoSize::menu);
     }
     refresh();
 }

@@ -4,6 +4,8 @@
 
 #include "kit/foundation/press.h"
 
+#include "design/tokens/spacing.h"
+
 #include <QColor>
 
 #include <optional>
@@ -83,7 +85,7 @@ private:
     QString m_trailingIcon;
     bool m_loading = false;
     bool m_expand = false;
-    double m_iconSize = 16;
+    double m_iconSize = design::VeltoSize::icon;
     std::optional<QColor> m_iconColor;
     QString m_hint;
     QVariantAnimation *m_spin = nullptr;

@@ -127,7 +127,9 @@ std::set<int> dashThinLabels(const QStringList &labels, const QFont &font, doubl
         const double w = metrics.horizontalAdvance(labels[i]);
         const double start = std::clamp(x - w / 2, 0.0, std::max(plot - w, 0.0));
         const double end = start + w;
-        if (!any || end + 24 <= chosenStart || start >= chosenEnd + 24) {
+        // Shown labels keep at least this gap between them.
+        constexpr int gap = VeltoSpace::xxxl;
+        if (!any || end + gap <= chosenStart || start >= chosenEnd + gap) {
             shown.insert(i);
             chosenStart = start;
             chosenEnd = end;
@@ -170,7 +172,7 @@ BarChartData dashBarSelected(BarChartData data, std::optional<std::pair<int, int
             && selection->second < int(group.rods.size()))
             group.showingTooltip.push_back(selection->second);
     }
-    data.touchExtraWidth = 4;
+    data.touchExtraWidth = VeltoSpace::xs;
     data.touchUnboundedVertically = true;
     data.onTouch = [onTouch = std::move(onTouch)](const ChartTouchEvent &event,
                                                   std::optional<std::pair<int, int>> hit) {
@@ -249,8 +251,7 @@ void DashChartCard::addAction(QWidget *action)
 
 void DashChartCard::resizeEvent(QResizeEvent *event)
 {
-    const int side
-        = window()->width() >= VeltoSize::wideRowWindow ? VeltoSpace::xxl : VeltoSpace::lg;
+    const int side = window()->width() >= VeltoSize::windowSm ? VeltoSpace::xxl : VeltoSpace::lg;
     m_chartBox->setContentsMargins(side, 0, side, 0);
     QWidget::resizeEvent(event);
 }
@@ -290,9 +291,9 @@ double legendEntryWidth(const DashLegendItem &item)
 {
     const QFontMetricsF label(design::DashType::small().font());
     const QFontMetricsF value(design::DashType::monoMedium().withSize(12).font());
-    double width = 10 + 6 + label.horizontalAdvance(item.label);
+    double width = VeltoSize::legendSwatch + VeltoSpace::sm + label.horizontalAdvance(item.label);
     if (item.value)
-        width += 8 + value.horizontalAdvance(dashFigure(*item.value));
+        width += VeltoSpace::md + value.horizontalAdvance(dashFigure(*item.value));
     return width;
 }
 
@@ -301,12 +302,12 @@ double legendEntryWidth(const DashLegendItem &item)
 std::vector<QRectF> DashChartLegend::place(double width) const
 {
     std::vector<QRectF> rects;
-    const double height = 18;
+    constexpr double height = VeltoSize::legendLine;
     if (m_vertical) {
         double y = 0;
         for (std::size_t i = 0; i < m_items.size(); ++i) {
             rects.emplace_back(0, y, width, height);
-            y += height + 8;
+            y += height + VeltoSpace::md;
         }
         return rects;
     }
@@ -316,10 +317,10 @@ std::vector<QRectF> DashChartLegend::place(double width) const
         const double w = std::min(legendEntryWidth(item), width);
         if (x > 0 && x + w > width) {
             x = 0;
-            y += height + 4;
+            y += height + VeltoSpace::xs;
         }
         rects.emplace_back(x, y, w, height);
-        x += w + 16;
+        x += w + VeltoSpace::xl;
     }
     return rects;
 }
@@ -329,7 +330,7 @@ QSize DashChartLegend::sizeHint() const
     double widest = 0;
     for (const DashLegendItem &item : m_items)
         widest = std::max(widest, legendEntryWidth(item));
-    const int width = m_vertical ? int(std::ceil(widest)) : 320;
+    const int width = m_vertical ? int(std::ceil(widest)) : VeltoSize::legendWidth;
     return QSize(width, heightForWidth(width));
 }
 
@@ -357,19 +358,22 @@ void DashChartLegend::paintEvent(QPaintEvent *)
             r.moveLeft(width() - r.right());
         const QString value = item.value ? dashFigure(*item.value) : QString();
         const double valueWidth = item.value ? valueMetrics.horizontalAdvance(value) : 0;
-        // The colour swatch: a square of `dot`, centred on the entry's line.
-        constexpr double dot = 10;
+        // The colour swatch, centred on the entry's line.
+        constexpr double dot = VeltoSize::legendSwatch;
         const double dotX = rtl ? r.right() - dot : r.left();
         painter.setPen(Qt::NoPen);
         painter.setBrush(item.color);
-        painter.drawRoundedRect(QRectF(dotX, r.center().y() - dot / 2, dot, dot), 3, 3);
-        const double labelRoom = r.width() - 16 - (item.value ? valueWidth + 8 : 0);
+        painter.drawRoundedRect(QRectF(dotX, r.center().y() - dot / 2, dot, dot),
+                                VeltoSize::legendSwatchRadius, VeltoSize::legendSwatchRadius);
+        // The label starts after the swatch and its gap.
+        constexpr double lead = dot + VeltoSpace::sm;
+        const double labelRoom = r.width() - lead - (item.value ? valueWidth + VeltoSpace::md : 0);
         const QString label
             = labelMetrics.elidedText(item.label, Qt::ElideRight, std::max(0.0, labelRoom));
         const double labelWidth = labelMetrics.horizontalAdvance(label);
         painter.setFont(labelFont);
         painter.setPen(c.textMuted);
-        const double labelX = rtl ? r.right() - 16 - labelWidth : r.left() + 16;
+        const double labelX = rtl ? r.right() - lead - labelWidth : r.left() + lead;
         painter.drawText(QRectF(labelX, r.top(), labelWidth + 1, r.height()), Qt::AlignVCenter,
                          label);
         if (item.value) {
@@ -377,7 +381,8 @@ void DashChartLegend::paintEvent(QPaintEvent *)
             painter.setPen(c.text);
             // Vertical legends push the value to the end; horizontal ones keep it by the label.
             double valueX = m_vertical ? (rtl ? r.left() : r.right() - valueWidth)
-                                       : (rtl ? labelX - 8 - valueWidth : labelX + labelWidth + 8);
+                                       : (rtl ? labelX - VeltoSpace::md - valueWidth
+                                              : labelX + labelWidth + VeltoSpace::md);
             painter.drawText(QRectF(valueX, r.top(), valueWidth + 1, r.height()), Qt::AlignVCenter,
                              value);
         }
@@ -502,18 +507,18 @@ LineChartData DashLineChart::description() const
     value.interval = step;
     value.font = font;
     value.color = c.textMuted;
-    value.space = 8;
+    value.space = VeltoSpace::md;
     value.text = [format = m_axisFormat](double v) {
         return dashFigure(format ? format(v) : QString::number(v));
     };
     (rtl ? data.rightTitles : data.leftTitles) = value;
     ChartAxisTitles bottom;
     bottom.show = true;
-    bottom.reserved = 28;
+    bottom.reserved = VeltoSize::chartLabels;
     bottom.interval = 1;
     bottom.font = font;
     bottom.color = c.textMuted;
-    bottom.space = 8;
+    bottom.space = VeltoSpace::md;
     bottom.text = [labels = m_labels, shown = m_shown](double x) {
         const double nearest = std::round(x);
         if (std::abs(x - nearest) > 0.01)
@@ -526,11 +531,11 @@ LineChartData DashLineChart::description() const
     data.bottomTitles = bottom;
     data.tooltip.background = c.surface;
     data.tooltip.border = c.divider;
-    data.tooltip.radius = 8;
-    data.tooltip.paddingX = 12;
-    data.tooltip.paddingY = 8;
-    data.tooltip.margin = 16;
-    data.tooltip.maxContentWidth = 220;
+    data.tooltip.radius = VeltoRadius::sm;
+    data.tooltip.paddingX = VeltoSpace::lg;
+    data.tooltip.paddingY = VeltoSpace::md;
+    data.tooltip.margin = VeltoSpace::xl;
+    data.tooltip.maxContentWidth = VeltoSize::chartTooltip;
     data.tooltip.rightToLeft = rtl;
     data.tooltip.items = [labels = m_labels, series = m_series, tip = m_tipFormat,
                           c](const std::vector<ChartTouchedSpot> &spots) {
@@ -663,21 +668,22 @@ PieChartData DashDonutChart::description() const
     const design::VeltoColors &c = design::VeltoColors::of(this);
     const double r = m_size / 2;
     const double ring = m_pie ? r : 0.28 * r;
-    // The selected slice grows by 4, so the resting ring leaves that room inside the square.
+    // The selected slice grows by `grow`, so the resting ring leaves that room inside the square.
+    constexpr int grow = VeltoSpace::xs;
     PieChartData data;
-    data.centerSpaceRadius = m_pie ? 0 : r - ring - 4;
+    data.centerSpaceRadius = m_pie ? 0 : r - ring - grow;
     double total = 0;
     for (const DashSlice &slice : m_slices)
         total += slice.value;
     const auto chosen = selected();
     if (total > 0) {
         for (int i = 0; i < int(m_slices.size()); ++i)
-            data.sections.push_back(
-                {m_slices[std::size_t(i)].value, sliceColor(i), ring - 4 + (chosen == i ? 4 : 0)});
+            data.sections.push_back({m_slices[std::size_t(i)].value, sliceColor(i),
+                                     ring - grow + (chosen == i ? grow : 0)});
     } else {
-        data.sections.push_back({1, c.surfaceMuted, ring - 4});
+        data.sections.push_back({1, c.surfaceMuted, ring - grow});
     }
-    data.sectionsSpace = m_slices.size() >= 2 ? 2 : 0;
+    data.sectionsSpace = m_slices.size() >= 2 ? VeltoSpace::xxs : 0;
     data.startDegreeOffset = -90;
     data.onTouch = [this, total](const ChartTouchEvent &event, std::optional<int> section) {
         auto *self = const_cast<DashDonutChart *>(this);
@@ -715,14 +721,16 @@ int DashDonutChart::heightForWidth(int width) const
     if (!m_showLegend)
         return int(m_size);
     if (width >= m_size * 2 + VeltoSpace::xxxl)
-        return int(std::max(m_size, double(m_legend->heightForWidth(
-                                        int(std::min(320.0, width - m_size - VeltoSpace::xxxl))))));
-    return int(m_size + 16 + m_legend->heightForWidth(width));
+        return int(std::max(
+            m_size, double(m_legend->heightForWidth(int(std::min(
+                        double(VeltoSize::legendWidth), width - m_size - VeltoSpace::xxxl))))));
+    return int(m_size + VeltoSpace::xl + m_legend->heightForWidth(width));
 }
 
 QSize DashDonutChart::sizeHint() const
 {
-    const int width = int(m_showLegend ? m_size * 2 + 24 + 120 : m_size);
+    const int width
+        = int(m_showLegend ? m_size * 2 + VeltoSpace::xxxl + VeltoSize::legendMinWidth : m_size);
     return QSize(width, heightForWidth(width));
 }
 
@@ -737,7 +745,8 @@ void DashDonutChart::arrange()
         return;
     }
     if (m_beside) {
-        const int legendWidth = int(std::min(320.0, w - m_size - VeltoSpace::xxxl));
+        const int legendWidth
+            = int(std::min(double(VeltoSize::legendWidth), w - m_size - VeltoSpace::xxxl));
         const int chartX = rtl ? int(w - m_size) : 0;
         m_view->setGeometry(chartX, 0, int(m_size), int(m_size));
         const int legendHeight = m_legend->heightForWidth(legendWidth);
@@ -780,8 +789,9 @@ void DashDonutChart::paintEvent(QPaintEvent *)
     const auto [value, caption] = centerTexts();
     const QRectF chart = QRectF(m_view->geometry());
     const double columnWidth = (r - ring) * 1.6;
-    const QRectF column(chart.center().x() - columnWidth / 2, chart.center().y() - 24, columnWidth,
-                        48);
+    const QRectF column(chart.center().x() - columnWidth / 2,
+                        chart.center().y() - VeltoSize::donutCenter / 2.0, columnWidth,
+                        VeltoSize::donutCenter);
     QFont valueFont = design::DashType::statFigure(18).font();
     QFontMetricsF valueMetrics(valueFont);
     const double natural = valueMetrics.horizontalAdvance(value);

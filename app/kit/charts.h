@@ -6,6 +6,7 @@
 
 #include "design/tokens/colors.h"
 #include "design/tokens/series.h"
+#include "design/tokens/spacing.h"
 #include "platform/charts/data.h"
 
 #include <QWidget>
@@ -200,8 +201,8 @@ private:
     std::vector<DashSeries> m_series;
     std::function<QString(double)> m_axisFormat;
     std::function<QString(double)> m_tipFormat;
-    int m_height = 256;
-    double m_axisWidth = 64;
+    int m_height = design::VeltoSize::chartHeight;
+    double m_axisWidth = design::VeltoSize::chartAxis;
     std::vector<double> m_ticks;
     std::set<int> m_shown;
     double m_shownFor = -1;
@@ -247,7 +248,7 @@ private:
     std::optional<QString> m_centerValue;
     std::optional<QString> m_centerCaption;
     bool m_pie = false;
-    double m_size = 180;
+    double m_size = design::VeltoSize::donut;
     bool m_showLegend = true;
     bool m_beside = true;
     DashChartSelection<int> m_selection;

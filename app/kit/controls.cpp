@@ -130,7 +130,10 @@ void DashCheckbox::paintFace(QPainter &painter, const QRectF &, const DashPressS
     const bool on = !m_value || *m_value;
     if (on) {
         const QColor mark = interactive() ? c.onInk : c.textFaint;
-        design::paintVeltoIcon(painter, QRectF(box.center().x() - 6, box.center().y() - 6, 12, 12),
+        design::paintVeltoIcon(painter,
+                               QRectF(box.center().x() - VeltoSize::iconXs / 2.0,
+                                      box.center().y() - VeltoSize::iconXs / 2.0, VeltoSize::iconXs,
+                                      VeltoSize::iconXs),
                                m_value ? "check" : "minus", mark, c.surface,
                                layoutDirection() == Qt::RightToLeft);
     }
@@ -203,13 +206,29 @@ void DashSwitch::refresh()
     update();
 }
 
+namespace {
+
+constexpr int kThumbInset = (VeltoSize::switchTrackHeight - VeltoSize::switchThumb) / 2;
+// How far the thumb travels from off to on.
+constexpr int kThumbTravel = VeltoSize::switchTrackWidth - 2 * kThumbInset - VeltoSize::switchThumb;
+
+QRectF switchTrack(const QWidget *widget)
+{
+    return QRectF((widget->width() - VeltoSize::switchTrackWidth) / 2.0,
+                  (widget->height() - VeltoSize::switchTrackHeight) / 2.0,
+                  VeltoSize::switchTrackWidth, VeltoSize::switchTrackHeight);
+}
+
+} // namespace
+
 QRectF DashSwitch::thumbRect() const
 {
-    const QRectF track((width() - 36) / 2.0, (height() - 20) / 2.0, 36, 20);
+    const QRectF track = switchTrack(this);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // On sits at the end side: the right in left-to-right text, the left in right-to-left.
     const double along = rtl ? 1.0 - m_position : m_position;
-    return QRectF(track.left() + 2 + along * 16, track.top() + 2, 16, 16);
+    return QRectF(track.left() + kThumbInset + along * kThumbTravel, track.top() + kThumbInset,
+                  VeltoSize::switchThumb, VeltoSize::switchThumb);
 }
 
 void DashSwitch::paintFace(QPainter &painter, const QRectF &, const DashPressState &state)
@@ -218,13 +237,14 @@ void DashSwitch::paintFace(QPainter &painter, const QRectF &, const DashPressSta
     const bool dark = design::VeltoTheme::of(this).isDark();
     if (!isActive())
         painter.setOpacity(0.5);
-    const QRectF track((width() - 36) / 2.0, (height() - 20) / 2.0, 36, 20);
+    const QRectF track = switchTrack(this);
     const QColor off = dark ? withAlpha(c.border, 0.8) : c.border;
     painter.setPen(Qt::NoPen);
     painter.setBrush(lerpColor(off, c.ink, m_position));
-    painter.drawRoundedRect(track, VeltoRadius::md, VeltoRadius::md);
+    painter.drawRoundedRect(track, VeltoSize::switchTrackHeight / 2.0,
+                            VeltoSize::switchTrackHeight / 2.0);
     const QRectF thumb = thumbRect();
-    paintDashShadows(painter, thumb, 8,
+    paintDashShadows(painter, thumb, VeltoSize::switchThumb / 2.0,
                      design::elevationShadows(design::VeltoElevation::Thumb, dark));
     painter.setBrush(lerpColor(dark ? c.text : c.surface, c.onInk, m_position));
     painter.drawEllipse(thumb);
@@ -232,14 +252,18 @@ void DashSwitch::paintFace(QPainter &painter, const QRectF &, const DashPressSta
         painter.setOpacity(1);
         painter.setPen(QPen(c.ring(), 3));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(-2.5, -2.5, 2.5, 2.5), 12.5, 12.5);
+        // The ring's stroke is centred 2.5 outside the track, so its corners grow by as much.
+        painter.drawRoundedRect(track.adjusted(-2.5, -2.5, 2.5, 2.5),
+                                VeltoSize::switchTrackHeight / 2.0 + 2.5,
+                                VeltoSize::switchTrackHeight / 2.0 + 2.5);
     }
 }
 
 DashRadioDot::DashRadioDot(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(22, 22);
+    constexpr int box = VeltoSize::radio + 2 * VeltoSize::radioHalo;
+    setFixedSize(box, box);
 }
 
 void DashRadioDot::setState(bool selected, bool enabled, bool focused)
@@ -255,11 +279,12 @@ void DashRadioDot::paintEvent(QPaintEvent *)
     const design::VeltoColors &c = design::VeltoColors::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(3, 3, 16, 16);
+    constexpr int halo = VeltoSize::radioHalo;
+    const QRectF circle(halo, halo, VeltoSize::radio, VeltoSize::radio);
     if (m_focused) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.ring());
-        painter.drawEllipse(circle.adjusted(-3, -3, 3, 3));
+        painter.drawEllipse(circle.adjusted(-halo, -halo, halo, halo));
     }
     painter.setPen(QPen(m_selected && m_enabled ? c.ink : c.border, 1));
     painter.setBrush(c.surface);
@@ -267,7 +292,8 @@ void DashRadioDot::paintEvent(QPaintEvent *)
     if (m_selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_enabled ? c.ink : c.textFaint);
-        painter.drawEllipse(QRectF(7, 7, 8, 8));
+        constexpr double dot = (VeltoSize::radio - VeltoSize::radioDot) / 2.0;
+        painter.drawEllipse(circle.adjusted(dot, dot, -dot, -dot));
     }
 }
 
@@ -345,7 +371,7 @@ public:
         , m_option(option)
         , m_selected(selected)
     {
-        setFixedHeight(38);
+        setFixedHeight(VeltoSize::segment);
         setButtonRole(false);
         setSemanticLabel(option.label);
         setSelected(selected);
@@ -358,7 +384,7 @@ public:
         double width = VeltoSpace::lg + metrics.horizontalAdvance(m_option.label) + VeltoSpace::lg;
         if (design::iconExists(m_option.icon))
             width += VeltoSize::icon + VeltoSpace::sm;
-        return QSize(int(std::ceil(width)), 38);
+        return QSize(int(std::ceil(width)), VeltoSize::segment);
     }
 
 protected:
@@ -376,19 +402,24 @@ protected:
         const QFont font = design::DashType::bodyMedium().font();
         const QFontMetricsF metrics(font);
         const bool icon = design::iconExists(m_option.icon);
-        const double labelWidth = std::min(metrics.horizontalAdvance(m_option.label),
-                                           rect.width() - 24 - (icon ? 22 : 0));
-        const double content = labelWidth + (icon ? 22 : 0);
+        // The icon and the gap after it.
+        constexpr int iconLead = VeltoSize::icon + VeltoSpace::sm;
+        const double labelWidth
+            = std::min(metrics.horizontalAdvance(m_option.label),
+                       rect.width() - 2 * VeltoSpace::lg - (icon ? iconLead : 0));
+        const double content = labelWidth + (icon ? iconLead : 0);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         double x = rect.left() + (rect.width() - content) / 2;
         const QColor fg = m_selected ? c.onInk : state.hovered ? c.text : c.textMuted;
         if (icon) {
-            const double ix = rtl ? x + content - 16 : x;
-            design::paintVeltoIcon(painter, QRectF(ix, rect.center().y() - 8, 16, 16),
+            const double ix = rtl ? x + content - VeltoSize::icon : x;
+            design::paintVeltoIcon(painter,
+                                   QRectF(ix, rect.center().y() - VeltoSize::icon / 2.0,
+                                          VeltoSize::icon, VeltoSize::icon),
                                    m_option.icon, m_selected ? c.onInk : c.textMuted, c.surface,
                                    rtl);
             if (!rtl)
-                x += 22;
+                x += iconLead;
         }
         painter.setFont(font);
         painter.setPen(fg);
@@ -410,7 +441,8 @@ DashSegmentedControl::DashSegmentedControl(std::vector<DashOption> options, QWid
 {
     setFixedHeight(VeltoSize::touch);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setContentsMargins(VeltoSize::segmentInset, VeltoSize::segmentInset,
+                               VeltoSize::segmentInset, VeltoSize::segmentInset);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -459,7 +491,7 @@ void DashSegmentedControl::setExpand(bool expand)
 
 QSize DashSegmentedControl::sizeHint() const
 {
-    int width = 6;
+    int width = 2 * VeltoSize::segmentInset;
     for (const DashPressable *segment : m_segments)
         width += segment->sizeHint().width();
     return QSize(width, VeltoSize::touch);

@@ -172,8 +172,10 @@ std::vector<DashCalendarCell> dashCalendarCells(const DashCalendarSpec &spec)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-constexpr int kHeaderRow = 28;
-constexpr int kCellHeight = 40;
+constexpr int kHeaderRow = VeltoSize::calendarHeader;
+constexpr int kCellHeight = VeltoSize::calendarCell;
+// Half a day's disc: the band's half-height and the radius of its rounded ends.
+constexpr int kDayHalf = VeltoSize::calendarDay / 2;
 } // namespace
 
 DashCalendar::DashCalendar(QWidget *parent)
@@ -203,7 +205,7 @@ void DashCalendar::setOnHover(std::function<void(std::optional<QDate>)> onHover)
 
 QSize DashCalendar::sizeHint() const
 {
-    return QSize(7 * 40, kHeaderRow + int(m_cells.size() / 7) * kCellHeight);
+    return QSize(7 * VeltoSize::calendarCell, kHeaderRow + int(m_cells.size() / 7) * kCellHeight);
 }
 
 QRectF DashCalendar::cellRect(int index) const
@@ -257,18 +259,18 @@ void DashCalendar::paintEvent(QPaintEvent *)
         const QRectF r = cellRect(i);
         if (cell.inRange || cell.isRangeStart || cell.isRangeEnd) {
             // The band; its rounded ends sit on the range's start and end in reading order.
-            QRectF band(r.left(), r.center().y() - 16, r.width(), 32);
+            QRectF band(r.left(), r.center().y() - kDayHalf, r.width(), VeltoSize::calendarDay);
             const bool roundStart = cell.isRangeStart;
             const bool roundEnd = cell.isRangeEnd;
             const bool roundLeft = rtl ? roundEnd : roundStart;
             const bool roundRight = rtl ? roundStart : roundEnd;
             if (roundLeft)
-                band.setLeft(r.center().x() - 16);
+                band.setLeft(r.center().x() - kDayHalf);
             if (roundRight)
-                band.setRight(r.center().x() + 16);
+                band.setRight(r.center().x() + kDayHalf);
             QPainterPath path;
-            path.addRoundedRect(band, (roundLeft || roundRight) ? 16 : 0,
-                                (roundLeft || roundRight) ? 16 : 0);
+            path.addRoundedRect(band, (roundLeft || roundRight) ? kDayHalf : 0,
+                                (roundLeft || roundRight) ? kDayHalf : 0);
             if (roundLeft != roundRight) {
                 // Square off the side that continues the band.
                 path.addRect(
@@ -279,7 +281,8 @@ void DashCalendar::paintEvent(QPaintEvent *)
             }
             painter.fillPath(path.simplified(), design::withAlpha(c.ink, 0.1));
         }
-        const QRectF circle(r.center().x() - 16, r.center().y() - 16, 32, 32);
+        const QRectF circle(r.center().x() - kDayHalf, r.center().y() - kDayHalf,
+                            VeltoSize::calendarDay, VeltoSize::calendarDay);
         painter.setPen(Qt::NoPen);
         if (cell.selected) {
             painter.setBrush(c.ink);
@@ -399,7 +402,7 @@ DashDateField::DashDateField(QWidget *parent)
     auto *warningRow = new QHBoxLayout(m_warning);
     warningRow->setContentsMargins(0, 0, 0, 0);
     warningRow->setSpacing(VeltoSpace::sm);
-    auto *icon = new DashIcon("alert-triangle", 12);
+    auto *icon = new DashIcon("alert-triangle", VeltoSize::iconXs);
     auto *text = new QLabel;
     text->setObjectName("dashPastWarning");
     text->setFont(design::DashType::small().font());
@@ -407,9 +410,9 @@ DashDateField::DashDateField(QWidget *parent)
     warningRow->addWidget(text, 1);
     m_popover
         = new DashPopover(m_trigger, [this](DashPopoverController *) { return buildPanel(); });
-    m_popover->setWidth(320);
+    m_popover->setWidth(VeltoSize::calendarPanel);
     m_popover->setAlign(DashPopoverAlign::Start);
-    m_popover->setMaxHeight(440);
+    m_popover->setMaxHeight(VeltoSize::calendarPanelHeight);
     m_popover->setAutofocus(true);
     refresh();
 }
@@ -687,7 +690,7 @@ void DashDateRangeField::rebuild()
     rowLayout->addWidget(
         block(m_fromLabel.isEmpty() ? strings.rangeFrom() : m_fromLabel, m_from, true), 1,
         Qt::AlignBottom);
-    auto *arrow = new DashIcon(DashIcon::arrowForward(this), 16);
+    auto *arrow = new DashIcon(DashIcon::arrowForward(this), VeltoSize::icon);
     arrow->setColor(c.textMuted);
     arrow->setContentsMargins(0, 0, 0, VeltoSpace::lgPlus);
     rowLayout->addWidget(arrow, 0, Qt::AlignBottom);
@@ -698,7 +701,7 @@ void DashDateRangeField::rebuild()
     if (!m_ranges.empty()) {
         auto *chips = new QWidget;
         chips->setAccessibleName(strings.quickRanges());
-        auto *wrap = new DashWrapLayout(chips, 4, 4);
+        auto *wrap = new DashWrapLayout(chips, VeltoSpace::xs, VeltoSpace::xs);
         for (const DashQuickRange range : m_ranges) {
             const auto [start, end] = dashQuickRange(range, m_anchor, reference);
             const bool selected = m_from == start && m_to == end;
@@ -751,9 +754,9 @@ DashDateRangePicker::DashDateRangePicker(QWidget *parent)
     });
     m_popover
         = new DashPopover(m_trigger, [this](DashPopoverController *) { return buildPanel(); });
-    m_popover->setWidth(320);
+    m_popover->setWidth(VeltoSize::calendarPanel);
     m_popover->setAlign(DashPopoverAlign::End);
-    m_popover->setMaxHeight(640);
+    m_popover->setMaxHeight(VeltoSize::rangePanelHeight);
     m_popover->setAutofocus(true);
     refresh();
 }
@@ -901,7 +904,7 @@ QWidget *DashDateRangePicker::buildPanel()
     column->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
     column->setSpacing(VeltoSpace::mdPlus);
     auto *presets = new QWidget(panel);
-    auto *wrap = new DashWrapLayout(presets, 6, 6);
+    auto *wrap = new DashWrapLayout(presets, VeltoSpace::sm, VeltoSpace::sm);
     for (const DashPeriodPreset &preset : m_presets) {
         auto *button = new DashButton(preset.label, presets);
         button->setButtonSize(DashButtonSize::Compact);

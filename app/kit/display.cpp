@@ -216,7 +216,8 @@ void DashChoiceChip::paintFace(QPainter &painter, const QRectF &rect, const Dash
     const design::VeltoColors &c = colors();
     if (!state.enabled)
         painter.setOpacity(0.5);
-    const QRectF pill(rect.left(), rect.center().y() - 16, rect.width(), 32);
+    const QRectF pill(rect.left(), rect.center().y() - VeltoSize::chip / 2.0, rect.width(),
+                      VeltoSize::chip);
     QColor fill = c.surface;
     if (m_selected)
         fill = withAlpha(c.ink, 0.08);
@@ -226,20 +227,26 @@ void DashChoiceChip::paintFace(QPainter &painter, const QRectF &rect, const Dash
     painter.setBrush(fill);
     painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card,
                             VeltoRadius::card);
-    dashFocusRing(painter, pill, state, 16, c);
+    dashFocusRing(painter, pill, state, VeltoRadius::card, c);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    double x = pill.left() + 10;
+    constexpr int pad = VeltoSpace::mdPlus;
+    // The check and the gap after it.
+    constexpr int checkLead = VeltoSize::iconXs + VeltoSpace::xs;
+    double x = pill.left() + pad;
     if (m_selected) {
-        const double ix = rtl ? pill.right() - 10 - 12 : x;
-        design::paintVeltoIcon(painter, QRectF(ix, pill.center().y() - 6, 12, 12), "check", c.text,
-                               c.surface, rtl);
-        x += 16;
+        const double ix = rtl ? pill.right() - pad - VeltoSize::iconXs : x;
+        design::paintVeltoIcon(painter,
+                               QRectF(ix, pill.center().y() - VeltoSize::iconXs / 2.0,
+                                      VeltoSize::iconXs, VeltoSize::iconXs),
+                               "check", c.text, c.surface, rtl);
+        x += checkLead;
     }
     painter.setFont((m_selected ? DashType::smallMedium() : DashType::small()).font());
     painter.setPen(m_selected ? c.text : c.textMuted);
     const QRectF text
-        = rtl ? QRectF(pill.left() + 10, pill.top(), pill.width() - 20 - (m_selected ? 16 : 0), 32)
-              : QRectF(x, pill.top(), pill.right() - 10 - x, 32);
+        = rtl ? QRectF(pill.left() + pad, pill.top(),
+                       pill.width() - 2 * pad - (m_selected ? checkLead : 0), VeltoSize::chip)
+              : QRectF(x, pill.top(), pill.right() - pad - x, VeltoSize::chip);
     painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
 }
 
@@ -500,7 +507,7 @@ DashListRow::DashListRow(const QString &title, DashListRowVariant variant, QWidg
     , m_title(title)
     , m_variant(variant)
 {
-    setMinimumHeight(56);
+    setMinimumHeight(VeltoSize::listRow);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setSemanticLabel(title);
     refresh();
@@ -559,7 +566,7 @@ void DashListRow::refresh()
 
 QSize DashListRow::sizeHint() const
 {
-    return QSize(320, 56);
+    return QSize(VeltoSize::listRowWidth, VeltoSize::listRow);
 }
 
 void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
@@ -572,41 +579,50 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
         painter.fillRect(rect, withAlpha(c.inkSoft, 0.5));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (m_selected)
-        painter.fillRect(rtl ? QRectF(rect.right() - 4, rect.top(), 4, rect.height())
-                             : QRectF(rect.left(), rect.top(), 4, rect.height()),
+        painter.fillRect(rtl ? QRectF(rect.right() - VeltoSize::rowMarker, rect.top(),
+                                      VeltoSize::rowMarker, rect.height())
+                             : QRectF(rect.left(), rect.top(), VeltoSize::rowMarker, rect.height()),
                          c.ink);
-    const double side = DashBreakpoints::isPhone(this) || window()->width() < 640 ? 16 : 20;
+    const double side = DashBreakpoints::isPhone(this) || window()->width() < VeltoSize::windowSm
+                            ? VeltoSpace::xl
+                            : VeltoSpace::xxl;
     const auto slot = [&](double from, double w) {
         return rtl ? QRectF(rect.right() - from - w, rect.top(), w, rect.height())
                    : QRectF(rect.left() + from, rect.top(), w, rect.height());
     };
     const double cy = rect.center().y();
+    constexpr int block = VeltoSize::avatar;
+    constexpr int icon = VeltoSize::icon;
+    // The icon sits centred in its block; the title starts after the block and its gap.
+    constexpr double iconInset = (block - icon) / 2.0;
+    constexpr int blockLead = block + VeltoSpace::lg;
     double x = side;
     if (m_variant == DashListRowVariant::Ledger && m_positive) {
         const DashTone tone = *m_positive ? DashTone::Success : DashTone::Danger;
-        const QRectF s = slot(x, 36);
+        const QRectF s = slot(x, block);
         painter.setPen(Qt::NoPen);
         painter.setBrush(DashToneColors::soft(tone, c));
-        painter.drawEllipse(QRectF(s.left(), cy - 18, 36, 36));
-        design::paintVeltoIcon(painter, QRectF(s.left() + 10, cy - 8, 16, 16),
+        painter.drawEllipse(QRectF(s.left(), cy - block / 2.0, block, block));
+        design::paintVeltoIcon(painter, QRectF(s.left() + iconInset, cy - icon / 2.0, icon, icon),
                                *m_positive ? "plus" : "minus", DashToneColors::foreground(tone, c),
                                c.surface, rtl);
-        x += 48;
+        x += blockLead;
     } else if (design::iconExists(m_icon)) {
-        const QRectF s = slot(x, 36);
+        const QRectF s = slot(x, block);
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.surfaceMuted);
-        painter.drawRoundedRect(QRectF(s.left(), cy - 18, 36, 36), 10, 10);
-        design::paintVeltoIcon(painter, QRectF(s.left() + 10, cy - 8, 16, 16), m_icon, c.textMuted,
-                               c.surface, rtl);
-        x += 48;
+        painter.drawRoundedRect(QRectF(s.left(), cy - block / 2.0, block, block), VeltoRadius::md,
+                                VeltoRadius::md);
+        design::paintVeltoIcon(painter, QRectF(s.left() + iconInset, cy - icon / 2.0, icon, icon),
+                               m_icon, c.textMuted, c.surface, rtl);
+        x += blockLead;
     }
     double end = side;
     if (m_variant == DashListRowVariant::Nav) {
-        const QRectF s = slot(rect.width() - end - 16, 16);
-        design::paintVeltoIcon(painter, QRectF(s.left(), cy - 8, 16, 16), DashIcon::forward(this),
-                               c.textMuted, c.surface, rtl);
-        end += 28;
+        const QRectF s = slot(rect.width() - end - icon, icon);
+        design::paintVeltoIcon(painter, QRectF(s.left(), cy - icon / 2.0, icon, icon),
+                               DashIcon::forward(this), c.textMuted, c.surface, rtl);
+        end += icon + VeltoSpace::lg;
     }
     const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
     const Qt::Alignment finish = rtl ? Qt::AlignLeft : Qt::AlignRight;
@@ -614,11 +630,11 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
         const QFont font
             = (m_figure ? DashType::monoStrong().withSize(14) : DashType::body()).font();
         const QString shown = m_figure ? dashFigure(m_value) : m_value;
-        const double w = QFontMetricsF(font).horizontalAdvance(m_value) + 2;
+        const double w = QFontMetricsF(font).horizontalAdvance(m_value) + VeltoSpace::xxs;
         painter.setFont(font);
         painter.setPen(m_figure ? c.text : c.textMuted);
         painter.drawText(slot(rect.width() - end - w, w), Qt::AlignVCenter | finish, shown);
-        end += w + 12;
+        end += w + VeltoSpace::lg;
     }
     const double middle = std::max(0.0, rect.width() - x - end);
     const QFont titleFont = DashType::bodyStrong().font();
@@ -632,14 +648,15 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
     }
     const QFont subFont = DashType::meta().font();
     const QFontMetricsF subMetrics(subFont);
-    const double total = titleMetrics.height() + 2 + subMetrics.height();
+    const double total = titleMetrics.height() + VeltoSpace::xxs + subMetrics.height();
     const double top = cy - total / 2;
     const QRectF s = slot(x, middle);
     painter.drawText(QRectF(s.left(), top, middle, titleMetrics.height()), Qt::AlignVCenter | start,
                      titleMetrics.elidedText(m_title, Qt::ElideRight, middle));
     painter.setFont(subFont);
     painter.setPen(c.textMuted);
-    painter.drawText(QRectF(s.left(), top + titleMetrics.height() + 2, middle, subMetrics.height()),
+    painter.drawText(QRectF(s.left(), top + titleMetrics.height() + VeltoSpace::xxs, middle,
+                            subMetrics.height()),
                      Qt::AlignVCenter | start,
                      subMetrics.elidedText(m_subtitle, Qt::ElideRight, middle));
 }
@@ -772,8 +789,8 @@ void DashErrorState::paintEvent(QPaintEvent *)
 DashListLoadingRow::DashListLoadingRow(QWidget *parent)
     : QWidget(parent)
     , m_avatar(new DashSkeleton(VeltoSize::avatar, VeltoSize::avatar, VeltoRadius::md))
-    , m_title(new DashSkeleton(0, 14, VeltoRadius::sm))
-    , m_subtitle(new DashSkeleton(0, 12, VeltoRadius::sm))
+    , m_title(new DashSkeleton(0, VeltoSize::rowTitlePlaceholder, VeltoRadius::sm))
+    , m_subtitle(new DashSkeleton(0, VeltoSize::rowSubtitlePlaceholder, VeltoRadius::sm))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(VeltoSpace::xxl, VeltoSpace::mdPlus, VeltoSpace::xxl,

@@ -7,6 +7,7 @@
 
 #include "design/states.h"
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 
 #include <QWidget>
 
@@ -41,8 +42,8 @@ struct DashListCount
 class DashSkeleton : public design::SkeletonBlock
 {
 public:
-    explicit DashSkeleton(std::optional<double> width, double height, double radius = 8,
-                          QWidget *parent = nullptr)
+    explicit DashSkeleton(std::optional<double> width, double height,
+                          double radius = design::VeltoRadius::sm, QWidget *parent = nullptr)
         : design::SkeletonBlock(width, height, radius, parent)
     {}
 };
@@ -71,7 +72,8 @@ class DashCard : public DashPressable
 {
     Q_OBJECT
 public:
-    explicit DashCard(QWidget *child = nullptr, QWidget *parent = nullptr, int insets = 16);
+    explicit DashCard(QWidget *child = nullptr, QWidget *parent = nullptr,
+                      int insets = design::VeltoSpace::xl);
 
     void setChild(QWidget *child);
     void setCardSelected(bool selected);

@@ -33,7 +33,7 @@
 namespace velto::kit {
 
 using design::VeltoRadius;
-
+using design::VeltoSize;
 using design::VeltoSpace;
 
 std::vector<QStringList> dashParsePasted(const QString &text)
@@ -88,11 +88,11 @@ QStringList dashInitialTargets(const std::vector<QStringList> &rows,
 
 int dashEditableColumns(double width)
 {
-    if (width >= 1152)
+    if (width >= VeltoSize::cardGridFour)
         return 4;
-    if (width >= 896)
+    if (width >= VeltoSize::cardGridThree)
         return 3;
-    if (width >= 608)
+    if (width >= VeltoSize::cardGridTwo)
         return 2;
     return 1;
 }
@@ -130,15 +130,16 @@ public:
         , m_lines(lines)
         , m_editable(editable)
     {
-        setMinimumHeight(32);
+        setMinimumHeight(VeltoSize::editableCell);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setPressScale(false);
     }
     QSize sizeHint() const override
     {
-        return QSize(
-            80, std::max(32, int(std::ceil(QFontMetricsF(m_style.font()).lineSpacing() * m_lines))
-                                 + 8));
+        // The text's lines and the inset around them.
+        const int text = int(std::ceil(QFontMetricsF(m_style.font()).lineSpacing() * m_lines));
+        return QSize(VeltoSize::editableCellWidth,
+                     std::max(VeltoSize::editableCell, text + 2 * VeltoSpace::xs));
     }
 
 protected:
@@ -152,7 +153,8 @@ protected:
         }
         painter.setFont(m_style.font());
         painter.setPen(c.text);
-        const QRectF box = rect.adjusted(4, 4, -4, -4);
+        const QRectF box
+            = rect.adjusted(VeltoSpace::xs, VeltoSpace::xs, -VeltoSpace::xs, -VeltoSpace::xs);
         const QFontMetricsF metrics(m_style.font());
         // Up to `lines` lines, the last cut with an ellipsis.
         QString shown = m_text;
@@ -467,13 +469,13 @@ void DashPasteDialog::rebuild()
         input->setPlaceholder(QStringLiteral("Latte\t45\nCappuccino\t40"));
         input->setValue(m_text);
         input->setOnChanged([this](const QString &text) { setText(text); });
-        input->setMinimumHeight(8 * 20);
+        input->setMinimumHeight(VeltoSize::pasteText);
         contentColumn->addWidget(input);
     } else {
         const auto rows = dashParsePasted(m_text);
         const int count = rows.empty() ? 0 : int(rows.front().size());
         auto *blocks = new QWidget;
-        auto *wrap = new DashWrapLayout(blocks, 8, 8);
+        auto *wrap = new DashWrapLayout(blocks, VeltoSpace::md, VeltoSpace::md);
         std::vector<DashOption> options;
         DashOption ignore;
         ignore.value = QString::fromLatin1(kDashPasteIgnore);
@@ -487,7 +489,7 @@ void DashPasteDialog::rebuild()
         }
         for (int i = 0; i < count; ++i) {
             auto *block = new QWidget;
-            block->setFixedWidth(160);
+            block->setFixedWidth(VeltoSize::pasteColumn);
             auto *blockColumn = new QVBoxLayout(block);
             blockColumn->setContentsMargins(0, 0, 0, 0);
             blockColumn->setSpacing(VeltoSpace::xs);
@@ -512,7 +514,7 @@ void DashPasteDialog::rebuild()
 
         // The preview: every row with its verdict.
         auto *preview = new QScrollArea;
-        preview->setMaximumHeight(256);
+        preview->setMaximumHeight(VeltoSize::pastePreview);
         preview->setWidgetResizable(true);
         auto *list = new QWidget;
         auto *listColumn = new QVBoxLayout(list);
@@ -533,7 +535,7 @@ void DashPasteDialog::rebuild()
             lineRow->setContentsMargins(VeltoSpace::md, VeltoSpace::xs, VeltoSpace::md,
                                         VeltoSpace::xs);
             auto *number = new QLabel(QString::number(r + 1));
-            number->setFixedWidth(24);
+            number->setFixedWidth(VeltoSize::pasteRowNumber);
             number->setFont(design::DashType::mono().withSize(12).font());
             lineRow->addWidget(number);
             for (int j = 0; j < rows[r].size(); ++j) {
@@ -609,7 +611,7 @@ DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *p
     toolbar->setSpacing(VeltoSpace::md);
     m_search->setPlaceholder(m_spec.searchPlaceholder);
     m_search->setDebounce(300);
-    m_search->setFixedBoxWidth(256);
+    m_search->setFixedBoxWidth(VeltoSize::gridSearch);
     m_search->setOnChanged([this](const QString &query) {
         if (m_spec.onQuery)
             m_spec.onQuery(query);
@@ -663,7 +665,7 @@ DashOverlayRoute *DashEditableCardGrid::openPaste()
         [this](DashOverlayRoute *route) {
             return new DashPasteDialog(pasteColumns(), m_spec.onPaste, m_spec.validateRow, route);
         },
-        true, 672);
+        true, VeltoSize::dialogWide);
 }
 
 void DashEditableCardGrid::setItems(int count)
@@ -726,9 +728,9 @@ QWidget *DashEditableCardGrid::buildCard(int index)
     if (m_spec.menuItems) {
         auto *more = new DashIconButton("more-horizontal", strings.moreActions());
         more->setVariant(DashButtonVariant::Ghost);
-        more->setIconSizePx(16);
+        more->setIconSizePx(VeltoSize::icon);
         auto *menu = new DashMenu(more, m_spec.menuItems(index));
-        menu->setWidth(224);
+        menu->setWidth(VeltoSize::menu);
         menu->setAlign(DashPopoverAlign::End);
         more->setAction([menu] { menu->controller()->toggle(); });
         top->addWidget(more, 0, Qt::AlignTop);
@@ -789,7 +791,8 @@ void DashEditableCardGrid::rebuildBody()
         m_empty->hide();
     if (m_loading) {
         for (int i = 0; i < 8; ++i) {
-            auto *placeholder = new DashSkeleton(std::nullopt, 112, 16, m_body);
+            auto *placeholder = new DashSkeleton(std::nullopt, VeltoSize::editableCardPlaceholder,
+                                                 VeltoRadius::card, m_body);
             placeholder->setMinimumWidth(0);
             placeholder->show();
             m_cards.push_back(placeholder);
@@ -820,7 +823,8 @@ void DashEditableCardGrid::place()
         m_body->setMinimumHeight(m_empty->sizeHint().height());
         return;
     }
-    const int cardWidth = (w - (m_columns - 1) * 12) / std::max(1, m_columns);
+    constexpr int gap = VeltoSpace::lg;
+    const int cardWidth = (w - (m_columns - 1) * gap) / std::max(1, m_columns);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     int y = 0;
     for (std::size_t start = 0; start < m_cards.size(); start += std::size_t(m_columns)) {
@@ -834,13 +838,13 @@ void DashEditableCardGrid::place()
         }
         for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns));
              ++i) {
-            const int logical = int(i - start) * (cardWidth + 12);
+            const int logical = int(i - start) * (cardWidth + gap);
             m_cards[i]->setGeometry(rtl ? w - logical - cardWidth : logical, y, cardWidth,
                                     rowHeight);
         }
-        y += rowHeight + 12;
+        y += rowHeight + gap;
     }
-    m_body->setMinimumHeight(std::max(0, y - 12));
+    m_body->setMinimumHeight(std::max(0, y - gap));
 }
 
 bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)

@@ -14,12 +14,13 @@
 
 namespace velto::kit {
 
+using design::VeltoSize;
 using design::VeltoSpace;
 
 DashFilterBar::DashFilterBar(std::vector<QWidget *> children, QWidget *parent)
     : QWidget(parent)
 {
-    auto *wrap = new DashWrapLayout(this, 8, 8);
+    auto *wrap = new DashWrapLayout(this, VeltoSpace::md, VeltoSpace::md);
     for (QWidget *child : children)
         wrap->addWidget(child);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -104,9 +105,9 @@ DashPeopleList::DashPeopleList(QWidget *list, std::vector<QWidget *> filters,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(VeltoSpace::xl);
     auto *top = new QWidget;
-    auto *topWrap = new DashWrapLayout(top, 12, 12);
+    auto *topWrap = new DashWrapLayout(top, VeltoSpace::lg, VeltoSpace::lg);
     auto *group = new QWidget;
-    auto *groupWrap = new DashWrapLayout(group, 16, 8);
+    auto *groupWrap = new DashWrapLayout(group, VeltoSpace::xl, VeltoSpace::md);
     groupWrap->addWidget(m_search);
     for (QWidget *filter : filters)
         groupWrap->addWidget(filter);
@@ -130,7 +131,7 @@ DashPeopleList::DashPeopleList(QWidget *list, std::vector<QWidget *> filters,
     m_count->hide();
     column->addWidget(m_count);
     m_search->setDebounce(300);
-    m_search->setFixedBoxWidth(288);
+    m_search->setFixedBoxWidth(VeltoSize::listSearch);
 }
 
 void DashPeopleList::setQuery(const QString &query)
@@ -160,8 +161,8 @@ void DashPeopleList::setCount(const QString &countText)
 void DashPeopleList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_search->setFixedBoxWidth(DashBreakpoints::isPhone(this) ? std::nullopt
-                                                              : std::optional<int>(288));
+    m_search->setFixedBoxWidth(
+        DashBreakpoints::isPhone(this) ? std::nullopt : std::optional<int>(VeltoSize::listSearch));
 }
 
 } // namespace velto::kit

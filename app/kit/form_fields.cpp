@@ -22,6 +22,7 @@
 
 namespace velto::kit {
 
+using design::VeltoSize;
 using design::VeltoSpace;
 
 bool DashForm::validate()
@@ -487,7 +488,7 @@ DashBilingualField::DashBilingualField(const QString &label, bool multiline, QWi
 
 void DashBilingualField::arrange()
 {
-    const bool side = window()->width() >= 640;
+    const bool side = window()->width() >= VeltoSize::windowSm;
     if (layout() && side == m_sideBySide)
         return;
     m_sideBySide = side;

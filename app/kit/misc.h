@@ -3,6 +3,7 @@
 // animation.
 
 #include "design/icons.h"
+#include "design/tokens/spacing.h"
 
 #include <QMargins>
 #include <QObject>
@@ -18,7 +19,8 @@ namespace velto::kit {
 class DashIcon : public design::VeltoIcon
 {
 public:
-    explicit DashIcon(const QString &icon = {}, double size = 16, QWidget *parent = nullptr);
+    explicit DashIcon(const QString &icon = {}, double size = design::VeltoSize::icon,
+                      QWidget *parent = nullptr);
 
     [[nodiscard]] static QString arrowForward(const QWidget *context);
     [[nodiscard]] static QString forward(const QWidget *context);

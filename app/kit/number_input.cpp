@@ -25,6 +25,7 @@
 namespace velto::kit {
 
 using design::VeltoRadius;
+using design::VeltoSize;
 
 using design::VeltoSpace;
 
@@ -99,7 +100,7 @@ public:
         : DashPressable(parent)
         , m_icon(icon)
     {
-        setFixedSize(28, 28);
+        setFixedSize(VeltoSize::stepper, VeltoSize::stepper);
         setPressScale(true);
         setButtonRole(true);
         setFocusPolicy(Qt::NoFocus);
@@ -117,8 +118,11 @@ protected:
         }
         painter.setOpacity(state.enabled ? 1.0 : 0.4);
         design::paintVeltoIcon(painter,
-                               QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14), m_icon,
-                               c.textMuted, c.surface, layoutDirection() == Qt::RightToLeft);
+                               QRectF(rect.center().x() - VeltoSize::iconSm / 2.0,
+                                      rect.center().y() - VeltoSize::iconSm / 2.0,
+                                      VeltoSize::iconSm, VeltoSize::iconSm),
+                               m_icon, c.textMuted, c.surface,
+                               layoutDirection() == Qt::RightToLeft);
     }
 
 private:

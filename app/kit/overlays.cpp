@@ -75,7 +75,10 @@ protected:
         if (m_mode == DashSurfaceMode::Panel) {
             painter.fillRect(rect(), c.canvas);
             const bool rtl = layoutDirection() == Qt::RightToLeft;
-            painter.fillRect(rtl ? QRect(width() - 1, 0, 1, height()) : QRect(0, 0, 1, height()),
+            // The hairline along the edge that faces the page.
+            constexpr int line = VeltoSpace::hairline;
+            painter.fillRect(rtl ? QRect(width() - line, 0, line, height())
+                                 : QRect(0, 0, line, height()),
                              c.divider);
             return;
         }
@@ -106,7 +109,7 @@ DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDism
     };
     options.place = std::move(place);
     options.shadows = DashShadows::modal(dark);
-    options.shadowRadius = panel ? 0 : 12;
+    options.shadowRadius = panel ? 0 : VeltoRadius::lg;
     options.transition
         = panel ? DashOverlayTransition::SlideFromEnd : DashOverlayTransition::FadeScale;
     options.transitionMs = panel ? 320 : 220;
@@ -129,8 +132,10 @@ DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDism
 
 QRect centredDialogRect(const QSize &host, const QSize &preferred, int width)
 {
-    const int w = std::min(width, std::max(0, host.width() - 32));
-    const int h = std::min(preferred.height(), std::max(0, host.height() - 32));
+    // A dialog keeps a margin to the window's edges on every side.
+    constexpr int margins = 2 * VeltoSpace::xl;
+    const int w = std::min(width, std::max(0, host.width() - margins));
+    const int h = std::min(preferred.height(), std::max(0, host.height() - margins));
     return QRect((host.width() - w) / 2, (host.height() - h) / 2, w, h);
 }
 
@@ -232,7 +237,7 @@ DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const 
     route->setResultMapper([](std::optional<QVariant> result) -> std::optional<QVariant> {
         return QVariant(result && result->toBool());
     });
-    const bool wide = context->window()->width() >= 640;
+    const bool wide = context->window()->width() >= VeltoSize::windowSm;
     auto *dialog = new DashConfirmDialog(title, message, confirmLabel, cancelLabel, destructive,
                                          wide, route);
     dialog->setLayoutDirection(context->layoutDirection());
@@ -241,7 +246,7 @@ DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const 
     return pushOverlay(
         context, dialog, true,
         [](const QSize &host, const QSize &preferred) {
-            return centredDialogRect(host, preferred, 512);
+            return centredDialogRect(host, preferred, VeltoSize::dialog);
         },
         route, false);
 }
@@ -263,9 +268,11 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
     if (destructive) {
         auto *icon = new QWidget(this);
         icon->setFixedSize(VeltoSize::touch, VeltoSize::touch);
-        auto *glyph = new DashIcon("alert-triangle", 20, icon);
+        auto *glyph = new DashIcon("alert-triangle", VeltoSize::iconLg, icon);
         glyph->setColor(design::DashToneColors::foreground(design::DashTone::Danger, c));
-        glyph->move(12, 12);
+        // Centred in the disc.
+        constexpr int inset = (VeltoSize::touch - VeltoSize::iconLg) / 2;
+        glyph->move(inset, inset);
         icon->setAutoFillBackground(false);
         icon->setProperty("dashDisc", true);
         top->addWidget(icon, 0, wide ? Qt::AlignTop : Qt::AlignHCenter);
@@ -357,8 +364,8 @@ void DashSurface::changeEvent(QEvent *event)
 void DashSurface::applyDirectionalMargins()
 {
     if (m_header)
-        m_header->setContentsMargins(
-            dashDirectionalMargins(m_sidePadding, m_headerTop, 8, 8, layoutDirection()));
+        m_header->setContentsMargins(dashDirectionalMargins(
+            m_sidePadding, m_headerTop, VeltoSpace::md, VeltoSpace::md, layoutDirection()));
     if (m_bodyLayout) {
         const QMargins body = m_spec.bodyPadding.value_or(
             QMargins(m_sidePadding, VeltoSpace::md, m_sidePadding, m_sidePadding));
@@ -379,9 +386,9 @@ void DashSurface::build()
     m_mode = DashSurfaceScope::maybeOf(this).value_or(DashSurfaceMode::Dialog);
     const design::VeltoColors &c = design::VeltoColors::of(this);
     const DashKitStrings strings = dashStrings(this);
-    const int x = m_mode == DashSurfaceMode::Dialog  ? 24
-                  : m_mode == DashSurfaceMode::Panel ? 20
-                                                     : 16;
+    const int x = m_mode == DashSurfaceMode::Dialog  ? VeltoSpace::xxxl
+                  : m_mode == DashSurfaceMode::Panel ? VeltoSpace::xxl
+                                                     : VeltoSpace::xl;
     const bool full = m_mode == DashSurfaceMode::FullScreen;
     const bool centred = m_mode == DashSurfaceMode::Dialog && DashBreakpoints::isPhone(this);
 
@@ -392,7 +399,7 @@ void DashSurface::build()
     auto *header = new QHBoxLayout;
     m_header = header;
     m_sidePadding = x;
-    m_headerTop = full ? 8 : x - 4;
+    m_headerTop = full ? VeltoSpace::md : x - VeltoSpace::xs;
     applyDirectionalMargins();
     header->setSpacing(0);
     const auto closeAction = [this] {
@@ -404,7 +411,7 @@ void DashSurface::build()
     if (full && m_spec.showClose) {
         m_close = new DashIconButton("x", strings.close(), this);
         m_close->setVariant(DashButtonVariant::Ghost);
-        m_close->setIconSizePx(18);
+        m_close->setIconSizePx(VeltoSize::iconMd);
         m_close->setShowTooltip(true);
         m_close->setAction(closeAction);
         header->addWidget(m_close, 0, Qt::AlignVCenter);
@@ -432,7 +439,7 @@ void DashSurface::build()
     if (!full && m_spec.showClose) {
         m_close = new DashIconButton("x", strings.close(), this);
         m_close->setVariant(DashButtonVariant::Ghost);
-        m_close->setIconSizePx(16);
+        m_close->setIconSizePx(VeltoSize::icon);
         m_close->setShowTooltip(true);
         m_close->setAction(closeAction);
         header->addWidget(m_close, 0, Qt::AlignTop);
@@ -452,7 +459,7 @@ void DashSurface::build()
         bodyLayout->addWidget(m_spec.body);
     scroll->setWidget(bodyHost);
     if (m_mode == DashSurfaceMode::Dialog)
-        scroll->setMinimumHeight(std::min(bodyHost->sizeHint().height(), 480));
+        scroll->setMinimumHeight(std::min(bodyHost->sizeHint().height(), VeltoSize::dialogBody));
     column->addWidget(scroll, 1);
 
     if (!m_spec.actions.empty()) {
@@ -471,7 +478,7 @@ void DashSurface::build()
         } else {
             // The actions wrap, end-aligned, when the bar is too narrow for one row.
             auto *wrapHost = new QWidget(m_actionBar);
-            auto *wrap = new DashWrapLayout(wrapHost, 8, 8);
+            auto *wrap = new DashWrapLayout(wrapHost, VeltoSpace::md, VeltoSpace::md);
             wrap->setEndAligned(true);
             for (QWidget *action : m_spec.actions)
                 wrap->addWidget(action);

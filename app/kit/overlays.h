@@ -6,6 +6,8 @@
 
 #include "kit/foundation/overlay_layer.h"
 
+#include "design/tokens/spacing.h"
+
 #include <QBoxLayout>
 #include <QMargins>
 #include <QPointer>
@@ -94,9 +96,10 @@ private:
 using DashOverlayBuilder = std::function<QWidget *(DashOverlayRoute *route)>;
 
 DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &builder,
-                                 bool barrierDismissible = true, int width = 512);
+                                 bool barrierDismissible = true,
+                                 int width = design::VeltoSize::dialog);
 DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder,
-                                    int width = 480);
+                                    int width = design::VeltoSize::sidePanel);
 // Resolves to true when confirmed, false when cancelled or dismissed.
 DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const QString &message,
                                   const QString &confirmLabel, const QString &cancelLabel = {},

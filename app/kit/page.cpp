@@ -240,13 +240,13 @@ int dashPageWidthMax(DashPageWidth width)
 {
     switch (width) {
     case DashPageWidth::Full:
-        return 1600;
+        return VeltoSize::pageFull;
     case DashPageWidth::Reading:
-        return 880;
+        return VeltoSize::pageReading;
     case DashPageWidth::Narrow:
-        return 560;
+        return VeltoSize::pageNarrow;
     }
-    return 1600;
+    return VeltoSize::pageFull;
 }
 
 DashPagePadding dashPagePadding(double windowWidth, bool embedded)
@@ -254,9 +254,11 @@ DashPagePadding dashPagePadding(double windowWidth, bool embedded)
     if (embedded)
         return {};
     DashPagePadding padding;
-    padding.side = windowWidth >= 1024 ? 32 : windowWidth >= 640 ? 24 : 16;
-    padding.top = windowWidth >= 1024 ? 16 : 12;
-    padding.bottom = 32;
+    padding.side = windowWidth >= VeltoSize::windowLg   ? VeltoSpace::section
+                   : windowWidth >= VeltoSize::windowSm ? VeltoSpace::xxxl
+                                                        : VeltoSpace::xl;
+    padding.top = windowWidth >= VeltoSize::windowLg ? VeltoSpace::xl : VeltoSpace::lg;
+    padding.bottom = VeltoSpace::section;
     return padding;
 }
 

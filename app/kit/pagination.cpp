@@ -14,6 +14,7 @@
 
 namespace velto::kit {
 
+using design::VeltoSize;
 using design::VeltoSpace;
 
 DashPagination::DashPagination(QWidget *parent)
@@ -33,7 +34,7 @@ DashPagination::DashPagination(QWidget *parent)
     row->addWidget(m_next);
     for (DashIconButton *button : {m_previous, m_next}) {
         button->setVariant(DashButtonVariant::Outline);
-        button->setIconSizePx(16);
+        button->setIconSizePx(VeltoSize::icon);
     }
     refresh();
 }

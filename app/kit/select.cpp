@@ -609,8 +609,8 @@ void DashSelect::refresh()
         m_trigger->setText(m_placeholder.isEmpty() ? dashStrings(this).select() : m_placeholder,
                            true);
     m_trigger->setTrailingIcon(m_searchable ? "chevrons-up-down" : "chevron-down");
-    m_popover->setWidth(m_searchable ? 288 : 192);
-    m_popover->setMaxHeight(m_searchable ? 360 : 100000);
+    m_popover->setWidth(m_searchable ? VeltoSize::popoverSearch : VeltoSize::popoverNarrow);
+    m_popover->setMaxHeight(m_searchable ? VeltoSize::popoverList : 100000);
 }
 
 QWidget *DashSelect::buildPanel(DashPopoverController *controller)

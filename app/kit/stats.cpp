@@ -21,6 +21,7 @@
 
 namespace velto::kit {
 
+using design::VeltoRadius;
 using design::VeltoSize;
 
 using design::VeltoSpace;
@@ -181,7 +182,7 @@ DashStatValue::DashStatValue(QWidget *parent)
     setPressScale(false);
     m_popover = new DashPopover(this, [this](DashPopoverController *) { return buildPanel(); });
     m_popover->setAlign(DashPopoverAlign::Start);
-    m_popover->setMaxHeight(360);
+    m_popover->setMaxHeight(VeltoSize::popoverList);
     setOnTap([this] { m_popover->controller()->toggle(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -221,13 +222,13 @@ QSize DashStatValue::sizeHint() const
 {
     const double size = m_sizes.front();
     const QFontMetricsF metrics(design::DashType::statFigure(size).font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(fullText()))) + 2,
-                 int(std::ceil(size)) + 4);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(fullText()))) + VeltoSpace::xxs,
+                 int(std::ceil(size)) + VeltoSpace::xs);
 }
 
 QSize DashStatValue::minimumSizeHint() const
 {
-    return QSize(0, int(std::ceil(m_sizes.back())) + 4);
+    return QSize(0, int(std::ceil(m_sizes.back())) + VeltoSpace::xs);
 }
 
 void DashStatValue::fit()
@@ -258,7 +259,7 @@ void DashStatValue::fit()
     });
     m_number->setTextStyle(design::DashType::statFigure(shownSize()));
     m_number->setValue(m_value);
-    m_number->setGeometry(0, 0, width(), height() - 3);
+    m_number->setGeometry(0, 0, width(), height() - VeltoSize::figureUnderline);
     const bool cut = shortened();
     setPressEnabled(cut);
     setButtonRole(cut);
@@ -294,7 +295,7 @@ void DashStatValue::paintFace(QPainter &painter, const QRectF &, const DashPress
     QPen pen(design::withAlpha(c.textMuted, 0.5), 1, Qt::DotLine);
     painter.setPen(pen);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double y = height() - 1.5;
+    const double y = height() - VeltoSize::figureUnderline / 2.0;
     painter.drawLine(QPointF(rtl ? this->width() - width : 0, y),
                      QPointF(rtl ? this->width() : width, y));
 }
@@ -317,7 +318,7 @@ QWidget *DashStatValue::buildPanel()
     full->setPalette(palette);
     column->addWidget(label);
     column->addWidget(full);
-    m_popover->setWidth(std::max(0.6 * width(), 192.0));
+    m_popover->setWidth(std::max(0.6 * width(), double(VeltoSize::popoverNarrow)));
     return panel;
 }
 
@@ -355,13 +356,17 @@ protected:
         painter.setBrush(design::DashToneColors::soft(tone, c));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const double iconX = rtl ? width() - 6 - 12 : 6;
-        design::paintVeltoIcon(painter, QRectF(iconX, (height() - 12) / 2.0, 12, 12),
+        constexpr int pad = VeltoSpace::sm;
+        constexpr int icon = VeltoSize::iconXs;
+        const double iconX = rtl ? width() - pad - icon : pad;
+        design::paintVeltoIcon(painter, QRectF(iconX, (height() - icon) / 2.0, icon, icon),
                                m_up ? "arrow-up-right" : "arrow-down-right", fg, c.surface, false);
         painter.setFont(design::DashType::smallMedium().font());
         painter.setPen(fg);
-        const QRectF text = rtl ? QRectF(6, 0, width() - 6 - 12 - 2 - 6, height())
-                                : QRectF(6 + 12 + 2, 0, width() - 6 - 12 - 2 - 6, height());
+        // The text starts after the icon and its gap.
+        constexpr int lead = pad + icon + VeltoSpace::xxs;
+        const QRectF text = rtl ? QRectF(pad, 0, width() - lead - pad, height())
+                                : QRectF(lead, 0, width() - lead - pad, height());
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, dashFigure(m_text));
     }
 
@@ -396,9 +401,10 @@ void DashStatCard::build()
     const bool compact = m_spec.compact;
     const int inset = compact ? VeltoSpace::xl : VeltoSpace::xxl;
     const int gap = compact ? VeltoSpace::md : VeltoSpace::lg;
-    const int figureHeight = compact ? 20 : 24;
     const std::vector<double> sizes = compact ? std::vector<double>{20, 18, 16, 15, 14}
                                               : std::vector<double>{24, 22, 20, 18, 16};
+    // The figure's line is as tall as its largest size.
+    const int figureHeight = int(sizes.front());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
@@ -413,15 +419,18 @@ void DashStatCard::build()
 
     if (m_spec.loading) {
         auto *top = new QHBoxLayout;
-        top->addWidget(new DashSkeleton(80, 16, 8));
+        // The label's bar is as tall as the icon beside it.
+        top->addWidget(
+            new DashSkeleton(VeltoSize::statLabelPlaceholder, VeltoSize::icon, VeltoRadius::sm));
         top->addStretch(1);
         if (!m_spec.icon.isEmpty())
-            top->addWidget(new DashSkeleton(16, 16, 8));
+            top->addWidget(new DashSkeleton(VeltoSize::icon, VeltoSize::icon, VeltoRadius::sm));
         column->addLayout(top);
-        column->addWidget(new DashSkeleton(96, figureHeight, 8));
+        column->addWidget(
+            new DashSkeleton(VeltoSize::statFigurePlaceholder, figureHeight, VeltoRadius::sm));
         if (m_spec.reserveFooter) {
             auto *spacer = new QWidget;
-            spacer->setFixedHeight(20);
+            spacer->setFixedHeight(VeltoSize::statLine);
             column->addWidget(spacer);
         }
         return;
@@ -446,7 +455,7 @@ void DashStatCard::build()
     auto *labelHost = new QWidget;
     labelHost->setLayout(labelLine);
     labelLine->setContentsMargins(0, 0, 0, 0);
-    labelHost->setMinimumHeight(20);
+    labelHost->setMinimumHeight(VeltoSize::statLine);
     column->addWidget(labelHost);
 
     if (m_spec.value) {
@@ -481,11 +490,11 @@ void DashStatCard::build()
         auto *footerHost = new QWidget;
         footer->setContentsMargins(0, 0, 0, 0);
         footerHost->setLayout(footer);
-        footerHost->setFixedHeight(20);
+        footerHost->setFixedHeight(VeltoSize::statLine);
         column->addWidget(footerHost);
     } else if (m_spec.reserveFooter) {
         auto *spacer = new QWidget;
-        spacer->setFixedHeight(20);
+        spacer->setFixedHeight(VeltoSize::statLine);
         column->addWidget(spacer);
     }
 
@@ -518,9 +527,9 @@ void DashStatCard::resizeEvent(QResizeEvent *event)
 
 int DashLedgerStrip::columns(double w, int n)
 {
-    if (w < 640)
+    if (w < VeltoSize::windowSm)
         return std::min(n, 2);
-    const bool wide = w >= 1024;
+    const bool wide = w >= VeltoSize::windowLg;
     switch (n) {
     case 1:
     case 2:
@@ -593,7 +602,7 @@ int DashLedgerStrip::heightForWidth(int width) const
 {
     if (m_cards.empty())
         return 0;
-    const int gap = window()->width() >= VeltoSize::wideRowWindow ? VeltoSpace::xl : VeltoSpace::lg;
+    const int gap = window()->width() >= VeltoSize::windowSm ? VeltoSpace::xl : VeltoSpace::lg;
     int height = 0;
     const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
     const int cardWidth = (width - gap * (m_columns - 1)) / m_columns;
@@ -619,7 +628,7 @@ void DashLedgerStrip::place()
 {
     if (m_cards.empty())
         return;
-    const int gap = window()->width() >= VeltoSize::wideRowWindow ? VeltoSpace::xl : VeltoSpace::lg;
+    const int gap = window()->width() >= VeltoSize::windowSm ? VeltoSpace::xl : VeltoSpace::lg;
     const int cardWidth = (width() - gap * (m_columns - 1)) / m_columns;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     int y = 0;
@@ -661,7 +670,7 @@ void DashLedgerStrip::showEvent(QShowEvent *event)
         return;
     m_entered = true;
     for (std::size_t i = 0; i < m_cards.size(); ++i)
-        DashEntrance::play(m_cards[i], std::chrono::milliseconds(50 * i), 6);
+        DashEntrance::play(m_cards[i], std::chrono::milliseconds(50 * i), VeltoSpace::sm);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -680,16 +689,16 @@ DashConciseValue::DashConciseValue(const QString &full, const QString &concise,
         label->setWordWrap(true);
         return label;
     });
-    m_popover->setWidth(224);
+    m_popover->setWidth(VeltoSize::menu);
     m_popover->setAlign(DashPopoverAlign::Start);
-    m_popover->setMaxHeight(360);
+    m_popover->setMaxHeight(VeltoSize::popoverList);
     setOnTap([this] { m_popover->controller()->toggle(); });
     setSemanticLabel(full);
 }
 
 bool DashConciseValue::showsConcise() const
 {
-    return window()->width() < 768;
+    return window()->width() < VeltoSize::windowMd;
 }
 
 QString DashConciseValue::shownText() const
@@ -700,8 +709,8 @@ QString DashConciseValue::shownText() const
 QSize DashConciseValue::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(shownText()))) + 2,
-                 int(std::ceil(m_style.lineHeight())) + 3);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(shownText()))) + VeltoSpace::xxs,
+                 int(std::ceil(m_style.lineHeight())) + VeltoSize::figureUnderline);
 }
 
 void DashConciseValue::resizeEvent(QResizeEvent *event)
@@ -718,13 +727,15 @@ void DashConciseValue::paintFace(QPainter &painter, const QRectF &rect, const Da
     painter.setPen(c.text);
     const QFontMetricsF metrics(m_style.font());
     const QString text = metrics.elidedText(shownText(), Qt::ElideRight, rect.width());
-    painter.drawText(rect.adjusted(0, 0, 0, -3), Qt::AlignVCenter | Qt::AlignLeading, text);
+    painter.drawText(rect.adjusted(0, 0, 0, -VeltoSize::figureUnderline),
+                     Qt::AlignVCenter | Qt::AlignLeading, text);
     if (showsConcise()) {
         painter.setPen(QPen(design::withAlpha(c.textMuted, 0.4), 1, Qt::DotLine));
         const double w = std::min(metrics.horizontalAdvance(text), rect.width());
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        painter.drawLine(QPointF(rtl ? rect.right() - w : rect.left(), rect.bottom() - 1.5),
-                         QPointF(rtl ? rect.right() : rect.left() + w, rect.bottom() - 1.5));
+        const double y = rect.bottom() - VeltoSize::figureUnderline / 2.0;
+        painter.drawLine(QPointF(rtl ? rect.right() - w : rect.left(), y),
+                         QPointF(rtl ? rect.right() : rect.left() + w, y));
     }
 }
 
@@ -800,7 +811,7 @@ DashProgressBar::DashProgressBar(QWidget *parent)
     : QWidget(parent)
     , m_animation(new QVariantAnimation(this))
 {
-    setFixedHeight(6);
+    setFixedHeight(VeltoSize::progressBar);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

@@ -6,6 +6,7 @@
 #include "kit/foundation/press.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QWidget>
@@ -262,7 +263,10 @@ public:
     [[nodiscard]] double shownFraction() const { return m_shown; }
     [[nodiscard]] QString valueText() const;
     [[nodiscard]] static double fractionOf(double value, double max);
-    [[nodiscard]] QSize sizeHint() const override { return QSize(120, 6); }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return QSize(design::VeltoSize::progressBarWidth, design::VeltoSize::progressBar);
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -586,7 +586,8 @@ void DashDataTable::rebuildToolbar()
         m_search->setVisible(!m_searchHint.isEmpty());
         m_search->setPlaceholder(m_searchHint);
         m_search->setValue(m_query);
-        m_search->setFixedBoxWidth(phone ? std::nullopt : std::optional<int>(288));
+        m_search->setFixedBoxWidth(phone ? std::nullopt
+                                         : std::optional<int>(VeltoSize::listSearch));
     }
     if (!m_columnsButton) {
         m_columnsButton = new DashButton(strings.columns(), m_toolbarRow);
@@ -595,7 +596,7 @@ void DashDataTable::rebuildToolbar()
         m_columnsButton->setIcon("sliders-horizontal");
         m_columnsMenu = std::make_unique<DashMenu>(m_columnsButton, std::vector<DashMenuItem>{});
         m_columnsMenu->setAlign(DashPopoverAlign::End);
-        m_columnsMenu->setWidth(192);
+        m_columnsMenu->setWidth(VeltoSize::popoverNarrow);
         QPointer<DashPopoverController> controller(m_columnsMenu->controller());
         m_columnsButton->setAction([controller] {
             if (controller)
@@ -742,7 +743,7 @@ public:
         , m_paint(column.paint)
         , m_row(row)
     {
-        setMinimumHeight(24);
+        setMinimumHeight(VeltoSize::paintedCell);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -883,7 +884,8 @@ void DashDataTable::fillPhoneList()
     }
     if (m_loading) {
         for (int i = 0; i < 4; ++i)
-            list->addWidget(new DashSkeleton(std::nullopt, 96, 16));
+            list->addWidget(
+                new DashSkeleton(std::nullopt, VeltoSize::phoneCardPlaceholder, VeltoRadius::card));
         return;
     }
     for (const int row : m_shown)
@@ -1123,12 +1125,13 @@ int DashTableGrid::contentHeight() const
 
 QSize DashTableGrid::sizeHint() const
 {
-    return QSize(640, std::min(contentHeight() + 2, 16000000));
+    return QSize(VeltoSize::tableWidth, std::min(contentHeight() + 2, 16000000));
 }
 
 QSize DashTableGrid::minimumSizeHint() const
 {
-    return QSize(200, std::min(contentHeight() + 2, kHeaderHeight + 3 * kRowPitch));
+    return QSize(VeltoSize::tableMinWidth,
+                 std::min(contentHeight() + 2, kHeaderHeight + 3 * kRowPitch));
 }
 
 void DashTableGrid::sync()
@@ -1318,7 +1321,8 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
         for (std::size_t i = 0; i < m_visible.size(); ++i) {
             const QRectF logical = columnRect(int(i));
             const double bar
-                = std::min(160.0, (logical.width() - 2 * VeltoSpace::lg) * (i == 0 ? 0.75 : 0.5));
+                = std::min(double(VeltoSize::cellPlaceholder),
+                           (logical.width() - 2 * VeltoSpace::lg) * (i == 0 ? 0.75 : 0.5));
             const double start = logical.left() + VeltoSpace::lg;
             const double left = rtl ? x0 + width - start - bar : x0 + start;
             painter.drawRoundedRect(QRectF(left, y + (kRowHeight - VeltoSize::icon) / 2.0,
@@ -1338,7 +1342,9 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
     if (active) {
         painter.fillRect(rowRect, c.inkSoft);
         painter.fillRect(
-            rtl ? QRectF(viewWidth - 4, y, 4, kRowHeight) : QRectF(0, y, 4, kRowHeight), c.ink);
+            rtl ? QRectF(viewWidth - VeltoSize::rowMarker, y, VeltoSize::rowMarker, kRowHeight)
+                : QRectF(0, y, VeltoSize::rowMarker, kRowHeight),
+            c.ink);
     } else if (hovered || focused) {
         painter.fillRect(rowRect, withAlpha(c.inkSoft, 0.5));
     }

@@ -63,7 +63,7 @@ struct DashColumn
     std::optional<DashAlign> align;
     std::optional<double> width;
     int flex = 1;
-    double minWidth = 80;
+    double minWidth = design::VeltoSize::columnMinWidth;
     bool toggleable = true;
     DashPhoneRole phoneRole = DashPhoneRole::Auto;
     bool searchable = true;
@@ -112,11 +112,12 @@ public:
     void setOnRowTap(std::function<void(int row)> onRowTap);
     void setOnRowIntent(std::function<void(int row)> onRowIntent);
     void setActiveKey(const QVariant &key);
-    void setActions(std::vector<DashTableAction> actions, double width = 60);
+    void setActions(std::vector<DashTableAction> actions,
+                    double width = design::VeltoSize::actionsColumn);
     // A widget actions cell (an anchored row menu, several controls), recycled like widget cells.
     void setActionsCell(std::function<QWidget *(QWidget *parent)> create,
                         std::function<void(QWidget *cell, int row, const DashCellContext &)> bind,
-                        double width = 60);
+                        double width = design::VeltoSize::actionsColumn);
     void setToolbar(QWidget *toolbar);
     void setSearchHint(const QString &hint);
     void setPageSize(int pageSize);
@@ -197,7 +198,7 @@ private:
     std::vector<DashTableAction> m_actions;
     std::function<QWidget *(QWidget *)> m_actionsCreate;
     std::function<void(QWidget *, int, const DashCellContext &)> m_actionsBind;
-    double m_actionsWidth = 60;
+    double m_actionsWidth = design::VeltoSize::actionsColumn;
     QPointer<QWidget> m_toolbar;
     QString m_searchHint;
     int m_pageSize = 10;

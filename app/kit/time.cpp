@@ -194,10 +194,10 @@ DashTimeField::DashTimeField(QWidget *parent)
     });
     m_input->setOnKeyEvent([this](QKeyEvent *event) { return onKey(event); });
     m_popover = new DashPopover(m_input, [this](DashPopoverController *c) { return buildList(c); });
-    m_popover->setWidth(192);
+    m_popover->setWidth(VeltoSize::popoverNarrow);
     m_popover->setMatchAnchorWidth(true);
     m_popover->setAlign(DashPopoverAlign::Start);
-    m_popover->setMaxHeight(264);
+    m_popover->setMaxHeight(VeltoSize::timeList);
     m_popover->setAutofocus(false);
     refresh();
 }
@@ -432,7 +432,7 @@ QWidget *DashTimeField::buildList(DashPopoverController *)
         if (m_list == list)
             m_list = nullptr;
     });
-    list->setMinimumHeight(264);
+    list->setMinimumHeight(VeltoSize::timeList);
     return list;
 }
 

@@ -134,10 +134,10 @@ public:
         applyRowMargins();
         row->setSpacing(VeltoSpace::md);
         if (entry->kind == DashToastKind::Loading) {
-            auto *spinner = new design::VeltoSpinner(16, c.textMuted, this);
+            auto *spinner = new design::VeltoSpinner(VeltoSize::icon, c.textMuted, this);
             row->addWidget(spinner, 0, Qt::AlignTop);
         } else if (!markOf(entry->kind).isEmpty()) {
-            auto *mark = new design::VeltoIcon(markOf(entry->kind), 16, this);
+            auto *mark = new design::VeltoIcon(markOf(entry->kind), VeltoSize::icon, this);
             mark->setColor(fg);
             mark->setContentsMargins(0, VeltoSpace::xxs, 0, 0);
             row->addWidget(mark, 0, Qt::AlignTop);
@@ -469,7 +469,7 @@ void DashToastLayer::redraw()
 void DashToastLayer::place()
 {
     QWidget *window = parentWidget();
-    const int width = std::min(360, std::max(0, window->width() - 2 * VeltoSpace::xl));
+    const int width = std::min(VeltoSize::toast, std::max(0, window->width() - 2 * VeltoSpace::xl));
     int height = 0;
     const std::vector<QWidget *> shown = cards();
     for (QWidget *card : shown) {

@@ -23,6 +23,7 @@
 namespace velto::kit {
 
 using design::VeltoRadius;
+using design::VeltoSize;
 
 using design::VeltoSpace;
 
@@ -69,19 +70,22 @@ protected:
         const QFont font = design::DashType::smallMedium().font();
         const QFontMetricsF metrics(font);
         const QString text = busy ? m_uploadingText : m_choose;
-        const double total = 20 + 8 + metrics.height();
+        // The icon, a gap and the text, centred as one block.
+        constexpr int icon = VeltoSize::iconLg;
+        constexpr int textTop = icon + VeltoSpace::md;
+        const double total = textTop + metrics.height();
         const double top = rect.center().y() - total / 2;
-        const QRectF icon(rect.center().x() - 10, top, 20, 20);
+        const QRectF iconBox(rect.center().x() - icon / 2.0, top, icon, icon);
         if (busy) {
             painter.setPen(QPen(c.textMuted, 2));
-            painter.drawArc(icon.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
+            painter.drawArc(iconBox.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
         } else {
-            design::paintVeltoIcon(painter, icon, "image", ink, c.surface,
+            design::paintVeltoIcon(painter, iconBox, "image", ink, c.surface,
                                    layoutDirection() == Qt::RightToLeft);
         }
         painter.setFont(font);
         painter.setPen(ink);
-        painter.drawText(QRectF(rect.left(), top + 28, rect.width(), metrics.height()),
+        painter.drawText(QRectF(rect.left(), top + textTop, rect.width(), metrics.height()),
                          Qt::AlignCenter, text);
     }
 
@@ -113,14 +117,16 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 12, 12);
+        clip.addRoundedRect(QRectF(rect()), VeltoRadius::lg, VeltoRadius::lg);
         painter.setClipPath(clip);
         const design::VeltoColors &c = design::VeltoColors::of(this);
         if (m_image.isNull()) {
             painter.fillRect(rect(), c.surfaceMuted);
             if (m_failed)
                 design::paintVeltoIcon(painter,
-                                       QRectF(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20),
+                                       QRectF(width() / 2.0 - VeltoSize::iconLg / 2.0,
+                                              height() / 2.0 - VeltoSize::iconLg / 2.0,
+                                              VeltoSize::iconLg, VeltoSize::iconLg),
                                        "image", c.textFaint, c.surface, false);
             return;
         }
@@ -383,8 +389,8 @@ void DashImageUploader::refresh()
 {
     const DashKitStrings strings = dashStrings(this);
     const design::VeltoColors &c = design::VeltoColors::of(this);
-    const int width = 200;
-    const int height = m_square ? 200 : int(200 * 9.0 / 16.0);
+    const int width = VeltoSize::uploader;
+    const int height = m_square ? width : int(width * 9.0 / 16.0);
     m_box->setFixedSize(width, height);
     const bool image = hasImage();
     m_empty->setVisible(!image);

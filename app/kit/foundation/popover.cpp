@@ -395,10 +395,10 @@ DashMenu::DashMenu(QWidget *anchor, std::vector<DashMenuItem> items,
     , m_items(std::move(items))
 {
     setMatchAnchorWidth(false);
-    setMaxHeight(360);
+    setMaxHeight(VeltoSize::popoverList);
     setAutofocus(true);
     setAlign(DashPopoverAlign::End);
-    setWidth(224);
+    setWidth(VeltoSize::menu);
     setContentBuilder([this](DashPopoverController *c) { return buildContent(c); });
 }
 

@@ -5,6 +5,7 @@
 
 #include "design/theme.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -296,6 +297,38 @@ TEST(Controls, SwitchThumbFollowsDirection)
     EXPECT_GT(ltrX, rtlX);
     toggle.activate();
     EXPECT_FALSE(next);
+    velto::design::DashMotion::setReduced(false);
+}
+
+// The thumb rests inside the track with one inset all round: at the start side when off and at
+// the end side when on, so a change to the track or the thumb keeps it from running past either
+// end.
+TEST(Controls, SwitchThumbKeepsAnEvenInsetAtBothEnds)
+{
+    using velto::design::VeltoSize;
+    velto::design::DashMotion::setReduced(true);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        DashSwitch toggle;
+        toggle.resize(VeltoSize::touch, VeltoSize::touch);
+        toggle.setLayoutDirection(direction);
+        const QRectF track((toggle.width() - VeltoSize::switchTrackWidth) / 2.0,
+                           (toggle.height() - VeltoSize::switchTrackHeight) / 2.0,
+                           VeltoSize::switchTrackWidth, VeltoSize::switchTrackHeight);
+        const double inset = (VeltoSize::switchTrackHeight - VeltoSize::switchThumb) / 2.0;
+        const bool rtl = direction == Qt::RightToLeft;
+        for (const bool on : {false, true}) {
+            toggle.setValue(on);
+            const QRectF thumb = toggle.thumbRect();
+            SCOPED_TRACE(testing::Message() << "rtl " << rtl << " on " << on);
+            EXPECT_EQ(thumb.width(), VeltoSize::switchThumb);
+            EXPECT_EQ(thumb.height(), VeltoSize::switchThumb);
+            EXPECT_EQ(thumb.top() - track.top(), inset);
+            EXPECT_EQ(track.bottom() - thumb.bottom(), inset);
+            // On sits at the end side: the right in left-to-right text, the left in right-to-left.
+            const bool atRight = on != rtl;
+            EXPECT_EQ(atRight ? track.right() - thumb.right() : thumb.left() - track.left(), inset);
+        }
+    }
     velto::design::DashMotion::setReduced(false);
 }
 
