@@ -3,7 +3,12 @@
 // - BareCurl: the same 1,000 GETs with one easy handle driven by a bare curl multi loop.
 // - ClientOnly: the same GETs through native/base's CurlHttpClient alone, awaited on the runtime.
 // Target: the relay within 1.3x of the bare loop. Both reuse one connection after the first
-// (the server answers keep-alive; the counter shows connections the server accepted).
+// (the server answers keep-alive; the counter shows connections the server accepted), send
+// without signals and ask for compressed answers.
+// Argument 1: the answer is "application/json", which the test server brotli-compresses at
+// its highest quality: that costs the server more than the whole client side. Argument 0: the
+// same answer as "application/json; charset=utf-8", which it sends as is, so the figures show
+// what the client side costs.
 #include "core/core.h"
 #include "core/net/api_raw.h"
 
@@ -23,17 +28,19 @@ constexpr int kRequests = 1000;
 class Service
 {
 public:
-    Service()
+    explicit Service(bool compressed)
     {
         server_.set_tcp_nodelay(true);
         server_.set_keep_alive_max_count(100000);
-        server_.Get("/orders", [this](const httplib::Request &req, httplib::Response &res) {
+        server_.Get("/orders", [this, compressed](const httplib::Request &req,
+                                                  httplib::Response &res) {
             {
                 // A connection is told apart by the client's port.
                 std::lock_guard g(ports_lock_);
                 ports_.insert(req.remote_port);
             }
-            res.set_content(R"([{"id":"o1","total":1250}])", "application/json");
+            res.set_content(R"([{"id":"o1","total":1250}])",
+                            compressed ? "application/json" : "application/json; charset=utf-8");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -74,7 +81,7 @@ velto::base::Task<int> relay_many(velto::core::Core *core)
 
 void Relay(benchmark::State &state)
 {
-    Service service;
+    Service service(state.range(0) != 0);
     velto::base::Runtime runtime(2);
     auto store = *velto::core::Store::open("");
     // As the bridge opens it: the service clients wait on the runtime the calls run on.
@@ -108,7 +115,7 @@ velto::base::Task<int> client_many(velto::base::CurlHttpClient *client, std::str
 // The platform layer's client alone, to tell its cost from the relay's own.
 void ClientOnly(benchmark::State &state)
 {
-    Service service;
+    Service service(state.range(0) != 0);
     velto::base::Runtime runtime(2);
     velto::base::HttpClientOptions options;
     options.executor = runtime.executor();
@@ -128,7 +135,7 @@ std::size_t bare_sink(char *, std::size_t size, std::size_t count, void *)
 
 void BareCurl(benchmark::State &state)
 {
-    Service service;
+    Service service(state.range(0) != 0);
     CURLM *multi = curl_multi_init();
     CURL *easy = curl_easy_init();
     const std::string url = service.url() + "/orders?page=1";
@@ -137,6 +144,8 @@ void BareCurl(benchmark::State &state)
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &bare_sink);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // As the client sets it: without it libcurl swaps the SIGPIPE handler around every call.
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     for (auto _ : state) {
         for (int i = 0; i < kRequests; ++i) {
             curl_multi_add_handle(multi, easy);
@@ -159,9 +168,9 @@ void BareCurl(benchmark::State &state)
     curl_multi_cleanup(multi);
 }
 
-BENCHMARK(Relay)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ClientOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BareCurl)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Relay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ClientOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BareCurl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
