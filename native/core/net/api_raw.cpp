@@ -257,7 +257,9 @@ base::Task<RawOutcome> api_raw_execute(Core &core, RawRequest request,
     if (!answer)
         co_return RawOutcome(answer.error());
     for (auto &[name, value] : answer->headers)
-        name = raw_ascii_lower(name);
+        for (char &c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
     if (answer->status >= 200 && answer->status <= 299)
         co_return RawOutcome(std::move(*answer));
     co_return RawOutcome(ErrorAnswer{answer->status, raw_body_text(answer->body)});

@@ -198,6 +198,7 @@ CoreResult<std::unique_ptr<NetClient>> NetClient::create(NetOptions options)
 
 NetClient::NetClient(NetOptions options)
     : base_url_(std::move(options.base_url))
+    , base_origin_(origin_of(base_url_))
     , client_version_(std::move(options.client_version))
     , device_id_(std::move(options.device_id))
     , limits_(options.limits)
@@ -361,21 +362,26 @@ CoreResult<std::string> NetClient::url_of(const std::string &path,
     }
     // Read back as the HTTP client will read it: the origin must be the service's own, so a
     // path never takes the token to another host.
-    CurlUrl base(curl_url());
-    CurlUrl check(curl_url());
-    if (!base || !check
-        || curl_url_set(base.get(), CURLUPART_URL, base_url_.c_str(), 0) != CURLUE_OK)
+    if (!base_origin_)
         return url; // a bad base URL fails at the send, as a transport failure
-    if (curl_url_set(check.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    const auto origin = origin_of(url);
+    if (!origin)
         return url;
-    if (net_url_part(check.get(), CURLUPART_SCHEME) != net_url_part(base.get(), CURLUPART_SCHEME)
-        || net_url_part(check.get(), CURLUPART_HOST) != net_url_part(base.get(), CURLUPART_HOST)
-        || net_url_part(check.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)
-               != net_url_part(base.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)
-        || net_url_part(check.get(), CURLUPART_USER) != net_url_part(base.get(), CURLUPART_USER))
+    if (*origin != *base_origin_)
         return tl::unexpected(CoreError::invalid("path", "cannot send to \"" + path
                                                              + "\": it leaves the service's host"));
     return url;
+}
+
+std::optional<NetClient::Origin> NetClient::origin_of(const std::string &url)
+{
+    CurlUrl parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    return Origin{net_url_part(parsed.get(), CURLUPART_SCHEME),
+                  net_url_part(parsed.get(), CURLUPART_HOST),
+                  net_url_part(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT),
+                  net_url_part(parsed.get(), CURLUPART_USER)};
 }
 
 CoreResult<base::HttpRequest> NetClient::http_request_of(const RawRequest &request, Auth auth) const

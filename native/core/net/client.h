@@ -246,6 +246,15 @@ private:
     base::Task<CoreResult<RawAnswer>> send_as(RawRequest request, Auth auth);
 
     std::string base_url_;
+    // The base URL's scheme, host, port and user as libcurl reads them, read once: every
+    // request's URL is checked against them. None when the base URL is not a URL.
+    struct Origin
+    {
+        std::optional<std::string> scheme, host, port, user;
+        bool operator==(const Origin &) const = default;
+    };
+    static std::optional<Origin> origin_of(const std::string &url);
+    std::optional<Origin> base_origin_;
     std::optional<std::string> client_version_;
     std::optional<std::string> device_id_; // never changes while the client lives
     NetLimits limits_;
