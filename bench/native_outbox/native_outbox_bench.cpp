@@ -17,6 +17,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -58,32 +59,102 @@ private:
     std::thread thread_;
 };
 
+// VELTO_BENCH_DIR puts the store elsewhere (a memory-backed folder takes the disk out).
 std::filesystem::path bench_folder()
 {
     std::random_device seed;
-    auto path = std::filesystem::temp_directory_path() / ("velto-bench-" + std::to_string(seed()));
+    const char *dir = std::getenv("VELTO_BENCH_DIR");
+    auto path = (dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path())
+                / ("velto-bench-" + std::to_string(seed()));
     std::filesystem::create_directories(path);
     return path;
 }
 
+// A queued sale as the checkout stamps it (the device's id and code ride along).
 std::string order_payload(int i)
 {
     return R"({"request":{"idempotency_key":"key-)" + std::to_string(i)
-           + R"(","total_amount":12500,"payment_method":"cash","created_at":"2026-12-15T16:53:54Z"}})";
+           + R"(","total_amount":12500,"payment_method":"cash","created_at":"2026-12-15T16:53:54Z"},)"
+             R"("device":{"device_id":"d","device_code":"ABC"}})";
+}
+
+// The request body the drain sends for command i, built by hand the way a client without a
+// queue would.
+json::value bare_item(int i)
+{
+    auto payload = json::parse(order_payload(i));
+    auto request = payload.at("request").as_object();
+    request["device_id"] = "d";
+    request["device_code"] = "ABC";
+    return json::object{{"op", "create_order"},
+                        {"teller_id", "u1"},
+                        {"device_id", "d"},
+                        {"device_code", "ABC"},
+                        {"request", std::move(request)}};
+}
+
+velto::core::NewOutboxOp bench_op(int i)
+{
+    velto::core::NewOutboxOp op;
+    op.id = "op-" + std::to_string(i);
+    op.op_type = "create_order";
+    op.idempotency_key = "key-" + std::to_string(i);
+    op.payload = order_payload(i);
+    op.event_at = "2026-12-15T16:53:54+00:00";
+    op.user_id = "u1";
+    op.clock_offset_ms = 0;
+    op.till_id = "till-1";
+    // The ledger entity the sale wrote, as every queued sale names it.
+    op.entity_type = "order";
+    op.entity_id = "order-" + std::to_string(i);
+    return op;
 }
 
 velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host)
 {
     int ok = 0;
     for (int i = 0; i < kCommands; ++i) {
-        json::object item{{"op", "create_order"},
-                          {"teller_id", "u1"},
-                          {"device_id", "d"},
-                          {"device_code", "ABC"},
-                          {"request", json::parse(order_payload(i)).at("request")}};
-        auto sending = host.send_replay(json::value(std::move(item)));
+        auto sending = host.send_replay(bare_item(i));
         auto sent = co_await std::move(sending);
         ok += sent ? 1 : 0;
+    }
+    co_return ok;
+}
+
+// The bare loop with the least a durable queue needs: each command is written (one commit, the
+// store's own settings) before it is sent, and marked sent (one commit) when its answer comes;
+// one table, found by its primary key alone. Answers the commands acknowledged.
+velto::base::Task<int> durable_bare_loop(velto::core::testing::TestOutboxHost &host, Store &store)
+{
+    {
+        auto l = store.lock();
+        l.db().exec("DROP TABLE IF EXISTS bare_queue");
+        l.db().exec("CREATE TABLE bare_queue (seq INTEGER PRIMARY KEY, id TEXT NOT NULL, "
+                    "idempotency_key TEXT NOT NULL, payload TEXT NOT NULL, event_at TEXT NOT "
+                    "NULL, status TEXT NOT NULL DEFAULT 'pending', server_id TEXT)");
+    }
+    for (int i = 0; i < kCommands; ++i) {
+        const auto op = bench_op(i);
+        auto l = store.lock();
+        auto &insert = l.cached(
+            "INSERT INTO bare_queue(id, idempotency_key, payload, event_at) VALUES(?1,?2,?3,?4)");
+        insert.bind(1, op.id);
+        insert.bind(2, op.idempotency_key);
+        insert.bind(3, op.payload);
+        insert.bind(4, op.event_at);
+        insert.exec();
+    }
+    int ok = 0;
+    for (int i = 0; i < kCommands; ++i) {
+        auto sending = host.send_replay(bare_item(i));
+        auto sent = co_await std::move(sending);
+        if (!sent)
+            continue;
+        auto l = store.lock();
+        auto &acked
+            = l.cached("UPDATE bare_queue SET status='acked', server_id='srv' WHERE seq=?1");
+        acked.bind(1, i + 1);
+        ok += acked.exec();
     }
     co_return ok;
 }
@@ -104,12 +175,39 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     velto::base::Runtime runtime;
     auto memory = *Store::open("");
     velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url()};
-    std::vector<double> bare_ms, queue_ms, drain_ms;
-    int64_t bare_ok = 0, acked = 0;
+    std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms;
+    int64_t bare_ok = 0, durable_ok = 0, acked = 0;
+    {
+        // Both sides must post the same bytes, or the comparison says nothing.
+        velto::core::OutboxRow row;
+        const auto op = bench_op(0);
+        row.id = op.id;
+        row.op_type = op.op_type;
+        row.idempotency_key = op.idempotency_key;
+        row.payload = op.payload;
+        row.user_id = op.user_id;
+        row.clock_offset_ms = op.clock_offset_ms;
+        const velto::core::ExecutorContext context{*memory, 0, [] { return "lan-device-1"; }, {}};
+        const auto prepared = velto::core::outbox_execute_op(context, row);
+        if (!prepared || json::serialize(prepared->body) != json::serialize(bare_item(0))) {
+            state.SkipWithError("the bare loop does not post what the drain posts");
+            return;
+        }
+    }
     for (auto _ : state) {
         auto t0 = Clock::now();
         bare_ok += runtime.block_on(bare_loop(bare_host));
         bare_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+
+        for (const char *suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(folder / (std::string("bare.db") + suffix));
+        {
+            auto bare_store = *Store::open((folder / "bare.db").string());
+            t0 = Clock::now();
+            durable_ok += runtime.block_on(durable_bare_loop(bare_host, *bare_store));
+            durable_ms.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
 
         std::filesystem::remove(folder / "bench.db");
         std::filesystem::remove(folder / "bench.db-wal");
@@ -118,18 +216,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         velto::core::testing::TestOutboxHost host{store, endpoint.url()};
         velto::core::OutboxDrain drain{host};
         t0 = Clock::now();
-        for (int i = 0; i < kCommands; ++i) {
-            velto::core::NewOutboxOp op;
-            op.id = "op-" + std::to_string(i);
-            op.op_type = "create_order";
-            op.idempotency_key = "key-" + std::to_string(i);
-            op.payload = order_payload(i);
-            op.event_at = "2026-12-15T16:53:54+00:00";
-            op.user_id = "u1";
-            op.clock_offset_ms = 0;
-            op.till_id = "till-1";
-            (void)velto::core::store_outbox_push(*store, op);
-        }
+        for (int i = 0; i < kCommands; ++i)
+            (void)velto::core::store_outbox_push(*store, bench_op(i));
         const auto t1 = Clock::now();
         (void)runtime.block_on(drain.drain());
         const auto t2 = Clock::now();
@@ -148,10 +236,74 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     state.counters["queue_and_drain_ms"] = median(total_ms);
     // The drain's rate as a share of the bare loop's (target 0.8 or more).
     state.counters["rate_vs_bare"] = median(bare_ms) / median(total_ms);
+    // Next to the loop that keeps the commands as durably, with the least schema it needs.
+    state.counters["durable_bare_ms"] = median(durable_ms);
+    state.counters["rate_vs_durable_bare"] = median(durable_ms) / median(total_ms);
+    state.counters["durable_ok_per_run"] = static_cast<double>(durable_ok) / runs;
     state.counters["bare_ok_per_run"] = static_cast<double>(bare_ok) / runs;
     state.counters["acked_per_run"] = static_cast<double>(acked) / runs;
 }
 BENCHMARK(QueueAndDrainNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A host whose service answers at once, so what is left is the queue's and the drain's own
+// work on the store (statements, commits, the log's writes and checkpoints).
+class InstantHost final : public velto::core::OutboxHost
+{
+public:
+    explicit InstantHost(Store &store)
+        : store_(store)
+    {}
+    Store &store() override { return store_; }
+    std::string db_path() const override { return {}; }
+    std::optional<std::string> session_user() const override { return "u1"; }
+    bool has_token() const override { return true; }
+    velto::base::Task<velto::core::ReplaySendResult> send_replay(json::value item) override
+    {
+        sent_bytes_ += json::serialize(item).size();
+        static constexpr std::string_view kAnswer = R"({"id":"srv"})";
+        co_return velto::core::ReplaySendAnswer{{kAnswer.begin(), kAnswer.end()}, 7};
+    }
+    int64_t clock_skew_seconds() const override { return 0; }
+    std::string lan_device_id() override { return "lan-device-1"; }
+    void note_online(bool) override {}
+    void log(const std::string &, const std::string &) override {}
+    void schedule_drain() override {}
+    void schedule_drain_after(std::chrono::milliseconds) override {}
+
+private:
+    Store &store_;
+    std::size_t sent_bytes_ = 0;
+};
+
+// The store's share of a queued command's way out: queue and drain 10,000 commands with an
+// answer that comes at once. Microseconds per command.
+void QueueAndDrainStoreOnly(benchmark::State &state)
+{
+    const auto folder = bench_folder();
+    velto::base::Runtime runtime;
+    std::vector<double> queue_us, drain_us;
+    for (auto _ : state) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(folder / (std::string("bench.db") + suffix));
+        auto store = *Store::open((folder / "bench.db").string());
+        InstantHost host{*store};
+        velto::core::OutboxDrain drain{host};
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kCommands; ++i)
+            (void)velto::core::store_outbox_push(*store, bench_op(i));
+        const auto t1 = Clock::now();
+        (void)runtime.block_on(drain.drain());
+        const auto t2 = Clock::now();
+        if (velto::core::store_outbox_count_pending(*store).value_or(-1) != 0)
+            state.SkipWithError("rows left pending");
+        queue_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kCommands);
+        drain_us.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / kCommands);
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["queue_us_per_row"] = median(queue_us);
+    state.counters["drain_us_per_row"] = median(drain_us);
+}
+BENCHMARK(QueueAndDrainStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 std::string bench_time(int64_t ms)
 {

@@ -205,16 +205,17 @@ CoreResult<int64_t> ledger_delete_row(SQLite::Database &db, const std::string &t
     }
 }
 
-CoreResult<void> ledger_note_ack_seq(SQLite::Database &db, const std::string &entity_type,
+CoreResult<void> ledger_note_ack_seq(Store::Lock &l, const std::string &entity_type,
                                      const std::string &entity_id, int64_t sync_seq)
 {
     const auto table = ledger_table_of(entity_type);
     if (!table)
         return {};
     try {
-        SQLite::Statement st(db, ledger_sql(*table, "UPDATE ",
-                                            " SET ack_seq=MAX(COALESCE(ack_seq, 0), ?1) WHERE ",
-                                            "=?2 AND acked=1 AND srv_seq=0"));
+        // Cached: every acknowledgement of a ledger entity runs it.
+        auto &st = l.cached(ledger_sql(*table, "UPDATE ",
+                                       " SET ack_seq=MAX(COALESCE(ack_seq, 0), ?1) WHERE ",
+                                       "=?2 AND acked=1 AND srv_seq=0"));
         st.bind(1, sync_seq);
         st.bind(2, entity_id);
         st.exec();

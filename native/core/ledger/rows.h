@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/store/store.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -69,8 +70,7 @@ ledger_row_state(SQLite::Database &db, const std::string &type, const std::strin
 
 // Raises the acknowledged local row's ack_seq to the replay answer's sync sequence; a name
 // that is not a ledger type does nothing.
-[[nodiscard]] CoreResult<void> ledger_note_ack_seq(SQLite::Database &db,
-                                                   const std::string &entity_type,
+[[nodiscard]] CoreResult<void> ledger_note_ack_seq(Store::Lock &l, const std::string &entity_type,
                                                    const std::string &entity_id, int64_t sync_seq);
 
 // Whether the outbox still holds a pending, in-flight or dead command for the entity.

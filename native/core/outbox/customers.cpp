@@ -163,7 +163,7 @@ CoreResult<bool> store_rekey_customer_ops(const CustomerHooks &hooks, const std:
                 inflight = find.getColumn(0).getInt64();
             find.reset();
             if (!inflight) {
-                if (auto queued = store_outbox_enqueue(db, op); !queued) {
+                if (auto queued = store_outbox_enqueue(l, op); !queued) {
                     customers_rollback(db);
                     return tl::unexpected(queued.error());
                 }
@@ -191,7 +191,7 @@ CoreResult<bool> store_rekey_customer_ops(const CustomerHooks &hooks, const std:
                 second.id = attach_id + ":" + uuid->hyphenated();
                 second.idempotency_key = second.id;
                 second.depends_on_seq = std::max(depends_on.value_or(*inflight), *inflight);
-                if (auto queued = store_outbox_enqueue(db, second); !queued) {
+                if (auto queued = store_outbox_enqueue(l, second); !queued) {
                     customers_rollback(db);
                     return tl::unexpected(queued.error());
                 }

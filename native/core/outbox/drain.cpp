@@ -316,7 +316,7 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
             }
             if (entity)
                 if (auto noted
-                    = ledger_note_ack_seq(db, *row.entity_type, *entity, *replayed.sync_seq);
+                    = ledger_note_ack_seq(l, *row.entity_type, *entity, *replayed.sync_seq);
                     !noted)
                     return fail(noted.error());
         }

@@ -146,10 +146,4 @@ private:
     std::atomic<uint64_t> sends_{0};
 };
 
-// Records the answer's sync sequence on the acknowledged local ledger row of the entity. The
-// table comes from a closed list of entity types; any other type does nothing.
-[[nodiscard]] CoreResult<void> ledger_note_ack_seq(SQLite::Database &db,
-                                                   const std::string &entity_type,
-                                                   const std::string &entity_id, int64_t sync_seq);
-
 } // namespace velto::core

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace velto::core {
@@ -133,22 +134,29 @@ CoreResult<void> outbox_void(CoreResult<int> changed)
 
 } // namespace
 
-CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp &op)
+namespace {
+
+constexpr const char *kOutboxInsert
+    = "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,\n"
+      "                            depends_on_seq, user_id, clock_offset_ms, till_id,\n"
+      "                            device_id, entity_type, entity_id)\n"
+      "         VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
+      "         ON CONFLICT(id) DO NOTHING";
+constexpr const char *kOutboxSeqOfId = "SELECT seq FROM outbox WHERE id=?1";
+
+// `seq_query` gives the statement that reads an existing row's seq; it is only needed when the
+// id was taken already, since a row just inserted has the connection's last rowid as its seq.
+template<class SeqQuery>
+CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &insert,
+                                   SeqQuery seq_query, const NewOutboxOp &op)
 {
     try {
-        const std::string enqueued_at = now_rfc3339();
-        SQLite::Statement insert(
-            db, "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,\n"
-                "                            depends_on_seq, user_id, clock_offset_ms, till_id,\n"
-                "                            device_id, entity_type, entity_id)\n"
-                "         VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
-                "         ON CONFLICT(id) DO NOTHING");
         insert.bind(1, op.id);
         insert.bind(2, op.op_type);
         insert.bind(3, op.idempotency_key);
         insert.bind(4, op.payload);
         insert.bind(5, op.event_at);
-        insert.bind(6, enqueued_at);
+        insert.bind(6, now_rfc3339());
         outbox_bind_opt(insert, 7, op.depends_on_seq);
         outbox_bind_opt(insert, 8, op.user_id);
         outbox_bind_opt(insert, 9, op.clock_offset_ms);
@@ -156,12 +164,41 @@ CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp
         outbox_bind_opt(insert, 11, op.device_id);
         outbox_bind_opt(insert, 12, op.entity_type);
         outbox_bind_opt(insert, 13, op.entity_id);
-        insert.exec();
-        SQLite::Statement seq(db, "SELECT seq FROM outbox WHERE id=?1");
+        if (insert.exec() == 1)
+            return db.getLastInsertRowid();
+        SQLite::Statement &seq = seq_query();
         seq.bind(1, op.id);
         if (!seq.executeStep())
             return tl::unexpected(CoreError::db("queued row " + op.id + " is missing"));
-        return store_column_int(seq, 0);
+        const int64_t found = store_column_int(seq, 0);
+        seq.reset();
+        return found;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+} // namespace
+
+CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp &op)
+{
+    try {
+        SQLite::Statement insert(db, kOutboxInsert);
+        std::optional<SQLite::Statement> seq;
+        return outbox_enqueue(
+            db, insert, [&]() -> SQLite::Statement & { return seq.emplace(db, kOutboxSeqOfId); },
+            op);
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<int64_t> store_outbox_enqueue(Store::Lock &l, const NewOutboxOp &op)
+{
+    try {
+        auto &insert = l.cached(kOutboxInsert);
+        return outbox_enqueue(
+            l.db(), insert, [&]() -> SQLite::Statement & { return l.cached(kOutboxSeqOfId); }, op);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
@@ -170,7 +207,7 @@ CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp
 CoreResult<int64_t> store_outbox_push(Store &store, const NewOutboxOp &op)
 {
     auto l = store.lock();
-    return store_outbox_enqueue(l.db(), op);
+    return store_outbox_enqueue(l, op);
 }
 
 CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms)

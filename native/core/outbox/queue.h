@@ -61,6 +61,8 @@ struct NewOutboxOp
 // Queues the op on a held connection; a second enqueue of the same id changes nothing and
 // answers the existing row's seq, whatever its status.
 [[nodiscard]] CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp &op);
+// The same on the store's held lock, with its cached statements.
+[[nodiscard]] CoreResult<int64_t> store_outbox_enqueue(Store::Lock &l, const NewOutboxOp &op);
 // store_outbox_enqueue under the store's lock, autocommit.
 [[nodiscard]] CoreResult<int64_t> store_outbox_push(Store &store, const NewOutboxOp &op);
 

@@ -13,7 +13,8 @@ using namespace velto::core::testing;
 namespace {
 
 NewOutboxOp op(const std::string &id, const std::string &op_type = "create_order",
-               std::optional<std::string> till = std::nullopt, std::optional<int64_t> depends = std::nullopt)
+               std::optional<std::string> till = std::nullopt,
+               std::optional<int64_t> depends = std::nullopt)
 {
     NewOutboxOp o;
     o.id = id;
@@ -45,13 +46,28 @@ TEST(OutboxQueue, ASecondEnqueueOfAnIdReturnsTheFirstSeqWhateverItsStatus)
     auto store = open_store_or_fail("");
     ASSERT_TRUE(store);
     const auto seq = push(*store, op("a"));
+    // A later row is the connection's last insert: the repeat must still answer the first seq.
+    const auto later = push(*store, op("b"));
+    ASSERT_NE(later, seq);
     auto again = op("a");
     again.payload = R"({"changed":true})";
     EXPECT_EQ(push(*store, again), seq);
     set_status(*store, seq, kOutboxAcked);
     EXPECT_EQ(push(*store, again), seq);
-    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox"), 1);
-    EXPECT_EQ(sql_text(*store, "SELECT payload FROM outbox"), "{}");
+    int64_t c = -1, d = -1;
+    {
+        auto l = store->lock();
+        EXPECT_EQ(store_outbox_enqueue(l.db(), again).value_or(-1), seq);
+        EXPECT_EQ(store_outbox_enqueue(l, again).value_or(-1), seq);
+        c = store_outbox_enqueue(l.db(), op("c")).value_or(-1);
+        d = store_outbox_enqueue(l, op("d")).value_or(-1);
+        EXPECT_GT(c, later);
+        EXPECT_GT(d, c);
+    }
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox"), 4);
+    EXPECT_EQ(sql_int(*store, "SELECT seq FROM outbox WHERE id='c'"), c);
+    EXPECT_EQ(sql_int(*store, "SELECT seq FROM outbox WHERE id='d'"), d);
+    EXPECT_EQ(sql_text(*store, "SELECT payload FROM outbox WHERE id='a'"), "{}");
 }
 
 TEST(OutboxQueue, ANewRowReadsBackPendingWithItsStamp)
@@ -154,9 +170,13 @@ TEST(OutboxQueue, AcknowledgementAndRefusalWriteTheirColumns)
     }
     ASSERT_TRUE(store_outbox_mark_refused(*store, c, "no right", "orders.void"));
     EXPECT_EQ(sql_text(*store, "SELECT server_id FROM outbox WHERE id='a'"), "srv-a");
-    EXPECT_EQ(sql_int(*store, "SELECT server_id IS NULL AND synced_at > 0 FROM outbox WHERE id='b'"), 1);
-    EXPECT_EQ(sql_text(*store, "SELECT status || '|' || last_error || '|' || refused_cap FROM outbox WHERE id='c'"),
-              "dead|no right|orders.void");
+    EXPECT_EQ(
+        sql_int(*store, "SELECT server_id IS NULL AND synced_at > 0 FROM outbox WHERE id='b'"), 1);
+    EXPECT_EQ(
+        sql_text(
+            *store,
+            "SELECT status || '|' || last_error || '|' || refused_cap FROM outbox WHERE id='c'"),
+        "dead|no right|orders.void");
     EXPECT_FALSE(*store_outbox_seq_of(*store, "a"));
     EXPECT_EQ(*store_outbox_seq_of(*store, "c"), c);
     EXPECT_TRUE(*store_outbox_delete_dead(*store, "c"));
@@ -171,9 +191,10 @@ TEST(OutboxQueue, PruningKeepsRecentAndUnsyncedAcknowledgements)
     const int64_t cutoff = now - 172'800'000;
     for (const char *id : {"old", "young", "unsynced", "pending"})
         push(*store, op(id));
-    sql_exec(*store, "UPDATE outbox SET status='acked', synced_at=" + std::to_string(cutoff - 1) + " WHERE id='old'");
-    sql_exec(*store, "UPDATE outbox SET status='acked', synced_at=" + std::to_string(now - 47 * 3'600'000LL)
-                         + " WHERE id='young'");
+    sql_exec(*store, "UPDATE outbox SET status='acked', synced_at=" + std::to_string(cutoff - 1)
+                         + " WHERE id='old'");
+    sql_exec(*store, "UPDATE outbox SET status='acked', synced_at="
+                         + std::to_string(now - 47 * 3'600'000LL) + " WHERE id='young'");
     sql_exec(*store, "UPDATE outbox SET status='acked' WHERE id='unsynced'");
     sql_exec(*store, "UPDATE outbox SET synced_at=0 WHERE id='pending'");
     EXPECT_EQ(*store_outbox_prune_acked(*store, cutoff), 1);
@@ -197,13 +218,15 @@ TEST(OutboxQueue, DeadHeldOrderOpsAreDroppedAndNothingElse)
 // The same-till order and dependencies, each row a fresh queue.
 TEST(OutboxQueue, TillBlockersFollowDependenciesAndEarlierRowsOfTheTill)
 {
-    struct Earlier {
+    struct Earlier
+    {
         const char *op_type;
         const char *till;
         const char *status;
         bool as_dependency;
     };
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::vector<Earlier> earlier;
         std::optional<std::string> till;
@@ -212,13 +235,31 @@ TEST(OutboxQueue, TillBlockersFollowDependenciesAndEarlierRowsOfTheTill)
         {"dependency dead", {{"create_order", "tB", "dead", true}}, std::string("tA"), true},
         {"dependency pending", {{"create_order", nullptr, "pending", true}}, std::nullopt, true},
         {"dependency acked", {{"open_till", "tB", "acked", true}}, std::string("tA"), false},
-        {"earlier pending of the till", {{"create_order", "tA", "pending", false}}, std::string("tA"), true},
-        {"earlier inflight of the till", {{"create_order", "tA", "inflight", false}}, std::string("tA"), true},
-        {"earlier dead opening of the till", {{"open_till", "tA", "dead", false}}, std::string("tA"), true},
-        {"earlier dead legacy opening", {{"open_shift", "tA", "dead", false}}, std::string("tA"), true},
+        {"earlier pending of the till",
+         {{"create_order", "tA", "pending", false}},
+         std::string("tA"),
+         true},
+        {"earlier inflight of the till",
+         {{"create_order", "tA", "inflight", false}},
+         std::string("tA"),
+         true},
+        {"earlier dead opening of the till",
+         {{"open_till", "tA", "dead", false}},
+         std::string("tA"),
+         true},
+        {"earlier dead legacy opening",
+         {{"open_shift", "tA", "dead", false}},
+         std::string("tA"),
+         true},
         // Only a dead opening keeps ordering the till.
-        {"earlier dead order of the till", {{"create_order", "tA", "dead", false}}, std::string("tA"), false},
-        {"earlier pending of another till", {{"create_order", "tB", "pending", false}}, std::string("tA"), false},
+        {"earlier dead order of the till",
+         {{"create_order", "tA", "dead", false}},
+         std::string("tA"),
+         false},
+        {"earlier pending of another till",
+         {{"create_order", "tB", "pending", false}},
+         std::string("tA"),
+         false},
         {"no till, no dependency", {{"create_order", "tA", "pending", false}}, std::nullopt, false},
     };
     for (const auto &c : cases) {
@@ -283,8 +324,9 @@ TEST(OutboxQueue, SideFilesGoOnlyOnceTheQueueIsEmpty)
     const auto path = folder.file("velto.db");
     auto store = open_store_or_fail(path);
     ASSERT_TRUE(store);
-    for (const char *name : {"velto.db.outbox-17.json", "velto.db.outbox-17.txt", "other.db.outbox-1.json",
-                             "velto.db.outbox-.json", "velto.db.outbox-x.json"})
+    for (const char *name :
+         {"velto.db.outbox-17.json", "velto.db.outbox-17.txt", "other.db.outbox-1.json",
+          "velto.db.outbox-.json", "velto.db.outbox-x.json"})
         std::ofstream(folder.file(name)) << "[]";
     const auto dead = push(*store, op("a"));
     set_status(*store, dead, kOutboxDead);
@@ -292,8 +334,8 @@ TEST(OutboxQueue, SideFilesGoOnlyOnceTheQueueIsEmpty)
     set_status(*store, dead, kOutboxAcked);
     EXPECT_EQ(store_sweep_outbox_side_files(*store, path), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder.file("velto.db.outbox-17.json")));
-    for (const char *kept : {"velto.db.outbox-17.txt", "other.db.outbox-1.json", "velto.db.outbox-.json",
-                             "velto.db.outbox-x.json"})
+    for (const char *kept : {"velto.db.outbox-17.txt", "other.db.outbox-1.json",
+                             "velto.db.outbox-.json", "velto.db.outbox-x.json"})
         EXPECT_TRUE(std::filesystem::exists(folder.file(kept))) << kept;
     EXPECT_EQ(store_sweep_outbox_side_files(*store, ""), 0u);
 }
@@ -322,4 +364,4 @@ TEST(OutboxQueue, ARowOfTheWrongColumnTypeFailsTheRead)
     EXPECT_EQ(rows.error().first.rfind("db: ", 0), 0u);
 }
 
-}  // namespace
+} // namespace
