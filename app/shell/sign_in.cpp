@@ -27,8 +27,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -132,38 +132,46 @@ protected:
 
 } // namespace
 
+namespace {
+constexpr double kTurnMs = 160000; // one whole turn
+} // namespace
+
+int orbitFrameInterval(double side)
+{
+    // The outer ring's speed in pixels a millisecond; a frame for each pixel it travels.
+    const double speed = 2 * std::numbers::pi * side * 0.48 / kTurnMs;
+    constexpr int kFastest = 16;
+    constexpr int kSlowest = 250;
+    if (!(speed > 0))
+        return kSlowest;
+    return std::clamp(int(std::lround(1 / speed)), kFastest, kSlowest);
+}
+
 BrandOrbit::BrandOrbit(platform::ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
-    , m_watcher(this, container,
-                [this] {
-                    for (auto *chip : m_chips)
-                        chip->deleteLater();
-                    m_chips.clear();
-                    const auto t = m_watcher.watch(state::tProvider);
-                    for (const auto &body : kBodies) {
-                        auto *chip = new OrbitChip(
-                            tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
-                               QString::fromLatin1(body.label)),
-                            body.icon, this);
-                        chip->show();
-                        m_chips.push_back(chip);
-                    }
-                    place();
-                })
-    , m_turn(new QVariantAnimation(this))
+    , m_watcher(this, container, [this] {
+        for (auto *chip : m_chips)
+            chip->deleteLater();
+        m_chips.clear();
+        const auto t = m_watcher.watch(state::tProvider);
+        for (const auto &body : kBodies) {
+            auto *chip
+                = new OrbitChip(tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
+                                   QString::fromLatin1(body.label)),
+                                body.icon, this);
+            chip->show();
+            m_chips.push_back(chip);
+        }
+        place();
+    })
 {
     // Decoration only.
     setAccessibleName(QString());
     setAccessibleDescription(QStringLiteral("hidden"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(1.0);
-    m_turn->setDuration(160000);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this] {
-        place();
-        update();
-    });
+    m_frames.setTimerType(Qt::CoarseTimer);
+    m_frames.setInterval(orbitFrameInterval(0));
+    connect(&m_frames, &QTimer::timeout, this, [this] { frame(); });
     auto *center = new VeltoSymbol(64, true, this);
     center->setObjectName(QStringLiteral("orbit-center"));
     const auto t = container.read(state::tProvider);
@@ -182,16 +190,42 @@ double BrandOrbit::side() const
     return orbitSide(width(), height(), window()->height());
 }
 
+double BrandOrbit::turnValue() const
+{
+    if (!m_clock.isValid())
+        return m_base;
+    return std::fmod(m_base + double(m_clock.elapsed()) / kTurnMs, 1.0);
+}
+
+void BrandOrbit::pause()
+{
+    m_base = turnValue();
+    m_clock.invalidate();
+    m_frames.stop();
+}
+
 void BrandOrbit::syncMotion()
 {
-    if (d::DashMotion::reduced()) {
-        if (m_turn->state() == QAbstractAnimation::Running)
-            m_turn->pause();
-    } else if (m_turn->state() == QAbstractAnimation::Paused) {
-        m_turn->resume();
-    } else if (m_turn->state() == QAbstractAnimation::Stopped) {
-        m_turn->start();
+    if (d::DashMotion::reduced() || !isVisible()) {
+        if (turning())
+            pause();
+        return;
     }
+    if (turning())
+        return;
+    m_frames.setInterval(orbitFrameInterval(side()));
+    m_clock.start();
+    m_frames.start();
+}
+
+void BrandOrbit::frame()
+{
+    // The switch has no signal of its own: the turn notices it on its next frame.
+    if (d::DashMotion::reduced()) {
+        pause();
+        return;
+    }
+    place();
 }
 
 void BrandOrbit::showEvent(QShowEvent *event)
@@ -202,27 +236,80 @@ void BrandOrbit::showEvent(QShowEvent *event)
     place();
 }
 
+void BrandOrbit::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden, minimised or left: nothing to draw, so no frames.
+    if (turning())
+        pause();
+}
+
 void BrandOrbit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_rings = QPixmap();
+    if (turning())
+        m_frames.setInterval(orbitFrameInterval(side()));
     place();
+}
+
+QRect BrandOrbit::dotRect(double value) const
+{
+    const double side = this->side();
+    const double s = side / 200;
+    const QPointF c(width() / 2.0, height() / 2.0);
+    // On the outer ring at the top before the turn.
+    const double r = side / 2 - 4 * s;
+    const double angle = value * 2 * std::numbers::pi - std::numbers::pi / 2;
+    const QPointF at = c + QPointF(r * std::cos(angle), r * std::sin(angle));
+    const double radius = 2.2 * s + 1; // with the antialiased edge
+    return QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
 }
 
 void BrandOrbit::place()
 {
+    const double value = turnValue();
     const double s = side();
     const QPointF c(width() / 2.0, height() / 2.0);
-    const double turn = m_turn->currentValue().toDouble() * 2 * std::numbers::pi;
+    const double turn = value * 2 * std::numbers::pi;
     for (std::size_t i = 0; i < m_chips.size() && i < std::size(kBodies); ++i) {
         const auto &body = kBodies[i];
         const double theta = body.angle * std::numbers::pi / 180 + turn;
         const double r = s * body.radius / 100;
         const QPointF at = c + QPointF(r * std::cos(theta), r * std::sin(theta));
         QWidget *chip = m_chips[i];
+        // A chip that stays on its pixel is not drawn again; one that moves repaints where it was
+        // and where it is.
         chip->move(int(at.x() - chip->width() / 2.0), int(at.y() - chip->height() / 2.0));
     }
     if (auto *center = findChild<QWidget *>(QStringLiteral("orbit-center")))
         center->move(int(c.x() - 32), int(c.y() - 32));
+    // Of the rings only the dot moves.
+    if (const QRect before = dotRect(m_shown), after = dotRect(value); before != after)
+        update(before.united(after));
+    m_shown = value;
+}
+
+const QPixmap &BrandOrbit::rings()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!m_rings.isNull() && m_rings.size() == size() * ratio)
+        return m_rings;
+    m_rings = QPixmap(size() * ratio);
+    m_rings.setDevicePixelRatio(ratio);
+    m_rings.fill(Qt::transparent);
+    QPainter painter(&m_rings);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = side() / 200;
+    const auto &colors = d::VeltoColors::dark();
+    painter.setPen(QPen(d::withAlpha(colors.sidebarText, 0.10), std::max(1.0, 0.5 * s)));
+    painter.setBrush(Qt::NoBrush);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    for (const double radius : {50.0, 74.0, 96.0})
+        painter.drawEllipse(c, radius * s, radius * s);
+    return m_rings;
 }
 
 void BrandOrbit::paintEvent(QPaintEvent *)
@@ -235,19 +322,15 @@ void BrandOrbit::paintEvent(QPaintEvent *)
         });
     }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, rings());
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = this->side();
     const double s = side / 200;
     const QPointF c(width() / 2.0, height() / 2.0);
-    const auto &colors = d::VeltoColors::dark();
     painter.translate(c);
-    painter.rotate(m_turn->currentValue().toDouble() * 360);
-    painter.setPen(QPen(d::withAlpha(colors.sidebarText, 0.10), std::max(1.0, 0.5 * s)));
-    painter.setBrush(Qt::NoBrush);
-    for (const double radius : {50.0, 74.0, 96.0})
-        painter.drawEllipse(QPointF(0, 0), radius * s, radius * s);
+    painter.rotate(m_shown * 360);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.accent);
+    painter.setBrush(d::VeltoColors::dark().accent);
     // On the outer ring at the top before the turn.
     painter.drawEllipse(QPointF(0, 4 * s - side / 2), 2.2 * s, 2.2 * s);
 }

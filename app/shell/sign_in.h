@@ -5,13 +5,14 @@
 #include "platform/widgets/providers.h"
 #include "platform/widgets/router.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <QCoroTask>
-
-class QVariantAnimation;
 
 namespace velto::kit {
 class DashButton;
@@ -39,25 +40,42 @@ struct SignInLayout
 class PageFade;
 PageFade *playFadeUp(QWidget *child);
 
+// How often the orbit moves: about one pixel of travel on the outer ring a frame, so a slow turn
+// wakes the app a few times a second instead of at the display's rate.
+[[nodiscard]] int orbitFrameInterval(double side);
+
 class BrandOrbit : public QWidget
 {
 public:
     explicit BrandOrbit(platform::ProviderContainer &container, QWidget *parent = nullptr);
-    [[nodiscard]] QVariantAnimation *turn() const { return m_turn; }
     // Call when the reduced-motion switch changes: stops or resumes the turn.
     void syncMotion();
+    [[nodiscard]] bool turning() const { return m_frames.isActive(); }
+    // The turn's value, 0 to 1, one whole turn every 160 seconds.
+    [[nodiscard]] double turnValue() const;
+    [[nodiscard]] int frameInterval() const { return m_frames.interval(); }
     [[nodiscard]] double side() const;
 
 protected:
     // The turn starts once the first frame is on screen.
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void pause();
+    void frame();
     void place();
+    [[nodiscard]] QRect dotRect(double value) const;
+    [[nodiscard]] const QPixmap &rings();
+
     platform::widgets::ProviderWatcher m_watcher;
-    QVariantAnimation *m_turn;
+    QTimer m_frames;
+    QElapsedTimer m_clock; // runs while turning, from the value in m_base
+    double m_base = 0;
+    double m_shown = 0; // the value last drawn
+    QPixmap m_rings;    // the rings do not change as they turn: drawn once per size
     std::vector<QWidget *> m_chips;
     bool m_painted = false;
 };

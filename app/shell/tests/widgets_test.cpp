@@ -359,6 +359,21 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     EXPECT_EQ(fixture.container->read(dashRouterProvider)->location().path(), QStringLiteral("/"));
 }
 
+TEST(OrbitFrameTest, AboutOnePixelOfOuterRingTravelAFrame)
+{
+    // The outer ring (48 % of the side) turns once in 160 s.
+    struct Row
+    {
+        double side;
+        int interval;
+    };
+    for (const Row &row : {Row{448, 118}, Row{400, 133}, Row{300, 177}, Row{100, 250}, Row{0, 250},
+                           Row{-5, 250}, Row{10000, 16}}) {
+        SCOPED_TRACE(row.side);
+        EXPECT_EQ(orbitFrameInterval(row.side), row.interval);
+    }
+}
+
 TEST_F(ShellWidgetTest, OrbitStandsStillUnderReducedMotionAndResumes)
 {
     fixture.start(std::nullopt);
@@ -367,14 +382,77 @@ TEST_F(ShellWidgetTest, OrbitStandsStillUnderReducedMotionAndResumes)
     orbit->resize(448, 448);
     w->show();
     velto::shell::testing::settle();
-    EXPECT_NE(orbit->turn()->state(), QAbstractAnimation::Running);
+    // Reduced from the start: the bodies stay at their start angles.
+    EXPECT_FALSE(orbit->turning());
+    QTest::qWait(50);
+    EXPECT_EQ(orbit->turnValue(), 0);
+
     velto::design::DashMotion::setReduced(false);
     orbit->syncMotion();
-    EXPECT_EQ(orbit->turn()->state(), QAbstractAnimation::Running);
-    EXPECT_EQ(orbit->turn()->duration(), 160000);
+    ASSERT_TRUE(orbit->turning());
+    EXPECT_EQ(orbit->frameInterval(), orbitFrameInterval(orbit->side()));
+    QTest::qWait(300);
+    const double moved = orbit->turnValue();
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, 0.01); // 300 ms of a 160 s turn, with slack for a slow machine
+
+    // Switched on later: the next frame stops the turn where it is.
     velto::design::DashMotion::setReduced(true);
+    QTest::qWait(orbit->frameInterval() * 3);
+    EXPECT_FALSE(orbit->turning());
+    const double stopped = orbit->turnValue();
+    QTest::qWait(200);
+    EXPECT_EQ(orbit->turnValue(), stopped);
+
+    // Switched off again it resumes from there; hidden it stops.
+    velto::design::DashMotion::setReduced(false);
     orbit->syncMotion();
-    EXPECT_EQ(orbit->turn()->state(), QAbstractAnimation::Paused);
+    EXPECT_TRUE(orbit->turning());
+    QTest::qWait(100);
+    EXPECT_GT(orbit->turnValue(), stopped);
+    w->hide();
+    EXPECT_FALSE(orbit->turning());
+    w->show();
+    velto::shell::testing::settle();
+    EXPECT_TRUE(orbit->turning());
+}
+
+TEST_F(ShellWidgetTest, OrbitRepaintsOnlyWhatMoves)
+{
+    // Paint regions the orbit receives once it turns.
+    struct Recorder : QObject
+    {
+        std::vector<QRegion> regions;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent *>(event)->region());
+            return false;
+        }
+    };
+    fixture.start(std::nullopt);
+    auto *w = host(1280);
+    auto *orbit = new BrandOrbit(*fixture.container, w);
+    orbit->resize(448, 448);
+    w->show();
+    velto::shell::testing::settle();
+    Recorder recorder;
+    orbit->installEventFilter(&recorder);
+    velto::design::DashMotion::setReduced(false);
+    orbit->syncMotion();
+    // Long enough for the dot and the outer bodies to move a few pixels.
+    QTest::qWait(orbit->frameInterval() * 6);
+    orbit->removeEventFilter(&recorder);
+    ASSERT_FALSE(recorder.regions.empty());
+    const int whole = orbit->width() * orbit->height();
+    for (const QRegion &region : recorder.regions) {
+        int area = 0;
+        for (const QRect &rect : region)
+            area += rect.width() * rect.height();
+        EXPECT_LT(area, whole / 4) << "a frame repainted " << area << " of " << whole;
+    }
+    // No more paints than frames: nothing repaints at the display's rate.
+    EXPECT_LE(recorder.regions.size(), 8u);
 }
 
 TEST_F(ShellWidgetTest, LanguageToggleShowsTheOtherLanguage)
