@@ -13,6 +13,10 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "base/text_utf8.h"
 
@@ -156,7 +160,9 @@ struct HttpTransfer
 };
 
 // One socket that libcurl asked to watch. libcurl owns the socket: the descriptor is released,
-// never closed, when libcurl lets go of it.
+// never closed, when libcurl lets go of it. A connection's socket stays registered with the
+// reactor while it waits in libcurl's pool, so a reused connection costs no registration; its
+// watch is dropped when libcurl closes the socket.
 struct HttpWatch
 {
     HttpWatch(const Executor &executor, curl_socket_t fd)
@@ -233,6 +239,8 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     bool kick_wanted = false;                        // libcurl asked to be called back at once
     bool kick_queued = false;                        // a kick is queued on the executor
     std::unordered_map<curl_socket_t, std::shared_ptr<HttpWatch>> watches;
+    // Connection sockets opened through the client, until libcurl closes them through it.
+    std::unordered_set<curl_socket_t> connections;
     std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> active;
     std::atomic<std::size_t> active_count{0};
 
@@ -247,6 +255,10 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             return;
         }
         transfer->last_activity = SteadyClock::now();
+        curl_easy_setopt(transfer->easy, CURLOPT_OPENSOCKETFUNCTION, &Driver::on_open_socket);
+        curl_easy_setopt(transfer->easy, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(transfer->easy, CURLOPT_CLOSESOCKETFUNCTION, &Driver::on_close_socket);
+        curl_easy_setopt(transfer->easy, CURLOPT_CLOSESOCKETDATA, this);
         if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
             finish(*transfer, http_error(HttpFailure::Build, "cannot start the transfer"));
             settle();
@@ -480,6 +492,10 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                     return;
                 if (error == boost::asio::error::operation_aborted)
                     return;
+                // A pooled connection's socket that libcurl is not watching now: the event is
+                // left to libcurl's own check of the connection before it reuses it.
+                if ((watch->what & (select == CURL_CSELECT_IN ? CURL_POLL_IN : CURL_POLL_OUT)) == 0)
+                    return;
                 self->act(fd, error ? CURL_CSELECT_ERR : select);
                 self->arm(fd, watch);
             });
@@ -495,11 +511,17 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     {
         auto &self = *static_cast<Driver *>(user);
         if (what == CURL_POLL_REMOVE) {
-            if (auto it = self.watches.find(fd); it != self.watches.end()) {
-                // Released now: the same number may come back for a new socket at once.
-                it->second->forget();
-                self.watches.erase(it);
+            auto it = self.watches.find(fd);
+            if (it == self.watches.end())
+                return 0;
+            if (self.connections.count(fd) != 0) {
+                it->second->what = 0; // kept until the socket is closed
+                return 0;
             }
+            // Not ours to track: released now, since the same number may come back for a new
+            // socket at once.
+            it->second->forget();
+            self.watches.erase(it);
             return 0;
         }
         auto &watch = self.watches[fd];
@@ -508,6 +530,29 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         watch->what = what;
         self.arm(fd, watch);
         return 0;
+    }
+
+    // libcurl's socket opening and closing callbacks, called inside libcurl calls, so under
+    // `mutex`: they tell the client when a connection's socket number is given back.
+    static curl_socket_t on_open_socket(void *user, curlsocktype, curl_sockaddr *address)
+    {
+        auto &self = *static_cast<Driver *>(user);
+        const curl_socket_t fd
+            = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd != CURL_SOCKET_BAD)
+            self.connections.insert(fd);
+        return fd;
+    }
+
+    static int on_close_socket(void *user, curl_socket_t fd)
+    {
+        auto &self = *static_cast<Driver *>(user);
+        self.connections.erase(fd);
+        if (auto it = self.watches.find(fd); it != self.watches.end()) {
+            it->second->forget();
+            self.watches.erase(it);
+        }
+        return ::close(fd);
     }
 
     // libcurl's timer callback, called inside a libcurl call, so under `mutex`.

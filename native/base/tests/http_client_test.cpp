@@ -1,3 +1,4 @@
+#include <atomic>
 #include <future>
 #include <string>
 #include <thread>
@@ -322,6 +323,49 @@ TEST_P(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
         << (dropped_end ? std::string("clean end") : dropped_end.error().text());
     ASSERT_FALSE(dropped_end); // an early end is a failure, never a clean end of body
     EXPECT_EQ(http_failure(dropped_end.error()), HttpFailure::Receive);
+}
+
+// A connection waits in the pool between requests, still watched. Here the server closes each
+// one right after its answer, without saying so: the next request finds it dead and goes out on
+// a new socket, which usually gets the closed one's number back. Each round takes a millisecond
+// or so; a socket left unwatched waits for libcurl's own timers, a second or more.
+TEST_P(HttpClientTest, APooledConnectionTheServerClosedIsReplaced)
+{
+    constexpr int kRounds = 20;
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::acceptor acceptor(context,
+                                            {boost::asio::ip::make_address("127.0.0.1"), 0});
+    std::atomic<int> accepted{0};
+    std::thread server([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            boost::system::error_code error;
+            boost::asio::ip::tcp::socket socket(context);
+            acceptor.accept(socket, error);
+            if (error)
+                return;
+            ++accepted;
+            boost::asio::streambuf request;
+            boost::asio::read_until(socket, request, "\r\n\r\n", error);
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+            boost::asio::write(socket, boost::asio::buffer(answer), error);
+        }
+    });
+    const std::string url
+        = "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/pooled";
+    {
+        CurlHttpClient client(mode({}));
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
+            auto answer = runtime_.block_on(
+                with_timeout(client.send(HttpRequest{"GET", url, {}, {}, {}}), 900ms));
+            ASSERT_TRUE(answer) << answer.error().text();
+            EXPECT_EQ(answer->body, "ok");
+        }
+    }
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+    server.join();
+    EXPECT_EQ(accepted.load(), kRounds);
 }
 
 TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
