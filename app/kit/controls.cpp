@@ -140,7 +140,8 @@ void DashCheckbox::paintFace(QPainter &painter, const QRectF &, const DashPressS
     if (state.focused) {
         painter.setPen(QPen(c.ring(), 3));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(-2.5, -2.5, 2.5, 2.5), 6, 6);
+        painter.drawRoundedRect(box.adjusted(-2.5, -2.5, 2.5, 2.5), VeltoRadius::smallRing,
+                                VeltoRadius::smallRing);
     }
 }
 
@@ -208,6 +209,8 @@ void DashSwitch::refresh()
 
 namespace {
 
+static_assert((VeltoSize::switchTrackHeight - VeltoSize::switchThumb) % 2 == 0,
+              "the thumb sits on whole pixels with one inset all round");
 constexpr int kThumbInset = (VeltoSize::switchTrackHeight - VeltoSize::switchThumb) / 2;
 // How far the thumb travels from off to on.
 constexpr int kThumbTravel = VeltoSize::switchTrackWidth - 2 * kThumbInset - VeltoSize::switchThumb;

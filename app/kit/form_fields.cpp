@@ -237,7 +237,7 @@ void DashTextField::setPlaceholder(const QString &placeholder)
 void DashTextField::setMultiline(int minLines, int maxLines)
 {
     m_input->setMaxLines(maxLines);
-    m_input->setMinimumHeight(minLines * 22 + 16);
+    m_input->setMinimumHeight(minLines * VeltoSize::textLine + 2 * VeltoSpace::md);
 }
 
 DashNumberField::DashNumberField(QWidget *parent)
@@ -349,7 +349,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         auto *slot = new QWidget;
-        slot->setFixedWidth(28);
+        slot->setFixedWidth(VeltoSize::checkSlot);
         auto *slotLayout = new QVBoxLayout(slot);
         slotLayout->setContentsMargins(0, 0, 0, 0);
         slotLayout->addWidget(box, 0, Qt::AlignTop | Qt::AlignLeading);

@@ -621,7 +621,7 @@ int DashLedgerStrip::heightForWidth(int width) const
 
 QSize DashLedgerStrip::sizeHint() const
 {
-    return QSize(800, heightForWidth(800));
+    return QSize(VeltoSize::ledgerStrip, heightForWidth(VeltoSize::ledgerStrip));
 }
 
 void DashLedgerStrip::place()

@@ -393,7 +393,7 @@ void DashTimeField::open()
         if (!m_list || index < 0)
             return;
         QScrollBar *bar = m_list->verticalScrollBar();
-        bar->setValue(std::clamp(index * 40 - 96, 0, bar->maximum()));
+        bar->setValue(std::clamp(index * VeltoSize::menuRow - 96, 0, bar->maximum()));
     });
 }
 

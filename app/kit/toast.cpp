@@ -76,7 +76,7 @@ protected:
     void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override
     {
         const design::VeltoColors &c = colors();
-        dashFocusRing(painter, rect, state, 6, c);
+        dashFocusRing(painter, rect, state, VeltoRadius::smallRing, c);
         design::paintVeltoIcon(painter,
                                QRectF(rect.center().x() - VeltoSize::iconSm / 2.0,
                                       rect.center().y() - VeltoSize::iconSm / 2.0,
@@ -94,7 +94,8 @@ public:
     {
         setSemanticLabel(label);
         const QFontMetrics metrics(design::DashType::smallStrong().font());
-        setFixedSize(metrics.horizontalAdvance(label) + 2, metrics.height() + 2);
+        setFixedSize(metrics.horizontalAdvance(label) + VeltoSpace::xxs,
+                     metrics.height() + VeltoSpace::xxs);
     }
 
 protected:

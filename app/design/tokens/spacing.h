@@ -31,6 +31,8 @@ struct VeltoRadius
     static constexpr int md = 10;
     static constexpr int lg = 12;
     static constexpr int card = 16;
+    // A focus ring around a small box (a checkbox, a toast's close button).
+    static constexpr int smallRing = 6;
     static constexpr int pill = 999;
 };
 
@@ -72,6 +74,12 @@ struct VeltoSize
     // The disc a day's number sits in; a range's band is as tall.
     static constexpr int calendarDay = 32;
 
+    // The column a form's checkbox stands in, before its label.
+    static constexpr int checkSlot = 28;
+
+    // A line of a multi-line text field.
+    static constexpr int textLine = 22;
+
     // Switch.
     static constexpr int switchTrackWidth = 36;
     static constexpr int switchTrackHeight = 20;
@@ -108,6 +116,8 @@ struct VeltoSize
     // The loading bars that stand for the label and for the figure.
     static constexpr int statLabelPlaceholder = 80;
     static constexpr int statFigurePlaceholder = 96;
+    // The width a strip of stat cards asks for when nothing stretches it.
+    static constexpr int ledgerStrip = 800;
 
     // List row.
     // The bar along the start edge of a selected row.
