@@ -4,7 +4,7 @@
 // - ClientOnly: the same GETs through native/base's CurlHttpClient alone, awaited on the runtime.
 // Target: the relay within 1.3x of the bare loop. Both reuse one connection after the first
 // (the server answers keep-alive; the counter shows connections the server accepted), send
-// without signals and ask for compressed answers.
+// without signals, ask for compressed answers and send the same header lines.
 // Argument 1: the answer is "application/json", which the test server brotli-compresses at
 // its highest quality: that costs the server more than the whole client side. Argument 0: the
 // same answer as "application/json; charset=utf-8", which it sends as is, so the figures show
@@ -20,10 +20,22 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kRequests = 1000;
+
+// The header lines the relay's requests carry (its scope, token, user agent, client and device),
+// sent as they are by the other two, so that every request costs the server the same.
+const std::vector<std::string> kRelayHeaderLines = {
+    "Authorization: Bearer tok",
+    "X-Org-Id: o1",
+    "X-Branch-Id: b1",
+    "X-Velto-Device: 00000000-0000-4000-8000-000000000000",
+    "X-Velto-Client: pos/0.7.0 (windows)",
+    "User-Agent: core/0.1.0",
+};
 
 class Service
 {
@@ -104,8 +116,12 @@ velto::base::Task<int> client_many(velto::base::CurlHttpClient *client, std::str
 {
     int ok = 0;
     for (int i = 0; i < kRequests; ++i) {
-        auto sending = client->send(
-            velto::base::HttpRequest{"GET", url, {{"Authorization", "Bearer tok"}}, {}, {}});
+        velto::base::HttpHeaders headers;
+        for (const auto &line : kRelayHeaderLines) {
+            const auto colon = line.find(':');
+            headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+        }
+        auto sending = client->send(velto::base::HttpRequest{"GET", url, headers, {}, {}});
         auto answer = co_await std::move(sending);
         ok += answer.has_value();
     }
@@ -139,7 +155,10 @@ void BareCurl(benchmark::State &state)
     CURLM *multi = curl_multi_init();
     CURL *easy = curl_easy_init();
     const std::string url = service.url() + "/orders?page=1";
-    curl_slist *headers = curl_slist_append(nullptr, "Authorization: Bearer tok");
+    // As the client sends them: no "Accept: */*" of libcurl's own.
+    curl_slist *headers = curl_slist_append(nullptr, "Accept:");
+    for (const auto &line : kRelayHeaderLines)
+        headers = curl_slist_append(headers, line.c_str());
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &bare_sink);
