@@ -397,6 +397,11 @@ MockResponse devClients(const MockRequest &request)
 
 } // namespace
 
+MockResponse issueActivationCode(const MockRequest &request)
+{
+    return devIssue(request);
+}
+
 void registerDevicesMocks(MockServer &server, MockDb &db)
 {
     (void)db;

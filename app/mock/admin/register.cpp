@@ -5,6 +5,7 @@
 #include "mock/admin/devices_mock.h"
 #include "mock/admin/onboarding_mock.h"
 #include "mock/admin/orgs_mock.h"
+#include "mock/admin/plan_mock.h"
 #include "mock/admin/review_mock.h"
 #include "mock/admin/roles_mock.h"
 #include "mock/admin/seed.h"
@@ -25,6 +26,8 @@ void registerAdminMocks(MockServer &server, MockDb &db)
     registerDevicesMocks(server, db);
     registerRolesMocks(server, db);
     registerReviewMocks(server, db);
+    // After the devices answers, whose set-up code route it leaves in place.
+    registerBranchSetupMocks(server, db);
     registerSessionMocks(server, db);
 }
 
