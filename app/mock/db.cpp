@@ -2,6 +2,8 @@
 
 #include "mock/request.h"
 #include "mock/response.h"
+#include "mock/seed.h"
+#include "mock/trace.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -126,6 +128,8 @@ void MockTable::load()
     m_loader = nullptr;
     for (boost::json::object &row : loader())
         store(std::move(row));
+    if (demoTraceOn())
+        demoTrace(qPrintable(QStringLiteral("table loaded: ") + m_name));
 }
 
 MockRows &MockTable::rows()
@@ -275,6 +279,13 @@ QString MockTable::singularName(const QString &tableName)
 }
 
 // ---- MockDb
+
+MockDb::MockDb(const MockClock &clock, std::shared_ptr<MockSeed> seed)
+    : m_clock(&clock)
+    , m_seed(seed ? std::move(seed) : std::make_shared<MockSeed>())
+{}
+
+MockDb::~MockDb() = default;
 
 MockTable &MockDb::table(const QString &name)
 {

@@ -24,6 +24,7 @@ namespace velto::mock {
 
 class MockDb;
 class MockRequest;
+class MockSeed;
 
 using MockRow = std::shared_ptr<boost::json::object>;
 using MockRows = std::vector<MockRow>;
@@ -99,9 +100,10 @@ private:
 class MockDb
 {
 public:
-    explicit MockDb(const MockClock &clock)
-        : m_clock(&clock)
-    {}
+    // seed is the demo data set the tables and handlers read; a fresh one (built on first read)
+    // when none is given.
+    explicit MockDb(const MockClock &clock, std::shared_ptr<MockSeed> seed = nullptr);
+    ~MockDb();
     MockDb(const MockDb &) = delete;
     MockDb &operator=(const MockDb &) = delete;
 
@@ -120,9 +122,13 @@ public:
     [[nodiscard]] QString newId(const QString &tableName);
     [[nodiscard]] QString nowIso() const { return isoMillis(m_clock->nowMs()); }
     [[nodiscard]] const MockClock &clock() const { return *m_clock; }
+    // The demo data set of this service; read-only and safe to read from any thread.
+    [[nodiscard]] MockSeed &seed() const { return *m_seed; }
+    [[nodiscard]] const std::shared_ptr<MockSeed> &sharedSeed() const { return m_seed; }
 
 private:
     const MockClock *m_clock;
+    std::shared_ptr<MockSeed> m_seed;
     std::map<QString, std::unique_ptr<MockTable>> m_tables;
     std::map<QString, qint64> m_counters;
 };

@@ -6,9 +6,10 @@
 
 namespace velto::mock {
 
-MockContext::MockContext(MockClock clock, std::optional<QString> defaultOrgId)
+MockContext::MockContext(MockClock clock, std::optional<QString> defaultOrgId,
+                         std::shared_ptr<MockSeed> seed)
     : m_clock(clock)
-    , m_db(m_clock)
+    , m_db(m_clock, std::move(seed))
     , m_defaultOrgId(defaultOrgId.value_or(SeedIds::oakrunOrg()))
 {}
 

@@ -28,8 +28,10 @@ namespace velto::mock {
 class MockContext
 {
 public:
+    // seed: the demo data set the handlers read; a fresh one when none is given.
     explicit MockContext(MockClock clock = MockClock(),
-                         std::optional<QString> defaultOrgId = std::nullopt);
+                         std::optional<QString> defaultOrgId = std::nullopt,
+                         std::shared_ptr<MockSeed> seed = nullptr);
     MockContext(const MockContext &) = delete;
     MockContext &operator=(const MockContext &) = delete;
 

@@ -3,6 +3,7 @@
 #include "mock/response.h"
 #include "mock/seed_history.h"
 #include "mock/seed_ids.h"
+#include "mock/trace.h"
 
 #include <stdexcept>
 
@@ -237,6 +238,27 @@ struct MockSeed::Reference
     json::array employees;
 };
 
+std::shared_ptr<MockSeed> MockSeed::startBuilding()
+{
+    auto seed = std::make_shared<MockSeed>();
+    seed->m_prepareTableRows = true;
+    // The thread only reads through the once-guarded getters, which other readers share.
+    seed->m_builder = std::thread([raw = seed.get()] {
+        demoTrace("seed: building");
+        try {
+            (void)raw->reference();
+            (void)raw->history();
+            (void)raw->customers();
+            (void)raw->sittings();
+        } catch (const std::exception &error) {
+            // The readers build it again and meet the failure themselves.
+            qWarning("demo seed: building failed: %s", error.what());
+        }
+        demoTrace("seed: built");
+    });
+    return seed;
+}
+
 MockSeed &MockSeed::instance()
 {
     static MockSeed seed;
@@ -244,7 +266,12 @@ MockSeed &MockSeed::instance()
 }
 
 MockSeed::MockSeed() = default;
-MockSeed::~MockSeed() = default;
+
+MockSeed::~MockSeed()
+{
+    if (m_builder.joinable())
+        m_builder.join();
+}
 
 const MockSeed::Reference &MockSeed::reference()
 {

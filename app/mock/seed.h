@@ -1,9 +1,10 @@
-// The demo data set: one lazily built seed that every mock handler reads. Reference records
-// (organisation, branches, menu, people) are constant; thirty days of orders, tills, customers
-// and table sittings are drawn from seeded streams, one per branch and day, so the same ids,
-// names, orders and amounts come out on every run whatever order the handlers ask in. Records are
-// the service's JSON; nothing in the seed changes once built (tables copy what they need).
-// Safe to read from any thread.
+// The demo data set: a lazily built seed that the mock service's tables and handlers read (each
+// service holds its own, see MockDb::seed). Reference records (organisation, branches, menu,
+// people) are constant; thirty days of orders, tills, customers and table sittings are drawn from
+// seeded streams, one per branch and day, so the same ids, names, orders and amounts come out on
+// every run whatever order the handlers ask in; the days are drawn in parallel and merged in a
+// fixed order. Records are the service's JSON; nothing in the seed changes once built (tables copy
+// what they need). Safe to read from any thread.
 #pragma once
 
 #include "api/client/orders.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace velto::mock {
@@ -35,7 +37,11 @@ struct SeedSitting
 class MockSeed
 {
 public:
-    // The process's one seed.
+    // A seed whose history, customers and sittings are already being built on a thread of their
+    // own, for a service that will read them soon (demo start-up starts it beside the core's
+    // opening). Readers that come first wait for that build instead of starting another.
+    [[nodiscard]] static std::shared_ptr<MockSeed> startBuilding();
+    // A process-wide seed, for readers that are not handed their service's yet.
     [[nodiscard]] static MockSeed &instance();
     MockSeed();
     ~MockSeed();
@@ -61,11 +67,18 @@ public:
 
     // Sorted by "created_at".
     [[nodiscard]] const boost::json::array &orders();
+    // The orders as rows for a table of its own (a copy of orders()): the first call takes a copy
+    // made beside the draws when startBuilding built the seed, later calls copy again.
+    [[nodiscard]] std::vector<boost::json::object> orderRows();
     // Sorted by "opened_at".
     [[nodiscard]] const boost::json::array &tills();
     [[nodiscard]] const boost::json::object *orderById(const QString &id);
     // Empty for an id that is not an order's.
     [[nodiscard]] boost::json::array orderItems(const QString &orderId);
+    // The drawn lines behind orderItems (indices into the seed's menu tables); nullptr for an id
+    // that is not an order's.
+    struct Line;
+    [[nodiscard]] const std::vector<Line> *orderLines(const QString &orderId);
     // The order's JSON with its lines under "items"; nullopt for an unknown id.
     [[nodiscard]] std::optional<boost::json::object> orderFullJson(const QString &orderId);
     [[nodiscard]] std::optional<api::OrderFull> orderFull(const QString &orderId);
@@ -102,6 +115,21 @@ private:
     std::once_flag m_sittingsOnce;
     std::vector<std::pair<QString, SeedSitting>> m_sittings;
     QHash<QString, std::size_t> m_sittingIndex;
+    // The thread startBuilding runs on; joined before the seed goes.
+    std::thread m_builder;
+    bool m_prepareTableRows = false;
+    std::mutex m_rowsMutex;
+    bool m_orderRowsTaken = false;
+};
+
+// One line of a seeded order.
+struct MockSeed::Line
+{
+    int item = 0; // into seed::items()
+    int size = 0; // into the item's sizes
+    int quantity = 1;
+    std::optional<int> milk;  // into the milk group's options
+    std::optional<int> extra; // into the extras group's options
 };
 
 // QString of a UTF-8 table text.

@@ -1,10 +1,18 @@
 #include "mock/seed_history.h"
 
+#include "mock/db.h"
 #include "mock/random.h"
 #include "mock/response.h"
 #include "mock/seed_ids.h"
+#include "mock/trace.h"
 
 #include <QSet>
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <numeric>
+#include <thread>
 
 #include <algorithm>
 #include <cmath>
@@ -120,28 +128,54 @@ std::vector<std::pair<QString, QString>> seedCustomerPeople()
     return people;
 }
 
-std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
+namespace {
+
+// What one branch's day draws: its orders (with their lines) and tills by instant, and the
+// customers' purchases, merged into the history afterwards.
+struct DayDraw
 {
-    auto history = std::make_unique<History>();
-    history->customerPeople = seedCustomerPeople();
-    const std::vector<double> milkShares = optionShares(milkGroup());
-    const std::vector<double> extraShares = optionShares(extrasGroup());
+    struct Purchase
+    {
+        int customer = 0;
+        qint64 total = 0;
+        qint64 at = 0;
+    };
+    std::vector<std::pair<qint64, json::object>> orders;
+    std::vector<json::object> orderCopies; // with tableRows, one per order
+    std::vector<std::pair<qint64, json::object>> tills;
+    std::vector<std::pair<QString, std::vector<MockSeed::Line>>> lines;
+    std::vector<Purchase> purchases;
+};
+
+struct DrawShared
+{
+    qint64 nowMs = 0;
+    qint64 t0 = 0;
+    const std::vector<std::pair<QString, QString>> *customerPeople = nullptr;
+    std::vector<double> milkShares;
+    std::vector<double> extraShares;
+};
+
+// Branch b's day n days before the seed day, from its own stream.
+DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n)
+{
+    using Line = MockSeed::Line;
+    DayDraw draw;
+    const qint64 nowMs = shared.nowMs;
+    const qint64 t0 = shared.t0;
+    const std::vector<double> &milkShares = shared.milkShares;
+    const std::vector<double> &extraShares = shared.extraShares;
     static constexpr int kLineCounts[] = {1, 2, 3};
     static constexpr double kLineWeights[] = {55, 30, 15};
     const DrawnMethods &methods = drawnMethods();
-    const qint64 t0 = MockClock::startOfCairoDayMs(nowMs);
-
-    std::vector<std::pair<qint64, json::object>> orders;
-    std::vector<std::pair<qint64, json::object>> tills;
-
-    for (const SeedBranch &branch : seed::branches()) {
-        const QString key = seedText(branch.key);
-        const BranchStaff &staff = staffOf(branch.key);
-        const QString branchId = MockSeed::branchIdOf(key);
-        const QString deviceId = AdminSeed::deviceId(key, u"T1");
-        const QString managerId = userOf(staff.manager);
-        const QString managerName = personName(staff.manager);
-        for (int n = 29; n >= 0; --n) {
+    const QString key = seedText(branch.key);
+    const BranchStaff &staff = staffOf(branch.key);
+    const QString branchId = MockSeed::branchIdOf(key);
+    const QString deviceId = AdminSeed::deviceId(key, u"T1");
+    const QString managerId = userOf(staff.manager);
+    const QString managerName = personName(staff.manager);
+    {
+        {
             const qint64 dayStart = t0 - n * kMillisPerDay;
             const qint64 noon = dayStart + 12 * kMillisPerHour;
             const QString day = MockClock::cairoDate(noon);
@@ -273,14 +307,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 }
                 if (!voided) {
                     till.cashTotal += cashTaken;
-                    if (customer) {
-                        auto &agg = history->customerTotals[static_cast<std::size_t>(*customer)];
-                        if (!agg)
-                            agg = Agg{};
-                        agg->orders += 1;
-                        agg->spent += total;
-                        agg->lastMs = std::max(agg->lastMs, t);
-                    }
+                    if (customer)
+                        draw.purchases.push_back({*customer, total, t});
                 }
                 std::optional<std::pair<Text, qint64>> voidFacts;
                 if (voided) {
@@ -342,7 +370,7 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                 if (customer) {
                     o["customer_id"] = jsonString(MockSeed::customerId(*customer));
                     o["customer_name"] = jsonString(
-                        history->customerPeople[static_cast<std::size_t>(*customer)].first);
+                        (*shared.customerPeople)[static_cast<std::size_t>(*customer)].first);
                 }
                 o["status"] = voided ? "voided" : "completed";
                 if (voidFacts) {
@@ -350,8 +378,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                     o["voided_at"] = historyIso(voidFacts->second);
                     o["voided_by"] = jsonString(managerId);
                 }
-                history->lines.insert(orderId, std::move(lines));
-                orders.emplace_back(t, std::move(o));
+                draw.lines.emplace_back(orderId, std::move(lines));
+                draw.orders.emplace_back(t, std::move(o));
             }
 
             for (std::size_t s = 0; s < 2; ++s) {
@@ -404,20 +432,115 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
                         t["cash_discrepancy"] = difference;
                     }
                 }
-                tills.emplace_back(till.openedAt, std::move(t));
+                draw.tills.emplace_back(till.openedAt, std::move(t));
             }
+        }
+    }
+    return draw;
+}
+
+} // namespace
+
+std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int threads,
+                                                            bool tableRows)
+{
+    auto history = std::make_unique<History>();
+    history->customerPeople = seedCustomerPeople();
+    DrawShared shared;
+    shared.nowMs = nowMs;
+    shared.t0 = MockClock::startOfCairoDayMs(nowMs);
+    shared.customerPeople = &history->customerPeople;
+    shared.milkShares = optionShares(milkGroup());
+    shared.extraShares = optionShares(extrasGroup());
+    // Function-local tables the days share are made before the threads start.
+    (void)itemWeights();
+    (void)drawnMethods();
+
+    const auto branchRows = seed::branches();
+    constexpr int kDays = 30;
+    const std::size_t tasks = branchRows.size() * kDays;
+    // Task i is branch i / kDays, day kDays - 1 - i % kDays: the order the merge reads them in.
+    std::vector<DayDraw> draws(tasks);
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < tasks; i = next++) {
+            try {
+                DayDraw &draw = draws[i];
+                draw = drawDay(shared, branchRows[i / kDays], kDays - 1 - int(i % kDays));
+                if (tableRows) {
+                    draw.orderCopies.reserve(draw.orders.size());
+                    for (const auto &order : draw.orders)
+                        draw.orderCopies.push_back(order.second);
+                }
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    const int wanted = threads > 0 ? threads : int(std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>(std::size_t(std::max(1, wanted)), 8) - 1;
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    for (std::size_t h = 0; h < helpers; ++h)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &thread : pool)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+
+    std::vector<std::pair<qint64, json::object>> orders;
+    std::vector<json::object> copies;
+    std::vector<std::pair<qint64, json::object>> tills;
+    std::size_t orderCount = 0;
+    for (const DayDraw &draw : draws)
+        orderCount += draw.orders.size();
+    orders.reserve(orderCount);
+    history->lines.reserve(qsizetype(orderCount));
+    if (tableRows)
+        copies.reserve(orderCount);
+    for (DayDraw &draw : draws) {
+        for (auto &order : draw.orders)
+            orders.push_back(std::move(order));
+        for (auto &copy : draw.orderCopies)
+            copies.push_back(std::move(copy));
+        for (auto &till : draw.tills)
+            tills.push_back(std::move(till));
+        for (auto &[orderId, lines] : draw.lines)
+            history->lines.insert(orderId, std::move(lines));
+        for (const DayDraw::Purchase &purchase : draw.purchases) {
+            auto &agg = history->customerTotals[static_cast<std::size_t>(purchase.customer)];
+            if (!agg)
+                agg = Agg{};
+            agg->orders += 1;
+            agg->spent += purchase.total;
+            agg->lastMs = std::max(agg->lastMs, purchase.at);
         }
     }
 
     // Stable, so equal instants keep branch and draw order on every run.
-    const auto byInstant = [](const auto &a, const auto &b) { return a.first < b.first; };
-    std::stable_sort(orders.begin(), orders.end(), byInstant);
-    std::stable_sort(tills.begin(), tills.end(), byInstant);
+    std::vector<std::size_t> byInstant(orders.size());
+    std::iota(byInstant.begin(), byInstant.end(), std::size_t{0});
+    std::stable_sort(byInstant.begin(), byInstant.end(), [&](std::size_t a, std::size_t b) {
+        return orders[a].first < orders[b].first;
+    });
+    std::stable_sort(tills.begin(), tills.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     history->orders.reserve(orders.size());
-    for (auto &[at, order] : orders) {
+    for (const std::size_t i : byInstant) {
+        json::object &order = orders[i].second;
         history->orderIndex.insert(QString::fromUtf8(order.at("id").get_string().c_str()),
                                    history->orders.size());
         history->orders.push_back(std::move(order));
+    }
+    if (tableRows) {
+        history->orderRows.reserve(copies.size());
+        for (const std::size_t i : byInstant)
+            history->orderRows.push_back(std::move(copies[i]));
     }
     history->tills.reserve(tills.size());
     for (auto &[at, till] : tills)
@@ -429,7 +552,11 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs)
 
 const MockSeed::History &MockSeed::history()
 {
-    std::call_once(m_historyOnce, [this] { m_history = History::build(nowMs()); });
+    std::call_once(m_historyOnce, [this] {
+        demoTrace("seed history: start");
+        m_history = History::build(nowMs(), 0, m_prepareTableRows);
+        demoTrace("seed history: built");
+    });
     return *m_history;
 }
 
@@ -437,6 +564,20 @@ const json::array &MockSeed::orders()
 {
     return history().orders;
 }
+std::vector<json::object> MockSeed::orderRows()
+{
+    (void)history();
+    {
+        const std::lock_guard lock(m_rowsMutex);
+        if (!m_orderRowsTaken) {
+            m_orderRowsTaken = true;
+            if (!m_history->orderRows.empty())
+                return std::move(m_history->orderRows);
+        }
+    }
+    return mockObjectsOf(m_history->orders);
+}
+
 const json::array &MockSeed::tills()
 {
     return history().tills;
@@ -447,6 +588,13 @@ const json::object *MockSeed::orderById(const QString &id)
     const History &h = history();
     const auto it = h.orderIndex.constFind(id);
     return it == h.orderIndex.constEnd() ? nullptr : &h.orders[*it].get_object();
+}
+
+const std::vector<MockSeed::Line> *MockSeed::orderLines(const QString &orderId)
+{
+    const History &h = history();
+    const auto found = h.lines.constFind(orderId);
+    return found == h.lines.constEnd() ? nullptr : &*found;
 }
 
 json::array MockSeed::orderItems(const QString &orderId)
@@ -523,61 +671,75 @@ std::optional<api::OrderFull> MockSeed::orderFull(const QString &orderId)
     return api::OrderFull::fromJson(*full);
 }
 
+std::vector<SeedCustomerDetails> seedCustomerDetails()
+{
+    const std::vector<std::pair<QString, QString>> people = seedCustomerPeople();
+    MockRandom random(u"oakrun-customer-details");
+    static constexpr Text kSources[] = {"pos", "loyalty", "order_now"};
+    static constexpr double kSourceWeights[] = {7, 2, 1};
+    std::vector<SeedCustomerDetails> out;
+    out.reserve(200);
+    for (int i = 0; i < 200; ++i) {
+        const bool member = i == 0 || random.nextDouble() < 0.6;
+        const qint64 a = random.nextInt(300);
+        const qint64 b = random.nextInt(600);
+        const qint64 createdAt
+            = MockSeed::nowMs() - (a + 31) * kMillisPerDay - b * kMillisPerMinute;
+        const bool birthday = random.nextDouble() < 0.4;
+        const char *locale = random.nextDouble() < 0.55 ? "ar" : "en";
+        const Text source = i == 0
+                                ? Text("loyalty")
+                                : random.weighted(std::span<const Text>(kSources), kSourceWeights);
+        std::optional<qint64> visits;
+        if (member)
+            visits = i == 0 ? 6 : random.nextInt(8);
+        const bool optOut = random.nextDouble() < 0.08;
+        std::optional<std::pair<qint64, qint64>> birth;
+        if (birthday) {
+            const qint64 dayOfMonth = random.nextInt(28) + 1;
+            const qint64 month = random.nextInt(12) + 1;
+            birth = std::pair{dayOfMonth, month};
+        }
+        const auto &person = people[static_cast<std::size_t>(i)];
+        json::object c;
+        c["id"] = jsonString(MockSeed::customerId(i));
+        c["name"] = jsonString(person.first);
+        c["phone"] = jsonString(person.second);
+        c["created_at"] = historyIso(createdAt);
+        c["is_member"] = member;
+        if (member)
+            c["loyalty_customer_id"]
+                = jsonString(mockUuid(QStringLiteral("loyalty-member:") + QString::number(i)));
+        if (visits)
+            c["visits_balance"] = *visits;
+        c["source"] = historyText(source);
+        c["locale"] = locale;
+        c["marketing_opt_out"] = optOut;
+        if (birth) {
+            c["birth_day"] = birth->first;
+            c["birth_month"] = birth->second;
+        }
+        if (i % 37 == 5)
+            c["notes"] = historyText(customerNotes()[static_cast<std::size_t>((i / 37) % 4)]);
+        out.push_back({std::move(c), createdAt});
+    }
+    return out;
+}
+
 const json::array &MockSeed::customers()
 {
     std::call_once(m_customersOnce, [this] {
         const History &h = history();
-        MockRandom random(u"oakrun-customer-details");
-        static constexpr Text kSources[] = {"pos", "loyalty", "order_now"};
-        static constexpr double kSourceWeights[] = {7, 2, 1};
         json::array out;
-        for (int i = 0; i < 200; ++i) {
-            const auto &agg = h.customerTotals[static_cast<std::size_t>(i)];
-            const bool member = i == 0 || random.nextDouble() < 0.6;
-            const qint64 a = random.nextInt(300);
-            const qint64 b = random.nextInt(600);
-            const qint64 createdAt = nowMs() - (a + 31) * kMillisPerDay - b * kMillisPerMinute;
-            const bool birthday = random.nextDouble() < 0.4;
-            const char *locale = random.nextDouble() < 0.55 ? "ar" : "en";
-            const Text source
-                = i == 0 ? Text("loyalty")
-                         : random.weighted(std::span<const Text>(kSources), kSourceWeights);
-            std::optional<qint64> visits;
-            if (member)
-                visits = i == 0 ? 6 : random.nextInt(8);
-            const bool optOut = random.nextDouble() < 0.08;
-            std::optional<std::pair<qint64, qint64>> birth;
-            if (birthday) {
-                const qint64 dayOfMonth = random.nextInt(28) + 1;
-                const qint64 month = random.nextInt(12) + 1;
-                birth = std::pair{dayOfMonth, month};
-            }
-            const auto &person = h.customerPeople[static_cast<std::size_t>(i)];
-            json::object c;
-            c["id"] = jsonString(customerId(i));
-            c["name"] = jsonString(person.first);
-            c["phone"] = jsonString(person.second);
-            c["created_at"] = historyIso(createdAt);
-            c["is_member"] = member;
-            if (member)
-                c["loyalty_customer_id"]
-                    = jsonString(mockUuid(QStringLiteral("loyalty-member:") + QString::number(i)));
-            if (visits)
-                c["visits_balance"] = *visits;
-            c["source"] = historyText(source);
-            c["locale"] = locale;
-            c["marketing_opt_out"] = optOut;
-            if (birth) {
-                c["birth_day"] = birth->first;
-                c["birth_month"] = birth->second;
-            }
-            if (i % 37 == 5)
-                c["notes"] = historyText(customerNotes()[static_cast<std::size_t>((i / 37) % 4)]);
+        std::vector<SeedCustomerDetails> details = seedCustomerDetails();
+        for (std::size_t i = 0; i < details.size(); ++i) {
+            const auto &agg = h.customerTotals[i];
+            json::object c = std::move(details[i].row);
             c["orders_count"] = agg ? agg->orders : 0;
             c["total_spent"] = agg ? agg->spent : 0;
             if (agg)
                 c["last_order_at"] = historyIso(agg->lastMs);
-            c["updated_at"] = historyIso(agg ? agg->lastMs : createdAt);
+            c["updated_at"] = historyIso(agg ? agg->lastMs : details[i].createdAtMs);
             out.push_back(std::move(c));
         }
         m_customers = std::move(out);

@@ -17,14 +17,7 @@ namespace velto::mock {
 
 struct MockSeed::History
 {
-    struct Line
-    {
-        int item = 0; // into the menu table
-        int size = 0;
-        int quantity = 1;
-        std::optional<int> milk;  // into the milk options
-        std::optional<int> extra; // into the extra options
-    };
+    using Line = MockSeed::Line;
     struct Agg
     {
         int orders = 0;
@@ -39,11 +32,26 @@ struct MockSeed::History
     std::array<std::optional<Agg>, 200> customerTotals;
     // Names and mobile numbers of the 200 customers.
     std::vector<std::pair<QString, QString>> customerPeople;
+    // A second copy of the orders, made beside the draws, for the first orders table to take.
+    std::vector<boost::json::object> orderRows;
 
-    [[nodiscard]] static std::unique_ptr<History> build(qint64 nowMs);
+    // Draws each branch's days on as many threads as the machine has (up to threads), merging
+    // them in branch and day order: the result does not depend on the thread count.
+    // With tableRows, orderRows is filled too.
+    [[nodiscard]] static std::unique_ptr<History> build(qint64 nowMs, int threads = 0,
+                                                        bool tableRows = false);
 };
 
 // The 200 customers' names and mobile numbers, from their own stream.
 [[nodiscard]] std::vector<std::pair<QString, QString>> seedCustomerPeople();
+
+// A customer's row without what the order history adds (its totals and last order).
+struct SeedCustomerDetails
+{
+    boost::json::object row;
+    qint64 createdAtMs = 0;
+};
+// The 200 customers' drawn details, from their own stream: no order history needed.
+[[nodiscard]] std::vector<SeedCustomerDetails> seedCustomerDetails();
 
 } // namespace velto::mock

@@ -1,6 +1,7 @@
 #include "mock/server.h"
 
 #include "api/client/operations.h"
+#include "mock/trace.h"
 
 #include <QDebug>
 #include <QThread>
@@ -124,9 +125,11 @@ void MockServer::startSetupInBackground()
     m_deferred.clear();
     m_setupWorker.reset(QThread::create([this, steps = std::move(steps)]() mutable {
         auto *server = const_cast<MockServer *>(this);
+        demoTrace("setup worker: start");
         for (auto &step : steps) {
             try {
                 step(*server);
+                demoTrace("setup worker: step done");
             } catch (const std::exception &error) {
                 qWarning("demo service: a setup step failed: %s", error.what());
             }
@@ -136,6 +139,7 @@ void MockServer::startSetupInBackground()
         } catch (const std::exception &error) {
             qWarning("demo service: loading the demo tables failed: %s", error.what());
         }
+        demoTrace("setup worker: tables loaded");
     }));
     m_setupWorker->start();
 }
@@ -278,6 +282,8 @@ MockRequest MockServer::requestOf(const api::ApiRequest &request,
 
 QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
 {
+    if (demoTraceOn())
+        demoTrace(qPrintable(QStringLiteral("request ") + request.path));
     // Awaited, not waited for: the UI thread keeps painting while the worker seeds.
     for (const std::shared_ptr<QThread> worker = m_setupWorker; worker && !worker->isFinished();)
         co_await QCoro::sleepFor(std::chrono::milliseconds(2));
@@ -294,6 +300,8 @@ QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
     try {
         QCoro::Task<MockResponse> task = handler(requestOf(request, found->params));
         MockResponse response = co_await task;
+        if (demoTraceOn())
+            demoTrace(qPrintable(QStringLiteral("answered ") + request.path));
         co_return response;
     } catch (const MockHttpError &error) {
         co_return error.response();

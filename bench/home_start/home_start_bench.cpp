@@ -72,11 +72,13 @@ int main(int argc, char **argv)
         if (built == 0)
             return 1;
     }
-    (void)MockSeed::instance().orders();
+    // The answers are timed on a built seed, as demo start-up builds it before they are asked.
+    const auto seed = MockSeed::startBuilding();
+    (void)seed->orders();
     const QString org = SeedIds::oakrunOrg();
     const QString all = QStringLiteral("00000000-0000-0000-0000-000000000000");
     for (int i = 0; i < runs; ++i) {
-        auto context = std::make_shared<MockContext>();
+        auto context = std::make_shared<MockContext>(MockClock(), std::nullopt, seed);
         MockServer server(context);
         home::registerOverviewMocks(server, context->db());
         QElapsedTimer timer;

@@ -2,6 +2,7 @@
 // home page and the lists ask), and parses the same data set from its JSON text with Boost.JSON
 // as the baseline: what loading a prepared seed file instead would cost. Prints both medians.
 #include "mock/seed.h"
+#include "mock/seed_history.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +54,15 @@ void BM_BuildSeed(benchmark::State &state)
     }
 }
 
+// The orders and tills alone, drawn on one thread and on every core.
+void BM_DrawHistory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto history = MockSeed::History::build(MockSeed::nowMs(), int(state.range(0)));
+        benchmark::DoNotOptimize(history->orders.size());
+    }
+}
+
 void BM_ParseSeedText(benchmark::State &state)
 {
     const std::string &text = seedText();
@@ -62,6 +72,12 @@ void BM_ParseSeedText(benchmark::State &state)
 }
 
 BENCHMARK(BM_BuildSeed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawHistory)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParseSeedText)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

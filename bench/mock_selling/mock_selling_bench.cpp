@@ -2,6 +2,7 @@
 // demo mode pays at start-up for the selling area), against the baseline of a fresh database
 // that only loads the core seed's orders and tills the selling seed builds on. Prints both
 // medians.
+#include "mock/seed.h"
 #include "mock/selling/core_tables.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
@@ -57,6 +58,17 @@ public:
     }
 };
 
+// Both benchmarks read one seed drawn beforehand: what they time is the tables built from it.
+std::shared_ptr<MockSeed> builtSeed()
+{
+    static const std::shared_ptr<MockSeed> seed = [] {
+        auto built = std::make_shared<MockSeed>();
+        (void)built->customers();
+        return built;
+    }();
+    return seed;
+}
+
 std::size_t readTables(MockDb &db, std::initializer_list<const char *> names)
 {
     std::size_t count = 0;
@@ -68,7 +80,7 @@ std::size_t readTables(MockDb &db, std::initializer_list<const char *> names)
 void BM_RegisterSellMocks(benchmark::State &state)
 {
     for (auto _ : state) {
-        MockServer server(std::make_shared<MockContext>());
+        MockServer server(std::make_shared<MockContext>(MockClock(), std::nullopt, builtSeed()));
         selling::registerSellMocks(server, server.context().db());
         benchmark::DoNotOptimize(
             readTables(server.context().db(),
@@ -81,7 +93,7 @@ void BM_RegisterSellMocks(benchmark::State &state)
 void BM_CoreTablesOnly(benchmark::State &state)
 {
     for (auto _ : state) {
-        MockServer server(std::make_shared<MockContext>());
+        MockServer server(std::make_shared<MockContext>(MockClock(), std::nullopt, builtSeed()));
         selling::ensureCoreTables(server.context().db());
         benchmark::DoNotOptimize(
             readTables(server.context().db(), {"orders", "tills", "customers"}));

@@ -55,14 +55,13 @@ bool notFalse(const json::object &row, std::string_view key)
 
 void seedHomeTables(MockDb &db)
 {
+    MockSeed &seed = db.seed();
     db.lazyTableIfAbsent(QStringLiteral("orgs"),
-                         [] { return std::vector<json::object>{MockSeed::instance().org()}; });
+                         [&seed] { return std::vector<json::object>{seed.org()}; });
     db.lazyTableIfAbsent(QStringLiteral("branches"),
-                         [] { return mockObjectsOf(MockSeed::instance().allBranches()); });
-    db.lazyTableIfAbsent(QStringLiteral("orders"),
-                         [] { return mockObjectsOf(MockSeed::instance().orders()); });
-    db.lazyTableIfAbsent(QStringLiteral("tills"),
-                         [] { return mockObjectsOf(MockSeed::instance().tills()); });
+                         [&seed] { return mockObjectsOf(seed.allBranches()); });
+    db.lazyTableIfAbsent(QStringLiteral("orders"), [&seed] { return seed.orderRows(); });
+    db.lazyTableIfAbsent(QStringLiteral("tills"), [&seed] { return mockObjectsOf(seed.tills()); });
 }
 
 std::vector<QString> reportBranches(const MockRequest &request, MockDb &db, const QString &branchId)
@@ -171,17 +170,8 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
 
 void registerOverviewMocks(MockServer &server, MockDb &db)
 {
-    (void)db;
-    // The seed's history and every order's lines, ready before the first report asks.
-    server.warmUp([] {
-        for (const json::value &order : MockSeed::instance().orders()) {
-            if (const json::value *id
-                = order.is_object() ? order.get_object().if_contains("id") : nullptr;
-                id && id->is_string())
-                (void)linesOf(
-                    QString::fromUtf8(id->get_string().data(), qsizetype(id->get_string().size())));
-        }
-    });
+    // The seed's history, ready before the first report asks.
+    server.warmUp([seed = db.sharedSeed()] { (void)seed->orders(); });
     const auto tables = [](const MockRequest &request) -> MockDb & {
         // Seeded on first use, so an area that declares these tables first keeps its own rows.
         seedHomeTables(request.db());
@@ -198,8 +188,9 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
                   const qint64 limit = request.qInt(QStringLiteral("limit")).value_or(10);
                   const auto branches = reportBranches(request, db, branchId);
                   const QString label = branchLabel(db, branchId);
-                  return MockResponse::ok(branchSalesReport(
-                      branchId, label, from, ordersIn(db, branches, from, to), to, limit));
+                  return MockResponse::ok(branchSalesReport(db.seed(), branchId, label, from,
+                                                            ordersIn(db, branches, from, to), to,
+                                                            limit));
               });
     server.on(
         QStringLiteral("GET"), QStringLiteral("/reports/branches/{branchId}/sales/timeseries"),
@@ -216,7 +207,7 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
                 granularity = QStringLiteral("daily");
             const QString zone = scopeZone(db, branchId, request.orgId());
             return MockResponse::ok(
-                salesTimeseries(ordersIn(db, branches, from, to), granularity, zone));
+                salesTimeseries(db.seed(), ordersIn(db, branches, from, to), granularity, zone));
         });
     server.on(
         QStringLiteral("GET"), QStringLiteral("/reports/orgs/{orgId}/comparison"),
@@ -269,7 +260,8 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
                   const MockRows current = ordersIn(db, branches, from, to);
                   const MockRows previous
                       = window ? ordersIn(db, branches, window->first, window->second) : MockRows{};
-                  return MockResponse::ok(marginWatch(branchId, from, current, previous, to));
+                  return MockResponse::ok(
+                      marginWatch(db.seed(), branchId, from, current, previous, to));
               });
     server.on(QStringLiteral("GET"), QStringLiteral("/tills/branches/{branchId}/open"),
               [tables](const MockRequest &request) {

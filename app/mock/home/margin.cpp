@@ -74,7 +74,7 @@ struct AggMap
     QHash<Key, Agg> values;
 };
 
-AggMap salesAgg(const MockRows &orders)
+AggMap salesAgg(MockSeed &seed, const MockRows &orders)
 {
     AggMap out;
     for (const MockRow &row : orders) {
@@ -83,8 +83,9 @@ AggMap salesAgg(const MockRows &orders)
         const auto *id = row->if_contains("id");
         if (!id || !id->is_string())
             continue;
-        for (const HomeLine &line : linesOf(
-                 QString::fromUtf8(id->as_string().data(), qsizetype(id->as_string().size())))) {
+        for (const HomeLine &line :
+             linesOf(seed, QString::fromUtf8(id->as_string().data(),
+                                             qsizetype(id->as_string().size())))) {
             const Key key{line.menuItemId, line.sizeKey};
             auto found = out.values.find(key);
             if (found == out.values.end()) {
@@ -151,10 +152,11 @@ qint64 homeItemsWithRecipes()
     return count;
 }
 
-MarginLedger marginLedger(const MockRows &current, const MockRows &previous, bool hasStart)
+MarginLedger marginLedger(MockSeed &seed, const MockRows &current, const MockRows &previous,
+                          bool hasStart)
 {
-    const AggMap cur = salesAgg(current);
-    const AggMap prev = salesAgg(previous);
+    const AggMap cur = salesAgg(seed, current);
+    const AggMap prev = salesAgg(seed, previous);
     const std::vector<Key> &onMenu = catalog();
 
     std::vector<Key> keys = onMenu;
@@ -308,10 +310,10 @@ MarginLedger marginLedger(const MockRows &current, const MockRows &previous, boo
     return ledger;
 }
 
-json::object marginWatch(const QString &branchId, Bound from, const MockRows &current,
-                         const MockRows &previous, Bound to)
+json::object marginWatch(MockSeed &seed, const QString &branchId, Bound from,
+                         const MockRows &current, const MockRows &previous, Bound to)
 {
-    MarginLedger ledger = marginLedger(current, previous, from.has_value());
+    MarginLedger ledger = marginLedger(seed, current, previous, from.has_value());
     std::vector<const json::object *> withMargin;
     for (const json::object &row : ledger.rows)
         if (!row.at("margin").is_null())

@@ -24,9 +24,9 @@ struct MarginLedger
     boost::json::object totals;
 };
 
-[[nodiscard]] MarginLedger marginLedger(const MockRows &current, const MockRows &previous,
-                                        bool hasStart);
-[[nodiscard]] boost::json::object marginWatch(const QString &branchId, Bound from,
+[[nodiscard]] MarginLedger marginLedger(MockSeed &seed, const MockRows &current,
+                                        const MockRows &previous, bool hasStart);
+[[nodiscard]] boost::json::object marginWatch(MockSeed &seed, const QString &branchId, Bound from,
                                               const MockRows &current, const MockRows &previous,
                                               Bound to);
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 namespace velto::mock::home {
 
@@ -160,36 +159,56 @@ std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to, qi
     return std::make_pair(*from - (end - *from), *from);
 }
 
-const std::vector<HomeLine> &linesOf(const QString &orderId)
+std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId)
 {
-    static std::mutex mutex;
-    static std::map<QString, std::vector<HomeLine>> cache;
-    std::lock_guard lock(mutex);
-    auto found = cache.find(orderId);
-    if (found != cache.end())
-        return found->second;
-    std::vector<HomeLine> lines;
-    for (const json::value &entry : MockSeed::instance().orderItems(orderId)) {
-        if (!entry.is_object())
-            continue;
-        const json::object &line = entry.as_object();
-        const QString itemId = rowText(line, "menu_item_id");
-        if (itemId.isEmpty())
-            continue;
-        HomeLine out;
-        out.menuItemId = itemId;
-        const QString size = rowText(line, "size_label");
-        out.sizeKey = size.isEmpty() ? QStringLiteral("one_size") : size;
-        out.itemName = rowText(line, "item_name");
-        out.quantity = moneyOf(line, "quantity");
-        out.lineTotal = moneyOf(line, "line_total");
-        if (const json::value *addons = field(line, "addons"); addons && addons->is_array())
-            for (const json::value &addon : addons->as_array())
-                if (addon.is_object())
-                    out.addonUnits += moneyOf(addon.as_object(), "quantity");
-        lines.push_back(std::move(out));
+    // What a line of MockSeed::orderItems says, read off the drawn line without building it.
+    struct ItemTexts
+    {
+        QString id;
+        QString name;
+        std::vector<QString> sizeKeys;
+    };
+    static const std::vector<ItemTexts> texts = [] {
+        std::vector<ItemTexts> out;
+        const auto all = seed::items();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ItemTexts item{MockSeed::menuItemId(seedText(all[i].key)), seedText(all[i].name), {}};
+            for (std::size_t size = 0; size < all[i].sizes.size(); ++size)
+                item.sizeKeys.push_back(sizeKeyOf(i, size));
+            out.push_back(std::move(item));
+        }
+        return out;
+    }();
+    std::vector<HomeLine> out;
+    const std::vector<MockSeed::Line> *lines = seed.orderLines(orderId);
+    if (!lines)
+        return out;
+    out.reserve(lines->size());
+    for (const MockSeed::Line &line : *lines) {
+        const auto item = static_cast<std::size_t>(line.item);
+        const auto size = static_cast<std::size_t>(line.size);
+        const seed::SeedItem &row = seed::items()[item];
+        qint64 surcharges = 0;
+        qint64 addons = 0;
+        if (line.milk) {
+            surcharges += seed::milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge;
+            ++addons;
+        }
+        if (line.extra) {
+            surcharges
+                += seed::extrasGroup().options[static_cast<std::size_t>(*line.extra)].surcharge;
+            ++addons;
+        }
+        HomeLine out1;
+        out1.menuItemId = texts[item].id;
+        out1.sizeKey = texts[item].sizeKeys[size];
+        out1.itemName = texts[item].name;
+        out1.quantity = line.quantity;
+        out1.lineTotal = (qint64(row.sizes[size].price) * 100 + surcharges * 100) * line.quantity;
+        out1.addonUnits = addons * line.quantity;
+        out.push_back(std::move(out1));
     }
-    return cache.emplace(orderId, std::move(lines)).first->second;
+    return out;
 }
 
 SalesTotals salesTotals(const MockRows &orders)
@@ -286,8 +305,8 @@ json::value instantJson(Bound instant)
     return jsonString(isoMillis(*instant));
 }
 
-json::object branchSalesReport(const QString &branchId, const QString &branchName, Bound from,
-                               const MockRows &orders, Bound to, qint64 limit)
+json::object branchSalesReport(MockSeed &seed, const QString &branchId, const QString &branchName,
+                               Bound from, const MockRows &orders, Bound to, qint64 limit)
 {
     const SalesTotals totals = salesTotals(orders);
     struct Item
@@ -304,7 +323,7 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
     for (const MockRow &row : orders) {
         if (!isCounted(*row))
             continue;
-        for (const HomeLine &line : linesOf(rowText(*row, "id"))) {
+        for (const HomeLine &line : linesOf(seed, rowText(*row, "id"))) {
             auto found = position.constFind(line.menuItemId);
             std::size_t at;
             if (found == position.constEnd()) {
@@ -390,11 +409,10 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
     return report;
 }
 
-QString periodOf(qint64 instantMs, const QString &granularity, const QString &zone)
+namespace {
+
+QString periodIn(qint64 instantMs, const QString &granularity, const QTimeZone &timeZone)
 {
-    QTimeZone timeZone(zone.toUtf8());
-    if (!timeZone.isValid())
-        timeZone = QTimeZone::utc();
     const QDateTime local
         = QDateTime::fromMSecsSinceEpoch(instantMs, QTimeZone::utc()).toTimeZone(timeZone);
     const QDate date = local.date();
@@ -408,14 +426,28 @@ QString periodOf(qint64 instantMs, const QString &granularity, const QString &zo
     return year + u'-' + two(date.month()) + u'-' + two(date.day()) + QStringLiteral("T00:00:00");
 }
 
-json::array salesTimeseries(const MockRows &orders, const QString &granularity, const QString &zone)
+} // namespace
+
+QString periodOf(qint64 instantMs, const QString &granularity, const QString &zone)
 {
+    QTimeZone timeZone(zone.toUtf8());
+    if (!timeZone.isValid())
+        timeZone = QTimeZone::utc();
+    return periodIn(instantMs, granularity, timeZone);
+}
+
+json::array salesTimeseries(MockSeed &seed, const MockRows &orders, const QString &granularity,
+                            const QString &zone)
+{
+    QTimeZone timeZone(zone.toUtf8());
+    if (!timeZone.isValid())
+        timeZone = QTimeZone::utc();
     std::map<QString, MockRows> buckets; // sorted as text
     for (const MockRow &row : orders) {
         const auto at = createdAtOf(*row);
         if (!at)
             continue;
-        buckets[periodOf(*at, granularity, zone)].push_back(row);
+        buckets[periodIn(*at, granularity, timeZone)].push_back(row);
     }
     json::array points;
     for (const auto &[period, bucket] : buckets) {
@@ -424,7 +456,7 @@ json::array salesTimeseries(const MockRows &orders, const QString &granularity, 
         for (const MockRow &row : bucket) {
             if (!isCounted(*row))
                 continue;
-            for (const HomeLine &line : linesOf(rowText(*row, "id"))) {
+            for (const HomeLine &line : linesOf(seed, rowText(*row, "id"))) {
                 lineItems += line.quantity;
                 addons += line.addonUnits;
             }

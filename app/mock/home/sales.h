@@ -60,19 +60,19 @@ using Bound = std::optional<qint64>;
 // or when end is not after from.
 [[nodiscard]] std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to,
                                                                       qint64 nowMs);
-// The seed's lines of an order, remembered for the life of the process.
-[[nodiscard]] const std::vector<HomeLine> &linesOf(const QString &orderId);
+// The seed's lines of an order; none for an order the seed did not draw.
+[[nodiscard]] std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId);
 [[nodiscard]] SalesTotals salesTotals(const MockRows &orders);
 // Method → piastres over counted orders, payment legs first, in first-seen order.
 [[nodiscard]] boost::json::object revenueByMethod(const MockRows &orders);
 // {"en", "ar"} of a seed item; an empty object outside the seed.
 [[nodiscard]] boost::json::object homeItemNames(const QString &menuItemId);
 
-[[nodiscard]] boost::json::object branchSalesReport(const QString &branchId,
+[[nodiscard]] boost::json::object branchSalesReport(MockSeed &seed, const QString &branchId,
                                                     const QString &branchName, Bound from,
                                                     const MockRows &orders, Bound to, qint64 limit);
-[[nodiscard]] boost::json::array salesTimeseries(const MockRows &orders, const QString &granularity,
-                                                 const QString &zone);
+[[nodiscard]] boost::json::array salesTimeseries(MockSeed &seed, const MockRows &orders,
+                                                 const QString &granularity, const QString &zone);
 // The bucket text of an instant in the zone's wall-clock time ("2026-10-08T10:00:00" hourly).
 [[nodiscard]] QString periodOf(qint64 instantMs, const QString &granularity, const QString &zone);
 // The branch's zone, else its organisation's, else "Africa/Cairo".

@@ -33,21 +33,20 @@ std::vector<json::object> seedPaymentMethodRows()
 
 void ensureCoreTables(MockDb &db)
 {
+    MockSeed &seed = db.seed();
     db.lazyTableIfAbsent(QStringLiteral("orgs"),
-                         [] { return std::vector<json::object>{MockSeed::instance().org()}; });
+                         [&seed] { return std::vector<json::object>{seed.org()}; });
     db.lazyTableIfAbsent(QStringLiteral("branches"),
-                         [] { return mockObjectsOf(MockSeed::instance().allBranches()); });
+                         [&seed] { return mockObjectsOf(seed.allBranches()); });
     db.lazyTableIfAbsent(QStringLiteral("customers"),
-                         [] { return mockObjectsOf(MockSeed::instance().customers()); });
+                         [&seed] { return mockObjectsOf(seed.customers()); });
     db.lazyTableIfAbsent(QStringLiteral("menu_items"),
-                         [] { return mockObjectsOf(MockSeed::instance().menuItems()); });
+                         [&seed] { return mockObjectsOf(seed.menuItems()); });
     db.lazyTableIfAbsent(QStringLiteral("categories"),
-                         [] { return mockObjectsOf(MockSeed::instance().categories()); });
+                         [&seed] { return mockObjectsOf(seed.categories()); });
     db.lazyTableIfAbsent(QStringLiteral("payment_methods"), [] { return seedPaymentMethodRows(); });
-    db.lazyTableIfAbsent(QStringLiteral("orders"),
-                         [] { return mockObjectsOf(MockSeed::instance().orders()); });
-    db.lazyTableIfAbsent(QStringLiteral("tills"),
-                         [] { return mockObjectsOf(MockSeed::instance().tills()); });
+    db.lazyTableIfAbsent(QStringLiteral("orders"), [&seed] { return seed.orderRows(); });
+    db.lazyTableIfAbsent(QStringLiteral("tills"), [&seed] { return mockObjectsOf(seed.tills()); });
 }
 
 } // namespace velto::mock::selling

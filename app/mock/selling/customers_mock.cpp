@@ -535,7 +535,7 @@ public:
         const MockRow row = m_db->table(QStringLiteral("orders")).find(id);
         if (!row)
             request.notFound(QStringLiteral("Order not found"));
-        std::optional<json::object> full = MockSeed::instance().orderFullJson(id);
+        std::optional<json::object> full = m_db->seed().orderFullJson(id);
         json::object answer = full.value_or(json::object{});
         for (const auto &entry : *row)
             answer.insert_or_assign(entry.key(), entry.value());

@@ -529,7 +529,7 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
         sittings.emplace_back(*opened, std::move(sitting));
     }
 
-    MockSeed &seed = MockSeed::instance();
+    MockSeed &seed = db.seed();
     for (const MockRow &order : db.table(QStringLiteral("orders")).rows()) {
         if (textAt(*order, "branch_id") != branch
             || textAt(*order, "order_type") != QLatin1String("dine_in"))

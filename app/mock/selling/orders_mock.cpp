@@ -59,7 +59,7 @@ public:
         if (items && items->is_array()) {
             lines = items->get_array();
         } else {
-            for (const json::value &line : MockSeed::instance().orderItems(orderId)) {
+            for (const json::value &line : m_db.seed().orderItems(orderId)) {
                 if (line.is_object())
                     lines.push_back(withDeductions(line.get_object()));
             }

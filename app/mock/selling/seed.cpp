@@ -4,6 +4,7 @@
 #include "mock/random.h"
 #include "mock/response.h"
 #include "mock/seed.h"
+#include "mock/seed_history.h"
 #include "mock/seed_ids.h"
 #include "mock/seed_tables.h"
 #include "mock/selling/rules.h"
@@ -102,12 +103,14 @@ constexpr std::array<const char *, 22> kGuestFamilyNames{
     "Kamel",  "Helmy",   "Ezzat",       "Lotfy",  "Sobhy",   "Atef"};
 constexpr const char *kWalkInGuest = "Tamer Elsayed";
 
+// A seed customer's row as the seed's customers have it, without the order history's totals
+// (which the selling seed does not read), so the selling seed need not wait for that history.
 const json::object *customerAt(int index)
 {
-    const json::array &customers = MockSeed::instance().customers();
+    static const std::vector<SeedCustomerDetails> customers = seedCustomerDetails();
     if (index < 0 || static_cast<std::size_t>(index) >= customers.size())
         return nullptr;
-    return &customers[static_cast<std::size_t>(index)].get_object();
+    return &customers[static_cast<std::size_t>(index)].row;
 }
 
 QString guestPhone(MockRandom &rng)

@@ -365,7 +365,7 @@ json::array tillDeductions(MockDb &db, const QString &tillId)
     for (const MockRow &order : orders) {
         const QString orderId = textAt(*order, "id");
         std::vector<UseLine> uses;
-        for (const json::value &value : MockSeed::instance().orderItems(orderId)) {
+        for (const json::value &value : db.seed().orderItems(orderId)) {
             if (!value.is_object())
                 continue;
             const json::object &item = value.get_object();

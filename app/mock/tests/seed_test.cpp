@@ -1,6 +1,7 @@
 #include "mock/branch_plan.h"
 #include "mock/response.h"
 #include "mock/seed.h"
+#include "mock/seed_history.h"
 #include "mock/seed_ids.h"
 
 #include "api/client/branches.h"
@@ -65,6 +66,13 @@ QByteArray seedDigest(MockSeed &seed, const std::vector<std::function<void()>> &
     return hash.result().toHex();
 }
 
+// One seed for the tests that only read it.
+MockSeed &sharedSeed()
+{
+    static MockSeed seed;
+    return seed;
+}
+
 // The seed as it is today. A change here means every demo screen and every saved
 // screenshot changes: update it only on purpose.
 constexpr const char *kSeedDigest
@@ -86,9 +94,61 @@ TEST(MockSeedTest, DigestIsFixedAndOrderIndependent)
     EXPECT_EQ(other, digest);
 }
 
+TEST(MockSeedTest, DaysDrawnOnOneThreadOrManyMergeToTheSameHistory)
+{
+    const auto one = MockSeed::History::build(MockSeed::nowMs(), 1);
+    const auto many = MockSeed::History::build(MockSeed::nowMs(), 8, true);
+    EXPECT_EQ(json::serialize(one->orders), json::serialize(many->orders));
+    EXPECT_EQ(json::serialize(one->tills), json::serialize(many->tills));
+    EXPECT_EQ(one->orderIndex, many->orderIndex);
+    ASSERT_EQ(one->lines.size(), many->lines.size());
+    for (auto it = one->lines.cbegin(); it != one->lines.cend(); ++it) {
+        const auto other = many->lines.constFind(it.key());
+        ASSERT_NE(other, many->lines.cend());
+        ASSERT_EQ(other->size(), it->size());
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const MockSeed::Line &a = (*it)[i];
+            const MockSeed::Line &b = (*other)[i];
+            ASSERT_TRUE(a.item == b.item && a.size == b.size && a.quantity == b.quantity
+                        && a.milk == b.milk && a.extra == b.extra);
+        }
+    }
+    for (std::size_t i = 0; i < one->customerTotals.size(); ++i) {
+        const auto &a = one->customerTotals[i];
+        const auto &b = many->customerTotals[i];
+        ASSERT_EQ(a.has_value(), b.has_value()) << i;
+        if (a) {
+            ASSERT_TRUE(a->orders == b->orders && a->spent == b->spent && a->lastMs == b->lastMs)
+                << i;
+        }
+    }
+    // The table copy is the orders in the same order; without asking for it none is made.
+    ASSERT_EQ(many->orderRows.size(), many->orders.size());
+    for (std::size_t i = 0; i < many->orderRows.size(); ++i)
+        ASSERT_EQ(many->orderRows[i], many->orders[i].as_object());
+    EXPECT_TRUE(one->orderRows.empty());
+}
+
+TEST(MockSeedTest, ASeedBuiltAheadIsTheSameSeedAndHandsItsOrderRowsOnce)
+{
+    const auto ahead = MockSeed::startBuilding();
+    // Read at once, while the building thread is still at work.
+    const std::vector<json::object> first = ahead->orderRows();
+    EXPECT_EQ(seedDigest(*ahead).toStdString(), kSeedDigest);
+    const std::vector<json::object> second = ahead->orderRows();
+    ASSERT_EQ(first.size(), ahead->orders().size());
+    ASSERT_EQ(second.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(first[i], ahead->orders()[i].as_object());
+        ASSERT_EQ(second[i], first[i]);
+    }
+    // A seed dropped while it is still building waits for its thread.
+    (void)MockSeed::startBuilding();
+}
+
 TEST(MockSeedTest, ReferenceRecordsDecodeAsTheClientsModels)
 {
-    MockSeed &seed = MockSeed::instance();
+    MockSeed &seed = sharedSeed();
     EXPECT_NO_THROW((void)api::Org::fromJson(seed.org()));
     for (const json::value &b : seed.allBranches())
         EXPECT_NO_THROW((void)api::Branch::fromJson(b.as_object()));
@@ -117,7 +177,7 @@ TEST(MockSeedTest, ReferenceRecordsDecodeAsTheClientsModels)
 
 TEST(MockSeedTest, ReferenceFacts)
 {
-    MockSeed &seed = MockSeed::instance();
+    MockSeed &seed = sharedSeed();
     EXPECT_EQ(seed.branches().size(), 4U);
     EXPECT_EQ(seed.allBranches().size(), 6U);
     EXPECT_EQ(text(seed.branches()[3].at("created_at")), "2026-04-03T09:00:00.000Z");
@@ -182,7 +242,7 @@ std::vector<const json::object *> where(const json::array &rows,
 
 TEST(MockSeedTest, HistoryRules)
 {
-    MockSeed &seed = MockSeed::instance();
+    MockSeed &seed = sharedSeed();
     const qint64 now = MockSeed::nowMs();
     ASSERT_GT(seed.orders().size(), 6000U);
     for (const json::value &value : seed.orders()) {
@@ -286,7 +346,7 @@ TEST(MockSeedTest, HistoryRules)
 
 TEST(MockSeedTest, CustomersAndSittings)
 {
-    MockSeed &seed = MockSeed::instance();
+    MockSeed &seed = sharedSeed();
     const json::array &customers = seed.customers();
     ASSERT_EQ(customers.size(), 200U);
     EXPECT_EQ(customers[0].at("is_member"), true);

@@ -192,6 +192,35 @@ TEST(HomeMockSales, ComparisonRowAveragesTruncateAndVoidRateCountsVoids)
     EXPECT_EQ(empty.at("void_rate_pct").as_double(), 0.0);
 }
 
+TEST(HomeMockSales, LinesSayWhatTheSeedsOrderLinesSay)
+{
+    MockSeed seed;
+    const json::array &orders = seed.orders();
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < orders.size(); i += 37) {
+        const QString id = rowText(orders[i].as_object(), "id");
+        const json::array items = seed.orderItems(id);
+        const std::vector<HomeLine> lines = linesOf(seed, id);
+        ASSERT_EQ(lines.size(), items.size()) << id.toStdString();
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const json::object &item = items[l].as_object();
+            const QString size = rowText(item, "size_label");
+            qint64 addonUnits = 0;
+            for (const json::value &addon : item.at("addons").as_array())
+                addonUnits += addon.at("quantity").as_int64();
+            EXPECT_EQ(lines[l].menuItemId, rowText(item, "menu_item_id"));
+            EXPECT_EQ(lines[l].sizeKey, size.isEmpty() ? QStringLiteral("one_size") : size);
+            EXPECT_EQ(lines[l].itemName, rowText(item, "item_name"));
+            EXPECT_EQ(lines[l].quantity, item.at("quantity").as_int64());
+            EXPECT_EQ(lines[l].lineTotal, item.at("line_total").as_int64());
+            EXPECT_EQ(lines[l].addonUnits, addonUnits);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200U);
+    EXPECT_TRUE(linesOf(seed, QStringLiteral("not-an-order")).empty());
+}
+
 TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
 {
     struct Row
@@ -219,8 +248,9 @@ TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
 
 TEST(HomeMockMargin, AWindowWithoutSalesFlagsTheMenuButPricesNothing)
 {
-    const MarginLedger withStart = marginLedger({}, {}, true);
-    const MarginLedger open = marginLedger({}, {}, false);
+    MockSeed seed;
+    const MarginLedger withStart = marginLedger(seed, {}, {}, true);
+    const MarginLedger open = marginLedger(seed, {}, {}, false);
     ASSERT_FALSE(withStart.rows.empty());
     for (const json::object &row : withStart.rows) {
         const json::array &flags = row.at("flags").as_array();
@@ -241,11 +271,12 @@ TEST(HomeMockMargin, AWindowWithoutSalesFlagsTheMenuButPricesNothing)
 
 TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
 {
+    MockSeed seed;
     MockRows orders;
-    for (const json::value &value : MockSeed::instance().orders())
+    for (const json::value &value : seed.orders())
         orders.push_back(std::make_shared<json::object>(value.as_object()));
     const json::object watch
-        = marginWatch(kAllBranches, ms(2026, 9, 8, 0), orders, {}, ms(2026, 10, 8, 7));
+        = marginWatch(seed, kAllBranches, ms(2026, 9, 8, 0), orders, {}, ms(2026, 10, 8, 7));
     const json::array &top = watch.at("top").as_array();
     const json::array &bottom = watch.at("bottom").as_array();
     ASSERT_EQ(top.size(), 3u);
@@ -254,7 +285,7 @@ TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
     EXPECT_LE(bottom[0].at("margin").as_int64(), bottom[1].at("margin").as_int64());
     EXPECT_GE(top[2].at("margin").as_int64(), bottom[2].at("margin").as_int64());
 
-    const MarginLedger ledger = marginLedger(orders, {}, true);
+    const MarginLedger ledger = marginLedger(seed, orders, {}, true);
     bool seenUnknown = false;
     for (const json::object &row : ledger.rows) {
         seenUnknown = seenUnknown || row.at("margin").is_null();

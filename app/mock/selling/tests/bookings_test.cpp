@@ -198,7 +198,7 @@ TEST(SellingBookingsMockTest, CreatePicksTablesLinksCustomersAndRefuses)
     EXPECT_EQ(answerOf(api.getBooking(made.id)).id, made.id);
 
     // A phone written another way links the seeded customer that has it.
-    const json::object customer = MockSeed::instance().customers().at(0).as_object();
+    const json::object customer = service.db().seed().customers().at(0).as_object();
     QString digits = textAt(customer, "phone");
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
     const QString otherForm = digits.startsWith(QLatin1String("20"))

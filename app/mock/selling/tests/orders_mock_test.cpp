@@ -141,7 +141,7 @@ TEST(SellingOrdersMockTest, FullViewCarriesLinesDealsAndDeliveryDetails)
         = answerOf(service.api.orders().getOrder(OrderSeedIds::showcase(u"combo")));
     EXPECT_EQ(combo.items.size(), 4);
     const api::OrderFull history = answerOf(service.api.orders().getOrder(
-        MockSeed::instance().orders().back().get_object().at("id").get_string().c_str()));
+        service.db().seed().orders().back().get_object().at("id").get_string().c_str()));
     // Lines of the core history come with deductions added.
     ASSERT_FALSE(history.items.isEmpty());
 

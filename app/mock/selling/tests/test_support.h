@@ -5,6 +5,7 @@
 
 #include "api/client/facade.h"
 #include "api/exception.h"
+#include "mock/seed.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
 #include "mock/server.h"
@@ -185,10 +186,19 @@ inline api::ApiException failureOf(QCoro::Task<void> task)
 }
 
 // A demo service with the selling mocks registered, acting as owner.
+// One demo seed for the services of a test run: it is read-only, and drawing it once keeps the
+// tests quick.
+inline std::shared_ptr<MockSeed> sharedTestSeed()
+{
+    static const auto seed = std::make_shared<MockSeed>();
+    return seed;
+}
+
 struct SellingService
 {
     explicit SellingService(qint64 nowMs = MockClock::kDefaultNowMs)
-        : server(std::make_shared<MockServer>(std::make_shared<MockContext>(MockClock(nowMs))))
+        : server(std::make_shared<MockServer>(
+            std::make_shared<MockContext>(MockClock(nowMs), std::nullopt, sharedTestSeed())))
         , api(server)
     {
         setSellingRulesPort(std::make_shared<TestPhoneRule>());
