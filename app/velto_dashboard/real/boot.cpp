@@ -5,6 +5,7 @@
 #include "mock/admin/register.h"
 #include "mock/clock.h"
 #include "mock/demo.h"
+#include "mock/seed.h"
 #include "mock/server.h"
 #include "platform/clock.h"
 #include "platform/provider_async.h"
@@ -192,6 +193,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
 {
     BootedApp booted;
     booted.demo = options.baseUrl.trimmed().isEmpty();
+    // The demo seed is drawn from here on, beside the strings' loading and the core's opening.
+    const auto demoSeed = booted.demo ? mock::MockSeed::startBuilding() : nullptr;
     const QString support = prepareSupportFolder(options.supportDir);
     const QDir supportDir(support);
 
@@ -257,7 +260,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     std::shared_ptr<state::RealtimeGateway> realtimeGateway;
     if (booted.demo) {
         booted.demoServer
-            = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+            = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+                mock::MockClock(), std::nullopt, demoSeed));
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
         // The demo tenants and their administration answers come first: every area reads them.
         booted.demoServer->deferSetup([](mock::MockServer &server) {
