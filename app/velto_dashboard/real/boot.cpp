@@ -259,9 +259,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     std::shared_ptr<api::ApiTransport> serviceTransport = transport;
     std::shared_ptr<state::RealtimeGateway> realtimeGateway;
     if (booted.demo) {
-        booted.demoServer
-            = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
-                mock::MockClock(), std::nullopt, demoSeed));
+        booted.demoServer = std::make_shared<mock::MockServer>(
+            std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed));
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
         // The demo tenants and their administration answers come first: every area reads them.
         booted.demoServer->deferSetup([](mock::MockServer &server) {
