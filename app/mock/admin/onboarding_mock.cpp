@@ -1,5 +1,6 @@
 #include "mock/admin/onboarding_mock.h"
 
+#include "mock/admin/menu_backend.h"
 #include "mock/request.h"
 #include "mock/seed.h"
 #include "mock/server.h"
@@ -219,11 +220,12 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
     return status;
 }
 
-void registerOnboardingMocks(MockServer &server, MockDb &)
+void registerOnboardingMocks(MockServer &server, MockDb &db)
 {
     server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"), onbGet);
     server.on(QStringLiteral("POST"), QStringLiteral("/orgs/{id}/onboarding/complete"),
               onbComplete);
+    (void)registerEditorFallbacks(server, db);
 }
 
 } // namespace velto::mock::admin

@@ -1,6 +1,7 @@
 #include "mock/admin/roles_mock.h"
 
 #include "api/client/authz.h"
+#include "mock/admin/access.h"
 #include "mock/admin/base_rows.h"
 #include "mock/admin/seed.h"
 #include "mock/request.h"
@@ -25,14 +26,10 @@ QString rolText(const json::value *value)
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
 }
 
-bool rolCore(const state::CapabilityMeta &entry, const std::string &kind)
-{
-    return std::find(entry.coreRoles.begin(), entry.coreRoles.end(), kind) != entry.coreRoles.end();
-}
+} // namespace
 
-// The limits the capability accepts, in the order limits are written.
-json::object rolRestrict(const std::optional<api::LimitsView> &limits,
-                         const state::CapabilityMeta &entry)
+json::object restrictLimits(const std::optional<api::LimitsView> &limits,
+                            const state::CapabilityMeta &entry)
 {
     json::object kept;
     if (!limits)
@@ -47,6 +44,8 @@ json::object rolRestrict(const std::optional<api::LimitsView> &limits,
     }
     return kept;
 }
+
+namespace {
 
 json::object rolGrant(const std::string &key, json::object limits = {})
 {
@@ -268,8 +267,7 @@ MockResponse rolSetGrant(const MockRequest &request)
     const json::value *editable = row.if_contains("editable");
     if (!editable || !editable->is_bool() || !editable->get_bool())
         request.conflict(QStringLiteral("The owner role holds everything and cannot be edited"));
-    const std::string kind = rolText(row.if_contains("kind")).toStdString();
-    const bool core = rolCore(entry, kind);
+    const bool core = isCoreForKind(entry, rolText(row.if_contains("kind")));
     json::array rest;
     bool holds = core;
     const json::value *grants = row.if_contains("grants");
@@ -290,7 +288,7 @@ MockResponse rolSetGrant(const MockRequest &request)
     if (!body.granted) {
         row["grants"] = std::move(rest);
     } else {
-        json::object kept = rolRestrict(body.limits, entry);
+        json::object kept = restrictLimits(body.limits, entry);
         if (!core || !kept.empty()) {
             rest.push_back(rolGrant(entry.key, std::move(kept)));
             row["grants"] = std::move(rest);

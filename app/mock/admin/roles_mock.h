@@ -3,18 +3,33 @@
 // staff member's behalf. Adds Oakrun's senior cashier role once.
 #pragma once
 
+#include "api/client/authz.h"
+
 #include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
 
 namespace velto::mock {
 class MockDb;
 class MockServer;
 } // namespace velto::mock
 
+namespace velto::state {
+struct CapabilityMeta;
+} // namespace velto::state
+
 namespace velto::mock::admin {
 
 namespace RolesSeed {
 [[nodiscard]] const QString &seniorCashier();
 } // namespace RolesSeed
+
+// The limits the capability accepts, in the order limits are written; nothing kept is an empty
+// map.
+[[nodiscard]] boost::json::object restrictLimits(const std::optional<api::LimitsView> &limits,
+                                                 const state::CapabilityMeta &entry);
 
 void registerRolesMocks(MockServer &server, MockDb &db);
 

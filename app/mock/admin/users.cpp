@@ -2,6 +2,9 @@
 
 #include "api/client/authz.h"
 #include "api/client/users.h"
+#include "mock/admin/access.h"
+#include "mock/admin/access_changes.h"
+#include "mock/admin/access_explain.h"
 #include "mock/admin/base_rows.h"
 #include "mock/admin/seed.h"
 #include "mock/request.h"
@@ -88,7 +91,9 @@ json::object &usrUserIn(const MockRequest &request, const QString &id)
     return *row;
 }
 
-json::object &usrTargetIn(const MockRequest &request, const QString &id)
+} // namespace
+
+json::object &targetIn(const MockRequest &request, const QString &id)
 {
     const QString org = request.orgId();
     if (org.isEmpty())
@@ -98,6 +103,8 @@ json::object &usrTargetIn(const MockRequest &request, const QString &id)
         request.notFound(QStringLiteral("User not found"));
     return *row;
 }
+
+namespace {
 
 json::object &usrBranchFor(const MockRequest &request, const QString &branchId)
 {
@@ -507,224 +514,6 @@ MockResponse usrLinkable(const MockRequest &request)
     return MockResponse::ok(answer);
 }
 
-// A person's access as the roles, overrides and their own row make it.
-struct UsrResolved
-{
-    MockRows assignments;
-    std::map<QString, MockRow> roles;
-    MockRows overrides;
-
-    [[nodiscard]] bool roleGrants(const json::object &assignment, const std::string &key) const
-    {
-        const auto role = roles.find(usrField(assignment, "role_id"));
-        if (role == roles.end())
-            return false;
-        const json::value *grants = role->second->if_contains("grants");
-        if (!grants || !grants->is_array())
-            return false;
-        for (const json::value &grant : grants->get_array()) {
-            if (grant.is_object()
-                && usrText(grant.get_object().if_contains("capability"))
-                       == QString::fromStdString(key))
-                return true;
-        }
-        return false;
-    }
-
-    [[nodiscard]] MockRows covering(const std::optional<QString> &branch) const
-    {
-        if (!branch)
-            return assignments;
-        MockRows out;
-        for (const MockRow &row : assignments) {
-            const json::value *all = row->if_contains("all_branches");
-            bool covers = all && all->is_bool() && all->get_bool();
-            if (const json::value *ids = row->if_contains("branch_ids");
-                !covers && ids && ids->is_array()) {
-                for (const json::value &id : ids->get_array())
-                    covers = covers || usrText(&id) == *branch;
-            }
-            if (covers)
-                out.push_back(row);
-        }
-        return out;
-    }
-
-    // The override at the branch, else the one without a branch.
-    [[nodiscard]] MockRow overrideAt(const std::string &key,
-                                     const std::optional<QString> &branch) const
-    {
-        const QString wanted = QString::fromStdString(key);
-        const auto find = [&](const std::optional<QString> &at) -> MockRow {
-            for (const MockRow &row : overrides) {
-                if (usrField(*row, "capability") != wanted)
-                    continue;
-                const json::value *rowBranch = row->if_contains("branch_id");
-                const bool unbound = !rowBranch || rowBranch->is_null();
-                if (at ? (!unbound && usrText(rowBranch) == *at) : unbound)
-                    return row;
-            }
-            return nullptr;
-        };
-        if (MockRow found = find(branch))
-            return found;
-        return branch ? find(std::nullopt) : nullptr;
-    }
-};
-
-UsrResolved usrResolve(MockDb &db, const QString &userId)
-{
-    UsrResolved resolved;
-    resolved.assignments
-        = db.table(QStringLiteral("role_assignments")).where([&](const json::object &row) {
-              return usrField(row, "user_id") == userId;
-          });
-    for (const MockRow &row : db.table(QStringLiteral("roles")).rows())
-        resolved.roles.emplace(usrField(*row, "id"), row);
-    resolved.overrides
-        = db.table(QStringLiteral("user_overrides")).where([&](const json::object &row) {
-              return usrField(row, "user_id") == userId;
-          });
-    return resolved;
-}
-
-std::optional<QString> usrLockedReason(const MockRequest &request, const QString &id,
-                                       const json::object &row)
-{
-    if (id == personaUserId(request.persona()))
-        return QStringLiteral("self");
-    if (request.persona() == Persona::Platform)
-        return std::nullopt;
-    const QString kind = usrField(row, "role");
-    if (kind == QLatin1String("org_admin") && !usrIsOwnerPersona(request))
-        return QStringLiteral("owner");
-    if (!usrIsOwnerPersona(request)
-        && roleSeniority(kind) >= roleSeniority(personaRole(request.persona())))
-        return QStringLiteral("not_above");
-    if (!personaCan(request.persona(), "staff.permissions.edit"))
-        return QStringLiteral("missing_authority");
-    return std::nullopt;
-}
-
-json::object usrAccess(MockDb &db, const MockRequest &request, const QString &id,
-                       const std::optional<QString> &branch)
-{
-    const json::object &row
-        = db.table(QStringLiteral("users")).get(id, QStringLiteral("User not found"));
-    const QString kind = usrField(row, "role");
-    const std::string kindText = kind.toStdString();
-    const bool owner = kind == QLatin1String("org_admin") || kind == QLatin1String("super_admin");
-    const json::value *activeValue = row.if_contains("is_active");
-    const bool active = activeValue && activeValue->is_bool() && activeValue->get_bool();
-    const UsrResolved resolved = usrResolve(db, id);
-    const MockRows covering = resolved.covering(branch);
-    const std::optional<QString> locked = usrLockedReason(request, id, row);
-    const CapabilitySet &held = personaCapabilities(request.persona());
-
-    json::array capabilities;
-    for (const state::CapabilityMeta &entry : state::capabilityCatalogue()) {
-        if (entry.tier == "legacy")
-            continue;
-        json::array fromRoles;
-        bool granted = false;
-        for (const MockRow &assignment : covering) {
-            if (!resolved.roleGrants(*assignment, entry.key))
-                continue;
-            granted = true;
-            const auto role = resolved.roles.find(usrField(*assignment, "role_id"));
-            fromRoles.push_back(jsonString(usrField(*role->second, "name_en")));
-        }
-        json::array overrides;
-        const QString key = QString::fromStdString(entry.key);
-        for (const MockRow &ov : resolved.overrides) {
-            if (usrField(*ov, "capability") != key)
-                continue;
-            api::OverrideView view;
-            const json::value *ovBranch = ov->if_contains("branch_id");
-            if (ovBranch && ovBranch->is_string())
-                view.branchId = usrText(ovBranch);
-            view.effect = usrField(*ov, "effect");
-            if (const json::value *limits = ov->if_contains("limits");
-                limits && limits->is_object())
-                view.limits = api::LimitsView::fromJson(limits->get_object());
-            overrides.push_back(view.toJson());
-        }
-        const bool core = std::find(entry.coreRoles.begin(), entry.coreRoles.end(), kindText)
-                          != entry.coreRoles.end();
-        const MockRow ov = resolved.overrideAt(entry.key, branch);
-        QString source;
-        if (owner)
-            source = QStringLiteral("owner");
-        else if (core)
-            source = QStringLiteral("core");
-        else if (ov)
-            source = usrField(*ov, "effect");
-        else
-            source = fromRoles.empty() ? QStringLiteral("none") : QStringLiteral("role");
-        bool effective = false;
-        if (active)
-            effective = owner || core
-                        || (ov ? usrField(*ov, "effect") == QLatin1String("allow") : granted);
-        bool editable = false;
-        if (!locked && !core && !(owner && entry.ownerFixed))
-            editable
-                = request.persona() == Persona::Platform || held.contains(entry.key) || effective;
-        json::object access;
-        access["capability"] = json::string(entry.key);
-        access["editable"] = editable;
-        access["effective"] = effective;
-        access["from_roles"] = std::move(fromRoles);
-        if (const json::value *limits = ov ? ov->if_contains("limits") : nullptr;
-            effective && limits && limits->is_object())
-            access["limits"] = api::LimitsView::fromJson(limits->get_object()).toJson();
-        access["overrides"] = std::move(overrides);
-        access["source"] = jsonString(source);
-        capabilities.push_back(std::move(access));
-    }
-    json::array assignments;
-    for (const MockRow &assignment : resolved.assignments) {
-        const auto role = resolved.roles.find(usrField(*assignment, "role_id"));
-        const json::value *all = assignment->if_contains("all_branches");
-        const json::value *ids = assignment->if_contains("branch_ids");
-        assignments.push_back(
-            json::object{{"all_branches", all && all->is_bool() && all->get_bool()},
-                         {"branch_ids", ids && ids->is_array() ? *ids : json::value(json::array())},
-                         {"id", (*assignment)["id"]},
-                         {"kind", (*assignment)["kind"]},
-                         {"role_id", (*assignment)["role_id"]},
-                         {"role_name_ar", jsonString(role == resolved.roles.end()
-                                                         ? QString()
-                                                         : usrField(*role->second, "name_ar"))},
-                         {"role_name_en", jsonString(role == resolved.roles.end()
-                                                         ? QString()
-                                                         : usrField(*role->second, "name_en"))}});
-    }
-    json::object answer;
-    answer["assignments"] = std::move(assignments);
-    if (branch)
-        answer["branch_id"] = jsonString(*branch);
-    answer["can_edit"] = !locked.has_value();
-    answer["capabilities"] = std::move(capabilities);
-    answer["is_owner"] = owner;
-    if (locked)
-        answer["locked_reason"] = jsonString(*locked);
-    answer["name"] = row.contains("name") ? row.at("name") : json::value(json::string());
-    answer["user_id"] = jsonString(id);
-    return answer;
-}
-
-MockResponse usrUserAccess(const MockRequest &request)
-{
-    const QString id = request.param(QStringLiteral("id"));
-    if (id != personaUserId(request.persona()))
-        request.requireAnyCap({"staff.permissions.read", "staff.permissions.edit"});
-    usrTargetIn(request, id);
-    std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
-    if (branch && branch->isEmpty())
-        branch.reset();
-    return MockResponse::ok(usrAccess(request.db(), request, id, branch));
-}
-
 MockResponse usrRoles(const MockRequest &request)
 {
     request.requireAnyCap({"staff.permissions.read", "staff.roles.manage"});
@@ -814,7 +603,12 @@ void registerUsersMocks(MockServer &server, MockDb &db)
     server.on(QStringLiteral("DELETE"), QStringLiteral("/users/{id}/branches/{branchId}"),
               usrUnassignBranch);
     server.on(QStringLiteral("GET"), QStringLiteral("/authz/roles"), usrRoles);
-    server.on(QStringLiteral("GET"), QStringLiteral("/authz/users/{id}"), usrUserAccess);
+    server.on(QStringLiteral("GET"), QStringLiteral("/authz/users/{id}"), answerUserAccess);
+    server.on(QStringLiteral("PUT"), QStringLiteral("/authz/users/{id}/overrides"),
+              answerSetOverride);
+    server.on(QStringLiteral("PUT"), QStringLiteral("/authz/users/{id}/assignments"),
+              answerSetAssignments);
+    server.on(QStringLiteral("GET"), QStringLiteral("/authz/explain"), answerExplain);
     if (!server.handles(QStringLiteral("GET"), QStringLiteral("/staff/employees/linkable")))
         server.on(QStringLiteral("GET"), QStringLiteral("/staff/employees/linkable"), usrLinkable);
 }
