@@ -77,6 +77,20 @@ struct PlanService : AdminService
     }
 };
 
+// The realtime stream of one branch, as the app opens it.
+api::ApiStream planChannel(const AdminService &service, const QString &branchId)
+{
+    api::ApiRequest opening = request("GET", QStringLiteral("/realtime/stream"));
+    opening.query.set(QStringLiteral("branch_id"), {branchId});
+    return service.server->stream(std::move(opening));
+}
+
+QCoro::Task<std::optional<QString>> planNextEvent(api::ApiStream *stream)
+{
+    auto awaiter = stream->next();
+    co_return co_await awaiter;
+}
+
 QStringList idsOf(const auto &pieces)
 {
     QStringList ids;
@@ -351,6 +365,101 @@ TEST(BranchPlanViewTest, ReadRefusals)
     EXPECT_EQ(service.view(SeedIds::maadi()).branchId, SeedIds::maadi());
 }
 
+TEST(BranchPlanViewTest, SavedPlanReadEdges)
+{
+    const PlanService service;
+    const QString heliopolis = SeedIds::heliopolis();
+    MockDb &db = service.db();
+    const QString bar = station(u"heliopolis", u"bar");
+    // A deleted category leaves Bar's routes, a switched-off one stays.
+    MockTable &categories = db.table(QStringLiteral("categories"));
+    categories.update(category(u"hot"), json::object{{"deleted_at", "2026-10-01T00:00:00Z"}});
+    categories.update(category(u"iced"), json::object{{"is_active", false}});
+    // A printer link to a printer the plan no longer holds keeps its id, listed first.
+    const QString gone = mockUuid(u"gone printer");
+    db.table(QStringLiteral("kitchen_station_printers"))
+        .put(json::object{{"id", jsonString(mockUuid(u"link"))},
+                          {"station_id", jsonString(bar)},
+                          {"printer_id", jsonString(gone)}});
+    // The receipt printer loses its brand: it still matches the branch row's printer; Bar's
+    // printer loses its brand: it no longer matches Bar's station, which has one.
+    MockTable &printers = db.table(QStringLiteral("branch_printers"));
+    printers.update(BranchPlanSeed::printerId(u"receipt"), json::object{{"brand", nullptr}});
+    printers.update(BranchPlanSeed::printerId(u"bar"), json::object{{"brand", nullptr}});
+
+    const api::BranchPlanView view = service.view(heliopolis);
+    const api::PlanSection &section = view.plan.sections->at(0);
+    EXPECT_EQ(section.categoryIds, QList<QString>{category(u"iced")});
+    const QString rebranded = planStableId(heliopolis, QStringLiteral("station-printer:") + bar
+                                                           + QStringLiteral(":192.168.1.60:9100"));
+    EXPECT_EQ(section.printerIds,
+              (QList<QString>{rebranded, gone, BranchPlanSeed::printerId(u"bar")}));
+    EXPECT_EQ(view.plan.devices->at(0).receiptPrinterId, BranchPlanSeed::printerId(u"receipt"));
+    EXPECT_EQ(view.plan.printers->size(), 4);
+    // The view's categories are the active ones only.
+    EXPECT_EQ(view.categories.size(), 4);
+}
+
+TEST(BranchPlanSaveTest, SectionWritesRestoreStationsAndFollowPrinters)
+{
+    const PlanService service;
+    const QString heliopolis = SeedIds::heliopolis();
+    MockDb &db = service.db();
+    MockTable &stations = db.table(QStringLiteral("kitchen_stations"));
+    const QString kitchen = station(u"heliopolis", u"kitchen");
+    // A station deleted earlier comes back when a plan lists its id again.
+    stations.update(kitchen, json::object{{"deleted_at", "2026-09-30T00:00:00.000Z"},
+                                          {"is_active", false},
+                                          {"name_translations", json::object{{"ar", "مطبخ"}}}});
+    api::BranchPlan plan = service.view(heliopolis).plan;
+    QList<api::PlanSection> sections = plan.sections.value_or(QList<api::PlanSection>());
+    QList<api::PlanPrinter> printers = plan.printers.value_or(QList<api::PlanPrinter>());
+    ASSERT_EQ(sections.size(), 1);
+    ASSERT_EQ(printers.size(), 3);
+    api::PlanSection back = sections[0];
+    back.id = kitchen;
+    back.name = QStringLiteral(" Grill ");
+    back.isDefault = false;
+    back.categoryIds = QList<QString>{category(u"breakfast")};
+    back.screenIds = QList<QString>{};
+    // Its only printer is plugged into the counter: no printer fields on the station.
+    api::PlanPrinter usb = printers[1];
+    usb.id = mockUuid(u"grill usb");
+    usb.connection = QStringLiteral("usb");
+    usb.hostDeviceId = BranchPlanSeed::slotId(u"counter");
+    printers.append(usb);
+    back.printerIds = QList<QString>{usb.id};
+    sections.append(back);
+    plan.sections = sections;
+    plan.printers = printers;
+    (void)service.save(heliopolis, 2, plan);
+
+    const json::object &row = stations.get(kitchen);
+    EXPECT_TRUE(row.at("deleted_at").is_null());
+    EXPECT_EQ(row.at("is_active"), true);
+    EXPECT_EQ(row.at("name"), "Grill");
+    EXPECT_EQ(row.at("sort_order"), 1);
+    EXPECT_EQ(row.at("name_translations"), (json::object{{"ar", "مطبخ"}}));
+    EXPECT_EQ(row.at("created_at"), "2026-03-02T08:00:00.000Z");
+    EXPECT_TRUE(row.at("printer_ip").is_null());
+    EXPECT_TRUE(row.at("printer_port").is_null());
+
+    // No sections and no till printing: the kitchen is off; dropping the live Bar and Grill
+    // retires them (Bar is still cooking, so its items are finished first).
+    db.table(QStringLiteral("kitchen_ticket_items")).removeWhere([](const json::object &) {
+        return true;
+    });
+    plan = service.view(heliopolis).plan;
+    plan.sections = QList<api::PlanSection>{};
+    plan.tillPrintsKitchen = false;
+    const api::BranchPlanView off = service.save(heliopolis, 3, plan);
+    EXPECT_EQ(off.routingMode, QStringLiteral("off"));
+    EXPECT_TRUE(off.plan.sections->isEmpty());
+    const json::object &retired = stations.get(station(u"heliopolis", u"bar"));
+    EXPECT_EQ(retired.at("deleted_at"), jsonString(service.db().nowIso()));
+    EXPECT_EQ(retired.at("is_default"), false);
+}
+
 TEST(BranchPlanSeedTest, KitchenTablesAndTheHeliopolisPlanAreSeededOnlyWhenAbsent)
 {
     auto context = std::make_shared<MockContext>();
@@ -397,7 +506,14 @@ TEST(BranchPlanSaveTest, SavingTheSeededPlanAgainAndAStaleSave)
     const PlanService service;
     const QString heliopolis = SeedIds::heliopolis();
     const api::BranchPlanView before = service.view(heliopolis);
+    api::ApiStream channel = planChannel(service, heliopolis);
     const api::BranchPlanView after = service.save(heliopolis, 2, before.plan);
+    const std::optional<QString> event = answerOf(planNextEvent(&channel));
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(boost::json::parse(event->toStdString()),
+              (json::object{
+                  {"event", "branch.plan_changed"},
+                  {"data", json::object{{"branch_id", jsonString(heliopolis)}, {"version", 3}}}}));
     EXPECT_EQ(after.version, 3);
     EXPECT_EQ(after.plan.toJson(), before.plan.toJson());
     EXPECT_EQ(after.routingMode, QStringLiteral("both"));
