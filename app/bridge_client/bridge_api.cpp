@@ -8,11 +8,6 @@ namespace fn = bridge_table::fn;
 
 namespace {
 
-DashboardBridge &bridge()
-{
-    return DashboardBridge::instance();
-}
-
 void throwVeltoError(ResultReader &r)
 {
     throw readVeltoError(r);
@@ -52,24 +47,24 @@ void BridgeStreamListener::close()
     if (m_closed)
         return;
     m_closed = true;
-    bridge().closePort(m_port);
+    m_bridge->closePort(m_port);
 }
 
 VeltoBridge::~VeltoBridge()
 {
-    if (bridge().isInitialized())
-        bridge().releaseCore(m_id);
+    if (m_bridge->isInitialized())
+        m_bridge->releaseCore(m_id);
 }
 
 OfflineCache::~OfflineCache()
 {
-    if (bridge().isInitialized())
-        bridge().releaseCache(m_id);
+    if (m_bridge->isInitialized())
+        m_bridge->releaseCache(m_id);
 }
 
 ArgWriter VeltoBridge::withHandle()
 {
-    bridge().retainCore(m_id);
+    m_bridge->retainCore(m_id);
     ArgWriter w;
     w.u64(m_id);
     return w;
@@ -77,21 +72,22 @@ ArgWriter VeltoBridge::withHandle()
 
 ArgWriter OfflineCache::withHandle()
 {
-    bridge().retainCache(m_id);
+    m_bridge->retainCache(m_id);
     ArgWriter w;
     w.u64(m_id);
     return w;
 }
 
-QCoro::Task<std::shared_ptr<VeltoBridge>> VeltoBridge::newInstance(VeltoConfig config)
+QCoro::Task<std::shared_ptr<VeltoBridge>>
+VeltoBridge::newInstance(std::shared_ptr<DashboardBridge> bridge, VeltoConfig config)
 {
     ArgWriter w;
     writeConfig(w, config);
-    const QByteArray envelope = co_await bridge().callAsync(fn::new_, w.buffer());
-    co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) {
+    const QByteArray envelope = co_await bridge->callAsync(fn::new_, w.buffer());
+    co_return decodeResult(envelope, throwVeltoError, [&bridge](ResultReader &r) {
         const uint64_t id = r.u64();
         const int32_t size = r.i32();
-        return std::make_shared<VeltoBridge>(id, size);
+        return std::make_shared<VeltoBridge>(bridge, id, size);
     });
 }
 
@@ -99,7 +95,7 @@ QCoro::Task<ApiReply> VeltoBridge::apiRequest(ApiCall call)
 {
     ArgWriter w = withHandle();
     writeApiCall(w, call);
-    const QByteArray envelope = co_await bridge().callAsync(fn::api_request, w.buffer());
+    const QByteArray envelope = co_await m_bridge->callAsync(fn::api_request, w.buffer());
     co_return decodeResult(envelope, throwApiFailure, readApiReply);
 }
 
@@ -108,13 +104,15 @@ VeltoBridge::apiStream(const ApiCall &call, const QString &streamId, StreamSinkC
 {
     auto cb = std::make_shared<StreamSinkCallbacks>(std::move(callbacks));
     auto port = std::make_shared<int64_t>(0);
-    *port = bridge().openPersistentPort([cb, port](QByteArray envelope) {
+    // The bridge owns the ports these handlers live in, so it outlives them.
+    DashboardBridge *bridge = m_bridge.get();
+    *port = bridge->openPersistentPort([bridge, cb, port](QByteArray envelope) {
         if (envelope.isEmpty())
             return;
         const auto tag = static_cast<uint8_t>(envelope.at(0));
         try {
             if (tag == 2) {
-                bridge().closePort(*port);
+                bridge->closePort(*port);
                 if (cb->onDone)
                     cb->onDone();
                 return;
@@ -131,12 +129,12 @@ VeltoBridge::apiStream(const ApiCall &call, const QString &streamId, StreamSinkC
                 cb->onError(QString::fromStdString(e.what()));
         }
     });
-    auto listener = std::make_unique<BridgeStreamListener>(*port);
+    auto listener = std::make_unique<BridgeStreamListener>(m_bridge, *port);
     ArgWriter w = withHandle();
     writeApiCall(w, call);
     w.text(streamId);
     w.text(QString::number(*port));
-    bridge().startAsync(fn::api_stream, w.buffer(), [cb, port](QByteArray envelope) {
+    bridge->startAsync(fn::api_stream, w.buffer(), [bridge, cb, port](QByteArray envelope) {
         // The call's own result: only a panic (the stream never started) matters here.
         if (!envelope.isEmpty() && static_cast<uint8_t>(envelope.at(0)) == 3) {
             ResultReader r(envelope.constData() + 1, envelope.size() - 1);
@@ -145,7 +143,7 @@ VeltoBridge::apiStream(const ApiCall &call, const QString &streamId, StreamSinkC
                 text = r.text();
             } catch (...) {
             }
-            bridge().closePort(*port);
+            bridge->closePort(*port);
             if (cb->onError)
                 cb->onError(text);
             if (cb->onDone)
@@ -159,13 +157,13 @@ void VeltoBridge::apiStreamCancel(const QString &streamId)
 {
     ArgWriter w = withHandle();
     w.text(streamId);
-    decodeResult(bridge().callSync(fn::api_stream_cancel, w.buffer()), nullptr, readNothing);
+    decodeResult(m_bridge->callSync(fn::api_stream_cancel, w.buffer()), nullptr, readNothing);
 }
 
 std::optional<SessionSnapshot> VeltoBridge::currentSession()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(fn::current_session, w.buffer()), nullptr,
+    return decodeResult(m_bridge->callSync(fn::current_session, w.buffer()), nullptr,
                         readOptionalSnapshot);
 }
 
@@ -176,14 +174,14 @@ QCoro::Task<SessionSnapshot> VeltoBridge::dashboardSignIn(QString email, QString
     w.text(email);
     w.text(password);
     w.optionalText(orgId);
-    const QByteArray envelope = co_await bridge().callAsync(fn::dashboard_sign_in, w.buffer());
+    const QByteArray envelope = co_await m_bridge->callAsync(fn::dashboard_sign_in, w.buffer());
     co_return decodeResult(envelope, throwVeltoError, readSnapshot);
 }
 
 bool VeltoBridge::isAuthenticated()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(fn::is_authenticated, w.buffer()), nullptr,
+    return decodeResult(m_bridge->callSync(fn::is_authenticated, w.buffer()), nullptr,
                         [](ResultReader &r) { return r.boolean(); });
 }
 
@@ -191,7 +189,7 @@ QCoro::Task<void> VeltoBridge::logout(bool clearOutbox)
 {
     ArgWriter w = withHandle();
     w.boolean(clearOutbox);
-    const QByteArray envelope = co_await bridge().callAsync(fn::logout, w.buffer());
+    const QByteArray envelope = co_await m_bridge->callAsync(fn::logout, w.buffer());
     decodeResult(envelope, throwVeltoError, readNothing);
 }
 
@@ -199,18 +197,18 @@ std::shared_ptr<OfflineCache> VeltoBridge::offlineCache(int64_t windowMs)
 {
     ArgWriter w = withHandle();
     w.i64(windowMs);
-    return decodeResult(bridge().callSync(fn::offline_cache, w.buffer()), throwVeltoError,
-                        [](ResultReader &r) {
+    return decodeResult(m_bridge->callSync(fn::offline_cache, w.buffer()), throwVeltoError,
+                        [this](ResultReader &r) {
                             const uint64_t id = r.u64();
                             const int32_t size = r.i32();
-                            return std::make_shared<OfflineCache>(id, size);
+                            return std::make_shared<OfflineCache>(m_bridge, id, size);
                         });
 }
 
 std::optional<SessionSnapshot> VeltoBridge::restoreSessionCached()
 {
     ArgWriter w = withHandle();
-    return decodeResult(bridge().callSync(fn::restore_session_cached, w.buffer()), nullptr,
+    return decodeResult(m_bridge->callSync(fn::restore_session_cached, w.buffer()), nullptr,
                         readOptionalSnapshot);
 }
 
@@ -220,41 +218,42 @@ void VeltoBridge::setActiveScope(const std::optional<QString> &orgId,
     ArgWriter w = withHandle();
     w.optionalText(orgId);
     w.optionalText(branchId);
-    decodeResult(bridge().callSync(fn::set_active_scope, w.buffer()), nullptr, readNothing);
+    decodeResult(m_bridge->callSync(fn::set_active_scope, w.buffer()), nullptr, readNothing);
 }
 
 void VeltoBridge::setLocale(const QString &locale)
 {
     ArgWriter w = withHandle();
     w.text(locale);
-    decodeResult(bridge().callSync(fn::set_locale, w.buffer()), nullptr, readNothing);
+    decodeResult(m_bridge->callSync(fn::set_locale, w.buffer()), nullptr, readNothing);
 }
 
 QString VeltoBridge::tr(const QString &key)
 {
     ArgWriter w = withHandle();
     w.text(key);
-    return decodeResult(bridge().callSync(fn::tr, w.buffer()), nullptr,
+    return decodeResult(m_bridge->callSync(fn::tr, w.buffer()), nullptr,
                         [](ResultReader &r) { return r.text(); });
 }
 
-std::shared_ptr<OfflineCache> OfflineCache::inMemory(int64_t windowMs)
+std::shared_ptr<OfflineCache> OfflineCache::inMemory(std::shared_ptr<DashboardBridge> bridge,
+                                                     int64_t windowMs)
 {
     ArgWriter w;
     w.i64(windowMs);
-    return decodeResult(bridge().callSync(fn::in_memory, w.buffer()), throwVeltoError,
-                        [](ResultReader &r) {
+    return decodeResult(bridge->callSync(fn::in_memory, w.buffer()), throwVeltoError,
+                        [&bridge](ResultReader &r) {
                             const uint64_t id = r.u64();
                             const int32_t size = r.i32();
-                            return std::make_shared<OfflineCache>(id, size);
+                            return std::make_shared<OfflineCache>(bridge, id, size);
                         });
 }
 
-std::optional<ZoneOf> OfflineCache::zoneOf(const QString &path)
+std::optional<ZoneOf> OfflineCache::zoneOf(DashboardBridge &bridge, const QString &path)
 {
     ArgWriter w;
     w.text(path);
-    return decodeResult(bridge().callSync(fn::zone_of, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::zone_of, w.buffer()), nullptr,
                         [](ResultReader &r) -> std::optional<ZoneOf> {
                             if (!r.present())
                                 return std::nullopt;
@@ -266,13 +265,13 @@ void OfflineCache::claim(const QString &userId)
 {
     ArgWriter w = withHandle();
     w.text(userId);
-    decodeResult(bridge().callSync(fn::claim, w.buffer()), throwVeltoError, readNothing);
+    decodeResult(m_bridge->callSync(fn::claim, w.buffer()), throwVeltoError, readNothing);
 }
 
 void OfflineCache::forgetRecent()
 {
     ArgWriter w = withHandle();
-    decodeResult(bridge().callSync(fn::forget_recent, w.buffer()), nullptr, readNothing);
+    decodeResult(m_bridge->callSync(fn::forget_recent, w.buffer()), nullptr, readNothing);
 }
 
 std::optional<QByteArray> OfflineCache::recent(const CacheScope &scope, const CacheRequest &request,
@@ -283,7 +282,7 @@ std::optional<QByteArray> OfflineCache::recent(const CacheScope &scope, const Ca
     writeCacheRequest(w, request);
     w.i64(nowMs);
     w.optionalText(zone);
-    return decodeResult(bridge().callSync(fn::recent, w.buffer()), nullptr,
+    return decodeResult(m_bridge->callSync(fn::recent, w.buffer()), nullptr,
                         [](ResultReader &r) { return r.optionalBytes(); });
 }
 
@@ -296,7 +295,7 @@ void OfflineCache::save(const CacheScope &scope, const CacheRequest &request,
     writePairs(w, headers);
     w.bytes(body);
     w.i64(nowMs);
-    decodeResult(bridge().callSync(fn::save, w.buffer()), throwVeltoError, readNothing);
+    decodeResult(m_bridge->callSync(fn::save, w.buffer()), throwVeltoError, readNothing);
 }
 
 std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope,
@@ -307,7 +306,7 @@ std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope,
     writeCacheScope(w, scope);
     writeCacheRequest(w, request);
     w.optionalText(zone);
-    return decodeResult(bridge().callSync(fn::saved, w.buffer()), throwVeltoError,
+    return decodeResult(m_bridge->callSync(fn::saved, w.buffer()), throwVeltoError,
                         [](ResultReader &r) -> std::optional<CachedAnswer> {
                             if (!r.present())
                                 return std::nullopt;
@@ -321,31 +320,33 @@ std::optional<CachedAnswer> OfflineCache::saved(const CacheScope &scope,
 void OfflineCache::wipe()
 {
     ArgWriter w = withHandle();
-    decodeResult(bridge().callSync(fn::wipe, w.buffer()), throwVeltoError, readNothing);
+    decodeResult(m_bridge->callSync(fn::wipe, w.buffer()), throwVeltoError, readNothing);
 }
 
-QCoro::Task<QString> xlsxRead(QByteArray bytes)
+QCoro::Task<QString> xlsxRead(std::shared_ptr<DashboardBridge> bridge, QByteArray bytes)
 {
     ArgWriter w;
     w.bytes(bytes);
-    const QByteArray envelope = co_await bridge().callAsync(fn::xlsx_read, w.buffer());
+    const QByteArray envelope = co_await bridge->callAsync(fn::xlsx_read, w.buffer());
     co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.text(); });
 }
 
-QCoro::Task<QByteArray> xlsxWrite(QString descriptionJson, std::optional<QByteArray> logo)
+QCoro::Task<QByteArray> xlsxWrite(std::shared_ptr<DashboardBridge> bridge, QString descriptionJson,
+                                  std::optional<QByteArray> logo)
 {
     ArgWriter w;
     w.text(descriptionJson);
     w.optionalBytes(logo);
-    const QByteArray envelope = co_await bridge().callAsync(fn::xlsx_write, w.buffer());
+    const QByteArray envelope = co_await bridge->callAsync(fn::xlsx_write, w.buffer());
     co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.bytes(); });
 }
 
-QCoro::Task<std::optional<UnusableStore>> storeDiagnose(QString dbPath)
+QCoro::Task<std::optional<UnusableStore>> storeDiagnose(std::shared_ptr<DashboardBridge> bridge,
+                                                        QString dbPath)
 {
     ArgWriter w;
     w.text(dbPath);
-    const QByteArray envelope = co_await bridge().callAsync(fn::store_diagnose, w.buffer());
+    const QByteArray envelope = co_await bridge->callAsync(fn::store_diagnose, w.buffer());
     co_return decodeResult(envelope, throwVeltoError,
                            [](ResultReader &r) -> std::optional<UnusableStore> {
                                if (!r.present())
@@ -363,43 +364,44 @@ QCoro::Task<std::optional<UnusableStore>> storeDiagnose(QString dbPath)
                            });
 }
 
-QCoro::Task<QString> storeMoveAside(QString dbPath)
+QCoro::Task<QString> storeMoveAside(std::shared_ptr<DashboardBridge> bridge, QString dbPath)
 {
     ArgWriter w;
     w.text(dbPath);
-    const QByteArray envelope = co_await bridge().callAsync(fn::store_move_aside, w.buffer());
+    const QByteArray envelope = co_await bridge->callAsync(fn::store_move_aside, w.buffer());
     co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.text(); });
 }
 
 namespace rules {
 
-QString coreVersion()
+QString coreVersion(DashboardBridge &bridge)
 {
-    return decodeResult(bridge().callSync(fn::core_version, {}), nullptr,
+    return decodeResult(bridge.callSync(fn::core_version, {}), nullptr,
                         [](ResultReader &r) { return r.text(); });
 }
 
-int32_t ffiSurfaceVersion()
+int32_t ffiSurfaceVersion(DashboardBridge &bridge)
 {
-    return decodeResult(bridge().callSync(fn::ffi_surface_version, {}), nullptr,
+    return decodeResult(bridge.callSync(fn::ffi_surface_version, {}), nullptr,
                         [](ResultReader &r) { return r.i32(); });
 }
 
-std::optional<QString> businessDate(const QString &zone, int64_t epochMs)
+std::optional<QString> businessDate(DashboardBridge &bridge, const QString &zone, int64_t epochMs)
 {
     ArgWriter w;
     w.text(zone);
     w.i64(epochMs);
-    return decodeResult(bridge().callSync(fn::business_date, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::business_date, w.buffer()), nullptr,
                         [](ResultReader &r) { return r.optionalText(); });
 }
 
-std::optional<DayBounds> dayBounds(const QString &zone, const QString &date)
+std::optional<DayBounds> dayBounds(DashboardBridge &bridge, const QString &zone,
+                                   const QString &date)
 {
     ArgWriter w;
     w.text(zone);
     w.text(date);
-    return decodeResult(bridge().callSync(fn::day_bounds, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::day_bounds, w.buffer()), nullptr,
                         [](ResultReader &r) -> std::optional<DayBounds> {
                             if (!r.present())
                                 return std::nullopt;
@@ -410,24 +412,24 @@ std::optional<DayBounds> dayBounds(const QString &zone, const QString &date)
                         });
 }
 
-std::optional<int64_t> localInstant(const QString &zone, const QString &date, uint32_t hour,
-                                    uint32_t minute)
+std::optional<int64_t> localInstant(DashboardBridge &bridge, const QString &zone,
+                                    const QString &date, uint32_t hour, uint32_t minute)
 {
     ArgWriter w;
     w.text(zone);
     w.text(date);
     w.u32(hour);
     w.u32(minute);
-    return decodeResult(bridge().callSync(fn::local_instant, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::local_instant, w.buffer()), nullptr,
                         [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<LocalParts> localParts(const QString &zone, int64_t epochMs)
+std::optional<LocalParts> localParts(DashboardBridge &bridge, const QString &zone, int64_t epochMs)
 {
     ArgWriter w;
     w.text(zone);
     w.i64(epochMs);
-    return decodeResult(bridge().callSync(fn::local_parts, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::local_parts, w.buffer()), nullptr,
                         [](ResultReader &r) -> std::optional<LocalParts> {
                             if (!r.present())
                                 return std::nullopt;
@@ -439,29 +441,29 @@ std::optional<LocalParts> localParts(const QString &zone, int64_t epochMs)
                         });
 }
 
-std::optional<QString> weekStart(const QString &date)
+std::optional<QString> weekStart(DashboardBridge &bridge, const QString &date)
 {
     ArgWriter w;
     w.text(date);
-    return decodeResult(bridge().callSync(fn::week_start, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::week_start, w.buffer()), nullptr,
                         [](ResultReader &r) { return r.optionalText(); });
 }
 
-int64_t averageTicket(int64_t totalPiastres, int64_t orders)
+int64_t averageTicket(DashboardBridge &bridge, int64_t totalPiastres, int64_t orders)
 {
     ArgWriter w;
     w.i64(totalPiastres);
     w.i64(orders);
-    return decodeResult(bridge().callSync(fn::average_ticket, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::average_ticket, w.buffer()), nullptr,
                         [](ResultReader &r) { return r.i64(); });
 }
 
-LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost)
+LoyaltyCard loyaltyCard(DashboardBridge &bridge, uint32_t balance, uint32_t rewardCost)
 {
     ArgWriter w;
     w.u32(balance);
     w.u32(rewardCost);
-    return decodeResult(bridge().callSync(fn::loyalty_card, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::loyalty_card, w.buffer()), nullptr,
                         [](ResultReader &r) {
                             LoyaltyCard c;
                             c.fullCards = r.i32();
@@ -472,18 +474,18 @@ LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost)
                         });
 }
 
-std::optional<QString> phoneCanonical(const QString &raw)
+std::optional<QString> phoneCanonical(DashboardBridge &bridge, const QString &raw)
 {
     ArgWriter w;
     w.text(raw);
-    return decodeResult(bridge().callSync(fn::phone_canonical, w.buffer()), nullptr,
+    return decodeResult(bridge.callSync(fn::phone_canonical, w.buffer()), nullptr,
                         [](ResultReader &r) { return r.optionalText(); });
 }
 
 namespace {
-template<class F> auto ruleCall(int32_t id, const ArgWriter &w, F read)
+template<class F> auto ruleCall(DashboardBridge &bridge, int32_t id, const ArgWriter &w, F read)
 {
-    return decodeResult(bridge().callSync(id, w.buffer()), nullptr, read);
+    return decodeResult(bridge.callSync(id, w.buffer()), nullptr, read);
 }
 std::optional<double> readOptionalF64(ResultReader &r)
 {
@@ -493,46 +495,48 @@ std::optional<double> readOptionalF64(ResultReader &r)
 }
 } // namespace
 
-int64_t milli(double value)
+int64_t milli(DashboardBridge &bridge, double value)
 {
     ArgWriter w;
     w.f64(value);
-    return ruleCall(fn::milli, w, [](ResultReader &r) { return r.i64(); });
+    return ruleCall(bridge, fn::milli, w, [](ResultReader &r) { return r.i64(); });
 }
 
-std::optional<double> margin(int64_t pricePiastres, int64_t costPiastres)
+std::optional<double> margin(DashboardBridge &bridge, int64_t pricePiastres, int64_t costPiastres)
 {
     ArgWriter w;
     w.i64(pricePiastres);
     w.i64(costPiastres);
-    return ruleCall(fn::margin, w, readOptionalF64);
+    return ruleCall(bridge, fn::margin, w, readOptionalF64);
 }
 
-std::optional<QString> foodCostBand(int64_t costPiastres, int64_t pricePiastres)
+std::optional<QString> foodCostBand(DashboardBridge &bridge, int64_t costPiastres,
+                                    int64_t pricePiastres)
 {
     ArgWriter w;
     w.i64(costPiastres);
     w.i64(pricePiastres);
-    return ruleCall(fn::food_cost_band, w, [](ResultReader &r) { return r.optionalText(); });
+    return ruleCall(bridge, fn::food_cost_band, w,
+                    [](ResultReader &r) { return r.optionalText(); });
 }
 
-double scaleQty(double qty, double factor)
+double scaleQty(DashboardBridge &bridge, double qty, double factor)
 {
     ArgWriter w;
     w.f64(qty);
     w.f64(factor);
-    return ruleCall(fn::scale_qty, w, [](ResultReader &r) { return r.f64(); });
+    return ruleCall(bridge, fn::scale_qty, w, [](ResultReader &r) { return r.f64(); });
 }
 
-int64_t lineCost(double qty, double costPerUnit)
+int64_t lineCost(DashboardBridge &bridge, double qty, double costPerUnit)
 {
     ArgWriter w;
     w.f64(qty);
     w.f64(costPerUnit);
-    return ruleCall(fn::line_cost, w, [](ResultReader &r) { return r.i64(); });
+    return ruleCall(bridge, fn::line_cost, w, [](ResultReader &r) { return r.i64(); });
 }
 
-RecipeCost recipeCost(const std::vector<CostLine> &lines)
+RecipeCost recipeCost(DashboardBridge &bridge, const std::vector<CostLine> &lines)
 {
     ArgWriter w;
     w.count(static_cast<qsizetype>(lines.size()));
@@ -540,7 +544,7 @@ RecipeCost recipeCost(const std::vector<CostLine> &lines)
         w.f64(l.qty);
         w.optionalF64(l.costPerUnit);
     }
-    return ruleCall(fn::recipe_cost, w, [](ResultReader &r) {
+    return ruleCall(bridge, fn::recipe_cost, w, [](ResultReader &r) {
         RecipeCost c;
         c.costPiastres = r.i64();
         c.complete = r.boolean();
@@ -548,7 +552,8 @@ RecipeCost recipeCost(const std::vector<CostLine> &lines)
     });
 }
 
-int64_t extrasPerUnit(const std::vector<LineAddon> &addons, const std::vector<int64_t> &amounts)
+int64_t extrasPerUnit(DashboardBridge &bridge, const std::vector<LineAddon> &addons,
+                      const std::vector<int64_t> &amounts)
 {
     ArgWriter w;
     w.count(static_cast<qsizetype>(addons.size()));
@@ -559,11 +564,11 @@ int64_t extrasPerUnit(const std::vector<LineAddon> &addons, const std::vector<in
     w.count(static_cast<qsizetype>(amounts.size()));
     for (int64_t a : amounts)
         w.i64(a);
-    return ruleCall(fn::extras_per_unit, w, [](ResultReader &r) { return r.i64(); });
+    return ruleCall(bridge, fn::extras_per_unit, w, [](ResultReader &r) { return r.i64(); });
 }
 
-LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost,
-                    std::optional<int64_t> unitCost)
+LineCosts lineCosts(DashboardBridge &bridge, double quantityOrdered,
+                    std::optional<int64_t> lineCost, std::optional<int64_t> unitCost)
 {
     ArgWriter w;
     w.f64(quantityOrdered);
@@ -575,7 +580,7 @@ LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost,
     };
     optionalI64(lineCost);
     optionalI64(unitCost);
-    return ruleCall(fn::line_costs, w, [](ResultReader &r) {
+    return ruleCall(bridge, fn::line_costs, w, [](ResultReader &r) {
         LineCosts c;
         c.lineCost = r.i64();
         c.unitCost = r.i64();
@@ -585,8 +590,8 @@ LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost,
     });
 }
 
-std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
-                                    std::optional<double> densityGPerMl,
+std::optional<double> recipeBaseQty(DashboardBridge &bridge, double qty, const QString &unit,
+                                    const QString &baseUnit, std::optional<double> densityGPerMl,
                                     std::optional<double> yieldPct)
 {
     ArgWriter w;
@@ -595,14 +600,14 @@ std::optional<double> recipeBaseQty(double qty, const QString &unit, const QStri
     w.text(baseUnit);
     w.optionalF64(densityGPerMl);
     w.optionalF64(yieldPct);
-    return ruleCall(fn::recipe_base_qty, w, readOptionalF64);
+    return ruleCall(bridge, fn::recipe_base_qty, w, readOptionalF64);
 }
 
-QStringList unitsOf(const QString &unit)
+QStringList unitsOf(DashboardBridge &bridge, const QString &unit)
 {
     ArgWriter w;
     w.text(unit);
-    return ruleCall(fn::units_of, w, [](ResultReader &r) {
+    return ruleCall(bridge, fn::units_of, w, [](ResultReader &r) {
         QStringList out;
         for (auto &u : r.list([](ResultReader &rr) { return rr.text(); }))
             out << u;
@@ -610,23 +615,24 @@ QStringList unitsOf(const QString &unit)
     });
 }
 
-double usableQty(double qty, std::optional<double> yieldPct)
+double usableQty(DashboardBridge &bridge, double qty, std::optional<double> yieldPct)
 {
     ArgWriter w;
     w.f64(qty);
     w.optionalF64(yieldPct);
-    return ruleCall(fn::usable_qty, w, [](ResultReader &r) { return r.f64(); });
+    return ruleCall(bridge, fn::usable_qty, w, [](ResultReader &r) { return r.f64(); });
 }
 
-std::optional<double> unitCostFromTotal(int64_t totalPiastres, double qty)
+std::optional<double> unitCostFromTotal(DashboardBridge &bridge, int64_t totalPiastres, double qty)
 {
     ArgWriter w;
     w.i64(totalPiastres);
     w.f64(qty);
-    return ruleCall(fn::unit_cost_from_total, w, readOptionalF64);
+    return ruleCall(bridge, fn::unit_cost_from_total, w, readOptionalF64);
 }
 
-std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> deliveredTotal,
+std::optional<int64_t> deliveryCost(DashboardBridge &bridge, double receivedQty,
+                                    std::optional<int64_t> deliveredTotal,
                                     std::optional<int64_t> unitCost, int64_t lineCost,
                                     double orderedQty)
 {
@@ -642,65 +648,72 @@ std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> d
     }
     w.i64(lineCost);
     w.f64(orderedQty);
-    return ruleCall(fn::delivery_cost, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(bridge, fn::delivery_cost, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty,
-                                         const QString &qtyUnit, const QString &costUnit)
+std::optional<int64_t> estimateLineTotal(DashboardBridge &bridge, std::optional<double> costPerUnit,
+                                         double qty, const QString &qtyUnit,
+                                         const QString &costUnit)
 {
     ArgWriter w;
     w.optionalF64(costPerUnit);
     w.f64(qty);
     w.text(qtyUnit);
     w.text(costUnit);
-    return ruleCall(fn::estimate_line_total, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(bridge, fn::estimate_line_total, w,
+                    [](ResultReader &r) { return r.optionalI64(); });
 }
 
-bool isVarianceFlagged(double expectedQty, double countedQty, double thresholdPct)
+bool isVarianceFlagged(DashboardBridge &bridge, double expectedQty, double countedQty,
+                       double thresholdPct)
 {
     ArgWriter w;
     w.f64(expectedQty);
     w.f64(countedQty);
     w.f64(thresholdPct);
-    return ruleCall(fn::is_variance_flagged, w, [](ResultReader &r) { return r.boolean(); });
+    return ruleCall(bridge, fn::is_variance_flagged, w,
+                    [](ResultReader &r) { return r.boolean(); });
 }
 
-std::optional<TransferStep> transferStep(const QString &status, const QString &action)
+std::optional<TransferStep> transferStep(DashboardBridge &bridge, const QString &status,
+                                         const QString &action)
 {
     ArgWriter w;
     w.text(status);
     w.text(action);
-    return ruleCall(fn::transfer_step, w, [](ResultReader &r) -> std::optional<TransferStep> {
-        if (!r.present())
-            return std::nullopt;
-        TransferStep t;
-        t.side = r.text();
-        t.capability = r.text();
-        t.nextStatus = r.text();
-        return t;
-    });
+    return ruleCall(bridge, fn::transfer_step, w,
+                    [](ResultReader &r) -> std::optional<TransferStep> {
+                        if (!r.present())
+                            return std::nullopt;
+                        TransferStep t;
+                        t.side = r.text();
+                        t.capability = r.text();
+                        t.nextStatus = r.text();
+                        return t;
+                    });
 }
 
-std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double workingDaysPerMonth,
-                                                double days, double multiplier)
+std::optional<int64_t> absenceDeductionPiastres(DashboardBridge &bridge, int64_t salaryPiastres,
+                                                double workingDaysPerMonth, double days,
+                                                double multiplier)
 {
     ArgWriter w;
     w.i64(salaryPiastres);
     w.f64(workingDaysPerMonth);
     w.f64(days);
     w.f64(multiplier);
-    return ruleCall(fn::absence_deduction_piastres, w,
+    return ruleCall(bridge, fn::absence_deduction_piastres, w,
                     [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate,
-                                 int64_t periodStartDay)
+std::optional<FirstPay> firstPay(DashboardBridge &bridge, int64_t salaryPiastres,
+                                 const QString &hireDate, int64_t periodStartDay)
 {
     ArgWriter w;
     w.i64(salaryPiastres);
     w.text(hireDate);
     w.i64(periodStartDay);
-    return ruleCall(fn::first_pay, w, [](ResultReader &r) -> std::optional<FirstPay> {
+    return ruleCall(bridge, fn::first_pay, w, [](ResultReader &r) -> std::optional<FirstPay> {
         if (!r.present())
             return std::nullopt;
         FirstPay p;
@@ -713,9 +726,9 @@ std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate
     });
 }
 
-std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value,
-                                             int64_t salaryPiastres, double workingDaysPerMonth,
-                                             int64_t shiftMinutes)
+std::optional<int64_t> lateDeductionPiastres(DashboardBridge &bridge, const QString &kind,
+                                             double value, int64_t salaryPiastres,
+                                             double workingDaysPerMonth, int64_t shiftMinutes)
 {
     ArgWriter w;
     w.text(kind);
@@ -723,16 +736,17 @@ std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value,
     w.i64(salaryPiastres);
     w.f64(workingDaysPerMonth);
     w.i64(shiftMinutes);
-    return ruleCall(fn::late_deduction_piastres, w,
+    return ruleCall(bridge, fn::late_deduction_piastres, w,
                     [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<PayPeriod> payPeriod(const QString &date, int64_t periodStartDay)
+std::optional<PayPeriod> payPeriod(DashboardBridge &bridge, const QString &date,
+                                   int64_t periodStartDay)
 {
     ArgWriter w;
     w.text(date);
     w.i64(periodStartDay);
-    return ruleCall(fn::pay_period, w, [](ResultReader &r) -> std::optional<PayPeriod> {
+    return ruleCall(bridge, fn::pay_period, w, [](ResultReader &r) -> std::optional<PayPeriod> {
         if (!r.present())
             return std::nullopt;
         PayPeriod p;
@@ -742,15 +756,18 @@ std::optional<PayPeriod> payPeriod(const QString &date, int64_t periodStartDay)
     });
 }
 
-std::optional<int64_t> percentOfSalary(int64_t salaryPiastres, double percent)
+std::optional<int64_t> percentOfSalary(DashboardBridge &bridge, int64_t salaryPiastres,
+                                       double percent)
 {
     ArgWriter w;
     w.i64(salaryPiastres);
     w.f64(percent);
-    return ruleCall(fn::percent_of_salary, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(bridge, fn::percent_of_salary, w,
+                    [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history,
+std::optional<int64_t> proratedBase(DashboardBridge &bridge,
+                                    const std::vector<SalaryEntry> &history,
                                     int64_t baseSalaryPiastres, const QString &periodStart,
                                     const QString &periodEnd, const QString &employedFrom,
                                     const QString &employedTo)
@@ -766,18 +783,19 @@ std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history,
     w.text(periodEnd);
     w.text(employedFrom);
     w.text(employedTo);
-    return ruleCall(fn::prorated_base, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(bridge, fn::prorated_base, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
-std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres,
-                                       double workingDaysPerMonth, int64_t shiftMinutes)
+std::optional<SalaryRates> salaryRates(DashboardBridge &bridge, const QString &kind,
+                                       int64_t amountPiastres, double workingDaysPerMonth,
+                                       int64_t shiftMinutes)
 {
     ArgWriter w;
     w.text(kind);
     w.i64(amountPiastres);
     w.f64(workingDaysPerMonth);
     w.i64(shiftMinutes);
-    return ruleCall(fn::salary_rates, w, [](ResultReader &r) -> std::optional<SalaryRates> {
+    return ruleCall(bridge, fn::salary_rates, w, [](ResultReader &r) -> std::optional<SalaryRates> {
         if (!r.present())
             return std::nullopt;
         SalaryRates s;
@@ -788,7 +806,8 @@ std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastr
     });
 }
 
-std::optional<uint32_t> selectLateTier(const std::vector<LadderRung> &rungs, int64_t minutesLate)
+std::optional<uint32_t> selectLateTier(DashboardBridge &bridge,
+                                       const std::vector<LadderRung> &rungs, int64_t minutesLate)
 {
     ArgWriter w;
     w.count(static_cast<qsizetype>(rungs.size()));
@@ -802,29 +821,31 @@ std::optional<uint32_t> selectLateTier(const std::vector<LadderRung> &rungs, int
         }
     }
     w.i64(minutesLate);
-    return ruleCall(fn::select_late_tier, w, [](ResultReader &r) -> std::optional<uint32_t> {
-        if (!r.present())
-            return std::nullopt;
-        return r.u32();
-    });
+    return ruleCall(bridge, fn::select_late_tier, w,
+                    [](ResultReader &r) -> std::optional<uint32_t> {
+                        if (!r.present())
+                            return std::nullopt;
+                        return r.u32();
+                    });
 }
 
-std::optional<int64_t> unitPrice(const QString &itemJson, const std::optional<QString> &sizeLabel)
+std::optional<int64_t> unitPrice(DashboardBridge &bridge, const QString &itemJson,
+                                 const std::optional<QString> &sizeLabel)
 {
     ArgWriter w;
     w.text(itemJson);
     w.optionalText(sizeLabel);
-    return ruleCall(fn::unit_price, w, [](ResultReader &r) { return r.optionalI64(); });
+    return ruleCall(bridge, fn::unit_price, w, [](ResultReader &r) { return r.optionalI64(); });
 }
 
-QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,
-                          const std::optional<QString> &categoryId)
+QStringList comboSlotsFor(DashboardBridge &bridge, const QString &comboJson,
+                          const QString &menuItemId, const std::optional<QString> &categoryId)
 {
     ArgWriter w;
     w.text(comboJson);
     w.text(menuItemId);
     w.optionalText(categoryId);
-    return ruleCall(fn::combo_slots_for, w, [](ResultReader &r) {
+    return ruleCall(bridge, fn::combo_slots_for, w, [](ResultReader &r) {
         QStringList out;
         for (auto &id : r.list([](ResultReader &rr) { return rr.text(); }))
             out << id;
@@ -832,31 +853,32 @@ QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,
     });
 }
 
-QString comboQuote(const QString &comboJson, const QString &picksJson, int64_t count)
+QString comboQuote(DashboardBridge &bridge, const QString &comboJson, const QString &picksJson,
+                   int64_t count)
 {
     ArgWriter w;
     w.text(comboJson);
     w.text(picksJson);
     w.i64(count);
-    return ruleCall(fn::combo_quote, w, [](ResultReader &r) { return r.text(); });
+    return ruleCall(bridge, fn::combo_quote, w, [](ResultReader &r) { return r.text(); });
 }
 
-int64_t chargedSubtotal(int64_t unitPiastres, int64_t quantity)
+int64_t chargedSubtotal(DashboardBridge &bridge, int64_t unitPiastres, int64_t quantity)
 {
     ArgWriter w;
     w.i64(unitPiastres);
     w.i64(quantity);
-    return ruleCall(fn::charged_subtotal, w, [](ResultReader &r) { return r.i64(); });
+    return ruleCall(bridge, fn::charged_subtotal, w, [](ResultReader &r) { return r.i64(); });
 }
 
-ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty,
+ReceiveCheck checkReceiveLine(DashboardBridge &bridge, double expectedQty, double receivedQty,
                               const std::optional<QString> &note)
 {
     ArgWriter w;
     w.f64(expectedQty);
     w.f64(receivedQty);
     w.optionalText(note);
-    return ruleCall(fn::check_receive_line, w, [](ResultReader &r) {
+    return ruleCall(bridge, fn::check_receive_line, w, [](ResultReader &r) {
         ReceiveCheck c;
         c.status = r.optionalText();
         c.delta = r.f64();
@@ -865,9 +887,9 @@ ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty,
     });
 }
 
-Replenish replenishSuggest(double onHand, double parMin, std::optional<double> parMax,
-                           double inTransit, double openInbound, double sourceOnHand,
-                           double sourceDrafted)
+Replenish replenishSuggest(DashboardBridge &bridge, double onHand, double parMin,
+                           std::optional<double> parMax, double inTransit, double openInbound,
+                           double sourceOnHand, double sourceDrafted)
 {
     ArgWriter w;
     w.f64(onHand);
@@ -877,7 +899,7 @@ Replenish replenishSuggest(double onHand, double parMin, std::optional<double> p
     w.f64(openInbound);
     w.f64(sourceOnHand);
     w.f64(sourceDrafted);
-    return ruleCall(fn::replenish_suggest, w, [](ResultReader &r) {
+    return ruleCall(bridge, fn::replenish_suggest, w, [](ResultReader &r) {
         Replenish p;
         p.need = r.f64();
         p.available = r.f64();
@@ -886,7 +908,8 @@ Replenish replenishSuggest(double onHand, double parMin, std::optional<double> p
     });
 }
 
-std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+std::optional<ReconcileRefusal> reconcileRefusal(DashboardBridge &bridge,
+                                                 const std::vector<ReconcileTotal> &totals,
                                                  uint32_t cashDeclared, uint32_t cashSystem,
                                                  const std::optional<QString> &cashNote,
                                                  const std::vector<ReconcileInput> &inputs)
@@ -915,7 +938,7 @@ std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTota
         }
         w.optionalText(in.note);
     }
-    return ruleCall(fn::reconcile_refusal, w,
+    return ruleCall(bridge, fn::reconcile_refusal, w,
                     [](ResultReader &r) -> std::optional<ReconcileRefusal> {
                         if (!r.present())
                             return std::nullopt;

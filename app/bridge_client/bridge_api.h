@@ -26,8 +26,9 @@ struct StreamSinkCallbacks
 class BridgeStreamListener
 {
 public:
-    explicit BridgeStreamListener(int64_t port)
-        : m_port(port)
+    BridgeStreamListener(std::shared_ptr<DashboardBridge> bridge, int64_t port)
+        : m_bridge(std::move(bridge))
+        , m_port(port)
     {}
     ~BridgeStreamListener() { close(); }
     BridgeStreamListener(const BridgeStreamListener &) = delete;
@@ -35,24 +36,28 @@ public:
     void close();
 
 private:
+    std::shared_ptr<DashboardBridge> m_bridge;
     int64_t m_port;
     bool m_closed = false;
 };
 
-// The native core, held by handle id for the life of the process.
+// The native core, held by handle id; it keeps the bridge it was opened through.
 class VeltoBridge
 {
 public:
-    VeltoBridge(uint64_t id, int32_t sizeHint)
-        : m_id(id)
+    VeltoBridge(std::shared_ptr<DashboardBridge> bridge, uint64_t id, int32_t sizeHint)
+        : m_bridge(std::move(bridge))
+        , m_id(id)
         , m_sizeHint(sizeHint)
     {}
     ~VeltoBridge();
     VeltoBridge(const VeltoBridge &) = delete;
     VeltoBridge &operator=(const VeltoBridge &) = delete;
 
-    static QCoro::Task<std::shared_ptr<VeltoBridge>> newInstance(VeltoConfig config);
+    static QCoro::Task<std::shared_ptr<VeltoBridge>>
+    newInstance(std::shared_ptr<DashboardBridge> bridge, VeltoConfig config);
 
+    [[nodiscard]] const std::shared_ptr<DashboardBridge> &bridge() const { return m_bridge; }
     [[nodiscard]] uint64_t handleId() const { return m_id; }
     [[nodiscard]] int32_t sizeHint() const { return m_sizeHint; }
 
@@ -75,6 +80,7 @@ public:
 private:
     // The handle first on the wire, with the holder the call takes over.
     ArgWriter withHandle();
+    std::shared_ptr<DashboardBridge> m_bridge;
     uint64_t m_id;
     int32_t m_sizeHint;
 };
@@ -82,17 +88,20 @@ private:
 class OfflineCache
 {
 public:
-    OfflineCache(uint64_t id, int32_t sizeHint)
-        : m_id(id)
+    OfflineCache(std::shared_ptr<DashboardBridge> bridge, uint64_t id, int32_t sizeHint)
+        : m_bridge(std::move(bridge))
+        , m_id(id)
         , m_sizeHint(sizeHint)
     {}
     ~OfflineCache();
     OfflineCache(const OfflineCache &) = delete;
     OfflineCache &operator=(const OfflineCache &) = delete;
 
-    static std::shared_ptr<OfflineCache> inMemory(int64_t windowMs);
-    static std::optional<ZoneOf> zoneOf(const QString &path);
+    static std::shared_ptr<OfflineCache> inMemory(std::shared_ptr<DashboardBridge> bridge,
+                                                  int64_t windowMs);
+    static std::optional<ZoneOf> zoneOf(DashboardBridge &bridge, const QString &path);
 
+    [[nodiscard]] const std::shared_ptr<DashboardBridge> &bridge() const { return m_bridge; }
     [[nodiscard]] uint64_t handleId() const { return m_id; }
 
     void claim(const QString &userId);
@@ -107,13 +116,15 @@ public:
 
 private:
     ArgWriter withHandle();
+    std::shared_ptr<DashboardBridge> m_bridge;
     uint64_t m_id;
     int32_t m_sizeHint;
 };
 
 // The spreadsheet functions.
-QCoro::Task<QString> xlsxRead(QByteArray bytes);
-QCoro::Task<QByteArray> xlsxWrite(QString descriptionJson, std::optional<QByteArray> logo);
+QCoro::Task<QString> xlsxRead(std::shared_ptr<DashboardBridge> bridge, QByteArray bytes);
+QCoro::Task<QByteArray> xlsxWrite(std::shared_ptr<DashboardBridge> bridge, QString descriptionJson,
+                                  std::optional<QByteArray> logo);
 
 // A store file that cannot be used at all, as the native side diagnosed it.
 struct UnusableStore
@@ -126,25 +137,27 @@ struct UnusableStore
     QString detail; // SQLite's own message
 };
 // Why the store file at dbPath cannot be used; none when it reads. Reads only.
-QCoro::Task<std::optional<UnusableStore>> storeDiagnose(QString dbPath);
+QCoro::Task<std::optional<UnusableStore>> storeDiagnose(std::shared_ptr<DashboardBridge> bridge,
+                                                        QString dbPath);
 // Renames the file and its side files under a dated name beside it (never deletes); answers
 // the new path.
-QCoro::Task<QString> storeMoveAside(QString dbPath);
+QCoro::Task<QString> storeMoveAside(std::shared_ptr<DashboardBridge> bridge, QString dbPath);
 
-// Rule calls: synchronous and pure; a refusal comes back as none.
+// Rule calls: synchronous and pure, through the given bridge; a refusal comes back as none.
 namespace rules {
-QString coreVersion();
-int32_t ffiSurfaceVersion();
-std::optional<QString> businessDate(const QString &zone, int64_t epochMs);
+QString coreVersion(DashboardBridge &bridge);
+int32_t ffiSurfaceVersion(DashboardBridge &bridge);
+std::optional<QString> businessDate(DashboardBridge &bridge, const QString &zone, int64_t epochMs);
 struct DayBounds
 {
     int64_t startMs = 0;
     int64_t endMs = 0;
     friend bool operator==(const DayBounds &, const DayBounds &) = default;
 };
-std::optional<DayBounds> dayBounds(const QString &zone, const QString &date);
-std::optional<int64_t> localInstant(const QString &zone, const QString &date, uint32_t hour,
-                                    uint32_t minute);
+std::optional<DayBounds> dayBounds(DashboardBridge &bridge, const QString &zone,
+                                   const QString &date);
+std::optional<int64_t> localInstant(DashboardBridge &bridge, const QString &zone,
+                                    const QString &date, uint32_t hour, uint32_t minute);
 struct LocalParts
 {
     QString date;
@@ -152,9 +165,9 @@ struct LocalParts
     uint32_t minute = 0;
     friend bool operator==(const LocalParts &, const LocalParts &) = default;
 };
-std::optional<LocalParts> localParts(const QString &zone, int64_t epochMs);
-std::optional<QString> weekStart(const QString &date);
-int64_t averageTicket(int64_t totalPiastres, int64_t orders);
+std::optional<LocalParts> localParts(DashboardBridge &bridge, const QString &zone, int64_t epochMs);
+std::optional<QString> weekStart(DashboardBridge &bridge, const QString &date);
+int64_t averageTicket(DashboardBridge &bridge, int64_t totalPiastres, int64_t orders);
 struct LoyaltyCard
 {
     int32_t fullCards = 0;
@@ -163,14 +176,15 @@ struct LoyaltyCard
     bool canRedeem = false;
     friend bool operator==(const LoyaltyCard &, const LoyaltyCard &) = default;
 };
-LoyaltyCard loyaltyCard(uint32_t balance, uint32_t rewardCost);
-std::optional<QString> phoneCanonical(const QString &raw);
+LoyaltyCard loyaltyCard(DashboardBridge &bridge, uint32_t balance, uint32_t rewardCost);
+std::optional<QString> phoneCanonical(DashboardBridge &bridge, const QString &raw);
 
-int64_t milli(double value);
-std::optional<double> margin(int64_t pricePiastres, int64_t costPiastres);
-std::optional<QString> foodCostBand(int64_t costPiastres, int64_t pricePiastres);
-double scaleQty(double qty, double factor);
-int64_t lineCost(double qty, double costPerUnit);
+int64_t milli(DashboardBridge &bridge, double value);
+std::optional<double> margin(DashboardBridge &bridge, int64_t pricePiastres, int64_t costPiastres);
+std::optional<QString> foodCostBand(DashboardBridge &bridge, int64_t costPiastres,
+                                    int64_t pricePiastres);
+double scaleQty(DashboardBridge &bridge, double qty, double factor);
+int64_t lineCost(DashboardBridge &bridge, double qty, double costPerUnit);
 struct CostLine
 {
     double qty = 0;
@@ -182,13 +196,14 @@ struct RecipeCost
     bool complete = true;
     friend bool operator==(const RecipeCost &, const RecipeCost &) = default;
 };
-RecipeCost recipeCost(const std::vector<CostLine> &lines);
+RecipeCost recipeCost(DashboardBridge &bridge, const std::vector<CostLine> &lines);
 struct LineAddon
 {
     int64_t pricePiastres = 0;
     int64_t qty = 0;
 };
-int64_t extrasPerUnit(const std::vector<LineAddon> &addons, const std::vector<int64_t> &amounts);
+int64_t extrasPerUnit(DashboardBridge &bridge, const std::vector<LineAddon> &addons,
+                      const std::vector<int64_t> &amounts);
 struct LineCosts
 {
     int64_t lineCost = 0;
@@ -197,20 +212,23 @@ struct LineCosts
     std::optional<QString> error;
     friend bool operator==(const LineCosts &, const LineCosts &) = default;
 };
-LineCosts lineCosts(double quantityOrdered, std::optional<int64_t> lineCost,
-                    std::optional<int64_t> unitCost);
-std::optional<double> recipeBaseQty(double qty, const QString &unit, const QString &baseUnit,
-                                    std::optional<double> densityGPerMl,
+LineCosts lineCosts(DashboardBridge &bridge, double quantityOrdered,
+                    std::optional<int64_t> lineCost, std::optional<int64_t> unitCost);
+std::optional<double> recipeBaseQty(DashboardBridge &bridge, double qty, const QString &unit,
+                                    const QString &baseUnit, std::optional<double> densityGPerMl,
                                     std::optional<double> yieldPct);
-QStringList unitsOf(const QString &unit);
-double usableQty(double qty, std::optional<double> yieldPct);
-std::optional<double> unitCostFromTotal(int64_t totalPiastres, double qty);
-std::optional<int64_t> deliveryCost(double receivedQty, std::optional<int64_t> deliveredTotal,
+QStringList unitsOf(DashboardBridge &bridge, const QString &unit);
+double usableQty(DashboardBridge &bridge, double qty, std::optional<double> yieldPct);
+std::optional<double> unitCostFromTotal(DashboardBridge &bridge, int64_t totalPiastres, double qty);
+std::optional<int64_t> deliveryCost(DashboardBridge &bridge, double receivedQty,
+                                    std::optional<int64_t> deliveredTotal,
                                     std::optional<int64_t> unitCost, int64_t lineCost,
                                     double orderedQty);
-std::optional<int64_t> estimateLineTotal(std::optional<double> costPerUnit, double qty,
-                                         const QString &qtyUnit, const QString &costUnit);
-bool isVarianceFlagged(double expectedQty, double countedQty, double thresholdPct);
+std::optional<int64_t> estimateLineTotal(DashboardBridge &bridge, std::optional<double> costPerUnit,
+                                         double qty, const QString &qtyUnit,
+                                         const QString &costUnit);
+bool isVarianceFlagged(DashboardBridge &bridge, double expectedQty, double countedQty,
+                       double thresholdPct);
 struct TransferStep
 {
     QString side;
@@ -218,11 +236,13 @@ struct TransferStep
     QString nextStatus;
     friend bool operator==(const TransferStep &, const TransferStep &) = default;
 };
-std::optional<TransferStep> transferStep(const QString &status, const QString &action);
+std::optional<TransferStep> transferStep(DashboardBridge &bridge, const QString &status,
+                                         const QString &action);
 
 // Pay.
-std::optional<int64_t> absenceDeductionPiastres(int64_t salaryPiastres, double workingDaysPerMonth,
-                                                double days, double multiplier);
+std::optional<int64_t> absenceDeductionPiastres(DashboardBridge &bridge, int64_t salaryPiastres,
+                                                double workingDaysPerMonth, double days,
+                                                double multiplier);
 struct FirstPay
 {
     QString from;
@@ -232,25 +252,28 @@ struct FirstPay
     int64_t amountPiastres = 0;
     friend bool operator==(const FirstPay &, const FirstPay &) = default;
 };
-std::optional<FirstPay> firstPay(int64_t salaryPiastres, const QString &hireDate,
-                                 int64_t periodStartDay);
-std::optional<int64_t> lateDeductionPiastres(const QString &kind, double value,
-                                             int64_t salaryPiastres, double workingDaysPerMonth,
-                                             int64_t shiftMinutes);
+std::optional<FirstPay> firstPay(DashboardBridge &bridge, int64_t salaryPiastres,
+                                 const QString &hireDate, int64_t periodStartDay);
+std::optional<int64_t> lateDeductionPiastres(DashboardBridge &bridge, const QString &kind,
+                                             double value, int64_t salaryPiastres,
+                                             double workingDaysPerMonth, int64_t shiftMinutes);
 struct PayPeriod
 {
     QString start;
     QString end;
     friend bool operator==(const PayPeriod &, const PayPeriod &) = default;
 };
-std::optional<PayPeriod> payPeriod(const QString &date, int64_t periodStartDay);
-std::optional<int64_t> percentOfSalary(int64_t salaryPiastres, double percent);
+std::optional<PayPeriod> payPeriod(DashboardBridge &bridge, const QString &date,
+                                   int64_t periodStartDay);
+std::optional<int64_t> percentOfSalary(DashboardBridge &bridge, int64_t salaryPiastres,
+                                       double percent);
 struct SalaryEntry
 {
     QString fromDate;
     int64_t salaryPiastres = 0;
 };
-std::optional<int64_t> proratedBase(const std::vector<SalaryEntry> &history,
+std::optional<int64_t> proratedBase(DashboardBridge &bridge,
+                                    const std::vector<SalaryEntry> &history,
                                     int64_t baseSalaryPiastres, const QString &periodStart,
                                     const QString &periodEnd, const QString &employedFrom,
                                     const QString &employedTo);
@@ -261,24 +284,28 @@ struct SalaryRates
     int64_t hourly = 0;
     friend bool operator==(const SalaryRates &, const SalaryRates &) = default;
 };
-std::optional<SalaryRates> salaryRates(const QString &kind, int64_t amountPiastres,
-                                       double workingDaysPerMonth, int64_t shiftMinutes);
+std::optional<SalaryRates> salaryRates(DashboardBridge &bridge, const QString &kind,
+                                       int64_t amountPiastres, double workingDaysPerMonth,
+                                       int64_t shiftMinutes);
 struct LadderRung
 {
     uint32_t fromMinutes = 0;
     std::optional<int32_t> toMinutes;
     friend bool operator==(const LadderRung &, const LadderRung &) = default;
 };
-std::optional<uint32_t> selectLateTier(const std::vector<LadderRung> &rungs, int64_t minutesLate);
+std::optional<uint32_t> selectLateTier(DashboardBridge &bridge,
+                                       const std::vector<LadderRung> &rungs, int64_t minutesLate);
 
 // Item prices and combo offers.
-std::optional<int64_t> unitPrice(const QString &itemJson, const std::optional<QString> &sizeLabel);
-QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,
-                          const std::optional<QString> &categoryId);
-QString comboQuote(const QString &comboJson, const QString &picksJson, int64_t count);
+std::optional<int64_t> unitPrice(DashboardBridge &bridge, const QString &itemJson,
+                                 const std::optional<QString> &sizeLabel);
+QStringList comboSlotsFor(DashboardBridge &bridge, const QString &comboJson,
+                          const QString &menuItemId, const std::optional<QString> &categoryId);
+QString comboQuote(DashboardBridge &bridge, const QString &comboJson, const QString &picksJson,
+                   int64_t count);
 
 // Selling, tills and stock.
-int64_t chargedSubtotal(int64_t unitPiastres, int64_t quantity);
+int64_t chargedSubtotal(DashboardBridge &bridge, int64_t unitPiastres, int64_t quantity);
 struct ReceiveCheck
 {
     std::optional<QString> status;
@@ -286,7 +313,7 @@ struct ReceiveCheck
     std::optional<QString> error;
     friend bool operator==(const ReceiveCheck &, const ReceiveCheck &) = default;
 };
-ReceiveCheck checkReceiveLine(double expectedQty, double receivedQty,
+ReceiveCheck checkReceiveLine(DashboardBridge &bridge, double expectedQty, double receivedQty,
                               const std::optional<QString> &note);
 struct Replenish
 {
@@ -295,9 +322,9 @@ struct Replenish
     double suggested = 0;
     friend bool operator==(const Replenish &, const Replenish &) = default;
 };
-Replenish replenishSuggest(double onHand, double parMin, std::optional<double> parMax,
-                           double inTransit, double openInbound, double sourceOnHand,
-                           double sourceDrafted);
+Replenish replenishSuggest(DashboardBridge &bridge, double onHand, double parMin,
+                           std::optional<double> parMax, double inTransit, double openInbound,
+                           double sourceOnHand, double sourceDrafted);
 struct ReconcileTotal
 {
     QString method;
@@ -319,7 +346,8 @@ struct ReconcileRefusal
     QString method;
     friend bool operator==(const ReconcileRefusal &, const ReconcileRefusal &) = default;
 };
-std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+std::optional<ReconcileRefusal> reconcileRefusal(DashboardBridge &bridge,
+                                                 const std::vector<ReconcileTotal> &totals,
                                                  uint32_t cashDeclared, uint32_t cashSystem,
                                                  const std::optional<QString> &cashNote,
                                                  const std::vector<ReconcileInput> &inputs);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 
 #include <atomic>
 #include <cstring>
@@ -34,8 +35,6 @@ struct NativeExports
     decltype(&bridge_offline_cache_release) cacheRelease = nullptr;
 };
 
-namespace {
-
 // Reply ports live on the UI thread; native threads reach them only through queued calls.
 class PortHub : public QObject
 {
@@ -48,7 +47,10 @@ public:
 
     int64_t open(std::function<void(QByteArray)> handler, bool persistent)
     {
-        const int64_t port = ++m_next;
+        // Unique in the process: a late reply to a bridge that has gone may reach the next one,
+        // which must not take it for one of its own calls.
+        static std::atomic<int64_t> next{0};
+        const int64_t port = ++next;
         m_ports.emplace(port, Entry{std::move(handler), persistent});
         return port;
     }
@@ -67,15 +69,16 @@ public:
     }
 
 private:
-    int64_t m_next = 0;
     std::unordered_map<int64_t, Entry> m_ports;
 };
 
-std::atomic<PortHub *> g_hub{nullptr};
+namespace {
 
-bool hostPost(int64_t port, const uint8_t *data, int32_t len)
+// The library calls this on its own threads with the hub the bridge stored; it stops calling
+// before the bridge lets its hub go. Messages queued to a hub that has gone are dropped by Qt.
+bool hostPost(void *context, int64_t port, const uint8_t *data, int32_t len)
 {
-    PortHub *hub = g_hub.load();
+    auto *hub = static_cast<PortHub *>(context);
     if (!hub || len < 0)
         return false;
     QByteArray bytes(reinterpret_cast<const char *>(data), len);
@@ -83,13 +86,8 @@ bool hostPost(int64_t port, const uint8_t *data, int32_t len)
         hub, [hub, port, bytes]() { hub->deliver(port, bytes); }, Qt::QueuedConnection);
 }
 
-VeltoShutdownFn g_shutdown = nullptr;
-
-void runNativeShutdown()
-{
-    if (g_shutdown)
-        g_shutdown();
-}
+// The bridge attached to the library's one post function, if any.
+std::atomic<const DashboardBridge *> g_attached{nullptr};
 
 void *openLibrary(const QString &path, QString &error)
 {
@@ -174,16 +172,32 @@ QStringList nativeLibraryCandidates(const BridgeInitOptions &options)
     return files;
 }
 
-DashboardBridge &DashboardBridge::instance()
+const platform::Provider<std::shared_ptr<DashboardBridge>> dashboardBridgeProvider
+    = platform::Provider<std::shared_ptr<DashboardBridge>>::mustOverride("dashboardBridgeProvider");
+
+DashboardBridge::DashboardBridge() = default;
+
+DashboardBridge::~DashboardBridge()
 {
-    static DashboardBridge bridge;
-    return bridge;
+    if (g_attached.load() == this) {
+        // The library stops calling the post function before this returns; only then may the hub
+        // go.
+        if (m_detach)
+            m_detach();
+        g_attached.store(nullptr);
+    }
+    // The hub belongs to the thread that made it; a bridge let go on another one hands it back.
+    if (m_hub && m_hub->thread() != QThread::currentThread())
+        m_hub.release()->deleteLater();
 }
 
 void DashboardBridge::init(const BridgeInitOptions &options)
 {
     if (m_exports)
         throw BridgeStateError("the bridge must not be initialised twice");
+    if (g_attached.load())
+        throw BridgeStateError("another bridge is attached to the native library; it must be "
+                               "destroyed before this one is initialised");
     void *library = nullptr;
     QString path;
     QString error;
@@ -247,27 +261,17 @@ void DashboardBridge::init(const BridgeInitOptions &options)
     bind(library, "bridge_offline_cache_retain", exports->cacheRetain);
     bind(library, "bridge_offline_cache_release", exports->cacheRelease);
 
-    if (!g_hub.load()) {
-        // Lives as long as the process: native threads may post until the very end.
-        auto *hub = new PortHub();
-        g_hub.store(hub);
-    }
-    storePost(&hostPost);
     if (initHostApi(&kHostApi) != 0)
         throw BridgeStateError("the native library refused the host API table");
-    if (!g_shutdown) {
-        g_shutdown = createShutdown();
-        qAddPostRoutine(runNativeShutdown);
-    }
+    // Nothing can fail from here on: the library posts to this bridge's hub until it is detached.
+    if (!m_hub)
+        m_hub = std::make_unique<PortHub>();
+    storePost(&hostPost, m_hub.get());
+    m_detach = createShutdown();
+    g_attached.store(this);
     unload.lib = nullptr;
     m_loadedPath = path;
     m_exports = std::move(exports);
-}
-
-void DashboardBridge::resetForTests()
-{
-    m_exports.reset();
-    m_loadedPath.clear();
 }
 
 const NativeExports &DashboardBridge::exports() const
@@ -346,7 +350,7 @@ void DashboardBridge::startAsync(int32_t id, const QByteArray &args,
                                  std::function<void(QByteArray)> onResult)
 {
     const NativeExports &x = exports();
-    PortHub *hub = g_hub.load();
+    PortHub *hub = m_hub.get();
     const int64_t port = hub->open(std::move(onResult), false);
     uint8_t *buf = nullptr;
     try {
@@ -362,13 +366,13 @@ void DashboardBridge::startAsync(int32_t id, const QByteArray &args,
 int64_t DashboardBridge::openPersistentPort(std::function<void(QByteArray)> onMessage)
 {
     exports();
-    return g_hub.load()->open(std::move(onMessage), true);
+    return m_hub->open(std::move(onMessage), true);
 }
 
 void DashboardBridge::closePort(int64_t port)
 {
-    if (PortHub *hub = g_hub.load())
-        hub->close(port);
+    if (m_hub)
+        m_hub->close(port);
 }
 
 void DashboardBridge::retainCore(uint64_t id)

@@ -1,11 +1,14 @@
 // The host runtime of the bridge: loads the native library from the app's own folder (never
 // the current directory), checks that both sides come from one build, owns the reply ports and
-// the post function, and makes synchronous and asynchronous calls. Replies that arrive on
-// native threads reach app code only on the UI thread.
+// hands the library its post function with those ports as the context, and makes synchronous
+// and asynchronous calls. Replies that arrive on native threads reach app code only on the UI
+// thread. Boot owns the one bridge and hands it out through dashboardBridgeProvider.
 #pragma once
 
 #include "bridge/velto_bridge.h"
 #include "bridge_client/bridge_wire.h"
+
+#include "platform/provider.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -56,13 +59,19 @@ QString nativeLibraryFileName();
 QStringList nativeLibraryCandidates(const BridgeInitOptions &options);
 
 struct NativeExports;
+class PortHub;
 
+// The library keeps one post function for the process, so one bridge at a time is attached to
+// it: a second one refuses to initialise until the first is destroyed. Destroying the bridge
+// detaches it; replies still on their way are dropped.
 class DashboardBridge
 {
 public:
-    static DashboardBridge &instance();
+    DashboardBridge();
+    ~DashboardBridge();
 
-    // Loads and checks the library and stores the post function. Throws BridgeStateError.
+    // Loads and checks the library and stores the post function with this bridge's ports as its
+    // context. Throws BridgeStateError.
     void init(const BridgeInitOptions &options = {});
     [[nodiscard]] bool isInitialized() const { return m_exports != nullptr; }
     [[nodiscard]] QString loadedPath() const { return m_loadedPath; }
@@ -82,19 +91,20 @@ public:
     void retainCache(uint64_t id);
     void releaseCache(uint64_t id);
 
-    // Test seam: forget the loaded library's state so initialisation can be tried again.
-    void resetForTests();
-
     DashboardBridge(const DashboardBridge &) = delete;
     DashboardBridge &operator=(const DashboardBridge &) = delete;
 
 private:
-    DashboardBridge() = default;
     const NativeExports &exports() const;
 
     std::shared_ptr<NativeExports> m_exports;
     QString m_loadedPath;
+    std::unique_ptr<PortHub> m_hub;
+    VeltoShutdownFn m_detach = nullptr;
 };
+
+// The bridge boot initialised; reading it before start-up has overridden it is an error.
+extern const platform::Provider<std::shared_ptr<DashboardBridge>> dashboardBridgeProvider;
 
 // Decodes an envelope: the success payload's reader, or throws the error (through
 // throwError) or a BridgePanic. The reader borrows envelope's bytes.

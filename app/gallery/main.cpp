@@ -102,6 +102,14 @@ public:
             inner->addWidget(scroll, 1);
         }
         column->addWidget(m_content);
+        // The kit's texts and formats, with the gallery's rules for the date and cost components;
+        // installed once the page is built, so every component below rebuilds with it.
+        const QString language = m_arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        kit::DashKitLocalizations::install(
+            this,
+            kit::DashKitLocalizations(
+                kit::DashKitStrings::forLanguage(language),
+                kit::DashKitFormats(language, QStringLiteral("EGP"), gallery::galleryRules()), {}));
     }
 
 private:

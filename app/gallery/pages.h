@@ -4,9 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
 
+namespace velto::kit {
+class DashRulesPort;
+} // namespace velto::kit
+
 namespace velto::gallery {
+
+// The calendar and cost rules of the gallery, which has no native core: the window's kit scope
+// carries them, and pages hand them where a component takes them.
+[[nodiscard]] std::shared_ptr<kit::DashRulesPort> galleryRules();
 
 [[nodiscard]] QStringList galleryPageNames();
 // Builds the named page; `arabic` selects the sample texts (the caller sets locale and direction).

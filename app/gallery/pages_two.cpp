@@ -87,12 +87,6 @@ DashMenuItem menuItem(const QString &label, const QString &icon, bool destructiv
     return item;
 }
 
-void ensureRules()
-{
-    if (!hasDashRules())
-        setDashRulesPort(std::make_shared<GalleryRules>());
-}
-
 QWidget *titled(const QString &title, QWidget *content)
 {
     auto *box = new QWidget;
@@ -263,7 +257,6 @@ QWidget *statsPage(bool ar)
 
 QWidget *inputsPage(bool ar)
 {
-    ensureRules();
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     grid->setHorizontalSpacing(24);
@@ -315,7 +308,8 @@ QWidget *inputsPage(bool ar)
                            DashQuickRange::ThisMonth, DashQuickRange::LastMonth,
                            DashQuickRange::ThisWeek, DashQuickRange::LastWeek},
                           25);
-    const auto week = dashQuickRange(DashQuickRange::ThisWeek, 25, QDate(2025, 3, 18));
+    const auto week
+        = dashQuickRange(*galleryRules(), DashQuickRange::ThisWeek, 25, QDate(2025, 3, 18));
     range->setRange(week.first, week.second);
     grid->addWidget(titled(text2(ar, "Range with quick chips", "فترة مع اختيارات سريعة"), range), 2,
                     0, 1, 2);
@@ -326,6 +320,7 @@ QWidget *inputsPage(bool ar)
     spec.rangeStart = QDate(2025, 3, 8);
     spec.rangeEnd = QDate(2025, 3, 14);
     spec.disableFuture = true;
+    spec.rules = galleryRules();
     calendar->setSpec(spec);
     auto *calendarBox = new QWidget;
     auto *calendarColumn = new QVBoxLayout(calendarBox);
@@ -494,7 +489,6 @@ QWidget *cardsPage(bool ar)
 
 QWidget *formsPage(bool ar)
 {
-    ensureRules();
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     grid->setHorizontalSpacing(24);
@@ -549,11 +543,12 @@ QWidget *formsPage(bool ar)
     auto *sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(12);
-    sideColumn->addWidget(new DashItemCostCell({{text2(ar, "Small", "صغير"), 1300, 4500, false},
+    sideColumn->addWidget(new DashItemCostCell(*galleryRules(),
+                                               {{text2(ar, "Small", "صغير"), 1300, 4500, false},
                                                 {text2(ar, "Large", "كبير"), 2400, 5500, false},
                                                 {text2(ar, "Family", "عائلي"), 5200, 9000, true}},
                                                [] {}));
-    sideColumn->addWidget(new DashAddonCostCell(std::nullopt, 500, false, [] {}));
+    sideColumn->addWidget(new DashAddonCostCell(*galleryRules(), std::nullopt, 500, false, [] {}));
     auto *uploader = new DashImageUploader;
     uploader->setSquare(false);
     uploader->setHint(text2(ar, "PNG or JPEG up to 5 MB", "PNG أو JPEG حتى 5 ميجابايت"));
@@ -605,6 +600,12 @@ QWidget *formsPage(bool ar)
 }
 
 } // namespace
+
+std::shared_ptr<kit::DashRulesPort> galleryRules()
+{
+    static const auto rules = std::make_shared<GalleryRules>();
+    return rules;
+}
 
 QStringList galleryPageNamesTwo()
 {

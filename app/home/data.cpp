@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace velto::home {
 
@@ -153,10 +154,19 @@ void setAverageTicketRule(AverageTicketRule rule)
     averageTicketRule() = std::move(rule);
 }
 
+AverageTicketRule bridgeAverageTicketRule(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+{
+    return [bridge = std::move(bridge)](qint64 revenue, qint64 orders) {
+        return bridge_client::rules::averageTicket(*bridge, revenue, orders);
+    };
+}
+
 qint64 HomeKpis::avgTicket() const
 {
     const auto &rule = averageTicketRule();
-    return rule ? rule(revenue, orders) : bridge_client::rules::averageTicket(revenue, orders);
+    if (!rule)
+        throw std::logic_error("the average ticket rule was not installed at start-up");
+    return rule(revenue, orders);
 }
 
 std::vector<std::pair<QString, qint64>> sumMethodMaps(const std::vector<const json::value *> &maps)

@@ -18,6 +18,7 @@
 #include <boost/json/object.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,10 @@ class ProviderWatcher;
 namespace velto::state {
 class DashPrefetcher;
 }
+
+namespace velto::bridge_client {
+class DashboardBridge;
+} // namespace velto::bridge_client
 
 namespace velto::home {
 
@@ -136,9 +141,11 @@ struct PaymentSlice
 };
 
 // The average ticket rule of the native core: 0 below one order, else revenue ÷ orders rounded
-// half up. Boot and the default reach it through the bridge; tests install their own.
+// half up. Start-up installs the bridge's; tests install their own.
 using AverageTicketRule = std::function<qint64(qint64 revenue, qint64 orders)>;
 void setAverageTicketRule(AverageTicketRule rule);
+[[nodiscard]] AverageTicketRule
+bridgeAverageTicketRule(std::shared_ptr<bridge_client::DashboardBridge> bridge);
 
 // Method → minor units summed over the maps, skipping anything that is not an object; values
 // rounded half away from zero, non-numbers and non-finite numbers count 0.

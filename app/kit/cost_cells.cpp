@@ -30,9 +30,9 @@ std::optional<DashCostBand> dashCostBand(const std::optional<QString> &band)
     return std::nullopt;
 }
 
-DashFoodCostChip::DashFoodCostChip(qint64 cost, qint64 price, QWidget *parent)
+DashFoodCostChip::DashFoodCostChip(DashRulesPort &rules, qint64 cost, qint64 price, QWidget *parent)
     : QWidget(parent)
-    , m_band(dashCostBand(dashRules().foodCostBand(cost, price)))
+    , m_band(dashCostBand(rules.foodCostBand(cost, price)))
 {
     if (m_band && price != 0)
         m_text = dashFigure(dashFormats(parent).percent(double(cost) / double(price)));
@@ -109,8 +109,9 @@ QLabel *smallText(const QString &text, const QColor &color, bool figures)
     return label;
 }
 
-QWidget *costRow(const QString &name, std::optional<qint64> cost, qint64 price, bool missing,
-                 const std::function<void()> &onFix, const QWidget *context)
+QWidget *costRow(DashRulesPort &rules, const QString &name, std::optional<qint64> cost,
+                 qint64 price, bool missing, const std::function<void()> &onFix,
+                 const QWidget *context)
 {
     const design::VeltoColors &c = design::VeltoColors::of(context);
     const DashKitFormats formats = dashFormats(context);
@@ -122,7 +123,7 @@ QWidget *costRow(const QString &name, std::optional<qint64> cost, qint64 price, 
         layout->addWidget(smallText(name, c.textMuted, false));
     layout->addWidget(smallText(cost ? formats.money(*cost) : QStringLiteral("—"), c.text, true));
     if (cost && !missing)
-        layout->addWidget(new DashFoodCostChip(*cost, price, row));
+        layout->addWidget(new DashFoodCostChip(rules, *cost, price, row));
     if (missing)
         layout->addWidget(new DashCostMissingLink(onFix, row));
     layout->addStretch(1);
@@ -131,8 +132,8 @@ QWidget *costRow(const QString &name, std::optional<qint64> cost, qint64 price, 
 
 } // namespace
 
-DashItemCostCell::DashItemCostCell(std::vector<DashSkuCost> skus, std::function<void()> onFix,
-                                   QWidget *parent)
+DashItemCostCell::DashItemCostCell(DashRulesPort &rules, std::vector<DashSkuCost> skus,
+                                   std::function<void()> onFix, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -145,12 +146,12 @@ DashItemCostCell::DashItemCostCell(std::vector<DashSkuCost> skus, std::function<
     }
     const bool named = skus.size() > 1;
     for (const DashSkuCost &sku : skus)
-        column->addWidget(costRow(named ? sku.name : QString(), sku.cost, sku.price,
+        column->addWidget(costRow(rules, named ? sku.name : QString(), sku.cost, sku.price,
                                   sku.costMissing, onFix, this));
 }
 
-DashAddonCostCell::DashAddonCostCell(std::optional<qint64> cost, qint64 price, bool costMissing,
-                                     std::function<void()> onFix, QWidget *parent)
+DashAddonCostCell::DashAddonCostCell(DashRulesPort &rules, std::optional<qint64> cost, qint64 price,
+                                     bool costMissing, std::function<void()> onFix, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -160,7 +161,7 @@ DashAddonCostCell::DashAddonCostCell(std::optional<qint64> cost, qint64 price, b
             smallText(QStringLiteral("—"), design::VeltoColors::of(this).textMuted, false));
         return;
     }
-    column->addWidget(costRow(QString(), cost, price, costMissing, onFix, this));
+    column->addWidget(costRow(rules, QString(), cost, price, costMissing, onFix, this));
 }
 
 } // namespace velto::kit

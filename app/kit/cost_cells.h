@@ -30,11 +30,14 @@ struct DashCostBand
 };
 [[nodiscard]] std::optional<DashCostBand> dashCostBand(const std::optional<QString> &band);
 
+class DashRulesPort;
+
+// The band comes from the rules given (a page passes its formats' rules()).
 class DashFoodCostChip : public QWidget
 {
     Q_OBJECT
 public:
-    DashFoodCostChip(qint64 cost, qint64 price, QWidget *parent = nullptr);
+    DashFoodCostChip(DashRulesPort &rules, qint64 cost, qint64 price, QWidget *parent = nullptr);
     [[nodiscard]] const std::optional<DashCostBand> &band() const { return m_band; }
     [[nodiscard]] const QString &text() const { return m_text; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -61,16 +64,16 @@ class DashItemCostCell : public QWidget
 {
     Q_OBJECT
 public:
-    DashItemCostCell(std::vector<DashSkuCost> skus, std::function<void()> onFix,
-                     QWidget *parent = nullptr);
+    DashItemCostCell(DashRulesPort &rules, std::vector<DashSkuCost> skus,
+                     std::function<void()> onFix, QWidget *parent = nullptr);
 };
 
 class DashAddonCostCell : public QWidget
 {
     Q_OBJECT
 public:
-    DashAddonCostCell(std::optional<qint64> cost, qint64 price, bool costMissing,
-                      std::function<void()> onFix, QWidget *parent = nullptr);
+    DashAddonCostCell(DashRulesPort &rules, std::optional<qint64> cost, qint64 price,
+                      bool costMissing, std::function<void()> onFix, QWidget *parent = nullptr);
 };
 
 } // namespace velto::kit

@@ -55,16 +55,16 @@ QDate dashDay(const QDateTime &dateTime)
     return dateTime.date();
 }
 
-QDate dashWeekStart(const QDate &day)
+QDate dashWeekStart(DashRulesPort &rules, const QDate &day)
 {
-    const auto start = dashParseYmd(dashRules().weekStart(dashYmd(day)));
+    const auto start = dashParseYmd(rules.weekStart(dashYmd(day)));
     return start.value_or(day);
 }
 
-int dashDaysIntoWeek(const QDate &day)
+int dashDaysIntoWeek(DashRulesPort &rules, const QDate &day)
 {
     // Whole calendar days, so a daylight-saving change cannot shorten one.
-    return int(dashWeekStart(day).daysTo(day));
+    return int(dashWeekStart(rules, day).daysTo(day));
 }
 
 namespace {
@@ -74,9 +74,9 @@ QDate monthDay(int year, int month, int day)
     return QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
 }
 
-DashPayPeriod periodOf(const QDate &day, qint64 anchor)
+DashPayPeriod periodOf(DashRulesPort &rules, const QDate &day, qint64 anchor)
 {
-    const auto period = dashRules().payPeriod(dashYmd(day), anchor);
+    const auto period = rules.payPeriod(dashYmd(day), anchor);
     return period.value_or(DashPayPeriod{dashYmd(day), dashYmd(day)});
 }
 
@@ -87,19 +87,19 @@ QDateTime midnight(const QDate &day)
 
 } // namespace
 
-std::pair<QDate, QDate> dashQuickRange(DashQuickRange range, qint64 payAnchorDay,
-                                       const QDate &today)
+std::pair<QDate, QDate> dashQuickRange(DashRulesPort &rules, DashQuickRange range,
+                                       qint64 payAnchorDay, const QDate &today)
 {
     const int y = today.year();
     const int m = today.month();
     switch (range) {
     case DashQuickRange::ThisPeriod: {
-        const DashPayPeriod p = periodOf(today, payAnchorDay);
+        const DashPayPeriod p = periodOf(rules, today, payAnchorDay);
         return {*dashParseYmd(p.start), *dashParseYmd(p.end)};
     }
     case DashQuickRange::LastPeriod: {
-        const QDate start = *dashParseYmd(periodOf(today, payAnchorDay).start);
-        const DashPayPeriod p = periodOf(start.addDays(-1), payAnchorDay);
+        const QDate start = *dashParseYmd(periodOf(rules, today, payAnchorDay).start);
+        const DashPayPeriod p = periodOf(rules, start.addDays(-1), payAnchorDay);
         return {*dashParseYmd(p.start), *dashParseYmd(p.end)};
     }
     case DashQuickRange::ThisMonth:
@@ -107,11 +107,11 @@ std::pair<QDate, QDate> dashQuickRange(DashQuickRange range, qint64 payAnchorDay
     case DashQuickRange::LastMonth:
         return {monthDay(y, m - 1, 1), monthDay(y, m, 0)};
     case DashQuickRange::ThisWeek: {
-        const QDate w = dashWeekStart(today);
+        const QDate w = dashWeekStart(rules, today);
         return {w, w.addDays(6)};
     }
     case DashQuickRange::LastWeek: {
-        const QDate w = dashWeekStart(today).addDays(-7);
+        const QDate w = dashWeekStart(rules, today).addDays(-7);
         return {w, w.addDays(6)};
     }
     }
@@ -143,7 +143,9 @@ std::vector<DashCalendarCell> dashCalendarCells(const DashCalendarSpec &spec)
     std::vector<DashCalendarCell> cells;
     const QDate first(spec.month.year(), spec.month.month(), 1);
     const int days = first.daysInMonth();
-    cells.resize(std::size_t(dashDaysIntoWeek(first)));
+    if (!spec.rules)
+        throw DashRulesUnavailable();
+    cells.resize(std::size_t(dashDaysIntoWeek(*spec.rules, first)));
     std::optional<QDate> lo;
     std::optional<QDate> hi;
     if (spec.rangeStart && spec.rangeEnd) {
@@ -542,6 +544,7 @@ QWidget *DashDateField::buildPanel()
         s.today = today();
         s.selected = m_value;
         s.disablePast = m_disablePast;
+        s.rules = dashFormats(this).rulesPort();
         return s;
     };
     QPointer<DashCalendar> guard(calendar);
@@ -698,12 +701,15 @@ void DashDateRangeField::rebuild()
                          Qt::AlignBottom);
     column->addWidget(row);
 
-    if (!m_ranges.empty()) {
+    // The chips need the native rules: a field not yet under a scope that carries them gets its
+    // chips when it lands in one (its parent or its scope changing rebuilds it).
+    const std::shared_ptr<DashRulesPort> rules = dashFormats(this).rulesPort();
+    if (!m_ranges.empty() && rules) {
         auto *chips = new QWidget;
         chips->setAccessibleName(strings.quickRanges());
         auto *wrap = new DashWrapLayout(chips, VeltoSpace::xs, VeltoSpace::xs);
         for (const DashQuickRange range : m_ranges) {
-            const auto [start, end] = dashQuickRange(range, m_anchor, reference);
+            const auto [start, end] = dashQuickRange(*rules, range, m_anchor, reference);
             const bool selected = m_from == start && m_to == end;
             auto *chip = new DashChoiceChip(dashQuickRangeLabel(range, this), selected);
             chip->setOnTap([this, start = start, end = end] {
@@ -826,6 +832,7 @@ DashCalendarSpec DashDateRangePicker::calendarSpec() const
     spec.rangeStart = m_pickStart;
     spec.rangeEnd = m_pickEnd ? m_pickEnd : m_hover;
     spec.disableFuture = true;
+    spec.rules = dashFormats(this).rulesPort();
     return spec;
 }
 

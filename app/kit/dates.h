@@ -1,7 +1,8 @@
 #pragma once
 // Calendar days and the date components: day arithmetic and quick ranges (weeks and pay periods
-// come from the native rules through the rules port), the month grid, the month header, the date
-// field, the from-to range field with quick-range chips, and the range picker with presets.
+// come from the native rules through the rules port the caller hands, or the widgets' formats
+// carry), the month grid, the month header, the date field, the from-to range field with
+// quick-range chips, and the range picker with presets.
 // Days are QDate values: a calendar day without a time or zone, exchanged as "YYYY-MM-DD".
 
 #include "kit/foundation/rules_port.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,14 +30,14 @@ class DashSelectTrigger;
 [[nodiscard]] std::optional<QDate> dashParseYmd(const std::optional<QString> &text);
 [[nodiscard]] QDate dashDay(const QDateTime &dateTime);
 // The Saturday on or before the day, from the native rules.
-[[nodiscard]] QDate dashWeekStart(const QDate &day);
+[[nodiscard]] QDate dashWeekStart(DashRulesPort &rules, const QDate &day);
 // 0 (Saturday) to 6 (Friday).
-[[nodiscard]] int dashDaysIntoWeek(const QDate &day);
+[[nodiscard]] int dashDaysIntoWeek(DashRulesPort &rules, const QDate &day);
 
 enum class DashQuickRange { ThisPeriod, LastPeriod, ThisMonth, LastMonth, ThisWeek, LastWeek };
 
-[[nodiscard]] std::pair<QDate, QDate> dashQuickRange(DashQuickRange range, qint64 payAnchorDay,
-                                                     const QDate &today);
+[[nodiscard]] std::pair<QDate, QDate> dashQuickRange(DashRulesPort &rules, DashQuickRange range,
+                                                     qint64 payAnchorDay, const QDate &today);
 [[nodiscard]] QString dashQuickRangeLabel(DashQuickRange range, const QWidget *context);
 
 struct DashCalendarCell
@@ -58,10 +60,12 @@ struct DashCalendarSpec
     std::optional<QDate> rangeEnd;
     bool disableFuture = false;
     bool disablePast = false;
+    // Where the weeks come from; the owner of the calendar takes them from its formats.
+    std::shared_ptr<DashRulesPort> rules;
 };
 
 // The month grid's cells: leading blanks to the week's Saturday, the days, trailing blanks to a
-// whole week.
+// whole week. Throws DashRulesUnavailable when the spec carries no rules.
 [[nodiscard]] std::vector<DashCalendarCell> dashCalendarCells(const DashCalendarSpec &spec);
 
 class DashCalendar : public QWidget

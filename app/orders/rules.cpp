@@ -2,6 +2,8 @@
 
 #include "bridge_client/bridge_api.h"
 
+#include <stdexcept>
+
 namespace velto::orders {
 
 namespace {
@@ -11,9 +13,12 @@ namespace rules = bridge_client::rules;
 class BridgeOrdersRules : public OrdersRulesPort
 {
 public:
+    explicit BridgeOrdersRules(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+        : m_bridge(std::move(bridge))
+    {}
     std::int64_t chargedSubtotal(std::int64_t amount, std::int64_t quantity) override
     {
-        return rules::chargedSubtotal(amount, quantity);
+        return rules::chargedSubtotal(*m_bridge, amount, quantity);
     }
     std::int64_t extrasPerUnit(const QList<RuleAddon> &addons,
                                const QList<std::int64_t> &optionalPrices) override
@@ -21,20 +26,24 @@ public:
         std::vector<rules::LineAddon> wire;
         for (const RuleAddon &addon : addons)
             wire.push_back({addon.unitPrice, addon.quantity});
-        return rules::extrasPerUnit(wire, {optionalPrices.begin(), optionalPrices.end()});
+        return rules::extrasPerUnit(*m_bridge, wire,
+                                    {optionalPrices.begin(), optionalPrices.end()});
     }
     std::int64_t lineCost(double costPerUnit, double quantity) override
     {
-        return rules::lineCost(quantity, costPerUnit);
+        return rules::lineCost(*m_bridge, quantity, costPerUnit);
     }
     std::optional<double> margin(std::int64_t cost, std::int64_t revenue) override
     {
-        return rules::margin(revenue, cost);
+        return rules::margin(*m_bridge, revenue, cost);
     }
     std::optional<QString> phoneCanonical(const QString &raw) override
     {
-        return rules::phoneCanonical(raw);
+        return rules::phoneCanonical(*m_bridge, raw);
     }
+
+private:
+    std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
 };
 
 std::shared_ptr<OrdersRulesPort> &installed()
@@ -49,13 +58,19 @@ OrdersRulesPort &ordersRules()
 {
     auto &port = installed();
     if (!port)
-        port = std::make_shared<BridgeOrdersRules>();
+        throw std::logic_error("the orders rules were not installed at start-up");
     return *port;
 }
 
 void setOrdersRulesPort(std::shared_ptr<OrdersRulesPort> port)
 {
     installed() = std::move(port);
+}
+
+std::shared_ptr<OrdersRulesPort>
+bridgeOrdersRules(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+{
+    return std::make_shared<BridgeOrdersRules>(std::move(bridge));
 }
 
 } // namespace velto::orders

@@ -1,5 +1,5 @@
-// The native core's selling arithmetic the orders area asks while it shapes an order: boot (and
-// the default) reaches it through the bridge; tests install a port that computes the same rules.
+// The native core's selling arithmetic the orders area asks while it shapes an order: start-up
+// installs the bridge's; tests install a port that computes the same rules.
 #pragma once
 
 #include <QList>
@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+namespace velto::bridge_client {
+class DashboardBridge;
+} // namespace velto::bridge_client
 
 namespace velto::orders {
 
@@ -34,9 +38,12 @@ public:
     [[nodiscard]] virtual std::optional<QString> phoneCanonical(const QString &raw) = 0;
 };
 
-// The installed port; the bridge's when none was installed.
+// The installed port; throws std::logic_error when none is.
 [[nodiscard]] OrdersRulesPort &ordersRules();
-// Installs a port (tests); null restores the bridge's.
+// Installs a port (start-up, tests); null removes it.
 void setOrdersRulesPort(std::shared_ptr<OrdersRulesPort> port);
+// The rules answered by the native core through the bridge.
+[[nodiscard]] std::shared_ptr<OrdersRulesPort>
+bridgeOrdersRules(std::shared_ptr<bridge_client::DashboardBridge> bridge);
 
 } // namespace velto::orders

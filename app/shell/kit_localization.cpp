@@ -70,10 +70,15 @@ const platform::Provider<QString> sessionCurrencyProvider{
         return session ? session->currencyCode : QStringLiteral("EGP");
     }};
 
+const platform::Provider<std::shared_ptr<kit::DashRulesPort>> dashKitRulesProvider{
+    "dashKitRulesProvider",
+    [](const platform::Ref &) { return std::shared_ptr<kit::DashRulesPort>(); }};
+
 const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider{
     "dashKitFormatsProvider", [](const platform::Ref &ref) {
         return kit::DashKitFormats(ref.watch(state::localeProvider),
-                                   ref.watch(sessionCurrencyProvider));
+                                   ref.watch(sessionCurrencyProvider),
+                                   ref.watch(dashKitRulesProvider));
     }};
 
 } // namespace velto::shell

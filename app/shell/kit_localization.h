@@ -1,10 +1,12 @@
 // The kit's texts and figures inside the app: a lookup backed by the app's translator (so the
-// kit's keys follow the app's tables, fallback and plural rules) and the language and currency.
+// kit's keys follow the app's tables, fallback and plural rules) and the language, currency and
+// native rules.
 #pragma once
 
 #include "state/i18n/strings.h"
 
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/rules_port.h"
 #include "platform/provider.h"
 
 #include <QVariantMap>
@@ -18,6 +20,9 @@ namespace velto::shell {
 extern const platform::Provider<std::shared_ptr<const kit::DashKitStrings>> dashKitStringsProvider;
 // Only the session's currency code is watched, so other session changes rebuild nothing.
 extern const platform::Provider<QString> sessionCurrencyProvider;
+// The native calendar and cost rules the kit's widgets ask; start-up overrides it with the
+// bridge's. None until then: widgets that need the rules say they are unavailable.
+extern const platform::Provider<std::shared_ptr<kit::DashRulesPort>> dashKitRulesProvider;
 extern const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider;
 
 } // namespace velto::shell

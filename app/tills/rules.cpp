@@ -1,5 +1,7 @@
 #include "tills/rules.h"
 
+#include <stdexcept>
+
 namespace velto::tills {
 
 namespace {
@@ -7,13 +9,20 @@ namespace {
 class BridgeTillsRules : public TillsRulesPort
 {
 public:
+    explicit BridgeTillsRules(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+        : m_bridge(std::move(bridge))
+    {}
     std::optional<ReconcileRefusal>
     reconcileRefusal(const std::vector<ReconcileTotal> &totals,
                      const std::vector<ReconcileInput> &inputs) override
     {
         // Rows are checked one at a time, so the cash side of the rule is left at zero.
-        return bridge_client::rules::reconcileRefusal(totals, 0, 0, std::nullopt, inputs);
+        return bridge_client::rules::reconcileRefusal(*m_bridge, totals, 0, 0, std::nullopt,
+                                                      inputs);
     }
+
+private:
+    std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
 };
 
 std::shared_ptr<TillsRulesPort> &installedTillsRules()
@@ -28,13 +37,19 @@ TillsRulesPort &tillsRules()
 {
     auto &port = installedTillsRules();
     if (!port)
-        port = std::make_shared<BridgeTillsRules>();
+        throw std::logic_error("the tills rules were not installed at start-up");
     return *port;
 }
 
 void setTillsRulesPort(std::shared_ptr<TillsRulesPort> port)
 {
     installedTillsRules() = std::move(port);
+}
+
+std::shared_ptr<TillsRulesPort>
+bridgeTillsRules(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+{
+    return std::make_shared<BridgeTillsRules>(std::move(bridge));
 }
 
 } // namespace velto::tills

@@ -1,5 +1,5 @@
-// The native core's reconciliation rule the close-till dialog asks for each row: boot (and the
-// default) reaches it through the bridge; tests install a port that computes the same rule.
+// The native core's reconciliation rule the close-till dialog asks for each row: start-up
+// installs the bridge's; tests install a port that computes the same rule.
 #pragma once
 
 #include "bridge_client/bridge_api.h"
@@ -25,9 +25,12 @@ public:
         = 0;
 };
 
-// The installed port; the bridge's when none was installed.
+// The installed port; throws std::logic_error when none is.
 [[nodiscard]] TillsRulesPort &tillsRules();
-// Installs a port (tests); null restores the bridge's.
+// Installs a port (start-up, tests); null removes it.
 void setTillsRulesPort(std::shared_ptr<TillsRulesPort> port);
+// The rule answered by the native core through the bridge.
+[[nodiscard]] std::shared_ptr<TillsRulesPort>
+bridgeTillsRules(std::shared_ptr<bridge_client::DashboardBridge> bridge);
 
 } // namespace velto::tills

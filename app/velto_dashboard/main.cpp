@@ -4,14 +4,18 @@
 #include "velto_dashboard/real/boot.h"
 
 #include "design/fonts.h"
+#include "home/data.h"
 #include "home/route.h"
 #include "kit/foundation/press.h"
 #include "mock/demo.h"
 #include "mock/selling/register.h"
+#include "mock/selling/rules.h"
 #include "orders/route.h"
+#include "orders/rules.h"
 #include "shell/app.h"
 #include "shell/strings.h"
 #include "tills/route.h"
+#include "tills/rules.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,7 +35,9 @@ namespace {
 
 using namespace velto::app;
 
-// The booted app lives for the process.
+// The bridge to the native library and the booted app live for the process; a retried boot
+// initialises the same bridge.
+std::shared_ptr<velto::bridge_client::DashboardBridge> g_bridge;
 std::unique_ptr<BootedApp> g_booted;
 QPointer<QMainWindow> g_window;
 
@@ -63,6 +69,7 @@ QString serviceBaseUrl()
 QCoro::Task<> runEntry()
 {
     BootOptions options;
+    options.bridge = g_bridge;
     options.baseUrl = serviceBaseUrl();
     options.systemLocale = QLocale::system().name();
     // The feature areas in boot order; each brings its routes and string files.
@@ -80,7 +87,7 @@ QCoro::Task<> runEntry()
         g_booted = std::make_unique<BootedApp>(std::move(booted));
         next = appWindow(*g_booted);
     } catch (const UnusableStoreError &e) {
-        next = new BadStoreWindow(e.store(), e.arabic(), [] { runEntry(); });
+        next = new BadStoreWindow(g_bridge, e.store(), e.arabic(), [] { runEntry(); });
     } catch (const std::exception &e) {
         next = new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(),
                                    [] { runEntry(); });
@@ -171,6 +178,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
         app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT")
                                                    == QLatin1String("home")));
+    g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    // The areas' native rules go through the bridge once boot has initialised it.
+    velto::orders::setOrdersRulesPort(velto::orders::bridgeOrdersRules(g_bridge));
+    velto::tills::setTillsRulesPort(velto::tills::bridgeTillsRules(g_bridge));
+    velto::mock::selling::setSellingRulesPort(velto::mock::selling::bridgeSellingRules(g_bridge));
+    velto::home::setAverageTicketRule(velto::home::bridgeAverageTicketRule(g_bridge));
     runEntry();
     // Boot waits for the native core to open; the fonts register meanwhile, off the first paint's
     // path.

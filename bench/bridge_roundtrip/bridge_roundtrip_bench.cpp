@@ -27,6 +27,8 @@
 namespace {
 
 std::map<std::string, double> g_nsPerCall;
+// The bridge main initialises; every call goes through it.
+std::shared_ptr<velto::bridge_client::DashboardBridge> g_bridge;
 
 void record(benchmark::State &state, const char *name, std::chrono::nanoseconds total)
 {
@@ -53,7 +55,7 @@ void BM_SyncRuleOverBridge(benchmark::State &state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(total);
-        benchmark::DoNotOptimize(velto::bridge_client::rules::averageTicket(total, 7));
+        benchmark::DoNotOptimize(velto::bridge_client::rules::averageTicket(*g_bridge, total, 7));
     }
     record(state, "sync", std::chrono::steady_clock::now() - start);
 }
@@ -65,13 +67,12 @@ void BM_AsyncCallToUiThread(benchmark::State &state)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        QByteArray envelope
-            = QCoro::waitFor(velto::bridge_client::DashboardBridge::instance().callAsync(19, [] {
-                  velto::bridge_client::ArgWriter w;
-                  velto::bridge_client::DashboardBridge::instance().retainCore(g_core->handleId());
-                  w.u64(g_core->handleId());
-                  return w.buffer();
-              }()));
+        QByteArray envelope = QCoro::waitFor(g_bridge->callAsync(19, [] {
+            velto::bridge_client::ArgWriter w;
+            g_bridge->retainCore(g_core->handleId());
+            w.u64(g_core->handleId());
+            return w.buffer();
+        }()));
         benchmark::DoNotOptimize(envelope);
     }
     record(state, "async", std::chrono::steady_clock::now() - start);
@@ -202,17 +203,18 @@ int main(int argc, char **argv)
     // The library's folder is given relative to this program's folder.
     options.libraryDirs = {QDir(QCoreApplication::applicationDirPath())
                                .absoluteFilePath(QStringLiteral(VELTO_BENCH_LIBRARY_DIR))};
-    velto::bridge_client::DashboardBridge::instance().init(options);
+    g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    g_bridge->init(options);
     QTemporaryDir dir;
     velto::bridge_client::VeltoConfig config{
         QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
         dir.filePath(QStringLiteral("bench.db")), QStringLiteral("en"), std::nullopt};
-    g_core = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(config));
+    g_core = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(g_bridge, config));
     LoopbackService service;
     velto::bridge_client::VeltoConfig served{service.url(), QStringLiteral("prod"),
                                              dir.filePath(QStringLiteral("served.db")),
                                              QStringLiteral("en"), std::nullopt};
-    g_served = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(served));
+    g_served = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(g_bridge, served));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -233,5 +235,6 @@ int main(int argc, char **argv)
                     1e9 / quiet, 1e9 / busy, busy / quiet);
     g_served.reset();
     g_core.reset();
+    g_bridge.reset();
     return 0;
 }

@@ -37,9 +37,9 @@ int32_t bridge_content_hash(void)
     return VELTO_BRIDGE_CONTENT_HASH;
 }
 
-void bridge_store_post_object(VeltoPostFn post)
+void bridge_store_post_object(VeltoPostFn post, void *context)
 {
-    store_post_function(post);
+    store_post_function(post, context);
 }
 
 int64_t bridge_init_host_api(const VeltoHostApi *api)

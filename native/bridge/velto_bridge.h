@@ -17,7 +17,7 @@ extern "C" {
 #endif
 
 /* Build identity of the bridge interface (function table and codec). */
-#define VELTO_BRIDGE_CONTENT_HASH ((int32_t)0xECCA0269u)
+#define VELTO_BRIDGE_CONTENT_HASH ((int32_t)0x3B5D72C4u)
 
 /* Major version of the host API table the library accepts. */
 #define VELTO_HOST_API_MAJOR 2
@@ -31,8 +31,10 @@ typedef struct VeltoSyncResult
 } VeltoSyncResult;
 
 /* The host's post function: delivers one message (the bytes of one envelope) to a
- * port. The host copies the bytes before returning; true when the host accepted it. */
-typedef bool (*VeltoPostFn)(int64_t port, const uint8_t *data, int32_t len);
+ * port. context is the pointer the host stored with the function, handed back unchanged.
+ * The host copies the bytes before returning; true when the host accepted it. Called from
+ * the library's threads; it must not call bridge_store_post_object. */
+typedef bool (*VeltoPostFn)(void *context, int64_t port, const uint8_t *data, int32_t len);
 
 /* One named entry of the host API table. */
 typedef struct VeltoHostFunction
@@ -69,7 +71,10 @@ VELTO_BRIDGE_EXPORT void bridge_deliver_output(int32_t call_id, uint8_t *buf, in
 
 /* Initialisation. */
 VELTO_BRIDGE_EXPORT int32_t bridge_content_hash(void);
-VELTO_BRIDGE_EXPORT void bridge_store_post_object(VeltoPostFn post);
+/* Stores the post function and its context, replacing the ones stored before. When it
+ * returns, no call of the previous function is running or will start, so the host may
+ * free the previous context. */
+VELTO_BRIDGE_EXPORT void bridge_store_post_object(VeltoPostFn post, void *context);
 VELTO_BRIDGE_EXPORT int64_t bridge_init_host_api(const VeltoHostApi *api);
 VELTO_BRIDGE_EXPORT VeltoShutdownFn bridge_create_shutdown_callback(void);
 

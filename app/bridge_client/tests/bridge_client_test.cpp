@@ -1,5 +1,7 @@
 // The built native library, loaded through the app's own bridge client.
 #include "bridge_client/bridge_api.h"
+
+#include "bridge/bridge_function_ids.h"
 #include "platform/testing/program_folder.h"
 #include "platform/testing/run_task.h"
 
@@ -29,18 +31,19 @@ BridgeInitOptions realLibrary()
     return o;
 }
 
-void ensureInitialised()
+// A bridge of the test's own over the built library; it detaches when the test lets it go.
+std::shared_ptr<DashboardBridge> initialisedBridge()
 {
-    auto &b = DashboardBridge::instance();
-    if (!b.isInitialized())
-        b.init(realLibrary());
+    auto bridge = std::make_shared<DashboardBridge>();
+    bridge->init(realLibrary());
+    return bridge;
 }
 
 TEST(BridgeClientInit, CallsBeforeInitFailWithTheNotInitialisedError)
 {
-    DashboardBridge::instance().resetForTests();
+    DashboardBridge bridge;
     try {
-        rules::coreVersion();
+        rules::coreVersion(bridge);
         FAIL() << "expected a state error";
     } catch (const BridgeStateError &e) {
         EXPECT_NE(std::string(e.what()).find("has not been initialised"), std::string::npos);
@@ -49,8 +52,7 @@ TEST(BridgeClientInit, CallsBeforeInitFailWithTheNotInitialisedError)
 
 TEST(BridgeClientInit, RefusesALibraryOfAnotherBuildThenRetriesNormally)
 {
-    auto &b = DashboardBridge::instance();
-    b.resetForTests();
+    DashboardBridge b;
     BridgeInitOptions fake;
     fake.libraryDirs
         = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_FAKE_LIBRARY_DIR))};
@@ -60,7 +62,7 @@ TEST(BridgeClientInit, RefusesALibraryOfAnotherBuildThenRetriesNormally)
         FAIL() << "expected the out-of-sync error";
     } catch (const BridgeStateError &e) {
         const std::string text = e.what();
-        EXPECT_NE(text.find("-322305431"), std::string::npos);
+        EXPECT_NE(text.find(std::to_string(kContentHash)), std::string::npos);
         EXPECT_NE(text.find("12345"), std::string::npos);
         EXPECT_NE(text.find("out of sync"), std::string::npos);
     }
@@ -68,6 +70,67 @@ TEST(BridgeClientInit, RefusesALibraryOfAnotherBuildThenRetriesNormally)
     b.init(realLibrary());
     EXPECT_TRUE(b.isInitialized());
     EXPECT_THROW(b.init(realLibrary()), BridgeStateError);
+}
+
+// The library has one post function for the process: a second bridge would take the first's
+// replies, so it waits until the first is gone.
+TEST(BridgeClientInit, OneBridgeAtATimeIsAttachedToTheLibrary)
+{
+    auto first = initialisedBridge();
+    DashboardBridge second;
+    try {
+        second.init(realLibrary());
+        FAIL() << "a second bridge attached beside the first";
+    } catch (const BridgeStateError &e) {
+        EXPECT_NE(std::string(e.what()).find("another bridge"), std::string::npos);
+    }
+    EXPECT_FALSE(second.isInitialized());
+    EXPECT_EQ(rules::coreVersion(*first), QStringLiteral("0.1.0"));
+    first.reset();
+    second.init(realLibrary());
+    EXPECT_EQ(rules::coreVersion(second), QStringLiteral("0.1.0"));
+}
+
+// A bridge destroyed while the library still works on its calls is never posted to, and the
+// late answers are not taken by the next bridge for answers to its own calls.
+TEST(BridgeClientInit, ABridgeDestroyedMidCallIsNotPostedTo)
+{
+    QTemporaryDir dir;
+    constexpr int kCalls = 8;
+    int firstAnswers = 0;
+    {
+        auto first = initialisedBridge();
+        for (int i = 0; i < kCalls; ++i) {
+            ArgWriter w;
+            writeConfig(w, VeltoConfig{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
+                                       dir.filePath(QStringLiteral("first%1.db").arg(i)),
+                                       QStringLiteral("en"), std::nullopt});
+            first->startAsync(velto::bridge_table::fn::new_, w.buffer(),
+                              [&](QByteArray) { ++firstAnswers; });
+        }
+    }
+    // The second bridge's calls are of another kind: a core handle among their answers would be
+    // one of the first bridge's.
+    auto second = initialisedBridge();
+    std::vector<QByteArray> answers;
+    for (int i = 0; i < kCalls; ++i) {
+        ArgWriter w;
+        w.bytes(QByteArray("not a workbook"));
+        second->startAsync(velto::bridge_table::fn::xlsx_read, w.buffer(),
+                           [&](QByteArray envelope) { answers.push_back(envelope); });
+    }
+    velto::platform::testing::settleUntil([&] { return answers.size() == std::size_t(kCalls); });
+    ASSERT_EQ(answers.size(), std::size_t(kCalls));
+    for (const QByteArray &envelope : answers) {
+        ASSERT_FALSE(envelope.isEmpty());
+        EXPECT_EQ(static_cast<uint8_t>(envelope.at(0)), 1) << "not the workbook's error";
+    }
+    // The first bridge's jobs end meanwhile; nothing reaches its callbacks.
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(firstAnswers, 0);
 }
 
 TEST(BridgeClientInit, NeverLoadsALibraryFromTheCurrentDirectory)
@@ -89,56 +152,61 @@ TEST(BridgeClientInit, NeverLoadsALibraryFromTheCurrentDirectory)
 
 TEST(BridgeClientCalls, SynchronousRuleCallsDecodeTheirResults)
 {
-    ensureInitialised();
-    EXPECT_EQ(rules::coreVersion(), QStringLiteral("0.1.0"));
-    EXPECT_EQ(rules::ffiSurfaceVersion(), 6);
+    auto bridge = initialisedBridge();
+    EXPECT_EQ(rules::coreVersion(*bridge), QStringLiteral("0.1.0"));
+    EXPECT_EQ(rules::ffiSurfaceVersion(*bridge), 6);
     // 2025-01-15T22:30:00Z is already the 16th in Cairo.
-    EXPECT_EQ(rules::businessDate(QStringLiteral("Africa/Cairo"), 1736980200000),
+    EXPECT_EQ(rules::businessDate(*bridge, QStringLiteral("Africa/Cairo"), 1736980200000),
               QStringLiteral("2025-01-16"));
-    EXPECT_EQ(rules::businessDate(QStringLiteral("africa/cairo"), 1736980200000), std::nullopt);
-    EXPECT_EQ(rules::weekStart(QStringLiteral("2025-01-17")), QStringLiteral("2025-01-11"));
-    EXPECT_EQ(rules::loyaltyCard(25, 10), (rules::LoyaltyCard{2, 5, 5, true}));
-    EXPECT_EQ(
-        OfflineCache::zoneOf(QStringLiteral("/reports/branches/b1/sales/timeseries"))->branchId,
-        QStringLiteral("b1"));
+    EXPECT_EQ(rules::businessDate(*bridge, QStringLiteral("africa/cairo"), 1736980200000),
+              std::nullopt);
+    EXPECT_EQ(rules::weekStart(*bridge, QStringLiteral("2025-01-17")),
+              QStringLiteral("2025-01-11"));
+    EXPECT_EQ(rules::loyaltyCard(*bridge, 25, 10), (rules::LoyaltyCard{2, 5, 5, true}));
+    EXPECT_EQ(OfflineCache::zoneOf(*bridge, QStringLiteral("/reports/branches/b1/sales/timeseries"))
+                  ->branchId,
+              QStringLiteral("b1"));
 }
 
 TEST(BridgeClientCalls, CostingAndStockRuleCalls)
 {
-    ensureInitialised();
-    EXPECT_EQ(rules::milli(1.5), 1500);
-    EXPECT_EQ(rules::margin(2000, 700), 0.65);
-    EXPECT_EQ(rules::margin(0, 700), std::nullopt);
-    EXPECT_EQ(rules::foodCostBand(350, 1000), QStringLiteral("fair"));
-    EXPECT_EQ(rules::unitsOf(QStringLiteral("ml")), (QStringList{"ml", "l"}));
-    EXPECT_EQ(
-        rules::recipeBaseQty(100, QStringLiteral("g"), QStringLiteral("kg"), std::nullopt, 80.0),
-        0.125);
-    const auto costs = rules::lineCosts(0, std::nullopt, std::nullopt);
+    auto bridge = initialisedBridge();
+    EXPECT_EQ(rules::milli(*bridge, 1.5), 1500);
+    EXPECT_EQ(rules::margin(*bridge, 2000, 700), 0.65);
+    EXPECT_EQ(rules::margin(*bridge, 0, 700), std::nullopt);
+    EXPECT_EQ(rules::foodCostBand(*bridge, 350, 1000), QStringLiteral("fair"));
+    EXPECT_EQ(rules::unitsOf(*bridge, QStringLiteral("ml")), (QStringList{"ml", "l"}));
+    EXPECT_EQ(rules::recipeBaseQty(*bridge, 100, QStringLiteral("g"), QStringLiteral("kg"),
+                                   std::nullopt, 80.0),
+              0.125);
+    const auto costs = rules::lineCosts(*bridge, 0, std::nullopt, std::nullopt);
     EXPECT_EQ(costs.lineCost, 0);
     EXPECT_TRUE(costs.error.has_value());
-    EXPECT_EQ(rules::recipeCost({{2, 1.5}, {1, std::nullopt}}), (rules::RecipeCost{3, false}));
+    EXPECT_EQ(rules::recipeCost(*bridge, {{2, 1.5}, {1, std::nullopt}}),
+              (rules::RecipeCost{3, false}));
 }
 
 TEST(BridgeClientCalls, PayTillAndStockRuleCalls)
 {
-    ensureInitialised();
-    EXPECT_EQ(rules::salaryRates("daily", 30000, 26, 480),
+    auto bridge = initialisedBridge();
+    EXPECT_EQ(rules::salaryRates(*bridge, "daily", 30000, 26, 480),
               (rules::SalaryRates{780000, 30000, 3750}));
-    EXPECT_EQ(rules::absenceDeductionPiastres(780000, 26, 1.0, 1.5), 45000);
-    EXPECT_EQ(rules::percentOfSalary(5, 50), 3);
-    EXPECT_EQ(rules::selectLateTier({{0, 15}, {16, 30}, {31, std::nullopt}}, 0), std::nullopt);
-    EXPECT_EQ(rules::payPeriod("2025-03-25", 25), (rules::PayPeriod{"2025-03-25", "2025-04-24"}));
-    EXPECT_EQ(rules::proratedBase({{"2025-13-01", 100}}, 600000, "2025-03-01", "2025-03-31",
-                                  "2025-03-01", "2025-03-31"),
+    EXPECT_EQ(rules::absenceDeductionPiastres(*bridge, 780000, 26, 1.0, 1.5), 45000);
+    EXPECT_EQ(rules::percentOfSalary(*bridge, 5, 50), 3);
+    EXPECT_EQ(rules::selectLateTier(*bridge, {{0, 15}, {16, 30}, {31, std::nullopt}}, 0),
               std::nullopt);
-    EXPECT_EQ(rules::chargedSubtotal(250, 4), 1000);
-    EXPECT_EQ(rules::checkReceiveLine(2, 2.5, std::nullopt).error,
+    EXPECT_EQ(rules::payPeriod(*bridge, "2025-03-25", 25),
+              (rules::PayPeriod{"2025-03-25", "2025-04-24"}));
+    EXPECT_EQ(rules::proratedBase(*bridge, {{"2025-13-01", 100}}, 600000, "2025-03-01",
+                                  "2025-03-31", "2025-03-01", "2025-03-31"),
+              std::nullopt);
+    EXPECT_EQ(rules::chargedSubtotal(*bridge, 250, 4), 1000);
+    EXPECT_EQ(rules::checkReceiveLine(*bridge, 2, 2.5, std::nullopt).error,
               QStringLiteral("over_needs_note"));
     // A disagreed row without an amount is refused.
-    const auto refusal
-        = rules::reconcileRefusal({{"card", std::nullopt, false, 0, 0}}, 0, 0, std::nullopt,
-                                  {{"card", "disagreed", std::nullopt, std::nullopt}});
+    const auto refusal = rules::reconcileRefusal(
+        *bridge, {{"card", std::nullopt, false, 0, 0}}, 0, 0, std::nullopt,
+        {{"card", "disagreed", std::nullopt, std::nullopt}});
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->code, QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED"));
     EXPECT_EQ(refusal->method, "card");
@@ -146,7 +214,7 @@ TEST(BridgeClientCalls, PayTillAndStockRuleCalls)
 
 TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
 {
-    ensureInitialised();
+    auto bridge = initialisedBridge();
     httplib::Server server;
     server.Get("/auth/me", [](const httplib::Request &, httplib::Response &res) {
         res.set_content(R"({"user":{"id":"u1"}})", "application/json");
@@ -169,7 +237,7 @@ TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
     QThread *replyThread = nullptr;
 
     auto run = [&]() -> QCoro::Task<void> {
-        auto core = co_await VeltoBridge::newInstance(config); // job
+        auto core = co_await VeltoBridge::newInstance(bridge, config); // job
         EXPECT_NE(core->handleId(), 0u);
         EXPECT_FALSE(core->isAuthenticated()); // sync on the handle
         core->setLocale(QStringLiteral("ar"));
@@ -212,12 +280,12 @@ TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
 
 TEST(BridgeClientCalls, ApiFailureIsThrownWithItsFields)
 {
-    ensureInitialised();
+    auto bridge = initialisedBridge();
     QTemporaryDir dir;
     VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
                        dir.filePath(QStringLiteral("x.db")), QStringLiteral("en"), std::nullopt};
     auto run = [&]() -> QCoro::Task<void> {
-        auto core = co_await VeltoBridge::newInstance(config);
+        auto core = co_await VeltoBridge::newInstance(bridge, config);
         try {
             co_await core->apiRequest(
                 ApiCall{QStringLiteral("GET"), QStringLiteral("/x"), {}, {}, {}, {}, {}});

@@ -1,5 +1,7 @@
 #include "kit/foundation/l10n.h"
 
+#include "kit/foundation/rules_port.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
@@ -233,10 +235,19 @@ QString DashKitStrings::createN(qint64 count) const
     return lookup("grid.createN", {{"count", count}});
 }
 
-DashKitFormats::DashKitFormats(QString language, QString currency)
+DashKitFormats::DashKitFormats(QString language, QString currency,
+                               std::shared_ptr<DashRulesPort> rules)
     : m_language(std::move(language))
     , m_currency(std::move(currency))
+    , m_rules(std::move(rules))
 {}
+
+DashRulesPort &DashKitFormats::rules() const
+{
+    if (!m_rules)
+        throw DashRulesUnavailable();
+    return *m_rules;
+}
 
 QString DashKitFormats::figure(double value, int maxDecimals, int minDecimals) const
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The kit's own texts (DashKitStrings), its formatters (DashKitFormats) and the scope through
-// which the app hands both, with an error-to-text function, to every kit widget below a root.
-// Without a scope the kit speaks from its built-in English and Arabic tables.
+// The kit's own texts (DashKitStrings), its formatters (DashKitFormats, which also carry the
+// native calendar and cost rules) and the scope through which the app hands both, with an
+// error-to-text function, to every kit widget below a root. Without a scope the kit speaks from
+// its built-in English and Arabic tables and has no rules.
 
 #include <QDateTime>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -121,14 +123,20 @@ private:
     Lookup m_lookup;
 };
 
+class DashRulesPort;
+
 class DashKitFormats
 {
 public:
     DashKitFormats(QString language = QStringLiteral("en"),
-                   QString currency = QStringLiteral("EGP"));
+                   QString currency = QStringLiteral("EGP"),
+                   std::shared_ptr<DashRulesPort> rules = nullptr);
 
     [[nodiscard]] const QString &language() const { return m_language; }
     [[nodiscard]] const QString &currency() const { return m_currency; }
+    // The native rules the date and cost widgets ask; throws DashRulesUnavailable without them.
+    [[nodiscard]] DashRulesPort &rules() const;
+    [[nodiscard]] const std::shared_ptr<DashRulesPort> &rulesPort() const { return m_rules; }
     [[nodiscard]] bool arabic() const { return m_language == QLatin1String("ar"); }
 
     // US English grouping and point, Latin digits, between minDecimals and maxDecimals digits.
@@ -149,6 +157,7 @@ public:
 private:
     QString m_language;
     QString m_currency;
+    std::shared_ptr<DashRulesPort> m_rules;
 };
 
 // Turns a caught error into the text shown to the user; none lets the kit use the error's own text.

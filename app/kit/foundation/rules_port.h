@@ -1,7 +1,8 @@
 #pragma once
 // The native rules the kit asks while it builds (week start, pay period, food-cost band): the
-// bridge's synchronous rules calls, reached through a port that boot installs, so the kit never
-// includes the bridge client. Tests install a fake port. Asking before a port is installed
+// bridge's synchronous rules calls behind a port, so the kit never includes the bridge client.
+// Widgets read the port from the formats their scope carries (DashKitFormats::rules()), which the
+// shell fills from the provider start-up overrides; tests hand a fake. Asking without a port
 // throws DashRulesUnavailable, as the bridge does before it is initialised.
 
 #include <QString>
@@ -40,11 +41,5 @@ public:
         : std::runtime_error("Cannot read the calendar rules: the bridge is not initialised")
     {}
 };
-
-// Installs the port (boot, tests); null removes it.
-void setDashRulesPort(std::shared_ptr<DashRulesPort> port);
-// The installed port; throws DashRulesUnavailable when there is none.
-[[nodiscard]] DashRulesPort &dashRules();
-[[nodiscard]] bool hasDashRules();
 
 } // namespace velto::kit

@@ -4,6 +4,7 @@
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/select.h"
 
@@ -48,11 +49,19 @@ public:
     std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
 };
 
+DashKitLocalizations scopeWith(std::shared_ptr<DashRulesPort> rules)
+{
+    return DashKitLocalizations(
+        DashKitStrings::forLanguage(QStringLiteral("en")),
+        DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"), std::move(rules)), {});
+}
+
+// A root whose kit scope carries the rules, as the app's window does.
 struct RulesScope
 {
     std::shared_ptr<FakeRules> rules = std::make_shared<FakeRules>();
-    RulesScope() { setDashRulesPort(rules); }
-    ~RulesScope() { setDashRulesPort(nullptr); }
+    QWidget root;
+    RulesScope() { DashKitLocalizations::install(&root, scopeWith(rules)); }
 };
 
 QDate d(const char *text)
@@ -73,15 +82,47 @@ TEST(Dates, YmdParseAndRollover)
     EXPECT_EQ(dashParseYmd(QString("2024-03-00")), d("2024-02-29"));
 }
 
-TEST(Dates, WithoutRulesTheBridgeErrorPropagates)
+TEST(Dates, WithoutRulesTheUnavailableErrorPropagates)
 {
-    setDashRulesPort(nullptr);
-    EXPECT_THROW((void)dashWeekStart(d("2024-05-10")), DashRulesUnavailable);
+    EXPECT_THROW((void)DashKitFormats().rules(), DashRulesUnavailable);
+    DashCalendarSpec spec;
+    spec.month = d("2024-06-01");
+    EXPECT_THROW((void)dashCalendarCells(spec), DashRulesUnavailable);
+    // A picker outside any scope that carries rules cannot lay out its month.
+    DashDateRangePicker picker;
+    EXPECT_EQ(picker.calendarSpec().rules, nullptr);
+}
+
+// Fields are often built before they are placed: the chips wait for a scope with rules and come
+// when the field lands under one, or when one is installed above it.
+TEST(Dates, RangeFieldChipsComeWithTheScopeThatCarriesTheRules)
+{
+    auto rules = std::make_shared<FakeRules>();
+    QWidget scoped;
+    DashKitLocalizations::install(&scoped, scopeWith(rules));
+    QWidget bare;
+    auto *field = new DashDateRangeField(&bare);
+    field->setToday(d("2024-05-10"));
+    field->setQuickRanges({DashQuickRange::ThisWeek}, 1);
+    EXPECT_TRUE(field->chips().empty());
+    field->setParent(&scoped);
+    ASSERT_EQ(field->chips().size(), 1u);
+    EXPECT_EQ(field->chips()[0].start, d("2024-05-04"));
+
+    QWidget later;
+    auto *box = new QWidget(&later);
+    auto *nested = new DashDateRangeField(box);
+    nested->setToday(d("2024-05-10"));
+    nested->setQuickRanges({DashQuickRange::LastWeek}, 1);
+    EXPECT_TRUE(nested->chips().empty());
+    DashKitLocalizations::install(&later, scopeWith(rules));
+    ASSERT_EQ(nested->chips().size(), 1u);
+    EXPECT_EQ(nested->chips()[0].start, d("2024-04-27"));
 }
 
 TEST(Dates, QuickRanges)
 {
-    RulesScope scope;
+    FakeRules rules;
     struct Row
     {
         const char *name;
@@ -111,7 +152,7 @@ TEST(Dates, QuickRanges)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto [start, end] = dashQuickRange(row.range, row.anchor, d(row.today));
+        const auto [start, end] = dashQuickRange(rules, row.range, row.anchor, d(row.today));
         EXPECT_EQ(start, d(row.start));
         EXPECT_EQ(end, d(row.end));
     }
@@ -119,8 +160,8 @@ TEST(Dates, QuickRanges)
 
 TEST(Dates, MonthGrid)
 {
-    RulesScope scope;
     DashCalendarSpec spec;
+    spec.rules = std::make_shared<FakeRules>();
     // June 2024 starts on a Saturday: no leading blank.
     spec.month = d("2024-06-12");
     spec.today = d("2024-06-12");
@@ -157,7 +198,7 @@ TEST(Dates, MonthGrid)
 TEST(Dates, RangeFieldChipsAndOrder)
 {
     RulesScope scope;
-    DashDateRangeField field;
+    DashDateRangeField field(&scope.root);
     field.setToday(d("2024-05-10"));
     field.setQuickRanges({DashQuickRange::ThisWeek, DashQuickRange::LastWeek}, 1);
     field.setRange(d("2024-05-04"), d("2024-05-10"));
@@ -184,7 +225,6 @@ TEST(Dates, RangeFieldChipsAndOrder)
 
 TEST(Dates, DateFieldWarnsAboutPastDays)
 {
-    RulesScope scope;
     DashDateField field;
     field.setToday(d("2024-05-10"));
     field.setWarnPast(true);
@@ -201,7 +241,7 @@ TEST(Dates, DateFieldWarnsAboutPastDays)
 TEST(Dates, RangePickerPicksInEitherOrderAndApplies)
 {
     RulesScope scope;
-    QWidget window;
+    QWidget &window = scope.root;
     window.resize(900, 700);
     auto *picker = new DashDateRangePicker(&window);
     picker->setToday(d("2024-05-20"));

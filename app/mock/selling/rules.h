@@ -1,13 +1,16 @@
 // The native core's phone, loyalty card and recipe quantity rules as the selling and catalogue
-// seeds and handlers use them: boot
-// (and the default) reaches them through the bridge; tests install a port that computes the same
-// rules.
+// seeds and handlers use them: start-up installs the bridge's; tests install a port that computes
+// the same rules.
 #pragma once
 
 #include <QString>
 
 #include <memory>
 #include <optional>
+
+namespace velto::bridge_client {
+class DashboardBridge;
+} // namespace velto::bridge_client
 
 namespace velto::mock::selling {
 
@@ -42,8 +45,12 @@ public:
         = 0;
 };
 
+// The installed port; throws std::logic_error when none is.
 [[nodiscard]] SellingRulesPort &sellingRules();
-// Installs a port (tests); null restores the bridge's.
+// Installs a port (start-up, tests); null removes it.
 void setSellingRulesPort(std::shared_ptr<SellingRulesPort> port);
+// The rules answered by the native core through the bridge.
+[[nodiscard]] std::shared_ptr<SellingRulesPort>
+bridgeSellingRules(std::shared_ptr<bridge_client::DashboardBridge> bridge);
 
 } // namespace velto::mock::selling

@@ -45,6 +45,39 @@ TEST(KitLocalizationTest, PluralCountAndLanguageSwitch)
     EXPECT_EQ(container.read(dashKitFormatsProvider).language(), "en");
     (void)state::testing::runTask(platform::readFuture(container, state::sessionProvider));
     EXPECT_EQ(container.read(dashKitFormatsProvider).currency(), "USD");
+    // No rules until start-up gives them: the kit's rule widgets say so rather than guess.
+    EXPECT_THROW((void)container.read(dashKitFormatsProvider).rules(),
+                 velto::kit::DashRulesUnavailable);
+}
+
+class NoRules : public velto::kit::DashRulesPort
+{
+public:
+    std::optional<QString> weekStart(const QString &) override { return std::nullopt; }
+    std::optional<velto::kit::DashPayPeriod> payPeriod(const QString &, qint64) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
+};
+
+TEST(KitLocalizationTest, FormatsCarryTheRulesStartUpGaveThroughALanguageSwitch)
+{
+    auto rules = std::make_shared<NoRules>();
+    platform::ProviderContainer container({
+        state::preferencesProvider.overrideWithValue(
+            std::make_shared<state::testing::MemoryPreferences>()),
+        state::stringsProvider.overrideWithValue(
+            std::make_shared<const state::Strings>(state::StringTables{})),
+        state::initialLocaleProvider.overrideWithValue(QString("ar")),
+        state::sessionGatewayProvider.overrideWithValue(
+            std::make_shared<state::testing::FakeSessionGateway>()),
+        dashKitRulesProvider.overrideWithValue(std::shared_ptr<velto::kit::DashRulesPort>(rules)),
+    });
+    EXPECT_EQ(&container.read(dashKitFormatsProvider).rules(), rules.get());
+    state::testing::runTask(container.notifier(state::localeProvider).set("en"));
+    EXPECT_EQ(container.read(dashKitFormatsProvider).language(), "en");
+    EXPECT_EQ(container.read(dashKitFormatsProvider).rulesPort(), rules);
 }
 
 } // namespace

@@ -45,11 +45,12 @@ UnusableStoreError::UnusableStoreError(bridge_client::UnusableStore store, bool 
 {}
 
 QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>>
-openCoreOrDiagnose(bridge_client::VeltoConfig config, bool arabic)
+openCoreOrDiagnose(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                   bridge_client::VeltoConfig config, bool arabic)
 {
     std::exception_ptr failure;
     try {
-        auto opening = bridge_client::VeltoBridge::newInstance(config);
+        auto opening = bridge_client::VeltoBridge::newInstance(bridge, config);
         std::shared_ptr<bridge_client::VeltoBridge> core = co_await std::move(opening);
         co_return core;
     } catch (const bridge_client::VeltoError &) {
@@ -59,7 +60,7 @@ openCoreOrDiagnose(bridge_client::VeltoConfig config, bool arabic)
     // itself leaves the open's own error standing.
     std::optional<bridge_client::UnusableStore> unusable;
     try {
-        auto diagnosing = bridge_client::storeDiagnose(config.dbPath);
+        auto diagnosing = bridge_client::storeDiagnose(bridge, config.dbPath);
         unusable = co_await std::move(diagnosing);
     } catch (const std::exception &) {
         unusable.reset();
@@ -146,9 +147,11 @@ QString BadStoreTexts::moveFailed(const QString &detail, bool arabic)
                   : QStringLiteral("The file could not be moved: %1").arg(detail);
 }
 
-BadStoreWindow::BadStoreWindow(const bridge_client::UnusableStore &store, bool arabic,
+BadStoreWindow::BadStoreWindow(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                               const bridge_client::UnusableStore &store, bool arabic,
                                std::function<void()> onRetry, QWidget *parent)
     : QMainWindow(parent)
+    , m_bridge(std::move(bridge))
     , m_store(store)
     , m_arabic(arabic)
     , m_onRetry(std::move(onRetry))
@@ -209,7 +212,7 @@ QCoro::Task<> BadStoreWindow::moveAside(QPointer<BadStoreWindow> self)
     const QString path = self->m_store.path;
     QString failure;
     try {
-        auto moving = bridge_client::storeMoveAside(path);
+        auto moving = bridge_client::storeMoveAside(self->m_bridge, path);
         co_await std::move(moving);
     } catch (const bridge_client::VeltoError &e) {
         failure = e.detail;

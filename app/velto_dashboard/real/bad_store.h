@@ -37,7 +37,8 @@ private:
 // Opens the core; when that fails and the store file is diagnosed unusable, throws
 // UnusableStoreError instead of the open's own error. Any other failure is rethrown as is.
 QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>>
-openCoreOrDiagnose(bridge_client::VeltoConfig config, bool arabic);
+openCoreOrDiagnose(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                   bridge_client::VeltoConfig config, bool arabic);
 
 // The texts of the window, in Arabic or English.
 struct BadStoreTexts
@@ -55,12 +56,14 @@ struct BadStoreTexts
 class BadStoreWindow : public QMainWindow
 {
 public:
-    BadStoreWindow(const bridge_client::UnusableStore &store, bool arabic,
+    BadStoreWindow(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                   const bridge_client::UnusableStore &store, bool arabic,
                    std::function<void()> onRetry, QWidget *parent = nullptr);
 
 private:
     static QCoro::Task<> moveAside(QPointer<BadStoreWindow> self);
 
+    std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
     bridge_client::UnusableStore m_store;
     bool m_arabic;
     std::function<void()> m_onRetry;

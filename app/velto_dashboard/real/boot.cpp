@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/provider_async.h"
 #include "shell/area_providers.h"
+#include "shell/kit_localization.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
@@ -125,7 +126,7 @@ void BridgeOfflineCache::save(std::int64_t nowMs, const QByteArray &body,
 
 std::optional<state::PathZone> BridgeOfflineCache::zoneOf(const QString &path)
 {
-    auto zone = bridge_client::OfflineCache::zoneOf(path);
+    auto zone = bridge_client::OfflineCache::zoneOf(*m_cache->bridge(), path);
     if (!zone)
         return std::nullopt;
     return state::PathZone{zone->branchId};
@@ -222,26 +223,33 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         = QDir::toNativeSeparators(supportDir.filePath(QString::fromLatin1(kDatabaseFileName)));
     config.lang = configLanguage(storedLang, options.systemLocale);
 
-    // The bridge is initialised once per process; a failed attempt leaves it uninitialised.
-    if (auto &bridge = bridge_client::DashboardBridge::instance(); !bridge.isInitialized()) {
-        bridge.init(options.library);
+    // A retry reuses the bridge, which a failed attempt leaves uninitialised; a core opened
+    // through another bridge is let go first, as only one bridge is attached at a time.
+    const auto bridge
+        = options.bridge ? options.bridge : std::make_shared<bridge_client::DashboardBridge>();
+    detail::OpenedCore &opened = detail::openedCore();
+    if (opened.core && opened.core->bridge() != bridge)
+        opened.core.reset();
+    if (!bridge->isInitialized()) {
+        bridge->init(options.library);
         // The first zone lookup reads the whole zone database; the sign-in page's copyright line
         // makes one before its first paint, so it is read beside the core's opening instead.
-        std::thread([] {
+        std::thread([weak = std::weak_ptr(bridge)] {
             try {
-                (void)bridge_client::rules::localParts(QStringLiteral("Africa/Cairo"), 0);
+                if (auto warming = weak.lock())
+                    (void)bridge_client::rules::localParts(*warming, QStringLiteral("Africa/Cairo"),
+                                                           0);
             } catch (...) {
                 // Only a warm-up: the page's own lookup reports any failure.
             }
         }).detach();
     }
-    detail::OpenedCore &opened = detail::openedCore();
     if (!opened.core || opened.dbPath != config.dbPath) {
         opened.core.reset();
         // An unusable store file fails boot with its own error, which offers to move it aside.
         const bool arabic
             = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
-        auto opening = openCoreOrDiagnose(config, arabic);
+        auto opening = openCoreOrDiagnose(bridge, config, arabic);
         opened.core = co_await std::move(opening);
         opened.dbPath = config.dbPath;
     }
@@ -296,7 +304,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     ports.realtimeGateway = std::make_shared<CoreRealtimeGateway>(transport);
     if (!realtimeGateway)
         realtimeGateway = ports.realtimeGateway;
-    ports.exportGateway = std::make_shared<CoreExportGateway>();
+    ports.exportGateway = std::make_shared<CoreExportGateway>(bridge);
     ports.fileGateway = std::make_shared<PlatformFileGateway>();
     std::weak_ptr<bridge_client::VeltoBridge> weakCore = core;
     ports.localeSink = [weakCore](const QString &language) {
@@ -304,7 +312,6 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
             c->setLocale(language);
     };
     ports.linkOpener = [](QUrl url) { return openExternal(std::move(url)); };
-    kit::setDashRulesPort(std::make_shared<BridgeKitRulesPort>());
 
     auto offline = std::make_shared<BridgeOfflineCache>(cache);
     auto areas
@@ -315,8 +322,11 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     overrides.push_back(shell::dashAreasProvider.overrideWithValue(areas));
     overrides.push_back(shell::areaOpenersProvider.overrideWithValue(openers));
     overrides.push_back(state::stringsProvider.overrideWithValue(strings));
+    overrides.push_back(bridge_client::dashboardBridgeProvider.overrideWithValue(bridge));
+    overrides.push_back(shell::dashKitRulesProvider.overrideWithValue(
+        std::shared_ptr<kit::DashRulesPort>(std::make_shared<BridgeKitRulesPort>(bridge))));
     overrides.push_back(
-        state::rulesPortProvider.overrideWithValue(std::make_shared<BridgeRulesPort>()));
+        state::rulesPortProvider.overrideWithValue(std::make_shared<BridgeRulesPort>(bridge)));
     overrides.push_back(state::preferencesProvider.overrideWithValue(
         std::shared_ptr<state::PreferencesGateway>(preferences)));
     overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
@@ -356,6 +366,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     // The first session value: restored, signed out when expired, the offline store claimed.
     booted.session = co_await platform::readFuture(*container, state::sessionProvider);
 
+    booted.bridge = bridge;
     booted.core = core;
     co_return booted;
 }

@@ -39,6 +39,9 @@ struct BootOptions
     QString systemLocale;
     // Where the native library is looked for first.
     bridge_client::BridgeInitOptions library;
+    // The bridge boot initialises and the app then reaches through the container; a retry passes
+    // the one it passed before. None makes a new one.
+    std::shared_ptr<bridge_client::DashboardBridge> bridge;
     // Loads the app's string tables; none given means empty tables (every key shows itself).
     std::function<QCoro::Task<std::shared_ptr<const state::Strings>>()> loadStrings;
     // The registry of the feature areas in boot order, and the openers by which one area shows
@@ -66,6 +69,7 @@ struct BootedApp
     RealPorts ports;
     // The one provider container of the process, with the real-mode overrides.
     std::shared_ptr<platform::ProviderContainer> container;
+    std::shared_ptr<bridge_client::DashboardBridge> bridge;
     std::shared_ptr<bridge_client::VeltoBridge> core;
     QString language; // "en" or "ar"
     std::optional<SessionInfo> session;

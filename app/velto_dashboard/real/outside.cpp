@@ -153,12 +153,12 @@ QCoro::Task<QByteArray> CoreExportGateway::buildXlsx(boost::json::object spec)
         description["logo"] = std::move(bytes);
     }
     auto [json, logoBytes] = splitXlsxSpec(std::move(description));
-    co_return co_await bridge_client::xlsxWrite(json, logoBytes);
+    co_return co_await bridge_client::xlsxWrite(m_bridge, json, logoBytes);
 }
 
 QCoro::Task<QList<state::SheetData>> CoreExportGateway::readXlsx(QByteArray bytes)
 {
-    const QString json = co_await bridge_client::xlsxRead(std::move(bytes));
+    const QString json = co_await bridge_client::xlsxRead(m_bridge, std::move(bytes));
     co_return decodeSheets(json);
 }
 

@@ -14,8 +14,13 @@
 #include <boost/json/object.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+
+namespace velto::bridge_client {
+class DashboardBridge;
+} // namespace velto::bridge_client
 
 namespace velto::app {
 
@@ -36,13 +41,16 @@ class CoreExportGateway : public state::ExportGateway
 public:
     using LogoSource
         = std::function<QCoro::Task<std::optional<QByteArray>>(std::optional<QString>)>;
-    explicit CoreExportGateway(LogoSource logo = exportLogo)
-        : m_logo(std::move(logo))
+    explicit CoreExportGateway(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                               LogoSource logo = exportLogo)
+        : m_bridge(std::move(bridge))
+        , m_logo(std::move(logo))
     {}
     [[nodiscard]] QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override;
     [[nodiscard]] QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray bytes) override;
 
 private:
+    std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
     LogoSource m_logo;
 };
 

@@ -9,7 +9,7 @@ namespace rules = velto::bridge_client::rules;
 std::optional<state::LocalParts> BridgeRulesPort::localParts(std::int64_t epochMs,
                                                              const std::string &zone)
 {
-    auto p = rules::localParts(QString::fromStdString(zone), epochMs);
+    auto p = rules::localParts(*m_bridge, QString::fromStdString(zone), epochMs);
     if (!p)
         return std::nullopt;
     return state::LocalParts{p->date.toStdString(), static_cast<int>(p->hour),
@@ -19,7 +19,8 @@ std::optional<state::LocalParts> BridgeRulesPort::localParts(std::int64_t epochM
 std::optional<state::DayBounds> BridgeRulesPort::dayBounds(const std::string &date,
                                                            const std::string &zone)
 {
-    auto b = rules::dayBounds(QString::fromStdString(zone), QString::fromStdString(date));
+    auto b
+        = rules::dayBounds(*m_bridge, QString::fromStdString(zone), QString::fromStdString(date));
     if (!b)
         return std::nullopt;
     return state::DayBounds{b->startMs, b->endMs};
@@ -28,7 +29,7 @@ std::optional<state::DayBounds> BridgeRulesPort::dayBounds(const std::string &da
 std::optional<std::string> BridgeRulesPort::businessDate(std::int64_t epochMs,
                                                          const std::string &zone)
 {
-    auto d = rules::businessDate(QString::fromStdString(zone), epochMs);
+    auto d = rules::businessDate(*m_bridge, QString::fromStdString(zone), epochMs);
     if (!d)
         return std::nullopt;
     return d->toStdString();
@@ -40,19 +41,20 @@ std::optional<std::int64_t> BridgeRulesPort::localInstant(const std::string &dat
     // Negative hours or minutes are no wall-clock time.
     if (hour < 0 || minute < 0)
         return std::nullopt;
-    return rules::localInstant(QString::fromStdString(zone), QString::fromStdString(date),
-                               static_cast<uint32_t>(hour), static_cast<uint32_t>(minute));
+    return rules::localInstant(*m_bridge, QString::fromStdString(zone),
+                               QString::fromStdString(date), static_cast<uint32_t>(hour),
+                               static_cast<uint32_t>(minute));
 }
 
 std::optional<QString> BridgeKitRulesPort::weekStart(const QString &day)
 {
-    return rules::weekStart(day);
+    return rules::weekStart(*m_bridge, day);
 }
 
 std::optional<kit::DashPayPeriod> BridgeKitRulesPort::payPeriod(const QString &day,
                                                                 qint64 anchorDay)
 {
-    const auto period = rules::payPeriod(day, anchorDay);
+    const auto period = rules::payPeriod(*m_bridge, day, anchorDay);
     if (!period)
         return std::nullopt;
     return kit::DashPayPeriod{period->start, period->end};
@@ -60,7 +62,7 @@ std::optional<kit::DashPayPeriod> BridgeKitRulesPort::payPeriod(const QString &d
 
 std::optional<QString> BridgeKitRulesPort::foodCostBand(qint64 cost, qint64 price)
 {
-    return rules::foodCostBand(cost, price);
+    return rules::foodCostBand(*m_bridge, cost, price);
 }
 
 } // namespace velto::app

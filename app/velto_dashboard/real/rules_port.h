@@ -4,11 +4,20 @@
 #include "kit/foundation/rules_port.h"
 #include "state/ports/rules.h"
 
+#include <memory>
+
+namespace velto::bridge_client {
+class DashboardBridge;
+} // namespace velto::bridge_client
+
 namespace velto::app {
 
 class BridgeRulesPort : public state::RulesPort
 {
 public:
+    explicit BridgeRulesPort(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+        : m_bridge(std::move(bridge))
+    {}
     std::optional<state::LocalParts> localParts(std::int64_t epochMs,
                                                 const std::string &zone) override;
     std::optional<state::DayBounds> dayBounds(const std::string &date,
@@ -16,15 +25,24 @@ public:
     std::optional<std::string> businessDate(std::int64_t epochMs, const std::string &zone) override;
     std::optional<std::int64_t> localInstant(const std::string &date, int hour, int minute,
                                              const std::string &zone) override;
+
+private:
+    std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
 };
 
 // The calendar and cost rules the kit's date and cost widgets ask while they build.
 class BridgeKitRulesPort : public kit::DashRulesPort
 {
 public:
+    explicit BridgeKitRulesPort(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+        : m_bridge(std::move(bridge))
+    {}
     std::optional<QString> weekStart(const QString &day) override;
     std::optional<kit::DashPayPeriod> payPeriod(const QString &day, qint64 anchorDay) override;
     std::optional<QString> foodCostBand(qint64 cost, qint64 price) override;
+
+private:
+    std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
 };
 
 } // namespace velto::app

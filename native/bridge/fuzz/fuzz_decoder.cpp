@@ -43,7 +43,7 @@ const std::set<int32_t> &skipped_runs()
     return ids;
 }
 
-bool post_nowhere(int64_t, const uint8_t *, int32_t)
+bool post_nowhere(void *, int64_t, const uint8_t *, int32_t)
 {
     return true;
 }
@@ -53,7 +53,7 @@ struct Fixture
     Fixture()
         : runtime(1)
     {
-        store_post_function(post_nowhere);
+        store_post_function(post_nowhere, nullptr);
         auto store = velto::core::Store::open("");
         auto opened = std::make_shared<velto::core::Core>(
             *store, velto::core::CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});

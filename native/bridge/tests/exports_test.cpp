@@ -79,7 +79,7 @@ class BridgeExports : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        bridge_store_post_object(post_to_inbox);
+        bridge_store_post_object(post_to_inbox, &post_inbox());
         static const VeltoHostFunction fns[]
             = {{"post_object", reinterpret_cast<void *>(&post_to_inbox)}};
         static const VeltoHostApi api{VELTO_HOST_API_MAJOR, 0, 1, fns};
@@ -115,8 +115,8 @@ std::vector<uint8_t> handle_arg(uint64_t id)
 
 TEST_F(BridgeExports, ContentHashIsTheBuildIdentity)
 {
-    EXPECT_EQ(bridge_content_hash(), -322305431);
-    EXPECT_EQ(static_cast<uint32_t>(bridge_content_hash()), 0xECCA0269u);
+    EXPECT_EQ(bridge_content_hash(), 995979972);
+    EXPECT_EQ(static_cast<uint32_t>(bridge_content_hash()), 0x3B5D72C4u);
 }
 
 TEST_F(BridgeExports, HostApiOfAnotherMajorVersionIsRefused)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 
@@ -54,12 +55,20 @@ VeltoSyncResult to_sync_result(const std::vector<uint8_t> &envelope) noexcept
 
 namespace {
 
-std::atomic<VeltoPostFn> g_post{nullptr};
+// The host's post function and its context. Posting holds the lock shared, so replacing the
+// pair waits for every post in progress: the host may free its old context afterwards.
+struct PostTarget
+{
+    VeltoPostFn post = nullptr;
+    void *context = nullptr;
+};
+std::shared_mutex g_post_mutex;
+PostTarget g_post;
 std::atomic<int64_t> g_shutdown_count{0};
 std::mutex g_host_api_mutex;
 std::map<std::string, void *, std::less<>> g_host_functions;
 
-bool post_nothing(int64_t, const uint8_t *, int32_t)
+bool post_nothing(void *, int64_t, const uint8_t *, int32_t)
 {
     return true;
 }
@@ -68,27 +77,30 @@ void run_shutdown_callback()
 {
     if (g_shutdown_count.fetch_sub(1) == 1) {
         // The app's runtime is gone: later results are dropped silently.
-        g_post.store(&post_nothing);
+        store_post_function(&post_nothing, nullptr);
     }
 }
 
 } // namespace
 
-void store_post_function(VeltoPostFn post) noexcept
+void store_post_function(VeltoPostFn post, void *context) noexcept
 {
-    g_post.store(post);
+    std::unique_lock guard(g_post_mutex);
+    g_post = PostTarget{post, context};
 }
 
 bool post_message(int64_t port, const std::vector<uint8_t> &bytes) noexcept
 {
-    VeltoPostFn post = g_post.load();
-    if (!post) {
+    std::shared_lock guard(g_post_mutex);
+    const PostTarget target = g_post;
+    if (!target.post) {
         std::fprintf(stderr,
                      "velto bridge: no post function stored; message to port %lld dropped\n",
                      static_cast<long long>(port));
         return false;
     }
-    const bool ok = post(port, bytes.data(), static_cast<int32_t>(bytes.size()));
+    const bool ok
+        = target.post(target.context, port, bytes.data(), static_cast<int32_t>(bytes.size()));
     if (!ok)
         std::fprintf(stderr, "velto bridge: host refused a message to port %lld; dropped\n",
                      static_cast<long long>(port));

@@ -20,7 +20,9 @@ uint8_t *buffer_resize(uint8_t *buf, int32_t old_len, int32_t new_len) noexcept;
 void buffer_free(uint8_t *buf) noexcept;
 VeltoSyncResult to_sync_result(const std::vector<uint8_t> &envelope) noexcept;
 
-void store_post_function(VeltoPostFn post) noexcept;
+// Replaces the post function and its context; once it returns the previous pair is no longer
+// called, so the host may free its context.
+void store_post_function(VeltoPostFn post, void *context) noexcept;
 // Posts one message; a missing or failing post function drops it with a warning.
 bool post_message(int64_t port, const std::vector<uint8_t> &bytes) noexcept;
 VeltoShutdownFn create_shutdown_callback() noexcept;

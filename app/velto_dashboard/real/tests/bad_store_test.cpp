@@ -83,7 +83,9 @@ TEST(BadStoreWindowTest, FollowsTheLanguageAndRetryMovesNothing)
 {
     for (const bool arabic : {true, false}) {
         int retries = 0;
-        BadStoreWindow w(unusableStoreOf(StoreReason::corrupt, 2), arabic, [&] { ++retries; });
+        // Retry never reaches the library: a bridge that was never initialised will do.
+        BadStoreWindow w(std::make_shared<velto::bridge_client::DashboardBridge>(),
+                         unusableStoreOf(StoreReason::corrupt, 2), arabic, [&] { ++retries; });
         EXPECT_EQ(w.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         auto *message = w.findChild<QLabel *>("bad-store-message");
         ASSERT_TRUE(message);
@@ -98,9 +100,11 @@ TEST(BadStoreWindowTest, FollowsTheLanguageAndRetryMovesNothing)
     }
 }
 
-BootOptions badStoreBootOptions(const QString &support)
+BootOptions badStoreBootOptions(const QString &support,
+                                std::shared_ptr<velto::bridge_client::DashboardBridge> bridge)
 {
     BootOptions o;
+    o.bridge = std::move(bridge);
     o.supportDir = support;
     o.systemLocale = "ar_EG";
     o.library.libraryDirs
@@ -123,10 +127,12 @@ QStringList movedAsideFiles(const QString &dir)
 }
 
 // Boot on a garbage store file stops with the diagnosis; returns it.
-UnusableStoreError bootStoppedOnStore(const QString &support)
+UnusableStoreError
+bootStoppedOnStore(const QString &support,
+                   const std::shared_ptr<velto::bridge_client::DashboardBridge> &bridge)
 {
     try {
-        velto::platform::testing::runTask(bootReal(badStoreBootOptions(support)));
+        velto::platform::testing::runTask(bootReal(badStoreBootOptions(support, bridge)));
     } catch (const UnusableStoreError &e) {
         return e;
     }
@@ -140,7 +146,8 @@ TEST(BadStoreBoot, AGarbageFileLeadsToTheWindowWhoseMoveKeepsItAndBoots)
     const QByteArray garbage(16384, 'g');
     writeStoreFile(db, garbage);
 
-    const UnusableStoreError e = bootStoppedOnStore(support.path());
+    const auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    const UnusableStoreError e = bootStoppedOnStore(support.path(), bridge);
     EXPECT_EQ(e.store().reason, StoreReason::corrupt);
     EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(e.store().path)), QDir::cleanPath(db));
     EXPECT_TRUE(e.arabic()); // the system's language with nothing stored
@@ -149,7 +156,7 @@ TEST(BadStoreBoot, AGarbageFileLeadsToTheWindowWhoseMoveKeepsItAndBoots)
     EXPECT_TRUE(QFile::exists(db));
 
     int retries = 0;
-    BadStoreWindow w(e.store(), e.arabic(), [&] { ++retries; });
+    BadStoreWindow w(bridge, e.store(), e.arabic(), [&] { ++retries; });
     EXPECT_TRUE(w.findChild<QLabel *>("bad-store-message")->text().contains(e.store().path));
     w.findChild<QPushButton *>("bad-store-move-aside")->click();
     velto::platform::testing::settleUntil([&] { return retries > 0; });
@@ -162,7 +169,7 @@ TEST(BadStoreBoot, AGarbageFileLeadsToTheWindowWhoseMoveKeepsItAndBoots)
     EXPECT_EQ(kept.readAll(), garbage);
 
     BootedApp booted
-        = velto::platform::testing::runTask(bootReal(badStoreBootOptions(support.path())));
+        = velto::platform::testing::runTask(bootReal(badStoreBootOptions(support.path(), bridge)));
     EXPECT_TRUE(booted.core);
     EXPECT_TRUE(QFile::exists(db));
     EXPECT_EQ(movedAsideFiles(support.path()).size(), 1);
@@ -173,7 +180,8 @@ TEST(BadStoreBoot, AFailedMoveIsShownAndLeavesTheFileWhereItWas)
     QTemporaryDir support;
     const QString db = QDir(support.path()).filePath(QString::fromLatin1(kDatabaseFileName));
     writeStoreFile(db, QByteArray(8192, 'x'));
-    const UnusableStoreError e = bootStoppedOnStore(support.path());
+    const auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    const UnusableStoreError e = bootStoppedOnStore(support.path(), bridge);
 
     // Every dated name the move could take in the next seconds is already taken.
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -181,7 +189,7 @@ TEST(BadStoreBoot, AFailedMoveIsShownAndLeavesTheFileWhereItWas)
         writeStoreFile(db + ".unusable-" + now.addSecs(s).toString("yyyyMMdd-HHmmss"), "taken");
 
     int retries = 0;
-    BadStoreWindow w(e.store(), false, [&] { ++retries; });
+    BadStoreWindow w(bridge, e.store(), false, [&] { ++retries; });
     auto *move = w.findChild<QPushButton *>("bad-store-move-aside");
     auto *status = w.findChild<QLabel *>("bad-store-status");
     move->click();

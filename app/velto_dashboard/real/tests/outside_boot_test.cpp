@@ -109,9 +109,11 @@ TEST(BootErrorWindowTest, RetryLabelFollowsTheSystemLanguage)
     EXPECT_EQ(retries, 1);
 }
 
-BootOptions bootOptions(const QString &support, QStringList libraryDirs)
+BootOptions bootOptions(const QString &support, QStringList libraryDirs,
+                        std::shared_ptr<velto::bridge_client::DashboardBridge> bridge)
 {
     BootOptions o;
+    o.bridge = std::move(bridge);
     o.supportDir = support;
     o.systemLocale = "ar_EG";
     o.library.libraryDirs = std::move(libraryDirs);
@@ -122,7 +124,8 @@ BootOptions bootOptions(const QString &support, QStringList libraryDirs)
 
 TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
 {
-    velto::bridge_client::DashboardBridge::instance().resetForTests();
+    // As the app does: one bridge for every attempt.
+    const auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     QTemporaryDir support;
     QTemporaryDir empty;
     QDir().mkpath(QDir(support.path()).filePath("offline_cache/old"));
@@ -133,7 +136,8 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
         prefs.write(R"({"velto.lang":"ar_EG"})");
     }
     try {
-        velto::platform::testing::runTask(bootReal(bootOptions(support.path(), {empty.path()})));
+        velto::platform::testing::runTask(
+            bootReal(bootOptions(support.path(), {empty.path()}, bridge)));
         FAIL() << "boot should fail without the library";
     } catch (const velto::bridge_client::BridgeStateError &e) {
         EXPECT_NE(std::string(e.what()).find("could not load the native library"),
@@ -141,7 +145,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     }
     BootOptions withAreas = bootOptions(
         support.path(),
-        {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))});
+        {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))}, bridge);
     auto areas = std::make_shared<std::vector<velto::shell::DashArea>>();
     areas->push_back(velto::shell::DashArea{"overview", {}, {}, {}});
     withAreas.areas = areas;
@@ -151,6 +155,11 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     withAreas.areaOpeners = openers;
     BootedApp booted = velto::platform::testing::runTask(bootReal(withAreas));
     EXPECT_TRUE(booted.demo);
+    // The failed attempt's bridge is the one booted, handed out through the container.
+    EXPECT_EQ(booted.bridge, bridge);
+    EXPECT_TRUE(bridge->isInitialized());
+    EXPECT_EQ(booted.container->read(velto::bridge_client::dashboardBridgeProvider), bridge);
+    EXPECT_EQ(booted.core->bridge(), bridge);
     ASSERT_EQ(booted.container->read(velto::shell::dashAreasProvider)->size(), 1U);
     EXPECT_EQ(booted.container->read(velto::shell::dashAreasProvider)->front().id, "overview");
     booted.container->read(velto::shell::areaOpenersProvider)->addEmployee->warm();
@@ -176,7 +185,8 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     // A second boot on the same folder reuses the open core.
     BootedApp again = velto::platform::testing::runTask(bootReal(bootOptions(
         support.path(),
-        {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))})));
+        {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))},
+        bridge)));
     EXPECT_EQ(again.core->handleId(), booted.core->handleId());
     // Without areas given, the registry is empty and no opener is set.
     EXPECT_TRUE(again.container->read(velto::shell::dashAreasProvider)->empty());

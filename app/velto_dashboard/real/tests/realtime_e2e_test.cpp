@@ -1,5 +1,6 @@
 // The realtime gateway over the built native library and a loopback event stream.
 #include "platform/testing/program_folder.h"
+#include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/core_transport.h"
 
 #include <QTemporaryDir>
@@ -17,15 +18,10 @@ using namespace velto::app;
 
 namespace {
 
+// Booted on a loopback service the way the app boots: the gateway boot installs relays the
+// service's event stream through the bridge.
 TEST(RealtimeOverTheBridge, ConnectOpensAndDeliversFrames)
 {
-    auto &bridge = velto::bridge_client::DashboardBridge::instance();
-    if (!bridge.isInitialized()) {
-        velto::bridge_client::BridgeInitOptions o;
-        o.libraryDirs
-            = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
-        bridge.init(o);
-    }
     httplib::Server server;
     std::string query;
     server.Get("/realtime/stream", [&](const httplib::Request &req, httplib::Response &res) {
@@ -42,12 +38,20 @@ TEST(RealtimeOverTheBridge, ConnectOpensAndDeliversFrames)
     while (!server.is_running())
         std::this_thread::yield();
 
-    QTemporaryDir dir;
-    auto core = velto::platform::testing::runTask(velto::bridge_client::VeltoBridge::newInstance(
-        {QStringLiteral("http://127.0.0.1:%1").arg(port), "prod", dir.filePath("x.db"), "en",
-         std::nullopt}));
-    CoreRealtimeGateway gateway(CoreTransport::bridge(core, {}));
-    auto frames = velto::platform::testing::runTask(gateway.connect("b1", std::nullopt, "ignored"));
+    QTemporaryDir support;
+    BootOptions options;
+    options.bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    options.supportDir = support.path();
+    options.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    options.systemLocale = QStringLiteral("en_US");
+    options.library.libraryDirs
+        = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+    options.library.searchSystemPath = false;
+    options.library.searchAppFolder = false;
+    BootedApp booted = velto::platform::testing::runTask(bootReal(options));
+    ASSERT_FALSE(booted.demo);
+    auto frames = velto::platform::testing::runTask(
+        booted.ports.realtimeGateway->connect("b1", std::nullopt, "ignored"));
     auto frame = velto::platform::testing::runTask(frames->next());
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->event, "ticket");

@@ -39,21 +39,22 @@ struct PostInbox
     }
 };
 
-// One inbox per test program: the post function the bridge calls is a plain C function.
+// The inbox most tests post to, handed to the bridge as the post function's context.
 inline PostInbox &post_inbox()
 {
     static PostInbox inbox;
     return inbox;
 }
 
-// The host's post function, recording into post_inbox().
-inline bool post_to_inbox(int64_t port, const uint8_t *data, int32_t len)
+// The host's post function: records into the inbox its context points at.
+inline bool post_to_inbox(void *context, int64_t port, const uint8_t *data, int32_t len)
 {
+    auto *inbox = static_cast<PostInbox *>(context);
     {
-        std::lock_guard l(post_inbox().m);
-        post_inbox().messages.emplace_back(port, std::vector<uint8_t>(data, data + len));
+        std::lock_guard l(inbox->m);
+        inbox->messages.emplace_back(port, std::vector<uint8_t>(data, data + len));
     }
-    post_inbox().cv.notify_all();
+    inbox->cv.notify_all();
     return true;
 }
 

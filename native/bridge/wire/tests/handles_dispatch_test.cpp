@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 using namespace velto::bridge;
 using velto::bridge::testing::post_inbox;
@@ -82,7 +83,7 @@ const FunctionSpec kPanickingJob{900, "panicking", Mode::job, decode_panicking};
 
 TEST(Dispatch, PanicInsideAJobIsPostedAndThePoolKeepsWorking)
 {
-    store_post_function(post_to_inbox);
+    store_post_function(post_to_inbox, &post_inbox());
     dispatch_async_with(kPanickingJob, 41, copy_request({1}), 1, 1);
     auto env = post_inbox().next(41, kPostWait);
     ASSERT_FALSE(env.empty());
@@ -111,7 +112,7 @@ TEST(Dispatch, FirstCallCreatesTheExecutor)
 
 TEST(Dispatch, ModesAreNotInterchangeable)
 {
-    store_post_function(post_to_inbox);
+    store_post_function(post_to_inbox, &post_inbox());
     auto env = dispatch_sync(16, nullptr, 0, 0); // `new` is a job
     ASSERT_FALSE(env.empty());
     EXPECT_EQ(env[0], 3);
@@ -149,10 +150,52 @@ TEST(Runtime, BuffersResizeKeepingContentAndZeroingGrowth)
     EXPECT_EQ(buffer_new(0), nullptr);
 }
 
+// Puts the program's inbox back as the post target when a test that stored its own ends.
+struct RestoreInbox
+{
+    ~RestoreInbox() { store_post_function(post_to_inbox, &post_inbox()); }
+};
+
+// Each host hands its own context with the post function; a replaced pair is never called
+// again, so the host that stored it may free its context.
+TEST(Runtime, MessagesReachTheContextStoredWithThePostFunction)
+{
+    velto::bridge::testing::PostInbox first;
+    velto::bridge::testing::PostInbox second;
+    RestoreInbox restore;
+    store_post_function(post_to_inbox, &first);
+    EXPECT_TRUE(post_message(61, {1}));
+    store_post_function(post_to_inbox, &second);
+    EXPECT_TRUE(post_message(61, {2}));
+    EXPECT_EQ(second.next(61, kPostWait), std::vector<uint8_t>{2});
+    std::lock_guard l(first.m);
+    ASSERT_EQ(first.messages.size(), 1u);
+    EXPECT_EQ(first.messages.front().second, std::vector<uint8_t>{1});
+}
+
+TEST(Runtime, PostsWhileThePostFunctionIsReplacedReachExactlyOneHost)
+{
+    velto::bridge::testing::PostInbox first;
+    velto::bridge::testing::PostInbox second;
+    RestoreInbox restore;
+    store_post_function(post_to_inbox, &first);
+    constexpr int kPosts = 2000;
+    std::thread poster([] {
+        for (int i = 0; i < kPosts; ++i)
+            post_message(62, {uint8_t(i & 0xff)});
+    });
+    store_post_function(post_to_inbox, &second);
+    poster.join();
+    // None is lost or delivered twice while the pair changes.
+    std::lock_guard l1(first.m);
+    std::lock_guard l2(second.m);
+    EXPECT_EQ(first.messages.size() + second.messages.size(), std::size_t(kPosts));
+}
+
 // Runs last in this program: after the shutdown count returns to 0 nothing is posted.
 TEST(RuntimeZShutdown, MessagesAreDroppedOnceEveryCallbackRan)
 {
-    store_post_function(post_to_inbox);
+    store_post_function(post_to_inbox, &post_inbox());
     VeltoShutdownFn first = create_shutdown_callback();
     VeltoShutdownFn second = create_shutdown_callback();
     first();

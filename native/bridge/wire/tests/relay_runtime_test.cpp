@@ -52,7 +52,7 @@ uint64_t register_core(const std::string &base_url)
 class RelayOnTheRuntime : public ::testing::Test
 {
 protected:
-    void SetUp() override { store_post_function(post_to_inbox); }
+    void SetUp() override { store_post_function(post_to_inbox, &post_inbox()); }
 
     // Each call gives back one holder of the handle, as the app's calls do.
     void call_async(Executor &executor, int32_t id, int64_t port, const std::vector<uint8_t> &args)

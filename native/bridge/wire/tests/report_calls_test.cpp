@@ -34,7 +34,7 @@ struct ReportBridge : ::testing::Test
 
     void SetUp() override
     {
-        store_post_function(post_to_inbox);
+        store_post_function(post_to_inbox, &post_inbox());
         auto store = velto::core::Store::open("");
         ASSERT_TRUE(store);
         core = std::make_shared<velto::core::Core>(

@@ -41,7 +41,7 @@ std::vector<uint8_t> registry_stream_call(uint64_t core, const std::string &id, 
 
 TEST(StreamRegistry, ASecondStreamUnderTheSameIdEndsTheFirstQuietly)
 {
-    store_post_function(post_to_inbox);
+    store_post_function(post_to_inbox, &post_inbox());
     velto::base::testing::Gate gate;
     velto::base::testing::LoopbackServer server;
     server.server().Get(
