@@ -1,6 +1,7 @@
 #include "mock/branch_plan.h"
 
 #include "mock/clock.h"
+#include "mock/db.h"
 #include "mock/response.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
@@ -228,3 +229,19 @@ json::array ticketItems()
 }
 
 } // namespace velto::mock::BranchPlanSeed
+
+namespace velto::mock {
+
+void seedKitchenTablesIfAbsent(MockDb &db)
+{
+    const std::pair<const char *, boost::json::array (*)()> tables[] = {
+        {"kitchen_stations", BranchPlanSeed::stations},
+        {"category_station_routes", BranchPlanSeed::categoryRoutes},
+        {"menu_item_station_routes", BranchPlanSeed::itemRoutes},
+        {"kitchen_routing_modes", BranchPlanSeed::modes},
+    };
+    for (const auto &[name, rows] : tables)
+        db.lazyTableIfAbsent(QString::fromLatin1(name), [rows] { return mockObjectsOf(rows()); });
+}
+
+} // namespace velto::mock

@@ -30,3 +30,14 @@ inline constexpr qint64 kV2AtMs = 1789899300000; // 2026-09-20 10:15 UTC
 [[nodiscard]] boost::json::array ticketItems();
 
 } // namespace velto::mock::BranchPlanSeed
+
+namespace velto::mock {
+
+class MockDb;
+
+// The four kitchen routing tables (stations, category routes, per-item routes, routing modes),
+// each seeded from the rows above only when the database has no table of that name: the branch
+// plan and the kitchen routing settings share them, and whichever registers first decides.
+void seedKitchenTablesIfAbsent(MockDb &db);
+
+} // namespace velto::mock

@@ -17,7 +17,6 @@
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 
 namespace velto::mock::admin {
@@ -30,11 +29,6 @@ using state::BuilderSection;
 namespace {
 
 constexpr qsizetype kPlanVersionsShown = 20;
-
-void planSeedIfAbsent(MockDb &db, const QString &table, std::function<json::array()> rows)
-{
-    db.lazyTableIfAbsent(table, [rows = std::move(rows)] { return mockObjectsOf(rows()); });
-}
 
 // The saved demo plan of Heliopolis: its pieces, links and two versions. Without the branch row
 // nothing is written, so a later registration on the same database tries again.
@@ -268,11 +262,9 @@ MockResponse planSave(const MockRequest &request, MockServer &server)
 
 void registerBranchSetupMocks(MockServer &server, MockDb &db)
 {
-    planSeedIfAbsent(db, QStringLiteral("kitchen_stations"), BranchPlanSeed::stations);
-    planSeedIfAbsent(db, QStringLiteral("category_station_routes"), BranchPlanSeed::categoryRoutes);
-    planSeedIfAbsent(db, QStringLiteral("menu_item_station_routes"), BranchPlanSeed::itemRoutes);
-    planSeedIfAbsent(db, QStringLiteral("kitchen_routing_modes"), BranchPlanSeed::modes);
-    planSeedIfAbsent(db, QStringLiteral("kitchen_ticket_items"), BranchPlanSeed::ticketItems);
+    seedKitchenTablesIfAbsent(db);
+    db.lazyTableIfAbsent(QStringLiteral("kitchen_ticket_items"),
+                         [] { return mockObjectsOf(BranchPlanSeed::ticketItems()); });
     if (!db.hasTable(QStringLiteral("branch_plan_versions")))
         planSeedHeliopolis(db);
 
