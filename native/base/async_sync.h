@@ -34,6 +34,27 @@
 
 namespace velto::base {
 
+// While one lives on a thread, the tasks it wakes are queued as continuations: a task of the
+// runtime this thread is running resumes on this thread once the current handler returns,
+// instead of waking another thread for it. For wakers that end their handler at once after
+// waking (an I/O completion); elsewhere a woken task is posted, so an idle thread takes it.
+class ResumeHere
+{
+public:
+    ResumeHere() { ++depth(); }
+    ~ResumeHere() { --depth(); }
+    ResumeHere(const ResumeHere &) = delete;
+    ResumeHere &operator=(const ResumeHere &) = delete;
+    [[nodiscard]] static bool active() { return depth() > 0; }
+
+private:
+    static int &depth()
+    {
+        thread_local int value = 0;
+        return value;
+    }
+};
+
 namespace detail {
 
 // Tasks parked until a primitive wakes them. All members are used under the owner's mutex.
@@ -42,8 +63,6 @@ class Parking
 public:
     // A parked task's completion, resumed on its own executor. (Asio 1.81's
     // any_completion_handler recurses forever on move assignment, so the erasure is ours.)
-    // Deferred: woken from a thread of the task's own runtime, the task runs next on that thread
-    // instead of waking another one; from any other thread it is queued as a post would be.
     struct Resumer
     {
         virtual ~Resumer() = default;
@@ -57,8 +76,11 @@ public:
         void resume(boost::system::error_code error) override
         {
             auto executor = boost::asio::get_associated_executor(handler);
-            boost::asio::defer(executor,
-                               [h = std::move(handler), error]() mutable { std::move(h)(error); });
+            auto resumption = [h = std::move(handler), error]() mutable { std::move(h)(error); };
+            if (ResumeHere::active())
+                boost::asio::defer(executor, std::move(resumption));
+            else
+                boost::asio::post(executor, std::move(resumption));
         }
         H handler;
     };

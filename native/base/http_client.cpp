@@ -451,9 +451,11 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         });
     }
 
-    // Under `mutex`: lets libcurl act on a socket (or its timer) and ends what finished.
+    // Under `mutex`: lets libcurl act on a socket (or its timer) and ends what finished. The
+    // awaiting tasks resume on this thread when it runs theirs: the handler ends right after.
     void act(curl_socket_t fd, int events)
     {
+        const ResumeHere continuation;
         int running = 0;
         curl_multi_socket_action(multi, fd, events, &running);
         int left = 0;
@@ -599,6 +601,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                 self->watch_idle(transfer);
                 return;
             }
+            const ResumeHere continuation;
             self->finish(*transfer,
                          http_error(HttpFailure::Idle,
                                     "cannot reach " + transfer->request.url + ": no data for "

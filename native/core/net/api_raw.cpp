@@ -503,7 +503,9 @@ api_stream_relay(Core &core, RawRequest request, StreamHandlers handlers, base::
     // Whichever ends first ends the other: a cancel drops the request or closes the connection.
     auto racing = base::with_cancel(std::move(work), cancel);
     auto raced = co_await std::move(racing);
-    if (!raced)
+    // The cancel also ends the transfer from the cancelling thread, so the work may end first,
+    // with the failure the cancel caused: a cancelled stream still answers none.
+    if (!raced || cancel.is_cancelled())
         co_return std::nullopt;
     co_return std::move(*raced);
 }
