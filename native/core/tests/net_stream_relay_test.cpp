@@ -89,15 +89,28 @@ TEST(StreamRelay, ACancelBeforeTheAnswerEndsWithNothing)
         res.set_content("data: late\n\n", "text/event-stream");
     });
     auto core = relay_core(server.url(""));
-    Relayed relayed;
-    velto::base::CancelSource cancel;
-    auto ended = start_relay(*core, RawRequest{"GET", "/realtime/stream", {}, {}, {}}, relayed.handlers(), cancel.token());
-    cancel.cancel();
-    ASSERT_EQ(ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_FALSE(ended.get());
+    // The cancel also closes the transfer from the cancelling thread, so the relay may see the
+    // closed transfer's failure before the cancel itself: it still answers nothing. Rounds,
+    // because which comes first varies.
+    std::vector<std::unique_ptr<Relayed>> rounds;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        auto &relayed = *rounds.emplace_back(std::make_unique<Relayed>());
+        velto::base::CancelSource cancel;
+        auto ended = start_relay(*core, RawRequest{"GET", "/realtime/stream", {}, {}, {}}, relayed.handlers(),
+                                 cancel.token());
+        cancel.cancel();
+        if (ended.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            gate.open();
+            FAIL() << "the cancelled relay did not end";
+        }
+        EXPECT_FALSE(ended.get());
+    }
     gate.open();
-    EXPECT_EQ(relayed.opened, 0);
-    EXPECT_TRUE(relayed.events.empty());
+    for (const auto &relayed : rounds) {
+        EXPECT_EQ(relayed->opened, 0);
+        EXPECT_TRUE(relayed->events.empty());
+    }
 }
 
 TEST(StreamRelay, RefusalsAreOneFailureWithoutOpening)
