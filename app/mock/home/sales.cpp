@@ -116,8 +116,46 @@ bool isCounted(const json::object &order)
     return status != QLatin1String("voided") && status != QLatin1String("refunded");
 }
 
+namespace {
+
+// The instant of a text in the seed's own form, "YYYY-MM-DDTHH:MM:SS.mmmZ"; none for any other
+// text, which the general reader then takes.
+std::optional<qint64> seedIsoMillis(std::string_view text)
+{
+    if (text.size() != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
+        || text[16] != ':' || text[19] != '.' || text[23] != 'Z')
+        return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t digits) -> int {
+        int value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const int millis = number(20, 3);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0
+        || minute > 59 || second < 0 || second > 59 || millis < 0)
+        return std::nullopt;
+    // The day must exist in its month: a day past the month's end reads back in the next month.
+    if (day > 28 && civilFromDays(daysFromCivil(year, month, day)).month != month)
+        return std::nullopt;
+    return utcMillis(year, month, day, hour, minute, second) + millis;
+}
+
+} // namespace
+
 std::optional<qint64> createdAtOf(const json::object &row)
 {
+    const json::value *value = field(row, "created_at");
+    if (value && value->is_string()) {
+        const json::string &raw = value->get_string();
+        if (const auto fast = seedIsoMillis(std::string_view(raw.data(), raw.size())))
+            return fast;
+    }
     // Parsing the same text again and again is what a report over thousands of orders costs most.
     static QHash<QString, std::optional<qint64>> memory;
     const QString text = rowText(row, "created_at");
@@ -135,9 +173,15 @@ std::optional<qint64> createdAtOf(const json::object &row)
 
 MockRows ordersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to)
 {
+    std::vector<std::string> wanted;
+    for (const QString &id : branchIds)
+        wanted.push_back(id.toStdString());
     MockRows out;
     for (const MockRow &row : db.table(QStringLiteral("orders")).rows()) {
-        if (!contains(branchIds, rowText(*row, "branch_id")))
+        const json::value *branch = field(*row, "branch_id");
+        const std::string_view branchId
+            = branch && branch->is_string() ? std::string_view(branch->get_string()) : "";
+        if (std::find(wanted.begin(), wanted.end(), branchId) == wanted.end())
             continue;
         const auto at = createdAtOf(*row);
         if ((from || to) && !at)

@@ -192,6 +192,32 @@ TEST(HomeMockSales, ComparisonRowAveragesTruncateAndVoidRateCountsVoids)
     EXPECT_EQ(empty.at("void_rate_pct").as_double(), 0.0);
 }
 
+TEST(HomeMockSales, CreatedAtReadsTheSeedsFormAndAnyOtherIsoText)
+{
+    const struct
+    {
+        const char *createdAt;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {"2026-10-08T07:05:09.123Z", ms(2026, 10, 8, 7, 5) + 9123},
+        {"2028-02-29T23:59:59.999Z", ms(2028, 2, 29, 23, 59) + 59999},
+        {"2026-02-29T10:00:00.000Z", std::nullopt}, // no such day
+        {"2026-04-31T10:00:00.000Z", std::nullopt},
+        {"2026-10-08T24:00:00.000Z", ms(2026, 10, 9, 0)},      // the general reader's end of day
+        {"2026-10-08T07:00:00Z", ms(2026, 10, 8, 7)},          // without milliseconds
+        {"2026-10-08T09:00:00.000+02:00", ms(2026, 10, 8, 7)}, // with an offset
+        {"2026-1x-08T07:00:00.000Z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.createdAt);
+        json::object row;
+        row["created_at"] = c.createdAt;
+        EXPECT_EQ(createdAtOf(row), c.expected);
+    }
+    EXPECT_EQ(createdAtOf(json::object{{"created_at", 5}}), std::nullopt);
+}
+
 TEST(HomeMockSales, LinesSayWhatTheSeedsOrderLinesSay)
 {
     MockSeed seed;
