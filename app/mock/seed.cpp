@@ -259,12 +259,6 @@ std::shared_ptr<MockSeed> MockSeed::startBuilding()
     return seed;
 }
 
-MockSeed &MockSeed::instance()
-{
-    static MockSeed seed;
-    return seed;
-}
-
 MockSeed::MockSeed() = default;
 
 MockSeed::~MockSeed()

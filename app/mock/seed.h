@@ -41,8 +41,6 @@ public:
     // own, for a service that will read them soon (demo start-up starts it beside the core's
     // opening). Readers that come first wait for that build instead of starting another.
     [[nodiscard]] static std::shared_ptr<MockSeed> startBuilding();
-    // A process-wide seed, for readers that are not handed their service's yet.
-    [[nodiscard]] static MockSeed &instance();
     MockSeed();
     ~MockSeed();
     MockSeed(const MockSeed &) = delete;

@@ -109,7 +109,7 @@ std::vector<std::string> roleTemplate(const std::string &kind)
 
 void loadBaseTenantRows(MockDb &db)
 {
-    MockSeed &seed = MockSeed::instance();
+    MockSeed &seed = db.seed();
     MockTable &orgs = db.table(QStringLiteral("orgs"));
     baseInsertMissing(orgs, seed.org());
     baseInsertMissing(orgs, baseQuarrowOrg());
