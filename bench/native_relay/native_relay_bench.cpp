@@ -2,6 +2,9 @@
 //   shared libcurl-multi client, failure mapping), one after the other, awaited on the runtime.
 // - BareCurl: the same 1,000 GETs with one easy handle driven by a bare curl multi loop.
 // - ClientOnly: the same GETs through native/base's CurlHttpClient alone, awaited on the runtime.
+// - Interleaved: the three in turn, 1,000 each per iteration; its counters are the medians of
+//   each iteration's times and ratios (relay_x = relay/bare), the figures to quote on a busy
+//   machine.
 // Target: the relay within 1.3x of the bare loop. Both reuse one connection after the first
 // (the server answers keep-alive; the counter shows connections the server accepted), send
 // without signals, ask for compressed answers and send the same header lines.
@@ -16,7 +19,9 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -149,47 +154,138 @@ std::size_t bare_sink(char *, std::size_t size, std::size_t count, void *)
     return size * count;
 }
 
+// The same requests with one easy handle driven by a bare curl multi loop.
+class BareLoop
+{
+public:
+    explicit BareLoop(const std::string &url)
+        : multi_(curl_multi_init())
+        , easy_(curl_easy_init())
+    {
+        // As the client sends them: no "Accept: */*" of libcurl's own.
+        headers_ = curl_slist_append(nullptr, "Accept:");
+        for (const auto &line : kRelayHeaderLines)
+            headers_ = curl_slist_append(headers_, line.c_str());
+        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &bare_sink);
+        curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+        // As the client sets it: without it libcurl swaps the SIGPIPE handler around every call.
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    }
+    ~BareLoop()
+    {
+        curl_slist_free_all(headers_);
+        curl_easy_cleanup(easy_);
+        curl_multi_cleanup(multi_);
+    }
+    BareLoop(const BareLoop &) = delete;
+    BareLoop &operator=(const BareLoop &) = delete;
+
+    int run()
+    {
+        int ok = 0;
+        for (int i = 0; i < kRequests; ++i) {
+            curl_multi_add_handle(multi_, easy_);
+            int running = 1;
+            while (running) {
+                curl_multi_perform(multi_, &running);
+                if (running)
+                    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            }
+            int left = 0;
+            while (CURLMsg *message = curl_multi_info_read(multi_, &left))
+                ok += message->msg == CURLMSG_DONE && message->data.result == CURLE_OK;
+            curl_multi_remove_handle(multi_, easy_);
+        }
+        return ok;
+    }
+    // Connections the last transfer had to open.
+    [[nodiscard]] long last_new_connections() const
+    {
+        long connects = 0;
+        curl_easy_getinfo(easy_, CURLINFO_NUM_CONNECTS, &connects);
+        return connects;
+    }
+
+private:
+    CURLM *multi_;
+    CURL *easy_;
+    curl_slist *headers_ = nullptr;
+};
+
 void BareCurl(benchmark::State &state)
 {
     Service service(state.range(0) != 0);
-    CURLM *multi = curl_multi_init();
-    CURL *easy = curl_easy_init();
-    const std::string url = service.url() + "/orders?page=1";
-    // As the client sends them: no "Accept: */*" of libcurl's own.
-    curl_slist *headers = curl_slist_append(nullptr, "Accept:");
-    for (const auto &line : kRelayHeaderLines)
-        headers = curl_slist_append(headers, line.c_str());
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &bare_sink);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    // As the client sets it: without it libcurl swaps the SIGPIPE handler around every call.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    BareLoop bare(service.url() + "/orders?page=1");
     for (auto _ : state) {
-        for (int i = 0; i < kRequests; ++i) {
-            curl_multi_add_handle(multi, easy);
-            int running = 1;
-            while (running) {
-                curl_multi_perform(multi, &running);
-                if (running)
-                    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-            }
-            curl_multi_remove_handle(multi, easy);
-        }
+        if (bare.run() != kRequests)
+            state.SkipWithError("a request failed");
     }
-    long connects = 0;
-    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
-    state.counters["last_new_connections"] = static_cast<double>(connects);
+    state.counters["last_new_connections"] = static_cast<double>(bare.last_new_connections());
     state.counters["connections"] = static_cast<double>(service.connections());
     state.SetItemsProcessed(state.iterations() * kRequests);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
+}
+
+double median_of(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The three, one block of 1,000 after the other in each iteration, so that a change in the
+// machine's load falls on all three alike: each iteration's relay/bare and client/bare ratios,
+// and their medians as counters. One connection per side (3 in all).
+void Interleaved(benchmark::State &state)
+{
+    Service service(state.range(0) != 0);
+    velto::base::Runtime runtime(2);
+    auto store = *velto::core::Store::open("");
+    velto::core::NetOptions net;
+    net.executor = runtime.executor();
+    velto::core::Core core(store, velto::core::CoreConfig{service.url(), "prod", "", "en", "0.7.0"},
+                           std::move(net));
+    core.net().replace_token(std::string("tok"));
+    core.set_active_scope({std::string("o1"), std::string("b1")});
+    velto::base::HttpClientOptions options;
+    options.executor = runtime.executor();
+    velto::base::CurlHttpClient client(options);
+    const std::string url = service.url() + "/orders?page=1";
+    BareLoop bare(url);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> relay_ms, client_ms, bare_ms, relay_x, client_x;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const int relayed = runtime.block_on(relay_many(&core));
+        const auto relay_end = Clock::now();
+        const int sent = runtime.block_on(client_many(&client, url));
+        const auto client_end = Clock::now();
+        const int bared = bare.run();
+        const auto bare_end = Clock::now();
+        if (relayed != kRequests || sent != kRequests || bared != kRequests)
+            state.SkipWithError("a request failed");
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count();
+        };
+        relay_ms.push_back(ms(relay_end - start));
+        client_ms.push_back(ms(client_end - relay_end));
+        bare_ms.push_back(ms(bare_end - client_end));
+        relay_x.push_back(relay_ms.back() / bare_ms.back());
+        client_x.push_back(client_ms.back() / bare_ms.back());
+    }
+    state.counters["relay_ms"] = median_of(relay_ms);
+    state.counters["client_ms"] = median_of(client_ms);
+    state.counters["bare_ms"] = median_of(bare_ms);
+    state.counters["relay_x"] = median_of(relay_x);
+    state.counters["client_x"] = median_of(client_x);
+    state.counters["connections"] = static_cast<double>(service.connections());
+    state.SetItemsProcessed(state.iterations() * kRequests * 3);
 }
 
 BENCHMARK(Relay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ClientOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BareCurl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Interleaved)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 
