@@ -166,6 +166,8 @@ private:
     DashCalendar *m_calendar = nullptr;
 };
 
+// The quick-range chips come from the native rules of the kit scope the field is under: a field
+// not yet under one shows none, and gets them when it lands there.
 class DashDateRangeField : public QWidget
 {
     Q_OBJECT
