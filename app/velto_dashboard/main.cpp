@@ -104,12 +104,15 @@ QCoro::Task<> runEntry()
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
 // with VELTO_BENCH_FIRST_PAINT=home it then signs in as the demo owner the way a user does and
-// says "painted" once the home page's revenue trend has drawn its first frame.
+// says "painted" once the home page's revenue trend has drawn its first frame. With
+// VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled,
+// saves a picture of the window to path and quits.
 class FirstPaintProbe : public QObject
 {
 public:
-    explicit FirstPaintProbe(bool home)
+    explicit FirstPaintProbe(bool home, QString shot = {})
         : m_home(home)
+        , m_shot(std::move(shot))
     {}
 
 protected:
@@ -125,6 +128,8 @@ protected:
             }
             m_signingIn = true;
             QPointer<QWidget> page = qobject_cast<QWidget *>(watched);
+            if (page && !m_shot.isEmpty())
+                page->window()->resize(1280, 800);
             QTimer::singleShot(0, [page] { signInAsOwner(page); });
         } else if (m_home
                    && (name == QLatin1String("home-trend-chart")
@@ -158,6 +163,16 @@ private:
     void done()
     {
         QCoreApplication::instance()->removeEventFilter(this);
+        if (!m_shot.isEmpty()) {
+            // The cards' entrance and their answers are over well within the wait.
+            QTimer::singleShot(3000, [shot = m_shot] {
+                const bool saved = g_window && g_window->grab().save(shot);
+                std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save",
+                             qPrintable(shot));
+                QCoreApplication::exit(saved ? 0 : 1);
+            });
+            return;
+        }
         QTimer::singleShot(0, [] {
             std::puts("painted");
             std::fflush(stdout);
@@ -165,6 +180,7 @@ private:
     }
 
     bool m_home;
+    QString m_shot;
     bool m_signingIn = false;
 };
 
@@ -175,7 +191,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));
-    if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
+    if (const QString shot = qEnvironmentVariable("VELTO_SHOT"); !shot.isEmpty())
+        app.installEventFilter(new FirstPaintProbe(true, shot));
+    else if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
         app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT")
                                                    == QLatin1String("home")));
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
