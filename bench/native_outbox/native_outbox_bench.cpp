@@ -1,11 +1,17 @@
 // - QueueAndDrainNextToBareLoop: in each iteration, the bare loop (10,000 request bodies posted
-//   one after the other, nothing else) and then 10,000 create_order commands queued in a file
-//   store and drained one request at a time to the same loopback replay endpoint (executor,
-//   inflight mark, send, acknowledgement transaction per row). Medians over the iterations; the
-//   drain should reach at least 0.8x the bare loop's rate.
+//   one after the other, nothing else), the durable bare loop (the same posts, each command
+//   written before it is sent and marked when answered, in a table of its own keyed by its
+//   primary key alone, under the store's own settings) and then 10,000 create_order commands queued
+//   in a file store and drained one request at a time to the same loopback replay endpoint
+//   (executor, inflight mark, send, acknowledgement transaction per row). Both loops post the very
+//   bytes the drain posts. Medians over the iterations; the drain should reach at least 0.8x the
+//   bare loop's rate.
+// - QueueAndDrainStoreOnly: the same queue and drain with an answer that comes at once, so what
+//   is measured is the store's work per command.
 // - RetentionSweep: 35 days of a busy branch (3 tills and 1,000 orders a day with their payment
 //   legs, cash movements and refunds, 2,500 cached order documents); the sweep removes the
 //   oldest five days.
+// VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one).
 #include "core/outbox/drain.h"
 #include "core/store/retention.h"
 #include "core/store/store.h"
