@@ -80,8 +80,12 @@ std::optional<QString> trimmedNote(const std::optional<QString> &note)
 
 MockRows tillOrders(MockDb &db, const QString &tillId)
 {
+    // Compared as the stored text: the start-up scenario asks this of every till.
+    const std::string wanted = tillId.toStdString();
     return db.table(QStringLiteral("orders")).where([&](const json::object &row) {
-        return textAt(row, "till_id") == tillId;
+        const json::value *till = row.if_contains("till_id");
+        return till && till->is_string() ? std::string_view(till->get_string()) == wanted
+                                         : wanted.empty();
     });
 }
 
