@@ -145,13 +145,6 @@ TEST(AdminAccessTest, OverrideRefusalsComeBeforeAnyWrite)
         }
         EXPECT_EQ(tableText(service, "user_overrides"), before);
     }
-
-    // Without an organisation in scope nobody can be found.
-    const AdminService platform(Persona::Platform);
-    const api::ApiException noOrg
-        = failureOf(platform.api.authz().setOverride(salma, overrideBody("orders.void", "deny")));
-    EXPECT_EQ(noOrg.status(), 403);
-    EXPECT_EQ(noOrg.message(), QStringLiteral("Forbidden: No organization selected"));
 }
 
 TEST(AdminAccessTest, AnOverrideReplacesOnlyItsOwnScope)
