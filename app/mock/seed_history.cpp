@@ -320,6 +320,8 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n)
                 const QString orderId = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':')
                                                  + day + QLatin1Char(':') + QString::number(s));
                 json::object o;
+                // Room for every key at once: growing the table key by key rehashes it.
+                o.reserve(48);
                 o["id"] = jsonString(orderId);
                 o["order_number"] = number;
                 o["display_number"] = jsonString(QStringLiteral("T1-") + QString::number(number));
@@ -401,6 +403,7 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n)
                 const qint64 expected = 100000 + till.cashTotal;
 
                 json::object t;
+                t.reserve(32);
                 t["id"] = jsonString(till.id);
                 t["branch_id"] = jsonString(branchId);
                 t["branch_name"] = historyText(branch.name);
