@@ -44,6 +44,32 @@ ${ids}} // namespace fn
 } // namespace velto::bridge_table
 ")
 
+# The build identity both sides compare at load: a digest of everything that shapes the interface
+# (the function table, the C header, the codec's format and its sources), so any change to them
+# makes an app and a library built from different trees refuse each other, with nothing to bump.
+file(GLOB velto_bridge_identity_files CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/native/bridge/wire/*.h ${CMAKE_SOURCE_DIR}/native/bridge/wire/*.cpp)
+list(SORT velto_bridge_identity_files)
+list(PREPEND velto_bridge_identity_files ${VELTO_BRIDGE_TABLE}
+    ${CMAKE_SOURCE_DIR}/native/bridge/velto_bridge.h ${CMAKE_SOURCE_DIR}/native/bridge/FORMAT.md)
+set(velto_bridge_identity "")
+foreach(file IN LISTS velto_bridge_identity_files)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(SHA256 ${file} digest)
+    file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
+    string(APPEND velto_bridge_identity "${name} ${digest}\n")
+endforeach()
+string(SHA256 velto_bridge_identity "${velto_bridge_identity}")
+string(SUBSTRING ${velto_bridge_identity} 0 8 velto_bridge_hash)
+file(CONFIGURE OUTPUT ${VELTO_BRIDGE_GENERATED}/bridge/velto_bridge_hash.h CONTENT
+"/* Made from the bridge's interface files by cmake/VeltoBridgeTable.cmake. */
+#ifndef VELTO_BRIDGE_HASH_H
+#define VELTO_BRIDGE_HASH_H
+#include <stdint.h>
+#define VELTO_BRIDGE_CONTENT_HASH ((int32_t)0x${velto_bridge_hash}u)
+#endif
+")
+
 # All the app sees of the native side: the bridge's C header and the generated function ids.
 # The header is copied into a folder of its own so that no other native header is reachable.
 set(VELTO_BRIDGE_C_INCLUDE ${CMAKE_BINARY_DIR}/bridge_c)

@@ -16,8 +16,8 @@ extern "C" {
 #define VELTO_BRIDGE_EXPORT __attribute__((visibility("default")))
 #endif
 
-/* Build identity of the bridge interface (function table and codec). */
-#define VELTO_BRIDGE_CONTENT_HASH ((int32_t)0x3B5D72C4u)
+/* Build identity of the bridge interface (function table and codec), made at configure time. */
+#include "bridge/velto_bridge_hash.h"
 
 /* Major version of the host API table the library accepts. */
 #define VELTO_HOST_API_MAJOR 2
