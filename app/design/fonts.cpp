@@ -6,6 +6,8 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 static void initVeltoDesignFonts()
 {
@@ -79,7 +81,7 @@ namespace {
 
 struct FontState
 {
-    bool loaded = false;
+    std::once_flag once;
     bool ok = false;
     QString lucide = QStringLiteral("lucide");
 };
@@ -90,22 +92,17 @@ FontState &fontState()
     return state;
 }
 
-} // namespace
+constexpr const char *kPackedFaces[]
+    = {"IBMPlexSansArabic-Regular.woff",  "IBMPlexSansArabic-Medium.woff",
+       "IBMPlexSansArabic-SemiBold.woff", "IBMPlexSansArabic-Bold.woff",
+       "IBMPlexMono-Regular.woff",        "IBMPlexMono-Medium.woff",
+       "IBMPlexMono-SemiBold.woff",       "IBMPlexMono-Bold.woff"};
 
-bool ensureVeltoFonts()
+void registerFonts(FontState &state)
 {
-    FontState &state = fontState();
-    if (state.loaded || !QGuiApplication::instance())
-        return state.ok;
-    state.loaded = true;
     initVeltoDesignFonts();
-    static const char *const files[]
-        = {"IBMPlexSansArabic-Regular.woff",  "IBMPlexSansArabic-Medium.woff",
-           "IBMPlexSansArabic-SemiBold.woff", "IBMPlexSansArabic-Bold.woff",
-           "IBMPlexMono-Regular.woff",        "IBMPlexMono-Medium.woff",
-           "IBMPlexMono-SemiBold.woff",       "IBMPlexMono-Bold.woff"};
     bool ok = true;
-    for (const char *file : files) {
+    for (const char *file : kPackedFaces) {
         // Registered unpacked, so neither registering nor each face's first use inflates it.
         QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
         const QByteArray sfnt
@@ -123,7 +120,26 @@ bool ensureVeltoFonts()
         ok = false;
     }
     state.ok = ok;
-    return ok;
+}
+
+} // namespace
+
+bool ensureVeltoFonts()
+{
+    FontState &state = fontState();
+    if (!QGuiApplication::instance())
+        return false;
+    // A registration already under way on the side thread is waited for, not repeated.
+    std::call_once(state.once, [&state] { registerFonts(state); });
+    return state.ok;
+}
+
+void loadVeltoFontsInBackground()
+{
+    if (!QGuiApplication::instance())
+        return;
+    // The font database locks itself, so the faces can unpack and register beside the UI thread.
+    std::thread([] { (void)ensureVeltoFonts(); }).detach();
 }
 
 QString lucideFamily()

@@ -11,6 +11,10 @@ namespace velto::design {
 // loaded.
 bool ensureVeltoFonts();
 
+// Unpacks and registers the bundled fonts on a side thread; an ensureVeltoFonts meanwhile waits
+// for it instead of registering again. Needs a QGuiApplication, like ensureVeltoFonts.
+void loadVeltoFontsInBackground();
+
 // The plain font (sfnt) a WOFF 1.0 file packs; empty when the file is malformed.
 [[nodiscard]] QByteArray sfntFromWoff(const QByteArray &woff);
 

@@ -2,6 +2,7 @@
 // window, whose Retry runs the entry again.
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot.h"
+#include "velto_dashboard/real/boot_marks.h"
 
 #include "design/fonts.h"
 #include "home/data.h"
@@ -81,11 +82,15 @@ QCoro::Task<> runEntry()
     options.areas = std::make_shared<const std::vector<velto::shell::DashArea>>(
         std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell});
     options.loadStrings = [areas = options.areas] { return velto::shell::loadDashStrings(areas); };
+    // The areas' native rules go through the bridge boot initialises.
+    options.overrides = {velto::tills::tillsRulesProvider.overrideWithValue(
+        velto::tills::bridgeTillsRules(g_bridge))};
     QMainWindow *next = nullptr;
     try {
         BootedApp booted = co_await bootReal(options);
         g_booted = std::make_unique<BootedApp>(std::move(booted));
         next = appWindow(*g_booted);
+        bootMark("window built");
     } catch (const UnusableStoreError &e) {
         next = new BadStoreWindow(g_bridge, e.store(), e.arabic(), [] { runEntry(); });
     } catch (const std::exception &e) {
@@ -100,6 +105,7 @@ QCoro::Task<> runEntry()
     g_window = next;
     next->setAttribute(Qt::WA_DeleteOnClose);
     next->show();
+    bootMark("window shown");
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
@@ -174,6 +180,7 @@ private:
             return;
         }
         QTimer::singleShot(0, [] {
+            bootMark("painted");
             std::puts("painted");
             std::fflush(stdout);
         });
@@ -188,7 +195,10 @@ private:
 
 int main(int argc, char **argv)
 {
+    bootMark("main");
     QApplication app(argc, argv);
+    // The fonts unpack and register beside boot; the first screen's first text waits for them.
+    velto::design::loadVeltoFontsInBackground();
     QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));
     if (const QString shot = qEnvironmentVariable("VELTO_SHOT"); !shot.isEmpty())
@@ -199,12 +209,8 @@ int main(int argc, char **argv)
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     // The areas' native rules go through the bridge once boot has initialised it.
     velto::orders::setOrdersRulesPort(velto::orders::bridgeOrdersRules(g_bridge));
-    velto::tills::setTillsRulesPort(velto::tills::bridgeTillsRules(g_bridge));
     velto::mock::selling::setSellingRulesPort(velto::mock::selling::bridgeSellingRules(g_bridge));
     velto::home::setAverageTicketRule(velto::home::bridgeAverageTicketRule(g_bridge));
     runEntry();
-    // Boot waits for the native core to open; the fonts register meanwhile, off the first paint's
-    // path.
-    QTimer::singleShot(0, [] { (void)velto::design::ensureVeltoFonts(); });
     return app.exec();
 }

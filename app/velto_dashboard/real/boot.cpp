@@ -1,5 +1,6 @@
 #include "velto_dashboard/real/boot.h"
 
+#include "bridge_client/preload.h"
 #include "design/states.h"
 #include "design/theme.h"
 #include "mock/admin/register.h"
@@ -21,10 +22,12 @@
 #include "state/session/state.h"
 #include "velto_dashboard/demo/session.h"
 #include "velto_dashboard/real/bad_store.h"
+#include "velto_dashboard/real/boot_marks.h"
 #include "velto_dashboard/real/rules_port.h"
 
 #include "shell/services.h"
 
+#include <QCoroFuture>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -192,6 +195,9 @@ QString prepareSupportFolder(const QString &requested)
 
 QCoro::Task<BootedApp> bootReal(BootOptions options)
 {
+    bootMark("boot start");
+    // The native library and its shared libraries load on a side thread meanwhile.
+    QFuture<void> libraryLoad = bridge_client::preloadNativeLibrary(options.library);
     BootedApp booted;
     booted.demo = options.baseUrl.trimmed().isEmpty();
     // The demo seed is drawn from here on, beside the strings' loading and the core's opening.
@@ -208,6 +214,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     if (options.loadStrings) {
         auto loading = options.loadStrings();
         strings = co_await std::move(loading);
+        bootMark("strings loaded");
     } else {
         strings = std::make_shared<const state::Strings>(state::StringTables{});
     }
@@ -231,7 +238,15 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     if (opened.core && opened.core->bridge() != bridge)
         opened.core.reset();
     if (!bridge->isInitialized()) {
-        bridge->init(options.library);
+        co_await libraryLoad;
+        try {
+            bridge->init(options.library);
+        } catch (...) {
+            bridge_client::releaseNativePreload();
+            throw;
+        }
+        bridge_client::releaseNativePreload();
+        bootMark("library loaded");
         // The first zone lookup reads the whole zone database; the sign-in page's copyright line
         // makes one before its first paint, so it is read beside the core's opening instead.
         std::thread([weak = std::weak_ptr(bridge)] {
@@ -252,6 +267,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         auto opening = openCoreOrDiagnose(bridge, config, arabic);
         opened.core = co_await std::move(opening);
         opened.dbPath = config.dbPath;
+        bootMark("core open");
     }
     std::shared_ptr<bridge_client::VeltoBridge> core = opened.core;
 
@@ -327,6 +343,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
         std::shared_ptr<kit::DashRulesPort>(std::make_shared<BridgeKitRulesPort>(bridge))));
     overrides.push_back(
         state::rulesPortProvider.overrideWithValue(std::make_shared<BridgeRulesPort>(bridge)));
+    for (platform::Override &areaPort : options.overrides)
+        overrides.push_back(std::move(areaPort));
     overrides.push_back(state::preferencesProvider.overrideWithValue(
         std::shared_ptr<state::PreferencesGateway>(preferences)));
     overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
@@ -365,6 +383,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
 
     // The first session value: restored, signed out when expired, the offline store claimed.
     booted.session = co_await platform::readFuture(*container, state::sessionProvider);
+    bootMark("session read");
 
     booted.bridge = bridge;
     booted.core = core;

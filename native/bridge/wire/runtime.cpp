@@ -1,5 +1,6 @@
 #include "bridge/wire/runtime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -161,8 +162,13 @@ Executor::~Executor() = default;
 Executor &Executor::get()
 {
     // Never destroyed: tasks may still run while the process exits.
+    // Made by the first call, which the app makes while it starts: few threads, as each costs
+    // start-up time. Tasks wait on the network far more than they compute; jobs block on the
+    // store and on files.
     static Executor *instance = [] {
-        auto *made = new Executor(base::logical_processors(), base::logical_processors());
+        const std::size_t processors = base::logical_processors();
+        auto *made = new Executor(std::min<std::size_t>(processors, 2),
+                                  std::min<std::size_t>(processors, 4));
         g_executor_created.store(true);
         return made;
     }();
