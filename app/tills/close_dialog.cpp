@@ -84,7 +84,7 @@ bool CheckRow::amountTooLarge() const
     return disagreed && typedPiastres(amountText, true, kMaxRowPiastres).tooLarge;
 }
 
-bool CheckRow::valid() const
+bool CheckRow::valid(TillsRulesPort &rules) const
 {
     if (!disagreed)
         return true;
@@ -93,7 +93,7 @@ bool CheckRow::valid() const
         return false;
     ReconcileTotal total;
     total.method = method;
-    return !reconcileRefusal({total}, {toInput()}).has_value();
+    return !reconcileRefusal(rules, {total}, {toInput()}).has_value();
 }
 
 api::ReconciliationInput CheckRow::toInput() const
@@ -396,7 +396,8 @@ void CloseTillDialog::refresh()
         auto *inputs = box->findChild<QWidget *>(QStringLiteral("reconcile-inputs"));
         inputs->setVisible(row.disagreed);
         // Only disagreed rows ask the rule, and only once the close was pressed.
-        const bool shownInvalid = m_attempted && row.disagreed && !row.valid();
+        const bool shownInvalid
+            = m_attempted && row.disagreed && !row.valid(*m_container.read(tillsRulesProvider));
         auto *amount = box->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-")
                                                             + row.method);
         auto *note
@@ -459,8 +460,9 @@ void CloseTillDialog::submit()
     const auto cash = typedPiastres(m_cashText, true).piastres;
     if (!cash)
         return;
+    TillsRulesPort &rules = *m_container.read(tillsRulesProvider);
     for (const auto &row : m_rows) {
-        if (!row.valid())
+        if (!row.valid(rules))
             return;
     }
     m_busy = true;

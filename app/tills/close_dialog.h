@@ -37,7 +37,7 @@ struct CheckRow
     QString noteText;
 
     // A disagreed row needs an amount in range and a non-blank note.
-    [[nodiscard]] bool valid() const;
+    [[nodiscard]] bool valid(TillsRulesPort &rules) const;
     // The typed amount is a number past what a row can carry.
     [[nodiscard]] bool amountTooLarge() const;
     [[nodiscard]] api::ReconciliationInput toInput() const;

@@ -170,7 +170,8 @@ QString discrepancyText(const state::DashFormat &format, std::optional<qint64> a
     return format.fmtMoneySigned(double(*amount));
 }
 
-std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+std::optional<ReconcileRefusal> reconcileRefusal(TillsRulesPort &rules,
+                                                 const std::vector<ReconcileTotal> &totals,
                                                  const QList<api::ReconciliationInput> &lines)
 {
     std::vector<ReconcileInput> inputs;
@@ -188,7 +189,7 @@ std::optional<ReconcileRefusal> reconcileRefusal(const std::vector<ReconcileTota
         input.note = line.note;
         inputs.push_back(std::move(input));
     }
-    return tillsRules().reconcileRefusal(totals, inputs);
+    return rules.reconcileRefusal(totals, inputs);
 }
 
 std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDateTime now,

@@ -63,7 +63,7 @@ void warmTillReport(platform::ProviderContainer &container, const QString &tillI
 // The rule's answer for the lines, asked with the totals; none when they are acceptable. A
 // declared amount past the bridge's 32-bit count is refused here without asking.
 [[nodiscard]] std::optional<ReconcileRefusal>
-reconcileRefusal(const std::vector<ReconcileTotal> &totals,
+reconcileRefusal(TillsRulesPort &rules, const std::vector<ReconcileTotal> &totals,
                  const QList<api::ReconciliationInput> &lines);
 inline const QString kAmountTooLargeCode = QStringLiteral("RECONCILIATION_AMOUNT_TOO_LARGE");
 

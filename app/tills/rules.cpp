@@ -1,7 +1,5 @@
 #include "tills/rules.h"
 
-#include <stdexcept>
-
 namespace velto::tills {
 
 namespace {
@@ -25,26 +23,10 @@ private:
     std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
 };
 
-std::shared_ptr<TillsRulesPort> &installedTillsRules()
-{
-    static std::shared_ptr<TillsRulesPort> port;
-    return port;
-}
-
 } // namespace
 
-TillsRulesPort &tillsRules()
-{
-    auto &port = installedTillsRules();
-    if (!port)
-        throw std::logic_error("the tills rules were not installed at start-up");
-    return *port;
-}
-
-void setTillsRulesPort(std::shared_ptr<TillsRulesPort> port)
-{
-    installedTillsRules() = std::move(port);
-}
+const platform::Provider<std::shared_ptr<TillsRulesPort>> tillsRulesProvider
+    = platform::Provider<std::shared_ptr<TillsRulesPort>>::mustOverride("tillsRulesProvider");
 
 std::shared_ptr<TillsRulesPort>
 bridgeTillsRules(std::shared_ptr<bridge_client::DashboardBridge> bridge)

@@ -1,8 +1,10 @@
 // The native core's reconciliation rule the close-till dialog asks for each row: start-up
-// installs the bridge's; tests install a port that computes the same rule.
+// overrides tillsRulesProvider with the bridge's; tests put a port that computes the same rule
+// there.
 #pragma once
 
 #include "bridge_client/bridge_api.h"
+#include "platform/provider.h"
 
 #include <memory>
 #include <optional>
@@ -25,10 +27,8 @@ public:
         = 0;
 };
 
-// The installed port; throws std::logic_error when none is.
-[[nodiscard]] TillsRulesPort &tillsRules();
-// Installs a port (start-up, tests); null removes it.
-void setTillsRulesPort(std::shared_ptr<TillsRulesPort> port);
+// The container's port; reading it without an override throws std::logic_error.
+extern const platform::Provider<std::shared_ptr<TillsRulesPort>> tillsRulesProvider;
 // The rule answered by the native core through the bridge.
 [[nodiscard]] std::shared_ptr<TillsRulesPort>
 bridgeTillsRules(std::shared_ptr<bridge_client::DashboardBridge> bridge);

@@ -105,6 +105,8 @@ void SellFixture::start(const QString &language, std::vector<platform::Override>
         overrides.push_back(state::authzProvider.overrideWith(
             [caps = *capabilities] { return std::make_shared<FixedAuthz>(caps); }));
     }
+    for (auto &override : areaOverrides())
+        overrides.push_back(std::move(override));
     for (auto &override : extra)
         overrides.push_back(std::move(override));
     container = std::make_unique<platform::ProviderContainer>(std::move(overrides));

@@ -71,9 +71,11 @@ struct SellFixture
 
     // Answers "METHOD path" with a JSON body.
     void answer(const QString &route, const std::string &json);
-    // (Re)builds the container for a language; `extra` overrides come last.
+    // (Re)builds the container for a language; the area's overrides come next, `extra` last.
     void start(const QString &language = QStringLiteral("en"),
                std::vector<platform::Override> extra = {});
+    // The ports an area's tests put in every container they start.
+    [[nodiscard]] virtual std::vector<platform::Override> areaOverrides() const { return {}; }
     [[nodiscard]] std::vector<api::ApiRequest> sent(const QString &method,
                                                     const QString &path) const;
 };

@@ -136,13 +136,13 @@ TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)
     line.method = QStringLiteral("card");
     line.status = QStringLiteral("disagreed");
     line.note = QStringLiteral("short");
-    EXPECT_EQ(reconcileRefusal({total}, {line})->code,
+    EXPECT_EQ(reconcileRefusal(*fixture.tillRules, {total}, {line})->code,
               std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
     line.declaredAmount = 5000;
-    EXPECT_EQ(reconcileRefusal({total}, {line}), std::nullopt);
+    EXPECT_EQ(reconcileRefusal(*fixture.tillRules, {total}, {line}), std::nullopt);
     const int calls = fixture.tillRules->calls;
     line.declaredAmount = qint64(1) << 32;
-    const auto refusal = reconcileRefusal({total}, {line});
+    const auto refusal = reconcileRefusal(*fixture.tillRules, {total}, {line});
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->code, std::optional<QString>(kAmountTooLargeCode));
     EXPECT_EQ(fixture.tillRules->calls, calls); // never narrowed and sent

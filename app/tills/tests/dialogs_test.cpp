@@ -290,7 +290,7 @@ TEST_P(CloseTillTest, ADisagreedRowNeedsAnAmountTheBridgeCanCarry)
          {Row{"", false}, Row{"abc", false}, Row{"21474836.48", false}, Row{"21474836.47", true}}) {
         SCOPED_TRACE(row.amount);
         dialog->setRowAmount(QStringLiteral("card"), QString::fromLatin1(row.amount));
-        EXPECT_EQ(dialog->rows()[0].valid(), row.valid);
+        EXPECT_EQ(dialog->rows()[0].valid(*harness.tillRules), row.valid);
     }
     // An empty amount is sent as an explicit null by the row's input.
     CheckRow empty{QStringLiteral("card"), true, QString(), QStringLiteral("x")};

@@ -63,12 +63,15 @@ struct TillsFixture : SellFixture
 
     TillsFixture()
     {
-        setTillsRulesPort(tillRules);
         capabilities
             = QList<QString>{QStringLiteral("till.read"), QStringLiteral("till.force_close"),
                              QStringLiteral("till.delete")};
     }
-    ~TillsFixture() override { setTillsRulesPort(nullptr); }
+
+    [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
+    {
+        return {tillsRulesProvider.overrideWithValue(std::shared_ptr<TillsRulesPort>(tillRules))};
+    }
 };
 
 // A till as the service sends it; `extra` adds or overrides members.

@@ -48,6 +48,9 @@ struct BootOptions
     // another's sheets; installed as given (none means an empty registry and no openers).
     std::shared_ptr<const std::vector<shell::DashArea>> areas;
     std::shared_ptr<const shell::AreaOpeners> areaOpeners;
+    // The feature areas' own ports (their native rules over the bridge), added to the container
+    // after boot's overrides.
+    std::vector<platform::Override> overrides;
 };
 
 // The ports boot installs, in the order the app's provider overrides take them.
