@@ -156,7 +156,8 @@ QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderCon
         config.logoUrl = state::exportLogoUrl(brand);
         config.filePrefix = fileName;
         config.meta = exportMeta(branchName, merged, format, t);
-        config.sheets = buildExportSheets(format, grains, t.language(), answer.data, t);
+        config.sheets = buildExportSheets(container->read(ordersRulesProvider), format, grains,
+                                          t.language(), answer.data, t);
         const bool empty
             = std::all_of(config.sheets.begin(), config.sheets.end(),
                           [](const state::ExcelSheet &sheet) { return sheet.rowCount() == 0; });
@@ -272,11 +273,10 @@ QString exportMeta(const QString &branchName, const OrdersExportFilters &filters
     return parts.join(QStringLiteral(" · "));
 }
 
-QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format,
-                                           const std::set<ExportGrain> &grains,
-                                           const QString &language,
-                                           const QList<api::OrderExport> &orders,
-                                           const state::Translator &t)
+QList<state::ExcelSheet>
+buildExportSheets(std::shared_ptr<OrdersRulesPort> rules, const state::DashFormat &format,
+                  const std::set<ExportGrain> &grains, const QString &language,
+                  const QList<api::OrderExport> &orders, const state::Translator &t)
 {
     using T = ExcelColumnType;
     QList<state::ExcelSheet> sheets;
@@ -436,8 +436,8 @@ QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format,
                 T::Money, 20, true),
             col<L>(
                 t, "orders.exportStaffCharged",
-                [](const L &r) {
-                    const auto staff = staffDrinkLine(*r.line);
+                [rules](const L &r) {
+                    const auto staff = staffDrinkLine(*rules, *r.line);
                     return staff ? ExportValue(std::int64_t(staff->charged)) : ExportValue();
                 },
                 T::Money, 24, true),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orders/providers.h"
+#include "orders/rules.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <set>
 
 class QLabel;
@@ -69,11 +71,11 @@ struct ExportPreset
 
 // The sheets of the chosen grains, always in the order orders, lineItems, payments,
 // deductionsRaw, deductionsAgg.
-[[nodiscard]] QList<state::ExcelSheet> buildExportSheets(const state::DashFormat &format,
-                                                         const std::set<ExportGrain> &grains,
-                                                         const QString &language,
-                                                         const QList<api::OrderExport> &orders,
-                                                         const state::Translator &t);
+// The rules are kept by the sheets' columns, which are read when the workbook is written.
+[[nodiscard]] QList<state::ExcelSheet>
+buildExportSheets(std::shared_ptr<OrdersRulesPort> rules, const state::DashFormat &format,
+                  const std::set<ExportGrain> &grains, const QString &language,
+                  const QList<api::OrderExport> &orders, const state::Translator &t);
 [[nodiscard]] QString exportMeta(const QString &branchName, const OrdersExportFilters &filters,
                                  const state::DashFormat &format, const state::Translator &t);
 

@@ -157,7 +157,7 @@ bool isStaffDrinkLine(const api::OrderItemFull &line)
     return line.staffCompMinor.value_or(0) >= 1 || present(line.staffDrinkId);
 }
 
-std::optional<StaffDrinkLine> staffDrinkLine(const api::OrderItemFull &line)
+std::optional<StaffDrinkLine> staffDrinkLine(OrdersRulesPort &rules, const api::OrderItemFull &line)
 {
     if (!isStaffDrinkLine(line))
         return std::nullopt;
@@ -168,7 +168,6 @@ std::optional<StaffDrinkLine> staffDrinkLine(const api::OrderItemFull &line)
     QList<std::int64_t> prices;
     for (const auto &optional : line.optionals)
         prices.append(optional.price);
-    auto &rules = ordersRules();
     const std::int64_t extras
         = rules.chargedSubtotal(rules.extrasPerUnit({}, prices), line.quantity);
     const std::int64_t charged = line.lineTotal + addons + extras;
@@ -235,7 +234,7 @@ OrderRewards orderRewards(const api::OrderFull &order)
     return rewards;
 }
 
-OrderCogs orderCogs(const api::OrderFull &order)
+OrderCogs orderCogs(OrdersRulesPort &rules, const api::OrderFull &order)
 {
     OrderCogs cogs;
     for (const auto &line : order.items) {
@@ -245,7 +244,7 @@ OrderCogs orderCogs(const api::OrderFull &order)
             cogs.partial = true;
     }
     cogs.grossProfit = order.totalAmount - cogs.cogs;
-    cogs.marginRatio = ordersRules().margin(cogs.cogs, order.totalAmount);
+    cogs.marginRatio = rules.margin(cogs.cogs, order.totalAmount);
     return cogs;
 }
 

@@ -3,6 +3,8 @@
 // order references. Pure functions over the service's order records.
 #pragma once
 
+#include "orders/rules.h"
+
 #include "api/client/orders.h"
 #include "state/i18n/strings.h"
 
@@ -86,14 +88,15 @@ struct OrderCogs
                                      const std::optional<api::JsonObject> &translations,
                                      const QString &locale);
 [[nodiscard]] bool isStaffDrinkLine(const api::OrderItemFull &line);
-[[nodiscard]] std::optional<StaffDrinkLine> staffDrinkLine(const api::OrderItemFull &line);
+[[nodiscard]] std::optional<StaffDrinkLine> staffDrinkLine(OrdersRulesPort &rules,
+                                                           const api::OrderItemFull &line);
 [[nodiscard]] std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines);
 [[nodiscard]] std::int64_t addonNormalTotal(const api::OrderItemAddon &addon);
 [[nodiscard]] const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals,
                                                const QString &lineId);
 [[nodiscard]] std::int64_t orderDealsTotal(const QList<api::OrderDeal> &deals);
 [[nodiscard]] OrderRewards orderRewards(const api::OrderFull &order);
-[[nodiscard]] OrderCogs orderCogs(const api::OrderFull &order);
+[[nodiscard]] OrderCogs orderCogs(OrdersRulesPort &rules, const api::OrderFull &order);
 [[nodiscard]] std::optional<QString> discountAttribution(const state::Translator &t,
                                                          const api::OrderFull &order);
 [[nodiscard]] std::optional<QString> bpsLabel(std::optional<std::int64_t> bps);

@@ -2,8 +2,6 @@
 
 #include "bridge_client/bridge_api.h"
 
-#include <stdexcept>
-
 namespace velto::orders {
 
 namespace {
@@ -46,26 +44,10 @@ private:
     std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
 };
 
-std::shared_ptr<OrdersRulesPort> &installed()
-{
-    static std::shared_ptr<OrdersRulesPort> port;
-    return port;
-}
-
 } // namespace
 
-OrdersRulesPort &ordersRules()
-{
-    auto &port = installed();
-    if (!port)
-        throw std::logic_error("the orders rules were not installed at start-up");
-    return *port;
-}
-
-void setOrdersRulesPort(std::shared_ptr<OrdersRulesPort> port)
-{
-    installed() = std::move(port);
-}
+const platform::Provider<std::shared_ptr<OrdersRulesPort>> ordersRulesProvider
+    = platform::Provider<std::shared_ptr<OrdersRulesPort>>::mustOverride("ordersRulesProvider");
 
 std::shared_ptr<OrdersRulesPort>
 bridgeOrdersRules(std::shared_ptr<bridge_client::DashboardBridge> bridge)

@@ -1,6 +1,9 @@
 // The native core's selling arithmetic the orders area asks while it shapes an order: start-up
-// installs the bridge's; tests install a port that computes the same rules.
+// overrides ordersRulesProvider with the bridge's; tests put a port that computes the same rules
+// there.
 #pragma once
+
+#include "platform/provider.h"
 
 #include <QList>
 #include <QString>
@@ -38,10 +41,8 @@ public:
     [[nodiscard]] virtual std::optional<QString> phoneCanonical(const QString &raw) = 0;
 };
 
-// The installed port; throws std::logic_error when none is.
-[[nodiscard]] OrdersRulesPort &ordersRules();
-// Installs a port (start-up, tests); null removes it.
-void setOrdersRulesPort(std::shared_ptr<OrdersRulesPort> port);
+// The container's port; reading it without an override throws std::logic_error.
+extern const platform::Provider<std::shared_ptr<OrdersRulesPort>> ordersRulesProvider;
 // The rules answered by the native core through the bridge.
 [[nodiscard]] std::shared_ptr<OrdersRulesPort>
 bridgeOrdersRules(std::shared_ptr<bridge_client::DashboardBridge> bridge);

@@ -161,7 +161,7 @@ QString paymentText(const state::Translator &t, const state::DashFormat &format,
     return parts.join(separator);
 }
 
-std::vector<SummaryLine> orderSummaryLines(const state::Translator &t,
+std::vector<SummaryLine> orderSummaryLines(OrdersRulesPort &rules, const state::Translator &t,
                                            const state::DashFormat &format,
                                            const api::OrderFull &order)
 {
@@ -211,7 +211,7 @@ std::vector<SummaryLine> orderSummaryLines(const state::Translator &t,
                      format.fmtMoney(double(order.totalAmount)), true,
                      order.status == QStringLiteral("voided")});
     if (!order.items.isEmpty()) {
-        const OrderCogs cogs = orderCogs(order);
+        const OrderCogs cogs = orderCogs(rules, order);
         QString profit = t(QStringLiteral("orders.grossProfit")) + QStringLiteral(": ")
                          + (cogs.partial ? QStringLiteral("≤ ") : QString())
                          + format.fmtMoney(double(cogs.grossProfit));
@@ -269,11 +269,11 @@ QUrl mapsSearchLink(double latitude, double longitude)
     return url;
 }
 
-QString phoneDisplay(const QString &phone)
+QString phoneDisplay(OrdersRulesPort &rules, const QString &phone)
 {
     if (phone.isEmpty())
         return {};
-    const auto canonical = ordersRules().phoneCanonical(phone);
+    const auto canonical = rules.phoneCanonical(phone);
     if (!canonical)
         return phone;
     static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
@@ -284,26 +284,27 @@ QString phoneDisplay(const QString &phone)
     return QLatin1Char('+') + *canonical;
 }
 
-QString deliveryContact(const api::DeliveryOrder &record)
+QString deliveryContact(OrdersRulesPort &rules, const api::DeliveryOrder &record)
 {
     QString contact = record.customerName;
     if (!record.customerPhone.isEmpty())
         contact += QStringLiteral(" · ")
-                   + state::ltr(
-                       phoneDisplay(record.customerPhone).replace(QLatin1Char(' '), QChar(0x00A0)));
+                   + state::ltr(phoneDisplay(rules, record.customerPhone)
+                                    .replace(QLatin1Char(' '), QChar(0x00A0)));
     return contact;
 }
 
 namespace {
 
-QString contactNote(const state::Translator &t, const api::DeliveryOrder &record,
-                    const std::optional<QString> &holderName, bool rich)
+QString contactNote(OrdersRulesPort &rules, const state::Translator &t,
+                    const api::DeliveryOrder &record, const std::optional<QString> &holderName,
+                    bool rich)
 {
     const auto emphasised = [rich](const QString &text) {
         return rich ? QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>") : text;
     };
     const auto plain = [rich](const QString &text) { return rich ? text.toHtmlEscaped() : text; };
-    const QString contact = emphasised(deliveryContact(record));
+    const QString contact = emphasised(deliveryContact(rules, record));
     if (holderName && !holderName->isEmpty())
         return plain(t(QStringLiteral("customers.orderedBy"))) + QLatin1Char(' ')
                + emphasised(*holderName) + QLatin1Char(' ')
@@ -367,10 +368,10 @@ QWidget *timelineStep(const state::Translator &t, const state::DashFormat &forma
 
 } // namespace
 
-QString contactNoteText(const state::Translator &t, const api::DeliveryOrder &record,
-                        const std::optional<QString> &holderName)
+QString contactNoteText(OrdersRulesPort &rules, const state::Translator &t,
+                        const api::DeliveryOrder &record, const std::optional<QString> &holderName)
 {
-    return contactNote(t, record, holderName, false);
+    return contactNote(rules, t, record, holderName, false);
 }
 
 OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
@@ -668,7 +669,8 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         headingLayout->addWidget(channel);
         layout->addWidget(heading);
         if (m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)) {
-            auto *note = new QLabel(contactNote(t, *m_deliveryRecord, m_ownerName, true));
+            auto *note = new QLabel(contactNote(*m_container.read(ordersRulesProvider), t,
+                                                *m_deliveryRecord, m_ownerName, true));
             note->setObjectName(QStringLiteral("delivery-contact-note"));
             note->setTextFormat(Qt::RichText);
             note->setWordWrap(true);
@@ -810,7 +812,8 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
     summary->setObjectName(QStringLiteral("order-summary"));
     auto *summaryLayout = new QVBoxLayout(summary);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
-    for (const SummaryLine &line : orderSummaryLines(t, format, order)) {
+    for (const SummaryLine &line :
+         orderSummaryLines(*m_container.read(ordersRulesProvider), t, format, order)) {
         auto *value = textLabel(line.value, QStringLiteral("summary-value-") + line.key);
         value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         QFont font = value->font();
@@ -847,7 +850,7 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     if (reward)
         titleRow->addWidget(
             new kit::DashStatusPill(t(QStringLiteral("orders.reward")), design::DashTone::Success));
-    const auto staff = staffDrinkLine(line);
+    const auto staff = staffDrinkLine(*m_container.read(ordersRulesProvider), line);
     if (staff) {
         auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")),
                                              design::DashTone::Info);
@@ -980,7 +983,8 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                 std::optional<double> cost = deduction.cost;
                 if (!cost && deduction.orgIngredientId) {
                     if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
-                        cost = double(ordersRules().lineCost(found->second, deduction.quantity));
+                        cost = double(m_container.read(ordersRulesProvider)
+                                          ->lineCost(found->second, deduction.quantity));
                 }
                 auto *deductionRow = new QWidget;
                 deductionRow->setObjectName(QStringLiteral("deduction-row"));

@@ -83,8 +83,10 @@ QCoro::Task<> runEntry()
         std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell});
     options.loadStrings = [areas = options.areas] { return velto::shell::loadDashStrings(areas); };
     // The areas' native rules go through the bridge boot initialises.
-    options.overrides = {velto::tills::tillsRulesProvider.overrideWithValue(
-        velto::tills::bridgeTillsRules(g_bridge))};
+    options.overrides = {velto::orders::ordersRulesProvider.overrideWithValue(
+                             velto::orders::bridgeOrdersRules(g_bridge)),
+                         velto::tills::tillsRulesProvider.overrideWithValue(
+                             velto::tills::bridgeTillsRules(g_bridge))};
     QMainWindow *next = nullptr;
     try {
         BootedApp booted = co_await bootReal(options);
@@ -208,7 +210,6 @@ int main(int argc, char **argv)
                                                    == QLatin1String("home")));
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     // The areas' native rules go through the bridge once boot has initialised it.
-    velto::orders::setOrdersRulesPort(velto::orders::bridgeOrdersRules(g_bridge));
     velto::mock::selling::setSellingRulesPort(velto::mock::selling::bridgeSellingRules(g_bridge));
     velto::home::setAverageTicketRule(velto::home::bridgeAverageTicketRule(g_bridge));
     runEntry();

@@ -90,8 +90,13 @@ public:
 
 struct OrdersFixture : SellFixture
 {
-    OrdersFixture() { setOrdersRulesPort(std::make_shared<LocalRules>()); }
-    ~OrdersFixture() override { setOrdersRulesPort(nullptr); }
+    std::shared_ptr<LocalRules> ordersRules = std::make_shared<LocalRules>();
+
+    [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
+    {
+        return {
+            ordersRulesProvider.overrideWithValue(std::shared_ptr<OrdersRulesPort>(ordersRules))};
+    }
 };
 
 // A JSON order of the list with every key the decoder needs.
