@@ -78,7 +78,8 @@ QCoro::Task<> runEntry()
     sell.id = QStringLiteral("sell");
     sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
     sell.stringAssets = velto::state::areaStringAssets(sell.id);
-    sell.registerMocks = velto::mock::selling::registerSellMocks;
+    sell.registerMocks
+        = velto::mock::selling::sellMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
     options.areas = std::make_shared<const std::vector<velto::shell::DashArea>>(
         std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell});
     options.loadStrings = [areas = options.areas] { return velto::shell::loadDashStrings(areas); };
@@ -210,7 +211,6 @@ int main(int argc, char **argv)
                                                    == QLatin1String("home")));
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     // The areas' native rules go through the bridge once boot has initialised it.
-    velto::mock::selling::setSellingRulesPort(velto::mock::selling::bridgeSellingRules(g_bridge));
     velto::home::setAverageTicketRule(velto::home::bridgeAverageTicketRule(g_bridge));
     runEntry();
     return app.exec();

@@ -79,9 +79,10 @@ std::size_t readTables(MockDb &db, std::initializer_list<const char *> names)
 
 void BM_RegisterSellMocks(benchmark::State &state)
 {
+    const auto rules = std::make_shared<BenchPhoneRule>();
     for (auto _ : state) {
         MockServer server(std::make_shared<MockContext>(MockClock(), std::nullopt, builtSeed()));
-        selling::registerSellMocks(server, server.context().db());
+        selling::registerSellMocks(server, server.context().db(), rules);
         benchmark::DoNotOptimize(
             readTables(server.context().db(),
                        {"floor_tables", "bookings", "open_tickets", "orders", "order_details",
@@ -128,7 +129,6 @@ public:
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    selling::setSellingRulesPort(std::make_shared<BenchPhoneRule>());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto sell = reporter.m_medians.find("BM_RegisterSellMocks");
@@ -139,7 +139,6 @@ int main(int argc, char **argv)
                     "selling share: %.2f ms\n",
                     sell->second, core->second, sell->second - core->second);
     }
-    selling::setSellingRulesPort(nullptr);
     benchmark::Shutdown();
     return 0;
 }

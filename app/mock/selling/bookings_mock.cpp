@@ -21,9 +21,10 @@ namespace {
 class Bookings
 {
 public:
-    explicit Bookings(MockDb &db)
+    Bookings(MockDb &db, std::shared_ptr<SellingRulesPort> selling)
         : m_db(&db)
         , m_rules(db)
+        , m_selling(std::move(selling))
     {}
 
     MockResponse getSettings(const MockRequest &request) const
@@ -162,7 +163,7 @@ public:
         const QString guestName = body.guestName.trimmed();
         if (guestName.isEmpty())
             request.badRequest(QStringLiteral("guest_name is required"));
-        const std::optional<QString> phone = sellingRules().phoneCanonical(body.guestPhone);
+        const std::optional<QString> phone = m_selling->phoneCanonical(body.guestPhone);
         if (!phone)
             request.badRequest(QStringLiteral("phone number looks invalid"));
         const qint64 duration = body.durationMinutes.value_or(settings.defaultDurationMinutes);
@@ -197,7 +198,7 @@ public:
         const MockRow customer
             = m_db->table(QStringLiteral("customers")).firstWhere([&](const json::object &row) {
                   const std::optional<QString> stored = optTextAt(row, "phone");
-                  return stored && sellingRules().phoneCanonical(*stored) == phone;
+                  return stored && m_selling->phoneCanonical(*stored) == phone;
               });
         const QString nowText = isoMillis(now);
         json::object row;
@@ -308,7 +309,7 @@ public:
         }
         std::optional<QString> phone;
         if (body.guestPhone) {
-            phone = sellingRules().phoneCanonical(*body.guestPhone);
+            phone = m_selling->phoneCanonical(*body.guestPhone);
             if (!phone)
                 request.badRequest(QStringLiteral("phone number looks invalid"));
         }
@@ -575,13 +576,14 @@ private:
 
     MockDb *m_db;
     BookingRules m_rules;
+    std::shared_ptr<SellingRulesPort> m_selling;
 };
 
 } // namespace
 
-void registerBookingsMocks(MockServer &server, MockDb &db)
+void registerBookingsMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
 {
-    auto handlers = std::make_shared<Bookings>(db);
+    auto handlers = std::make_shared<Bookings>(db, std::move(rules));
     auto route = [&](const char *method, const char *path,
                      MockResponse (Bookings::*handler)(const MockRequest &) const) {
         server.on(QString::fromLatin1(method), QString::fromLatin1(path),

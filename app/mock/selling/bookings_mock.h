@@ -5,10 +5,13 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/selling/rules.h"
 #include "mock/server.h"
+
+#include <memory>
 
 namespace velto::mock::selling {
 
-void registerBookingsMocks(MockServer &server, MockDb &db);
+void registerBookingsMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules);
 
 } // namespace velto::mock::selling

@@ -122,14 +122,14 @@ double CatalogMenuData::usableOf(const QString &ingredientId, const json::value 
     double n = catalogQuantity(quantity);
     if (!std::isfinite(n))
         n = 0;
-    return sellingRules().usableQty(n, ingredientNum(ingredientId, "yield_pct"));
+    return m_rules->usableQty(n, ingredientNum(ingredientId, "yield_pct"));
 }
 
 std::optional<double> CatalogMenuData::storedOf(const QString &ingredientId, double quantity,
                                                 const QString &unit, const QString &baseUnit,
                                                 std::optional<double> previous) const
 {
-    SellingRulesPort &rules = sellingRules();
+    SellingRulesPort &rules = *m_rules;
     const std::optional<double> yield = ingredientNum(ingredientId, "yield_pct");
     const std::optional<double> density = ingredientNum(ingredientId, "density_g_per_ml");
     const std::optional<double> plain

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/selling/rules.h"
 
 #include <QString>
 
@@ -36,8 +37,9 @@ struct CatalogCost
 class CatalogMenuData
 {
 public:
-    explicit CatalogMenuData(MockDb &db)
+    CatalogMenuData(MockDb &db, SellingRulesPort &rules)
         : m_db(&db)
+        , m_rules(&rules)
     {}
 
     [[nodiscard]] MockRow ingredient(const QString &id) const;
@@ -83,6 +85,7 @@ private:
     costOfLines(const std::vector<const boost::json::object *> &lines) const;
 
     MockDb *m_db;
+    SellingRulesPort *m_rules;
 };
 
 } // namespace velto::mock::selling

@@ -341,9 +341,9 @@ json::value textOrNull(const char *utf8)
     return utf8 ? json::value(jsonString(text(utf8))) : json::value(nullptr);
 }
 
-QString quantityText(double quantity)
+QString quantityText(SellingRulesPort &selling, double quantity)
 {
-    return catalogQuantityText(sellingRules().scaleQty(1.0, quantity));
+    return catalogQuantityText(selling.scaleQty(1.0, quantity));
 }
 
 const IngredientSpec *ingredientSpec(std::string_view key)
@@ -455,7 +455,7 @@ QString unitOf(const QString &ingredientKey)
     return spec ? text(spec->unit) : QString();
 }
 
-void loadInto(MockDb &db)
+void loadInto(MockDb &db, SellingRulesPort &selling)
 {
     if (db.hasTable(QStringLiteral("org_ingredients"))
         && !db.table(QStringLiteral("org_ingredients")).isEmpty())
@@ -540,7 +540,7 @@ void loadInto(MockDb &db)
                 row["size_id"] = jsonString(MockSeed::sizeId(item, text(size.label)));
                 row["menu_item_id"] = jsonString(MockSeed::menuItemId(item));
                 row["ingredient_id"] = jsonString(MenuSeedIds::ingredient(text(line.ingredient)));
-                row["quantity"] = jsonString(quantityText(line.quantity));
+                row["quantity"] = jsonString(quantityText(selling, line.quantity));
                 row["unit"] = jsonString(unitOf(text(line.ingredient)));
                 row["source"] = "own";
                 row["sort"] = static_cast<std::int64_t>(i);
@@ -559,7 +559,7 @@ void loadInto(MockDb &db)
             row["id"] = jsonString(mockUuid(QStringLiteral("recipe-base-line:") + key
                                             + QLatin1Char(':') + QString::number(j)));
             row["ingredient_id"] = jsonString(MenuSeedIds::ingredient(text(line.ingredient)));
-            row["quantity"] = jsonString(quantityText(line.quantity));
+            row["quantity"] = jsonString(quantityText(selling, line.quantity));
             row["unit"] = jsonString(unitOf(text(line.ingredient)));
             row["size_label"] = textOrNull(line.label);
             row["sort"] = static_cast<std::int64_t>(j);
@@ -584,7 +584,7 @@ void loadInto(MockDb &db)
         for (std::size_t i = 0; i < rule.lines.size(); ++i) {
             ruleLines.push_back(json::object{
                 {"ingredient_id", jsonString(MenuSeedIds::ingredient(text(rule.lines[i])))},
-                {"quantity", jsonString(quantityText(1))},
+                {"quantity", jsonString(quantityText(selling, 1))},
                 {"unit", jsonString(unitOf(text(rule.lines[i])))},
                 {"sort", static_cast<std::int64_t>(i)}});
         }
@@ -607,7 +607,7 @@ void loadInto(MockDb &db)
         ruleTable.insert(row, false);
     }
 
-    CatalogMenuData data(db);
+    CatalogMenuData data(db, selling);
     for (const MockRow &group : db.table(QStringLiteral("modifier_groups")).rows()) {
         const seed::SeedGroup *shared = nullptr;
         for (const seed::SeedGroup *candidate : {&seed::milkGroup(), &seed::extrasGroup()}) {

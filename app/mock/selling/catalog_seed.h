@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/selling/rules.h"
 
 #include <QString>
 
@@ -33,7 +34,7 @@ struct Override
 
 // Stops when "org_ingredients" already holds a row; a missing core size row ends it with the
 // table's not-found error, keeping what was written.
-void loadInto(MockDb &db);
+void loadInto(MockDb &db, SellingRulesPort &selling);
 
 } // namespace CatalogMenuSeed
 

@@ -23,13 +23,6 @@ namespace {
 // The demo wallet issuer: the same in every pass object and class id.
 constexpr const char *kWalletIssuer = "3388000000022917043";
 
-std::optional<QString> customerPhoneKey(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    return sellingRules().phoneCanonical(*text);
-}
-
 json::value customerTextOrNull(const std::optional<QString> &text)
 {
     return text ? json::value(jsonString(*text)) : json::value(nullptr);
@@ -88,8 +81,9 @@ QString walletIndented(const json::value &value)
 class CustomerHandlers
 {
 public:
-    explicit CustomerHandlers(MockDb &db)
+    CustomerHandlers(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
         : m_db(&db)
+        , m_rules(std::move(rules))
     {}
 
     // ---- customers ----
@@ -119,7 +113,7 @@ public:
             if (!q.isEmpty()) {
                 bool hit = textAt(row, "name").toLower().contains(needle);
                 if (!hit && digits) {
-                    const std::optional<QString> phone = customerPhoneKey(optTextAt(row, "phone"));
+                    const std::optional<QString> phone = phoneKey(optTextAt(row, "phone"));
                     hit = phone && phone->contains(*digits);
                 }
                 if (!hit)
@@ -203,7 +197,7 @@ public:
         if (const std::optional<QString> asked = optTextAt(body, "locale"))
             locale = asked->startsWith(QLatin1String("ar")) ? QStringLiteral("ar")
                                                             : QStringLiteral("en");
-        if (boolAt(*row, "is_member") && !customerPhoneKey(phone))
+        if (boolAt(*row, "is_member") && !phoneKey(phone))
             request.badRequest(QStringLiteral("A loyalty member needs a valid phone number"));
         phoneFree(request, phone, id);
         json::object &stored = *row;
@@ -619,12 +613,12 @@ private:
     void phoneFree(const MockRequest &request, const std::optional<QString> &phone,
                    const std::optional<QString> &except) const
     {
-        const std::optional<QString> canonical = customerPhoneKey(phone);
+        const std::optional<QString> canonical = phoneKey(phone);
         if (!canonical)
             return;
         const MockRow other = customers().firstWhere([&](const json::object &row) {
             return (!except || textAt(row, "id") != *except)
-                   && customerPhoneKey(optTextAt(row, "phone")) == canonical;
+                   && phoneKey(optTextAt(row, "phone")) == canonical;
         });
         if (other) {
             request.conflict(QStringLiteral("A customer with this phone already exists (")
@@ -742,7 +736,7 @@ private:
                                                                    : lifetimePoints)
                 += intAt(*entry, "points");
         }
-        const SellingLoyaltyCard card = sellingRules().loyaltyCard(balance, cost);
+        const SellingLoyaltyCard card = m_rules->loyaltyCard(balance, cost);
         std::optional<QString> enrolled;
         if (const MockRow member = m_db->table(QStringLiteral("loyalty_members")).find(id))
             enrolled = optTextAt(*member, "enrolled_at");
@@ -810,7 +804,15 @@ private:
         return object;
     }
 
+    std::optional<QString> phoneKey(const std::optional<QString> &text) const
+    {
+        if (!text)
+            return std::nullopt;
+        return m_rules->phoneCanonical(*text);
+    }
+
     MockDb *m_db;
+    std::shared_ptr<SellingRulesPort> m_rules;
 };
 
 } // namespace
@@ -836,10 +838,10 @@ std::optional<QString> customerSearchDigits(const QString &text)
     return digits;
 }
 
-void registerCustomersMocks(MockServer &server, MockDb &db)
+void registerCustomersMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
 {
-    loadCustomersSeed(db);
-    auto handlers = std::make_shared<CustomerHandlers>(db);
+    loadCustomersSeed(db, *rules);
+    auto handlers = std::make_shared<CustomerHandlers>(db, std::move(rules));
     auto route = [&](const char *method, const char *path,
                      MockResponse (CustomerHandlers::*handler)(const MockRequest &) const,
                      bool onlyWhenFree) {

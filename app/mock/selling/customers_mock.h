@@ -5,17 +5,20 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/selling/rules.h"
 #include "mock/server.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace velto::mock::selling {
 
 // Loads the customers seed, registers the customers routes, then each loyalty and order sheet
 // route only where no earlier registrar holds the same method and path.
-void registerCustomersMocks(MockServer &server, MockDb &db);
+void registerCustomersMocks(MockServer &server, MockDb &db,
+                            std::shared_ptr<SellingRulesPort> rules);
 
 // The digits of a search text that can match a phone: Arabic-Indic digits read as ASCII, a
 // leading "00" or "0" dropped; nullopt when fewer than three digits are left.

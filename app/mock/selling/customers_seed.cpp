@@ -315,11 +315,11 @@ std::vector<json::object> customersAddressRows(MockDb &db)
     return out;
 }
 
-void loadCustomersSeed(MockDb &db)
+void loadCustomersSeed(MockDb &db, SellingRulesPort &rules)
 {
     if (db.hasTable(QStringLiteral("customer_addresses")))
         return;
-    loadSellSeed(db);
+    loadSellSeed(db, rules);
     const MockRows &customers = db.table(QStringLiteral("customers")).rows();
     for (std::size_t i = 0; i < customers.size(); ++i) {
         json::object &row = *customers[i];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/selling/rules.h"
 
 #include <boost/json/object.hpp>
 
@@ -13,7 +14,7 @@
 namespace velto::mock::selling {
 
 // Loads once per database: stops when "customer_addresses" exists.
-void loadCustomersSeed(MockDb &db);
+void loadCustomersSeed(MockDb &db, SellingRulesPort &rules);
 
 // The organisation's programme row, then the zamalek row.
 [[nodiscard]] const std::vector<boost::json::object> &customersProgramme();

@@ -635,9 +635,9 @@ qint64 refundedOn(MockDb &db, const QString &orderId)
     return sum;
 }
 
-void registerOrdersMocks(MockServer &server, MockDb &db)
+void registerOrdersMocks(MockServer &server, MockDb &db, SellingRulesPort &rules)
 {
-    loadOrdersSeed(db);
+    loadOrdersSeed(db, rules);
     auto handlers = std::make_shared<OrdersHandlers>(db);
     server.on(QStringLiteral("GET"), QStringLiteral("/orders"),
               [handlers](const MockRequest &r) { return handlers->list(r); });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/selling/rules.h"
 #include "mock/server.h"
 
 #include <boost/json/array.hpp>
@@ -15,7 +16,7 @@
 namespace velto::mock::selling {
 
 // Loads the orders seed, then registers the routes.
-void registerOrdersMocks(MockServer &server, MockDb &db);
+void registerOrdersMocks(MockServer &server, MockDb &db, SellingRulesPort &rules);
 
 // The delivery sales report over delivery order rows, channels "in_mall" then "outside"; from
 // and to are echoed when given.

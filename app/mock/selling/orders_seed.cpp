@@ -677,12 +677,12 @@ QString counterTill(QStringView branchKey, QStringView date)
     return MockSeed::tillId(branchKey, date, u"counter2");
 }
 
-void loadOrdersSeed(MockDb &db)
+void loadOrdersSeed(MockDb &db, SellingRulesPort &rules)
 {
     if (db.hasTable(QStringLiteral("order_details")))
         return;
     ensureCoreTables(db);
-    loadSellSeed(db);
+    loadSellSeed(db, rules);
     db.table(QStringLiteral("order_details"));
     db.table(QStringLiteral("delivery_orders"));
     OrdersSeedBuilder(db).build();

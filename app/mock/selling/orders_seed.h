@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/selling/rules.h"
 
 #include <QString>
 #include <QStringView>
@@ -14,7 +15,7 @@ namespace velto::mock::selling {
 
 // Fills "orders", "order_details", "delivery_orders" and the counter tills once: nothing happens
 // when db already has an "order_details" table. Loads the selling seed first.
-void loadOrdersSeed(MockDb &db);
+void loadOrdersSeed(MockDb &db, SellingRulesPort &rules);
 // The id of a branch's counter till on a Cairo date.
 [[nodiscard]] QString counterTill(QStringView branchKey, QStringView date);
 

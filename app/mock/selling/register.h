@@ -4,6 +4,9 @@
 // customers (whose loyalty and order sheet routes yield to any registered before them).
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace velto::mock {
 class MockServer;
 class MockDb;
@@ -11,6 +14,12 @@ class MockDb;
 
 namespace velto::mock::selling {
 
-void registerSellMocks(MockServer &server, MockDb &db);
+class SellingRulesPort;
+
+// The seed and the handlers keep rules; throws std::invalid_argument without them.
+void registerSellMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules);
+// The area's registrar for a demo service, over the rules its seed and handlers use.
+[[nodiscard]] std::function<void(MockServer &, MockDb &)>
+sellMocks(std::shared_ptr<SellingRulesPort> rules);
 
 } // namespace velto::mock::selling

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace velto::mock::selling {
 
@@ -55,25 +54,7 @@ private:
     std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
 };
 
-std::shared_ptr<SellingRulesPort> &installed()
-{
-    static std::shared_ptr<SellingRulesPort> port;
-    return port;
-}
-
 } // namespace
-
-SellingRulesPort &sellingRules()
-{
-    if (const std::shared_ptr<SellingRulesPort> &port = installed())
-        return *port;
-    throw std::logic_error("the selling rules were not installed at start-up");
-}
-
-void setSellingRulesPort(std::shared_ptr<SellingRulesPort> port)
-{
-    installed() = std::move(port);
-}
 
 std::shared_ptr<SellingRulesPort>
 bridgeSellingRules(std::shared_ptr<bridge_client::DashboardBridge> bridge)

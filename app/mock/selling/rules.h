@@ -1,6 +1,6 @@
 // The native core's phone, loyalty card and recipe quantity rules as the selling and catalogue
-// seeds and handlers use them: start-up installs the bridge's; tests install a port that computes
-// the same rules.
+// seeds and handlers use them: start-up hands the bridge's to the selling registrar; tests hand
+// a port that computes the same rules.
 #pragma once
 
 #include <QString>
@@ -45,10 +45,6 @@ public:
         = 0;
 };
 
-// The installed port; throws std::logic_error when none is.
-[[nodiscard]] SellingRulesPort &sellingRules();
-// Installs a port (start-up, tests); null removes it.
-void setSellingRulesPort(std::shared_ptr<SellingRulesPort> port);
 // The rules answered by the native core through the bridge.
 [[nodiscard]] std::shared_ptr<SellingRulesPort>
 bridgeSellingRules(std::shared_ptr<bridge_client::DashboardBridge> bridge);

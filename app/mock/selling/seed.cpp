@@ -218,7 +218,8 @@ public:
         if (customer)
             b["customer_id"] = customer->at("id");
         b["guest_name"] = jsonString(guestName);
-        b["guest_phone"] = jsonString(sellingRules().phoneCanonical(phone).value_or(phone));
+        // Made canonical when loaded, by the rules of the service it is loaded into.
+        b["guest_phone"] = jsonString(phone);
         b["locale"]
             = customer && has(*customer, "locale") ? customer->at("locale") : json::value("ar");
         b["party_size"] = a.party;
@@ -915,11 +916,16 @@ const std::vector<json::object> &transfers()
     return once(flag, rows, buildTransfers);
 }
 
-void loadInto(MockDb &db)
+void loadInto(MockDb &db, SellingRulesPort &rules)
 {
     db.table(QStringLiteral("floor_sections")).insertAll(sections());
     db.table(QStringLiteral("floor_tables")).insertAll(tables());
-    db.table(QStringLiteral("bookings")).insertAll(bookings());
+    std::vector<json::object> canonical = bookings();
+    for (json::object &booking : canonical) {
+        const QString phone = textAt(booking, "guest_phone");
+        booking["guest_phone"] = jsonString(rules.phoneCanonical(phone).value_or(phone));
+    }
+    db.table(QStringLiteral("bookings")).insertAll(canonical);
     MockTable &settings = db.table(QStringLiteral("booking_settings"));
     for (const json::object &row : bookingSettings())
         settings.put(row);
@@ -929,11 +935,11 @@ void loadInto(MockDb &db)
 
 } // namespace SellSeed
 
-void loadSellSeed(MockDb &db)
+void loadSellSeed(MockDb &db, SellingRulesPort &rules)
 {
     if (db.hasTable(QStringLiteral("floor_tables")))
         return;
-    SellSeed::loadInto(db);
+    SellSeed::loadInto(db, rules);
 }
 
 MockRow bookingSettingsRow(MockDb &db, const QString &branchId)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/selling/rules.h"
 
 #include <QString>
 #include <QStringView>
@@ -72,17 +73,18 @@ inline constexpr const char *kZamalekFloorStaff = "yasmin";
 
 [[nodiscard]] const std::vector<boost::json::object> &sections();
 [[nodiscard]] const std::vector<boost::json::object> &tables();
+// Guest phones as drawn; loadInto stores them canonical.
 [[nodiscard]] const std::vector<boost::json::object> &bookings();
 [[nodiscard]] const std::vector<boost::json::object> &bookingSettings();
 [[nodiscard]] const std::vector<boost::json::object> &openTickets();
 [[nodiscard]] const std::vector<boost::json::object> &transfers();
 
 // Writes the seed's tables into db.
-void loadInto(MockDb &db);
+void loadInto(MockDb &db, SellingRulesPort &rules);
 } // namespace SellSeed
 
 // Loads the selling seed unless db already has a "floor_tables" table (even an empty one).
-void loadSellSeed(MockDb &db);
+void loadSellSeed(MockDb &db, SellingRulesPort &rules);
 // The first "booking_settings" row of the branch, the stored row itself; nullptr when none.
 [[nodiscard]] MockRow bookingSettingsRow(MockDb &db, const QString &branchId);
 

@@ -20,11 +20,10 @@ namespace json = boost::json;
 // A database with the phone and quantity rules installed.
 struct CatalogFixture
 {
-    CatalogFixture() { setSellingRulesPort(std::make_shared<testing::TestPhoneRule>()); }
-    ~CatalogFixture() { setSellingRulesPort(nullptr); }
+    testing::TestPhoneRule rules;
     MockContext context;
     MockDb &db = context.db();
-    CatalogMenuData data{db};
+    CatalogMenuData data{db, rules};
 };
 
 const json::object &itemRow(MockDb &db, const char *key)
@@ -42,7 +41,7 @@ CatalogCost sizeCost(CatalogFixture &f, const char *item, const char *label)
 TEST(CatalogSeedTest, TablesCostsAndRules)
 {
     CatalogFixture f;
-    CatalogMenuSeed::loadInto(f.db);
+    CatalogMenuSeed::loadInto(f.db, f.rules);
     EXPECT_EQ(f.db.table(QStringLiteral("ingredient_categories")).length(), 9u);
     EXPECT_EQ(f.db.table(QStringLiteral("org_ingredients")).length(), 40u);
     EXPECT_EQ(f.db.table(QStringLiteral("item_sizes")).length(), 57u);
@@ -95,7 +94,7 @@ TEST(CatalogSeedTest, TablesCostsAndRules)
 
     // A second run writes nothing.
     const std::size_t lines = f.db.table(QStringLiteral("size_recipe_lines")).length();
-    CatalogMenuSeed::loadInto(f.db);
+    CatalogMenuSeed::loadInto(f.db, f.rules);
     EXPECT_EQ(f.db.table(QStringLiteral("size_recipe_lines")).length(), lines);
     EXPECT_EQ(f.db.table(QStringLiteral("menu_price_overrides")).length(), 10u);
 }

@@ -76,7 +76,7 @@ TEST(SellingCustomersSeedTest, SourcesAddressesAndStampHistories)
                              QStringLiteral("loyalty_settings"), QStringLiteral("loyalty_members"),
                              QStringLiteral("loyalty_ledger")};
     const QString digest = digestOf(db, tables);
-    loadCustomersSeed(db);
+    loadCustomersSeed(db, *service.rules);
     EXPECT_EQ(digestOf(db, tables), digest);
 
     for (const auto &[index, source] : std::map<std::size_t, const char *>{
@@ -468,17 +468,15 @@ TEST(SellingRegistrarTest, EarlierRegistrarsKeepSharedRoutes)
               routes.indexOf(QStringLiteral("GET /bookings")));
 
     // Alone, the customers registrar serves the order sheet itself.
-    setSellingRulesPort(std::make_shared<TestPhoneRule>());
     MockServer alone(std::make_shared<MockContext>());
     ensureCoreTables(alone.context().db());
-    registerCustomersMocks(alone, alone.context().db());
+    registerCustomersMocks(alone, alone.context().db(), std::make_shared<TestPhoneRule>());
     const QString order
         = textAt(*alone.context().db().table(QStringLiteral("orders")).rows().front(), "id");
     const MockResponse sheet
         = respondNow(alone, velto::mock::testing::get(QStringLiteral("/orders/") + order));
     ASSERT_EQ(sheet.status, 200);
     EXPECT_TRUE(jsonOf(sheet.body).as_object().at("items").is_array());
-    setSellingRulesPort(nullptr);
 }
 
 } // namespace

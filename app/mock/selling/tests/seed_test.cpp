@@ -64,16 +64,26 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
 
     // The orders seed asked first loads the selling seed itself; the registrar then loads nothing
     // twice.
-    setSellingRulesPort(std::make_shared<testing::TestPhoneRule>());
+    const auto rules = std::make_shared<testing::TestPhoneRule>();
     MockServer server(std::make_shared<MockContext>());
     MockDb &db = server.context().db();
     ensureCoreTables(db);
     (void)db.table(QStringLiteral("tills")).rows();
-    loadOrdersSeed(db);
-    registerSellMocks(server, db);
-    registerSellMocks(server, db);
+    loadOrdersSeed(db, *rules);
+    registerSellMocks(server, db, rules);
+    registerSellMocks(server, db, rules);
     EXPECT_EQ(digestOf(db), digest);
-    setSellingRulesPort(nullptr);
+}
+
+TEST(SellingSeedTest, WithoutRulesTheRegistrarRefusesBeforeSeedingAnything)
+{
+    MockServer server(std::make_shared<MockContext>());
+    MockDb &db = server.context().db();
+    const QStringList routes = server.routes();
+    EXPECT_THROW(registerSellMocks(server, db, nullptr), std::invalid_argument);
+    EXPECT_THROW((void)sellMocks(nullptr), std::invalid_argument);
+    EXPECT_FALSE(db.hasTable(QStringLiteral("floor_tables")));
+    EXPECT_EQ(server.routes(), routes);
 }
 
 TEST(SellingSeedTest, FloorAndTicketsFollowTheLayout)

@@ -201,13 +201,12 @@ struct SellingService
             std::make_shared<MockContext>(MockClock(nowMs), std::nullopt, sharedTestSeed())))
         , api(server)
     {
-        setSellingRulesPort(std::make_shared<TestPhoneRule>());
-        registerSellMocks(*server, db());
+        registerSellMocks(*server, db(), rules);
     }
-    ~SellingService() { setSellingRulesPort(nullptr); }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }
 
+    std::shared_ptr<TestPhoneRule> rules = std::make_shared<TestPhoneRule>();
     std::shared_ptr<MockServer> server;
     api::DashboardApi api;
 };
