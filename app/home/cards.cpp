@@ -167,7 +167,19 @@ HomeChartFrame::HomeChartFrame(const QString &objectName, const QString &title, 
 void HomeChartFrame::setBody(QWidget *body)
 {
     m_body = body;
-    m_card->setChart(body);
+    if (!body) {
+        m_card->setChart(nullptr);
+        return;
+    }
+    // A card stretched to its row's height keeps its title and body at the top; the spare height
+    // goes below the body, never around the title.
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("home-chart-area"));
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto *column = tight<QVBoxLayout>(area, 0);
+    column->addWidget(body);
+    column->addStretch(1);
+    m_card->setChart(area);
 }
 
 void HomeChartFrame::setTitle(const QString &title)

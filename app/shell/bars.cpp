@@ -406,7 +406,6 @@ DashHeader::DashHeader(platform::ProviderContainer &container, QWidget *parent)
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setFixedHeight(56);
     auto *end = new QWidget(scroll);
-    end->setAutoFillBackground(false);
     auto *endRow = new QHBoxLayout(end);
     endRow->setContentsMargins(0, 6, 0, 6);
     endRow->setSpacing(4);
@@ -417,6 +416,8 @@ DashHeader::DashHeader(platform::ProviderContainer &container, QWidget *parent)
     endRow->addWidget(new LanguageToggle(container, std::nullopt, end));
     endRow->addWidget(new DashUserMenu(container, end));
     scroll->setWidget(end);
+    // The scroll area turns its widget's fill on; the row shows the bar's chrome instead.
+    end->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
     // When space runs out the row scrolls from its end, so the account menu stays in view.
     connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, scroll,

@@ -138,16 +138,19 @@ void VeltoWordmark::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &colors = m_dark ? d::VeltoColors::dark() : d::VeltoColors::light();
+    // The name alone: callers that want the symbol beside it place one themselves.
+    const QString name = QStringLiteral("velto");
     const double h = height();
-    paintSymbol(painter, QRectF(0, 0, h, h), m_dark ? colors.sidebarText : colors.text,
-                colors.accent);
     QFont font = d::VeltoType::h2().font();
     font.setPixelSize(std::max(1, int(h * 0.8)));
     font.setWeight(QFont::DemiBold);
+    const double advance = QFontMetricsF(font).horizontalAdvance(name);
+    if (advance > width())
+        font.setPixelSize(std::max(1, int(font.pixelSize() * width() / advance)));
     painter.setFont(font);
     painter.setPen(m_dark ? colors.sidebarText : colors.text);
-    painter.drawText(QRectF(h * 1.2, 0, width() - h * 1.2, h), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("velto"));
+    painter.drawText(QRectF(0, 0, width(), h), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute,
+                     name);
 }
 
 ShellWordmark::ShellWordmark(platform::ProviderContainer &container, double size, bool animated,

@@ -24,6 +24,37 @@ namespace velto::shell {
 
 namespace d = velto::design;
 
+namespace {
+
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+// A thin bar on the sidebar's own surface: no track, a faint light handle.
+void styleSidebarScrollBar(QScrollBar *bar)
+{
+    const auto &colors = d::VeltoColors::dark();
+    bar->setObjectName(QStringLiteral("sidebar-scrollbar"));
+    bar->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+                       " min-height: 24px; }"
+                       "QScrollBar::handle:vertical:hover { background: %2; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; border: none; background: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: none; }")
+            .arg(cssColor(d::withAlpha(colors.sidebarText, 0.18)),
+                 cssColor(d::withAlpha(colors.sidebarText, 0.32))));
+}
+
+} // namespace
+
 // ---- Row --------------------------------------------------------------------------------------
 
 NavRow::NavRow(QString glyph, QString label, bool rail, QWidget *parent)
@@ -208,8 +239,8 @@ void DashSidebar::rebuild()
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    styleSidebarScrollBar(m_scroll->verticalScrollBar());
     m_list = new QWidget(m_scroll);
-    m_list->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(m_list);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(2);
@@ -317,6 +348,8 @@ void DashSidebar::rebuild()
     }
     column->addStretch(1);
     m_scroll->setWidget(m_list);
+    // The scroll area turns its widget's fill on; the list shows the sidebar's surface instead.
+    m_list->setAutoFillBackground(false);
     m_outer->addWidget(m_scroll, 1);
     m_scroll->verticalScrollBar()->setValue(scrollValue);
     if (m_inDrawer) {

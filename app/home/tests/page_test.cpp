@@ -5,6 +5,7 @@
 #include "home/widgets.h"
 
 #include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/page.h"
@@ -285,6 +286,111 @@ TEST(HomePageTest, NoOrganisationRequestsNothing)
     EXPECT_TRUE(harness.transport->requests.empty());
     EXPECT_TRUE(harness.page->trendCard()->findChild<QWidget *>(QStringLiteral("home-empty")));
     EXPECT_TRUE(harness.page->paymentCard()->findChild<QWidget *>(QStringLiteral("home-empty")));
+}
+
+// Columns holding ink (pixels away from the top-left background) in a grabbed widget.
+std::vector<bool> inkColumns(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QColor ground = image.pixelColor(0, 0);
+    std::vector<bool> columns(std::size_t(image.width()), false);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                    + std::abs(c.blue() - ground.blue())
+                > 60)
+                columns[std::size_t(x)] = true;
+        }
+    return columns;
+}
+
+// Where the widest run of blank columns between the first and last ink starts.
+int widestGap(const std::vector<bool> &columns)
+{
+    const auto first = std::find(columns.begin(), columns.end(), true);
+    const auto last = std::find(columns.rbegin(), columns.rend(), true).base();
+    int best = -1;
+    int bestLength = 0;
+    for (auto it = first; it < last;) {
+        if (*it) {
+            ++it;
+            continue;
+        }
+        const auto end = std::find(it, last, true);
+        if (end - it > bestLength) {
+            bestLength = int(end - it);
+            best = int(it - columns.begin());
+        }
+        it = end;
+    }
+    return best;
+}
+
+TEST(HomeAmountsTest, TheFigureAndTheLegendDrawAnArabicAmountInOneOrder)
+{
+    // The formatter's Arabic amount: the isolated figure, then the currency.
+    const QString amount = QStringLiteral("\u2066806,267.50\u2069 \u062C.\u0645");
+    const auto style = design::DashType::mono().withSize(design::DashType::body().size);
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    auto *figure = new kit::DashAnimatedNumber(&host);
+    figure->setTextStyle(style);
+    figure->setFormatter([amount](double) { return amount; });
+    figure->setValue(1);
+    auto *label = new QLabel(amount, &host);
+    label->setFont(style.font());
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    for (QWidget *w : {static_cast<QWidget *>(figure), static_cast<QWidget *>(label)})
+        w->setGeometry(0, 0, 240, 32);
+    host.resize(240, 32);
+    host.show();
+    test::settle();
+    ASSERT_EQ(figure->text(), amount);
+    const auto drawn = inkColumns(figure);
+    ASSERT_NE(std::count(drawn.begin(), drawn.end(), true), 0);
+    // Right to left the figure stands at the start (right) and the currency after it (left).
+    // Right to left the figure stands at the start (right) and the currency after it (left): the
+    // space between them lies where the label, whose direction Qt takes from the text, puts it.
+    const int gap = widestGap(drawn);
+    EXPECT_NEAR(gap, widestGap(inkColumns(label)), 1);
+    // The currency is the shorter part: the space sits in the left half of the ink.
+    const int first = int(std::find(drawn.begin(), drawn.end(), true) - drawn.begin());
+    const int last = int(drawn.rend() - std::find(drawn.rbegin(), drawn.rend(), true));
+    EXPECT_LT(gap - first, (last - first) / 2);
+}
+
+// Titles and bodies keep their place when the equal-height row stretches a card.
+TEST(HomeChartFrameTest, AStretchedCardKeepsItsTitleAndBodyAtTheTop)
+{
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction);
+        QWidget host;
+        host.setLayoutDirection(direction);
+        auto *frame
+            = new HomeChartFrame(QStringLiteral("x"), QStringLiteral("Revenue trend"), &host);
+        auto *body = new QWidget;
+        body->setFixedHeight(120);
+        frame->setBody(body);
+        const int natural = frame->sizeHint().height();
+        frame->setGeometry(0, 0, 600, natural);
+        host.resize(600, natural + 300);
+        host.show();
+        test::settle(4);
+        QLabel *title = nullptr;
+        for (auto *label : frame->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Revenue trend"))
+                title = label;
+        ASSERT_NE(title, nullptr);
+        const int titleTop = title->mapTo(frame, QPoint(0, 0)).y();
+        const int bodyTop = body->mapTo(frame, QPoint(0, 0)).y();
+        frame->setGeometry(0, 0, 600, natural + 300);
+        test::settle(4);
+        EXPECT_EQ(title->mapTo(frame, QPoint(0, 0)).y(), titleTop);
+        EXPECT_EQ(body->mapTo(frame, QPoint(0, 0)).y(), bodyTop);
+        EXPECT_EQ(body->height(), 120);
+        EXPECT_LT(titleTop, 40);
+    }
 }
 
 } // namespace

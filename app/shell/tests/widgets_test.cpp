@@ -1,5 +1,6 @@
 #include "shell/app.h"
 #include "shell/bars.h"
+#include "shell/brand.h"
 #include "shell/controls.h"
 #include "shell/delivery_channels.h"
 #include "shell/frame.h"
@@ -14,6 +15,7 @@
 #include "shell/area_providers.h"
 #include "state/scope/state.h"
 
+#include "design/theme.h"
 #include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/dates.h"
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -304,6 +307,86 @@ TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FrameTest,
                          ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));
+
+// The share of a rectangle's pixels drawn exactly in `color`.
+double shareOf(const QImage &image, const QRect &area, const QColor &color)
+{
+    int hits = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            hits += image.pixelColor(x, y).rgb() == color.rgb() ? 1 : 0;
+    return double(hits) / (area.width() * area.height());
+}
+
+class ChromeTest : public ShellWidgetTest, public ::testing::WithParamInterface<Qt::LayoutDirection>
+{
+};
+
+TEST_P(ChromeTest, SidebarListAndHeaderRowShowTheDarkChrome)
+{
+    const bool rtl = GetParam() == Qt::RightToLeft;
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")),
+                  rtl ? "ar" : "en");
+    platform::widgets::RouteState route;
+    route.location = platform::Location::parse(QStringLiteral("/orders"));
+    auto *w = host(1280, GetParam());
+    auto *shell = new DashShell(*fixture.container, route, w);
+    shell->resize(w->size());
+    w->show();
+    velto::shell::testing::settle();
+    const QColor chrome = velto::design::VeltoColors::dark().sidebar;
+
+    // Below the brand the rows stand on the sidebar's surface: only rows, labels and the thin
+    // scrollbar differ from it, never a filled list behind them.
+    QWidget *sidebar = shell->sidebar();
+    const QImage side = sidebar->grab().toImage();
+    const double sideShare
+        = shareOf(side, QRect(0, 56, sidebar->width(), side.height() - 56), chrome);
+    EXPECT_GT(sideShare, 0.6) << "sidebar list share " << sideShare;
+
+    // The header is one dark surface across its width, the scrolling end row included.
+    QWidget *header = shell->header();
+    const QImage top = header->grab().toImage();
+    // Above the controls (they start 6 below the bar's top) nothing but the bar shows.
+    const double headerShare = shareOf(top, QRect(0, 0, top.width(), 4), chrome);
+    EXPECT_GT(headerShare, 0.98) << "header top share " << headerShare;
+
+    // The list's scrollbar is a thin one made for the dark surface.
+    auto *bar = sidebar->findChild<QScrollBar *>(QStringLiteral("sidebar-scrollbar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(bar->sizeHint().width(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, ChromeTest,
+                         ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));
+
+TEST_F(ShellWidgetTest, SidebarBrandShowsTheMarkOnce)
+{
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto *w = host(400);
+    velto::design::VeltoTheme::setThemeOverride(w, true);
+    auto *mark = new ShellWordmark(*fixture.container, 28, true, true, w);
+    w->show();
+    velto::shell::testing::settle();
+    EXPECT_EQ(mark->composition(), QStringLiteral("animated+wordmark"));
+    // Each mark carries one accent dot: accent ink beyond the first mark's box is a second mark.
+    const QColor accent = velto::design::VeltoColors::of(mark).accent;
+    const QImage image = mark->grab().toImage();
+    int firstBox = 0;
+    int beyond = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool isAccent = std::abs(c.red() - accent.red()) < 24
+                                  && std::abs(c.green() - accent.green()) < 24
+                                  && std::abs(c.blue() - accent.blue()) < 24;
+            if (isAccent)
+                ++(x < 28 ? firstBox : beyond);
+        }
+    EXPECT_GT(firstBox, 0);
+    EXPECT_EQ(beyond, 0);
+}
 
 TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
 {
