@@ -193,9 +193,11 @@ HomeKpiStrip::HomeKpiStrip(QWidget *parent)
     : HomeCardFrame(QStringLiteral("home-kpi-strip"), parent)
 {}
 
-void HomeKpiStrip::setData(const HomeData &data, const state::Translator &t)
+void HomeKpiStrip::setData(const HomeData &data, const state::Translator &t,
+                           const AverageTicketRule &avgTicket)
 {
-    setBody(new kit::DashLedgerStrip(homeKpiItems(data.kpis(), data.kpiLoading(), t), true));
+    setBody(
+        new kit::DashLedgerStrip(homeKpiItems(data.kpis(), data.kpiLoading(), t, avgTicket), true));
 }
 
 namespace {

@@ -37,7 +37,8 @@ class HomeKpiStrip : public HomeCardFrame
 {
 public:
     explicit HomeKpiStrip(QWidget *parent = nullptr);
-    void setData(const HomeData &data, const state::Translator &t);
+    void setData(const HomeData &data, const state::Translator &t,
+                 const AverageTicketRule &avgTicket);
 };
 
 class HomeOpenTillsCard : public HomeCardFrame

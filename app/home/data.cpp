@@ -20,12 +20,6 @@ namespace json = boost::json;
 
 namespace {
 
-AverageTicketRule &averageTicketRule()
-{
-    static AverageTicketRule rule;
-    return rule;
-}
-
 QCoro::Task<api::BranchSalesReport> loadBranchSales(platform::Ref ref, HomeRangeKey key)
 {
     state::webCache(ref);
@@ -149,10 +143,8 @@ const platform::Family<Future<api::MarginWatch>, HomeRangeKey> homeMarginWatchPr
 const platform::Family<Future<QList<api::Till>>, QString> homeOpenTillsProvider{
     "homeOpenTillsProvider", loadOpenTills, platform::kAutoDispose};
 
-void setAverageTicketRule(AverageTicketRule rule)
-{
-    averageTicketRule() = std::move(rule);
-}
+const platform::Provider<AverageTicketRule> homeAverageTicketProvider
+    = platform::Provider<AverageTicketRule>::mustOverride("homeAverageTicketProvider");
 
 AverageTicketRule bridgeAverageTicketRule(std::shared_ptr<bridge_client::DashboardBridge> bridge)
 {
@@ -161,9 +153,8 @@ AverageTicketRule bridgeAverageTicketRule(std::shared_ptr<bridge_client::Dashboa
     };
 }
 
-qint64 HomeKpis::avgTicket() const
+qint64 HomeKpis::avgTicket(const AverageTicketRule &rule) const
 {
-    const auto &rule = averageTicketRule();
     if (!rule)
         throw std::logic_error("the average ticket rule was not installed at start-up");
     return rule(revenue, orders);

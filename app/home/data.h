@@ -117,13 +117,17 @@ template<typename Make>
 [[nodiscard]] auto watchIf(platform::widgets::ProviderWatcher &watcher, bool condition,
                            Make provider);
 
+// The average ticket rule of the native core: 0 below one order, else revenue ÷ orders rounded
+// half up.
+using AverageTicketRule = std::function<qint64(qint64 revenue, qint64 orders)>;
+
 struct HomeKpis
 {
     qint64 revenue = 0;
     qint64 orders = 0;
     qint64 voided = 0;
     qint64 tips = 0;
-    [[nodiscard]] qint64 avgTicket() const;
+    [[nodiscard]] qint64 avgTicket(const AverageTicketRule &rule) const;
     bool operator==(const HomeKpis &) const = default;
 };
 
@@ -140,10 +144,8 @@ struct PaymentSlice
     bool operator==(const PaymentSlice &) const = default;
 };
 
-// The average ticket rule of the native core: 0 below one order, else revenue ÷ orders rounded
-// half up. Start-up installs the bridge's; tests install their own.
-using AverageTicketRule = std::function<qint64(qint64 revenue, qint64 orders)>;
-void setAverageTicketRule(AverageTicketRule rule);
+// Start-up overrides it with the bridge's rule; tests with their own.
+extern const platform::Provider<AverageTicketRule> homeAverageTicketProvider;
 [[nodiscard]] AverageTicketRule
 bridgeAverageTicketRule(std::shared_ptr<bridge_client::DashboardBridge> bridge);
 

@@ -80,7 +80,8 @@ QColor homePaymentColor(const design::VeltoColors &colors, const QString &method
 }
 
 std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading,
-                                              const state::Translator &t)
+                                              const state::Translator &t,
+                                              const AverageTicketRule &avgTicket)
 {
     const auto item
         = [loading](const char *id, QString label, qint64 value, kit::DashStatFormat format,
@@ -100,7 +101,7 @@ std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading
              kit::DashStatFormat::Money, "coins"),
         item("orders", t(QStringLiteral("nav.orders")), kpis.orders, kit::DashStatFormat::Number,
              "receipt"),
-        item("avg", t(QStringLiteral("dashboard.avgTicket")), kpis.avgTicket(),
+        item("avg", t(QStringLiteral("dashboard.avgTicket")), kpis.avgTicket(avgTicket),
              kit::DashStatFormat::Money, "trending-up"),
         item("voided", t(QStringLiteral("dashboard.voided")), kpis.voided,
              kit::DashStatFormat::Number, "ban",

@@ -27,7 +27,8 @@ namespace velto::home {
 
 // The strip's items: revenue, orders, average ticket, voided, and tips when they are not 0.
 [[nodiscard]] std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading,
-                                                            const state::Translator &t);
+                                                            const state::Translator &t,
+                                                            const AverageTicketRule &avgTicket);
 
 // A signal's sentence for the margin watch.
 [[nodiscard]] QString signalReason(const state::Translator &t, const state::DashFormat &format,

@@ -119,7 +119,7 @@ void HomePage::update()
         m_nudge->setBody(nullptr);
     }
 
-    m_kpis->setData(data, t);
+    m_kpis->setData(data, t, m_container.read(homeAverageTicketProvider));
     if (!scope.branchId || (m_tills && m_tills->branchId() != *scope.branchId)) {
         delete m_tills;
         m_tills = nullptr;

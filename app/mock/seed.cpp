@@ -7,6 +7,10 @@
 
 #include <stdexcept>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 namespace velto::mock {
 
 namespace json = boost::json;
@@ -244,6 +248,11 @@ std::shared_ptr<MockSeed> MockSeed::startBuilding()
     seed->m_prepareTableRows = true;
     // The thread only reads through the once-guarded getters, which other readers share.
     seed->m_builder = std::thread([raw = seed.get()] {
+#if defined(__linux__)
+        // Built beside the first screen: below the UI thread and the core's opening, so it takes
+        // only what they leave. Its draw threads inherit the lower priority.
+        (void)setpriority(PRIO_PROCESS, 0, 10);
+#endif
         demoTrace("seed: building");
         try {
             (void)raw->reference();

@@ -87,7 +87,9 @@ QCoro::Task<> runEntry()
     options.overrides = {velto::orders::ordersRulesProvider.overrideWithValue(
                              velto::orders::bridgeOrdersRules(g_bridge)),
                          velto::tills::tillsRulesProvider.overrideWithValue(
-                             velto::tills::bridgeTillsRules(g_bridge))};
+                             velto::tills::bridgeTillsRules(g_bridge)),
+                         velto::home::homeAverageTicketProvider.overrideWithValue(
+                             velto::home::bridgeAverageTicketRule(g_bridge))};
     QMainWindow *next = nullptr;
     try {
         BootedApp booted = co_await bootReal(options);
@@ -210,8 +212,6 @@ int main(int argc, char **argv)
         app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT")
                                                    == QLatin1String("home")));
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
-    // The areas' native rules go through the bridge once boot has initialised it.
-    velto::home::setAverageTicketRule(velto::home::bridgeAverageTicketRule(g_bridge));
     runEntry();
     return app.exec();
 }

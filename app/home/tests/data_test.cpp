@@ -117,7 +117,6 @@ TEST(HomePaymentsTest, MethodMapsSumRoundAndRank)
 
 TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
 {
-    test::HomeFixture fixture; // installs the average ticket rule
     const HomeData data(orgScope(QStringLiteral("b2")),
                         AsyncValue<api::BranchSalesReport>::loading(),
                         comparisonOf({branch("b1", 1000, 4, 100, R"({"cash":1000})"),
@@ -137,7 +136,7 @@ TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
                           AsyncValue<api::OrgComparisonReport>::loading());
     EXPECT_FALSE(loaded.kpiLoading());
     EXPECT_EQ(loaded.kpis(), (HomeKpis{700, 3, 0, 0}));
-    EXPECT_EQ(loaded.kpis().avgTicket(), 233);
+    EXPECT_EQ(loaded.kpis().avgTicket(test::HomeFixture::averageTicket), 233);
     EXPECT_EQ(loaded.payments(), (std::vector<PaymentSlice>{{"card", 400}, {"cash", 300}}));
     EXPECT_EQ(loaded.branchLabel(t), QStringLiteral("Branch")); // not in the (missing) comparison
 }
@@ -182,7 +181,6 @@ TEST(HomeFiguresTest, ChartAndPaymentColours)
 
 TEST_F(Strings, KpiItemsFollowTipsAndVoids)
 {
-    test::HomeFixture fixture; // installs the average ticket rule
     struct Row
     {
         const char *name;
@@ -197,7 +195,7 @@ TEST_F(Strings, KpiItemsFollowTipsAndVoids)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto items = homeKpiItems(row.kpis, false, t);
+        const auto items = homeKpiItems(row.kpis, false, t, test::HomeFixture::averageTicket);
         ASSERT_EQ(items.size(), row.items);
         EXPECT_EQ(items[3].id, QStringLiteral("voided"));
         EXPECT_EQ(items[3].tone, row.voidedTone);

@@ -66,12 +66,14 @@ struct HomeFixture
     QList<QString> capabilities{QStringLiteral("orders.read")};
     QString userName = QStringLiteral("Mona");
     std::map<QString, std::function<api::ApiResponse(const api::ApiRequest &)>> routes;
+    // The native rule: 0 below one order, else revenue ÷ orders rounded half up.
+    static qint64 averageTicket(qint64 revenue, qint64 orders)
+    {
+        return orders < 1 ? 0 : (2 * revenue + orders) / (2 * orders);
+    }
 
     HomeFixture()
     {
-        setAverageTicketRule([](qint64 revenue, qint64 orders) {
-            return orders < 1 ? 0 : (2 * revenue + orders) / (2 * orders);
-        });
         scope.orgId = QStringLiteral("o1");
         scope.range = state::PeriodRange(QStringLiteral("2026-05-01T00:00:00Z"),
                                          QStringLiteral("2026-05-07T23:59:59Z"));
@@ -83,7 +85,6 @@ struct HomeFixture
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: nothing here"));
         };
     }
-    ~HomeFixture() { setAverageTicketRule({}); }
 
     void answer(const QString &path, const std::string &json)
     {
@@ -114,6 +115,7 @@ struct HomeFixture
             state::tProvider.overrideWithValue(state::Translator(strings, language)),
             state::currentScopeProvider.overrideWithValue(scope),
             rules.provided(),
+            homeAverageTicketProvider.overrideWithValue(AverageTicketRule(averageTicket)),
             state::formatProvider.overrideWithValue(
                 state::DashFormat(language, "Africa/Cairo", rules)),
             state::orgIdProvider.overrideWithValue(scope.orgId),
