@@ -5,7 +5,8 @@
 //   in a file store and drained one request at a time to the same loopback replay endpoint
 //   (executor, inflight mark, send, acknowledgement transaction per row). Both loops post the very
 //   bytes the drain posts. Medians over the iterations; the drain should reach at least 0.8x the
-//   bare loop's rate.
+//   bare loop's rate. drain_step_us_per_row is the drain's own work between an answer and the
+//   next send, timed inside the pass; drain_send_us_per_row its sends.
 // - QueueAndDrainStoreOnly: the same queue and drain with an answer that comes at once, so what
 //   is measured is the store's work per command.
 // - RetentionSweep: 35 days of a busy branch (3 tills and 1,000 orders a day with their payment
@@ -116,6 +117,58 @@ velto::core::NewOutboxOp bench_op(int i)
     return op;
 }
 
+// The drain's host with its sends timed: the time between one answer and the next send is the
+// drain's own work per row (the acknowledgement, the next claim, the next request), measured where
+// it runs, right after the thread that runs it was woken by the answer.
+class TimedHost final : public velto::core::OutboxHost
+{
+public:
+    explicit TimedHost(velto::core::testing::TestOutboxHost &inner)
+        : inner_(inner)
+    {}
+    Store &store() override { return inner_.store(); }
+    std::string db_path() const override { return inner_.db_path(); }
+    std::optional<std::string> session_user() const override { return inner_.session_user(); }
+    bool has_token() const override { return inner_.has_token(); }
+    velto::base::Task<velto::core::ReplaySendResult> send_replay(json::value item) override
+    {
+        const auto start = Clock::now();
+        if (last_answer_) {
+            step_us_ += std::chrono::duration<double, std::micro>(start - *last_answer_).count();
+            ++steps_;
+        }
+        auto sending = inner_.send_replay(std::move(item));
+        auto sent = co_await std::move(sending);
+        last_answer_ = Clock::now();
+        send_us_ += std::chrono::duration<double, std::micro>(*last_answer_ - start).count();
+        ++sends_;
+        co_return sent;
+    }
+    int64_t clock_skew_seconds() const override { return inner_.clock_skew_seconds(); }
+    std::string lan_device_id() override { return inner_.lan_device_id(); }
+    void note_online(bool reached) override { inner_.note_online(reached); }
+    void log(const std::string &level, const std::string &message) override
+    {
+        inner_.log(level, message);
+    }
+    void schedule_drain() override { inner_.schedule_drain(); }
+    void schedule_drain_after(std::chrono::milliseconds delay) override
+    {
+        inner_.schedule_drain_after(delay);
+    }
+
+    // Microseconds per row between an answer and the next send, and per send. Read after the
+    // pass.
+    [[nodiscard]] double step_us() const { return steps_ ? step_us_ / steps_ : 0; }
+    [[nodiscard]] double send_us() const { return sends_ ? send_us_ / sends_ : 0; }
+
+private:
+    velto::core::testing::TestOutboxHost &inner_;
+    std::optional<Clock::time_point> last_answer_;
+    double step_us_ = 0, send_us_ = 0;
+    int64_t steps_ = 0, sends_ = 0;
+};
+
 velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host)
 {
     int ok = 0;
@@ -181,7 +234,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     velto::base::Runtime runtime;
     auto memory = *Store::open("");
     velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url()};
-    std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms;
+    std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms, step_us, send_us;
     int64_t bare_ok = 0, durable_ok = 0, acked = 0;
     {
         // Both sides must post the same bytes, or the comparison says nothing.
@@ -219,7 +272,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         std::filesystem::remove(folder / "bench.db-wal");
         std::filesystem::remove(folder / "bench.db-shm");
         auto store = *Store::open((folder / "bench.db").string());
-        velto::core::testing::TestOutboxHost host{store, endpoint.url()};
+        velto::core::testing::TestOutboxHost inner{store, endpoint.url()};
+        TimedHost host{inner};
         velto::core::OutboxDrain drain{host};
         t0 = Clock::now();
         for (int i = 0; i < kCommands; ++i)
@@ -229,6 +283,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         const auto t2 = Clock::now();
         queue_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         drain_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        step_us.push_back(host.step_us());
+        send_us.push_back(host.send_us());
         acked += velto::core::store_outbox_count_pending(*store).value_or(-1) == 0 ? kCommands : 0;
     }
     std::filesystem::remove_all(folder);
@@ -239,6 +295,11 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     state.counters["bare_loop_ms"] = median(bare_ms);
     state.counters["queue_ms"] = median(queue_ms);
     state.counters["drain_ms"] = median(drain_ms);
+    // The drain's own work between an answer and the next send, per row (compare with the
+    // store-only run's drain_us_per_row, the same work on a thread that never waits), and its
+    // sends (compare with bare_loop_ms / 10,000).
+    state.counters["drain_step_us_per_row"] = median(step_us);
+    state.counters["drain_send_us_per_row"] = median(send_us);
     state.counters["queue_and_drain_ms"] = median(total_ms);
     // The drain's rate as a share of the bare loop's (target 0.8 or more).
     state.counters["rate_vs_bare"] = median(bare_ms) / median(total_ms);
