@@ -115,8 +115,8 @@ std::vector<uint8_t> handle_arg(uint64_t id)
 
 TEST_F(BridgeExports, ContentHashIsTheBuildIdentity)
 {
-    EXPECT_EQ(bridge_content_hash(), 995979972);
-    EXPECT_EQ(static_cast<uint32_t>(bridge_content_hash()), 0x3B5D72C4u);
+    // The digest of the interface's files that the app compares before any call.
+    EXPECT_EQ(bridge_content_hash(), VELTO_BRIDGE_CONTENT_HASH);
 }
 
 TEST_F(BridgeExports, HostApiOfAnotherMajorVersionIsRefused)
