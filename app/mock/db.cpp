@@ -97,6 +97,12 @@ qint64 clamp64(qint64 value, qint64 low, qint64 high)
 
 } // namespace
 
+bool mockUnset(const boost::json::object &row, std::string_view key)
+{
+    const boost::json::value *value = row.if_contains(key);
+    return !value || value->is_null();
+}
+
 QString mockValueText(const boost::json::value &value)
 {
     switch (value.kind()) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -152,5 +153,7 @@ private:
 [[nodiscard]] boost::json::array jsonArrayOf(const MockRows &rows);
 // A value's text as the service's handlers print it ("5", "5.0", "true", the text itself).
 [[nodiscard]] QString mockValueText(const boost::json::value &value);
+// A row's field counts as unset when it is missing or null.
+[[nodiscard]] bool mockUnset(const boost::json::object &row, std::string_view key);
 
 } // namespace velto::mock

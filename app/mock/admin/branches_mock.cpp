@@ -22,12 +22,6 @@ QString brText(const json::value *value)
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
 }
 
-bool brAbsent(const json::object &row, const char *key)
-{
-    const json::value *value = row.if_contains(key);
-    return !value || value->is_null();
-}
-
 bool brIsTrue(const json::object &row, const char *key)
 {
     const json::value *value = row.if_contains(key);
@@ -312,7 +306,7 @@ QStringList liveAtBranch(MockDb &db, const QString &branchId, const QDateTime &n
     QStringList phrases;
     qsizetype tills = 0;
     for (const MockRow &row : brRowsAt(db, "tills", branchId))
-        tills += brAbsent(*row, "closed_at") ? 1 : 0;
+        tills += mockUnset(*row, "closed_at") ? 1 : 0;
     qsizetype tickets = 0;
     for (const MockRow &row : brRowsAt(db, "open_tickets", branchId)) {
         const QString status = brText(row->if_contains("status"));
@@ -373,10 +367,10 @@ QStringList stillSelling(MockDb &db, const QString &branchId)
         steps << QStringLiteral("finish its open orders");
     if (any("open_tickets", [&](const json::object &row) { return statusIn(row, {"open"}); }))
         steps << QStringLiteral("settle its open bills");
-    if (any("devices", [](const json::object &row) { return brAbsent(row, "retired_at"); }))
+    if (any("devices", [](const json::object &row) { return mockUnset(row, "retired_at"); }))
         steps << QStringLiteral("unpair its devices");
     if (any("integration_credentials",
-            [](const json::object &row) { return brAbsent(row, "revoked_at"); }))
+            [](const json::object &row) { return mockUnset(row, "revoked_at"); }))
         steps << QStringLiteral("disconnect its delivery-app integrations");
     if (any("delivery_settings", [](const json::object &row) {
             return brIsTrue(row, "in_mall_enabled") || brIsTrue(row, "outside_enabled")

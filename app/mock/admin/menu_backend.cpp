@@ -30,12 +30,6 @@ QString menIdOf(const json::object &row)
     return menText(id);
 }
 
-bool menNull(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return !value || value->is_null();
-}
-
 double menSortOf(const json::value &option)
 {
     const json::value *sort
@@ -64,7 +58,7 @@ MenuBackend::MenuBackend(MockDb &db)
 json::object &MenuBackend::item(const QString &id) const
 {
     const MockRow row = menFindById(m_db->table(QStringLiteral("menu_items")), id);
-    if (!row || !menNull(*row, "deleted_at"))
+    if (!row || !mockUnset(*row, "deleted_at"))
         throw MockHttpError(MockResponse::notFound(QStringLiteral("Menu item not found")));
     return *row;
 }
@@ -100,7 +94,7 @@ MenuBackend::OptionRef MenuBackend::option(const QString &id) const
 void MenuBackend::checkIngredient(const QString &orgId, const QString &ingredientId) const
 {
     const MockRow row = menFindById(m_db->table(QStringLiteral("org_ingredients")), ingredientId);
-    if (!row || menText(row->if_contains("org_id")) != orgId || !menNull(*row, "deleted_at"))
+    if (!row || menText(row->if_contains("org_id")) != orgId || !mockUnset(*row, "deleted_at"))
         menuBad(QStringLiteral("Ingredient not found in this organization's catalog"));
 }
 

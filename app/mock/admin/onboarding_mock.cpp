@@ -22,12 +22,6 @@ QString onbText(const json::object &row, std::string_view key)
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
 }
 
-bool onbNull(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return !value || value->is_null();
-}
-
 bool onbTrue(const json::object &row, std::string_view key)
 {
     const json::value *value = row.if_contains(key);
@@ -88,7 +82,7 @@ std::vector<json::object> addonItemRows(MockDb &db)
     if (db.hasTable(QStringLiteral("modifier_groups"))) {
         const json::string fallbackTime = "2026-01-10T09:00:00.000Z";
         for (const MockRow &group : db.table(QStringLiteral("modifier_groups")).rows()) {
-            if (onbNull(*group, "legacy_addon_type"))
+            if (mockUnset(*group, "legacy_addon_type"))
                 continue;
             const json::value *options = group->if_contains("options");
             if (!options || !options->is_array())
@@ -111,10 +105,10 @@ std::vector<json::object> addonItemRows(MockDb &db)
                 row["addon_type"] = (*group)["legacy_addon_type"];
                 row["default_price"] = valueOf(option, "price");
                 row["is_active"] = valueOf(option, "is_active");
-                row["created_at"] = onbNull(*group, "created_at") ? json::value(fallbackTime)
-                                                                  : (*group)["created_at"];
-                row["updated_at"] = onbNull(*group, "updated_at") ? json::value(fallbackTime)
-                                                                  : (*group)["updated_at"];
+                row["created_at"] = mockUnset(*group, "created_at") ? json::value(fallbackTime)
+                                                                    : (*group)["created_at"];
+                row["updated_at"] = mockUnset(*group, "updated_at") ? json::value(fallbackTime)
+                                                                    : (*group)["updated_at"];
                 entries.push_back({onbText(*group, "legacy_addon_type"), p, std::move(row)});
             }
         }
@@ -146,7 +140,7 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
     std::set<QString> liveItems;
     if (db.hasTable(QStringLiteral("menu_items"))) {
         for (const MockRow &row : db.table(QStringLiteral("menu_items")).rows()) {
-            if (ofOrg(*row) && onbNull(*row, "deleted_at") && onbTrue(*row, "is_active"))
+            if (ofOrg(*row) && mockUnset(*row, "deleted_at") && onbTrue(*row, "is_active"))
                 liveItems.insert(onbText(*row, "id"));
         }
     }
@@ -169,7 +163,7 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
         qint64 count;
     };
     const Step steps[] = {
-        {"org_profile", false, onbNull(org, "logo_url") ? 0 : 1},
+        {"org_profile", false, mockUnset(org, "logo_url") ? 0 : 1},
         {"branch", true, qint64(branchIds.size())},
         {"payment_methods", true,
          onbCount(

@@ -170,7 +170,7 @@ MockResponse planSave(const MockRequest &request, MockServer &server)
     QSet<QString> existing;
     bool dropsActive = false;
     for (const MockRow &row : db.table(QStringLiteral("kitchen_stations")).rows()) {
-        if (planText(*row, "branch_id") != branchId || !planAbsent(*row, "deleted_at"))
+        if (planText(*row, "branch_id") != branchId || !mockUnset(*row, "deleted_at"))
             continue;
         const QString id = planText(*row, "id").value_or(QString());
         existing.insert(id);
@@ -194,7 +194,7 @@ MockResponse planSave(const MockRequest &request, MockServer &server)
 
     QSet<QString> categories;
     for (const MockRow &row : db.table(QStringLiteral("categories")).rows()) {
-        if (planOrgOf(*row) == orgId && planAbsent(*row, "deleted_at"))
+        if (planOrgOf(*row) == orgId && mockUnset(*row, "deleted_at"))
             categories.insert(planText(*row, "id").value_or(QString()));
     }
     for (const BuilderSection &section : plan.sections) {

@@ -192,7 +192,7 @@ void planFoldReceiptPrinter(BuilderPlan &plan, const QString &branchId,
 MockRows planRegisteredDevices(MockDb &db, const QString &branchId)
 {
     MockRows rows = db.table(QStringLiteral("devices")).where([&](const json::object &row) {
-        return planText(row, "branch_id") == branchId && planAbsent(row, "retired_at");
+        return planText(row, "branch_id") == branchId && mockUnset(row, "retired_at");
     });
     std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
         const QString kindA = planText(*a, "kind").value_or(QString());
@@ -207,7 +207,7 @@ MockRows planRegisteredDevices(MockDb &db, const QString &branchId)
 MockRows planCategories(MockDb &db, const QString &orgId, bool active)
 {
     MockRows rows = db.table(QStringLiteral("categories")).where([&](const json::object &row) {
-        if (planOrgOf(row) != orgId || !planAbsent(row, "deleted_at"))
+        if (planOrgOf(row) != orgId || !mockUnset(row, "deleted_at"))
             return false;
         const json::value *isActive = row.if_contains("is_active");
         return !active || !(isActive && isActive->is_bool() && !isActive->get_bool());
@@ -230,7 +230,7 @@ MockRows planLiveStations(MockDb &db, const QString &branchId)
     MockRows rows
         = db.table(QStringLiteral("kitchen_stations")).where([&](const json::object &row) {
               return planText(row, "branch_id") == branchId && planIsTrue(row, "is_active")
-                     && planAbsent(row, "deleted_at");
+                     && mockUnset(row, "deleted_at");
           });
     std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
         const double orderA = planReal(*a, "sort_order").value_or(0);
@@ -327,7 +327,7 @@ BuilderPlan assemblePlan(MockDb &db, const QString &branchId, const json::object
         plan.sections.first().isDefault = true;
 
     const MockRows modes = planRowsOfBranch(db, QStringLiteral("kitchen_routing_modes"), branchId);
-    if (modes.empty() || planAbsent(*modes.front(), "mode")) {
+    if (modes.empty() || mockUnset(*modes.front(), "mode")) {
         plan.tillPrintsKitchen = true;
     } else {
         const std::optional<QString> mode = planText(*modes.front(), "mode");
@@ -385,9 +385,8 @@ PlanSectionCounts openItemsAt(MockDb &db, const QString &branchId)
     for (const MockRow &row : db.table(QStringLiteral("kitchen_ticket_items")).rows()) {
         const std::optional<QString> station = planText(*row, "station_id");
         if (!station || planText(*row, "branch_id") != branchId
-            || planText(*row, "status") != QStringLiteral("firing")
-            || !planAbsent(*row, "closed_at") || !planAbsent(*row, "bumped_at")
-            || !planAbsent(*row, "voided_at"))
+            || planText(*row, "status") != QStringLiteral("firing") || !mockUnset(*row, "closed_at")
+            || !mockUnset(*row, "bumped_at") || !mockUnset(*row, "voided_at"))
             continue;
         const auto found = std::find_if(counts.begin(), counts.end(),
                                         [&](const auto &entry) { return entry.first == *station; });
@@ -409,7 +408,7 @@ QString effectiveRoutingMode(MockDb &db, const QString &branchId)
     const MockRow live
         = db.table(QStringLiteral("kitchen_stations")).firstWhere([&](const json::object &row) {
               return planText(row, "branch_id") == branchId && planIsTrue(row, "is_active")
-                     && planAbsent(row, "deleted_at");
+                     && mockUnset(row, "deleted_at");
           });
     return live ? QStringLiteral("kds") : QStringLiteral("till");
 }

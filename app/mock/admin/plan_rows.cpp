@@ -24,12 +24,6 @@ std::optional<QString> planText(const json::object &row, const char *key)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-bool planAbsent(const json::object &row, const char *key)
-{
-    const json::value *value = row.if_contains(key);
-    return !value || value->is_null();
-}
-
 bool planIsTrue(const json::object &row, const char *key)
 {
     const json::value *value = row.if_contains(key);
@@ -111,7 +105,7 @@ void planBranchAccess(const MockRequest &request, const QString &branchId)
     if (request.persona() == Persona::Platform)
         return;
     const MockRow branch = request.db().table(QStringLiteral("branches")).find(branchId);
-    if (!branch || !planAbsent(*branch, "deleted_at"))
+    if (!branch || !mockUnset(*branch, "deleted_at"))
         request.notFound(QStringLiteral("Branch not found"));
     if (planOrgOf(*branch) != request.orgId())
         request.fail(MockResponse::forbidden(QStringLiteral("Branch belongs to a different org")));

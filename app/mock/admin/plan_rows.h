@@ -18,7 +18,6 @@ namespace velto::mock::admin {
 // The text under key; nullopt when missing or not a string.
 [[nodiscard]] std::optional<QString> planText(const boost::json::object &row, const char *key);
 // Missing or null.
-[[nodiscard]] bool planAbsent(const boost::json::object &row, const char *key);
 [[nodiscard]] bool planIsTrue(const boost::json::object &row, const char *key);
 // A number under key (an integer is truncated from a real); nullopt for anything else.
 [[nodiscard]] std::optional<double> planReal(const boost::json::object &row, const char *key);

@@ -48,7 +48,7 @@ MockRows planDroppedStations(MockDb &db, const QString &branchId, const BuilderP
 {
     const QSet<QString> sections = planIdsOf(plan.sections);
     return db.table(QStringLiteral("kitchen_stations")).where([&](const json::object &row) {
-        return planOfBranch(row, branchId) && planAbsent(row, "deleted_at")
+        return planOfBranch(row, branchId) && mockUnset(row, "deleted_at")
                && planIsTrue(row, "is_active") && !planIdIn(row, "id", sections);
     });
 }
@@ -141,7 +141,7 @@ void writePlanSections(MockDb &db, const QString &orgId, const QString &branchId
 {
     MockTable &stations = db.table(QStringLiteral("kitchen_stations"));
     for (const MockRow &row : stations.rows()) {
-        if (planOfBranch(*row, branchId) && planAbsent(*row, "deleted_at"))
+        if (planOfBranch(*row, branchId) && mockUnset(*row, "deleted_at"))
             (*row)["is_default"] = false;
     }
     for (qsizetype i = 0; i < plan.sections.size(); ++i) {

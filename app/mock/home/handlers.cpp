@@ -15,12 +15,6 @@ namespace json = boost::json;
 
 namespace {
 
-bool isNull(const json::object &row, std::string_view key)
-{
-    const auto *value = row.if_contains(key);
-    return !value || value->is_null();
-}
-
 Bound boundOf(const MockRequest &request, const QString &key)
 {
     const auto value = request.qDateTime(key);
@@ -70,7 +64,7 @@ std::vector<QString> reportBranches(const MockRequest &request, MockDb &db, cons
         request.requireBranch(branchId);
         const json::object &row = db.table(QStringLiteral("branches"))
                                       .get(branchId, QStringLiteral("Branch not found"));
-        if (!isNull(row, "deleted_at"))
+        if (!mockUnset(row, "deleted_at"))
             request.notFound(QStringLiteral("Branch not found"));
         return {branchId};
     }
@@ -80,7 +74,7 @@ std::vector<QString> reportBranches(const MockRequest &request, MockDb &db, cons
     const auto seen = personaBranchIds(request.persona());
     std::vector<QString> out;
     for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
-        if (rowText(*row, "org_id") != orgId || !isNull(*row, "deleted_at"))
+        if (rowText(*row, "org_id") != orgId || !mockUnset(*row, "deleted_at"))
             continue;
         const QString id = rowText(*row, "id");
         if (seen && std::find(seen->begin(), seen->end(), id) == seen->end())
@@ -106,7 +100,7 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
         = [&orgId](const json::object &row) { return rowText(row, "org_id") == orgId; };
     const qint64 menuItems
         = countWhere(db, QStringLiteral("menu_items"), [&](const json::object &row) {
-              return ofOrg(row) && notFalse(row, "is_active") && isNull(row, "deleted_at");
+              return ofOrg(row) && notFalse(row, "is_active") && mockUnset(row, "deleted_at");
           });
     const qint64 recipes = orgId == SeedIds::oakrunOrg() ? homeItemsWithRecipes() : 0;
     qint64 firstOrders = 0;
@@ -122,7 +116,7 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
         qint64 count;
     };
     const Step steps[] = {
-        {"org_profile", false, isNull(org, "logo_url") ? 0 : 1},
+        {"org_profile", false, mockUnset(org, "logo_url") ? 0 : 1},
         {"branch", true, qint64(branchIds.size())},
         {"payment_methods", true,
          countWhere(
@@ -221,7 +215,7 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
             const Bound to = boundOf(request, QStringLiteral("to"));
             std::vector<json::object> rows;
             for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
-                if (rowText(*row, "org_id") != orgId || !isNull(*row, "deleted_at"))
+                if (rowText(*row, "org_id") != orgId || !mockUnset(*row, "deleted_at"))
                     continue;
                 rows.push_back(
                     branchComparisonRow(*row, ordersIn(db, {rowText(*row, "id")}, from, to)));

@@ -563,7 +563,7 @@ TEST(BranchPlanSaveTest, FirstSaveOfANeverSavedBranchStoresItsPieces)
     const MockRow pastry
         = db.table(QStringLiteral("kitchen_stations")).find(station(u"zamalek", u"pastry"));
     ASSERT_TRUE(pastry);
-    EXPECT_TRUE(planAbsent(*pastry, "deleted_at"));
+    EXPECT_TRUE(mockUnset(*pastry, "deleted_at"));
     const QString pastryId = station(u"zamalek", u"pastry");
     EXPECT_FALSE(db.table(QStringLiteral("category_station_routes"))
                      .firstWhere([&](const json::object &row) {
