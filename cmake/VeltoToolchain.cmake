@@ -2,7 +2,9 @@
 # ccache is configured here, not by a script, so every way of building shares one cache and a
 # clone in another folder hits what an earlier clone compiled: paths under the source folder are
 # rewritten relative to the build folder, the working folder is not hashed, and the precompiled
-# header and unity batches carry no absolute paths (see VeltoTargets.cmake).
+# header and unity batches carry no absolute paths (see VeltoTargets.cmake). The inode cache keeps
+# each file's hash by inode and times: without it every hit hashes the precompiled header again
+# (up to 350 MB, about 3 s a unit on a busy machine), which made a build from a warm cache slow.
 find_program(VELTO_CCACHE ccache)
 if(VELTO_CCACHE)
     set(VELTO_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env
@@ -10,6 +12,7 @@ if(VELTO_CCACHE)
         CCACHE_NOHASHDIR=true
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         CCACHE_COMPILERCHECK=content
+        CCACHE_INODECACHE=true
         CCACHE_MAXSIZE=20G
         CCACHE_STATSLOG=${CMAKE_BINARY_DIR}/ccache-stats.log
         ${VELTO_CCACHE})
