@@ -4,6 +4,7 @@
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
 
+#include "bridge_client/preload.h"
 #include "design/fonts.h"
 #include "home/data.h"
 #include "home/route.h"
@@ -19,6 +20,8 @@
 #include "tills/rules.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -67,6 +70,34 @@ QString serviceBaseUrl()
     return qEnvironmentVariable("VELTO_API_BASE_URL");
 }
 
+QCoro::Task<> runEntry();
+
+// The window boot's failure shows: the bad store's, which offers to move the file aside, or the
+// error and a retry.
+QMainWindow *failedBootWindow(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UnusableStoreError &e) {
+        return new BadStoreWindow(g_bridge, e.store(), e.arabic(), [] { runEntry(); });
+    } catch (const std::exception &e) {
+        return new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(),
+                                   [] { runEntry(); });
+    } catch (...) {
+        return new BootErrorWindow(QStringLiteral("unknown failure"), systemIsArabic(),
+                                   [] { runEntry(); });
+    }
+}
+
+void showInstead(QMainWindow *next)
+{
+    if (g_window)
+        g_window->deleteLater();
+    g_window = next;
+    next->setAttribute(Qt::WA_DeleteOnClose);
+    next->show();
+}
+
 QCoro::Task<> runEntry()
 {
     BootOptions options;
@@ -90,27 +121,28 @@ QCoro::Task<> runEntry()
                              velto::tills::bridgeTillsRules(g_bridge)),
                          velto::home::homeAverageTicketProvider.overrideWithValue(
                              velto::home::bridgeAverageTicketRule(g_bridge))};
+    // The window is built while the core opens behind it; its ports over the core hold their
+    // calls until then. A failed open replaces it with boot's error window.
     QMainWindow *next = nullptr;
+    std::shared_ptr<CoreOpening> opening;
     try {
-        BootedApp booted = co_await bootReal(options);
+        BootedApp booted = co_await startBoot(options);
         g_booted = std::make_unique<BootedApp>(std::move(booted));
+        opening = g_booted->opening;
         next = appWindow(*g_booted);
         bootMark("window built");
-    } catch (const UnusableStoreError &e) {
-        next = new BadStoreWindow(g_bridge, e.store(), e.arabic(), [] { runEntry(); });
-    } catch (const std::exception &e) {
-        next = new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(),
-                                   [] { runEntry(); });
     } catch (...) {
-        next = new BootErrorWindow(QStringLiteral("unknown failure"), systemIsArabic(),
-                                   [] { runEntry(); });
+        next = failedBootWindow(std::current_exception());
     }
-    if (g_window)
-        g_window->deleteLater();
-    g_window = next;
-    next->setAttribute(Qt::WA_DeleteOnClose);
-    next->show();
+    showInstead(next);
     bootMark("window shown");
+    if (!opening)
+        co_return;
+    try {
+        co_await opening->ready();
+    } catch (...) {
+        showInstead(failedBootWindow(std::current_exception()));
+    }
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
@@ -196,11 +228,26 @@ private:
     bool m_signingIn = false;
 };
 
+// Starts loading the native library before Qt's own start-up, from the folders boot's bridge
+// looks in (the program's folder and its ../lib, then the system's path); boot's load joins it.
+void preloadBeforeQt()
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (program.isEmpty())
+        return; // boot starts the load once Qt knows the program's folder
+    const QString folder = QFileInfo(program).absolutePath();
+    velto::bridge_client::BridgeInitOptions options;
+    options.libraryDirs = {folder, QDir::cleanPath(folder + QStringLiteral("/../lib"))};
+    options.searchAppFolder = false;
+    (void)velto::bridge_client::preloadNativeLibrary(options);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     bootMark("main");
+    preloadBeforeQt();
     QApplication app(argc, argv);
     // The fonts unpack and register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();

@@ -193,7 +193,78 @@ QString prepareSupportFolder(const QString &requested)
     return dir;
 }
 
+namespace detail {
+
+// The ports that wait for the core; the ones a mode does not hold stay empty.
+struct HeldPorts
+{
+    std::shared_ptr<HeldOfflineCache> cache;
+    std::shared_ptr<HeldTransport> transport;
+    std::shared_ptr<HeldSessionGateway> session;
+    std::shared_ptr<HeldRealtimeGateway> realtime;
+};
+
+} // namespace detail
+
+namespace {
+
+// Opens the core behind the window (or takes the one an earlier attempt opened), points the held
+// ports at it, then settles the open; any failure settles it failed.
+QCoro::Task<> openBehind(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                         bridge_client::VeltoConfig config, bool arabic, QString supportPath,
+                         RefusalWords words, detail::HeldPorts held,
+                         std::shared_ptr<OpenedCorePorts> out, std::shared_ptr<CoreOpening> opening)
+{
+    try {
+        detail::OpenedCore &opened = detail::openedCore();
+        if (!opened.core || opened.dbPath != config.dbPath) {
+            opened.core.reset();
+            // An unusable store file fails boot with its own error, which offers to move it aside.
+            auto opening = openCoreOrDiagnose(bridge, config, arabic);
+            opened.core = co_await std::move(opening);
+            opened.dbPath = config.dbPath;
+        }
+        std::shared_ptr<bridge_client::VeltoBridge> core = opened.core;
+        std::shared_ptr<bridge_client::OfflineCache> cache = core->offlineCache(30000);
+        // Nothing reads or writes this folder any more; its removal never fails boot.
+        QDir(QDir(supportPath).filePath(QStringLiteral("offline_cache"))).removeRecursively();
+        auto transport = CoreTransport::bridge(core, std::move(words));
+        held.cache->forwardTo(std::make_shared<BridgeOfflineCache>(cache));
+        if (held.transport)
+            held.transport->forwardTo(transport);
+        if (held.session)
+            held.session->forwardTo(
+                std::make_shared<CoreSessionGateway>(sessionCoreOf(core), transport));
+        out->core = core;
+        out->offlineCache = cache;
+        out->transport = transport;
+        out->realtimeGateway = std::make_shared<CoreRealtimeGateway>(transport);
+        if (held.realtime)
+            held.realtime->forwardTo(out->realtimeGateway);
+        bootMark("core open");
+        opening->opened();
+    } catch (...) {
+        opening->failed(std::current_exception());
+    }
+}
+
+} // namespace
+
 QCoro::Task<BootedApp> bootReal(BootOptions options)
+{
+    BootedApp booted = co_await startBoot(std::move(options));
+    co_await booted.opening->ready();
+    booted.core = booted.opened->core;
+    booted.ports.offlineCache = booted.opened->offlineCache;
+    booted.ports.transport = booted.opened->transport;
+    booted.ports.realtimeGateway = booted.opened->realtimeGateway;
+    // The first session value: restored, signed out when expired, the offline store claimed.
+    booted.session = co_await platform::readFuture(*booted.container, state::sessionProvider);
+    bootMark("session read");
+    co_return booted;
+}
+
+QCoro::Task<BootedApp> startBoot(BootOptions options)
 {
     bootMark("boot start");
     // The native library and its shared libraries load on a side thread meanwhile.
@@ -259,29 +330,28 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
             }
         }).detach();
     }
-    if (!opened.core || opened.dbPath != config.dbPath) {
-        opened.core.reset();
-        // An unusable store file fails boot with its own error, which offers to move it aside.
-        const bool arabic
-            = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
-        auto opening = openCoreOrDiagnose(bridge, config, arabic);
-        opened.core = co_await std::move(opening);
-        opened.dbPath = config.dbPath;
-        bootMark("core open");
+    const bool arabic = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
+    // The ports over the core hold their calls until it is open. Demo mode's service and session
+    // are the in-process mock, which needs no core: only the offline store waits there.
+    auto opening = std::make_shared<CoreOpening>();
+    auto openedPorts = std::make_shared<OpenedCorePorts>();
+    booted.opening = opening;
+    booted.opened = openedPorts;
+    detail::HeldPorts held;
+    held.cache = std::make_shared<HeldOfflineCache>(opening);
+    if (!booted.demo) {
+        held.transport = std::make_shared<HeldTransport>(opening);
+        held.session = std::make_shared<HeldSessionGateway>(opening);
     }
-    std::shared_ptr<bridge_client::VeltoBridge> core = opened.core;
-
-    std::shared_ptr<bridge_client::OfflineCache> cache = core->offlineCache(30000);
-
-    // Nothing reads or writes this folder any more; its removal never fails boot.
-    QDir(supportDir.filePath(QStringLiteral("offline_cache"))).removeRecursively();
-
+    held.realtime = std::make_shared<HeldRealtimeGateway>(opening);
     auto containerSlot = std::make_shared<std::weak_ptr<platform::ProviderContainer>>();
-    auto transport = CoreTransport::bridge(core, refusalWordsOf(containerSlot));
+    (void)openBehind(bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
+                     openedPorts, opening);
+
     // Demo mode: the in-process mock service is the transport under the same chain, and sign-in
     // picks a demo persona; the native core still serves the rules, translations and offline store.
-    std::shared_ptr<api::ApiTransport> serviceTransport = transport;
-    std::shared_ptr<state::RealtimeGateway> realtimeGateway;
+    std::shared_ptr<api::ApiTransport> serviceTransport = held.transport;
+    std::shared_ptr<state::RealtimeGateway> realtimeGateway = held.realtime;
     if (booted.demo) {
         booted.demoServer = std::make_shared<mock::MockServer>(
             std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed));
@@ -314,22 +384,18 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     if (booted.demo)
         ports.sessionGateway = std::make_shared<DemoSessionGateway>(booted.demoServer, preferences);
     else
-        ports.sessionGateway = std::make_shared<CoreSessionGateway>(sessionCoreOf(core), transport);
-    ports.offlineCache = cache;
-    ports.transport = transport;
-    ports.realtimeGateway = std::make_shared<CoreRealtimeGateway>(transport);
-    if (!realtimeGateway)
-        realtimeGateway = ports.realtimeGateway;
+        ports.sessionGateway = held.session;
     ports.exportGateway = std::make_shared<CoreExportGateway>(bridge);
     ports.fileGateway = std::make_shared<PlatformFileGateway>();
-    std::weak_ptr<bridge_client::VeltoBridge> weakCore = core;
-    ports.localeSink = [weakCore](const QString &language) {
-        if (auto c = weakCore.lock())
-            c->setLocale(language);
+    ports.localeSink = [opening, weakOpened = std::weak_ptr(openedPorts)](const QString &language) {
+        opening->whenOpen([weakOpened, language] {
+            if (auto opened = weakOpened.lock(); opened && opened->core)
+                opened->core->setLocale(language);
+        });
     };
     ports.linkOpener = [](QUrl url) { return openExternal(std::move(url)); };
 
-    auto offline = std::make_shared<BridgeOfflineCache>(cache);
+    std::shared_ptr<state::OfflineCache> offline = held.cache;
     auto areas
         = options.areas ? options.areas : std::make_shared<const std::vector<shell::DashArea>>();
     auto openers
@@ -348,8 +414,7 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     overrides.push_back(state::preferencesProvider.overrideWithValue(
         std::shared_ptr<state::PreferencesGateway>(preferences)));
     overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
-    overrides.push_back(state::offlineCacheProvider.overrideWithValue(
-        std::shared_ptr<state::OfflineCache>(offline)));
+    overrides.push_back(state::offlineCacheProvider.overrideWithValue(offline));
     overrides.push_back(realTransportOverride(serviceTransport));
     overrides.push_back(state::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
     if (booted.demo) {
@@ -379,14 +444,8 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
 
     // The core speaks the app's language, which may differ from the raw stored preference.
     booted.language = container->read(state::localeProvider);
-    core->setLocale(booted.language);
-
-    // The first session value: restored, signed out when expired, the offline store claimed.
-    booted.session = co_await platform::readFuture(*container, state::sessionProvider);
-    bootMark("session read");
-
+    ports.localeSink(booted.language);
     booted.bridge = bridge;
-    booted.core = core;
     co_return booted;
 }
 

@@ -4,6 +4,7 @@
 
 #include "bridge_client/bridge_api.h"
 #include "velto_dashboard/real/core_transport.h"
+#include "velto_dashboard/real/held_ports.h"
 #include "velto_dashboard/real/outside.h"
 #include "velto_dashboard/real/preferences.h"
 #include "velto_dashboard/real/session.h"
@@ -53,7 +54,8 @@ struct BootOptions
     std::vector<platform::Override> overrides;
 };
 
-// The ports boot installs, in the order the app's provider overrides take them.
+// The ports boot installs, in the order the app's provider overrides take them. Those over the
+// core (the offline cache, the transport and the realtime gateway) are set once the core is open.
 struct RealPorts
 {
     std::shared_ptr<FilePreferences> preferences;
@@ -67,9 +69,22 @@ struct RealPorts
     std::function<QCoro::Task<void>(QUrl)> linkOpener;
 };
 
+// What the core's open made, filled in just before the open is announced.
+struct OpenedCorePorts
+{
+    std::shared_ptr<bridge_client::VeltoBridge> core;
+    std::shared_ptr<bridge_client::OfflineCache> offlineCache;
+    std::shared_ptr<CoreTransport> transport;
+    std::shared_ptr<CoreRealtimeGateway> realtimeGateway;
+};
+
 struct BootedApp
 {
     RealPorts ports;
+    // The core's open, which may still run: the container's ports over the core hold their calls
+    // until it is settled. A failed open is boot's failure (UnusableStoreError for a bad store).
+    std::shared_ptr<CoreOpening> opening;
+    std::shared_ptr<OpenedCorePorts> opened;
     // The one provider container of the process, with the real-mode overrides.
     std::shared_ptr<platform::ProviderContainer> container;
     std::shared_ptr<bridge_client::DashboardBridge> bridge;
@@ -124,7 +139,12 @@ QString normalisedLanguage(const std::optional<QString> &stored, const QString &
 // The per-user support folder, created owner-only.
 QString prepareSupportFolder(const QString &requested);
 
-// Runs boot once; throws whatever stops it. A retry reuses the core a failed boot already opened.
+// Runs boot up to a container the window can be built from: preferences, strings and the native
+// library, with the core's open started behind it (see BootedApp::opening); `core` and `session`
+// are not set. Throws whatever stops it before the open.
+QCoro::Task<BootedApp> startBoot(BootOptions options);
+// Runs boot once, to the open core and the first session value; throws whatever stops it,
+// the open's failure included. A retry reuses the core a failed boot already opened.
 QCoro::Task<BootedApp> bootReal(BootOptions options);
 
 // The window shown when boot fails: the error text and a retry button.
