@@ -233,7 +233,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     const auto folder = bench_folder();
     velto::base::Runtime runtime;
     auto memory = *Store::open("");
-    velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url()};
+    // As the bridge opens the core: the client waits on the runtime the calls run on.
+    velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url(), {}, runtime.executor()};
     std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms, step_us, send_us;
     int64_t bare_ok = 0, durable_ok = 0, acked = 0;
     {
@@ -272,7 +273,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         std::filesystem::remove(folder / "bench.db-wal");
         std::filesystem::remove(folder / "bench.db-shm");
         auto store = *Store::open((folder / "bench.db").string());
-        velto::core::testing::TestOutboxHost inner{store, endpoint.url()};
+        velto::core::testing::TestOutboxHost inner{store, endpoint.url(), {}, runtime.executor()};
         TimedHost host{inner};
         velto::core::OutboxDrain drain{host};
         t0 = Clock::now();

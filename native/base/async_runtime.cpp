@@ -8,8 +8,13 @@ std::size_t logical_processors()
     return n == 0 ? 1 : n;
 }
 
+// The context's hint of one thread: Asio then queues what a worker posts and what its reactor
+// completes on that worker, instead of waking another worker for each (with a hint above one,
+// every socket event wakes an idle worker to take the reactor over, a futex wake and a context
+// switch per event that a request/answer loop pays twice). Posts from other threads still
+// wake an idle worker, and the context stays fully locked, so N workers may run it.
 Runtime::Runtime(std::size_t threads)
-    : context_(static_cast<int>(threads))
+    : context_(1)
 {
     work_.emplace(context_.get_executor());
     threads_.reserve(threads);

@@ -1,6 +1,12 @@
 // The async runtime: C++20 coroutines on Boost.Asio. `Runtime` is the multi-thread task runtime
 // (one io_context run by N worker threads; tasks may move between them), `BlockingPool` the pool
 // for blocking jobs (one thread per logical processor by default, jobs taken in queue order).
+// A worker keeps what it wakes: a socket or timer completion it read, and what its handlers
+// post or spawn, run next on that worker, with no other thread woken for them (so an answer's
+// continuation runs on the thread that read it). Work from outside the runtime (a call, a pool
+// job's result, a cancel from another thread) wakes an idle worker. Hence: never block a worker
+// waiting for something it queued, and keep blocking work in a `BlockingPool` (a socket event
+// that comes while a worker blocks may wait for it).
 // Both are thread-safe. Destroying either stops it and joins its threads; a task or job still
 // queued then never runs.
 #pragma once

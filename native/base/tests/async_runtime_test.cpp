@@ -1,4 +1,5 @@
 #include <atomic>
+#include <future>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -56,6 +57,30 @@ TEST(Runtime, RunsTasksAndBlockingJobs)
         throw std::runtime_error("dropped");
     }());
     EXPECT_EQ(runtime.block_on(answer_after_yield(7)), 7);
+}
+
+// A worker keeps what it wakes, yet work from outside the runtime still reaches an idle worker
+// while another one is blocked.
+TEST(Runtime, OutsideWorkRunsWhileAWorkerIsBlocked)
+{
+    Runtime runtime(2);
+    std::promise<void> release;
+    std::promise<std::thread::id> blocked_on;
+    auto blocked_id = blocked_on.get_future();
+    runtime.spawn([](std::future<void> released, std::promise<std::thread::id> id) -> Task<void> {
+        id.set_value(std::this_thread::get_id());
+        released.wait_for(5s); // bounded, so a fault fails the test instead of hanging it
+        co_return;
+    }(release.get_future(), std::move(blocked_on)));
+    const auto blocked = blocked_id.get();
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto ran_on = runtime.block_on([](std::promise<void> *release) -> Task<std::thread::id> {
+        release->set_value();
+        co_return std::this_thread::get_id();
+    }(&release));
+    EXPECT_NE(ran_on, blocked);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 }
 
 TEST(Cancel, DroppedSourceCancelsWaitersAndCallbacks)

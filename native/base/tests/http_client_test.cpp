@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <string>
@@ -155,6 +156,29 @@ TEST_P(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
     auto redirect = runtime_.block_on(client.send(get("/redirect")));
     ASSERT_TRUE(redirect);
     EXPECT_EQ(redirect->status, 302);
+}
+
+// On the runtime's executor an answer's task goes on on the worker that read the answer, and
+// that worker waits for the next one: a request loop stays on one worker instead of waking the
+// other for every answer.
+TEST_P(HttpClientTest, AnswersContinueOnTheWorkerThatReadThem)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "the client's own thread hands every answer to the runtime";
+    CurlHttpClient client(mode({}));
+    auto loop = [&]() -> Task<std::vector<std::thread::id>> {
+        std::vector<std::thread::id> resumed;
+        for (int i = 0; i < 20; ++i) {
+            auto sending = client.send(get("/ok"));
+            auto answer = co_await std::move(sending);
+            EXPECT_TRUE(answer && answer->status == 200);
+            resumed.push_back(std::this_thread::get_id());
+        }
+        co_return resumed;
+    };
+    const auto resumed = runtime_.block_on(loop());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(resumed.begin(), resumed.end(), resumed.front())),
+              resumed.size());
 }
 
 TEST_P(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)

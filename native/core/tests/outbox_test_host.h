@@ -16,10 +16,14 @@ namespace velto::core::testing {
 
 class TestOutboxHost final : public OutboxHost {
 public:
-    TestOutboxHost(std::shared_ptr<Store> store, std::string base_url, std::string db_path = {})
+    // `executor`: where the client waits for its sockets (the runtime the drain runs on, as the
+    // core's client does); none gives the client a thread of its own.
+    TestOutboxHost(std::shared_ptr<Store> store, std::string base_url, std::string db_path = {},
+                   std::optional<base::Executor> executor = std::nullopt)
         : store_(std::move(store)), base_url_(std::move(base_url)), db_path_(std::move(db_path)),
           http_(base::HttpClientOptions{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000),
-                                        std::nullopt, std::nullopt, "core/0.1.0", {}, std::nullopt, std::nullopt})
+                                        std::nullopt, std::nullopt, "core/0.1.0", {}, std::nullopt,
+                                        std::move(executor)})
     {
     }
 
