@@ -310,6 +310,7 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
         opened.core.reset();
     if (!bridge->isInitialized()) {
         co_await libraryLoad;
+        bootMark("library mapped");
         try {
             bridge->init(options.library);
         } catch (...) {

@@ -205,3 +205,27 @@ TEST(BadStoreBoot, AFailedMoveIsShownAndLeavesTheFileWhereItWas)
 }
 
 } // namespace
+
+// The window is built before the open: boot hands back the container at once, the session's
+// restore waits for the open, and the bad file then fails both with the diagnosis, so the app
+// never decides a first page on a store it cannot use.
+TEST(BadStoreBoot, TheEarlyContainerWaitsAndThenFailsWithTheDiagnosis)
+{
+    QTemporaryDir support;
+    writeStoreFile(QDir(support.path()).filePath(QString::fromLatin1(kDatabaseFileName)),
+                   QByteArray(16384, 'g'));
+    auto options = badStoreBootOptions(support.path(),
+                                       std::make_shared<velto::bridge_client::DashboardBridge>());
+    options.baseUrl = QStringLiteral("https://service.test");
+    BootedApp booted = velto::platform::testing::runTask(startBoot(options));
+    ASSERT_TRUE(booted.container);
+    ASSERT_TRUE(booted.opening);
+    EXPECT_FALSE(booted.opening->isOpen());
+    EXPECT_FALSE(booted.core);
+
+    auto restoring = booted.container->read(velto::state::sessionGatewayProvider)->restore();
+    EXPECT_THROW((void)velto::platform::testing::runTask(booted.opening->ready()),
+                 UnusableStoreError);
+    EXPECT_THROW((void)velto::platform::testing::runTask(std::move(restoring)), UnusableStoreError);
+    EXPECT_FALSE(booted.opened->core);
+}
