@@ -37,7 +37,8 @@ namespace velto::base {
 // While one lives on a thread, the tasks it wakes are queued as continuations: a task of the
 // runtime this thread is running resumes on this thread once the current handler returns,
 // instead of waking another thread for it. For wakers that end their handler at once after
-// waking (an I/O completion); elsewhere a woken task is posted, so an idle thread takes it.
+// waking (an I/O completion); elsewhere a woken task is posted (on a `Runtime` worker that
+// also keeps it on the worker; see async_runtime.h).
 class ResumeHere
 {
 public:

@@ -243,6 +243,24 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     std::unordered_set<curl_socket_t> connections;
     std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> active;
     std::atomic<std::size_t> active_count{0};
+    // Easy handles of ended transfers, reset, for the next ones: making and freeing a handle
+    // per request costs more than the rest of a request's own work on a reused connection.
+    std::vector<CURL *> spare_easy;
+    static constexpr std::size_t kSpareEasyMax = 8;
+
+    // A reset easy handle, reused when one is spare; null when none could be made.
+    CURL *take_easy()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!spare_easy.empty()) {
+                CURL *easy = spare_easy.back();
+                spare_easy.pop_back();
+                return easy;
+            }
+        }
+        return curl_easy_init();
+    }
 
     void submit(const std::shared_ptr<HttpTransfer> &transfer)
     {
@@ -304,6 +322,9 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                 finish(*transfer,
                        http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
             active.clear();
+            for (CURL *easy : spare_easy)
+                curl_easy_cleanup(easy);
+            spare_easy.clear();
             curl_multi_cleanup(multi);
             multi = nullptr;
             for (auto &[fd, watch] : watches)
@@ -339,7 +360,12 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             active_count = active.size();
         }
         if (transfer.easy != nullptr) {
-            curl_easy_cleanup(transfer.easy);
+            if (!stopping && spare_easy.size() < kSpareEasyMax) {
+                curl_easy_reset(transfer.easy);
+                spare_easy.push_back(transfer.easy);
+            } else {
+                curl_easy_cleanup(transfer.easy);
+            }
             transfer.easy = nullptr;
         }
         if (!transfer.streaming) {
@@ -666,11 +692,13 @@ std::size_t http_write_header(char *data, std::size_t size, std::size_t count, v
     return length;
 }
 
-Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &options,
+// `easy` is a fresh or reset handle the transfer takes over (null: none could be made).
+Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &options, CURL *easy,
                                                  HttpRequest request, bool streaming)
 {
     http_global_init();
     auto transfer = std::make_shared<HttpTransfer>();
+    transfer->easy = easy;
     transfer->streaming = streaming;
     transfer->idle_timeout = options.idle_timeout;
     transfer->max_body_bytes = streaming ? std::nullopt : options.max_body_bytes;
@@ -680,12 +708,10 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &option
         return fail(http_error(HttpFailure::Build,
                                "cannot build the request to " + r.url + ": " + message));
     };
-    if (!http_is_token(r.method))
-        return refuse("not an HTTP method: " + r.method);
-    CURL *easy = curl_easy_init();
     if (easy == nullptr)
         return refuse("out of memory");
-    transfer->easy = easy;
+    if (!http_is_token(r.method))
+        return refuse("not an HTTP method: " + r.method);
 
     curl_slist *list = nullptr;
     // The transfer owns the list at once, so a refusal below frees it.
@@ -860,7 +886,7 @@ std::size_t CurlHttpClient::active_transfers() const
 Task<Result<HttpResponse>> CurlHttpClient::send(HttpRequest request, CancelToken cancel)
 {
     auto driver = driver_;
-    auto built = http_build(driver->options, std::move(request), false);
+    auto built = http_build(driver->options, driver->take_easy(), std::move(request), false);
     if (!built)
         co_return fail(built.error());
     auto transfer = std::move(*built);
@@ -879,7 +905,7 @@ Task<Result<HttpResponse>> CurlHttpClient::send(HttpRequest request, CancelToken
 Task<Result<HttpStream>> CurlHttpClient::open_stream(HttpRequest request, CancelToken cancel)
 {
     auto driver = driver_;
-    auto built = http_build(driver->options, std::move(request), true);
+    auto built = http_build(driver->options, driver->take_easy(), std::move(request), true);
     if (!built)
         co_return fail(built.error());
     auto transfer = std::move(*built);

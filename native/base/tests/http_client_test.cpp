@@ -232,6 +232,41 @@ TEST_P(HttpClientTest, BodiesAndMultipartForms)
     EXPECT_NE(posted->body.find("|file:a.csv:text/csv:1,2"), std::string::npos) << posted->body;
 }
 
+// A client reuses the handles of ended transfers: nothing of one request (its body, method,
+// headers, a HEAD's missing body, a cancel) carries over to the next.
+TEST_P(HttpClientTest, AReusedHandleKeepsNothingOfTheLastRequest)
+{
+    CurlHttpClient client(mode({}));
+    HttpRequest post{"POST",
+                     server_.url("/echo-body"),
+                     {{"Content-Type", "text/plain"}, {"X-Once", "1"}},
+                     "abc",
+                     {}};
+    auto posted = runtime_.block_on(client.send(post));
+    ASSERT_TRUE(posted) << posted.error().text();
+    EXPECT_EQ(posted->body, "text/plain|abc");
+
+    auto head = runtime_.block_on(client.send(HttpRequest{"HEAD", server_.url("/ok"), {}, {}, {}}));
+    ASSERT_TRUE(head) << head.error().text();
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->body, "");
+
+    CancelSource source;
+    source.cancel();
+    auto cancelled = runtime_.block_on(client.send(get("/stall"), source.token()));
+    ASSERT_FALSE(cancelled);
+
+    auto echoed = runtime_.block_on(client.send(get("/echo")));
+    ASSERT_TRUE(echoed) << echoed.error().text();
+    EXPECT_EQ(echoed->status, 200);
+    EXPECT_EQ(echoed->body.find("Content-Type="), std::string::npos) << echoed->body;
+    EXPECT_EQ(echoed->body.find("Content-Length="), std::string::npos) << echoed->body;
+    EXPECT_EQ(echoed->body.find("X-Once="), std::string::npos) << echoed->body;
+    auto again = runtime_.block_on(client.send(get("/ok")));
+    ASSERT_TRUE(again) << again.error().text();
+    EXPECT_EQ(again->body, "hello");
+}
+
 TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
 {
     std::string refused_url;
