@@ -61,10 +61,10 @@ function(_velto_automoc_if_needed target)
     endforeach()
 endfunction()
 
-function(_velto_common target kind root)
+function(_velto_common target kind root pch)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/${root})
     target_compile_options(${target} PRIVATE ${VELTO_WARNINGS})
-    target_precompile_headers(${target} REUSE_FROM velto_pch_${kind})
+    target_precompile_headers(${target} REUSE_FROM ${pch})
     if(NOT kind STREQUAL "native")
         _velto_automoc_if_needed(${target})
     endif()
@@ -75,11 +75,13 @@ endfunction()
 
 # Unity batches of our own: CMake 3.25's batches include sources by absolute path, which makes
 # every batch a ccache miss in a clone in another folder. Ours include them by a path relative to
-# the batch file. A batch holds at most 8 sources and about 40 KB of source text, so no single
+# the batch file. A batch holds at most 8 sources and about 150 KB of source text, so no single
 # unit dominates a cold build; batches only ever split CMake's groups of 8 (file-local names
-# that were unique within a group of 8 stay unique).
+# that were unique within a group of 8 stay unique). Each batch pays for loading the precompiled
+# header and for the templates it instantiates again; batches of about 40 KB (two or three
+# sources) cost the widgets libraries 35-50 % more compile time than these.
 set(VELTO_UNITY_MAX_FILES 8)
-set(VELTO_UNITY_MAX_BYTES 40000)
+set(VELTO_UNITY_MAX_BYTES 150000)
 function(_velto_unity target)
     get_target_property(sources ${target} SOURCES)
     set(cpp_sources "")
@@ -143,9 +145,12 @@ function(_velto_tests target kind root)
     if(NOT kind STREQUAL "native")
         target_link_libraries(${target}_tests PRIVATE Qt6::Test)
     endif()
-    _velto_common(${target}_tests ${kind} ${root})
-    # The shared precompiled header is built for libraries (-fPIC); an executable must match it.
-    target_compile_options(${target}_tests PRIVATE -fPIC)
+    # Test programs compile at -O0 with their own precompiled header (see velto_test_main_*): the
+    # libraries under test keep the product's optimisation, and a test's code is mostly
+    # instantiated templates whose optimisation cost a third of its compile time.
+    _velto_common(${target}_tests ${kind} ${root} velto_test_main_${kind})
+    # The test precompiled header is built in a library (-fPIC); an executable must match it.
+    target_compile_options(${target}_tests PRIVATE ${VELTO_TEST_OPTIONS} -fPIC)
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
         ${CMAKE_SOURCE_DIR}/tests_support)
     target_link_libraries(${target}_tests PRIVATE velto_test_main_${kind})
@@ -161,10 +166,54 @@ endfunction()
 option(VELTO_HEADER_CHECK "Compile every header on its own" ON)
 add_custom_target(velto_header_check)
 
+# A header whose first include is another header of the same library checks that one too: the
+# included header is then read first, before anything else, exactly as in a unit of its own. Such
+# headers get no unit of their own. Decided at configure time (CI always configures afresh).
+function(_velto_leading_include source root out_var)
+    set(${out_var} "" PARENT_SCOPE)
+    # The first lines that are neither blank nor comments: "#pragma once", then the first include.
+    file(STRINGS ${source} lines LIMIT_COUNT 4 REGEX "^[ \t]*[^ \t/*]")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^#pragma once")
+            continue()
+        endif()
+        if(line MATCHES "^#include \"([^\"]+)\"")
+            set(${out_var} ${CMAKE_SOURCE_DIR}/${root}/${CMAKE_MATCH_1} PARENT_SCOPE)
+        endif()
+        return()
+    endforeach()
+endfunction()
+
 function(_velto_header_check target root sources)
-    set(checks)
+    set(headers)
     foreach(source IN LISTS sources)
-        if(NOT source MATCHES "\\.h$")
+        if(source MATCHES "\\.h$")
+            list(APPEND headers ${source})
+        endif()
+    endforeach()
+    foreach(header IN LISTS headers)
+        _velto_leading_include(${header} ${root} first)
+        if(first AND NOT first STREQUAL header AND first IN_LIST headers)
+            set(checked_by_${first} ${header})
+        endif()
+    endforeach()
+    set(checks)
+    foreach(source IN LISTS headers)
+        # Follow the chain of includers up to one with a unit of its own (a cycle keeps its unit).
+        set(covered OFF)
+        set(at ${source})
+        set(steps 0)
+        while(DEFINED checked_by_${at} AND steps LESS 50)
+            set(at ${checked_by_${at}})
+            math(EXPR steps "${steps} + 1")
+            if(at STREQUAL source)
+                break()
+            endif()
+            if(NOT DEFINED checked_by_${at})
+                set(covered ON)
+            endif()
+        endwhile()
+        if(covered)
             continue()
         endif()
         file(RELATIVE_PATH header ${CMAKE_SOURCE_DIR}/${root} ${source})
@@ -180,7 +229,9 @@ function(_velto_header_check target root sources)
     target_link_libraries(${target}_headers PRIVATE ${target})
     target_include_directories(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
-    target_compile_options(${target}_headers PRIVATE ${VELTO_WARNINGS})
+    # Only the compiler's front end matters here (no code is made from a lone header), so these
+    # units skip the optimiser and debug information.
+    target_compile_options(${target}_headers PRIVATE ${VELTO_WARNINGS} -O0 -g0)
     # Generated headers (tables, moc-free) exist once the library itself is built.
     add_dependencies(${target}_headers ${target})
     add_dependencies(velto_header_check ${target}_headers)
@@ -204,7 +255,7 @@ function(_velto_library kind root target)
         add_library(${target} STATIC ${sources})
     endif()
     target_link_libraries(${target} PUBLIC velto_pch_${kind} ${ARG_DEPS})
-    _velto_common(${target} ${kind} ${root})
+    _velto_common(${target} ${kind} ${root} velto_pch_${kind})
     # For the check that each library declares the libraries it includes from.
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/${root} ${CMAKE_CURRENT_SOURCE_DIR})
     set_property(GLOBAL APPEND PROPERTY VELTO_LIBRARIES ${target})
@@ -227,13 +278,20 @@ macro(velto_native_library target)
 endmacro()
 
 # Test mains: the Qt Core one creates a QCoreApplication, the widgets one a QApplication
-# (offscreen), before the tests run.
-add_library(velto_test_main_native STATIC ${VELTO_PCH_DIR}/velto_test_main_native.cpp)
-target_link_libraries(velto_test_main_native PUBLIC GTest::gtest)
-add_library(velto_test_main_core STATIC ${VELTO_PCH_DIR}/velto_test_main_core.cpp)
-target_link_libraries(velto_test_main_core PUBLIC GTest::gtest Qt6::Core)
-add_library(velto_test_main_widgets STATIC ${VELTO_PCH_DIR}/velto_test_main_widgets.cpp)
-target_link_libraries(velto_test_main_widgets PUBLIC GTest::gtest Qt6::Widgets)
+# (offscreen), before the tests run. Each also builds its kind's test precompiled header (the
+# library one, Google Test and, for the app, Qt Test) at the tests' optimisation level: a header
+# precompiled at -O2 cannot serve a -O0 unit. A test main links what every test of its kind links,
+# so the header's macros match the tests'.
+set(VELTO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0>)
+foreach(kind IN ITEMS native core widgets)
+    add_library(velto_test_main_${kind} STATIC ${VELTO_PCH_DIR}/velto_test_main_${kind}.cpp)
+    target_link_libraries(velto_test_main_${kind} PUBLIC velto_pch_${kind} GTest::gmock GTest::gtest)
+    if(NOT kind STREQUAL "native")
+        target_link_libraries(velto_test_main_${kind} PUBLIC Qt6::Test)
+    endif()
+    target_compile_options(velto_test_main_${kind} PRIVATE ${VELTO_WARNINGS} ${VELTO_TEST_OPTIONS})
+    target_precompile_headers(velto_test_main_${kind} PRIVATE <velto_test_${kind}_pch.h>)
+endforeach()
 
 function(velto_benchmark target)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
