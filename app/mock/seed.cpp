@@ -244,10 +244,24 @@ struct MockSeed::Reference
 
 std::shared_ptr<MockSeed> MockSeed::startBuilding()
 {
+    auto seed = buildLater();
+    seed->buildInBackground();
+    return seed;
+}
+
+std::shared_ptr<MockSeed> MockSeed::buildLater()
+{
     auto seed = std::make_shared<MockSeed>();
     seed->m_prepareTableRows = true;
+    return seed;
+}
+
+void MockSeed::buildInBackground()
+{
+    if (m_builder.joinable())
+        return;
     // The thread only reads through the once-guarded getters, which other readers share.
-    seed->m_builder = std::thread([raw = seed.get()] {
+    m_builder = std::thread([raw = this] {
 #if defined(__linux__)
         // Built beside the first screen: below the UI thread and the core's opening, so it takes
         // only what they leave. Its draw threads inherit the lower priority.
@@ -265,7 +279,6 @@ std::shared_ptr<MockSeed> MockSeed::startBuilding()
         }
         demoTrace("seed: built");
     });
-    return seed;
 }
 
 MockSeed::MockSeed() = default;

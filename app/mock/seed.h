@@ -41,6 +41,11 @@ public:
     // own, for a service that will read them soon (demo start-up starts it beside the core's
     // opening). Readers that come first wait for that build instead of starting another.
     [[nodiscard]] static std::shared_ptr<MockSeed> startBuilding();
+    // The same seed with its build left until buildInBackground(), so that it does not compete
+    // with the first screen; readers that come before then build what they read themselves.
+    [[nodiscard]] static std::shared_ptr<MockSeed> buildLater();
+    // Starts the build of a buildLater() seed on its own thread; later calls do nothing.
+    void buildInBackground();
     MockSeed();
     ~MockSeed();
     MockSeed(const MockSeed &) = delete;

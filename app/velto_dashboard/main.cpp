@@ -4,7 +4,6 @@
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
 
-#include "bridge_client/preload.h"
 #include "design/fonts.h"
 #include "home/data.h"
 #include "home/route.h"
@@ -20,8 +19,6 @@
 #include "tills/rules.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,10 +47,52 @@ bool systemIsArabic()
     return QLocale::system().language() == QLocale::Arabic;
 }
 
+// Runs an action once anything in the window has painted, then goes.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> action)
+        : QObject(window)
+        , m_window(window)
+        , m_action(std::move(action))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        // A window that never paints (hidden, minimised) still gets it, a little later.
+        QTimer::singleShot(1000, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window)
+            QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (!m_action)
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        auto action = std::move(m_action);
+        m_action = nullptr;
+        action();
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    std::function<void()> m_action;
+};
+
 QMainWindow *appWindow(const BootedApp &booted)
 {
     // The shell shows the sign-in page, or with a restored session the page the user was on.
-    return new velto::shell::DashApp(*booted.container);
+    auto *window = new velto::shell::DashApp(*booted.container);
+    if (booted.afterFirstPaint)
+        new AfterFirstPaint(window, booted.afterFirstPaint);
+    return window;
 }
 
 // The service to run on: --api-base-url=URL (or --api-base-url URL), else VELTO_API_BASE_URL;
@@ -164,13 +203,15 @@ protected:
         if (event->type() != QEvent::Paint)
             return false;
         const QString name = watched->objectName();
-        if (!m_signingIn && name == QLatin1String("DashSignInPage")) {
+        // The page's own area may be covered by its opaque parts, which then paint alone.
+        QWidget *signIn = m_signingIn ? nullptr : enclosingSignInPage(watched);
+        if (signIn) {
             if (!m_home) {
                 done();
                 return false;
             }
             m_signingIn = true;
-            QPointer<QWidget> page = qobject_cast<QWidget *>(watched);
+            QPointer<QWidget> page = signIn;
             if (page && !m_shot.isEmpty())
                 page->window()->resize(1280, 800);
             QTimer::singleShot(0, [page] { signInAsOwner(page); });
@@ -185,6 +226,13 @@ protected:
     }
 
 private:
+    static QWidget *enclosingSignInPage(QObject *object)
+    {
+        for (QObject *at = object; at; at = at->parent())
+            if (at->objectName() == QLatin1String("DashSignInPage"))
+                return qobject_cast<QWidget *>(at);
+        return nullptr;
+    }
     static void signInAsOwner(QPointer<QWidget> page)
     {
         if (!page)
@@ -228,26 +276,11 @@ private:
     bool m_signingIn = false;
 };
 
-// Starts loading the native library before Qt's own start-up, from the folders boot's bridge
-// looks in (the program's folder and its ../lib, then the system's path); boot's load joins it.
-void preloadBeforeQt()
-{
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (program.isEmpty())
-        return; // boot starts the load once Qt knows the program's folder
-    const QString folder = QFileInfo(program).absolutePath();
-    velto::bridge_client::BridgeInitOptions options;
-    options.libraryDirs = {folder, QDir::cleanPath(folder + QStringLiteral("/../lib"))};
-    options.searchAppFolder = false;
-    (void)velto::bridge_client::preloadNativeLibrary(options);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     bootMark("main");
-    preloadBeforeQt();
     QApplication app(argc, argv);
     // The fonts unpack and register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();

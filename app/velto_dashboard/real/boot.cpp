@@ -271,13 +271,19 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     QFuture<void> libraryLoad = bridge_client::preloadNativeLibrary(options.library);
     BootedApp booted;
     booted.demo = options.baseUrl.trimmed().isEmpty();
-    // The demo seed is drawn from here on, beside the strings' loading and the core's opening.
-    const auto demoSeed = booted.demo ? mock::MockSeed::startBuilding() : nullptr;
     const QString support = prepareSupportFolder(options.supportDir);
     const QDir supportDir(support);
 
     auto preferences
         = FilePreferences::open(supportDir.filePath(QString::fromLatin1(kPreferencesFileName)));
+    // A restored demo persona's first page asks the demo seed at once, so it is drawn from here
+    // on; signed out, it waits until the sign-in page has painted (BootedApp::afterFirstPaint):
+    // its threads would otherwise take the first screen's processor time and memory.
+    const bool demoSeedAtOnce
+        = booted.demo && preferences->value(QString::fromLatin1(kDemoPersonaKey)).has_value();
+    std::shared_ptr<mock::MockSeed> demoSeed;
+    if (booted.demo)
+        demoSeed = demoSeedAtOnce ? mock::MockSeed::startBuilding() : mock::MockSeed::buildLater();
     const std::optional<QString> storedLang = preferences->value(QStringLiteral("velto.lang"));
     // The task is built in its own statement: GCC 12 destroys a temporary awaited inside a
     // conditional expression twice, which freed the loaded tables.
@@ -371,7 +377,15 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
             }
         }
         // Seeding runs off the UI thread while the sign-in page shows; the first request awaits it.
-        booted.demoServer->startSetupInBackground();
+        if (demoSeedAtOnce) {
+            booted.demoServer->startSetupInBackground();
+        } else {
+            booted.afterFirstPaint = [server = std::weak_ptr(booted.demoServer), demoSeed] {
+                demoSeed->buildInBackground();
+                if (auto running = server.lock())
+                    running->startSetupInBackground();
+            };
+        }
         serviceTransport = booted.demoServer;
         realtimeGateway = std::make_shared<DemoRealtimeGateway>(serviceTransport);
         qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service "

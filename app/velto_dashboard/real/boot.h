@@ -94,6 +94,9 @@ struct BootedApp
     bool demo = false; // no service configured
     // Demo mode's in-process service (its persona follows sign-in); none on a real service.
     std::shared_ptr<mock::MockServer> demoServer;
+    // Work left until the first screen has painted, run then by the app (it may run more than
+    // once); none when there is nothing to do. Requests made before it ran are still answered.
+    std::function<void()> afterFirstPaint;
 };
 
 inline constexpr const char *kPreferencesFileName = "velto_dashboard_prefs.json";
