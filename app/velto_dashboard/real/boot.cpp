@@ -220,8 +220,8 @@ QCoro::Task<> openBehind(std::shared_ptr<bridge_client::DashboardBridge> bridge,
         if (!opened.core || opened.dbPath != config.dbPath) {
             opened.core.reset();
             // An unusable store file fails boot with its own error, which offers to move it aside.
-            auto opening = openCoreOrDiagnose(bridge, config, arabic);
-            opened.core = co_await std::move(opening);
+            auto opener = openCoreOrDiagnose(bridge, config, arabic);
+            opened.core = co_await std::move(opener);
             opened.dbPath = config.dbPath;
         }
         std::shared_ptr<bridge_client::VeltoBridge> core = opened.core;
