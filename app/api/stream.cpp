@@ -173,8 +173,6 @@ bool ApiStreamWriter::isEnded() const
     return !m_state || m_state->ended;
 }
 
-namespace {
-
 QCoro::Task<void> relayStreamTexts(std::shared_ptr<ApiStream> inner, ApiStreamWriter writer,
                                    std::function<void(const std::exception_ptr &)> onFailure)
 {
@@ -190,8 +188,6 @@ QCoro::Task<void> relayStreamTexts(std::shared_ptr<ApiStream> inner, ApiStreamWr
     }
     writer.finish();
 }
-
-} // namespace
 
 ApiStream relayStream(ApiStream inner, std::function<void(const std::exception_ptr &)> onFailure)
 {

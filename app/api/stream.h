@@ -12,6 +12,7 @@
 //         handle(*text);
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 
 #include <coroutine>
@@ -119,6 +120,11 @@ private:
 
     std::shared_ptr<detail::ApiStreamState> m_state;
 };
+
+// Passes every text, the end and the failure of inner to writer; onFailure (when set) sees the
+// failure first. Never throws.
+QCoro::Task<void> relayStreamTexts(std::shared_ptr<ApiStream> inner, ApiStreamWriter writer,
+                                   std::function<void(const std::exception_ptr &)> onFailure);
 
 // A stream that passes on every text, the end and the failure of inner, and cancels inner when
 // it is cancelled itself. Inner is first read when the returned stream is. onFailure (when set)

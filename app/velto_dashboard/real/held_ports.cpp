@@ -119,16 +119,10 @@ QCoro::Task<> pumpWhenOpen(std::shared_ptr<HeldTransport> held, api::ApiRequest 
     if (writer.isEnded())
         co_return;
     inner->emplace(held->target()->stream(std::move(request)));
-    try {
-        while (auto text = co_await (*inner)->next()) {
-            if (!writer.push(std::move(*text)))
-                break;
-        }
-    } catch (...) {
-        writer.fail(std::current_exception());
-        co_return;
-    }
-    writer.finish();
+    // Shares the slot's ownership: the reader's cancel still reaches the stream through it.
+    std::shared_ptr<api::ApiStream> opened(inner, &**inner);
+    auto relaying = api::relayStreamTexts(std::move(opened), std::move(writer), nullptr);
+    co_await std::move(relaying);
 }
 
 } // namespace
