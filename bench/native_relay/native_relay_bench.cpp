@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -84,6 +85,24 @@ private:
     std::thread thread_;
 };
 
+// A core signed in and scoped as the relay's requests need, on a two-thread runtime. As the
+// bridge opens it: the service clients wait on the runtime the calls run on.
+struct RelayCore
+{
+    explicit RelayCore(const std::string &url)
+    {
+        velto::core::NetOptions net;
+        net.executor = runtime.executor();
+        core = std::make_unique<velto::core::Core>(
+            store, velto::core::CoreConfig{url, "prod", "", "en", "0.7.0"}, std::move(net));
+        core->net().replace_token(std::string("tok"));
+        core->set_active_scope({std::string("o1"), std::string("b1")});
+    }
+    velto::base::Runtime runtime{2};
+    std::shared_ptr<velto::core::Store> store = *velto::core::Store::open("");
+    std::unique_ptr<velto::core::Core> core;
+};
+
 velto::base::Task<int> relay_many(velto::core::Core *core)
 {
     int ok = 0;
@@ -99,15 +118,9 @@ velto::base::Task<int> relay_many(velto::core::Core *core)
 void Relay(benchmark::State &state)
 {
     Service service(state.range(0) != 0);
-    velto::base::Runtime runtime(2);
-    auto store = *velto::core::Store::open("");
-    // As the bridge opens it: the service clients wait on the runtime the calls run on.
-    velto::core::NetOptions net;
-    net.executor = runtime.executor();
-    velto::core::Core core(store, velto::core::CoreConfig{service.url(), "prod", "", "en", "0.7.0"},
-                           std::move(net));
-    core.net().replace_token(std::string("tok"));
-    core.set_active_scope({std::string("o1"), std::string("b1")});
+    RelayCore relay(service.url());
+    auto &runtime = relay.runtime;
+    auto &core = *relay.core;
     for (auto _ : state) {
         const int ok = runtime.block_on(relay_many(&core));
         if (ok != kRequests)
@@ -239,14 +252,9 @@ double median_of(std::vector<double> values)
 void Interleaved(benchmark::State &state)
 {
     Service service(state.range(0) != 0);
-    velto::base::Runtime runtime(2);
-    auto store = *velto::core::Store::open("");
-    velto::core::NetOptions net;
-    net.executor = runtime.executor();
-    velto::core::Core core(store, velto::core::CoreConfig{service.url(), "prod", "", "en", "0.7.0"},
-                           std::move(net));
-    core.net().replace_token(std::string("tok"));
-    core.set_active_scope({std::string("o1"), std::string("b1")});
+    RelayCore relay(service.url());
+    auto &runtime = relay.runtime;
+    auto &core = *relay.core;
     velto::base::HttpClientOptions options;
     options.executor = runtime.executor();
     velto::base::CurlHttpClient client(options);
