@@ -56,15 +56,22 @@ void DashApp::apply()
     update();
 }
 
-bool DashApp::event(QEvent *event)
+void DashApp::onFirstPaint(std::function<void()> callback)
 {
-    const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::Paint && m_firstPaint) {
-        auto callback = std::move(m_firstPaint);
+    m_firstPaint = std::move(callback);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool DashApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_firstPaint && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        // After the frame: the callback runs once the paint in progress has ended.
+        QTimer::singleShot(0, this, [callback = std::move(m_firstPaint)] { callback(); });
         m_firstPaint = nullptr;
-        callback();
     }
-    return handled;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace velto::shell

@@ -18,10 +18,12 @@ public:
     explicit DashApp(platform::ProviderContainer &container, QWidget *parent = nullptr);
     [[nodiscard]] platform::widgets::RouterView *routerView() const { return m_view; }
     // Called once, after the first frame of the window has been painted.
-    void onFirstPaint(std::function<void()> callback) { m_firstPaint = std::move(callback); }
+    void onFirstPaint(std::function<void()> callback);
 
 protected:
-    bool event(QEvent *event) override;
+    // The window's own area is covered by its central widget, so any of its widgets' paints
+    // counts as the window's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void apply();

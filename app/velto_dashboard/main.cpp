@@ -30,7 +30,9 @@
 #include <QCoroTask>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -47,51 +49,20 @@ bool systemIsArabic()
     return QLocale::system().language() == QLocale::Arabic;
 }
 
-// Runs an action once anything in the window has painted, then goes.
-class AfterFirstPaint : public QObject
-{
-public:
-    AfterFirstPaint(QWidget *window, std::function<void()> action)
-        : QObject(window)
-        , m_window(window)
-        , m_action(std::move(action))
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-        // A window that never paints (hidden, minimised) still gets it, a little later.
-        QTimer::singleShot(1000, this, [this] { run(); });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == m_window)
-            QTimer::singleShot(0, this, [this] { run(); });
-        return false;
-    }
-
-private:
-    void run()
-    {
-        if (!m_action)
-            return;
-        QCoreApplication::instance()->removeEventFilter(this);
-        auto action = std::move(m_action);
-        m_action = nullptr;
-        action();
-        deleteLater();
-    }
-
-    QWidget *m_window;
-    std::function<void()> m_action;
-};
-
 QMainWindow *appWindow(const BootedApp &booted)
 {
     // The shell shows the sign-in page, or with a restored session the page the user was on.
     auto *window = new velto::shell::DashApp(*booted.container);
-    if (booted.afterFirstPaint)
-        new AfterFirstPaint(window, booted.afterFirstPaint);
+    if (booted.afterFirstPaint) {
+        auto pending = std::make_shared<std::function<void()>>(booted.afterFirstPaint);
+        const auto runOnce = [pending] {
+            if (auto action = std::exchange(*pending, nullptr))
+                action();
+        };
+        window->onFirstPaint(runOnce);
+        // A window that never paints (hidden, minimised) still gets it, a little later.
+        QTimer::singleShot(1000, window, runOnce);
+    }
     return window;
 }
 
