@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -39,5 +41,56 @@ void settleUntil(const std::function<bool()> &finished, std::chrono::millisecond
         settleOnce();
     }
 }
+
+namespace detail {
+namespace {
+
+// Shared by the runner and its coroutine, which outlives the runner after a time-out.
+struct PendingRun
+{
+    PendingTask *task = nullptr;
+    std::exception_ptr failure;
+    bool finished = false;
+    bool abandoned = false;
+};
+
+struct PendingAwaiter
+{
+    PendingRun *run;
+    bool await_ready() const { return run->task->ready(); }
+    void await_suspend(std::coroutine_handle<> waiter) { run->task->suspend(waiter); }
+    void await_resume() const {}
+};
+
+QCoro::Task<> awaitPending(std::shared_ptr<PendingRun> run)
+{
+    try {
+        co_await PendingAwaiter{run.get()};
+        if (!run->abandoned)
+            run->task->take();
+    } catch (...) {
+        run->failure = std::current_exception();
+    }
+    run->finished = true;
+}
+
+} // namespace
+
+void runPending(PendingTask &task, std::chrono::milliseconds timeout)
+{
+    auto run = std::make_shared<PendingRun>();
+    run->task = &task;
+    auto running = awaitPending(run);
+    try {
+        settleUntil([&run] { return run->finished; }, timeout);
+    } catch (...) {
+        run->abandoned = true;
+        throw;
+    }
+    if (run->failure)
+        std::rethrow_exception(run->failure);
+}
+
+} // namespace detail
 
 } // namespace velto::platform::testing

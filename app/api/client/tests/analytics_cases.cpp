@@ -183,9 +183,9 @@ std::vector<DomainRequestCase> analyticsRequestCases()
     return {
         {"branch_sales",
          [](A api) {
-             return settle(api.reports().branchSales(QStringLiteral("branch_id/ 1"), sampleTime(),
-                                                     sampleTime(),
-                                                     QStringLiteral("v exclude_items")));
+             return failureOf(api.reports().branchSales(QStringLiteral("branch_id/ 1"),
+                                                        sampleTime(), sampleTime(),
+                                                        QStringLiteral("v exclude_items")));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/sales",
@@ -196,9 +196,9 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","by_category":[{"category_id":"v_category_id","category_name":"v_category_name","category_name_translations":{"ar":"x"},"item_count":7,"items":[{"item_name":"v_item_name","item_name_translations":{"ar":"x"},"menu_item_id":"v_menu_item_id","quantity_sold":7,"revenue":7}],"quantity_sold":7,"revenue":7}],"cash_tips":7,"from":"2024-05-01T09:30:00.000Z","gross_sales":7,"refunded_amount":7,"revenue_by_method":[1,"a"],"service_charge_waived_amount":7,"service_charge_waived_count":7,"subtotal":7,"to":"2024-05-01T09:30:00.000Z","top_items":[{"item_name":"v_item_name","item_name_translations":{"ar":"x"},"menu_item_id":"v_menu_item_id","quantity_sold":7,"revenue":7}],"total_delivery_fees":7,"total_discount":7,"total_line_items":7,"total_orders":7,"total_revenue":7,"total_service_charge":7,"total_tax":7,"total_tips":7,"voided_orders":7})json"},
         {"branch_sales_timeseries",
          [](A api) {
-             return settle(api.reports().branchSalesTimeseries(QStringLiteral("branch_id/ 1"),
-                                                               sampleTime(), sampleTime(),
-                                                               QStringLiteral("v granularity")));
+             return failureOf(api.reports().branchSalesTimeseries(QStringLiteral("branch_id/ 1"),
+                                                                  sampleTime(), sampleTime(),
+                                                                  QStringLiteral("v granularity")));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/sales/timeseries",
@@ -209,8 +209,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"addons":7,"discount":7,"line_items":7,"orders":7,"period":"v_period","refunded":7,"revenue":7,"revenue_by_method":[1,"a"],"tax":7,"voided":7}])json"},
         {"branch_sales_peak_days",
          [](A api) {
-             return settle(api.reports().branchSalesPeakDays(QStringLiteral("branch_id/ 1"),
-                                                             sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchSalesPeakDays(QStringLiteral("branch_id/ 1"),
+                                                                sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/sales/peak-days",
@@ -219,8 +219,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"addons":7,"avg_orders_per_day":1.5,"avg_revenue_per_day":7,"day_of_week":7,"discount":7,"line_items":7,"orders":7,"orders_pct":1.5,"revenue":7,"revenue_pct":1.5,"tax":7,"voided":7}])json"},
         {"branch_sales_peak_hours",
          [](A api) {
-             return settle(api.reports().branchSalesPeakHours(QStringLiteral("branch_id/ 1"),
-                                                              sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchSalesPeakHours(QStringLiteral("branch_id/ 1"),
+                                                                 sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/sales/peak-hours",
@@ -229,8 +229,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"addons":7,"avg_orders_per_day":1.5,"avg_revenue_per_day":7,"discount":7,"hour":7,"line_items":7,"orders":7,"orders_pct":1.5,"revenue":7,"revenue_pct":1.5,"tax":7,"voided":7}])json"},
         {"branch_channel_breakdown",
          [](A api) {
-             return settle(api.reports().branchChannelBreakdown(QStringLiteral("branch_id/ 1"),
-                                                                sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchChannelBreakdown(QStringLiteral("branch_id/ 1"),
+                                                                   sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/channel-breakdown",
@@ -239,8 +239,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"avg_order_value":7,"channel":"v_channel","orders":7,"revenue":7}])json"},
         {"branch_delivery_sales",
          [](A api) {
-             return settle(api.reports().branchDeliverySales(QStringLiteral("branch_id/ 1"),
-                                                             sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchDeliverySales(QStringLiteral("branch_id/ 1"),
+                                                                sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/delivery-sales",
@@ -249,7 +249,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"avg_order_value":7,"cancelled_orders":7,"channels":[{"avg_order_value":7,"cancelled_orders":7,"channel":"v_channel","delivery_fees":7,"goods_revenue":7,"orders":7,"revenue":7}],"from":"2024-05-01T09:30:00.000Z","to":"2024-05-01T09:30:00.000Z","total_delivery_fees":7,"total_goods_revenue":7,"total_orders":7,"total_revenue":7})json"},
         {"org_branch_comparison",
          [](A api) {
-             return settle(api.reports().orgBranchComparison(
+             return failureOf(api.reports().orgBranchComparison(
                  QStringLiteral("org_id/ 1"), sampleTime(), sampleTime(), qint64(7)));
          },
          "GET",
@@ -259,8 +259,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"branches":[{"avg_order_value":7,"branch_id":"v_branch_id","branch_name":"v_branch_name","cash_tips":7,"gross_sales":7,"refunded_amount":7,"revenue_by_method":[1,"a"],"total_orders":7,"total_revenue":7,"total_tips":7,"void_rate_pct":1.5,"voided_orders":7}],"from":"2024-05-01T09:30:00.000Z","org_id":"v_org_id","to":"2024-05-01T09:30:00.000Z"})json"},
         {"branch_teller_stats",
          [](A api) {
-             return settle(api.reports().branchTellerStats(QStringLiteral("branch_id/ 1"),
-                                                           sampleTime(), sampleTime(), qint64(7)));
+             return failureOf(api.reports().branchTellerStats(
+                 QStringLiteral("branch_id/ 1"), sampleTime(), sampleTime(), qint64(7)));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/tellers",
@@ -269,8 +269,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"avg_order_value":7,"orders":7,"revenue":7,"shifts":7,"teller_id":"v_teller_id","teller_name":"v_teller_name","voided":7}])json"},
         {"branch_waiter_stats",
          [](A api) {
-             return settle(api.reports().branchWaiterStats(QStringLiteral("branch_id/ 1"),
-                                                           sampleTime(), sampleTime(), qint64(7)));
+             return failureOf(api.reports().branchWaiterStats(
+                 QStringLiteral("branch_id/ 1"), sampleTime(), sampleTime(), qint64(7)));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/waiters",
@@ -279,8 +279,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"attributed_orders":7,"total_orders":7,"waiters":[{"avg_items_per_order":1.5,"avg_order_value":7,"line_items":7,"orders":7,"revenue":7,"voided":7,"waiter_id":"v_waiter_id","waiter_name":"v_waiter_name"}]})json"},
         {"branch_addon_sales",
          [](A api) {
-             return settle(api.reports().branchAddonSales(QStringLiteral("branch_id/ 1"),
-                                                          sampleTime(), sampleTime(), qint64(7)));
+             return failureOf(api.reports().branchAddonSales(
+                 QStringLiteral("branch_id/ 1"), sampleTime(), sampleTime(), qint64(7)));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/addons",
@@ -289,7 +289,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"addon_item_id":"v_addon_item_id","addon_name":"v_addon_name","addon_name_translations":{"ar":"x"},"addon_type":"v_addon_type","quantity_sold":7,"revenue":7}])json"},
         {"branch_combined_item_sales",
          [](A api) {
-             return settle(api.reports().branchCombinedItemSales(
+             return failureOf(api.reports().branchCombinedItemSales(
                  QStringLiteral("branch_id/ 1"), sampleTime(), sampleTime(), qint64(7)));
          },
          "GET",
@@ -299,7 +299,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"item_id":"v_item_id","item_name":"v_item_name","item_name_translations":{"ar":"x"},"standalone_qty":7,"total_qty":7}])json"},
         {"bundles_report",
          [](A api) {
-             return settle(api.reports().bundlesReport(
+             return failureOf(api.reports().bundlesReport(
                  QStringLiteral("v from"), QStringLiteral("v to"), QStringLiteral("v kind"),
                  QStringLiteral("v branch_id")));
          },
@@ -310,9 +310,9 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"from":"v_from","rows":[{"cost":7,"cost_missing":true,"id":"v_id","kind":"v_kind","list_value":7,"margin":"v_margin","name":"v_name","name_translations":{"ar":"x"},"orders":7,"revenue":7,"saving":7,"sold":7}],"to":"v_to","totals":{"cost":7,"list_value":7,"revenue":7,"saving":7,"sold":7}})json"},
         {"combo_mix",
          [](A api) {
-             return settle(api.reports().comboMix(QStringLiteral("id/ 1"), QStringLiteral("v from"),
-                                                  QStringLiteral("v to"),
-                                                  QStringLiteral("v branch_id")));
+             return failureOf(
+                 api.reports().comboMix(QStringLiteral("id/ 1"), QStringLiteral("v from"),
+                                        QStringLiteral("v to"), QStringLiteral("v branch_id")));
          },
          "GET",
          "/reports/bundles/combos/id%2F%201/mix",
@@ -321,8 +321,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"combo_id":"v_combo_id","from":"v_from","slots":[{"name":"v_name","name_translations":{"ar":"x"},"picks":[{"count":7,"menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"size_label":"v_size_label","surcharge_total":7}],"slot_id":"v_slot_id"}],"to":"v_to"})json"},
         {"branch_till_sessions",
          [](A api) {
-             return settle(api.reports().branchTillSessions(QStringLiteral("branch_id/ 1"),
-                                                            sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchTillSessions(QStringLiteral("branch_id/ 1"),
+                                                               sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/tills",
@@ -331,8 +331,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"branch_code":"v_branch_code","branch_id":"v_branch_id","branch_name":"v_branch_name","business_date":"v_business_date","cash_adjustments":7,"cash_discrepancy":7,"cash_drops":7,"closed_at":"2024-05-01T09:30:00.000Z","closing_cash_declared":7,"closing_cash_system":7,"net_cash_payment":7,"net_sales":7,"opened_at":"2024-05-01T09:30:00.000Z","opening_cash":7,"orders_count":7,"pay_ins":7,"pay_outs":7,"status":"v_status","teller_id":"v_teller_id","teller_name":"v_teller_name","till_id":"v_till_id"}])json"},
         {"org_material_cost_trend",
          [](A api) {
-             return settle(api.reports().orgMaterialCostTrend(QStringLiteral("org_id/ 1"),
-                                                              sampleTime(), sampleTime()));
+             return failureOf(api.reports().orgMaterialCostTrend(QStringLiteral("org_id/ 1"),
+                                                                 sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/material-cost-trend",
@@ -341,8 +341,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"base_cost":7,"cheaper_cost":7,"cheaper_supplier_id":"v_cheaper_supplier_id","cheaper_supplier_name":"v_cheaper_supplier_name","current_cost":7,"current_supplier_id":"v_current_supplier_id","current_supplier_name":"v_current_supplier_name","ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","pct_increase":1.5,"streak_length":7}])json"},
         {"branch_material_cost_trend",
          [](A api) {
-             return settle(api.reports().branchMaterialCostTrend(QStringLiteral("branch_id/ 1"),
-                                                                 sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchMaterialCostTrend(QStringLiteral("branch_id/ 1"),
+                                                                    sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/material-cost-trend",
@@ -351,8 +351,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"base_cost":7,"cheaper_cost":7,"cheaper_supplier_id":"v_cheaper_supplier_id","cheaper_supplier_name":"v_cheaper_supplier_name","current_cost":7,"current_supplier_id":"v_current_supplier_id","current_supplier_name":"v_current_supplier_name","ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","pct_increase":1.5,"streak_length":7}])json"},
         {"org_supplier_spend",
          [](A api) {
-             return settle(api.reports().orgSupplierSpend(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                          sampleTime()));
+             return failureOf(api.reports().orgSupplierSpend(QStringLiteral("org_id/ 1"),
+                                                             sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/supplier-spend",
@@ -361,8 +361,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"orders":7,"supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","total_spend":7}])json"},
         {"branch_supplier_spend",
          [](A api) {
-             return settle(api.reports().branchSupplierSpend(QStringLiteral("branch_id/ 1"),
-                                                             sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchSupplierSpend(QStringLiteral("branch_id/ 1"),
+                                                                sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/supplier-spend",
@@ -371,7 +371,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"orders":7,"supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","total_spend":7}])json"},
         {"org_inventory_valuation",
          [](A api) {
-             return settle(api.reports().orgInventoryValuation(QStringLiteral("org_id/ 1")));
+             return failureOf(api.reports().orgInventoryValuation(QStringLiteral("org_id/ 1")));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/inventory-valuation",
@@ -380,7 +380,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"items":[{"cost_per_unit":7,"ingredient_name":"v_ingredient_name","on_hand":1.5,"org_ingredient_id":"v_org_ingredient_id","unit":"v_unit","value":7}],"total_value":7,"unknown_cost_count":7})json"},
         {"branch_inventory_valuation",
          [](A api) {
-             return settle(api.reports().branchInventoryValuation(QStringLiteral("branch_id/ 1")));
+             return failureOf(
+                 api.reports().branchInventoryValuation(QStringLiteral("branch_id/ 1")));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/inventory-valuation",
@@ -388,14 +389,16 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          nullptr,
          R"json({"items":[{"cost_per_unit":7,"ingredient_name":"v_ingredient_name","on_hand":1.5,"org_ingredient_id":"v_org_ingredient_id","unit":"v_unit","value":7}],"total_value":7,"unknown_cost_count":7})json"},
         {"org_low_stock",
-         [](A api) { return settle(api.reports().orgLowStock(QStringLiteral("org_id/ 1"))); },
+         [](A api) { return failureOf(api.reports().orgLowStock(QStringLiteral("org_id/ 1"))); },
          "GET",
          "/reports/orgs/org_id%2F%201/low-stock",
          {},
          nullptr,
          R"json([{"branch_id":"v_branch_id","branch_name":"v_branch_name","ingredient_name":"v_ingredient_name","on_hand":1.5,"org_ingredient_id":"v_org_ingredient_id","par_max":1.5,"par_min":1.5,"suggested_qty":1.5,"supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","unit":"v_unit"}])json"},
         {"branch_low_stock",
-         [](A api) { return settle(api.reports().branchLowStock(QStringLiteral("branch_id/ 1"))); },
+         [](A api) {
+             return failureOf(api.reports().branchLowStock(QStringLiteral("branch_id/ 1")));
+         },
          "GET",
          "/reports/branches/branch_id%2F%201/low-stock",
          {},
@@ -403,8 +406,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"branch_id":"v_branch_id","branch_name":"v_branch_name","ingredient_name":"v_ingredient_name","on_hand":1.5,"org_ingredient_id":"v_org_ingredient_id","par_max":1.5,"par_min":1.5,"suggested_qty":1.5,"supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","unit":"v_unit"}])json"},
         {"org_po_lead_time",
          [](A api) {
-             return settle(api.reports().orgPoLeadTime(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                       sampleTime()));
+             return failureOf(api.reports().orgPoLeadTime(QStringLiteral("org_id/ 1"), sampleTime(),
+                                                          sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/po-lead-time",
@@ -413,8 +416,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_supplier":[{"avg_lead_time_days":1.5,"orders_received":7,"supplier_id":"v_supplier_id","supplier_name":"v_supplier_name"}],"from":"2024-05-01T09:30:00.000Z","overall_avg_days":1.5,"to":"2024-05-01T09:30:00.000Z"})json"},
         {"branch_po_lead_time",
          [](A api) {
-             return settle(api.reports().branchPoLeadTime(QStringLiteral("branch_id/ 1"),
-                                                          sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchPoLeadTime(QStringLiteral("branch_id/ 1"),
+                                                             sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/po-lead-time",
@@ -423,8 +426,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_supplier":[{"avg_lead_time_days":1.5,"orders_received":7,"supplier_id":"v_supplier_id","supplier_name":"v_supplier_name"}],"from":"2024-05-01T09:30:00.000Z","overall_avg_days":1.5,"to":"2024-05-01T09:30:00.000Z"})json"},
         {"org_waste_report",
          [](A api) {
-             return settle(api.reports().orgWasteReport(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                        sampleTime()));
+             return failureOf(api.reports().orgWasteReport(QStringLiteral("org_id/ 1"),
+                                                           sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/waste-report",
@@ -433,8 +436,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","reason":"v_reason","unit":"v_unit","waste_qty":1.5,"waste_value":7}])json"},
         {"branch_waste_report",
          [](A api) {
-             return settle(api.reports().branchWasteReport(QStringLiteral("branch_id/ 1"),
-                                                           sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchWasteReport(QStringLiteral("branch_id/ 1"),
+                                                              sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/waste-report",
@@ -443,8 +446,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","reason":"v_reason","unit":"v_unit","waste_qty":1.5,"waste_value":7}])json"},
         {"org_shrinkage",
          [](A api) {
-             return settle(api.reports().orgShrinkage(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                      sampleTime()));
+             return failureOf(api.reports().orgShrinkage(QStringLiteral("org_id/ 1"), sampleTime(),
+                                                         sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/shrinkage",
@@ -453,8 +456,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","reason":"v_reason","shrinkage_qty":1.5,"shrinkage_value":7,"unit":"v_unit"}])json"},
         {"branch_shrinkage",
          [](A api) {
-             return settle(api.reports().branchShrinkage(QStringLiteral("branch_id/ 1"),
-                                                         sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchShrinkage(QStringLiteral("branch_id/ 1"),
+                                                            sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/shrinkage",
@@ -463,8 +466,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","reason":"v_reason","shrinkage_qty":1.5,"shrinkage_value":7,"unit":"v_unit"}])json"},
         {"org_consumption",
          [](A api) {
-             return settle(api.reports().orgConsumption(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                        sampleTime()));
+             return failureOf(api.reports().orgConsumption(QStringLiteral("org_id/ 1"),
+                                                           sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/consumption",
@@ -473,8 +476,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"consumed_qty":1.5,"consumed_value":7,"ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","unit":"v_unit"}])json"},
         {"branch_consumption",
          [](A api) {
-             return settle(api.reports().branchConsumption(QStringLiteral("branch_id/ 1"),
-                                                           sampleTime(), sampleTime()));
+             return failureOf(api.reports().branchConsumption(QStringLiteral("branch_id/ 1"),
+                                                              sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/branches/branch_id%2F%201/consumption",
@@ -483,8 +486,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"consumed_qty":1.5,"consumed_value":7,"ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","unit":"v_unit"}])json"},
         {"refunds_audit",
          [](A api) {
-             return settle(api.reports().refundsAudit(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                      sampleTime()));
+             return failureOf(api.reports().refundsAudit(QStringLiteral("org_id/ 1"), sampleTime(),
+                                                         sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/refunds-audit",
@@ -493,7 +496,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"voids_audit",
          [](A api) {
-             return settle(
+             return failureOf(
                  api.reports().voidsAudit(QStringLiteral("org_id/ 1"), sampleTime(), sampleTime()));
          },
          "GET",
@@ -503,8 +506,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"discounts_audit",
          [](A api) {
-             return settle(api.reports().discountsAudit(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                        sampleTime()));
+             return failureOf(api.reports().discountsAudit(QStringLiteral("org_id/ 1"),
+                                                           sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/discounts-audit",
@@ -513,8 +516,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"waivers_audit",
          [](A api) {
-             return settle(api.reports().waiversAudit(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                      sampleTime()));
+             return failureOf(api.reports().waiversAudit(QStringLiteral("org_id/ 1"), sampleTime(),
+                                                         sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/waivers-audit",
@@ -523,8 +526,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"price_overrides",
          [](A api) {
-             return settle(api.reports().priceOverrides(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                        sampleTime()));
+             return failureOf(api.reports().priceOverrides(QStringLiteral("org_id/ 1"),
+                                                           sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/price-overrides",
@@ -533,8 +536,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"manual_deductions_audit",
          [](A api) {
-             return settle(api.reports().manualDeductionsAudit(QStringLiteral("org_id/ 1"),
-                                                               sampleTime(), sampleTime()));
+             return failureOf(api.reports().manualDeductionsAudit(QStringLiteral("org_id/ 1"),
+                                                                  sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/manual-deductions-audit",
@@ -543,8 +546,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"deduction_overrides_audit",
          [](A api) {
-             return settle(api.reports().deductionOverridesAudit(QStringLiteral("org_id/ 1"),
-                                                                 sampleTime(), sampleTime()));
+             return failureOf(api.reports().deductionOverridesAudit(QStringLiteral("org_id/ 1"),
+                                                                    sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/deduction-overrides-audit",
@@ -553,8 +556,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"loyalty_adjustments_audit",
          [](A api) {
-             return settle(api.reports().loyaltyAdjustmentsAudit(QStringLiteral("org_id/ 1"),
-                                                                 sampleTime(), sampleTime()));
+             return failureOf(api.reports().loyaltyAdjustmentsAudit(QStringLiteral("org_id/ 1"),
+                                                                    sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/loyalty-adjustments-audit",
@@ -563,8 +566,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"attendance_corrections_audit",
          [](A api) {
-             return settle(api.reports().attendanceCorrectionsAudit(QStringLiteral("org_id/ 1"),
-                                                                    sampleTime(), sampleTime()));
+             return failureOf(api.reports().attendanceCorrectionsAudit(QStringLiteral("org_id/ 1"),
+                                                                       sampleTime(), sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/attendance-corrections-audit",
@@ -573,8 +576,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"by_issuer":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_kind":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"by_reason":[{"amount_minor":7,"code":"v_code","count":7,"label":"v_label"}],"entries":[{"amount_minor":7,"applied_by_name":"v_applied_by_name","approval_id":"v_approval_id","approved_by_name":"v_approved_by_name","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","flagged":true,"kind":"v_kind","order_id":"v_order_id","order_ref":"v_order_ref","percent_bps":7,"preset_id":"v_preset_id","preset_name":"v_preset_name"}],"from":"2024-05-01T09:30:00.000Z","history":[{"action":"v_action","actor_id":"v_actor_id","actor_name":"v_actor_name","amount_after_piastres":7,"amount_before_piastres":7,"at":"2024-05-01T09:30:00.000Z","deduction_id":"v_deduction_id","effective_date":"v_effective_date","employee_id":"v_employee_id","employee_name":"v_employee_name","reason":"v_reason","reason_code":"v_reason_code","source":"v_source"}],"to":"2024-05-01T09:30:00.000Z","total_amount_minor":7,"total_count":7})json"},
         {"org_tax_report",
          [](A api) {
-             return settle(api.reports().orgTaxReport(QStringLiteral("org_id/ 1"), sampleTime(),
-                                                      sampleTime()));
+             return failureOf(api.reports().orgTaxReport(QStringLiteral("org_id/ 1"), sampleTime(),
+                                                         sampleTime()));
          },
          "GET",
          "/reports/orgs/org_id%2F%201/tax",
@@ -582,14 +585,16 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          nullptr,
          R"json({"discount_amount":7,"from":"2024-05-01T09:30:00.000Z","net_revenue":7,"net_tax_due":7,"order_count":7,"org_tax_rate":1.5,"refunded_tax":7,"service_charge_amount":7,"subtotal":7,"tax_collected":7,"to":"2024-05-01T09:30:00.000Z","voided_orders":7})json"},
         {"till_summary",
-         [](A api) { return settle(api.reports().tillSummary(QStringLiteral("till_id/ 1"))); },
+         [](A api) { return failureOf(api.reports().tillSummary(QStringLiteral("till_id/ 1"))); },
          "GET",
          "/reports/tills/till_id%2F%201/summary",
          {},
          nullptr,
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","cash_discrepancy":7,"cash_tips":7,"closed_at":"2024-05-01T09:30:00.000Z","closing_cash_declared":7,"closing_cash_system":7,"device_code":"v_device_code","gross_sales":7,"opened_at":"2024-05-01T09:30:00.000Z","opened_while_another_open":true,"opening_cash":7,"reconciliation_status":"v_reconciliation_status","refunded_amount":7,"refunds_issued_amount":7,"refunds_issued_cash":7,"refunds_issued_count":7,"revenue_by_method":[1,"a"],"service_charge_waived_amount":7,"service_charge_waived_count":7,"shift_id":"v_shift_id","status":"v_status","teller_id":"v_teller_id","teller_name":"v_teller_name","till_id":"v_till_id","total_delivery_fees":7,"total_discount":7,"total_orders":7,"total_revenue":7,"total_service_charge":7,"total_tax":7,"total_tips":7,"voided_orders":7})json"},
         {"till_deductions",
-         [](A api) { return settle(api.reports().tillDeductions(QStringLiteral("till_id/ 1"))); },
+         [](A api) {
+             return failureOf(api.reports().tillDeductions(QStringLiteral("till_id/ 1")));
+         },
          "GET",
          "/reports/tills/till_id%2F%201/deductions",
          {},
@@ -597,9 +602,9 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","inventory_item_id":"v_inventory_item_id","item_name":"v_item_name","order_id":"v_order_id","order_item_id":"v_order_item_id","quantity_deducted":1.5,"source":"v_source","unit":"v_unit"}])json"},
         {"menu_margin_ledger",
          [](A api) {
-             return settle(api.insights().menuMarginLedger(QStringLiteral("branch_id/ 1"),
-                                                           sampleTime(), sampleTime(),
-                                                           QStringLiteral("v cost_basis")));
+             return failureOf(api.insights().menuMarginLedger(QStringLiteral("branch_id/ 1"),
+                                                              sampleTime(), sampleTime(),
+                                                              QStringLiteral("v cost_basis")));
          },
          "GET",
          "/insights/branches/branch_id%2F%201/menu-margin",
@@ -610,8 +615,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"branch_id":"v_branch_id","cost_basis":"v_cost_basis","from":"2024-05-01T09:30:00.000Z","rows":[{"category_id":"v_category_id","category_name":"v_category_name","class":"v_class","cost":7,"flags":[{"kind":"v_kind","link":"v_link","params":{"ar":"x"}}],"item_name":"v_item_name","margin":7,"margin_pct":1.5,"margin_share_pct":1.5,"menu_item_id":"v_menu_item_id","on_menu":true,"popularity_pct":1.5,"prev_margin":7,"prev_quantity":7,"quantity_sold":7,"revenue":7,"size_label":"v_size_label"}],"rows_cost_unknown":7,"target_pct":1.5,"target_source":"v_target_source","to":"2024-05-01T09:30:00.000Z","totals":{"below_target_gap":7,"cost_known":7,"margin_known":7,"margin_pct":1.5,"prev_margin_known":7,"prev_revenue":7,"revenue":7,"revenue_cost_unknown":7}})json"},
         {"margin_watch",
          [](A api) {
-             return settle(api.insights().marginWatch(QStringLiteral("branch_id/ 1"), sampleTime(),
-                                                      sampleTime()));
+             return failureOf(api.insights().marginWatch(QStringLiteral("branch_id/ 1"),
+                                                         sampleTime(), sampleTime()));
          },
          "GET",
          "/insights/branches/branch_id%2F%201/margin-watch",
@@ -619,7 +624,9 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          nullptr,
          R"json({"bottom":[{"category_id":"v_category_id","category_name":"v_category_name","class":"v_class","cost":7,"flags":[{"kind":"v_kind","link":"v_link","params":{"ar":"x"}}],"item_name":"v_item_name","margin":7,"margin_pct":1.5,"margin_share_pct":1.5,"menu_item_id":"v_menu_item_id","on_menu":true,"popularity_pct":1.5,"prev_margin":7,"prev_quantity":7,"quantity_sold":7,"revenue":7,"size_label":"v_size_label"}],"branch_id":"v_branch_id","from":"2024-05-01T09:30:00.000Z","open_signals":7,"rows_cost_unknown":7,"target_pct":1.5,"to":"2024-05-01T09:30:00.000Z","top":[{"category_id":"v_category_id","category_name":"v_category_name","class":"v_class","cost":7,"flags":[{"kind":"v_kind","link":"v_link","params":{"ar":"x"}}],"item_name":"v_item_name","margin":7,"margin_pct":1.5,"margin_share_pct":1.5,"menu_item_id":"v_menu_item_id","on_menu":true,"popularity_pct":1.5,"prev_margin":7,"prev_quantity":7,"quantity_sold":7,"revenue":7,"size_label":"v_size_label"}],"totals":{"below_target_gap":7,"cost_known":7,"margin_known":7,"margin_pct":1.5,"prev_margin_known":7,"prev_revenue":7,"revenue":7,"revenue_cost_unknown":7}})json"},
         {"get_margin_targets",
-         [](A api) { return settle(api.insights().getMarginTargets(QStringLiteral("v org_id"))); },
+         [](A api) {
+             return failureOf(api.insights().getMarginTargets(QStringLiteral("v org_id")));
+         },
          "GET",
          "/insights/margin-target",
          {{"org_id", "v org_id"}},
@@ -627,7 +634,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"branches":[{"branch_id":"v_branch_id","target_pct":1.5}],"builtin_default_pct":1.5,"org_default_pct":1.5})json"},
         {"put_margin_target",
          [](A api) {
-             return settle(api.insights().putMarginTarget(
+             return failureOf(api.insights().putMarginTarget(
                  requestOf<PutTargetRequest>(
                      R"json({"branch_id":"v_branch_id","target_pct":1.5})json"),
                  QStringLiteral("v org_id")));
@@ -638,7 +645,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"branch_id":"v_branch_id","target_pct":1.5})json",
          R"json({"branches":[{"branch_id":"v_branch_id","target_pct":1.5}],"builtin_default_pct":1.5,"org_default_pct":1.5})json"},
         {"repricing",
-         [](A api) { return settle(api.insights().repricing(QStringLiteral("branch_id/ 1"))); },
+         [](A api) { return failureOf(api.insights().repricing(QStringLiteral("branch_id/ 1"))); },
          "GET",
          "/insights/branches/branch_id%2F%201/repricing",
          {},
@@ -646,8 +653,8 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"branch_id":"v_branch_id","skus_considered":7,"skus_cost_unknown":7,"suggestions":[{"below_cost":true,"cost":7,"current_price":7,"item_name":"v_item_name","margin_pct":1.5,"menu_item_id":"v_menu_item_id","size_label":"v_size_label","suggested_price":7,"target_pct":1.5,"uplift":7}],"target_pct":1.5,"target_source":"v_target_source"})json"},
         {"list_decisions",
          [](A api) {
-             return settle(api.insights().listDecisions(QStringLiteral("v org_id"),
-                                                        QStringLiteral("v branch_id")));
+             return failureOf(api.insights().listDecisions(QStringLiteral("v org_id"),
+                                                           QStringLiteral("v branch_id")));
          },
          "GET",
          "/insights/decisions",
@@ -656,7 +663,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json([{"action":"v_action","baseline":{"ar":"x"},"branch_id":"v_branch_id","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","detail":{"ar":"x"},"id":"v_id","impact":{"ar":"x"},"impact_complete":true,"item_name":"v_item_name","menu_item_id":"v_menu_item_id","signal_kind":"v_signal_kind","size_label":"v_size_label"}])json"},
         {"create_decision",
          [](A api) {
-             return settle(api.insights().createDecision(
+             return failureOf(api.insights().createDecision(
                  requestOf<CreateDecisionRequest>(
                      R"json({"action":"v_action","branch_id":"v_branch_id","detail":{"ar":"x"},"menu_item_id":"v_menu_item_id","signal_kind":"v_signal_kind","size_label":"v_size_label"})json"),
                  QStringLiteral("v org_id")));
@@ -668,7 +675,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"action":"v_action","baseline":{"ar":"x"},"branch_id":"v_branch_id","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","detail":{"ar":"x"},"id":"v_id","impact":{"ar":"x"},"impact_complete":true,"item_name":"v_item_name","menu_item_id":"v_menu_item_id","signal_kind":"v_signal_kind","size_label":"v_size_label"})json"},
         {"run_metrics_query",
          [](A api) {
-             return settle(api.metrics().runMetricsQuery(requestOf<MetricsQueryRequest>(
+             return failureOf(api.metrics().runMetricsQuery(requestOf<MetricsQueryRequest>(
                  R"json({"locale":"v_locale","period":{"from":"v_from","preset":"today","to":"v_to"},"widgets":[{"key":"v_key","spec":{"branch":"v_branch","compare":"none","dataset":"v_dataset","dimensions":["v_dimensions"],"filters":{"k":"v_filters"},"having_min":7,"limit":7,"measures":["v_measures"],"period":{"from":"v_from","preset":"today","to":"v_to"},"sort":{"dir":"asc","measure":"v_measure"},"transform":{"cumulative":true,"share":true,"top_per":{"dimension":"v_dimension","n":7}},"viz":"auto"}}]})json")));
          },
          "POST",
@@ -677,14 +684,14 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"locale":"v_locale","period":{"from":"v_from","preset":"today","to":"v_to"},"widgets":[{"key":"v_key","spec":{"branch":"v_branch","compare":"none","dataset":"v_dataset","dimensions":["v_dimensions"],"filters":{"k":"v_filters"},"having_min":7,"limit":7,"measures":["v_measures"],"period":{"from":"v_from","preset":"today","to":"v_to"},"sort":{"dir":"asc","measure":"v_measure"},"transform":{"cumulative":true,"share":true,"top_per":{"dimension":"v_dimension","n":7}},"viz":"auto"}}]})json",
          R"json({"results":{"k":{"status":"ok","columns":[{"key":"v_key","kind":"money","label":"v_label"}],"facet_by":"v_facet_by","grain":"scalar","period":{"from":"v_from","to":"v_to"},"row_count":7,"rows":[{"ar":"x"}],"title":"v_title","truncated":true,"viz":"auto"}},"scope":{"all_branches":true,"branches":["v_branches"],"label":"v_label","unmatched_branch":"v_unmatched_branch"},"timezone":"v_timezone"})json"},
         {"list_conversations",
-         [](A api) { return settle(api.ai().listConversations()); },
+         [](A api) { return failureOf(api.ai().listConversations()); },
          "GET",
          "/ai/conversations",
          {{"limit", "30"}},
          nullptr,
          R"json({"conversations":[{"compacted":true,"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","last_turn_at":"2024-05-01T09:30:00.000Z","title":"v_title","turn_count":7}]})json"},
         {"get_conversation",
-         [](A api) { return settle(api.ai().getConversation(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.ai().getConversation(QStringLiteral("id/ 1"))); },
          "GET",
          "/ai/conversations/id%2F%201",
          {},
@@ -692,7 +699,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"compacted":true,"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","last_turn_at":"2024-05-01T09:30:00.000Z","title":"v_title","turn_count":7,"condensed":"v_condensed","turns":[{"answer":"v_answer","created_at":"2024-05-01T09:30:00.000Z","id":"v_id","kind":"v_kind","provider":"v_provider","question":"v_question","seq":7,"specs":[1,"a"]}]})json"},
         {"rename_conversation",
          [](A api) {
-             return settle(api.ai().renameConversation(
+             return failureOf(api.ai().renameConversation(
                  requestOf<RenameConversationRequest>(R"json({"title":"v_title"})json"),
                  QStringLiteral("id/ 1")));
          },
@@ -702,7 +709,7 @@ std::vector<DomainRequestCase> analyticsRequestCases()
          R"json({"title":"v_title"})json",
          nullptr},
         {"delete_conversation",
-         [](A api) { return settle(api.ai().deleteConversation(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.ai().deleteConversation(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/ai/conversations/id%2F%201",
          {},

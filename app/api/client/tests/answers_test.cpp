@@ -21,6 +21,7 @@
 namespace velto::api {
 namespace {
 
+using testing::failureOf;
 using testing::jsonString;
 using testing::Outcome;
 using testing::parseJson;
@@ -57,18 +58,10 @@ struct MalformedCase
 {
     const char *api;
     const char *answer;
-    std::function<std::optional<ApiException>(const DashboardApi &)> send;
+    std::optional<ApiException> (*send)(const DashboardApi &);
     const char *operation;
     const char *path;
 };
-
-template<class T> std::optional<ApiException> failureOf(QCoro::Task<T> task)
-{
-    Outcome<T> outcome = run(std::move(task));
-    if (auto *failure = std::get_if<ApiException>(&outcome))
-        return *failure;
-    return std::nullopt;
-}
 
 TEST_F(ClientAnswers, MalformedAnswersNameOperationAndPlace)
 {

@@ -257,7 +257,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
     using A = const DashboardApi &;
     return {
         {"list_menu_items",
-         [](A api) { return settle(api.menu().listMenuItems(QStringLiteral("v org_id"))); },
+         [](A api) { return failureOf(api.menu().listMenuItems(QStringLiteral("v org_id"))); },
          "GET",
          "/menu-items",
          {{"org_id", "v org_id"}},
@@ -265,9 +265,9 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"base_price":7,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","default_milk_addon_id":"v_default_milk_addon_id","deleted_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"list_menu_catalog",
          [](A api) {
-             return settle(api.menu().listMenuCatalog(QStringLiteral("v org_id"), qint64(7),
-                                                      QStringLiteral("v category_id"),
-                                                      QStringLiteral("v search"), true, qint64(7)));
+             return failureOf(api.menu().listMenuCatalog(
+                 QStringLiteral("v org_id"), qint64(7), QStringLiteral("v category_id"),
+                 QStringLiteral("v search"), true, qint64(7)));
          },
          "GET",
          "/costing/catalog",
@@ -280,7 +280,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr,
          R"json({"data":[{"base_price":7,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","default_milk_addon_id":"v_default_milk_addon_id","deleted_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z","sku_costs":[{"category_id":"v_category_id","cost":7,"cost_missing":true,"food_cost_pct":1.5,"item_name":"v_item_name","margin_pct":1.5,"menu_item_id":"v_menu_item_id","price":7,"size_label":"v_size_label"}]}],"page":7,"per_page":7,"total":7,"total_pages":7})json"},
         {"get_menu_item",
-         [](A api) { return settle(api.menu().getMenuItem(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().getMenuItem(QStringLiteral("id/ 1"))); },
          "GET",
          "/menu-items/id%2F%201",
          {},
@@ -288,7 +288,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"base_price":7,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","default_milk_addon_id":"v_default_milk_addon_id","deleted_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z","addon_slots":[{"addon_type":"v_addon_type","created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_required":true,"label":"v_label","label_translations":{"ar":"x"},"max_selections":7,"menu_item_id":"v_menu_item_id","min_selections":7}],"all_sizes":[{"id":"v_id","is_active":true,"label":"v_label","menu_item_id":"v_menu_item_id","price_override":7}],"allowed_addon_ids":["v_allowed_addon_ids"],"combo":{"is_fixed":true,"sell":{"delivery":true,"online":true,"pos":true,"qr":true},"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]},"meal":{"combo_id":"v_combo_id","slot_id":"v_slot_id"},"optional_fields":[{"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_name":"v_ingredient_name","ingredient_unit":"v_ingredient_unit","is_active":true,"menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"org_ingredient_id":"v_org_ingredient_id","price":7,"quantity_used":1.5,"size_label":"v_size_label","updated_at":"2024-05-01T09:30:00.000Z"}],"pricing":{"ar":"x"},"recipe_steps":[{"animation_hash":"v_animation_hash","animation_is_global":true,"animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","kind":"v_kind","name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","position":7,"preset_slug":"v_preset_slug"}],"recipes":[{"category":"v_category","ingredient_name":"v_ingredient_name","ingredient_unit":"v_ingredient_unit","org_ingredient_id":"v_org_ingredient_id","quantity_used":1.5,"size_label":"v_size_label","usable_quantity":1.5}],"sizes":[{"id":"v_id","is_active":true,"label":"v_label","menu_item_id":"v_menu_item_id","price_override":7}]})json"},
         {"create_menu_item",
          [](A api) {
-             return settle(api.menu().createMenuItem(requestOf<CreateMenuItemRequest>(
+             return failureOf(api.menu().createMenuItem(requestOf<CreateMenuItemRequest>(
                  R"json({"base_price":7,"category_id":"v_category_id","description":"v_description","description_translations":{"ar":"x"},"image_url":"v_image_url","name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id"})json")));
          },
          "POST",
@@ -298,7 +298,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"base_price":7,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","default_milk_addon_id":"v_default_milk_addon_id","deleted_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z","addon_slots":[{"addon_type":"v_addon_type","created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_required":true,"label":"v_label","label_translations":{"ar":"x"},"max_selections":7,"menu_item_id":"v_menu_item_id","min_selections":7}],"all_sizes":[{"id":"v_id","is_active":true,"label":"v_label","menu_item_id":"v_menu_item_id","price_override":7}],"allowed_addon_ids":["v_allowed_addon_ids"],"combo":{"is_fixed":true,"sell":{"delivery":true,"online":true,"pos":true,"qr":true},"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]},"meal":{"combo_id":"v_combo_id","slot_id":"v_slot_id"},"optional_fields":[{"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_name":"v_ingredient_name","ingredient_unit":"v_ingredient_unit","is_active":true,"menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"org_ingredient_id":"v_org_ingredient_id","price":7,"quantity_used":1.5,"size_label":"v_size_label","updated_at":"2024-05-01T09:30:00.000Z"}],"pricing":{"ar":"x"},"recipe_steps":[{"animation_hash":"v_animation_hash","animation_is_global":true,"animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","kind":"v_kind","name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","position":7,"preset_slug":"v_preset_slug"}],"recipes":[{"category":"v_category","ingredient_name":"v_ingredient_name","ingredient_unit":"v_ingredient_unit","org_ingredient_id":"v_org_ingredient_id","quantity_used":1.5,"size_label":"v_size_label","usable_quantity":1.5}],"sizes":[{"id":"v_id","is_active":true,"label":"v_label","menu_item_id":"v_menu_item_id","price_override":7}]})json"},
         {"update_menu_item",
          [](A api) {
-             return settle(api.menu().updateMenuItem(
+             return failureOf(api.menu().updateMenuItem(
                  requestOf<UpdateMenuItemRequest>(
                      R"json({"base_price":7,"category_id":"v_category_id","description":"v_description","description_translations":{"ar":"x"},"image_url":"v_image_url","is_active":true,"name":"v_name","name_translations":{"ar":"x"}})json"),
                  QStringLiteral("id/ 1")));
@@ -309,15 +309,15 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"base_price":7,"category_id":"v_category_id","description":"v_description","description_translations":{"ar":"x"},"image_url":"v_image_url","is_active":true,"name":"v_name","name_translations":{"ar":"x"}})json",
          R"json({"base_price":7,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","default_milk_addon_id":"v_default_milk_addon_id","deleted_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"delete_menu_item",
-         [](A api) { return settle(api.menu().deleteMenuItem(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().deleteMenuItem(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/menu-items/id%2F%201",
          {},
          nullptr,
          nullptr},
-        {"get_studio", [](A api) { return settle(api.menu().getStudio(QStringLiteral("id/ 1"))); }, "GET", "/menu-items/id%2F%201/studio", {}, nullptr, R"json({"availability":{"branches":[{"branch_id":"v_branch_id","channels":[{"channel":"v_channel","sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"org_active":true},"catalog_revision":7,"category_id":"v_category_id","description":"v_description","id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"linked_copy_ids":["v_linked_copy_ids"],"modifier_groups":[{"attachment_id":"v_attachment_id","group_id":"v_group_id","is_required":true,"legacy_addon_type":"v_legacy_addon_type","max":7,"min":7,"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","included":true,"is_active":true,"is_default":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"replaces_ingredient_id":"v_replaces_ingredient_id"}],"selection_type":"v_selection_type","sort":7}],"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}]}],"org_id":"v_org_id","recipe_source_item_id":"v_recipe_source_item_id","recipe_steps":[{"animation_hash":"v_animation_hash","animation_is_global":true,"animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","kind":"v_kind","name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","position":7,"preset_slug":"v_preset_slug"}],"sizes":[{"base_id":"v_base_id","cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"label":"v_label","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"sort":7}]})json"},
+        {"get_studio", [](A api) { return failureOf(api.menu().getStudio(QStringLiteral("id/ 1"))); }, "GET", "/menu-items/id%2F%201/studio", {}, nullptr, R"json({"availability":{"branches":[{"branch_id":"v_branch_id","channels":[{"channel":"v_channel","sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"org_active":true},"catalog_revision":7,"category_id":"v_category_id","description":"v_description","id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"linked_copy_ids":["v_linked_copy_ids"],"modifier_groups":[{"attachment_id":"v_attachment_id","group_id":"v_group_id","is_required":true,"legacy_addon_type":"v_legacy_addon_type","max":7,"min":7,"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","included":true,"is_active":true,"is_default":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"replaces_ingredient_id":"v_replaces_ingredient_id"}],"selection_type":"v_selection_type","sort":7}],"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}]}],"org_id":"v_org_id","recipe_source_item_id":"v_recipe_source_item_id","recipe_steps":[{"animation_hash":"v_animation_hash","animation_is_global":true,"animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","kind":"v_kind","name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","position":7,"preset_slug":"v_preset_slug"}],"sizes":[{"base_id":"v_base_id","cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"label":"v_label","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"sort":7}]})json"},
         {"duplicate_item",
-         [](A api) { return settle(api.menu().duplicateItem(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().duplicateItem(QStringLiteral("id/ 1"))); },
          "POST",
          "/menu-items/id%2F%201/duplicate",
          {},
@@ -325,7 +325,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"availability":{"branches":[{"branch_id":"v_branch_id","channels":[{"channel":"v_channel","sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"org_active":true},"catalog_revision":7,"category_id":"v_category_id","description":"v_description","id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"linked_copy_ids":["v_linked_copy_ids"],"modifier_groups":[{"attachment_id":"v_attachment_id","group_id":"v_group_id","is_required":true,"legacy_addon_type":"v_legacy_addon_type","max":7,"min":7,"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","included":true,"is_active":true,"is_default":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"replaces_ingredient_id":"v_replaces_ingredient_id"}],"selection_type":"v_selection_type","sort":7}],"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}]}],"org_id":"v_org_id","recipe_source_item_id":"v_recipe_source_item_id","recipe_steps":[{"animation_hash":"v_animation_hash","animation_is_global":true,"animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","kind":"v_kind","name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","position":7,"preset_slug":"v_preset_slug"}],"sizes":[{"base_id":"v_base_id","cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"label":"v_label","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"sort":7}]})json"},
         {"preview_menu_item",
          [](A api) {
-             return settle(api.menu().previewMenuItem(
+             return failureOf(api.menu().previewMenuItem(
                  requestOf<PreviewRequest>(
                      R"json({"branch_id":"v_branch_id","option_ids":["v_option_ids"],"quantity":7,"service_mode":"v_service_mode","size_label":"v_size_label"})json"),
                  QStringLiteral("id/ 1")));
@@ -337,7 +337,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"cost":{"cost_missing":true,"margin_pct":1.5,"total":7},"deductions":[{"category_slug":"v_category_slug","ingredient_id":"v_ingredient_id","name":"v_name","note":"v_note","quantity":1.5,"skipped":true,"source":"v_source","unit":"v_unit"}],"defaults":{"k":"v_defaults"},"price":{"base":7,"options":[{"name":"v_name","option_id":"v_option_id","price_delta":7,"reason":"v_reason"}],"total":7},"quantity":7,"size_label":"v_size_label","warnings":[{"message":"v_message","rule":"v_rule"}]})json"},
         {"put_sizes",
          [](A api) {
-             return settle(api.menu().putSizes(
+             return failureOf(api.menu().putSizes(
                  requestOf<PutSizesRequest>(
                      R"json({"sizes":[{"is_active":true,"label":"v_label","price":7,"sort":7}]})json"),
                  QStringLiteral("id/ 1")));
@@ -349,7 +349,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"availability":{"branches":[{"branch_id":"v_branch_id","channels":[{"channel":"v_channel","sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"org_active":true},"catalog_revision":7,"category_id":"v_category_id","description":"v_description","id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"linked_copy_ids":["v_linked_copy_ids"],"modifier_groups":[{"attachment_id":"v_attachment_id","group_id":"v_group_id","is_required":true,"legacy_addon_type":"v_legacy_addon_type","max":7,"min":7,"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","included":true,"is_active":true,"is_default":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"replaces_ingredient_id":"v_replaces_ingredient_id"}],"selection_type":"v_selection_type","sort":7}],"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}]}],"org_id":"v_org_id","recipe_source_item_id":"v_recipe_source_item_id","recipe_steps":[{"animation_hash":"v_animation_hash","animation_is_global":true,"animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","kind":"v_kind","name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","position":7,"preset_slug":"v_preset_slug"}],"sizes":[{"base_id":"v_base_id","cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"label":"v_label","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"sort":7}]})json"},
         {"put_item_options",
          [](A api) {
-             return settle(api.menu().putItemOptions(
+             return failureOf(api.menu().putItemOptions(
                  requestOf<PutItemOptionsRequest>(
                      R"json({"options":[{"id":"v_id","is_active":true,"name":"v_name","price":7,"recipe":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"size_label":"v_size_label","unit":"v_unit"}]}]})json"),
                  QStringLiteral("id/ 1")));
@@ -361,7 +361,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}]}])json"},
         {"put_modifier_groups",
          [](A api) {
-             return settle(api.menu().putModifierGroups(
+             return failureOf(api.menu().putModifierGroups(
                  requestOf<PutModifierGroupsRequest>(
                      R"json({"groups":[{"group_id":"v_group_id","included_option_ids":["v_included_option_ids"],"is_required_override":true,"max_override":7,"min_override":7,"sort":7}]})json"),
                  QStringLiteral("id/ 1")));
@@ -373,7 +373,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"availability":{"branches":[{"branch_id":"v_branch_id","channels":[{"channel":"v_channel","sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"sizes":[{"is_available":true,"price":7,"size_id":"v_size_id"}]}],"org_active":true},"catalog_revision":7,"category_id":"v_category_id","description":"v_description","id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"linked_copy_ids":["v_linked_copy_ids"],"modifier_groups":[{"attachment_id":"v_attachment_id","group_id":"v_group_id","is_required":true,"legacy_addon_type":"v_legacy_addon_type","max":7,"min":7,"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","included":true,"is_active":true,"is_default":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"replaces_ingredient_id":"v_replaces_ingredient_id"}],"selection_type":"v_selection_type","sort":7}],"name":"v_name","name_translations":[1,"a"],"options":[{"cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"name":"v_name","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}]}],"org_id":"v_org_id","recipe_source_item_id":"v_recipe_source_item_id","recipe_steps":[{"animation_hash":"v_animation_hash","animation_is_global":true,"animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","kind":"v_kind","name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","position":7,"preset_slug":"v_preset_slug"}],"sizes":[{"base_id":"v_base_id","cost_incomplete":true,"cost_piastres":7,"id":"v_id","is_active":true,"label":"v_label","price":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"sort":7}]})json"},
         {"put_meal",
          [](A api) {
-             return settle(api.menu().putMeal(
+             return failureOf(api.menu().putMeal(
                  requestOf<MealLinkWrite>(
                      R"json({"combo_id":"v_combo_id","slot_id":"v_slot_id"})json"),
                  QStringLiteral("id/ 1")));
@@ -384,14 +384,14 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"combo_id":"v_combo_id","slot_id":"v_slot_id"})json",
          nullptr},
         {"get_recipe_link",
-         [](A api) { return settle(api.menu().getRecipeLink(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().getRecipeLink(QStringLiteral("id/ 1"))); },
          "GET",
          "/menu-items/id%2F%201/recipe-link",
          {},
          nullptr,
          R"json({"in_sync":true,"linked_copy_ids":["v_linked_copy_ids"],"menu_item_id":"v_menu_item_id","recipe_source_item_id":"v_recipe_source_item_id","recipe_source_item_name":"v_recipe_source_item_name"})json"},
         {"delete_recipe_link",
-         [](A api) { return settle(api.menu().deleteRecipeLink(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().deleteRecipeLink(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/menu-items/id%2F%201/recipe-link",
          {},
@@ -399,7 +399,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"in_sync":true,"linked_copy_ids":["v_linked_copy_ids"],"menu_item_id":"v_menu_item_id","recipe_source_item_id":"v_recipe_source_item_id","recipe_source_item_name":"v_recipe_source_item_name"})json"},
         {"put_size_base",
          [](A api) {
-             return settle(api.menu().putSizeBase(
+             return failureOf(api.menu().putSizeBase(
                  requestOf<PutSizeBaseRequest>(R"json({"base_id":"v_base_id"})json"),
                  QStringLiteral("size_id/ 1")));
          },
@@ -410,7 +410,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"base_id":"v_base_id","catalog_revision":7,"size_id":"v_size_id","sizes_changed":7})json"},
         {"put_size_recipe",
          [](A api) {
-             return settle(api.menu().putSizeRecipe(
+             return failureOf(api.menu().putSizeRecipe(
                  requestOf<PutRecipeRequest>(
                      R"json({"lines":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"unit":"v_unit"}]})json"),
                  QStringLiteral("size_id/ 1")));
@@ -421,7 +421,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"lines":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"unit":"v_unit"}]})json",
          R"json({"catalog_revision":7,"cost_incomplete":true,"cost_piastres":7,"recipe":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","line_cost_piastres":7,"quantity":"v_quantity","size_label":"v_size_label","source":"v_source","unit":"v_unit","usable_quantity":"v_usable_quantity"}],"size_id":"v_size_id"})json"},
         {"list_categories",
-         [](A api) { return settle(api.menu().listCategories(QStringLiteral("v org_id"))); },
+         [](A api) { return failureOf(api.menu().listCategories(QStringLiteral("v org_id"))); },
          "GET",
          "/categories",
          {{"org_id", "v org_id"}},
@@ -429,7 +429,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"created_at":"2024-05-01T09:30:00.000Z","deleted_at":"2024-05-01T09:30:00.000Z","display_order":7,"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"create_category",
          [](A api) {
-             return settle(api.menu().createCategory(requestOf<CreateCategoryRequest>(
+             return failureOf(api.menu().createCategory(requestOf<CreateCategoryRequest>(
                  R"json({"image_url":"v_image_url","name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id"})json")));
          },
          "POST",
@@ -439,7 +439,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"created_at":"2024-05-01T09:30:00.000Z","deleted_at":"2024-05-01T09:30:00.000Z","display_order":7,"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"update_category",
          [](A api) {
-             return settle(api.menu().updateCategory(
+             return failureOf(api.menu().updateCategory(
                  requestOf<UpdateCategoryRequest>(
                      R"json({"image_url":"v_image_url","is_active":true,"name":"v_name","name_translations":{"ar":"x"}})json"),
                  QStringLiteral("id/ 1")));
@@ -450,7 +450,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"image_url":"v_image_url","is_active":true,"name":"v_name","name_translations":{"ar":"x"}})json",
          R"json({"created_at":"2024-05-01T09:30:00.000Z","deleted_at":"2024-05-01T09:30:00.000Z","display_order":7,"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"delete_category",
-         [](A api) { return settle(api.menu().deleteCategory(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().deleteCategory(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/categories/id%2F%201",
          {},
@@ -458,7 +458,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr},
         {"reorder_categories",
          [](A api) {
-             return settle(api.menu().reorderCategories(requestOf<ReorderCategoriesRequest>(
+             return failureOf(api.menu().reorderCategories(requestOf<ReorderCategoriesRequest>(
                  R"json({"ordered_ids":["v_ordered_ids"],"org_id":"v_org_id"})json")));
          },
          "PUT",
@@ -467,7 +467,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"ordered_ids":["v_ordered_ids"],"org_id":"v_org_id"})json",
          R"json([{"created_at":"2024-05-01T09:30:00.000Z","deleted_at":"2024-05-01T09:30:00.000Z","display_order":7,"id":"v_id","image":{"group_id":"v_group_id","has_alpha":true,"height":7,"label":"v_label","variants":{"animation":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"full":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"original":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"thumb":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7},"tile":{"bytes":7,"content_hash":"v_content_hash","height":7,"url":"v_url","width":7}},"width":7},"image_url":"v_image_url","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"list_groups",
-         [](A api) { return settle(api.menu().listGroups(QStringLiteral("v org_id"), true)); },
+         [](A api) { return failureOf(api.menu().listGroups(QStringLiteral("v org_id"), true)); },
          "GET",
          "/modifier-groups",
          {{"org_id", "v org_id"}, {"include_inactive", "true"}},
@@ -475,7 +475,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"effect":"v_effect","id":"v_id","is_active":true,"is_item_options":true,"is_required":true,"legacy_addon_type":"v_legacy_addon_type","max_selections":7,"min_selections":7,"name":"v_name","name_translations":[1,"a"],"options":[{"id":"v_id","is_active":true,"is_default":true,"name":"v_name","name_translations":[1,"a"],"price":7,"recipe":[{"ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":1.5,"size_label":"v_size_label","unit":"v_unit","usable_quantity":1.5}],"replaces_ingredient_id":"v_replaces_ingredient_id","sort":7}],"org_id":"v_org_id","selection_type":"v_selection_type","sort":7,"swap_category_id":"v_swap_category_id","swap_category_slug":"v_swap_category_slug"}])json"},
         {"create_group",
          [](A api) {
-             return settle(api.menu().createGroup(requestOf<CreateGroupRequest>(
+             return failureOf(api.menu().createGroup(requestOf<CreateGroupRequest>(
                  R"json({"effect":"v_effect","is_required":true,"legacy_addon_type":"v_legacy_addon_type","max_selections":7,"min_selections":7,"name":"v_name","name_translations":{"ar":"x"},"selection_type":"v_selection_type","sort":7,"swap_category_id":"v_swap_category_id"})json")));
          },
          "POST",
@@ -485,7 +485,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"effect":"v_effect","id":"v_id","is_active":true,"is_item_options":true,"is_required":true,"legacy_addon_type":"v_legacy_addon_type","max_selections":7,"min_selections":7,"name":"v_name","name_translations":[1,"a"],"options":[{"id":"v_id","is_active":true,"is_default":true,"name":"v_name","name_translations":[1,"a"],"price":7,"recipe":[{"ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":1.5,"size_label":"v_size_label","unit":"v_unit","usable_quantity":1.5}],"replaces_ingredient_id":"v_replaces_ingredient_id","sort":7}],"org_id":"v_org_id","selection_type":"v_selection_type","sort":7,"swap_category_id":"v_swap_category_id","swap_category_slug":"v_swap_category_slug"})json"},
         {"patch_group",
          [](A api) {
-             return settle(api.menu().patchGroup(
+             return failureOf(api.menu().patchGroup(
                  requestOf<PatchGroupRequest>(
                      R"json({"effect":"v_effect","is_active":true,"is_required":true,"legacy_addon_type":"v_legacy_addon_type","max_selections":7,"min_selections":7,"name":"v_name","name_translations":{"ar":"x"},"selection_type":"v_selection_type","sort":7,"swap_category_id":"v_swap_category_id"})json"),
                  QStringLiteral("gid/ 1")));
@@ -496,14 +496,14 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"effect":"v_effect","is_active":true,"is_required":true,"legacy_addon_type":"v_legacy_addon_type","max_selections":7,"min_selections":7,"name":"v_name","name_translations":{"ar":"x"},"selection_type":"v_selection_type","sort":7,"swap_category_id":"v_swap_category_id"})json",
          R"json({"effect":"v_effect","id":"v_id","is_active":true,"is_item_options":true,"is_required":true,"legacy_addon_type":"v_legacy_addon_type","max_selections":7,"min_selections":7,"name":"v_name","name_translations":[1,"a"],"options":[{"id":"v_id","is_active":true,"is_default":true,"name":"v_name","name_translations":[1,"a"],"price":7,"recipe":[{"ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":1.5,"size_label":"v_size_label","unit":"v_unit","usable_quantity":1.5}],"replaces_ingredient_id":"v_replaces_ingredient_id","sort":7}],"org_id":"v_org_id","selection_type":"v_selection_type","sort":7,"swap_category_id":"v_swap_category_id","swap_category_slug":"v_swap_category_slug"})json"},
         {"delete_group",
-         [](A api) { return settle(api.menu().deleteGroup(QStringLiteral("gid/ 1"))); },
+         [](A api) { return failureOf(api.menu().deleteGroup(QStringLiteral("gid/ 1"))); },
          "DELETE",
          "/modifier-groups/gid%2F%201",
          {},
          nullptr,
          nullptr},
         {"get_group_usage",
-         [](A api) { return settle(api.menu().getGroupUsage(QStringLiteral("gid/ 1"))); },
+         [](A api) { return failureOf(api.menu().getGroupUsage(QStringLiteral("gid/ 1"))); },
          "GET",
          "/modifier-groups/gid%2F%201/usage",
          {},
@@ -511,7 +511,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"category_id":"v_category_id","category_name":"v_category_name","default_option_id":"v_default_option_id","included_option_count":7,"included_option_ids":["v_included_option_ids"],"is_required":true,"item_id":"v_item_id","item_is_active":true,"item_name":"v_item_name","legacy_origin":"v_legacy_origin","max_selections":7,"min_selections":7,"warnings":[{"entity_id":"v_entity_id","entity_name":"v_entity_name","entity_type":"v_entity_type","group_id":"v_group_id","item_id":"v_item_id","message":"v_message","rule":"v_rule","severity":"error","size_label":"v_size_label"}]}])json"},
         {"create_option",
          [](A api) {
-             return settle(api.menu().createOption(
+             return failureOf(api.menu().createOption(
                  requestOf<CreateOptionRequest>(
                      R"json({"is_active":true,"is_default":true,"name":"v_name","name_translations":{"ar":"x"},"price":7,"replaces_ingredient_id":"v_replaces_ingredient_id"})json"),
                  QStringLiteral("gid/ 1")));
@@ -523,7 +523,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"id":"v_id","is_active":true,"is_default":true,"name":"v_name","name_translations":[1,"a"],"price":7,"recipe":[{"ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":1.5,"size_label":"v_size_label","unit":"v_unit","usable_quantity":1.5}],"replaces_ingredient_id":"v_replaces_ingredient_id","sort":7})json"},
         {"patch_option",
          [](A api) {
-             return settle(api.menu().patchOption(
+             return failureOf(api.menu().patchOption(
                  requestOf<PatchOptionRequest>(
                      R"json({"is_active":true,"is_default":true,"name":"v_name","name_translations":{"ar":"x"},"price":7,"replaces_ingredient_id":"v_replaces_ingredient_id","sort":7})json"),
                  QStringLiteral("oid/ 1")));
@@ -534,7 +534,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"is_active":true,"is_default":true,"name":"v_name","name_translations":{"ar":"x"},"price":7,"replaces_ingredient_id":"v_replaces_ingredient_id","sort":7})json",
          R"json({"id":"v_id","is_active":true,"is_default":true,"name":"v_name","name_translations":[1,"a"],"price":7,"recipe":[{"ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":1.5,"size_label":"v_size_label","unit":"v_unit","usable_quantity":1.5}],"replaces_ingredient_id":"v_replaces_ingredient_id","sort":7})json"},
         {"delete_option",
-         [](A api) { return settle(api.menu().deleteOption(QStringLiteral("oid/ 1"))); },
+         [](A api) { return failureOf(api.menu().deleteOption(QStringLiteral("oid/ 1"))); },
          "DELETE",
          "/modifier-options/oid%2F%201",
          {},
@@ -542,7 +542,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr},
         {"put_option_recipe",
          [](A api) {
-             return settle(api.menu().putOptionRecipe(
+             return failureOf(api.menu().putOptionRecipe(
                  requestListOf<OptionRecipeLineInput>(
                      R"json([{"ingredient_id":"v_ingredient_id","quantity":1.5,"size_label":"v_size_label","unit":"v_unit"}])json"),
                  QStringLiteral("oid/ 1")));
@@ -553,7 +553,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"ingredient_id":"v_ingredient_id","quantity":1.5,"size_label":"v_size_label","unit":"v_unit"}])json",
          R"json([{"ingredient_id":"v_ingredient_id","quantity":1.5,"size_label":"v_size_label","unit":"v_unit"}])json"},
         {"list_addon_items",
-         [](A api) { return settle(api.menu().listAddonItems(QStringLiteral("v org_id"))); },
+         [](A api) { return failureOf(api.menu().listAddonItems(QStringLiteral("v org_id"))); },
          "GET",
          "/addon-items",
          {{"org_id", "v org_id"}},
@@ -561,8 +561,8 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"addon_type":"v_addon_type","created_at":"2024-05-01T09:30:00.000Z","default_price":7,"id":"v_id","ingredients":[{"category_id":"v_category_id","category_slug":"v_category_slug","ingredient_name":"v_ingredient_name","ingredient_unit":"v_ingredient_unit","org_ingredient_id":"v_org_ingredient_id","quantity_used":1.5}],"is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","pricing":{"ar":"x"},"primary_ingredient_id":"v_primary_ingredient_id","updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"list_addon_catalog",
          [](A api) {
-             return settle(api.menu().listAddonCatalog(QStringLiteral("v org_id"), qint64(7),
-                                                       QStringLiteral("v search")));
+             return failureOf(api.menu().listAddonCatalog(QStringLiteral("v org_id"), qint64(7),
+                                                          QStringLiteral("v search")));
          },
          "GET",
          "/addon-items/catalog",
@@ -571,7 +571,8 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"data":[{"addon_type":"v_addon_type","created_at":"2024-05-01T09:30:00.000Z","default_price":7,"id":"v_id","ingredients":[{"category_id":"v_category_id","category_slug":"v_category_slug","ingredient_name":"v_ingredient_name","ingredient_unit":"v_ingredient_unit","org_ingredient_id":"v_org_ingredient_id","quantity_used":1.5}],"is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","pricing":{"ar":"x"},"primary_ingredient_id":"v_primary_ingredient_id","updated_at":"2024-05-01T09:30:00.000Z"}],"page":7,"per_page":7,"total":7,"total_pages":7})json"},
         {"list_addon_ingredients",
          [](A api) {
-             return settle(api.recipes().listAddonIngredients(QStringLiteral("addon_item_id/ 1")));
+             return failureOf(
+                 api.recipes().listAddonIngredients(QStringLiteral("addon_item_id/ 1")));
          },
          "GET",
          "/recipes/addons/addon_item_id%2F%201",
@@ -579,7 +580,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr,
          R"json([{"addon_item_id":"v_addon_item_id","id":"v_id","ingredient_name":"v_ingredient_name","org_ingredient_id":"v_org_ingredient_id","quantity_used":1.5,"unit":"v_unit","usable_quantity":1.5}])json"},
         {"list_step_presets",
-         [](A api) { return settle(api.recipes().listStepPresets()); },
+         [](A api) { return failureOf(api.recipes().listStepPresets()); },
          "GET",
          "/recipes/step-presets",
          {},
@@ -587,7 +588,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"animation_hash":"v_animation_hash","animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","bytes":7,"name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","slug":"v_slug","sort_order":7}])json"},
         {"put_recipe_steps",
          [](A api) {
-             return settle(api.recipes().putRecipeSteps(
+             return failureOf(api.recipes().putRecipeSteps(
                  requestOf<PutRecipeStepsRequest>(
                      R"json({"steps":[{"kind":"v_kind","note":"v_note","note_ar":"v_note_ar","preset_slug":"v_preset_slug","title":"v_title","title_ar":"v_title_ar"}]})json"),
                  QStringLiteral("menu_item_id/ 1")));
@@ -598,7 +599,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"steps":[{"kind":"v_kind","note":"v_note","note_ar":"v_note_ar","preset_slug":"v_preset_slug","title":"v_title","title_ar":"v_title_ar"}]})json",
          R"json([{"animation_hash":"v_animation_hash","animation_is_global":true,"animation_sha256":"v_animation_sha256","animation_url":"v_animation_url","kind":"v_kind","name":"v_name","name_ar":"v_name_ar","note":"v_note","note_ar":"v_note_ar","position":7,"preset_slug":"v_preset_slug"}])json"},
         {"list_addon_costs",
-         [](A api) { return settle(api.costing().listAddonCosts(QStringLiteral("v org_id"))); },
+         [](A api) { return failureOf(api.costing().listAddonCosts(QStringLiteral("v org_id"))); },
          "GET",
          "/costing/addon-items",
          {{"org_id", "v org_id"}},
@@ -606,7 +607,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"addon_item_id":"v_addon_item_id","addon_type":"v_addon_type","cost":7,"cost_missing":true,"margin_pct":1.5,"name":"v_name","price":7}])json"},
         {"list_branch_menu_overrides",
          [](A api) {
-             return settle(api.menu().listBranchMenuOverrides(QStringLiteral("v branch_id")));
+             return failureOf(api.menu().listBranchMenuOverrides(QStringLiteral("v branch_id")));
          },
          "GET",
          "/branch-menu-overrides",
@@ -615,7 +616,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"branch_id":"v_branch_id","is_available":true,"menu_item_id":"v_menu_item_id","price_override":7,"sizes":[{"price_override":7,"size_label":"v_size_label"}],"updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"list_branch_addon_overrides",
          [](A api) {
-             return settle(api.menu().listBranchAddonOverrides(QStringLiteral("v branch_id")));
+             return failureOf(api.menu().listBranchAddonOverrides(QStringLiteral("v branch_id")));
          },
          "GET",
          "/branch-addon-overrides",
@@ -624,7 +625,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"addon_item_id":"v_addon_item_id","branch_id":"v_branch_id","is_available":true,"price_override":7,"updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"put_price_override",
          [](A api) {
-             return settle(api.menu().putPriceOverride(requestOf<PriceOverrideRequest>(
+             return failureOf(api.menu().putPriceOverride(requestOf<PriceOverrideRequest>(
                  R"json({"branch_id":"v_branch_id","channel":"v_channel","is_available":true,"price":7,"scope":"v_scope","target_id":"v_target_id","target_type":"v_target_type"})json")));
          },
          "PUT",
@@ -634,7 +635,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"branch_id":"v_branch_id","channel":"v_channel","id":"v_id","is_available":true,"price":7,"scope":"v_scope","target_id":"v_target_id","target_type":"v_target_type"})json"},
         {"delete_price_override",
          [](A api) {
-             return settle(api.menu().deletePriceOverride(requestOf<PriceOverrideRequest>(
+             return failureOf(api.menu().deletePriceOverride(requestOf<PriceOverrideRequest>(
                  R"json({"branch_id":"v_branch_id","channel":"v_channel","is_available":true,"price":7,"scope":"v_scope","target_id":"v_target_id","target_type":"v_target_type"})json")));
          },
          "DELETE",
@@ -643,7 +644,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"branch_id":"v_branch_id","channel":"v_channel","is_available":true,"price":7,"scope":"v_scope","target_id":"v_target_id","target_type":"v_target_type"})json",
          nullptr},
         {"list_bases",
-         [](A api) { return settle(api.menu().listBases()); },
+         [](A api) { return failureOf(api.menu().listBases()); },
          "GET",
          "/recipe-bases",
          {},
@@ -651,7 +652,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_active":true,"item_count":7,"lines":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":"v_quantity","size_label":"v_size_label","sort":7,"unit":"v_unit","usable_quantity":"v_usable_quantity"}],"name":"v_name","name_ar":"v_name_ar","org_id":"v_org_id","size_count":7,"updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"create_base",
          [](A api) {
-             return settle(api.menu().createBase(requestOf<CreateRecipeBaseRequest>(
+             return failureOf(api.menu().createBase(requestOf<CreateRecipeBaseRequest>(
                  R"json({"is_active":true,"lines":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"size_label":"v_size_label","sort":7,"unit":"v_unit"}],"name":"v_name","name_ar":"v_name_ar"})json")));
          },
          "POST",
@@ -661,7 +662,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_active":true,"item_count":7,"lines":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":"v_quantity","size_label":"v_size_label","sort":7,"unit":"v_unit","usable_quantity":"v_usable_quantity"}],"name":"v_name","name_ar":"v_name_ar","org_id":"v_org_id","size_count":7,"updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"patch_base",
          [](A api) {
-             return settle(api.menu().patchBase(
+             return failureOf(api.menu().patchBase(
                  requestOf<PatchRecipeBaseRequest>(
                      R"json({"is_active":true,"name":"v_name","name_ar":"v_name_ar"})json"),
                  QStringLiteral("id/ 1")));
@@ -672,7 +673,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"is_active":true,"name":"v_name","name_ar":"v_name_ar"})json",
          R"json({"base":{"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_active":true,"item_count":7,"lines":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":"v_quantity","size_label":"v_size_label","sort":7,"unit":"v_unit","usable_quantity":"v_usable_quantity"}],"name":"v_name","name_ar":"v_name_ar","org_id":"v_org_id","size_count":7,"updated_at":"2024-05-01T09:30:00.000Z"},"catalog_revision":7,"sizes_changed":7})json"},
         {"delete_base",
-         [](A api) { return settle(api.menu().deleteBase(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().deleteBase(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/recipe-bases/id%2F%201",
          {},
@@ -680,7 +681,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr},
         {"put_base_lines",
          [](A api) {
-             return settle(api.menu().putBaseLines(
+             return failureOf(api.menu().putBaseLines(
                  requestOf<PutRecipeBaseLinesRequest>(
                      R"json({"lines":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"size_label":"v_size_label","sort":7,"unit":"v_unit"}]})json"),
                  QStringLiteral("id/ 1")));
@@ -691,14 +692,14 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"lines":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"size_label":"v_size_label","sort":7,"unit":"v_unit"}]})json",
          R"json({"base":{"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_active":true,"item_count":7,"lines":[{"id":"v_id","ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":"v_quantity","size_label":"v_size_label","sort":7,"unit":"v_unit","usable_quantity":"v_usable_quantity"}],"name":"v_name","name_ar":"v_name_ar","org_id":"v_org_id","size_count":7,"updated_at":"2024-05-01T09:30:00.000Z"},"catalog_revision":7,"sizes_changed":7})json"},
         {"get_base_usage",
-         [](A api) { return settle(api.menu().getBaseUsage(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().getBaseUsage(QStringLiteral("id/ 1"))); },
          "GET",
          "/recipe-bases/id%2F%201/usage",
          {},
          nullptr,
          R"json({"base_id":"v_base_id","item_count":7,"size_count":7,"sizes":[{"menu_item_id":"v_menu_item_id","menu_item_name":"v_menu_item_name","size_id":"v_size_id","size_label":"v_size_label"}]})json"},
         {"list_rules",
-         [](A api) { return settle(api.menu().listRules()); },
+         [](A api) { return failureOf(api.menu().listRules()); },
          "GET",
          "/packaging-rules",
          {},
@@ -706,7 +707,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_active":true,"lines":[{"ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":"v_quantity","sort":7,"unit":"v_unit","usable_quantity":"v_usable_quantity"}],"match_category_id":"v_match_category_id","match_item_id":"v_match_item_id","match_size_label":"v_match_size_label","name":"v_name","org_id":"v_org_id","sort":7,"updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"create_rule",
          [](A api) {
-             return settle(api.menu().createRule(requestOf<CreatePackagingRuleRequest>(
+             return failureOf(api.menu().createRule(requestOf<CreatePackagingRuleRequest>(
                  R"json({"is_active":true,"lines":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"unit":"v_unit"}],"match_category_id":"v_match_category_id","match_item_id":"v_match_item_id","match_size_label":"v_match_size_label","name":"v_name"})json")));
          },
          "POST",
@@ -716,7 +717,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_active":true,"lines":[{"ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":"v_quantity","sort":7,"unit":"v_unit","usable_quantity":"v_usable_quantity"}],"match_category_id":"v_match_category_id","match_item_id":"v_match_item_id","match_size_label":"v_match_size_label","name":"v_name","org_id":"v_org_id","sort":7,"updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"patch_rule",
          [](A api) {
-             return settle(api.menu().patchRule(
+             return failureOf(api.menu().patchRule(
                  requestOf<PatchPackagingRuleRequest>(
                      R"json({"is_active":true,"lines":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"unit":"v_unit"}],"match_category_id":"v_match_category_id","match_item_id":"v_match_item_id","match_size_label":"v_match_size_label","name":"v_name"})json"),
                  QStringLiteral("id/ 1")));
@@ -727,14 +728,14 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"is_active":true,"lines":[{"ingredient_id":"v_ingredient_id","quantity":1.5,"unit":"v_unit"}],"match_category_id":"v_match_category_id","match_item_id":"v_match_item_id","match_size_label":"v_match_size_label","name":"v_name"})json",
          R"json({"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","is_active":true,"lines":[{"ingredient_id":"v_ingredient_id","ingredient_name":"v_ingredient_name","quantity":"v_quantity","sort":7,"unit":"v_unit","usable_quantity":"v_usable_quantity"}],"match_category_id":"v_match_category_id","match_item_id":"v_match_item_id","match_size_label":"v_match_size_label","name":"v_name","org_id":"v_org_id","sort":7,"updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"delete_rule",
-         [](A api) { return settle(api.menu().deleteRule(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().deleteRule(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/packaging-rules/id%2F%201",
          {},
          nullptr,
          nullptr},
         {"apply_rules",
-         [](A api) { return settle(api.menu().applyRules()); },
+         [](A api) { return failureOf(api.menu().applyRules()); },
          "POST",
          "/packaging-rules/apply",
          {},
@@ -742,8 +743,9 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"catalog_revision":7,"sizes_changed":7,"sizes_seen":7,"sizes_with_manual_packaging":7,"sizes_with_rule":7})json"},
         {"list_combos",
          [](A api) {
-             return settle(api.menu().listCombos(qint64(7), QStringLiteral("v q"),
-                                                 QStringLiteral("v category_id"), true, qint64(7)));
+             return failureOf(api.menu().listCombos(qint64(7), QStringLiteral("v q"),
+                                                    QStringLiteral("v category_id"), true,
+                                                    qint64(7)));
          },
          "GET",
          "/combos",
@@ -754,10 +756,16 @@ std::vector<DomainRequestCase> catalogueRequestCases()
           {"per_page", "7"}},
          nullptr,
          R"json({"data":[{"available_now":true,"category_id":"v_category_id","id":"v_id","image_url":"v_image_url","is_active":true,"is_fixed":true,"margin_default":"v_margin_default","name":"v_name","name_translations":{"ar":"x"},"price":7,"slot_count":7,"warning_count":7,"window_count":7}],"page":7,"per_page":7,"total":7,"total_pages":7})json"},
-        {"get_combo", [](A api) { return settle(api.menu().getCombo(QStringLiteral("id/ 1"))); }, "GET", "/combos/id%2F%201", {}, nullptr, R"json({"available_now":true,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"economics":{"branch_id":"v_branch_id","cost_default":7,"cost_max":7,"list_default":7,"list_max":7,"list_min":7,"margin_default":"v_margin_default","margin_worst":"v_margin_worst","min_margin":"v_min_margin","price":7,"saving_default":7,"warnings":[{"code":"v_code","vars":{"ar":"x"}}]},"id":"v_id","image_url":"v_image_url","is_active":true,"is_fixed":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"price":7,"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"updated_at":"2024-05-01T09:30:00.000Z","windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json"},
+        {"get_combo",
+         [](A api) { return failureOf(api.menu().getCombo(QStringLiteral("id/ 1"))); },
+         "GET",
+         "/combos/id%2F%201",
+         {},
+         nullptr,
+         R"json({"available_now":true,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"economics":{"branch_id":"v_branch_id","cost_default":7,"cost_max":7,"list_default":7,"list_max":7,"list_min":7,"margin_default":"v_margin_default","margin_worst":"v_margin_worst","min_margin":"v_min_margin","price":7,"saving_default":7,"warnings":[{"code":"v_code","vars":{"ar":"x"}}]},"id":"v_id","image_url":"v_image_url","is_active":true,"is_fixed":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"price":7,"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"updated_at":"2024-05-01T09:30:00.000Z","windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json"},
         {"create_combo",
          [](A api) {
-             return settle(api.menu().createCombo(requestOf<ComboWrite>(
+             return failureOf(api.menu().createCombo(requestOf<ComboWrite>(
                  R"json({"category_id":"v_category_id","description":"v_description","description_translations":{"ar":"x"},"is_active":true,"name":"v_name","name_translations":{"ar":"x"},"price":7,"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json")));
          },
          "POST",
@@ -767,7 +775,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"available_now":true,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"economics":{"branch_id":"v_branch_id","cost_default":7,"cost_max":7,"list_default":7,"list_max":7,"list_min":7,"margin_default":"v_margin_default","margin_worst":"v_margin_worst","min_margin":"v_min_margin","price":7,"saving_default":7,"warnings":[{"code":"v_code","vars":{"ar":"x"}}]},"id":"v_id","image_url":"v_image_url","is_active":true,"is_fixed":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"price":7,"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"updated_at":"2024-05-01T09:30:00.000Z","windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json"},
         {"update_combo",
          [](A api) {
-             return settle(api.menu().updateCombo(
+             return failureOf(api.menu().updateCombo(
                  requestOf<ComboWrite>(
                      R"json({"category_id":"v_category_id","description":"v_description","description_translations":{"ar":"x"},"is_active":true,"name":"v_name","name_translations":{"ar":"x"},"price":7,"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json"),
                  QStringLiteral("id/ 1")));
@@ -779,7 +787,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"available_now":true,"category_id":"v_category_id","created_at":"2024-05-01T09:30:00.000Z","description":"v_description","description_translations":{"ar":"x"},"economics":{"branch_id":"v_branch_id","cost_default":7,"cost_max":7,"list_default":7,"list_max":7,"list_min":7,"margin_default":"v_margin_default","margin_worst":"v_margin_worst","min_margin":"v_min_margin","price":7,"saving_default":7,"warnings":[{"code":"v_code","vars":{"ar":"x"}}]},"id":"v_id","image_url":"v_image_url","is_active":true,"is_fixed":true,"kind":"v_kind","name":"v_name","name_translations":{"ar":"x"},"price":7,"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","name":"v_name","name_translations":{"ar":"x"},"size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"updated_at":"2024-05-01T09:30:00.000Z","windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json"},
         {"combo_economics",
          [](A api) {
-             return settle(api.menu().comboEconomics(requestOf<ComboEconomicsRequest>(
+             return failureOf(api.menu().comboEconomics(requestOf<ComboEconomicsRequest>(
                  R"json({"category_id":"v_category_id","description":"v_description","description_translations":{"ar":"x"},"is_active":true,"name":"v_name","name_translations":{"ar":"x"},"price":7,"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}],"branch_id":"v_branch_id"})json")));
          },
          "POST",
@@ -788,7 +796,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"category_id":"v_category_id","description":"v_description","description_translations":{"ar":"x"},"is_active":true,"name":"v_name","name_translations":{"ar":"x"},"price":7,"slots":[{"choices":[{"category_id":"v_category_id","id":"v_id","included_size_label":"v_included_size_label","menu_item_id":"v_menu_item_id","size_surcharges":[{"size_label":"v_size_label","surcharge":7}],"sort":7,"surcharge":7}],"default_item_id":"v_default_item_id","default_size_label":"v_default_size_label","id":"v_id","max":7,"min":7,"name":"v_name","name_translations":{"ar":"x"},"sort":7}],"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}],"branch_id":"v_branch_id"})json",
          R"json({"branch_id":"v_branch_id","cost_default":7,"cost_max":7,"list_default":7,"list_max":7,"list_min":7,"margin_default":"v_margin_default","margin_worst":"v_margin_worst","min_margin":"v_min_margin","price":7,"saving_default":7,"warnings":[{"code":"v_code","vars":{"ar":"x"}}]})json"},
         {"get_settings",
-         [](A api) { return settle(api.menu().getSettings()); },
+         [](A api) { return failureOf(api.menu().getSettings()); },
          "GET",
          "/settings/combos",
          {},
@@ -796,7 +804,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"branch_overrides":[{"branch_id":"v_branch_id","effective":{"delivery":true,"online":true,"pos":true,"qr":true},"sell":{"delivery":true,"online":true,"pos":true,"qr":true}}],"channels":{"delivery":true,"online":true,"pos":true,"qr":true},"min_margin":"v_min_margin"})json"},
         {"put_settings",
          [](A api) {
-             return settle(api.menu().putSettings(requestOf<ComboSettingsWrite>(
+             return failureOf(api.menu().putSettings(requestOf<ComboSettingsWrite>(
                  R"json({"channels":{"delivery":true,"online":true,"pos":true,"qr":true},"min_margin":"v_min_margin"})json")));
          },
          "PUT",
@@ -806,7 +814,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"branch_overrides":[{"branch_id":"v_branch_id","effective":{"delivery":true,"online":true,"pos":true,"qr":true},"sell":{"delivery":true,"online":true,"pos":true,"qr":true}}],"channels":{"delivery":true,"online":true,"pos":true,"qr":true},"min_margin":"v_min_margin"})json"},
         {"put_branch_channels",
          [](A api) {
-             return settle(api.menu().putBranchChannels(
+             return failureOf(api.menu().putBranchChannels(
                  requestOf<ChannelOverride>(
                      R"json({"delivery":true,"online":true,"pos":true,"qr":true})json"),
                  QStringLiteral("branch_id/ 1")));
@@ -818,7 +826,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr},
         {"delete_branch_channels",
          [](A api) {
-             return settle(api.menu().deleteBranchChannels(QStringLiteral("branch_id/ 1")));
+             return failureOf(api.menu().deleteBranchChannels(QStringLiteral("branch_id/ 1")));
          },
          "DELETE",
          "/settings/combos/branches/branch_id%2F%201",
@@ -826,7 +834,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr,
          nullptr},
         {"list_deals",
-         [](A api) { return settle(api.menu().listDeals()); },
+         [](A api) { return failureOf(api.menu().listDeals()); },
          "GET",
          "/deals",
          {},
@@ -834,7 +842,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"branch_overrides":[{"branch_id":"v_branch_id","is_active":true}],"created_at":"2024-05-01T09:30:00.000Z","get_percent":7,"get_qty":7,"id":"v_id","is_active":true,"kind":"v_kind","max_per_order":7,"name":"v_name","name_translations":{"ar":"x"},"pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"price":7,"qty":7,"reward_pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"sell":{"delivery":true,"online":true,"pos":true,"qr":true},"sort":7,"updated_at":"2024-05-01T09:30:00.000Z","windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]}])json"},
         {"create_deal",
          [](A api) {
-             return settle(api.menu().createDeal(requestOf<DealWrite>(
+             return failureOf(api.menu().createDeal(requestOf<DealWrite>(
                  R"json({"get_percent":7,"get_qty":7,"is_active":true,"kind":"v_kind","max_per_order":7,"name":"v_name","name_translations":{"ar":"x"},"pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"price":7,"qty":7,"reward_pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"sort":7,"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json")));
          },
          "POST",
@@ -844,7 +852,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"branch_overrides":[{"branch_id":"v_branch_id","is_active":true}],"created_at":"2024-05-01T09:30:00.000Z","get_percent":7,"get_qty":7,"id":"v_id","is_active":true,"kind":"v_kind","max_per_order":7,"name":"v_name","name_translations":{"ar":"x"},"pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"price":7,"qty":7,"reward_pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"sell":{"delivery":true,"online":true,"pos":true,"qr":true},"sort":7,"updated_at":"2024-05-01T09:30:00.000Z","windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json"},
         {"update_deal",
          [](A api) {
-             return settle(api.menu().updateDeal(
+             return failureOf(api.menu().updateDeal(
                  requestOf<DealWrite>(
                      R"json({"get_percent":7,"get_qty":7,"is_active":true,"kind":"v_kind","max_per_order":7,"name":"v_name","name_translations":{"ar":"x"},"pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"price":7,"qty":7,"reward_pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"sort":7,"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json"),
                  QStringLiteral("id/ 1")));
@@ -855,7 +863,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"get_percent":7,"get_qty":7,"is_active":true,"kind":"v_kind","max_per_order":7,"name":"v_name","name_translations":{"ar":"x"},"pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"price":7,"qty":7,"reward_pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"sort":7,"windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json",
          R"json({"branch_overrides":[{"branch_id":"v_branch_id","is_active":true}],"created_at":"2024-05-01T09:30:00.000Z","get_percent":7,"get_qty":7,"id":"v_id","is_active":true,"kind":"v_kind","max_per_order":7,"name":"v_name","name_translations":{"ar":"x"},"pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"price":7,"qty":7,"reward_pool":[{"category_id":"v_category_id","menu_item_id":"v_menu_item_id","size_label":"v_size_label"}],"sell":{"delivery":true,"online":true,"pos":true,"qr":true},"sort":7,"updated_at":"2024-05-01T09:30:00.000Z","windows":[{"branch_id":"v_branch_id","ends_at":"v_ends_at","id":"v_id","starts_at":"v_starts_at","valid_from":"v_valid_from","valid_to":"v_valid_to","weekdays":7}]})json"},
         {"delete_deal",
-         [](A api) { return settle(api.menu().deleteDeal(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.menu().deleteDeal(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/deals/id%2F%201",
          {},
@@ -863,7 +871,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr},
         {"put_deal_branch",
          [](A api) {
-             return settle(api.menu().putDealBranch(
+             return failureOf(api.menu().putDealBranch(
                  requestOf<DealBranchWrite>(R"json({"is_active":true})json"),
                  QStringLiteral("branch_id/ 1"), QStringLiteral("id/ 1")));
          },
@@ -874,8 +882,8 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr},
         {"delete_deal_branch",
          [](A api) {
-             return settle(api.menu().deleteDealBranch(QStringLiteral("branch_id/ 1"),
-                                                       QStringLiteral("id/ 1")));
+             return failureOf(api.menu().deleteDealBranch(QStringLiteral("branch_id/ 1"),
+                                                          QStringLiteral("id/ 1")));
          },
          "DELETE",
          "/deals/id%2F%201/branches/branch_id%2F%201",
@@ -883,7 +891,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          nullptr,
          nullptr},
         {"list_discounts",
-         [](A api) { return settle(api.discounts().listDiscounts(QStringLiteral("v org_id"))); },
+         [](A api) { return failureOf(api.discounts().listDiscounts(QStringLiteral("v org_id"))); },
          "GET",
          "/discounts",
          {{"org_id", "v org_id"}},
@@ -891,7 +899,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json([{"created_at":"2024-05-01T09:30:00.000Z","dtype":"v_dtype","id":"v_id","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z","value":7,"value_rate":1.5}])json"},
         {"create_discount",
          [](A api) {
-             return settle(api.discounts().createDiscount(requestOf<CreateDiscountRequest>(
+             return failureOf(api.discounts().createDiscount(requestOf<CreateDiscountRequest>(
                  R"json({"dtype":"v_dtype","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","value":1.5})json")));
          },
          "POST",
@@ -901,7 +909,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"created_at":"2024-05-01T09:30:00.000Z","dtype":"v_dtype","id":"v_id","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z","value":7,"value_rate":1.5})json"},
         {"update_discount",
          [](A api) {
-             return settle(api.discounts().updateDiscount(
+             return failureOf(api.discounts().updateDiscount(
                  requestOf<UpdateDiscountRequest>(
                      R"json({"dtype":"v_dtype","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"value":1.5})json"),
                  QStringLiteral("id/ 1")));
@@ -912,7 +920,7 @@ std::vector<DomainRequestCase> catalogueRequestCases()
          R"json({"dtype":"v_dtype","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"value":1.5})json",
          R"json({"created_at":"2024-05-01T09:30:00.000Z","dtype":"v_dtype","id":"v_id","is_active":true,"name":"v_name","name_translations":{"ar":"x"},"org_id":"v_org_id","updated_at":"2024-05-01T09:30:00.000Z","value":7,"value_rate":1.5})json"},
         {"delete_discount",
-         [](A api) { return settle(api.discounts().deleteDiscount(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.discounts().deleteDiscount(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/discounts/id%2F%201",
          {},

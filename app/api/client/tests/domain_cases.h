@@ -43,23 +43,6 @@ template<class M> QList<M> requestListOf(std::string_view json)
     return out;
 }
 
-template<class T> QCoro::Task<std::optional<ApiException>> failureOf(QCoro::Task<T> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const ApiException &failure) {
-        co_return failure;
-    }
-    co_return std::nullopt;
-}
-
-// Runs the call to its end: the failure it ended with, if any. One coroutine per answer type
-// (the blocking wait is the same for all), as these tables call hundreds of operations.
-template<class T> std::optional<ApiException> settle(QCoro::Task<T> task)
-{
-    return platform::testing::runTask(failureOf(std::move(task)));
-}
-
 inline ApiDateTime sampleTime()
 {
     return decDateTime(boost::json::value("2024-05-01T09:30:00.000Z"), "sample");
@@ -68,7 +51,7 @@ inline ApiDateTime sampleTime()
 struct DomainRequestCase
 {
     const char *operationId;
-    std::function<std::optional<ApiException>(const DashboardApi &)> send;
+    std::optional<ApiException> (*send)(const DashboardApi &);
     const char *method;
     const char *path;
     std::vector<std::pair<QString, QString>> query;

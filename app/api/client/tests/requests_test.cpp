@@ -26,14 +26,14 @@
 namespace velto::api {
 namespace {
 
+using testing::failureOf;
 using testing::jsonString;
 using testing::RecordingTransport;
-using testing::run;
 
 struct RequestCase
 {
     const char *operationId;
-    std::function<void(const DashboardApi &)> send;
+    void (*send)(const DashboardApi &);
     const char *method;
     const char *path;
     std::vector<std::pair<QString, QString>> query;
@@ -49,7 +49,7 @@ ApiFilePart pickedPicture()
 
 template<class T> void drop(QCoro::Task<T> task)
 {
-    (void)run(std::move(task));
+    (void)failureOf(std::move(task));
 }
 
 LimitsView amountLimit()

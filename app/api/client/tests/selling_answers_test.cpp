@@ -23,6 +23,7 @@
 namespace velto::api {
 namespace {
 
+using testing::failureOf;
 using testing::jsonString;
 using testing::Outcome;
 using testing::parseJson;
@@ -30,14 +31,6 @@ using testing::RecordingTransport;
 using testing::run;
 
 using SellingFailure = std::optional<ApiException>;
-
-template<class T> SellingFailure sellingFailureOf(QCoro::Task<T> task)
-{
-    Outcome<T> outcome = run(std::move(task));
-    if (auto *failure = std::get_if<ApiException>(&outcome))
-        return *failure;
-    return std::nullopt;
-}
 
 template<class T> T sellingValueOf(QCoro::Task<T> task)
 {
@@ -73,7 +66,7 @@ struct SellingMalformedCase
 {
     const char *api;
     const char *answer;
-    std::function<SellingFailure(const DashboardApi &)> send;
+    SellingFailure (*send)(const DashboardApi &);
     const char *operation;
     const char *path;
     const char *expected;
@@ -92,52 +85,50 @@ TEST_F(ClientSellingAnswers, MalformedAnswersNameOperationAndPlace)
          R"(,"total":1,"total_pages":1})",
          [](A a) {
              OrderListFilters filters;
-             return sellingFailureOf(a.orders().listOrders(1, filters));
+             return failureOf(a.orders().listOrders(1, filters));
          },
          "list_orders", "PaymentLeg.amount", "an integer"},
         {"orders (summary required)",
          R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
-         [](A a) { return sellingFailureOf(a.orders().listOrders(1, {})); }, "list_orders",
+         [](A a) { return failureOf(a.orders().listOrders(1, {})); }, "list_orders",
          "PaginatedOrders.summary", "an object"},
         {"open tickets", R"({"tickets":[]})",
-         [](A a) { return sellingFailureOf(a.openTickets().listOpenTickets("b1")); },
-         "list_open_tickets", "list_open_tickets", "a list"},
+         [](A a) { return failureOf(a.openTickets().listOpenTickets("b1")); }, "list_open_tickets",
+         "list_open_tickets", "a list"},
         {"tills", "[" SELLING_TILL ",3]",
-         [](A a) { return sellingFailureOf(a.tills().listOpenTills("b1")); }, "list_open_tills",
+         [](A a) { return failureOf(a.tills().listOpenTills("b1")); }, "list_open_tills",
          "list_open_tills[]", "an object"},
         {"floor plan", R"([{"branch_id":"b1"},"t2"])",
-         [](A a) { return sellingFailureOf(a.reservations().saveLayout({})); }, "save_layout",
+         [](A a) { return failureOf(a.reservations().saveLayout({})); }, "save_layout",
          "FloorTable.created_at", "a date-time"},
         {"floor", R"({"average_bill_minor":1.5})",
-         [](A a) { return sellingFailureOf(a.floor().tableHistory("t1")); }, "table_history",
+         [](A a) { return failureOf(a.floor().tableHistory("t1")); }, "table_history",
          "TableHistory.average_bill_minor", "an integer"},
         {"transfers", R"({"transfers":[]})",
-         [](A a) { return sellingFailureOf(a.floorTransfers().listFloorTransfers("b1")); },
+         [](A a) { return failureOf(a.floorTransfers().listFloorTransfers("b1")); },
          "list_floor_transfers", "TransfersSyncResponse.server_time", "a date-time"},
         {"bookings", R"([{"branch_id":"b1"},4])",
-         [](A a) { return sellingFailureOf(a.bookings().listBookings("b1", "2026-03-01")); },
+         [](A a) { return failureOf(a.bookings().listBookings("b1", "2026-03-01")); },
          "list_bookings", "BookingView.created_at", "a date-time"},
         {"customers",
          R"({"customer":{"created_at":")" SELLING_TIME
          R"(","id":"c1","name":"Mona","orders_count":1,)"
          R"("total_spent":0,"updated_at":")" SELLING_TIME R"("},"merged_from":["c2",3]})",
-         [](A a) { return sellingFailureOf(a.customers().getCustomer("c1")); }, "get_customer",
+         [](A a) { return failureOf(a.customers().getCustomer("c1")); }, "get_customer",
          "CustomerDetail.merged_from[]", "a string"},
         {"loyalty", R"({"error":null,"expected_locations":2,"object":[],"stored_locations":1})",
-         [](A a) { return sellingFailureOf(a.loyalty().getLoyaltyGoogleObject("c1")); },
+         [](A a) { return failureOf(a.loyalty().getLoyaltyGoogleObject("c1")); },
          "get_loyalty_google_object", "GoogleObjectDump.object", "an object"},
         {"delivery",
          R"([{"addon_item_id":"a1","branch_id":"b1","channel":"pickup","price_override":"free"}])",
-         [](A a) {
-             return sellingFailureOf(a.delivery().listChannelAddonOverrides("b1", "pickup"));
-         },
+         [](A a) { return failureOf(a.delivery().listChannelAddonOverrides("b1", "pickup")); },
          "list_channel_addon_overrides", "ChannelAddonOverride.price_override", "an integer"},
         {"kitchen", R"({"categories":[],"items":{}})",
-         [](A a) { return sellingFailureOf(a.kitchen().listRoutes("b1")); }, "list_routes",
+         [](A a) { return failureOf(a.kitchen().listRoutes("b1")); }, "list_routes",
          "StationRoutes.items", "a list"},
         // An object answer with an empty body fails at the operation itself.
         {"kitchen (empty body)", "",
-         [](A a) { return sellingFailureOf(a.kitchen().getRoutingMode("b1")); }, "get_routing_mode",
+         [](A a) { return failureOf(a.kitchen().getRoutingMode("b1")); }, "get_routing_mode",
          "get_routing_mode", "an object"},
     };
     for (const SellingMalformedCase &row : cases) {
@@ -157,7 +148,7 @@ TEST_F(ClientSellingAnswers, MalformedAnswersNameOperationAndPlace)
 TEST_F(ClientSellingAnswers, AnswerThatIsNotJsonNamesTheOperation)
 {
     transport->answer("<html>502</html>", 200);
-    const SellingFailure failure = sellingFailureOf(api.tills().getTillReport("t1"));
+    const SellingFailure failure = failureOf(api.tills().getTillReport("t1"));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code(), QStringLiteral("decode"));
     EXPECT_EQ(failure->message(),
@@ -174,53 +165,53 @@ TEST_F(ClientSellingAnswers, RefusalsAndConflictsReachTheCallerUnchanged)
         const char *name;
         int status;
         std::optional<QString> code;
-        std::function<SellingFailure(A)> send;
+        SellingFailure (*send)(A);
     };
     const Row rows[] = {
         {"order already voided", 409, std::nullopt,
-         [](A a) { return sellingFailureOf(a.orders().voidOrder("o1", {})); }},
+         [](A a) { return failureOf(a.orders().voidOrder("o1", {})); }},
         {"open tickets of a branch not granted", 403, std::nullopt,
-         [](A a) { return sellingFailureOf(a.openTickets().listOpenTickets("b1")); }},
+         [](A a) { return failureOf(a.openTickets().listOpenTickets("b1")); }},
         {"till closed meanwhile", 409, std::nullopt,
-         [](A a) { return sellingFailureOf(a.tills().closeTill("t1", {})); }},
+         [](A a) { return failureOf(a.tills().closeTill("t1", {})); }},
         {"till report of an unknown till", 404, std::nullopt,
-         [](A a) { return sellingFailureOf(a.tills().getTillReport("t9")); }},
+         [](A a) { return failureOf(a.tills().getTillReport("t9")); }},
         {"layout changed by another editor", 409, std::nullopt,
-         [](A a) { return sellingFailureOf(a.reservations().saveLayout({})); }},
+         [](A a) { return failureOf(a.reservations().saveLayout({})); }},
         {"table with a live ticket", 409, std::nullopt,
-         [](A a) { return sellingFailureOf(a.reservations().deleteFloorTable("t1")); }},
+         [](A a) { return failureOf(a.reservations().deleteFloorTable("t1")); }},
         {"blank section name", 400, std::nullopt,
-         [](A a) { return sellingFailureOf(a.reservations().createSection({})); }},
+         [](A a) { return failureOf(a.reservations().createSection({})); }},
         {"history window turned round", 400, std::nullopt,
-         [](A a) { return sellingFailureOf(a.floor().tableHistory("t1")); }},
+         [](A a) { return failureOf(a.floor().tableHistory("t1")); }},
         {"transfer cancelled", 409, "TRANSFER_CANCELLED",
-         [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
+         [](A a) { return failureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"ticket no longer live", 409, "TICKET_NOT_LIVE",
-         [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
+         [](A a) { return failureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"table occupied", 409, "TABLE_OCCUPIED",
-         [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
+         [](A a) { return failureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"table outside the asked section", 400, std::nullopt,
-         [](A a) { return sellingFailureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
+         [](A a) { return failureOf(a.floorTransfers().fulfillTransfer("x1", {"t2"})); }},
         {"transfer already fulfilled", 409, "TRANSFER_FULFILLED",
-         [](A a) { return sellingFailureOf(a.floorTransfers().cancelTransfer("x1")); }},
+         [](A a) { return failureOf(a.floorTransfers().cancelTransfer("x1")); }},
         {"no-show of a seated party", 409, std::nullopt,
-         [](A a) { return sellingFailureOf(a.bookings().noShowBooking("bk1")); }},
+         [](A a) { return failureOf(a.bookings().noShowBooking("bk1")); }},
         {"no table seats the party", 409, std::nullopt,
-         [](A a) { return sellingFailureOf(a.bookings().createBooking({})); }},
+         [](A a) { return failureOf(a.bookings().createBooking({})); }},
         {"booking rules out of range", 400, std::nullopt,
-         [](A a) { return sellingFailureOf(a.bookings().putBookingSettings({})); }},
+         [](A a) { return failureOf(a.bookings().putBookingSettings({})); }},
         {"customer erased meanwhile", 404, std::nullopt,
-         [](A a) { return sellingFailureOf(a.customers().getCustomer("c1")); }},
+         [](A a) { return failureOf(a.customers().getCustomer("c1")); }},
         {"merge into itself", 400, std::nullopt,
-         [](A a) { return sellingFailureOf(a.customers().mergeCustomer("c1", {"c1"})); }},
+         [](A a) { return failureOf(a.customers().mergeCustomer("c1", {"c1"})); }},
         {"adjustment below zero", 400, std::nullopt,
-         [](A a) { return sellingFailureOf(a.loyalty().loyaltyAdjust({})); }},
+         [](A a) { return failureOf(a.loyalty().loyaltyAdjust({})); }},
         {"zone distance taken", 409, std::nullopt,
-         [](A a) { return sellingFailureOf(a.delivery().createZone({})); }},
+         [](A a) { return failureOf(a.delivery().createZone({})); }},
         {"zone distance taken on edit", 409, std::nullopt,
-         [](A a) { return sellingFailureOf(a.delivery().updateZone("z1", {})); }},
+         [](A a) { return failureOf(a.delivery().updateZone("z1", {})); }},
         {"station gone", 404, std::nullopt,
-         [](A a) { return sellingFailureOf(a.kitchen().deleteStation("k1")); }},
+         [](A a) { return failureOf(a.kitchen().deleteStation("k1")); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -288,14 +279,14 @@ TEST_F(ClientSellingAnswers, ListAnswers)
 
     // Spot views: the element path inside a report and in the spot-view list.
     transport->answer(R"([3])");
-    const SellingFailure list = sellingFailureOf(api.tills().listSpotViews("t1"));
+    const SellingFailure list = failureOf(api.tills().listSpotViews("t1"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->details()->at("path").as_string(), "list_spot_views[]");
     transport->answer(
         R"({"cash_adjustments":0,"cash_movements_in":0,"cash_movements_net":0,"cash_movements_out":0,)"
         R"("cash_tips":0,"expected_cash":0,"net_payments":0,"non_cash_tips":0,"printed_at":")" SELLING_TIME
         R"(","safe_drops":0,"spot_views":[3]})");
-    const SellingFailure report = sellingFailureOf(api.tills().getTillReport("t1"));
+    const SellingFailure report = failureOf(api.tills().getTillReport("t1"));
     ASSERT_TRUE(report);
     EXPECT_EQ(report->details()->at("path").as_string(), "TillReportResponse.spot_views[]");
 }

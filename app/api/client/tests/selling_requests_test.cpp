@@ -27,16 +27,16 @@
 namespace velto::api {
 namespace {
 
+using testing::failureOf;
 using testing::jsonString;
 using testing::RecordingTransport;
-using testing::run;
 
 using SellingPairs = std::vector<std::pair<QString, QString>>;
 
 struct SellingRequest
 {
     const char *operationId;
-    std::function<void(const DashboardApi &)> send;
+    void (*send)(const DashboardApi &);
     const char *method;
     const char *path;
     SellingPairs query;
@@ -45,7 +45,7 @@ struct SellingRequest
 
 template<class T> void sellingDrop(QCoro::Task<T> task)
 {
-    (void)run(std::move(task));
+    (void)failureOf(std::move(task));
 }
 
 // 2026-03-01 09:30 in Cairo (UTC+2) is 07:30 UTC.
@@ -53,6 +53,10 @@ ApiDateTime sellingMarch1(int hour = 7, int minute = 30)
 {
     return ApiDateTime(std::chrono::sys_days(std::chrono::year(2026) / 3 / 1))
            + std::chrono::hours(hour) + std::chrono::minutes(minute);
+}
+ApiDateTime sellingMarch2()
+{
+    return sellingMarch1() + std::chrono::hours(24);
 }
 const char *const kSellingMarch1 = "2026-03-01T07:30:00.000Z";
 const char *const kSellingMarch2 = "2026-03-02T07:30:00.000Z";
@@ -820,18 +824,17 @@ std::vector<SellingRequest> loyaltyRequests()
          nullptr},
     };
     // Cairo is two hours ahead of UTC on 1 March.
-    const ApiDateTime from = sellingMarch1();
-    const ApiDateTime to = from + std::chrono::hours(24);
-    SellingRequest behaviour = period("get_loyalty_behavior", [from, to](A api) {
-        sellingDrop(api.loyalty().getLoyaltyBehavior("b1", from, to));
+    SellingRequest behaviour = period("get_loyalty_behavior", [](A api) {
+        sellingDrop(api.loyalty().getLoyaltyBehavior("b1", sellingMarch1(), sellingMarch2()));
     });
     behaviour.path = "/loyalty/behavior";
-    SellingRequest trend = period("get_loyalty_liability_trend", [from, to](A api) {
-        sellingDrop(api.loyalty().getLoyaltyLiabilityTrend("b1", from, to));
+    SellingRequest trend = period("get_loyalty_liability_trend", [](A api) {
+        sellingDrop(api.loyalty().getLoyaltyLiabilityTrend("b1", sellingMarch1(), sellingMarch2()));
     });
     trend.path = "/loyalty/liability-trend";
-    SellingRequest campaigns = period("get_loyalty_campaign_effectiveness", [from, to](A api) {
-        sellingDrop(api.loyalty().getLoyaltyCampaignEffectiveness("b1", from, to));
+    SellingRequest campaigns = period("get_loyalty_campaign_effectiveness", [](A api) {
+        sellingDrop(
+            api.loyalty().getLoyaltyCampaignEffectiveness("b1", sellingMarch1(), sellingMarch2()));
     });
     campaigns.path = "/loyalty/campaign-effectiveness";
     requests.push_back(behaviour);

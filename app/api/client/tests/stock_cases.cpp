@@ -117,7 +117,7 @@ std::vector<DomainRequestCase> stockRequestCases()
     using A = const DashboardApi &;
     return {
         {"list_catalog",
-         [](A api) { return settle(api.inventory().listCatalog(QStringLiteral("org_id/ 1"))); },
+         [](A api) { return failureOf(api.inventory().listCatalog(QStringLiteral("org_id/ 1"))); },
          "GET",
          "/inventory/orgs/org_id%2F%201/catalog",
          {},
@@ -125,7 +125,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"category_id":"v_category_id","category_name":"v_category_name","category_slug":"v_category_slug","cost_per_unit":1.5,"created_at":"2024-05-01T09:30:00.000Z","density_g_per_ml":1.5,"description":"v_description","id":"v_id","is_active":true,"name":"v_name","org_id":"v_org_id","pack_size":1.5,"pack_unit":"v_pack_unit","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","unit":"v_unit","updated_at":"2024-05-01T09:30:00.000Z","yield_pct":1.5}])json"},
         {"create_catalog_item",
          [](A api) {
-             return settle(api.inventory().createCatalogItem(
+             return failureOf(api.inventory().createCatalogItem(
                  requestOf<CreateCatalogItemRequest>(
                      R"json({"category_id":"v_category_id","cost_per_unit":1.5,"density_g_per_ml":1.5,"description":"v_description","name":"v_name","pack_size":1.5,"pack_unit":"v_pack_unit","supplier_id":"v_supplier_id","unit":"v_unit","yield_pct":1.5})json"),
                  QStringLiteral("org_id/ 1")));
@@ -137,7 +137,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"category_id":"v_category_id","category_name":"v_category_name","category_slug":"v_category_slug","cost_per_unit":1.5,"created_at":"2024-05-01T09:30:00.000Z","density_g_per_ml":1.5,"description":"v_description","id":"v_id","is_active":true,"name":"v_name","org_id":"v_org_id","pack_size":1.5,"pack_unit":"v_pack_unit","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","unit":"v_unit","updated_at":"2024-05-01T09:30:00.000Z","yield_pct":1.5})json"},
         {"update_catalog_item",
          [](A api) {
-             return settle(api.inventory().updateCatalogItem(
+             return failureOf(api.inventory().updateCatalogItem(
                  requestOf<UpdateCatalogItemRequest>(
                      R"json({"category_id":"v_category_id","cost_per_unit":1.5,"density_g_per_ml":1.5,"description":"v_description","is_active":true,"name":"v_name","pack_size":1.5,"pack_unit":"v_pack_unit","supplier_id":"v_supplier_id","unit":"v_unit","yield_pct":1.5})json"),
                  QStringLiteral("id/ 1"), QStringLiteral("org_id/ 1")));
@@ -149,7 +149,8 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"category_id":"v_category_id","category_name":"v_category_name","category_slug":"v_category_slug","cost_per_unit":1.5,"created_at":"2024-05-01T09:30:00.000Z","density_g_per_ml":1.5,"description":"v_description","id":"v_id","is_active":true,"name":"v_name","org_id":"v_org_id","pack_size":1.5,"pack_unit":"v_pack_unit","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","unit":"v_unit","updated_at":"2024-05-01T09:30:00.000Z","yield_pct":1.5})json"},
         {"list_ingredient_categories",
          [](A api) {
-             return settle(api.inventory().listIngredientCategories(QStringLiteral("org_id/ 1")));
+             return failureOf(
+                 api.inventory().listIngredientCategories(QStringLiteral("org_id/ 1")));
          },
          "GET",
          "/inventory/orgs/org_id%2F%201/categories",
@@ -158,7 +159,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_count":7,"is_packaging":true,"name":"v_name","org_id":"v_org_id","slug":"v_slug","sort_order":7,"updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"create_ingredient_category",
          [](A api) {
-             return settle(api.inventory().createIngredientCategory(
+             return failureOf(api.inventory().createIngredientCategory(
                  requestOf<CreateIngredientCategoryRequest>(
                      R"json({"is_packaging":true,"name":"v_name","slug":"v_slug","sort_order":7})json"),
                  QStringLiteral("org_id/ 1")));
@@ -170,7 +171,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_count":7,"is_packaging":true,"name":"v_name","org_id":"v_org_id","slug":"v_slug","sort_order":7,"updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"update_ingredient_category",
          [](A api) {
-             return settle(api.inventory().updateIngredientCategory(
+             return failureOf(api.inventory().updateIngredientCategory(
                  requestOf<UpdateIngredientCategoryRequest>(
                      R"json({"is_packaging":true,"name":"v_name","sort_order":7})json"),
                  QStringLiteral("id/ 1"), QStringLiteral("org_id/ 1")));
@@ -182,7 +183,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_count":7,"is_packaging":true,"name":"v_name","org_id":"v_org_id","slug":"v_slug","sort_order":7,"updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"delete_ingredient_category",
          [](A api) {
-             return settle(api.inventory().deleteIngredientCategory(
+             return failureOf(api.inventory().deleteIngredientCategory(
                  QStringLiteral("id/ 1"), QStringLiteral("org_id/ 1"),
                  QStringLiteral("v reassign_to")));
          },
@@ -193,7 +194,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          nullptr},
         {"get_inventory_settings",
          [](A api) {
-             return settle(api.inventory().getInventorySettings(QStringLiteral("org_id/ 1")));
+             return failureOf(api.inventory().getInventorySettings(QStringLiteral("org_id/ 1")));
          },
          "GET",
          "/inventory/orgs/org_id%2F%201/settings",
@@ -202,7 +203,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"stocktake_variance_threshold_pct":1.5})json"},
         {"update_inventory_settings",
          [](A api) {
-             return settle(api.inventory().updateInventorySettings(
+             return failureOf(api.inventory().updateInventorySettings(
                  requestOf<UpdateInventorySettingsRequest>(
                      R"json({"stocktake_variance_threshold_pct":1.5})json"),
                  QStringLiteral("org_id/ 1")));
@@ -214,7 +215,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"stocktake_variance_threshold_pct":1.5})json"},
         {"list_branch_stock",
          [](A api) {
-             return settle(api.inventory().listBranchStock(QStringLiteral("branch_id/ 1")));
+             return failureOf(api.inventory().listBranchStock(QStringLiteral("branch_id/ 1")));
          },
          "GET",
          "/inventory/branches/branch_id%2F%201/stock",
@@ -223,7 +224,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"below_par":true,"branch_id":"v_branch_id","category_id":"v_category_id","category_name":"v_category_name","category_slug":"v_category_slug","cost_per_unit":1.5,"description":"v_description","has_activity":true,"ingredient_name":"v_ingredient_name","last_counted_at":"2024-05-01T09:30:00.000Z","last_movement_at":"2024-05-01T09:30:00.000Z","on_hand":1.5,"org_ingredient_id":"v_org_ingredient_id","par_max":1.5,"par_min":1.5,"unit":"v_unit"}])json"},
         {"set_par_levels",
          [](A api) {
-             return settle(api.inventory().setParLevels(
+             return failureOf(api.inventory().setParLevels(
                  requestOf<SetParRequest>(R"json({"par_max":1.5,"par_min":1.5})json"),
                  QStringLiteral("branch_id/ 1"), QStringLiteral("org_ingredient_id/ 1")));
          },
@@ -234,8 +235,8 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"below_par":true,"branch_id":"v_branch_id","category_id":"v_category_id","category_name":"v_category_name","category_slug":"v_category_slug","cost_per_unit":1.5,"description":"v_description","has_activity":true,"ingredient_name":"v_ingredient_name","last_counted_at":"2024-05-01T09:30:00.000Z","last_movement_at":"2024-05-01T09:30:00.000Z","on_hand":1.5,"org_ingredient_id":"v_org_ingredient_id","par_max":1.5,"par_min":1.5,"unit":"v_unit"})json"},
         {"list_movements",
          [](A api) {
-             return settle(api.inventory().listMovements(QStringLiteral("branch_id/ 1"),
-                                                         QStringLiteral("v org_ingredient_id")));
+             return failureOf(api.inventory().listMovements(QStringLiteral("branch_id/ 1"),
+                                                            QStringLiteral("v org_ingredient_id")));
          },
          "GET",
          "/inventory/branches/branch_id%2F%201/movements",
@@ -244,7 +245,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"approved_by_name":"v_approved_by_name","balance_after":1.5,"below_zero":true,"branch_id":"v_branch_id","branch_name":"v_branch_name","branch_stock_id":"v_branch_stock_id","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","created_by_name":"v_created_by_name","device_id":"v_device_id","device_name":"v_device_name","id":"v_id","ingredient_name":"v_ingredient_name","movement_type":"v_movement_type","note":"v_note","occurred_at":"2024-05-01T09:30:00.000Z","order_display_number":"v_order_display_number","order_id":"v_order_id","org_ingredient_id":"v_org_ingredient_id","quantity":1.5,"reason":"v_reason","received_at":"2024-05-01T09:30:00.000Z","refund_id":"v_refund_id","source_id":"v_source_id","source_type":"v_source_type","till_id":"v_till_id","unit":"v_unit","unit_cost":7,"waste_quantity":1.5,"waste_size_label":"v_waste_size_label","waste_source":"v_waste_source","waste_subject_kind":"v_waste_subject_kind","waste_subject_name":"v_waste_subject_name","waste_unit":"v_waste_unit","waste_value_minor":7}])json"},
         {"list_waste",
          [](A api) {
-             return settle(
+             return failureOf(
                  api.inventory().listWaste(QStringLiteral("branch_id/ 1"), qint64(7), qint64(7)));
          },
          "GET",
@@ -254,7 +255,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"approved_by_name":"v_approved_by_name","balance_after":1.5,"below_zero":true,"branch_id":"v_branch_id","branch_name":"v_branch_name","branch_stock_id":"v_branch_stock_id","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","created_by_name":"v_created_by_name","device_id":"v_device_id","device_name":"v_device_name","id":"v_id","ingredient_name":"v_ingredient_name","movement_type":"v_movement_type","note":"v_note","occurred_at":"2024-05-01T09:30:00.000Z","order_display_number":"v_order_display_number","order_id":"v_order_id","org_ingredient_id":"v_org_ingredient_id","quantity":1.5,"reason":"v_reason","received_at":"2024-05-01T09:30:00.000Z","refund_id":"v_refund_id","source_id":"v_source_id","source_type":"v_source_type","till_id":"v_till_id","unit":"v_unit","unit_cost":7,"waste_quantity":1.5,"waste_size_label":"v_waste_size_label","waste_source":"v_waste_source","waste_subject_kind":"v_waste_subject_kind","waste_subject_name":"v_waste_subject_name","waste_unit":"v_waste_unit","waste_value_minor":7}])json"},
         {"create_waste",
          [](A api) {
-             return settle(api.inventory().createWaste(
+             return failureOf(api.inventory().createWaste(
                  requestOf<CreateWasteRequest>(
                      R"json({"note":"v_note","org_ingredient_id":"v_org_ingredient_id","quantity":1.5,"reason":"v_reason"})json"),
                  QStringLiteral("branch_id/ 1")));
@@ -266,7 +267,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"approved_by_name":"v_approved_by_name","balance_after":1.5,"below_zero":true,"branch_id":"v_branch_id","branch_name":"v_branch_name","branch_stock_id":"v_branch_stock_id","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","created_by_name":"v_created_by_name","device_id":"v_device_id","device_name":"v_device_name","id":"v_id","ingredient_name":"v_ingredient_name","movement_type":"v_movement_type","note":"v_note","occurred_at":"2024-05-01T09:30:00.000Z","order_display_number":"v_order_display_number","order_id":"v_order_id","org_ingredient_id":"v_org_ingredient_id","quantity":1.5,"reason":"v_reason","received_at":"2024-05-01T09:30:00.000Z","refund_id":"v_refund_id","source_id":"v_source_id","source_type":"v_source_type","till_id":"v_till_id","unit":"v_unit","unit_cost":7,"waste_quantity":1.5,"waste_size_label":"v_waste_size_label","waste_source":"v_waste_source","waste_subject_kind":"v_waste_subject_kind","waste_subject_name":"v_waste_subject_name","waste_unit":"v_waste_unit","waste_value_minor":7})json"},
         {"list_transfers",
          [](A api) {
-             return settle(api.inventory().listTransfers(
+             return failureOf(api.inventory().listTransfers(
                  QStringLiteral("branch_id/ 1"), QStringLiteral("v direction"),
                  QStringLiteral("v status"), qint64(7), qint64(7)));
          },
@@ -277,7 +278,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"cancelled":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"created":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"destination_branch_id":"v_destination_branch_id","destination_branch_name":"v_destination_branch_name","destination_kind":"branch","dispatched":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"id":"v_id","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"unit":"v_unit","unit_cost":1.5}],"note":"v_note","org_id":"v_org_id","received":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"reference":"v_reference","requested":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"source_branch_id":"v_source_branch_id","source_branch_name":"v_source_branch_name","source_kind":"branch","status":"requested"}])json"},
         {"create_transfer",
          [](A api) {
-             return settle(api.inventory().createTransfer(requestOf<CreateTransferRequest>(
+             return failureOf(api.inventory().createTransfer(requestOf<CreateTransferRequest>(
                  R"json({"destination_branch_id":"v_destination_branch_id","lines":[{"note":"v_note","org_ingredient_id":"v_org_ingredient_id","quantity":1.5}],"note":"v_note","request":true,"source_branch_id":"v_source_branch_id"})json")));
          },
          "POST",
@@ -287,7 +288,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"cancelled":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"created":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"destination_branch_id":"v_destination_branch_id","destination_branch_name":"v_destination_branch_name","destination_kind":"branch","dispatched":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"id":"v_id","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"unit":"v_unit","unit_cost":1.5}],"note":"v_note","org_id":"v_org_id","received":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"reference":"v_reference","requested":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"source_branch_id":"v_source_branch_id","source_branch_name":"v_source_branch_name","source_kind":"branch","status":"requested"})json"},
         {"update_transfer",
          [](A api) {
-             return settle(api.inventory().updateTransfer(
+             return failureOf(api.inventory().updateTransfer(
                  requestOf<UpdateTransferRequest>(
                      R"json({"lines":[{"note":"v_note","org_ingredient_id":"v_org_ingredient_id","quantity":1.5}],"note":"v_note"})json"),
                  QStringLiteral("id/ 1")));
@@ -299,7 +300,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"cancelled":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"created":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"destination_branch_id":"v_destination_branch_id","destination_branch_name":"v_destination_branch_name","destination_kind":"branch","dispatched":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"id":"v_id","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"unit":"v_unit","unit_cost":1.5}],"note":"v_note","org_id":"v_org_id","received":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"reference":"v_reference","requested":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"source_branch_id":"v_source_branch_id","source_branch_name":"v_source_branch_name","source_kind":"branch","status":"requested"})json"},
         {"accept_transfer",
          [](A api) {
-             return settle(api.inventory().acceptTransfer(
+             return failureOf(api.inventory().acceptTransfer(
                  requestOf<AcceptTransferRequest>(
                      R"json({"lines":[{"note":"v_note","org_ingredient_id":"v_org_ingredient_id","quantity":1.5}]})json"),
                  QStringLiteral("id/ 1")));
@@ -311,7 +312,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"cancelled":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"created":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"destination_branch_id":"v_destination_branch_id","destination_branch_name":"v_destination_branch_name","destination_kind":"branch","dispatched":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"id":"v_id","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"unit":"v_unit","unit_cost":1.5}],"note":"v_note","org_id":"v_org_id","received":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"reference":"v_reference","requested":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"source_branch_id":"v_source_branch_id","source_branch_name":"v_source_branch_name","source_kind":"branch","status":"requested"})json"},
         {"decline_transfer",
          [](A api) {
-             return settle(api.inventory().declineTransfer(
+             return failureOf(api.inventory().declineTransfer(
                  requestOf<CloseTransferRequest>(R"json({"note":"v_note"})json"),
                  QStringLiteral("id/ 1")));
          },
@@ -322,7 +323,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"cancelled":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"created":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"destination_branch_id":"v_destination_branch_id","destination_branch_name":"v_destination_branch_name","destination_kind":"branch","dispatched":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"id":"v_id","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"unit":"v_unit","unit_cost":1.5}],"note":"v_note","org_id":"v_org_id","received":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"reference":"v_reference","requested":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"source_branch_id":"v_source_branch_id","source_branch_name":"v_source_branch_name","source_kind":"branch","status":"requested"})json"},
         {"cancel_stock_transfer",
          [](A api) {
-             return settle(api.inventory().cancelStockTransfer(
+             return failureOf(api.inventory().cancelStockTransfer(
                  requestOf<CloseTransferRequest>(R"json({"note":"v_note"})json"),
                  QStringLiteral("id/ 1")));
          },
@@ -332,7 +333,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"note":"v_note"})json",
          R"json({"cancelled":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"created":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"destination_branch_id":"v_destination_branch_id","destination_branch_name":"v_destination_branch_name","destination_kind":"branch","dispatched":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"id":"v_id","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"unit":"v_unit","unit_cost":1.5}],"note":"v_note","org_id":"v_org_id","received":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"reference":"v_reference","requested":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"source_branch_id":"v_source_branch_id","source_branch_name":"v_source_branch_name","source_kind":"branch","status":"requested"})json"},
         {"dispatch_transfer",
-         [](A api) { return settle(api.inventory().dispatchTransfer(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.inventory().dispatchTransfer(QStringLiteral("id/ 1"))); },
          "POST",
          "/inventory/transfers/id%2F%201/dispatch",
          {},
@@ -340,7 +341,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"cancelled":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"created":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"destination_branch_id":"v_destination_branch_id","destination_branch_name":"v_destination_branch_name","destination_kind":"branch","dispatched":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"id":"v_id","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"unit":"v_unit","unit_cost":1.5}],"note":"v_note","org_id":"v_org_id","received":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"reference":"v_reference","requested":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"source_branch_id":"v_source_branch_id","source_branch_name":"v_source_branch_name","source_kind":"branch","status":"requested"})json"},
         {"receive_transfer",
          [](A api) {
-             return settle(api.inventory().receiveTransfer(
+             return failureOf(api.inventory().receiveTransfer(
                  requestOf<ReceiveTransferRequest>(
                      R"json({"lines":[{"line_id":"v_line_id","note":"v_note","qty_received":1.5}],"note":"v_note"})json"),
                  QStringLiteral("id/ 1")));
@@ -352,7 +353,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"cancelled":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"created":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"destination_branch_id":"v_destination_branch_id","destination_branch_name":"v_destination_branch_name","destination_kind":"branch","dispatched":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"id":"v_id","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"unit":"v_unit","unit_cost":1.5}],"note":"v_note","org_id":"v_org_id","received":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"reference":"v_reference","requested":{"at":"2024-05-01T09:30:00.000Z","by":"v_by","by_name":"v_by_name"},"source_branch_id":"v_source_branch_id","source_branch_name":"v_source_branch_name","source_kind":"branch","status":"requested"})json"},
         {"transfer_differences",
          [](A api) {
-             return settle(api.inventory().transferDifferences(
+             return failureOf(api.inventory().transferDifferences(
                  sampleTime(), QStringLiteral("org_id/ 1"), sampleTime()));
          },
          "GET",
@@ -362,7 +363,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"destination_branch_name":"v_destination_branch_name","difference":1.5,"ingredient_name":"v_ingredient_name","note":"v_note","org_ingredient_id":"v_org_ingredient_id","qty_received":1.5,"qty_sent":1.5,"received_at":"2024-05-01T09:30:00.000Z","reference":"v_reference","source_branch_name":"v_source_branch_name","transfer_id":"v_transfer_id","unit":"v_unit","unit_cost":1.5,"value_difference":7}])json"},
         {"transfer_locations",
          [](A api) {
-             return settle(api.inventory().transferLocations(QStringLiteral("org_id/ 1")));
+             return failureOf(api.inventory().transferLocations(QStringLiteral("org_id/ 1")));
          },
          "GET",
          "/inventory/orgs/org_id%2F%201/transfer-locations",
@@ -371,8 +372,8 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"id":"v_id","kind":"v_kind","name":"v_name"}])json"},
         {"replenishment",
          [](A api) {
-             return settle(api.inventory().replenishment(QStringLiteral("v branch_id"),
-                                                         QStringLiteral("warehouse_id/ 1")));
+             return failureOf(api.inventory().replenishment(QStringLiteral("v branch_id"),
+                                                            QStringLiteral("warehouse_id/ 1")));
          },
          "GET",
          "/inventory/warehouses/warehouse_id%2F%201/replenishment",
@@ -380,7 +381,9 @@ std::vector<DomainRequestCase> stockRequestCases()
          nullptr,
          R"json([{"available":1.5,"category_name":"v_category_name","in_transit":1.5,"ingredient_name":"v_ingredient_name","need":1.5,"on_hand":1.5,"open_inbound":1.5,"org_ingredient_id":"v_org_ingredient_id","par_max":1.5,"par_min":1.5,"suggested":1.5,"unit":"v_unit","warehouse_on_hand":1.5}])json"},
         {"list_suppliers",
-         [](A api) { return settle(api.purchasing().listSuppliers(QStringLiteral("org_id/ 1"))); },
+         [](A api) {
+             return failureOf(api.purchasing().listSuppliers(QStringLiteral("org_id/ 1")));
+         },
          "GET",
          "/purchasing/orgs/org_id%2F%201/suppliers",
          {},
@@ -388,7 +391,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"contact_name":"v_contact_name","created_at":"2024-05-01T09:30:00.000Z","email":"v_email","id":"v_id","is_active":true,"name":"v_name","org_id":"v_org_id","phone":"v_phone","updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"create_supplier",
          [](A api) {
-             return settle(api.purchasing().createSupplier(
+             return failureOf(api.purchasing().createSupplier(
                  requestOf<CreateSupplierRequest>(
                      R"json({"contact_name":"v_contact_name","email":"v_email","name":"v_name","phone":"v_phone"})json"),
                  QStringLiteral("org_id/ 1")));
@@ -400,7 +403,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"contact_name":"v_contact_name","created_at":"2024-05-01T09:30:00.000Z","email":"v_email","id":"v_id","is_active":true,"name":"v_name","org_id":"v_org_id","phone":"v_phone","updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"update_supplier",
          [](A api) {
-             return settle(api.purchasing().updateSupplier(
+             return failureOf(api.purchasing().updateSupplier(
                  requestOf<UpdateSupplierRequest>(
                      R"json({"contact_name":"v_contact_name","email":"v_email","is_active":true,"name":"v_name","phone":"v_phone"})json"),
                  QStringLiteral("id/ 1")));
@@ -411,7 +414,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"contact_name":"v_contact_name","email":"v_email","is_active":true,"name":"v_name","phone":"v_phone"})json",
          R"json({"contact_name":"v_contact_name","created_at":"2024-05-01T09:30:00.000Z","email":"v_email","id":"v_id","is_active":true,"name":"v_name","org_id":"v_org_id","phone":"v_phone","updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"delete_supplier",
-         [](A api) { return settle(api.purchasing().deleteSupplier(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.purchasing().deleteSupplier(QStringLiteral("id/ 1"))); },
          "DELETE",
          "/purchasing/suppliers/id%2F%201",
          {},
@@ -419,8 +422,8 @@ std::vector<DomainRequestCase> stockRequestCases()
          nullptr},
         {"list_purchase_orders",
          [](A api) {
-             return settle(api.purchasing().listPurchaseOrders(QStringLiteral("branch_id/ 1"),
-                                                               QStringLiteral("v status")));
+             return failureOf(api.purchasing().listPurchaseOrders(QStringLiteral("branch_id/ 1"),
+                                                                  QStringLiteral("v status")));
          },
          "GET",
          "/purchasing/branches/branch_id%2F%201/orders",
@@ -429,7 +432,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"branch_id":"v_branch_id","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","expected_at":"2024-05-01T09:30:00.000Z","id":"v_id","note":"v_note","org_id":"v_org_id","received_at":"2024-05-01T09:30:00.000Z","received_by":"v_received_by","reference":"v_reference","status":"v_status","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"list_org_purchase_orders",
          [](A api) {
-             return settle(
+             return failureOf(
                  api.purchasing().listOrgPurchaseOrders(sampleTime(), QStringLiteral("org_id/ 1")));
          },
          "GET",
@@ -439,7 +442,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"branch_id":"v_branch_id","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","expected_at":"2024-05-01T09:30:00.000Z","id":"v_id","note":"v_note","org_id":"v_org_id","received_at":"2024-05-01T09:30:00.000Z","received_by":"v_received_by","reference":"v_reference","status":"v_status","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","updated_at":"2024-05-01T09:30:00.000Z"}])json"},
         {"create_purchase_order",
          [](A api) {
-             return settle(api.purchasing().createPurchaseOrder(
+             return failureOf(api.purchasing().createPurchaseOrder(
                  requestOf<CreatePurchaseOrderRequest>(
                      R"json({"expected_at":"2024-05-01T09:30:00.000Z","lines":[{"line_cost":7,"org_ingredient_id":"v_org_ingredient_id","purchase_unit":"v_purchase_unit","quantity_ordered":1.5,"unit_cost":7,"units_per_purchase_unit":1.5}],"note":"v_note","reference":"v_reference","supplier_id":"v_supplier_id"})json"),
                  QStringLiteral("branch_id/ 1")));
@@ -450,7 +453,9 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"expected_at":"2024-05-01T09:30:00.000Z","lines":[{"line_cost":7,"org_ingredient_id":"v_org_ingredient_id","purchase_unit":"v_purchase_unit","quantity_ordered":1.5,"unit_cost":7,"units_per_purchase_unit":1.5}],"note":"v_note","reference":"v_reference","supplier_id":"v_supplier_id"})json",
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","expected_at":"2024-05-01T09:30:00.000Z","id":"v_id","note":"v_note","org_id":"v_org_id","received_at":"2024-05-01T09:30:00.000Z","received_by":"v_received_by","reference":"v_reference","status":"v_status","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","updated_at":"2024-05-01T09:30:00.000Z","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","line_cost":7,"org_ingredient_id":"v_org_ingredient_id","purchase_order_id":"v_purchase_order_id","purchase_unit":"v_purchase_unit","quantity_ordered":1.5,"quantity_received":1.5,"unit":"v_unit","unit_cost":7,"unit_cost_exact":1.5,"units_per_purchase_unit":1.5}]})json"},
         {"get_purchase_order",
-         [](A api) { return settle(api.purchasing().getPurchaseOrder(QStringLiteral("id/ 1"))); },
+         [](A api) {
+             return failureOf(api.purchasing().getPurchaseOrder(QStringLiteral("id/ 1")));
+         },
          "GET",
          "/purchasing/orders/id%2F%201",
          {},
@@ -458,7 +463,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","expected_at":"2024-05-01T09:30:00.000Z","id":"v_id","note":"v_note","org_id":"v_org_id","received_at":"2024-05-01T09:30:00.000Z","received_by":"v_received_by","reference":"v_reference","status":"v_status","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","updated_at":"2024-05-01T09:30:00.000Z","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","line_cost":7,"org_ingredient_id":"v_org_ingredient_id","purchase_order_id":"v_purchase_order_id","purchase_unit":"v_purchase_unit","quantity_ordered":1.5,"quantity_received":1.5,"unit":"v_unit","unit_cost":7,"unit_cost_exact":1.5,"units_per_purchase_unit":1.5}]})json"},
         {"submit_purchase_order",
          [](A api) {
-             return settle(api.purchasing().submitPurchaseOrder(QStringLiteral("id/ 1")));
+             return failureOf(api.purchasing().submitPurchaseOrder(QStringLiteral("id/ 1")));
          },
          "POST",
          "/purchasing/orders/id%2F%201/submit",
@@ -467,7 +472,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","expected_at":"2024-05-01T09:30:00.000Z","id":"v_id","note":"v_note","org_id":"v_org_id","received_at":"2024-05-01T09:30:00.000Z","received_by":"v_received_by","reference":"v_reference","status":"v_status","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"cancel_purchase_order",
          [](A api) {
-             return settle(api.purchasing().cancelPurchaseOrder(QStringLiteral("id/ 1")));
+             return failureOf(api.purchasing().cancelPurchaseOrder(QStringLiteral("id/ 1")));
          },
          "POST",
          "/purchasing/orders/id%2F%201/cancel",
@@ -476,7 +481,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","expected_at":"2024-05-01T09:30:00.000Z","id":"v_id","note":"v_note","org_id":"v_org_id","received_at":"2024-05-01T09:30:00.000Z","received_by":"v_received_by","reference":"v_reference","status":"v_status","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","updated_at":"2024-05-01T09:30:00.000Z"})json"},
         {"receive_purchase_order",
          [](A api) {
-             return settle(api.purchasing().receivePurchaseOrder(
+             return failureOf(api.purchasing().receivePurchaseOrder(
                  requestOf<ReceivePurchaseOrderRequest>(
                      R"json({"lines":[{"line_cost":7,"line_id":"v_line_id","quantity_received":1.5,"unit_cost":7}]})json"),
                  QStringLiteral("id/ 1")));
@@ -487,7 +492,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"lines":[{"line_cost":7,"line_id":"v_line_id","quantity_received":1.5,"unit_cost":7}]})json",
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","created_at":"2024-05-01T09:30:00.000Z","created_by":"v_created_by","expected_at":"2024-05-01T09:30:00.000Z","id":"v_id","note":"v_note","org_id":"v_org_id","received_at":"2024-05-01T09:30:00.000Z","received_by":"v_received_by","reference":"v_reference","status":"v_status","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name","updated_at":"2024-05-01T09:30:00.000Z","lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","line_cost":7,"org_ingredient_id":"v_org_ingredient_id","purchase_order_id":"v_purchase_order_id","purchase_unit":"v_purchase_unit","quantity_ordered":1.5,"quantity_received":1.5,"unit":"v_unit","unit_cost":7,"unit_cost_exact":1.5,"units_per_purchase_unit":1.5}]})json"},
         {"list_po_receipts",
-         [](A api) { return settle(api.purchasing().listPoReceipts(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.purchasing().listPoReceipts(QStringLiteral("id/ 1"))); },
          "GET",
          "/purchasing/orders/id%2F%201/receipts",
          {},
@@ -495,7 +500,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"branch_id":"v_branch_id","id":"v_id","is_return":true,"lines":[{"id":"v_id","ingredient_name":"v_ingredient_name","line_cost":7,"org_ingredient_id":"v_org_ingredient_id","purchase_order_line_id":"v_purchase_order_line_id","quantity":1.5,"unit_cost":7,"unit_cost_exact":1.5}],"note":"v_note","purchase_order_id":"v_purchase_order_id","received_at":"2024-05-01T09:30:00.000Z","received_by":"v_received_by","received_by_name":"v_received_by_name","reference":"v_reference","supplier_id":"v_supplier_id","supplier_name":"v_supplier_name"}])json"},
         {"reorder_suggestions",
          [](A api) {
-             return settle(api.purchasing().reorderSuggestions(QStringLiteral("branch_id/ 1")));
+             return failureOf(api.purchasing().reorderSuggestions(QStringLiteral("branch_id/ 1")));
          },
          "GET",
          "/purchasing/branches/branch_id%2F%201/reorder-suggestions",
@@ -504,7 +509,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"lines":[{"ingredient_name":"v_ingredient_name","on_hand":1.5,"org_ingredient_id":"v_org_ingredient_id","suggested_qty":1.5,"unit":"v_unit"}],"supplier_id":"v_supplier_id","supplier_name":"v_supplier_name"}])json"},
         {"list_stocktakes",
          [](A api) {
-             return settle(api.stocktakes().listStocktakes(QStringLiteral("branch_id/ 1")));
+             return failureOf(api.stocktakes().listStocktakes(QStringLiteral("branch_id/ 1")));
          },
          "GET",
          "/stocktakes/branches/branch_id%2F%201",
@@ -513,7 +518,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json([{"branch_id":"v_branch_id","branch_name":"v_branch_name","counted_items":7,"created_at":"2024-05-01T09:30:00.000Z","finalized_at":"2024-05-01T09:30:00.000Z","finalized_by":"v_finalized_by","id":"v_id","note":"v_note","org_id":"v_org_id","scope":{"ar":"x"},"started_at":"2024-05-01T09:30:00.000Z","started_by":"v_started_by","started_by_name":"v_started_by_name","status":"v_status","total_items":7}])json"},
         {"create_stocktake",
          [](A api) {
-             return settle(api.stocktakes().createStocktake(
+             return failureOf(api.stocktakes().createStocktake(
                  requestOf<CreateStocktakeRequest>(
                      R"json({"category_id":"v_category_id","note":"v_note","org_ingredient_ids":["v_org_ingredient_ids"]})json"),
                  QStringLiteral("branch_id/ 1")));
@@ -524,7 +529,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"category_id":"v_category_id","note":"v_note","org_ingredient_ids":["v_org_ingredient_ids"]})json",
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","counted_items":7,"created_at":"2024-05-01T09:30:00.000Z","finalized_at":"2024-05-01T09:30:00.000Z","finalized_by":"v_finalized_by","id":"v_id","note":"v_note","org_id":"v_org_id","scope":{"ar":"x"},"started_at":"2024-05-01T09:30:00.000Z","started_by":"v_started_by","started_by_name":"v_started_by_name","status":"v_status","total_items":7,"items":[{"book_qty":1.5,"category_id":"v_category_id","category_name":"v_category_name","counted_by":"v_counted_by","counted_qty":1.5,"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_name":"v_ingredient_name","is_new":true,"note":"v_note","opening_qty":1.5,"org_ingredient_id":"v_org_ingredient_id","stocktake_id":"v_stocktake_id","unit":"v_unit","unit_cost":7,"variance":1.5,"variance_reason":"v_variance_reason"}],"variance_threshold_pct":1.5})json"},
         {"get_stocktake",
-         [](A api) { return settle(api.stocktakes().getStocktake(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.stocktakes().getStocktake(QStringLiteral("id/ 1"))); },
          "GET",
          "/stocktakes/id%2F%201",
          {},
@@ -532,7 +537,7 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","counted_items":7,"created_at":"2024-05-01T09:30:00.000Z","finalized_at":"2024-05-01T09:30:00.000Z","finalized_by":"v_finalized_by","id":"v_id","note":"v_note","org_id":"v_org_id","scope":{"ar":"x"},"started_at":"2024-05-01T09:30:00.000Z","started_by":"v_started_by","started_by_name":"v_started_by_name","status":"v_status","total_items":7,"items":[{"book_qty":1.5,"category_id":"v_category_id","category_name":"v_category_name","counted_by":"v_counted_by","counted_qty":1.5,"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_name":"v_ingredient_name","is_new":true,"note":"v_note","opening_qty":1.5,"org_ingredient_id":"v_org_ingredient_id","stocktake_id":"v_stocktake_id","unit":"v_unit","unit_cost":7,"variance":1.5,"variance_reason":"v_variance_reason"}],"variance_threshold_pct":1.5})json"},
         {"upsert_items",
          [](A api) {
-             return settle(api.stocktakes().upsertItems(
+             return failureOf(api.stocktakes().upsertItems(
                  requestOf<UpsertItemsRequest>(
                      R"json({"items":[{"counted_qty":1.5,"note":"v_note","org_ingredient_id":"v_org_ingredient_id","variance_reason":"v_variance_reason"}]})json"),
                  QStringLiteral("id/ 1")));
@@ -543,21 +548,23 @@ std::vector<DomainRequestCase> stockRequestCases()
          R"json({"items":[{"counted_qty":1.5,"note":"v_note","org_ingredient_id":"v_org_ingredient_id","variance_reason":"v_variance_reason"}]})json",
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","counted_items":7,"created_at":"2024-05-01T09:30:00.000Z","finalized_at":"2024-05-01T09:30:00.000Z","finalized_by":"v_finalized_by","id":"v_id","note":"v_note","org_id":"v_org_id","scope":{"ar":"x"},"started_at":"2024-05-01T09:30:00.000Z","started_by":"v_started_by","started_by_name":"v_started_by_name","status":"v_status","total_items":7,"items":[{"book_qty":1.5,"category_id":"v_category_id","category_name":"v_category_name","counted_by":"v_counted_by","counted_qty":1.5,"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_name":"v_ingredient_name","is_new":true,"note":"v_note","opening_qty":1.5,"org_ingredient_id":"v_org_ingredient_id","stocktake_id":"v_stocktake_id","unit":"v_unit","unit_cost":7,"variance":1.5,"variance_reason":"v_variance_reason"}],"variance_threshold_pct":1.5})json"},
         {"finalize_stocktake",
-         [](A api) { return settle(api.stocktakes().finalizeStocktake(QStringLiteral("id/ 1"))); },
+         [](A api) {
+             return failureOf(api.stocktakes().finalizeStocktake(QStringLiteral("id/ 1")));
+         },
          "POST",
          "/stocktakes/id%2F%201/finalize",
          {},
          nullptr,
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","counted_items":7,"created_at":"2024-05-01T09:30:00.000Z","finalized_at":"2024-05-01T09:30:00.000Z","finalized_by":"v_finalized_by","id":"v_id","note":"v_note","org_id":"v_org_id","scope":{"ar":"x"},"started_at":"2024-05-01T09:30:00.000Z","started_by":"v_started_by","started_by_name":"v_started_by_name","status":"v_status","total_items":7,"items":[{"book_qty":1.5,"category_id":"v_category_id","category_name":"v_category_name","counted_by":"v_counted_by","counted_qty":1.5,"created_at":"2024-05-01T09:30:00.000Z","id":"v_id","ingredient_name":"v_ingredient_name","is_new":true,"note":"v_note","opening_qty":1.5,"org_ingredient_id":"v_org_ingredient_id","stocktake_id":"v_stocktake_id","unit":"v_unit","unit_cost":7,"variance":1.5,"variance_reason":"v_variance_reason"}],"variance_threshold_pct":1.5})json"},
         {"cancel_stocktake",
-         [](A api) { return settle(api.stocktakes().cancelStocktake(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.stocktakes().cancelStocktake(QStringLiteral("id/ 1"))); },
          "POST",
          "/stocktakes/id%2F%201/cancel",
          {},
          nullptr,
          R"json({"branch_id":"v_branch_id","branch_name":"v_branch_name","counted_items":7,"created_at":"2024-05-01T09:30:00.000Z","finalized_at":"2024-05-01T09:30:00.000Z","finalized_by":"v_finalized_by","id":"v_id","note":"v_note","org_id":"v_org_id","scope":{"ar":"x"},"started_at":"2024-05-01T09:30:00.000Z","started_by":"v_started_by","started_by_name":"v_started_by_name","status":"v_status","total_items":7})json"},
         {"variance_report",
-         [](A api) { return settle(api.stocktakes().varianceReport(QStringLiteral("id/ 1"))); },
+         [](A api) { return failureOf(api.stocktakes().varianceReport(QStringLiteral("id/ 1"))); },
          "GET",
          "/stocktakes/id%2F%201/variance-report",
          {},

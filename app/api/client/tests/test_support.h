@@ -1,4 +1,4 @@
-// A transport that records every request and answers from a queue, and a way to run a client
+// A transport that records every request and answers from a queue, and ways to run a client
 // task to its end in a test (the fake answers at once, so the task never waits on the loop).
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <deque>
+#include <optional>
 #include <variant>
 
 namespace velto::api::testing {
@@ -56,23 +57,31 @@ template<class T>
 using Outcome
     = std::variant<std::conditional_t<std::is_void_v<T>, std::monostate, T>, ApiException>;
 
-template<class T> QCoro::Task<Outcome<T>> captureOutcome(QCoro::Task<T> task)
+// Runs the task to its end. The tests run hundreds of calls of as many answer types, so no
+// coroutine is made per type here: the shared runner awaits the task and rethrows its failure.
+template<class T> Outcome<T> run(QCoro::Task<T> task)
 {
     try {
         if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            co_return Outcome<T>(std::monostate{});
+            platform::testing::runTask(std::move(task));
+            return Outcome<T>(std::monostate{});
         } else {
-            co_return Outcome<T>(co_await std::move(task));
+            return Outcome<T>(platform::testing::runTask(std::move(task)));
         }
     } catch (const ApiException &failure) {
-        co_return Outcome<T>(failure);
+        return Outcome<T>(failure);
     }
 }
 
-template<class T> Outcome<T> run(QCoro::Task<T> task)
+// Runs the call to its end and drops its answer: the ApiException it failed with, if any.
+template<class T> std::optional<ApiException> failureOf(QCoro::Task<T> task)
 {
-    return platform::testing::runTask(captureOutcome(std::move(task)));
+    try {
+        platform::testing::finishTask(std::move(task));
+    } catch (const ApiException &failure) {
+        return failure;
+    }
+    return std::nullopt;
 }
 
 inline boost::json::value parseJson(std::string_view text)
