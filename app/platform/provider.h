@@ -282,15 +282,12 @@ public:
 
     Family(std::string name, Compute compute, ProviderOptions options = {})
         : m_shared(std::make_shared<Shared>(
-            Shared{std::move(name), std::move(compute), std::move(options)}))
+            Shared{std::move(name), std::move(compute), std::move(options), &makeMember}))
     {}
 
     [[nodiscard]] Kind operator()(Arg arg) const
     {
-        ProviderKey key{m_shared.get(), std::make_shared<FamilyArg<Arg>>(arg)};
-        return Kind::member(std::move(key), m_shared->name,
-                            Kind::template bind<Arg>(m_shared->compute, std::move(arg)),
-                            m_shared->options);
+        return m_shared->member(*m_shared, std::move(arg));
     }
 
     [[nodiscard]] const std::string &name() const { return m_shared->name; }
@@ -318,7 +315,19 @@ private:
         std::string name;
         Compute compute;
         ProviderOptions options;
+        // Chosen where the family is defined: a unit that only names members does not build
+        // the members' definition and state classes again.
+        Kind (*member)(const Shared &shared, Arg arg);
     };
+
+    static Kind makeMember(const Shared &shared, Arg arg)
+    {
+        ProviderKey key{&shared, std::make_shared<FamilyArg<Arg>>(arg)};
+        return Kind::member(std::move(key), shared.name,
+                            Kind::template bind<Arg>(shared.compute, std::move(arg)),
+                            shared.options);
+    }
+
     std::shared_ptr<Shared> m_shared;
 };
 

@@ -44,6 +44,9 @@ struct SettleAwaiter
     void await_resume() const {}
 };
 
+// Waits until the element has settled; throws std::runtime_error when it ends first.
+QCoro::Task<void> untilSettled(std::shared_ptr<ElementBase> element);
+
 } // namespace detail
 
 // The state of a provider whose value is an AsyncValue<T>.
@@ -319,19 +322,11 @@ template<typename P>
 [[nodiscard]] QCoro::Task<typename P::ValueType> readFuture(ProviderContainer &container,
                                                             P provider)
 {
-    auto subscription
-        = container.listen(provider, [](const typename P::State *, const typename P::State &) {});
-    std::shared_ptr<ElementBase> element = container.typedElement(provider).shared_from_this();
-    while (true) {
-        co_await detail::SettleAwaiter{element.get()};
-        if (element->isDisposed())
-            throw std::runtime_error("Cannot read " + element->name()
-                                     + ": the provider ended before its value arrived");
-        const auto &state
-            = static_cast<const AsyncElement<typename P::ValueType> &>(*element).stateOrNone();
-        if (state && !state->isLoading())
-            co_return state->requireValue();
-    }
+    auto &element = container.typedElement(provider);
+    // Listened to while waiting (the subscription ends with this coroutine), with no callback.
+    auto subscription = container.listenTo(element, {}, {});
+    co_await detail::untilSettled(element.shared_from_this());
+    co_return element.stateOrNone()->requireValue();
 }
 
 // Like readFuture, and the computation of `ref` is redone when the provider changes.

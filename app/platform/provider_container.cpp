@@ -31,6 +31,43 @@ std::shared_ptr<Clock> ProviderContainer::clock()
     return read(clockProvider);
 }
 
+namespace {
+
+class CallbackListener final : public ListenerBase
+{
+public:
+    CallbackListener(ListenCallback onChange,
+                     std::function<void(const std::exception_ptr &)> onError)
+        : m_onChange(std::move(onChange))
+        , m_onError(std::move(onError))
+    {}
+    void changed(const void *previous, const void *next) override
+    {
+        if (m_onChange)
+            m_onChange(previous, next);
+    }
+    void failed(const std::exception_ptr &error) override
+    {
+        if (m_onError)
+            m_onError(error);
+    }
+
+private:
+    ListenCallback m_onChange;
+    std::function<void(const std::exception_ptr &)> m_onError;
+};
+
+} // namespace
+
+ProviderSubscription ProviderContainer::listenTo(ElementBase &element, ListenCallback onChange,
+                                                 ListenOptions options)
+{
+    element.flush();
+    auto listener
+        = std::make_shared<CallbackListener>(std::move(onChange), std::move(options.onError));
+    return element.addListener(std::move(listener), options.fireImmediately);
+}
+
 ElementBase &ProviderContainer::elementFor(const std::shared_ptr<const ProviderDefBase> &definition)
 {
     const auto &key = definition->key();

@@ -56,28 +56,9 @@ protected:
     std::optional<S> m_state;
 };
 
-template<typename S> class TypedListener final : public ListenerBase
-{
-public:
-    using Callback = std::function<void(const S *previous, const S &next)>;
-    TypedListener(Callback onChange, std::function<void(const std::exception_ptr &)> onError)
-        : m_onChange(std::move(onChange))
-        , m_onError(std::move(onError))
-    {}
-    void changed(const void *previous, const void *next) override
-    {
-        m_onChange(static_cast<const S *>(previous), *static_cast<const S *>(next));
-    }
-    void failed(const std::exception_ptr &error) override
-    {
-        if (m_onError)
-            m_onError(error);
-    }
-
-private:
-    Callback m_onChange;
-    std::function<void(const std::exception_ptr &)> m_onError;
-};
+// The changes of a listen() subscription, passed on without the value type: one class for every
+// provider, so a unit that listens builds a callback and nothing else per value type.
+using ListenCallback = std::function<void(const void *previous, const void *next)>;
 
 class ProviderContainer
 {
@@ -103,11 +84,12 @@ public:
                                               ListenOptions options = {})
     {
         using S = typename P::State;
-        auto &element = typedElement(provider);
-        element.flush();
-        auto listener = std::make_shared<TypedListener<S>>(
-            typename TypedListener<S>::Callback(std::move(onChange)), std::move(options.onError));
-        return element.addListener(std::move(listener), options.fireImmediately);
+        return listenTo(
+            typedElement(provider),
+            [onChange = std::move(onChange)](const void *previous, const void *next) mutable {
+                onChange(static_cast<const S *>(previous), *static_cast<const S *>(next));
+            },
+            std::move(options));
     }
 
     // Like listen(), for a part of the value: `onChange(previous, next)` gets the selected
@@ -194,6 +176,8 @@ public:
     [[nodiscard]] std::size_t size() const { return m_elements.size(); }
 
     // Internal to the platform layer.
+    ProviderSubscription listenTo(ElementBase &element, ListenCallback onChange,
+                                  ListenOptions options);
     ElementBase &elementFor(const std::shared_ptr<const ProviderDefBase> &definition);
     [[nodiscard]] ElementBase *find(const ProviderKey &key) const;
     void scheduleRefresh(ElementBase &element);
