@@ -9,6 +9,8 @@
 
 namespace velto::state {
 
+const platform::NotifierProvider<AuthzNotifier> authzProvider{"authzProvider"};
+
 Authz AuthzNotifier::build()
 {
     const int generation = ++m_generation;

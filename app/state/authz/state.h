@@ -27,7 +27,7 @@ private:
     int m_generation = 0;
 };
 
-inline const platform::NotifierProvider<AuthzNotifier> authzProvider{"authzProvider"};
+extern const platform::NotifierProvider<AuthzNotifier> authzProvider;
 
 // The authorisation in effect in one branch; no cache and no role defaults.
 extern const platform::Family<platform::FutureProvider<Authz>, QString> authzAtProvider;

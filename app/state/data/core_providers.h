@@ -19,39 +19,20 @@ namespace velto::state {
 
 template<typename T> using Port = platform::Provider<std::shared_ptr<T>>;
 
-inline const auto transportProvider = Port<api::ApiTransport>::mustOverride("transportProvider");
-inline const auto preferencesProvider
-    = Port<PreferencesGateway>::mustOverride("preferencesProvider");
-inline const auto fileGatewayProvider = Port<FileGateway>::mustOverride("fileGatewayProvider");
-inline const auto realtimeGatewayProvider
-    = Port<RealtimeGateway>::mustOverride("realtimeGatewayProvider");
-inline const auto exportGatewayProvider
-    = Port<ExportGateway>::mustOverride("exportGatewayProvider");
+extern const Port<api::ApiTransport> transportProvider;
+extern const Port<PreferencesGateway> preferencesProvider;
+extern const Port<FileGateway> fileGatewayProvider;
+extern const Port<RealtimeGateway> realtimeGatewayProvider;
+extern const Port<ExportGateway> exportGatewayProvider;
 // No offline store unless start-up opens one.
-inline const Port<OfflineCache> offlineCacheProvider{
-    "offlineCacheProvider", [](const platform::Ref &) { return std::shared_ptr<OfflineCache>(); }};
+extern const Port<OfflineCache> offlineCacheProvider;
 
-inline const Port<CoreApi> coreApiProvider{"coreApiProvider", [](const platform::Ref &ref) {
-                                               return std::make_shared<CoreApi>(
-                                                   ref.watch(transportProvider));
-                                           }};
-inline const Port<api::DashboardApi> apiProvider{"apiProvider", [](const platform::Ref &ref) {
-                                                     return std::make_shared<api::DashboardApi>(
-                                                         ref.watch(transportProvider));
-                                                 }};
-inline const Port<QueryCache> queryCacheProvider{
-    "queryCacheProvider", [](const platform::Ref &) { return std::make_shared<QueryCache>(); }};
-inline const Port<RealtimeBus> realtimeBusProvider{"realtimeBusProvider",
-                                                   [](const platform::Ref &ref) {
-                                                       auto bus = std::make_shared<RealtimeBus>();
-                                                       ref.onDispose([bus] { bus->dispose(); });
-                                                       return bus;
-                                                   }};
-inline const platform::Family<platform::NotifierProvider<RealtimeEpochNotifier>, QString>
-    realtimeEpochProvider{
-        "realtimeEpochProvider",
-        [](const QString &key) { return std::make_shared<RealtimeEpochNotifier>(key); },
-        platform::kAutoDispose};
+extern const Port<CoreApi> coreApiProvider;
+extern const Port<api::DashboardApi> apiProvider;
+extern const Port<QueryCache> queryCacheProvider;
+extern const Port<RealtimeBus> realtimeBusProvider;
+extern const platform::Family<platform::NotifierProvider<RealtimeEpochNotifier>, QString>
+    realtimeEpochProvider;
 
 // A first load with nothing to show yet (also while it waits to retry after a failure).
 template<typename T> [[nodiscard]] bool awaitingFirst(const platform::AsyncValue<T> &value)

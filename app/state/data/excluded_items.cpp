@@ -7,6 +7,12 @@
 
 namespace velto::state {
 
+const platform::Family<platform::NotifierProvider<ExcludedItems>, std::optional<QString>>
+    excludedItemsProvider{
+        "excludedItemsProvider",
+        [](const std::optional<QString> &key) { return std::make_shared<ExcludedItems>(key); },
+        platform::kAutoDispose};
+
 QString excludedItemsPrefKey(const QString &scopeKey)
 {
     return QStringLiteral("velto.excluded-line-items.") + scopeKey;

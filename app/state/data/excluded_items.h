@@ -32,10 +32,7 @@ private:
     std::optional<QString> m_scopeKey;
 };
 
-inline const platform::Family<platform::NotifierProvider<ExcludedItems>, std::optional<QString>>
-    excludedItemsProvider{
-        "excludedItemsProvider",
-        [](const std::optional<QString> &key) { return std::make_shared<ExcludedItems>(key); },
-        platform::kAutoDispose};
+extern const platform::Family<platform::NotifierProvider<ExcludedItems>, std::optional<QString>>
+    excludedItemsProvider;
 
 } // namespace velto::state

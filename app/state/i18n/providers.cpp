@@ -4,6 +4,21 @@
 
 namespace velto::state {
 
+const platform::Provider<std::shared_ptr<const Strings>> stringsProvider{
+    "stringsProvider", [](const platform::Ref &) -> std::shared_ptr<const Strings> {
+        throw std::logic_error("stringsProvider must be overridden with loadStrings() at boot");
+    }};
+const platform::Provider<QString> initialLocaleProvider{
+    "initialLocaleProvider",
+    [](const platform::Ref &) { return firstSupportedLanguage(QLocale::system().uiLanguages()); }};
+const platform::Provider<LocaleSink> localeSinkProvider{
+    "localeSinkProvider", [](const platform::Ref &) { return LocaleSink([](const QString &) {}); }};
+const platform::NotifierProvider<LocaleNotifier> localeProvider{"localeProvider"};
+const platform::Provider<Translator> tProvider{"tProvider", [](const platform::Ref &ref) {
+                                                   return Translator(ref.watch(stringsProvider),
+                                                                     ref.watch(localeProvider));
+                                               }};
+
 namespace {
 const QString kLanguagePreference = QStringLiteral("velto.lang");
 }

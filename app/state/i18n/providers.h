@@ -13,19 +13,13 @@
 
 namespace velto::state {
 
-inline const platform::Provider<std::shared_ptr<const Strings>> stringsProvider{
-    "stringsProvider", [](const platform::Ref &) -> std::shared_ptr<const Strings> {
-        throw std::logic_error("stringsProvider must be overridden with loadStrings() at boot");
-    }};
+extern const platform::Provider<std::shared_ptr<const Strings>> stringsProvider;
 
 // The platform's preferred languages reduced to "en" or "ar".
-inline const platform::Provider<QString> initialLocaleProvider{
-    "initialLocaleProvider",
-    [](const platform::Ref &) { return firstSupportedLanguage(QLocale::system().uiLanguages()); }};
+extern const platform::Provider<QString> initialLocaleProvider;
 
 using LocaleSink = std::function<void(const QString &)>;
-inline const platform::Provider<LocaleSink> localeSinkProvider{
-    "localeSinkProvider", [](const platform::Ref &) { return LocaleSink([](const QString &) {}); }};
+extern const platform::Provider<LocaleSink> localeSinkProvider;
 
 class LocaleNotifier : public platform::Notifier<QString>
 {
@@ -35,11 +29,8 @@ public:
     [[nodiscard]] QCoro::Task<> toggle();
 };
 
-inline const platform::NotifierProvider<LocaleNotifier> localeProvider{"localeProvider"};
+extern const platform::NotifierProvider<LocaleNotifier> localeProvider;
 
-inline const platform::Provider<Translator> tProvider{
-    "tProvider", [](const platform::Ref &ref) {
-        return Translator(ref.watch(stringsProvider), ref.watch(localeProvider));
-    }};
+extern const platform::Provider<Translator> tProvider;
 
 } // namespace velto::state

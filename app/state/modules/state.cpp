@@ -6,6 +6,9 @@
 
 namespace velto::state {
 
+const platform::NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider{
+    "onboardingSkippedProvider"};
+
 namespace {
 
 const auto kModulesOptions = platform::ProviderOptions{}.withRetry(platform::neverRetry());

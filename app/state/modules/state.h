@@ -76,8 +76,7 @@ public:
     [[nodiscard]] bool build() override;
     bool skip();
 };
-inline const platform::NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider{
-    "onboardingSkippedProvider"};
+extern const platform::NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider;
 
 extern const platform::FutureProvider<std::optional<bool>> onboardingCompletedProvider;
 extern const platform::Provider<bool> sendsToOnboardingProvider;

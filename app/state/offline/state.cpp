@@ -6,6 +6,11 @@
 
 namespace velto::state {
 
+const platform::NotifierProvider<OfflineNotifier> offlineProvider{"offlineProvider"};
+const platform::Provider<int> offlineEpochProvider{
+    "offlineEpochProvider",
+    [](const platform::Ref &ref) { return ref.watch(offlineProvider).epoch; }};
+
 OfflineState OfflineNotifier::build()
 {
     (void)ref().watch(sessionUserIdProvider);

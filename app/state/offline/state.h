@@ -27,12 +27,10 @@ public:
     void reachedServer();
 };
 
-inline const platform::NotifierProvider<OfflineNotifier> offlineProvider{"offlineProvider"};
+extern const platform::NotifierProvider<OfflineNotifier> offlineProvider;
 
 // The offline epoch alone, for the queries that refetch when it rises.
-inline const platform::Provider<int> offlineEpochProvider{
-    "offlineEpochProvider",
-    [](const platform::Ref &ref) { return ref.watch(offlineProvider).epoch; }};
+extern const platform::Provider<int> offlineEpochProvider;
 
 // No answer arrived (status 0), or a 403 without the service's error body (a captive portal or
 // a blocking proxy).

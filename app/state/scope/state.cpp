@@ -9,6 +9,9 @@
 
 namespace velto::state {
 
+const platform::NotifierProvider<ShellPathNotifier> shellPathProvider{"shellPathProvider"};
+const platform::NotifierProvider<ScopeNotifier> scopeProvider{"scopeProvider"};
+
 namespace {
 
 const QString kBranchPreference = QStringLiteral("velto.scope.branch");

@@ -56,7 +56,7 @@ public:
     [[nodiscard]] QString build() override { return QStringLiteral("/"); }
     void set(QString path) { setState(std::move(path)); }
 };
-inline const platform::NotifierProvider<ShellPathNotifier> shellPathProvider{"shellPathProvider"};
+extern const platform::NotifierProvider<ShellPathNotifier> shellPathProvider;
 
 extern const platform::Provider<bool> warehouseScopeProvider;
 extern const platform::Provider<BranchList> activeBranchesProvider;
@@ -83,7 +83,7 @@ private:
     std::optional<QString> m_parkedWarehouse;
 };
 
-inline const platform::NotifierProvider<ScopeNotifier> scopeProvider{"scopeProvider"};
+extern const platform::NotifierProvider<ScopeNotifier> scopeProvider;
 
 extern const platform::Provider<QString> activeTimezoneProvider;
 extern const platform::Provider<DashFormat> formatProvider;

@@ -2,6 +2,20 @@
 
 namespace velto::state {
 
+const platform::NotifierProvider<SelectedOrgNotifier> selectedOrgProvider{"selectedOrgProvider"};
+const platform::Provider<std::optional<QString>> orgIdProvider{
+    "orgIdProvider", [](const platform::Ref &ref) -> std::optional<QString> {
+        const auto session = ref.watch(currentSessionProvider);
+        if (!session)
+            return std::nullopt;
+        if (!session->isPlatform())
+            return session->user.orgId;
+        const auto selected = ref.watch(selectedOrgProvider);
+        if (!selected)
+            return std::nullopt;
+        return selected->id;
+    }};
+
 std::optional<SelectedOrg> SelectedOrgNotifier::build()
 {
     const auto session = ref().watch(currentSessionProvider);

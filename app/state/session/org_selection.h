@@ -24,20 +24,8 @@ public:
     [[nodiscard]] QCoro::Task<> select(QString orgId, std::optional<QString> logo);
 };
 
-inline const platform::NotifierProvider<SelectedOrgNotifier> selectedOrgProvider{
-    "selectedOrgProvider"};
+extern const platform::NotifierProvider<SelectedOrgNotifier> selectedOrgProvider;
 
-inline const platform::Provider<std::optional<QString>> orgIdProvider{
-    "orgIdProvider", [](const platform::Ref &ref) -> std::optional<QString> {
-        const auto session = ref.watch(currentSessionProvider);
-        if (!session)
-            return std::nullopt;
-        if (!session->isPlatform())
-            return session->user.orgId;
-        const auto selected = ref.watch(selectedOrgProvider);
-        if (!selected)
-            return std::nullopt;
-        return selected->id;
-    }};
+extern const platform::Provider<std::optional<QString>> orgIdProvider;
 
 } // namespace velto::state

@@ -8,6 +8,26 @@
 
 namespace velto::state {
 
+const Port<SessionGateway> sessionGatewayProvider
+    = Port<SessionGateway>::mustOverride("sessionGatewayProvider");
+const platform::AsyncNotifierProvider<SessionNotifier> sessionProvider{
+    "sessionProvider", platform::NotifierProvider<SessionNotifier>::defaultFactory(),
+    platform::ProviderOptions{}.withRetry(platform::neverRetry())};
+const platform::Provider<SessionValue> currentSessionProvider{
+    "currentSessionProvider", [](const platform::Ref &ref) -> SessionValue {
+        const auto value = ref.watch(sessionProvider);
+        if (const auto *session = value.value(); session && !value.hasError())
+            return *session;
+        return std::nullopt;
+    }};
+const platform::Provider<std::optional<QString>> sessionUserIdProvider{
+    "sessionUserIdProvider", [](const platform::Ref &ref) -> std::optional<QString> {
+        const auto session = ref.watch(currentSessionProvider);
+        if (!session)
+            return std::nullopt;
+        return session->user.id;
+    }};
+
 bool hasUsableUser(const SessionInfo &session)
 {
     return !session.user.id.isEmpty() && session.user.id != QLatin1String("null");

@@ -30,8 +30,7 @@ public:
         = 0;
 };
 
-inline const auto sessionGatewayProvider
-    = Port<SessionGateway>::mustOverride("sessionGatewayProvider");
+extern const Port<SessionGateway> sessionGatewayProvider;
 
 enum class SignOutReason { Requested, Expired, Unauthorized };
 enum class SessionStatus { Loading, SignedIn, SignedOut };
@@ -54,27 +53,13 @@ private:
     std::optional<SignOutReason> m_reason;
 };
 
-inline const platform::AsyncNotifierProvider<SessionNotifier> sessionProvider{
-    "sessionProvider", platform::NotifierProvider<SessionNotifier>::defaultFactory(),
-    platform::ProviderOptions{}.withRetry(platform::neverRetry())};
+extern const platform::AsyncNotifierProvider<SessionNotifier> sessionProvider;
 
 // The session when one is present; none while the first load runs and after a failure.
-inline const platform::Provider<SessionValue> currentSessionProvider{
-    "currentSessionProvider", [](const platform::Ref &ref) -> SessionValue {
-        const auto value = ref.watch(sessionProvider);
-        if (const auto *session = value.value(); session && !value.hasError())
-            return *session;
-        return std::nullopt;
-    }};
+extern const platform::Provider<SessionValue> currentSessionProvider;
 
 // Only the signed-in user's id, so that other session changes rebuild nothing that watches it.
-inline const platform::Provider<std::optional<QString>> sessionUserIdProvider{
-    "sessionUserIdProvider", [](const platform::Ref &ref) -> std::optional<QString> {
-        const auto session = ref.watch(currentSessionProvider);
-        if (!session)
-            return std::nullopt;
-        return session->user.id;
-    }};
+extern const platform::Provider<std::optional<QString>> sessionUserIdProvider;
 
 [[nodiscard]] SessionStatus sessionStatus(const platform::AsyncValue<SessionValue> &value);
 // A user without an id cannot own cache and preference keys: such a session is no session.
