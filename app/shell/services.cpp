@@ -351,8 +351,16 @@ QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::ti
                           const QString &language)
 {
     const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(now);
-    const auto fields = state::civilFields(state::inZone(rules, instant, "Africa/Cairo"));
-    QString year = QString::number(fields.year);
+    // No zone is sixteen hours from UTC: away from New Year both ends of that span fall in one
+    // year, which is then Cairo's too, without the rules (the first page may build before the
+    // native library that answers them is in). Around New Year the rules decide.
+    const int earliest = state::civilFields(instant - std::chrono::hours(16)).year;
+    const int latest = state::civilFields(instant + std::chrono::hours(16)).year;
+    const int cairoYear
+        = earliest == latest
+              ? earliest
+              : state::civilFields(state::inZone(rules, instant, "Africa/Cairo")).year;
+    QString year = QString::number(cairoYear);
     if (language.startsWith(QLatin1String("ar"))) {
         for (auto &c : year) {
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))

@@ -798,13 +798,33 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
 TEST(CopyrightYearTest, CairoYearAndArabicDigits)
 {
     using namespace std::chrono;
-    velto::state::testing::TzRules rules;
-    // 2025-12-31 22:30 UTC is already 2026 in Cairo (UTC+2).
-    const auto lateNight = sys_days(year(2025) / 12 / 31) + hours(22) + minutes(30);
-    EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(lateNight), QStringLiteral("en")),
-              QStringLiteral("2026"));
-    EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(lateNight), QStringLiteral("ar")),
-              QStringLiteral("٢٠٢٦"));
+    struct Case
+    {
+        const char *what;
+        sys_time<minutes> at;
+        const char *english;
+        const char *arabic;
+        bool asksRules;
+    };
+    const Case cases[] = {
+        // 22:30 UTC on New Year's Eve is already the new year in Cairo (UTC+2): only the rules
+        // can tell.
+        {"new year's eve", sys_days(year(2025) / 12 / 31) + hours(22) + minutes(30), "2026", "٢٠٢٦",
+         true},
+        {"new year's morning", sys_days(year(2026) / 1 / 1) + hours(1), "2026", "٢٠٢٦", true},
+        // Well inside a year, every zone is in it: the year is known before the rules are in.
+        {"midsummer", sys_days(year(2026) / 7 / 15) + hours(12), "2026", "٢٠٢٦", false},
+        {"two days before", sys_days(year(2025) / 12 / 30), "2025", "٢٠٢٥", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        velto::state::testing::TzRules rules;
+        EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(c.at), QStringLiteral("en")),
+                  QString::fromUtf8(c.english));
+        EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(c.at), QStringLiteral("ar")),
+                  QString::fromUtf8(c.arabic));
+        EXPECT_EQ(rules.port->calls > 0, c.asksRules);
+    }
 }
 
 TEST(SiteHrefTest, LanguagePathAndCampaign)

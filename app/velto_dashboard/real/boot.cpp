@@ -1,6 +1,5 @@
 #include "velto_dashboard/real/boot.h"
 
-#include "bridge_client/preload.h"
 #include "design/states.h"
 #include "design/theme.h"
 #include "mock/admin/register.h"
@@ -23,6 +22,7 @@
 #include "velto_dashboard/demo/session.h"
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot_marks.h"
+#include "velto_dashboard/real/library.h"
 #include "velto_dashboard/real/rules_port.h"
 
 #include "shell/services.h"
@@ -34,8 +34,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
-
-#include <thread>
 
 namespace velto::app {
 
@@ -208,14 +206,17 @@ struct HeldPorts
 
 namespace {
 
-// Opens the core behind the window (or takes the one an earlier attempt opened), points the held
-// ports at it, then settles the open; any failure settles it failed.
-QCoro::Task<> openBehind(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+// Takes the native library and opens the core behind the window (or takes the one an earlier
+// attempt opened), points the held ports at it, then settles the open; any failure, the
+// library's refusal included, settles it failed.
+QCoro::Task<> openBehind(std::shared_ptr<LibraryArrival> library,
+                         std::shared_ptr<bridge_client::DashboardBridge> bridge,
                          bridge_client::VeltoConfig config, bool arabic, QString supportPath,
                          RefusalWords words, detail::HeldPorts held,
                          std::shared_ptr<OpenedCorePorts> out, std::shared_ptr<CoreOpening> opening)
 {
     try {
+        co_await library->take();
         detail::OpenedCore &opened = detail::openedCore();
         if (!opened.core || opened.dbPath != config.dbPath) {
             opened.core.reset();
@@ -267,8 +268,13 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
 QCoro::Task<BootedApp> startBoot(BootOptions options)
 {
     bootMark("boot start");
-    // The native library and its shared libraries load on a side thread meanwhile.
-    QFuture<void> libraryLoad = bridge_client::preloadNativeLibrary(options.library);
+    // A retry reuses the bridge, which a failed attempt leaves uninitialised; a core opened
+    // through another bridge is let go first, as only one bridge is attached at a time.
+    const auto bridge
+        = options.bridge ? options.bridge : std::make_shared<bridge_client::DashboardBridge>();
+    // The native library and its shared libraries load on a side thread meanwhile; the window is
+    // built without waiting for them.
+    const auto library = LibraryArrival::start(bridge, options.library);
     BootedApp booted;
     booted.demo = options.baseUrl.trimmed().isEmpty();
     const QString support = prepareSupportFolder(options.supportDir);
@@ -307,36 +313,9 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
         = QDir::toNativeSeparators(supportDir.filePath(QString::fromLatin1(kDatabaseFileName)));
     config.lang = configLanguage(storedLang, options.systemLocale);
 
-    // A retry reuses the bridge, which a failed attempt leaves uninitialised; a core opened
-    // through another bridge is let go first, as only one bridge is attached at a time.
-    const auto bridge
-        = options.bridge ? options.bridge : std::make_shared<bridge_client::DashboardBridge>();
     detail::OpenedCore &opened = detail::openedCore();
     if (opened.core && opened.core->bridge() != bridge)
         opened.core.reset();
-    if (!bridge->isInitialized()) {
-        co_await libraryLoad;
-        bootMark("library mapped");
-        try {
-            bridge->init(options.library);
-        } catch (...) {
-            bridge_client::releaseNativePreload();
-            throw;
-        }
-        bridge_client::releaseNativePreload();
-        bootMark("library loaded");
-        // The first zone lookup reads the whole zone database; the sign-in page's copyright line
-        // makes one before its first paint, so it is read beside the core's opening instead.
-        std::thread([weak = std::weak_ptr(bridge)] {
-            try {
-                if (auto warming = weak.lock())
-                    (void)bridge_client::rules::localParts(*warming, QStringLiteral("Africa/Cairo"),
-                                                           0);
-            } catch (...) {
-                // Only a warm-up: the page's own lookup reports any failure.
-            }
-        }).detach();
-    }
     const bool arabic = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
     // The ports over the core hold their calls until it is open. Demo mode's service and session
     // are the in-process mock, which needs no core: only the offline store waits there.
@@ -352,7 +331,8 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     }
     held.realtime = std::make_shared<HeldRealtimeGateway>(opening);
     auto containerSlot = std::make_shared<std::weak_ptr<platform::ProviderContainer>>();
-    (void)openBehind(bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
+    booted.library = library;
+    (void)openBehind(library, bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
                      openedPorts, opening);
 
     // Demo mode: the in-process mock service is the transport under the same chain, and sign-in
@@ -377,13 +357,18 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
             }
         }
         // Seeding runs off the UI thread while the sign-in page shows; the first request awaits it.
+        // The selling handlers' setup asks the native rules, so it starts once the library is in.
+        // (A std::function: GCC warns of a lambda's own type kept in the coroutine's frame.)
+        const std::function<void()> startSetup = [server = std::weak_ptr(booted.demoServer)] {
+            if (auto running = server.lock())
+                running->startSetupInBackground();
+        };
         if (demoSeedAtOnce) {
-            booted.demoServer->startSetupInBackground();
+            library->arrival()->whenOpen(startSetup);
         } else {
-            booted.afterFirstPaint = [server = std::weak_ptr(booted.demoServer), demoSeed] {
+            booted.afterFirstPaint = [arrival = library->arrival(), demoSeed, startSetup] {
                 demoSeed->buildInBackground();
-                if (auto running = server.lock())
-                    running->startSetupInBackground();
+                arrival->whenOpen(startSetup);
             };
         }
         serviceTransport = booted.demoServer;
@@ -396,8 +381,12 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
 
     RealPorts &ports = booted.ports;
     ports.preferences = preferences;
+    // A demo persona's pages ask the native rules at once: its session waits for the library
+    // (a real session waits for the core, which waits for it too).
     if (booted.demo)
-        ports.sessionGateway = std::make_shared<DemoSessionGateway>(booted.demoServer, preferences);
+        ports.sessionGateway = std::make_shared<GatedSessionGateway>(
+            std::make_shared<DemoSessionGateway>(booted.demoServer, preferences),
+            library->arrival());
     else
         ports.sessionGateway = held.session;
     ports.exportGateway = std::make_shared<CoreExportGateway>(bridge);
@@ -420,10 +409,11 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     overrides.push_back(shell::areaOpenersProvider.overrideWithValue(openers));
     overrides.push_back(state::stringsProvider.overrideWithValue(strings));
     overrides.push_back(bridge_client::dashboardBridgeProvider.overrideWithValue(bridge));
-    overrides.push_back(shell::dashKitRulesProvider.overrideWithValue(
-        std::shared_ptr<kit::DashRulesPort>(std::make_shared<BridgeKitRulesPort>(bridge))));
     overrides.push_back(
-        state::rulesPortProvider.overrideWithValue(std::make_shared<BridgeRulesPort>(bridge)));
+        shell::dashKitRulesProvider.overrideWithValue(std::shared_ptr<kit::DashRulesPort>(
+            std::make_shared<BridgeKitRulesPort>(bridge, library))));
+    overrides.push_back(state::rulesPortProvider.overrideWithValue(
+        std::make_shared<BridgeRulesPort>(bridge, library)));
     for (platform::Override &areaPort : options.overrides)
         overrides.push_back(std::move(areaPort));
     overrides.push_back(state::preferencesProvider.overrideWithValue(

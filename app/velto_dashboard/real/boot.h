@@ -5,6 +5,7 @@
 #include "bridge_client/bridge_api.h"
 #include "velto_dashboard/real/core_transport.h"
 #include "velto_dashboard/real/held_ports.h"
+#include "velto_dashboard/real/library.h"
 #include "velto_dashboard/real/outside.h"
 #include "velto_dashboard/real/preferences.h"
 #include "velto_dashboard/real/session.h"
@@ -85,6 +86,8 @@ struct BootedApp
     // until it is settled. A failed open is boot's failure (UnusableStoreError for a bad store).
     std::shared_ptr<CoreOpening> opening;
     std::shared_ptr<OpenedCorePorts> opened;
+    // The native library, which may still be on its way in (the core's open takes it first).
+    std::shared_ptr<LibraryArrival> library;
     // The one provider container of the process, with the real-mode overrides.
     std::shared_ptr<platform::ProviderContainer> container;
     std::shared_ptr<bridge_client::DashboardBridge> bridge;
@@ -142,9 +145,10 @@ QString normalisedLanguage(const std::optional<QString> &stored, const QString &
 // The per-user support folder, created owner-only.
 QString prepareSupportFolder(const QString &requested);
 
-// Runs boot up to a container the window can be built from: preferences, strings and the native
-// library, with the core's open started behind it (see BootedApp::opening); `core` and `session`
-// are not set. Throws whatever stops it before the open.
+// Runs boot up to a container the window can be built from: preferences and strings, with the
+// native library's load and then the core's open started behind it (see BootedApp::library and
+// BootedApp::opening; a refused library fails the open); `core` and `session` are not set.
+// Throws whatever stops it before the open.
 QCoro::Task<BootedApp> startBoot(BootOptions options);
 // Runs boot once, to the open core and the first session value; throws whatever stops it,
 // the open's failure included. A retry reuses the core a failed boot already opened.

@@ -94,6 +94,38 @@ QCoro::Task<> HeldSessionGateway::applyScope(std::optional<QString> orgId,
     co_await self->m_target->applyScope(std::move(orgId), std::move(branchId));
 }
 
+QCoro::Task<std::optional<state::SessionInfo>> GatedSessionGateway::restore()
+{
+    auto self = shared_from_this();
+    std::optional<state::SessionInfo> restored = co_await self->m_inner->restore();
+    if (restored)
+        co_await self->m_opening->ready();
+    co_return restored;
+}
+
+QCoro::Task<state::SessionInfo> GatedSessionGateway::signIn(QString email, QString password,
+                                                            std::optional<QString> extra)
+{
+    auto self = shared_from_this();
+    state::SessionInfo session
+        = co_await self->m_inner->signIn(std::move(email), std::move(password), std::move(extra));
+    co_await self->m_opening->ready();
+    co_return session;
+}
+
+QCoro::Task<> GatedSessionGateway::signOut()
+{
+    auto self = shared_from_this();
+    co_await self->m_inner->signOut();
+}
+
+QCoro::Task<> GatedSessionGateway::applyScope(std::optional<QString> orgId,
+                                              std::optional<QString> branchId)
+{
+    auto self = shared_from_this();
+    co_await self->m_inner->applyScope(std::move(orgId), std::move(branchId));
+}
+
 QCoro::Task<api::ApiResponse> HeldTransport::send(api::ApiRequest request)
 {
     auto self = shared_from_this();

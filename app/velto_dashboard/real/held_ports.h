@@ -21,7 +21,8 @@
 
 namespace velto::app {
 
-// The outcome of the core's open, awaited by the held ports.
+// The outcome of the core's open, awaited by the held ports (and of the native library's arrival,
+// awaited the same way by what needs the library).
 class CoreOpening
 {
 public:
@@ -95,6 +96,31 @@ public:
     QCoro::Task<> signOut() override;
     QCoro::Task<> applyScope(std::optional<QString> orgId,
                              std::optional<QString> branchId) override;
+};
+
+// A session gateway whose signed-in answers wait for the opening: a session's pages need what it
+// stands for (the native library's rules) while the sign-in page does not, so a restore that finds
+// no session answers at once. An opening that fails fails the waiting answer with its error.
+class GatedSessionGateway : public state::SessionGateway,
+                            public std::enable_shared_from_this<GatedSessionGateway>
+{
+public:
+    GatedSessionGateway(std::shared_ptr<state::SessionGateway> inner,
+                        std::shared_ptr<CoreOpening> opening)
+        : m_inner(std::move(inner))
+        , m_opening(std::move(opening))
+    {}
+    QCoro::Task<std::optional<state::SessionInfo>> restore() override;
+    QCoro::Task<state::SessionInfo> signIn(QString email, QString password,
+                                           std::optional<QString> extra) override;
+    QCoro::Task<> signOut() override;
+    QCoro::Task<> applyScope(std::optional<QString> orgId,
+                             std::optional<QString> branchId) override;
+    [[nodiscard]] const std::shared_ptr<state::SessionGateway> &inner() const { return m_inner; }
+
+private:
+    std::shared_ptr<state::SessionGateway> m_inner;
+    std::shared_ptr<CoreOpening> m_opening;
 };
 
 // Requests wait for the open; a stream opens nothing before its first read, and then waits.

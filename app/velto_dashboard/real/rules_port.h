@@ -12,11 +12,16 @@ class DashboardBridge;
 
 namespace velto::app {
 
+class LibraryArrival;
+
+// Both ports take the library at once when asked before it is in (see LibraryArrival::takeNow).
 class BridgeRulesPort : public state::RulesPort
 {
 public:
-    explicit BridgeRulesPort(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+    explicit BridgeRulesPort(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                             std::shared_ptr<LibraryArrival> library = nullptr)
         : m_bridge(std::move(bridge))
+        , m_library(std::move(library))
     {}
     std::optional<state::LocalParts> localParts(std::int64_t epochMs,
                                                 const std::string &zone) override;
@@ -27,22 +32,28 @@ public:
                                              const std::string &zone) override;
 
 private:
+    [[nodiscard]] bridge_client::DashboardBridge &bridge() const;
     std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
+    std::shared_ptr<LibraryArrival> m_library;
 };
 
 // The calendar and cost rules the kit's date and cost widgets ask while they build.
 class BridgeKitRulesPort : public kit::DashRulesPort
 {
 public:
-    explicit BridgeKitRulesPort(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+    explicit BridgeKitRulesPort(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                                std::shared_ptr<LibraryArrival> library = nullptr)
         : m_bridge(std::move(bridge))
+        , m_library(std::move(library))
     {}
     std::optional<QString> weekStart(const QString &day) override;
     std::optional<kit::DashPayPeriod> payPeriod(const QString &day, qint64 anchorDay) override;
     std::optional<QString> foodCostBand(qint64 cost, qint64 price) override;
 
 private:
+    [[nodiscard]] bridge_client::DashboardBridge &bridge() const;
     std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
+    std::shared_ptr<LibraryArrival> m_library;
 };
 
 } // namespace velto::app

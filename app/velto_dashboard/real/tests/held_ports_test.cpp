@@ -26,6 +26,8 @@ public:
     QCoro::Task<std::optional<velto::state::SessionInfo>> restore() override
     {
         m_log->push_back("restore");
+        if (signedOut)
+            co_return std::nullopt;
         velto::state::SessionInfo info;
         info.user.id = "u1";
         co_return info;
@@ -48,6 +50,7 @@ public:
         m_log->push_back("scope " + orgId.value_or("-"));
         co_return;
     }
+    bool signedOut = false;
 
 private:
     Log m_log;
@@ -300,4 +303,57 @@ TEST(HeldPorts, CancellingAHeldStreamCancelsTheRealOneOrNeverOpensIt)
     stream->cancel();
     EXPECT_EQ(runTask(std::move(reading)), 1);
     EXPECT_EQ(*running.log, (std::vector<QString>{"stream /live", "stream cancelled"}));
+}
+
+// Signed out, the sign-in page is decided at once; a session's answer waits for the opening, and
+// a failed opening fails it rather than showing pages that cannot work.
+TEST(GatedSession, OnlyASessionWaitsForTheOpening)
+{
+    struct Case
+    {
+        const char *what;
+        bool signedOut;
+        bool settle; // settle the opening: open, or failed
+        bool fail;
+    };
+    const Case cases[] = {
+        {"signed out, nothing settled", true, false, false},
+        {"a session, then open", false, true, false},
+        {"a session, then a failed opening", false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto log = std::make_shared<std::vector<QString>>();
+        auto inner = std::make_shared<RecordingGateway>(log);
+        inner->signedOut = c.signedOut;
+        auto opening = std::make_shared<CoreOpening>();
+        auto gated = std::make_shared<GatedSessionGateway>(inner, opening);
+        auto restoring = gated->restore();
+        auto signingIn = gated->signIn("a@b.test", "pw", std::nullopt);
+        // Signing out and the scope never wait.
+        auto signingOut = gated->signOut();
+        settleOnce();
+        EXPECT_TRUE(signingOut.isReady());
+        EXPECT_EQ(*log, (std::vector<QString>{"restore", "signIn a@b.test", "signOut"}));
+        if (c.signedOut) {
+            ASSERT_TRUE(restoring.isReady());
+            EXPECT_FALSE(runTask(std::move(restoring)));
+            // Signing in leads to a session's pages: it waits all the same.
+            EXPECT_FALSE(signingIn.isReady());
+            opening->opened();
+            EXPECT_EQ(runTask(std::move(signingIn)).user.id, "a@b.test");
+            continue;
+        }
+        EXPECT_FALSE(restoring.isReady());
+        EXPECT_FALSE(signingIn.isReady());
+        if (c.fail) {
+            opening->failed(std::make_exception_ptr(std::runtime_error("no library")));
+            EXPECT_THROW((void)runTask(std::move(restoring)), std::runtime_error);
+            EXPECT_THROW((void)runTask(std::move(signingIn)), std::runtime_error);
+        } else {
+            opening->opened();
+            EXPECT_EQ(runTask(std::move(restoring))->user.id, "u1");
+            EXPECT_EQ(runTask(std::move(signingIn)).user.id, "a@b.test");
+        }
+    }
 }

@@ -1,0 +1,97 @@
+#include "velto_dashboard/real/library.h"
+
+#include "bridge_client/bridge_api.h"
+#include "bridge_client/preload.h"
+#include "velto_dashboard/real/boot_marks.h"
+
+#include <QCoroFuture>
+#include <QTimer>
+
+#include <thread>
+
+namespace velto::app {
+
+std::shared_ptr<LibraryArrival>
+LibraryArrival::start(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                      bridge_client::BridgeInitOptions options)
+{
+    QFuture<void> loading;
+    if (!bridge->isInitialized())
+        loading = bridge_client::preloadNativeLibrary(options);
+    auto arrival = std::make_shared<LibraryArrival>(std::move(bridge), std::move(options), loading);
+    if (arrival->m_bridge->isInitialized())
+        arrival->m_arrival->opened();
+    return arrival;
+}
+
+LibraryArrival::LibraryArrival(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                               bridge_client::BridgeInitOptions options, QFuture<void> loading)
+    : m_bridge(std::move(bridge))
+    , m_options(std::move(options))
+    , m_loading(std::move(loading))
+{}
+
+bool LibraryArrival::initialise()
+{
+    if (m_refusal)
+        return false;
+    if (m_bridge->isInitialized())
+        return true;
+    bootMark("library mapped");
+    try {
+        m_bridge->init(m_options);
+    } catch (...) {
+        m_refusal = std::current_exception();
+    }
+    // The bridge holds the library now, or it was refused and is unloaded as before.
+    bridge_client::releaseNativePreload();
+    if (m_refusal)
+        return false;
+    bootMark("library loaded");
+    // The first zone lookup reads the whole zone database; the first page of a session makes
+    // many, so it is read on a side thread meanwhile.
+    std::thread([weak = std::weak_ptr(m_bridge)] {
+        try {
+            if (auto warming = weak.lock())
+                (void)bridge_client::rules::localParts(*warming, QStringLiteral("Africa/Cairo"), 0);
+        } catch (...) {
+            // Only a warm-up: the pages' own lookups report any failure.
+        }
+    }).detach();
+    return true;
+}
+
+QCoro::Task<> LibraryArrival::take()
+{
+    auto self = shared_from_this();
+    if (!self->m_arrival->isOpen() && !self->m_arrival->hasFailed()) {
+        if (!self->m_bridge->isInitialized() && !self->m_refusal) {
+            QFuture<void> loading = self->m_loading;
+            co_await loading;
+        }
+        if (self->initialise())
+            self->m_arrival->opened();
+        else
+            self->m_arrival->failed(self->m_refusal);
+    }
+    co_await self->m_arrival->ready();
+}
+
+void LibraryArrival::takeNow()
+{
+    if (!m_bridge->isInitialized() && !m_refusal) {
+        m_loading.waitForFinished();
+        (void)initialise();
+        // Settled on the next turn: the caller may be in the middle of building a page.
+        QTimer::singleShot(0, [arrival = m_arrival, refusal = m_refusal] {
+            if (refusal)
+                arrival->failed(refusal);
+            else
+                arrival->opened();
+        });
+    }
+    if (m_refusal)
+        std::rethrow_exception(m_refusal);
+}
+
+} // namespace velto::app

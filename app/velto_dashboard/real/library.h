@@ -1,0 +1,51 @@
+// The native library on the way in: loaded on a side thread from boot's start and taken by the
+// bridge once loaded, while the window builds. The signed-out sign-in page needs nothing of it;
+// what does waits for it: without blocking through arrival() (the core's open, a signed-in
+// session, the demo service's setup), or, for a rule asked before it is in, by taking it at once.
+#pragma once
+
+#include "bridge_client/bridge_runtime.h"
+#include "velto_dashboard/real/held_ports.h"
+
+#include <QFuture>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace velto::app {
+
+class LibraryArrival : public std::enable_shared_from_this<LibraryArrival>
+{
+public:
+    // Starts loading the library unless the bridge has taken it already (a retried boot).
+    static std::shared_ptr<LibraryArrival>
+    start(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+          bridge_client::BridgeInitOptions options);
+
+    // Settled once the bridge has taken the library, or failed with the bridge's refusal.
+    [[nodiscard]] const std::shared_ptr<CoreOpening> &arrival() const { return m_arrival; }
+
+    // Waits on the event loop for the side thread's load, then takes the library. Throws the
+    // refusal.
+    QCoro::Task<> take();
+    // Takes the library now, waiting for the side thread's load if it still runs (tens of
+    // milliseconds at most, once). Throws the refusal. Those waiting on arrival() resume on the
+    // next turn of the event loop, not inside the caller.
+    void takeNow();
+
+    LibraryArrival(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                   bridge_client::BridgeInitOptions options, QFuture<void> loading);
+
+private:
+    // Runs the bridge's initialisation once the load has been tried; false when it was refused.
+    bool initialise();
+
+    std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
+    bridge_client::BridgeInitOptions m_options;
+    QFuture<void> m_loading;
+    std::shared_ptr<CoreOpening> m_arrival = std::make_shared<CoreOpening>();
+    std::exception_ptr m_refusal;
+};
+
+} // namespace velto::app

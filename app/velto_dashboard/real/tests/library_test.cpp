@@ -1,0 +1,90 @@
+// The native library taken behind the window: the signed-out first page builds without it, a rule
+// asked early takes it at once, and a refused library fails the core's open.
+#include "velto_dashboard/real/boot.h"
+#include "velto_dashboard/real/library.h"
+#include "velto_dashboard/real/rules_port.h"
+
+#include "platform/testing/program_folder.h"
+#include "platform/testing/run_task.h"
+#include "shell/services.h"
+#include "state/session/state.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velto::app;
+using velto::platform::testing::runTask;
+using velto::platform::testing::settleOnce;
+
+namespace {
+
+velto::bridge_client::BridgeInitOptions libraryIn(const QString &dir)
+{
+    velto::bridge_client::BridgeInitOptions options;
+    options.libraryDirs = {dir};
+    options.searchAppFolder = false;
+    options.searchSystemPath = false;
+    return options;
+}
+
+QString builtLibraryDir()
+{
+    return velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR));
+}
+
+TEST(LibraryArrival, ARuleAskedBeforeTheLibraryIsInTakesItAndAnswers)
+{
+    auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    auto library = LibraryArrival::start(bridge, libraryIn(builtLibraryDir()));
+    BridgeRulesPort rules(bridge, library);
+    // 2026-07-15 10:00 UTC is 13:00 in Cairo (summer time).
+    const auto parts = rules.localParts(1784109600000, "Africa/Cairo");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->date, "2026-07-15");
+    EXPECT_EQ(parts->hour, 13);
+    EXPECT_TRUE(bridge->isInitialized());
+    // Those waiting on the arrival hear of it on the next turn, not inside the rule's caller.
+    EXPECT_FALSE(library->arrival()->isOpen());
+    runTask(library->take());
+    EXPECT_TRUE(library->arrival()->isOpen());
+    BridgeKitRulesPort kitRules(bridge, library);
+    EXPECT_TRUE(kitRules.weekStart(QStringLiteral("2026-07-15")));
+}
+
+TEST(LibraryArrival, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
+{
+    QTemporaryDir empty;
+    auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    auto library = LibraryArrival::start(bridge, libraryIn(empty.path()));
+    BridgeRulesPort rules(bridge, library);
+    EXPECT_THROW((void)rules.localParts(0, "Africa/Cairo"), velto::bridge_client::BridgeStateError);
+    settleOnce();
+    EXPECT_TRUE(library->arrival()->hasFailed());
+    EXPECT_THROW(runTask(library->take()), velto::bridge_client::BridgeStateError);
+    EXPECT_FALSE(bridge->isInitialized());
+}
+
+// Signed out on the demo service, boot hands back a container whose first page (the sign-in
+// page: its session and its copyright line) needs nothing of the library; a refused library then
+// fails the open, which ends on boot's error window.
+TEST(LibraryArrival, TheSignedOutFirstPageNeedsNothingOfTheLibrary)
+{
+    QTemporaryDir support;
+    QTemporaryDir empty;
+    BootOptions options;
+    options.bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    options.supportDir = support.path();
+    options.systemLocale = QStringLiteral("en_US");
+    options.library = libraryIn(empty.path());
+    BootedApp booted = runTask(startBoot(options));
+    ASSERT_TRUE(booted.container);
+    EXPECT_TRUE(booted.demo);
+    EXPECT_FALSE(runTask(booted.container->read(velto::state::sessionGatewayProvider)->restore()));
+    // The demo service's clock stands in 2026.
+    EXPECT_EQ(booted.container->read(velto::shell::copyrightYearProvider), QStringLiteral("2026"));
+    EXPECT_THROW(runTask(booted.opening->ready()), velto::bridge_client::BridgeStateError);
+    EXPECT_TRUE(booted.library->arrival()->hasFailed());
+}
+
+} // namespace
