@@ -33,13 +33,12 @@ public:
     {
         return std::make_shared<ElementT>(container, std::move(self));
     }
-    // The same provider (name, options, identity) with another computation.
-    [[nodiscard]] static std::shared_ptr<const ProviderDefBase>
-    replaced(const ProviderDefBase &original, ComputeFn compute)
+    [[nodiscard]] std::shared_ptr<const ProviderDefBase>
+    withCompute(const void *compute) const override
     {
-        auto copy = std::make_shared<ComputeDefinition>(original.name(), std::move(compute),
-                                                        original.options());
-        copy->setKey(original.key());
+        auto copy = std::make_shared<ComputeDefinition>(
+            name(), *static_cast<const ComputeFn *>(compute), options());
+        copy->setKey(key());
         return copy;
     }
 
@@ -75,7 +74,7 @@ public:
     {
         return Override{m_definition->key(), false,
                         [compute = std::move(compute)](const ProviderDefBase &original) {
-                            return Definition::replaced(original, compute);
+                            return original.withCompute(&compute);
                         }};
     }
 
@@ -90,7 +89,7 @@ public:
     [[nodiscard]] static std::shared_ptr<const ProviderDefBase>
     replacement(const ProviderDefBase &original, Compute compute)
     {
-        return Definition::replaced(original, std::move(compute));
+        return original.withCompute(&compute);
     }
 
 private:

@@ -178,6 +178,11 @@ public:
     [[nodiscard]] virtual std::shared_ptr<ElementBase>
     createElement(ProviderContainer &container,
                   std::shared_ptr<const ProviderDefBase> self) const = 0;
+    // The same provider (name, options, identity) with another computation; `compute` points to
+    // a computation of this definition's own kind. Made here, by the unit that defined the
+    // provider, so a unit that only overrides it does not build its definition and state.
+    [[nodiscard]] virtual std::shared_ptr<const ProviderDefBase>
+    withCompute(const void *compute) const = 0;
 
 private:
     std::string m_name;
