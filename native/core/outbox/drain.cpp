@@ -11,6 +11,10 @@
 #include <boost/json.hpp>
 #include <sqlite3.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/this_coro.hpp>
+
 #include <algorithm>
 
 // GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
@@ -240,7 +244,15 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
         replayed.outcome = ReplayOutcome::of(C::refused, prepared.error());
         co_return replayed;
     }
-    auto sending = host_.send_replay(std::move(prepared->body));
+    auto sending = send_prepared(host_, row, std::move(*prepared));
+    co_return co_await std::move(sending);
+}
+
+base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, OutboxRow row,
+                                                             PreparedReplay prepared)
+{
+    Replayed replayed;
+    auto sending = host.send_replay(std::move(prepared.body));
     auto sent = co_await std::move(sending);
     if (sent) {
         read_answer(row, *sent, replayed);
@@ -248,8 +260,20 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
     }
     replayed.failed_status = sent.error().status;
     replayed.failed_body = std::move(sent.error().body);
-    replayed.outcome = replay_outcome_of_error(std::move(sent.error().error), prepared->policy);
+    replayed.outcome = replay_outcome_of_error(std::move(sent.error().error), prepared.policy);
     co_return replayed;
+}
+
+bool OutboxDrain::sends_ahead_of_acknowledgement(const OutboxRow &row, const OutboxRow &next)
+{
+    // What follows these acknowledgements (the customer marks) may queue or rewrite rows.
+    static const char *const kFollowedUp[]
+        = {"open_ticket", "set_ticket_customer", "settle_open_ticket"};
+    for (const char *op : kFollowedUp)
+        if (row.op_type == op)
+            return false;
+    return next.depends_on_seq != row.seq && next.op_type.rfind("sulvane_", 0) != 0
+           && !outbox_op_reads_acknowledged(next.op_type);
 }
 
 CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &replayed,
@@ -407,6 +431,18 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
     return Next::go_on;
 }
 
+namespace {
+
+// Runs a send started ahead of the acknowledgement before it, and hands its outcome over.
+template<class T>
+base::Task<void> hand_over(base::Task<T> task, typename base::OneShot<T>::Sender to)
+{
+    auto value = co_await std::move(task);
+    to.send(std::move(value));
+}
+
+} // namespace
+
 base::Task<CoreResult<void>> OutboxDrain::drain()
 {
     auto locking = lock_.lock();
@@ -431,8 +467,9 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
     const auto &rows = *snapshot;
     // The row an acknowledgement already claimed (gates passed, marked in flight in the same
     // transaction), so that an acknowledged row costs one commit; the rows before it were
-    // found waiting.
+    // found waiting. When its send was started ahead of that commit, `carried` holds its outcome.
     std::optional<std::size_t> claimed;
+    std::optional<Replayed> carried;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto &row = rows[i];
         if (claimed) {
@@ -446,24 +483,95 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
             if (!*ready)
                 continue;
         }
-        sends_.fetch_add(1);
-        auto replaying = replay_row(row);
-        auto replayed = co_await std::move(replaying);
+        Replayed replayed;
+        if (carried) {
+            replayed = std::move(*carried);
+            carried.reset();
+        } else {
+            sends_.fetch_add(1);
+            auto replaying = replay_row(row);
+            replayed = co_await std::move(replaying);
+        }
         const auto kind = replayed.outcome.kind;
-        const ClaimNext claim_next = [&rows, &claimed, i](Store::Lock &l) -> CoreResult<void> {
-            for (std::size_t j = i + 1; j < rows.size(); ++j) {
-                auto ready = store_outbox_claim(l, rows[j]);
-                if (!ready)
-                    return tl::unexpected(ready.error());
-                if (*ready) {
-                    claimed = j;
-                    return {};
+        // An acknowledgement: the next row that may leave goes out now when its request needs
+        // nothing the commit writes, and its in-flight mark commits with the acknowledgement.
+        std::optional<std::pair<std::size_t, base::OneShot<Replayed>::Receiver>> ahead;
+        if (kind == C::done) {
+            std::optional<std::size_t> next;
+            {
+                auto l = store.lock();
+                for (std::size_t j = i + 1; j < rows.size() && !next; ++j) {
+                    auto ready = store_outbox_ready(l, rows[j], row.seq);
+                    if (!ready)
+                        co_return tl::unexpected(ready.error());
+                    if (*ready)
+                        next = j;
                 }
             }
-            claimed = rows.size();
-            return {};
-        };
+            if (next && sends_ahead_of_acknowledgement(row, rows[*next])) {
+                const ExecutorContext context{host_.store(),
+                                              host_.clock_skew_seconds(),
+                                              [this] { return host_.lan_device_id(); },
+                                              {}};
+                if (auto prepared = outbox_execute_op(context, rows[*next])) {
+                    auto channel = base::OneShot<Replayed>::make();
+                    sends_.fetch_add(1);
+                    // Spawned from this worker, the send runs here up to its first wait, so the
+                    // request is out before the commit below starts.
+                    auto executor = co_await boost::asio::this_coro::executor;
+                    auto sending = send_prepared(host_, rows[*next], std::move(*prepared));
+                    auto handing
+                        = hand_over<Replayed>(std::move(sending), std::move(channel.first));
+                    boost::asio::co_spawn(executor, std::move(handing), boost::asio::detached);
+                    ahead.emplace(*next, std::move(channel.second));
+                }
+            }
+        }
+        ClaimNext claim_next;
+        if (ahead) {
+            claim_next
+                = [&rows, &claimed, index = ahead->first](Store::Lock &l) -> CoreResult<void> {
+                try {
+                    auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
+                    mark.bind(1, rows[index].seq);
+                    mark.exec();
+                } catch (const std::exception &e) {
+                    return tl::unexpected(core_error_from_db(e));
+                }
+                claimed = index;
+                return {};
+            };
+        } else {
+            claim_next = [&rows, &claimed, i](Store::Lock &l) -> CoreResult<void> {
+                for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                    auto ready = store_outbox_claim(l, rows[j]);
+                    if (!ready)
+                        return tl::unexpected(ready.error());
+                    if (*ready) {
+                        claimed = j;
+                        return {};
+                    }
+                }
+                claimed = rows.size();
+                return {};
+            };
+        }
         auto next = apply_outcome(row, std::move(replayed), acked_any, claim_next);
+        if (ahead) {
+            // Awaited on every way out: the send must not outlive the pass.
+            auto receiving = ahead->second.receive();
+            auto outcome = co_await std::move(receiving);
+            if (next && outcome) {
+                carried = std::move(*outcome);
+            } else if (next) {
+                // The send ended without an outcome: the row is taken as not sent.
+                Replayed lost;
+                lost.outcome = ReplayOutcome::of(C::offline, "the send was dropped");
+                carried = std::move(lost);
+            }
+            // Without a committed acknowledgement the row sent ahead stays pending and is sent
+            // again by a later pass.
+        }
         if (!next)
             co_return tl::unexpected(next.error());
         if (*next == Next::end_pass || kind == C::auth || kind == C::offline

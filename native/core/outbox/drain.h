@@ -3,6 +3,12 @@
 // acknowledgement, in the same transaction as the ledger's change). Passes never overlap: the
 // drain lock is held across the network sends. Runs on the asynchronous runtime; the store
 // calls block the pass's task only for their own statements.
+// The service still sees one request at a time, in queue order, but an acknowledged row's
+// commit runs while the next row's request is already out, when that request needs nothing
+// the commit writes (an id the answer gave, a ledger row it folds): the next row's gates are
+// read taking the answered row as acknowledged, its item is built before the commit starts, and
+// its in-flight mark commits with the acknowledgement. Killed in between, both rows are sent
+// again on the next start, and their idempotency keys make the second sends harmless.
 #pragma once
 
 #include "core/outbox/core.h"
@@ -128,6 +134,13 @@ private:
     enum class Next { go_on, end_pass };
 
     [[nodiscard]] base::Task<Replayed> replay_row(const OutboxRow &row);
+    // Posts a built item and reads the answer. Touches nothing of the drain but the host, so
+    // that a send started ahead may run on while the drain commits the row before it.
+    [[nodiscard]] static base::Task<Replayed> send_prepared(OutboxHost &host, OutboxRow row,
+                                                            PreparedReplay prepared);
+    // Whether the row's successor may be sent while the row's acknowledgement commits.
+    [[nodiscard]] static bool sends_ahead_of_acknowledgement(const OutboxRow &row,
+                                                             const OutboxRow &next);
     // Claims the next row that may leave, on the held connection; set by the pass so that an
     // acknowledgement's transaction also carries the next row's in-flight mark.
     using ClaimNext = std::function<CoreResult<void>(Store::Lock &)>;

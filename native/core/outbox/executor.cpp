@@ -608,96 +608,112 @@ struct Operation
     const char *op_type;
     Handler handler;
     ReplayPolicy policy;
+    // The item reads what an earlier row's acknowledgement writes (the id map, the ledger's
+    // rows): it may only be built once that acknowledgement has committed.
+    bool reads_acknowledged;
 };
 
 const Operation kOperations[] = {
-    {"open_till", exec_open_till, ReplayPolicy::strict},
-    {"open_shift", exec_open_till, ReplayPolicy::strict},
-    {"close_till", exec_close_till, ReplayPolicy::idempotent},
-    {"close_shift", exec_close_till, ReplayPolicy::idempotent},
-    {"cash_movement", exec_cash_movement, ReplayPolicy::idempotent},
-    {"spot_report_view", exec_spot_view, ReplayPolicy::idempotent},
-    {"create_order", exec_create_order, ReplayPolicy::strict},
-    {"void_order", exec_void_order, ReplayPolicy::order_bound},
-    {"refund_order", exec_refund_order, ReplayPolicy::idempotent},
-    {"award_loyalty_points", exec_award, ReplayPolicy::idempotent},
+    {"open_till", exec_open_till, ReplayPolicy::strict, false},
+    {"open_shift", exec_open_till, ReplayPolicy::strict, false},
+    {"close_till", exec_close_till, ReplayPolicy::idempotent, true},
+    {"close_shift", exec_close_till, ReplayPolicy::idempotent, true},
+    {"cash_movement", exec_cash_movement, ReplayPolicy::idempotent, false},
+    {"spot_report_view", exec_spot_view, ReplayPolicy::idempotent, false},
+    {"create_order", exec_create_order, ReplayPolicy::strict, false},
+    {"void_order", exec_void_order, ReplayPolicy::order_bound, true},
+    {"refund_order", exec_refund_order, ReplayPolicy::idempotent, false},
+    {"award_loyalty_points", exec_award, ReplayPolicy::idempotent, false},
     {"record_staff_drink",
      [](ExecState &s, json::value p) {
          return exec_stock_record(s, std::move(p), "record_staff_drink", "recorded_at");
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"record_waste",
      [](ExecState &s, json::value p) {
          return exec_stock_record(s, std::move(p), "record_waste", "occurred_at");
      },
-     ReplayPolicy::strict},
-    {"open_ticket", exec_fire_ticket, ReplayPolicy::idempotent},
-    {"ticket_add_round", exec_add_round, ReplayPolicy::strict},
-    {"settle_open_ticket", exec_settle_ticket, ReplayPolicy::strict},
-    {"void_ticket", exec_void_ticket, ReplayPolicy::idempotent},
-    {"void_ticket_line", exec_void_ticket_line, ReplayPolicy::idempotent},
-    {"set_ticket_customer", exec_set_ticket_customer, ReplayPolicy::idempotent},
+     ReplayPolicy::strict, false},
+    {"open_ticket", exec_fire_ticket, ReplayPolicy::idempotent, false},
+    {"ticket_add_round", exec_add_round, ReplayPolicy::strict, true},
+    {"settle_open_ticket", exec_settle_ticket, ReplayPolicy::strict, true},
+    {"void_ticket", exec_void_ticket, ReplayPolicy::idempotent, true},
+    {"void_ticket_line", exec_void_ticket_line, ReplayPolicy::idempotent, true},
+    {"set_ticket_customer", exec_set_ticket_customer, ReplayPolicy::idempotent, true},
     {"swap_tables",
      [](ExecState &s, json::value p) {
          return exec_forward(s, std::move(p), "swap_tables", {}, true, true);
      },
-     ReplayPolicy::strict},
+     ReplayPolicy::strict, false},
     {"hold_table",
      [](ExecState &s, json::value p) {
          return exec_forward(s, std::move(p), "hold_table", {"table_id"}, true, true);
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"clear_table",
      [](ExecState &s, json::value p) {
          return exec_forward(s, std::move(p), "clear_table", {"table_id"}, true, true);
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"release_table",
      [](ExecState &s, json::value p) {
          return exec_forward(s, std::move(p), "release_table", {"table_id"}, true, true);
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"create_table_transfer",
      [](ExecState &s, json::value p) {
          auto &command = exec_record(p);
          (void)exec_text(command, "transfer_id");
          return exec_forward(s, std::move(p), "create_table_transfer", {}, true, true);
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"cancel_table_transfer",
      [](ExecState &s, json::value p) {
          return exec_forward(s, std::move(p), "cancel_table_transfer", {"transfer_id"}, true,
                              false);
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"fulfill_table_transfer",
      [](ExecState &s, json::value p) {
          return exec_forward(s, std::move(p), "fulfill_table_transfer", {"transfer_id"}, true,
                              true);
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"seat_booking",
      [](ExecState &s, json::value p) {
          return exec_forward(s, std::move(p), "seat_booking", {"booking_id"}, true, true);
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"no_show_booking",
      [](ExecState &s, json::value p) {
          return exec_forward(s, std::move(p), "no_show_booking", {"booking_id"}, false, false);
      },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"bump_kitchen",
      [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "bump_kitchen_item"); },
-     ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
     {"unbump_kitchen",
      [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "unbump_kitchen_item"); },
-     ReplayPolicy::idempotent},
-    {"create_customer", exec_create_customer, ReplayPolicy::idempotent},
-    {"attach_customer", exec_attach_customer, ReplayPolicy::idempotent},
-    {"lan_mirror", [](ExecState &, json::value p) { return p; }, ReplayPolicy::idempotent},
+     ReplayPolicy::idempotent, false},
+    {"create_customer", exec_create_customer, ReplayPolicy::idempotent, false},
+    {"attach_customer", exec_attach_customer, ReplayPolicy::idempotent, true},
+    {"lan_mirror", [](ExecState &, json::value p) { return p; }, ReplayPolicy::idempotent, false},
 };
 
+const Operation *exec_operation(const std::string &op_type)
+{
+    const auto *operation = std::find_if(std::begin(kOperations), std::end(kOperations),
+                                         [&](const Operation &o) { return op_type == o.op_type; });
+    return operation == std::end(kOperations) ? nullptr : operation;
+}
+
 } // namespace
+
+bool outbox_op_reads_acknowledged(const std::string &op_type)
+{
+    const auto *operation = exec_operation(op_type);
+    return operation == nullptr || operation->reads_acknowledged;
+}
 
 std::string resolve_ticket_id(Store &store, const std::string &ticket_id)
 {
@@ -727,10 +743,8 @@ tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContex
         = row.clock_offset_ms ? exec_saturating_sub(skew_ms, *row.clock_offset_ms) : 0;
     if (!row.user_id)
         return Refusal("queued op has no teller attribution");
-    const auto *operation
-        = std::find_if(std::begin(kOperations), std::end(kOperations),
-                       [&](const Operation &o) { return row.op_type == o.op_type; });
-    if (operation == std::end(kOperations))
+    const auto *operation = exec_operation(row.op_type);
+    if (operation == nullptr)
         return Refusal("unknown op_type " + row.op_type);
     ExecState state{context, row, *row.user_id, drift};
     try {

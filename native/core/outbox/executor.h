@@ -38,6 +38,11 @@ struct ExecutorContext
 [[nodiscard]] tl::expected<PreparedReplay, std::string>
 outbox_execute_op(const ExecutorContext &context, const OutboxRow &row);
 
+// Whether the item of this op reads what an acknowledgement writes (the id map, the ledger's
+// rows), so that it cannot be built before the acknowledgements ahead of it have committed.
+// True for an op the executor does not know.
+[[nodiscard]] bool outbox_op_reads_acknowledged(const std::string &op_type);
+
 // The queued ticket id, or the server's id once the id map holds one.
 [[nodiscard]] std::string resolve_ticket_id(Store &store, const std::string &ticket_id);
 

@@ -446,19 +446,22 @@ CoreResult<bool> store_outbox_till_blockers(Store &store, const OutboxRow &row)
     return *count > 0;
 }
 
-CoreResult<bool> store_outbox_claim(Store::Lock &l, const OutboxRow &row)
+CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
+                                    std::optional<int64_t> settled_seq)
 {
     try {
+        const int64_t settled = settled_seq.value_or(-1);
         auto count = [&](const char *sql, const std::string &till, int64_t seq) {
             auto &st = l.cached(sql);
             st.bind(1, till);
             st.bind(2, seq);
+            st.bind(3, settled);
             st.executeStep();
             const int64_t n = st.getColumn(0).getInt64();
             st.reset();
             return n;
         };
-        if (row.depends_on_seq) {
+        if (row.depends_on_seq && row.depends_on_seq != settled_seq) {
             auto &st = l.cached("SELECT status FROM outbox WHERE seq=?1");
             st.bind(1, *row.depends_on_seq);
             std::optional<std::string> status;
@@ -474,22 +477,32 @@ CoreResult<bool> store_outbox_claim(Store::Lock &l, const OutboxRow &row)
             // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged rows are
             // never scanned.
             if (count("SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN "
-                      "('pending','inflight') "
-                      "AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND "
-                      "status='dead' "
-                      "AND op_type IN ('open_till','open_shift') AND seq < ?2)",
+                      "('pending','inflight') AND seq < ?2 AND seq<>?3) + (SELECT COUNT(*) FROM "
+                      "outbox WHERE till_id=?1 AND status='dead' AND op_type IN "
+                      "('open_till','open_shift') AND seq < ?2)",
                       *row.till_id, row.seq)
                 > 0)
                 return false;
             if ((row.op_type == "close_till" || row.op_type == "close_shift")
                 && count("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND "
-                         "till_id=?1 "
-                         "AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND op_type NOT IN "
-                         "('open_till','open_shift','close_till','close_shift')",
+                         "till_id=?1 AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND seq<>?3 AND op_type "
+                         "NOT IN ('open_till','open_shift','close_till','close_shift')",
                          *row.till_id, row.seq)
                        > 0)
                 return false;
         }
+        return true;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<bool> store_outbox_claim(Store::Lock &l, const OutboxRow &row)
+{
+    auto ready = store_outbox_ready(l, row, std::nullopt);
+    if (!ready || !*ready)
+        return ready;
+    try {
         auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
         mark.bind(1, row.seq);
         mark.exec();

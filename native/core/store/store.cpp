@@ -262,7 +262,36 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
         // Another process upgraded the file between our read and the runner's.
         (void)db->tryExec("PRAGMA query_only = ON");
     }
-    return std::shared_ptr<Store>(new Store(std::move(db), migrated->newer));
+    std::shared_ptr<Store> store(new Store(std::move(db), migrated->newer));
+    if (!in_memory && !migrated->newer)
+        store_start_checkpointer(*store, path, vfs);
+    return store;
+}
+
+Store::~Store()
+{
+    if (checkpointer_) {
+        sqlite3_wal_hook(db_->getHandle(), nullptr, nullptr);
+        checkpointer_.reset();
+    }
+}
+
+void Store::store_start_checkpointer(Store &store, const std::string &path, const char *vfs)
+{
+    auto checkpointer = StoreCheckpointer::start(path, vfs);
+    if (!checkpointer)
+        return;
+    store.checkpointer_ = std::move(checkpointer);
+    // Replaces SQLite's automatic checkpoint, which would copy the log on the committing thread.
+    sqlite3_wal_hook(
+        store.db_->getHandle(),
+        [](void *user, sqlite3 *db, const char *, int frames) {
+            auto *checkpointer = static_cast<StoreCheckpointer *>(user);
+            if (checkpointer->committed(frames))
+                checkpointer->checkpoint_inline(db);
+            return SQLITE_OK;
+        },
+        store.checkpointer_.get());
 }
 
 CoreResult<std::unique_ptr<SQLite::Database>> store_open_readonly(const std::string &path)
@@ -507,6 +536,9 @@ CoreResult<void> Store::checkpoint()
 {
     try {
         auto l = lock();
+        std::unique_lock<std::mutex> paused;
+        if (checkpointer_)
+            paused = checkpointer_->pause();
         l.db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
         return {};
     } catch (const std::exception &e) {

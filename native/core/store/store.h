@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/store/checkpointer.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -32,6 +33,10 @@ public:
     // VFS (tests inject faults through one); null is the default.
     [[nodiscard]] static CoreResult<std::shared_ptr<Store>> open(const std::string &path,
                                                                  const char *vfs = nullptr);
+
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
 
     // True when the file was written by a newer build: reads work, writes fail.
     [[nodiscard]] bool future_schema() const { return future_schema_; }
@@ -87,7 +92,13 @@ public:
     // signed-out token) leave no copy in the log file.
     [[nodiscard]] CoreResult<void> checkpoint();
 
+    // The background checkpointer of a file store; null in memory, read-only, or when its
+    // connection could not be opened (SQLite's automatic checkpoints then run on commit).
+    [[nodiscard]] StoreCheckpointer *checkpointer() { return checkpointer_.get(); }
+
 private:
+    static void store_start_checkpointer(Store &store, const std::string &path, const char *vfs);
+
     Store(std::unique_ptr<SQLite::Database> db, bool future_schema)
         : db_(std::move(db))
         , future_schema_(future_schema)
@@ -98,6 +109,8 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     std::list<std::pair<std::string, std::unique_ptr<SQLite::Statement>>> statements_;
     bool future_schema_ = false;
+    // Stopped before the connection closes. Set once by open.
+    std::unique_ptr<StoreCheckpointer> checkpointer_;
 };
 
 // A second, read-only connection to the same file (no schema work); busy timeout 5 s.
