@@ -15,23 +15,25 @@ namespace json = boost::json;
 namespace {
 
 // The replay endpoint: records every item in arrival order and answers with the test's rule.
-class ReplayServer {
+class ReplayServer
+{
 public:
     using Rule = std::function<void(const json::object &item, httplib::Response &answer)>;
 
     ReplayServer()
     {
-        server_.server().Post("/sync/replay", [this](const httplib::Request &request, httplib::Response &answer) {
-            json::error_code ec;
-            auto item = json::parse(request.body, ec);
-            Rule rule;
-            {
-                std::lock_guard g(mutex_);
-                items_.push_back(ec || !item.is_object() ? json::object() : item.get_object());
-                rule = rule_;
-            }
-            rule(ec || !item.is_object() ? json::object() : item.get_object(), answer);
-        });
+        server_.server().Post(
+            "/sync/replay", [this](const httplib::Request &request, httplib::Response &answer) {
+                json::error_code ec;
+                auto item = json::parse(request.body, ec);
+                Rule rule;
+                {
+                    std::lock_guard g(mutex_);
+                    items_.push_back(ec || !item.is_object() ? json::object() : item.get_object());
+                    rule = rule_;
+                }
+                rule(ec || !item.is_object() ? json::object() : item.get_object(), answer);
+            });
     }
     void answer(Rule rule)
     {
@@ -48,12 +50,14 @@ public:
 private:
     velto::base::testing::LoopbackServer server_;
     std::mutex mutex_;
-    std::vector<json::object> items_;  // guarded by mutex_
+    std::vector<json::object> items_; // guarded by mutex_
     Rule rule_ = [](const json::object &item, httplib::Response &answer) {
         const auto *request = item.if_contains("request");
-        const auto *key = request && request->is_object() ? request->get_object().if_contains("idempotency_key")
-                                                          : nullptr;
-        answer.set_content(json::serialize(json::object{{"id", key && key->is_string() ? *key : json::value("srv")}}),
+        const auto *key = request && request->is_object()
+                              ? request->get_object().if_contains("idempotency_key")
+                              : nullptr;
+        answer.set_content(json::serialize(json::object{
+                               {"id", key && key->is_string() ? *key : json::value("srv")}}),
                            "application/json");
     };
 };
@@ -88,7 +92,8 @@ NewOutboxOp op_of(const std::string &id, const std::string &op_type, const std::
     return o;
 }
 
-struct DrainFixture : ::testing::Test {
+struct DrainFixture : ::testing::Test
+{
     std::shared_ptr<Store> store = open_store_or_fail("");
     ReplayServer server;
     TestOutboxHost host{store, server.url()};
@@ -145,7 +150,8 @@ TEST_F(DrainFixture, SendsDueRowsInQueueOrderAndAcknowledgesThem)
 // How each answer of the service ends a row, and whether the pass goes on to the next row.
 TEST_F(DrainFixture, EachAnswerEndsTheRowItsWay)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string op_type;
         std::string payload;
@@ -153,34 +159,40 @@ TEST_F(DrainFixture, EachAnswerEndsTheRowItsWay)
         const char *status;
         int64_t attempts;
         bool pass_goes_on;
-        std::optional<int64_t> defer_ms;  // next_attempt_at - now, roughly
+        std::optional<int64_t> defer_ms; // next_attempt_at - now, roughly
     };
     const std::string void_payload = R"({"order_id":"o1","request":{}})";
     const std::string order_payload = R"({"request":{"idempotency_key":"k"}})";
     const Case cases[] = {
         {"409 of an idempotent op is done", "void_order", void_payload,
-         [](auto &, auto &a) { answer_status(a, 409, R"({"code":"CONFLICT","message":"already"})"); }, "acked", 0,
-         true, std::nullopt},
+         [](auto &, auto &a) {
+             answer_status(a, 409, R"({"code":"CONFLICT","message":"already"})");
+         },
+         "acked", 0, true, std::nullopt},
         {"409 of a strict op is refused", "create_order", order_payload,
-         [](auto &, auto &a) { answer_status(a, 409, R"({"code":"CONFLICT","message":"already"})"); }, "dead", 0,
-         true, std::nullopt},
+         [](auto &, auto &a) {
+             answer_status(a, 409, R"({"code":"CONFLICT","message":"already"})");
+         },
+         "dead", 0, true, std::nullopt},
         {"422 is refused", "create_order", order_payload,
-         [](auto &, auto &a) { answer_status(a, 422, R"({"message":"bad total"})"); }, "dead", 0, true,
-         std::nullopt},
+         [](auto &, auto &a) { answer_status(a, 422, R"({"message":"bad total"})"); }, "dead", 0,
+         true, std::nullopt},
         {"500 is retried and counts", "create_order", order_payload,
          [](auto &, auto &a) { answer_status(a, 500, "{}"); }, "pending", 1, true, 2000},
         {"429 is paced", "create_order", order_payload,
-         [](auto &, auto &a) { answer_status(a, 429, R"({"message":"slow down"})"); }, "pending", 0, false, 2000},
-        {"401 pauses", "create_order", order_payload, [](auto &, auto &a) { answer_status(a, 401, "{}"); },
-         "pending", 0, false, 15000},
+         [](auto &, auto &a) { answer_status(a, 429, R"({"message":"slow down"})"); }, "pending", 0,
+         false, 2000},
+        {"401 pauses", "create_order", order_payload,
+         [](auto &, auto &a) { answer_status(a, 401, "{}"); }, "pending", 0, false, 15000},
         {"an HTML page is offline", "create_order", order_payload,
-         [](auto &, auto &a) { answer_status(a, 200, "<html>portal</html>", "text/html"); }, "pending", 0, false,
-         15000},
+         [](auto &, auto &a) { answer_status(a, 200, "<html>portal</html>", "text/html"); },
+         "pending", 0, false, 15000},
         {"an empty answer is offline", "create_order", order_payload,
          [](auto &, auto &a) { answer_status(a, 200, ""); }, "pending", 0, false, 15000},
         // Decided: an answer that lacks the op's id is an attempt, so the pass is not stuck.
         {"an order answer without id is transient", "create_order", order_payload,
-         [](auto &, auto &a) { answer_status(a, 200, R"({"ok":true})"); }, "pending", 1, true, 2000},
+         [](auto &, auto &a) { answer_status(a, 200, R"({"ok":true})"); }, "pending", 1, true,
+         2000},
         {"an empty answer to a kitchen bump is done", "bump_kitchen", R"({"item_id":"i1"})",
          [](auto &, auto &a) { answer_status(a, 200, ""); }, "acked", 0, true, std::nullopt},
     };
@@ -191,7 +203,8 @@ TEST_F(DrainFixture, EachAnswerEndsTheRowItsWay)
         queue(op_of("row", c.op_type, c.payload));
         queue(order_op("next"));
         server.answer([rule = c.rule](const json::object &item, httplib::Response &answer) {
-            if (item.at("op") == "create_order" && item.at("request").get_object().contains("total_amount"))
+            if (item.at("op") == "create_order"
+                && item.at("request").get_object().contains("total_amount"))
                 answer.set_content(R"({"id":"s-next"})", "application/json");
             else
                 rule(item, answer);
@@ -237,9 +250,12 @@ TEST_F(DrainFixture, ARefusalNeedingACapabilityRecordsIt)
 {
     queue(op_of("v", "void_order", R"({"order_id":"o1","request":{}})"));
     queue(op_of("s", "swap_tables", R"({"request":{}})"));
-    server.answer([](auto &, auto &a) { answer_status(a, 403, R"({"code":"FORBIDDEN","message":"no right"})"); });
+    server.answer([](auto &, auto &a) {
+        answer_status(a, 403, R"({"code":"FORBIDDEN","message":"no right"})");
+    });
     pass();
-    EXPECT_EQ(sql_text(*store, "SELECT status || '|' || refused_cap FROM outbox WHERE id='v'"), "dead|orders.void");
+    EXPECT_EQ(sql_text(*store, "SELECT status || '|' || refused_cap FROM outbox WHERE id='v'"),
+              "dead|orders.void");
     EXPECT_EQ(sql_int(*store, "SELECT refused_cap IS NULL FROM outbox WHERE id='s'"), 1);
     EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='s'"), "no right");
 }
@@ -252,8 +268,10 @@ TEST_F(DrainFixture, ExecutorRefusalsEndDeadWithoutBeingSent)
     queue(op_of("b", "fire_open_ticket", "{}"));
     pass();
     EXPECT_TRUE(server.items().empty());
-    EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='a'"), "queued op has no teller attribution");
-    EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='b'"), "unknown op_type fire_open_ticket");
+    EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='a'"),
+              "queued op has no teller attribution");
+    EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='b'"),
+              "unknown op_type fire_open_ticket");
 }
 
 TEST_F(DrainFixture, PausedOrTokenlessPassesOnlyKeepHouse)
@@ -311,9 +329,12 @@ TEST_F(DrainFixture, TwoPassesStartedTogetherRunOneAfterTheOther)
 
 TEST_F(DrainFixture, TheAcknowledgementNotesTheSyncSequenceOnTheLedgerRow)
 {
-    sql_exec(*store, "INSERT INTO ledger_orders(okey, branch_id, till_id, status, payment_method, created_at, raw, "
-                     "origin, acked, local_updated_at) VALUES ('o1', 'b', 't', 'complete', 'cash', 'c', '{}', "
-                     "'server', 1, 1)");
+    sql_exec(
+        *store,
+        "INSERT INTO ledger_orders(okey, branch_id, till_id, status, payment_method, created_at, "
+        "raw, "
+        "origin, acked, local_updated_at) VALUES ('o1', 'b', 't', 'complete', 'cash', 'c', '{}', "
+        "'server', 1, 1)");
     auto o = order_op("a");
     o.entity_type = "order";
     o.entity_id = "o1";
@@ -329,9 +350,12 @@ TEST_F(DrainFixture, TheAcknowledgementNotesTheSyncSequenceOnTheLedgerRow)
 // A failing ledger fold rolls the acknowledgement back: the row is not acked without it.
 TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
 {
-    struct FailingFoldHost final : OutboxHost {
+    struct FailingFoldHost final : OutboxHost
+    {
         TestOutboxHost &inner;
-        explicit FailingFoldHost(TestOutboxHost &h) : inner(h) {}
+        explicit FailingFoldHost(TestOutboxHost &h)
+            : inner(h)
+        {}
         Store &store() override { return inner.store(); }
         std::string db_path() const override { return {}; }
         std::optional<std::string> session_user() const override { return inner.session_user(); }
@@ -365,16 +389,17 @@ TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
     EXPECT_EQ(status_of("a"), "acked");
 }
 
-
 // The id the service gave, the order number and the loyalty refusal commit with the
 // acknowledgement: a failed id-map write undoes all of it, and the row is sent again.
 TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
 {
     server.answer([](auto &, httplib::Response &a) {
-        a.set_content(R"({"id":"srv-1","order_number":41,"loyalty_redemption_refused":"expired"})", "application/json");
+        a.set_content(R"({"id":"srv-1","order_number":41,"loyalty_redemption_refused":"expired"})",
+                      "application/json");
     });
     queue(order_op("a", std::string("t1")));
-    sql_exec(*store, "CREATE TEMP TRIGGER id_map_full BEFORE INSERT ON id_map WHEN EXISTS (SELECT 1 FROM kv WHERE "
+    sql_exec(*store, "CREATE TEMP TRIGGER id_map_full BEFORE INSERT ON id_map WHEN EXISTS (SELECT "
+                     "1 FROM kv WHERE "
                      "k='test:full') BEGIN SELECT RAISE(ABORT, 'id map full'); END");
     ASSERT_TRUE(store->kv_put("test:full", "1"));
     auto done = run(drain.drain());
@@ -392,10 +417,11 @@ TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
     EXPECT_EQ(**store->kv_get("loyalty_refused:a"), "expired");
     EXPECT_EQ(server.items().size(), 2u);
     const auto logs = host.logs();
-    EXPECT_EQ(std::count(logs.begin(), logs.end(), "warn: a reward recorded without points: expired"), 1);
+    EXPECT_EQ(
+        std::count(logs.begin(), logs.end(), "warn: a reward recorded without points: expired"), 1);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -433,4 +459,100 @@ TEST_F(DrainFixture, AttendanceRowsWaitOnAHostThatDoesNotSendThem)
     EXPECT_EQ(int_of("attempts", "att"), 0);
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// The test host with a ledger fold of the test's own.
+struct FoldingHost final : OutboxHost
+{
+    using Fold = std::function<CoreResult<void>(SQLite::Database &, const OutboxRow &,
+                                                const std::optional<json::value> &)>;
+    TestOutboxHost &inner;
+    Fold fold;
+    FoldingHost(TestOutboxHost &h, Fold f)
+        : inner(h)
+        , fold(std::move(f))
+    {}
+    Store &store() override { return inner.store(); }
+    std::string db_path() const override { return {}; }
+    std::optional<std::string> session_user() const override { return inner.session_user(); }
+    bool has_token() const override { return true; }
+    velto::base::Task<ReplaySendResult> send_replay(json::value item) override
+    {
+        return inner.send_replay(std::move(item));
+    }
+    int64_t clock_skew_seconds() const override { return 0; }
+    std::string lan_device_id() override { return "d"; }
+    void note_online(bool) override {}
+    void log(const std::string &, const std::string &) override {}
+    void schedule_drain() override {}
+    void schedule_drain_after(std::chrono::milliseconds) override {}
+    CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+                                          const std::optional<json::value> &answer) override
+    {
+        return fold(db, row, answer);
+    }
+};
+
+// The next request goes out while an acknowledgement commits only when it needs nothing that
+// commit writes: a void of the order just created is built after the fold gave the order its
+// server id, while an independent order behind it is not held up.
+TEST_F(DrainFixture, ARequestReadingTheAcknowledgementWaitsForItsCommit)
+{
+    FoldingHost folding{
+        host,
+        [](SQLite::Database &db, const OutboxRow &row, const std::optional<json::value> &answer) {
+            if (row.op_type == "create_order" && row.entity_id && answer)
+                db.exec("INSERT INTO ledger_orders(okey, server_id, branch_id, till_id, status, "
+                        "payment_method, created_at, raw, origin, local_updated_at) VALUES ('"
+                        + *row.entity_id + "', '" + std::string(answer->at("id").get_string())
+                        + "', 'b', 't', 'complete', 'cash', 'x', '{}', 'local', 0)");
+            return CoreResult<void>{};
+        }};
+    OutboxDrain folding_drain{folding};
+    auto created = order_op("o1");
+    created.entity_type = "order";
+    created.entity_id = "order-1";
+    queue(created);
+    queue(op_of("v1", "void_order", R"({"order_id":"order-1","request":{"reason":"x"}})"));
+    queue(order_op("o2"));
+    ASSERT_TRUE(run(folding_drain.drain()));
+    const auto items = server.items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].at("op"), "void_order");
+    EXPECT_EQ(items[1].at("order_id"), "key-o1");
+    for (const char *id : {"o1", "v1", "o2"})
+        EXPECT_EQ(status_of(id), "acked") << id;
+}
+
+// An acknowledgement that fails after the next request went out leaves that row pending with
+// the failed one: the next pass sends both again, in order, and the service's idempotency keys
+// make the second sends harmless.
+TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
+{
+    bool fail = true;
+    FoldingHost folding{
+        host, [&](SQLite::Database &, const OutboxRow &row, const std::optional<json::value> &) {
+            if (fail && row.id == "a")
+                return CoreResult<void>(tl::unexpected(CoreError::db("disk I/O error")));
+            return CoreResult<void>{};
+        }};
+    OutboxDrain folding_drain{folding};
+    queue(order_op("a"));
+    queue(order_op("b"));
+    queue(order_op("c"));
+    auto done = run(folding_drain.drain());
+    ASSERT_FALSE(done);
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-a", "key-b"}));
+    EXPECT_EQ(status_of("a"), "inflight");
+    EXPECT_EQ(status_of("b"), "pending");
+    EXPECT_EQ(status_of("c"), "pending");
+    fail = false;
+    ASSERT_TRUE(run(folding_drain.drain()));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-a", "key-b", "key-a", "key-b", "key-c"}));
+    for (const char *id : {"a", "b", "c"})
+        EXPECT_EQ(status_of(id), "acked") << id;
+}
+
+} // namespace
