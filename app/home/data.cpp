@@ -16,6 +16,9 @@
 
 namespace velto::home {
 
+const platform::NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider{
+    "homeNudgeDismissedProvider"};
+
 namespace json = boost::json;
 
 namespace {

@@ -97,8 +97,7 @@ public:
     [[nodiscard]] bool build() override { return false; }
     void dismiss() { setState(true); }
 };
-inline const platform::NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider{
-    "homeNudgeDismissedProvider"};
+extern const platform::NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider;
 
 // Waiting for the first answer (also while a failure waits to be retried).
 template<typename T> [[nodiscard]] bool awaitingFirst(const platform::AsyncValue<T> &value)

@@ -5,6 +5,9 @@
 
 namespace velto::mock {
 
+const platform::Provider<std::shared_ptr<const DemoMode>> demoModeProvider{
+    "demoModeProvider", [](const platform::Ref &) { return std::shared_ptr<const DemoMode>(); }};
+
 DemoPersonaEntry demoPersonaEntry(Persona persona)
 {
     DemoPersonaEntry entry;

@@ -46,7 +46,6 @@ struct DemoMode
 [[nodiscard]] DemoPersonaEntry demoPersonaEntry(Persona persona);
 [[nodiscard]] std::shared_ptr<const DemoMode> makeDemoMode();
 
-inline const platform::Provider<std::shared_ptr<const DemoMode>> demoModeProvider{
-    "demoModeProvider", [](const platform::Ref &) { return std::shared_ptr<const DemoMode>(); }};
+extern const platform::Provider<std::shared_ptr<const DemoMode>> demoModeProvider;
 
 } // namespace velto::mock
