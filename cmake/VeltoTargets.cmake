@@ -281,8 +281,10 @@ endmacro()
 # (offscreen), before the tests run. Each also builds its kind's test precompiled header (the
 # library one, Google Test and, for the app, Qt Test) at the tests' optimisation level: a header
 # precompiled at -O2 cannot serve a -O0 unit. A test main links what every test of its kind links,
-# so the header's macros match the tests'.
-set(VELTO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0>)
+# so the header's macros match the tests'. Nothing reads a test program's line tables (a failure
+# names its file and line itself): they cost 4-8 % of a test unit's compile, so tests have none
+# outside a Debug build.
+set(VELTO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g0>)
 foreach(kind IN ITEMS native core widgets)
     add_library(velto_test_main_${kind} STATIC ${VELTO_PCH_DIR}/velto_test_main_${kind}.cpp)
     target_link_libraries(velto_test_main_${kind} PUBLIC velto_pch_${kind} GTest::gmock GTest::gtest)
