@@ -52,7 +52,7 @@ bool StoreCheckpointer::committed(int frames)
             backfilled_ = 0;
         frames_ = frames;
         ++commits_;
-        if (writer_turn_) {
+        if (writer_turn_ || frames >= kWriterPages) {
             writer_turn_ = false;
             inline_turn = true;
         }
@@ -115,15 +115,17 @@ void StoreCheckpointer::run()
         }
         lock.lock();
         if (rc != SQLITE_OK) {
-            // A failed checkpoint leaves the log as it was; try again after a pause.
-            wake_.wait_for(lock, kIdle, [&] { return stopping_; });
+            // A failed checkpoint leaves the log as it was. Busy (the log was being restarted)
+            // passes at once; anything else is tried again after a pause.
+            const auto pause = rc == SQLITE_BUSY ? std::chrono::milliseconds(2) : kIdle;
+            wake_.wait_for(lock, pause, [&] { return stopping_; });
             continue;
         }
         ++completed_;
         backfilled_ = copied;
         if (copied == log && commits_ == started)
             settled_at_ = started;
-        else if (frames_ >= kWriterPages)
+        else if (frames_ >= kPages && waiting_frames() <= kPages / 4)
             writer_turn_ = true;
     }
 }

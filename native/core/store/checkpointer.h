@@ -5,9 +5,10 @@
 // log's tail reaches the disk soon after a burst). Checkpoints are PASSIVE: they never hold up
 // the store's connection. The log is restarted from its start by the next commit after a
 // complete checkpoint, and journal_size_limit then trims the file. While commits keep coming a
-// passive checkpoint rarely completes, so once kWriterPages frames are waiting the next commit
-// checkpoints on the store's own connection, as SQLite's automatic checkpoint would, and the
-// log is restarted after it.
+// passive checkpoint rarely completes, so the next commit checkpoints the rest on the store's
+// own connection, as SQLite's automatic checkpoint would, and the log is restarted after it:
+// when a background checkpoint of a log of kPages frames or more left only a few frames behind
+// (a cheap copy and sync), or at the latest once the log holds kWriterPages frames.
 #pragma once
 
 #include <SQLiteCpp/Database.h>
@@ -41,7 +42,8 @@ public:
 
     // Told of every commit of the store's connection (its WAL hook, on the committing thread):
     // the log holds `frames` frames now. True when the committing connection should checkpoint
-    // the log itself now, inside checkpoint_inline.
+    // the log itself now, inside checkpoint_inline (it is tried on every commit once the log
+    // holds kWriterPages frames, until it gets its turn).
     [[nodiscard]] bool committed(int frames);
     // A passive checkpoint on the given (the store's) connection, unless the background one is
     // under way. For the commit that committed() answered true for.
