@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QRegularExpression>
 
 #include <mutex>
 #include <optional>
@@ -52,6 +53,11 @@ QFuture<void> preloadNativeLibrary(const BridgeInitOptions &options)
             files << candidate;
     if (options.searchSystemPath)
         files << nativeLibraryFileName();
+    // A thread's first regular-expression match registers a thread-local destructor, which takes
+    // the loader's lock; the load below holds that lock for tens of milliseconds. The calling
+    // thread (the UI thread, which matches patterns while it builds the first window) registers
+    // it now instead of waiting for the load then.
+    (void)QRegularExpression(QStringLiteral("a")).match(QStringLiteral("a")).hasMatch();
     QPromise<void> promise;
     state.started = promise.future();
     promise.start();

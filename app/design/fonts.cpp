@@ -6,8 +6,10 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 static void initVeltoDesignFonts()
 {
@@ -102,11 +104,19 @@ void registerFonts(FontState &state)
 {
     initVeltoDesignFonts();
     bool ok = true;
+    // Registered unpacked, so neither registering nor each face's first use inflates it. The
+    // faces inflate side by side: that is most of the registration's time, and the first page's
+    // first text waits for it.
+    std::vector<std::future<QByteArray>> unpacked;
     for (const char *file : kPackedFaces) {
-        // Registered unpacked, so neither registering nor each face's first use inflates it.
-        QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
-        const QByteArray sfnt
-            = resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll()) : QByteArray();
+        unpacked.push_back(std::async(std::launch::async, [file] {
+            QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
+            return resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll())
+                                                      : QByteArray();
+        }));
+    }
+    for (auto &face : unpacked) {
+        const QByteArray sfnt = face.get();
         const int id = sfnt.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(sfnt);
         ok = ok && id >= 0;
     }

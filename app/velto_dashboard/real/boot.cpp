@@ -32,8 +32,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace velto::app {
 
@@ -59,8 +60,12 @@ namespace {
 
 QString languagePart(const QString &locale)
 {
-    const qsizetype cut = locale.indexOf(QRegularExpression(QStringLiteral("[_-]")));
-    return cut < 0 ? locale : locale.left(cut);
+    // A plain search: a regular expression's first match on a thread takes the loader's lock,
+    // which the native library's load on the side thread holds for tens of milliseconds.
+    const auto cut = std::find_if(locale.begin(), locale.end(), [](QChar c) {
+        return c == QLatin1Char('_') || c == QLatin1Char('-');
+    });
+    return locale.left(cut - locale.begin());
 }
 
 } // namespace
@@ -254,6 +259,8 @@ QCoro::Task<> openBehind(std::shared_ptr<LibraryArrival> library,
 QCoro::Task<BootedApp> bootReal(BootOptions options)
 {
     BootedApp booted = co_await startBoot(std::move(options));
+    // No first paint to wait for here.
+    booted.library->load();
     co_await booted.opening->ready();
     booted.core = booted.opened->core;
     booted.ports.offlineCache = booted.opened->offlineCache;
@@ -272,11 +279,15 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     // through another bridge is let go first, as only one bridge is attached at a time.
     const auto bridge
         = options.bridge ? options.bridge : std::make_shared<bridge_client::DashboardBridge>();
-    // The native library and its shared libraries load on a side thread meanwhile; the window is
-    // built without waiting for them.
-    const auto library = LibraryArrival::start(bridge, options.library);
+    // The native library and its shared libraries load on a side thread; the window is built
+    // without waiting for them.
+    const auto library = LibraryArrival::create(bridge, options.library);
     BootedApp booted;
     booted.demo = options.baseUrl.trimmed().isEmpty();
+    // A real service's first page is decided by the session the core restores: the core opens
+    // at once.
+    if (!booted.demo)
+        library->load();
     const QString support = prepareSupportFolder(options.supportDir);
     const QDir supportDir(support);
 
@@ -290,6 +301,10 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     std::shared_ptr<mock::MockSeed> demoSeed;
     if (booted.demo)
         demoSeed = demoSeedAtOnce ? mock::MockSeed::startBuilding() : mock::MockSeed::buildLater();
+    // So is the library, which the persona's pages ask at once; the sign-in page needs none of
+    // it, and its load would hold the UI thread at the loader's lock while the page builds.
+    if (demoSeedAtOnce)
+        library->load();
     const std::optional<QString> storedLang = preferences->value(QStringLiteral("velto.lang"));
     // The task is built in its own statement: GCC 12 destroys a temporary awaited inside a
     // conditional expression twice, which freed the loaded tables.
@@ -366,9 +381,10 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
         if (demoSeedAtOnce) {
             library->arrival()->whenOpen(startSetup);
         } else {
-            booted.afterFirstPaint = [arrival = library->arrival(), demoSeed, startSetup] {
+            booted.afterFirstPaint = [library, demoSeed, startSetup] {
+                library->load();
                 demoSeed->buildInBackground();
-                arrival->whenOpen(startSetup);
+                library->arrival()->whenOpen(startSetup);
             };
         }
         serviceTransport = booted.demoServer;

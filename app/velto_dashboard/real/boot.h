@@ -87,6 +87,7 @@ struct BootedApp
     std::shared_ptr<CoreOpening> opening;
     std::shared_ptr<OpenedCorePorts> opened;
     // The native library, which may still be on its way in (the core's open takes it first).
+    // Signed out on the demo service its load starts with afterFirstPaint.
     std::shared_ptr<LibraryArrival> library;
     // The one provider container of the process, with the real-mode overrides.
     std::shared_ptr<platform::ProviderContainer> container;

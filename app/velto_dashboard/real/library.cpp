@@ -12,24 +12,31 @@
 namespace velto::app {
 
 std::shared_ptr<LibraryArrival>
-LibraryArrival::start(std::shared_ptr<bridge_client::DashboardBridge> bridge,
-                      bridge_client::BridgeInitOptions options)
+LibraryArrival::create(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+                       bridge_client::BridgeInitOptions options)
 {
-    QFuture<void> loading;
-    if (!bridge->isInitialized())
-        loading = bridge_client::preloadNativeLibrary(options);
-    auto arrival = std::make_shared<LibraryArrival>(std::move(bridge), std::move(options), loading);
-    if (arrival->m_bridge->isInitialized())
+    auto arrival = std::make_shared<LibraryArrival>(std::move(bridge), std::move(options));
+    if (arrival->m_bridge->isInitialized()) {
+        arrival->m_asked->opened();
         arrival->m_arrival->opened();
+    }
     return arrival;
 }
 
 LibraryArrival::LibraryArrival(std::shared_ptr<bridge_client::DashboardBridge> bridge,
-                               bridge_client::BridgeInitOptions options, QFuture<void> loading)
+                               bridge_client::BridgeInitOptions options)
     : m_bridge(std::move(bridge))
     , m_options(std::move(options))
-    , m_loading(std::move(loading))
 {}
+
+void LibraryArrival::load()
+{
+    if (m_asked->isOpen())
+        return;
+    if (!m_bridge->isInitialized())
+        m_loading = bridge_client::preloadNativeLibrary(m_options);
+    m_asked->opened();
+}
 
 bool LibraryArrival::initialise()
 {
@@ -64,11 +71,15 @@ bool LibraryArrival::initialise()
 QCoro::Task<> LibraryArrival::take()
 {
     auto self = shared_from_this();
-    if (!self->m_arrival->isOpen() && !self->m_arrival->hasFailed()) {
+    // A rule may have taken the library (or found it refused) before anyone asked for the load.
+    if (!self->m_bridge->isInitialized() && !self->m_refusal) {
+        co_await self->m_asked->ready();
         if (!self->m_bridge->isInitialized() && !self->m_refusal) {
             QFuture<void> loading = self->m_loading;
             co_await loading;
         }
+    }
+    if (!self->m_arrival->isOpen() && !self->m_arrival->hasFailed()) {
         if (self->initialise())
             self->m_arrival->opened();
         else
@@ -80,7 +91,9 @@ QCoro::Task<> LibraryArrival::take()
 void LibraryArrival::takeNow()
 {
     if (!m_bridge->isInitialized() && !m_refusal) {
-        m_loading.waitForFinished();
+        // Without a load under way the bridge's initialisation loads the library itself.
+        if (m_asked->isOpen())
+            m_loading.waitForFinished();
         (void)initialise();
         // Settled on the next turn: the caller may be in the middle of building a page.
         QTimer::singleShot(0, [arrival = m_arrival, refusal = m_refusal] {

@@ -1,7 +1,10 @@
-// The native library on the way in: loaded on a side thread from boot's start and taken by the
-// bridge once loaded, while the window builds. The signed-out sign-in page needs nothing of it;
-// what does waits for it: without blocking through arrival() (the core's open, a signed-in
-// session, the demo service's setup), or, for a rule asked before it is in, by taking it at once.
+// The native library on the way in: loaded on a side thread once asked for and taken by the
+// bridge once loaded. Boot asks at once when the first page needs it, else once that page has
+// painted: the load holds the loader's lock for tens of milliseconds, and the UI thread's first use
+// of a thread-local (regular expressions, provider reads) takes that lock. The signed-out sign-in
+// page needs nothing of it; what does waits for it: without blocking through arrival() (the core's
+// open, a signed-in session, the demo service's setup), or, for a rule asked before it is in, by
+// taking it at once.
 #pragma once
 
 #include "bridge_client/bridge_runtime.h"
@@ -18,24 +21,29 @@ namespace velto::app {
 class LibraryArrival : public std::enable_shared_from_this<LibraryArrival>
 {
 public:
-    // Starts loading the library unless the bridge has taken it already (a retried boot).
+    // Nothing is loaded before load(); a bridge that has taken the library already (a retried
+    // boot) has it arrived at once.
     static std::shared_ptr<LibraryArrival>
-    start(std::shared_ptr<bridge_client::DashboardBridge> bridge,
-          bridge_client::BridgeInitOptions options);
+    create(std::shared_ptr<bridge_client::DashboardBridge> bridge,
+           bridge_client::BridgeInitOptions options);
+
+    // Starts loading the library on the side thread, once.
+    void load();
+    [[nodiscard]] bool loadAsked() const { return m_asked->isOpen(); }
 
     // Settled once the bridge has taken the library, or failed with the bridge's refusal.
     [[nodiscard]] const std::shared_ptr<CoreOpening> &arrival() const { return m_arrival; }
 
-    // Waits on the event loop for the side thread's load, then takes the library. Throws the
-    // refusal.
+    // Waits on the event loop until load() is asked and the side thread's load is done, then
+    // takes the library. Throws the refusal.
     QCoro::Task<> take();
     // Takes the library now, waiting for the side thread's load if it still runs (tens of
-    // milliseconds at most, once). Throws the refusal. Those waiting on arrival() resume on the
-    // next turn of the event loop, not inside the caller.
+    // milliseconds at most, once), or loading it here when none was asked. Throws the refusal.
+    // Those waiting on arrival() resume on the next turn of the event loop, not inside the caller.
     void takeNow();
 
     LibraryArrival(std::shared_ptr<bridge_client::DashboardBridge> bridge,
-                   bridge_client::BridgeInitOptions options, QFuture<void> loading);
+                   bridge_client::BridgeInitOptions options);
 
 private:
     // Runs the bridge's initialisation once the load has been tried; false when it was refused.
@@ -44,6 +52,8 @@ private:
     std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
     bridge_client::BridgeInitOptions m_options;
     QFuture<void> m_loading;
+    // Opened by load().
+    std::shared_ptr<CoreOpening> m_asked = std::make_shared<CoreOpening>();
     std::shared_ptr<CoreOpening> m_arrival = std::make_shared<CoreOpening>();
     std::exception_ptr m_refusal;
 };

@@ -36,7 +36,8 @@ QString builtLibraryDir()
 TEST(LibraryArrival, ARuleAskedBeforeTheLibraryIsInTakesItAndAnswers)
 {
     auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
-    auto library = LibraryArrival::start(bridge, libraryIn(builtLibraryDir()));
+    auto library = LibraryArrival::create(bridge, libraryIn(builtLibraryDir()));
+    library->load();
     BridgeRulesPort rules(bridge, library);
     // 2026-07-15 10:00 UTC is 13:00 in Cairo (summer time).
     const auto parts = rules.localParts(1784109600000, "Africa/Cairo");
@@ -56,7 +57,8 @@ TEST(LibraryArrival, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
 {
     QTemporaryDir empty;
     auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
-    auto library = LibraryArrival::start(bridge, libraryIn(empty.path()));
+    // Never asked to load: the rule's own take loads it, and finds nothing.
+    auto library = LibraryArrival::create(bridge, libraryIn(empty.path()));
     BridgeRulesPort rules(bridge, library);
     EXPECT_THROW((void)rules.localParts(0, "Africa/Cairo"), velto::bridge_client::BridgeStateError);
     settleOnce();
@@ -66,8 +68,9 @@ TEST(LibraryArrival, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
 }
 
 // Signed out on the demo service, boot hands back a container whose first page (the sign-in
-// page: its session and its copyright line) needs nothing of the library; a refused library then
-// fails the open, which ends on boot's error window.
+// page: its session and its copyright line) needs nothing of the library, and leaves its load
+// until that page has painted; a refused library then fails the open, which ends on boot's error
+// window.
 TEST(LibraryArrival, TheSignedOutFirstPageNeedsNothingOfTheLibrary)
 {
     QTemporaryDir support;
@@ -83,6 +86,13 @@ TEST(LibraryArrival, TheSignedOutFirstPageNeedsNothingOfTheLibrary)
     EXPECT_FALSE(runTask(booted.container->read(velto::state::sessionGatewayProvider)->restore()));
     // The demo service's clock stands in 2026.
     EXPECT_EQ(booted.container->read(velto::shell::copyrightYearProvider), QStringLiteral("2026"));
+    EXPECT_FALSE(booted.library->loadAsked());
+    settleOnce();
+    EXPECT_FALSE(booted.opening->isOpen() || booted.opening->hasFailed());
+    // What the app runs once the page has painted.
+    ASSERT_TRUE(booted.afterFirstPaint);
+    booted.afterFirstPaint();
+    EXPECT_TRUE(booted.library->loadAsked());
     EXPECT_THROW(runTask(booted.opening->ready()), velto::bridge_client::BridgeStateError);
     EXPECT_TRUE(booted.library->arrival()->hasFailed());
 }
