@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -39,6 +40,13 @@ QByteArray sfntFromWoff(const QByteArray &woff)
         ++log;
     }
     QByteArray out(12 + 16 * qsizetype(tables), '\0');
+    // Room for every table at once (bounded like the loop's own check), not a copy per table.
+    quint64 unpackedSize = quint64(out.size());
+    for (quint16 i = 0; i < tables; ++i)
+        unpackedSize
+            += (quint64(qFromBigEndian<quint32>(bytes + kHeader + qsizetype(i) * kEntry + 12)) + 3)
+               & ~quint64(3);
+    out.reserve(qsizetype(std::min<quint64>(unpackedSize, kMaxFont)));
     auto *head = reinterpret_cast<uchar *>(out.data());
     qToBigEndian<quint32>(flavor, head);
     qToBigEndian<quint16>(tables, head + 4);

@@ -301,6 +301,13 @@ const QPixmap &BrandOrbit::rings()
     m_rings.setDevicePixelRatio(ratio);
     m_rings.fill(Qt::transparent);
     QPainter painter(&m_rings);
+    paintRings(painter);
+    return m_rings;
+}
+
+void BrandOrbit::paintRings(QPainter &painter) const
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double s = side() / 200;
     const auto &colors = d::VeltoColors::dark();
@@ -309,20 +316,24 @@ const QPixmap &BrandOrbit::rings()
     const QPointF c(width() / 2.0, height() / 2.0);
     for (const double radius : {50.0, 74.0, 96.0})
         painter.drawEllipse(c, radius * s, radius * s);
-    return m_rings;
+    painter.restore();
 }
 
 void BrandOrbit::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
     if (!m_painted) {
         m_painted = true;
         QTimer::singleShot(0, this, [this] {
             if (isVisible())
                 syncMotion();
         });
+        // The first frame draws the rings straight onto the page: a picture of them only pays
+        // once the dot turns, and the sign-in page's first frame would wait for it.
+        paintRings(painter);
+    } else {
+        painter.drawPixmap(0, 0, rings());
     }
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, rings());
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = this->side();
     const double s = side / 200;

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -69,6 +70,7 @@ private:
     void place();
     [[nodiscard]] QRect dotRect(double value) const;
     [[nodiscard]] const QPixmap &rings();
+    void paintRings(QPainter &painter) const;
 
     platform::widgets::ProviderWatcher m_watcher;
     QTimer m_frames;
