@@ -123,13 +123,19 @@ void registerFonts(FontState &state)
                                                       : QByteArray();
         }));
     }
+    // The icon font is read beside them too (its resource is stored packed).
+    auto icons = std::async(std::launch::async, [] {
+        QFile resource(QStringLiteral(":/velto/fonts/lucide.ttf"));
+        return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+    });
     for (auto &face : unpacked) {
         const QByteArray sfnt = face.get();
         const int id = sfnt.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(sfnt);
         ok = ok && id >= 0;
     }
+    const QByteArray iconFont = icons.get();
     const int lucide
-        = QFontDatabase::addApplicationFont(QStringLiteral(":/velto/fonts/lucide.ttf"));
+        = iconFont.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(iconFont);
     if (lucide >= 0) {
         const QStringList families = QFontDatabase::applicationFontFamilies(lucide);
         if (!families.isEmpty())

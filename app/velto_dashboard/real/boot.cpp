@@ -357,6 +357,7 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     if (booted.demo) {
         booted.demoServer = std::make_shared<mock::MockServer>(
             std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed));
+        bootMark("demo service made");
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
         // The demo tenants and their administration answers come first: every area reads them.
         booted.demoServer->deferSetup([](mock::MockServer &server) {
@@ -467,6 +468,7 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     booted.language = container->read(state::localeProvider);
     ports.localeSink(booted.language);
     booted.bridge = bridge;
+    bootMark("container ready");
     co_return booted;
 }
 
