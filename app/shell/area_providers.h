@@ -11,19 +11,12 @@
 namespace velto::shell {
 
 // Empty until start-up installs the nine areas in boot order.
-inline const platform::Provider<std::shared_ptr<const std::vector<DashArea>>> dashAreasProvider{
-    "dashAreasProvider",
-    [](const platform::Ref &) { return std::make_shared<const std::vector<DashArea>>(); }};
+extern const platform::Provider<std::shared_ptr<const std::vector<DashArea>>> dashAreasProvider;
 
 // Every entry empty until start-up installs the selling and staff areas' openers.
-inline const platform::Provider<std::shared_ptr<const AreaOpeners>> areaOpenersProvider{
-    "areaOpenersProvider",
-    [](const platform::Ref &) { return std::make_shared<const AreaOpeners>(); }};
+extern const platform::Provider<std::shared_ptr<const AreaOpeners>> areaOpenersProvider;
 
-inline const platform::Provider<std::shared_ptr<const std::map<QString, DashPrefetch>>>
-    routePrefetchesProvider{"routePrefetchesProvider", [](const platform::Ref &ref) {
-                                return std::make_shared<const std::map<QString, DashPrefetch>>(
-                                    prefetchTable(*ref.watch(dashAreasProvider)));
-                            }};
+extern const platform::Provider<std::shared_ptr<const std::map<QString, DashPrefetch>>>
+    routePrefetchesProvider;
 
 } // namespace velto::shell

@@ -283,6 +283,9 @@ std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderCon
     return router;
 }
 
+const platform::Provider<QString> dashInitialLocationProvider{
+    "dashInitialLocationProvider", [](const platform::Ref &) { return QStringLiteral("/"); }};
+
 const platform::Provider<std::shared_ptr<platform::widgets::Router>> dashRouterProvider{
     "dashRouterProvider", [](const platform::Ref &ref) {
         const auto areas = ref.watch(dashAreasProvider);

@@ -62,8 +62,7 @@ private:
 buildDashRouter(platform::ProviderContainer &container, const std::vector<DashArea> &areas,
                 const QString &initialLocation);
 
-inline const platform::Provider<QString> dashInitialLocationProvider{
-    "dashInitialLocationProvider", [](const platform::Ref &) { return QStringLiteral("/"); }};
+extern const platform::Provider<QString> dashInitialLocationProvider;
 
 // The router, rebuilt only when the area list changes; it follows the session, the onboarding
 // decision, the organisation's modules and the selected branch.

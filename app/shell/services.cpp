@@ -298,6 +298,10 @@ QCoro::Task<> SidebarCollapsedNotifier::set(bool collapsed)
                                               : std::nullopt);
 }
 
+const platform::NotifierProvider<ThemePrefNotifier> themePrefProvider{"themePrefProvider"};
+const platform::NotifierProvider<SidebarCollapsedNotifier> sidebarCollapsedProvider{
+    "sidebarCollapsedProvider"};
+
 QCoro::Task<> SidebarCollapsedNotifier::toggle()
 {
     co_await set(!state());

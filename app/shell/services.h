@@ -104,7 +104,7 @@ public:
     [[nodiscard]] ThemePref build() override;
     [[nodiscard]] QCoro::Task<> set(ThemePref pref);
 };
-inline const platform::NotifierProvider<ThemePrefNotifier> themePrefProvider{"themePrefProvider"};
+extern const platform::NotifierProvider<ThemePrefNotifier> themePrefProvider;
 // Whether the pref means the dark theme (system: a dark platform palette).
 [[nodiscard]] bool themeIsDark(ThemePref pref);
 
@@ -115,8 +115,7 @@ public:
     [[nodiscard]] QCoro::Task<> set(bool collapsed);
     [[nodiscard]] QCoro::Task<> toggle();
 };
-inline const platform::NotifierProvider<SidebarCollapsedNotifier> sidebarCollapsedProvider{
-    "sidebarCollapsedProvider"};
+extern const platform::NotifierProvider<SidebarCollapsedNotifier> sidebarCollapsedProvider;
 
 // ---- Links ------------------------------------------------------------------------------------
 
