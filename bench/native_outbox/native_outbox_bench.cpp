@@ -3,10 +3,12 @@
 //   written before it is sent and marked when answered, in a table of its own keyed by its
 //   primary key alone, under the store's own settings) and then 10,000 create_order commands queued
 //   in a file store and drained one request at a time to the same loopback replay endpoint
-//   (executor, inflight mark, send, acknowledgement transaction per row). Both loops post the very
-//   bytes the drain posts. Medians over the iterations; the drain should reach at least 0.8x the
-//   bare loop's rate. drain_step_us_per_row is the drain's own work between an answer and the
-//   next send, timed inside the pass; drain_send_us_per_row its sends.
+//   (executor, inflight mark, send, acknowledgement transaction per row; a row's acknowledgement
+//   commits while the next row's request is out). Both loops post the very bytes the drain posts.
+//   Medians over the iterations; the drain should reach at least 0.8x the bare loop's rate.
+//   drain_step_us_per_row is the drain's own work between an answer and the next send, timed
+//   inside the pass; drain_send_us_per_row its sends (the acknowledgement's commit runs within
+//   them).
 // - QueueAndDrainStoreOnly: the same queue and drain with an answer that comes at once, so what
 //   is measured is the store's work per command.
 // - RetentionSweep: 35 days of a busy branch (3 tills and 1,000 orders a day with their payment

@@ -1,5 +1,7 @@
 // The core's single SQLite store: one connection behind one lock, shared by the core and every
-// offline cache made over it. Any thread may call; every statement runs under `lock()`.
+// offline cache made over it. Any thread may call; every statement runs under `lock()`. A file
+// store's write-ahead log is copied into the database by a checkpointer of its own, with its own
+// connection and thread (checkpointer.h), not by the committing thread.
 #pragma once
 
 #include "core/error.h"
