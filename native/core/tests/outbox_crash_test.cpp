@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -35,52 +35,62 @@ constexpr int kRounds = 200;
 // The service: applies a command once per idempotency key (a command without a key every
 // time it arrives) and answers, by a seeded draw, with success, a 5xx, a stall or a dropped
 // connection, often after having applied it.
-class CountingService {
+class CountingService
+{
 public:
-    explicit CountingService(unsigned seed) : random_(seed)
+    explicit CountingService(unsigned seed)
+        : random_(seed)
     {
         server_.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
-        server_.server().Post("/sync/replay", [this](const httplib::Request &request, httplib::Response &answer) {
-            json::error_code ec;
-            const auto item = json::parse(request.body, ec);
-            if (ec || !item.is_object()) {
-                answer.status = 400;
-                return;
-            }
-            const auto &req = item.at("request").get_object();
-            const std::string label(req.at("note").get_string());
-            const auto *key = req.if_contains("idempotency_key");
-            int draw = 0;
-            {
-                std::lock_guard g(mutex_);
-                draw = static_cast<int>(random_() % 100);
-                if (!flaky_)
-                    draw = 99;
-                if (draw >= 10) {  // below 10: refused before applying
-                    if (!key || seen_keys_.insert(std::string(key->get_string())).second)
-                        ++applied_[label];
+        server_.server().Post(
+            "/sync/replay", [this](const httplib::Request &request, httplib::Response &answer) {
+                json::error_code ec;
+                const auto item = json::parse(request.body, ec);
+                if (ec || !item.is_object()) {
+                    answer.status = 400;
+                    return;
                 }
-            }
-            if (draw < 10) {
-                answer.status = 503;
-            } else if (draw < 35) {
-                answer.status = 500;  // applied, but the answer says otherwise
-            } else if (draw < 50) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20 + draw));
-                answer.set_content(R"({"id":"srv-)" + label + R"("})", "application/json");
-            } else if (draw < 65) {
-                // Applied, then the connection drops before the answer's body.
-                answer.set_content_provider(
-                    64, "application/json", [](size_t, size_t, httplib::DataSink &) { return false; });
-            } else {
-                answer.set_content(R"({"id":"srv-)" + label + R"("})", "application/json");
-            }
-        });
+                const auto &req = item.at("request").get_object();
+                const std::string label(req.at("note").get_string());
+                const auto *key = req.if_contains("idempotency_key");
+                int draw = 0;
+                {
+                    std::lock_guard g(mutex_);
+                    ++arrivals_;
+                    draw = static_cast<int>(random_() % 100);
+                    if (!flaky_)
+                        draw = 99;
+                    if (draw >= 10) { // below 10: refused before applying
+                        if (!key || seen_keys_.insert(std::string(key->get_string())).second)
+                            ++applied_[label];
+                    }
+                }
+                if (draw < 10) {
+                    answer.status = 503;
+                } else if (draw < 35) {
+                    answer.status = 500; // applied, but the answer says otherwise
+                } else if (draw < 50) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20 + draw));
+                    answer.set_content(R"({"id":"srv-)" + label + R"("})", "application/json");
+                } else if (draw < 65) {
+                    // Applied, then the connection drops before the answer's body.
+                    answer.set_content_provider(
+                        64, "application/json",
+                        [](size_t, size_t, httplib::DataSink &) { return false; });
+                } else {
+                    answer.set_content(R"({"id":"srv-)" + label + R"("})", "application/json");
+                }
+            });
     }
     void steady()
     {
         std::lock_guard g(mutex_);
         flaky_ = false;
+    }
+    int arrivals()
+    {
+        std::lock_guard g(mutex_);
+        return arrivals_;
     }
     std::map<std::string, int> applied()
     {
@@ -92,10 +102,11 @@ public:
 private:
     velto::base::testing::LoopbackServer server_;
     std::mutex mutex_;
-    std::mt19937 random_;                   // guarded by mutex_
-    bool flaky_ = true;                     // guarded by mutex_
-    std::set<std::string> seen_keys_;       // guarded by mutex_
-    std::map<std::string, int> applied_;    // guarded by mutex_
+    std::mt19937 random_;                // guarded by mutex_
+    bool flaky_ = true;                  // guarded by mutex_
+    std::set<std::string> seen_keys_;    // guarded by mutex_
+    std::map<std::string, int> applied_; // guarded by mutex_
+    int arrivals_ = 0;                   // guarded by mutex_
 };
 
 pid_t spawn_child(const std::string &db, const std::string &url)
@@ -171,11 +182,25 @@ TEST(OutboxCrash, KilledDrainsApplyEachCommandExactlyOnce)
     CountingService service(21);
     std::mt19937 random(2126);
     for (int round = 0; round < kRounds; ++round) {
+        const int before = service.arrivals();
         const pid_t child = spawn_child(path, service.url());
         ASSERT_GT(child, 0);
+        // The random point is counted from the child's first request, so that a slow start (a
+        // busy machine) does not turn rounds into kills before anything was sent.
+        int status = 0;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (service.arrivals() == before && std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (ended)
+            continue;
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 60'000));
         ::kill(child, SIGKILL);
-        int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
     }
     service.steady();
@@ -195,4 +220,4 @@ TEST(OutboxCrash, KilledDrainsApplyEachCommandExactlyOnce)
         EXPECT_EQ(count, 1) << label << " applied " << count << " times";
 }
 
-}  // namespace
+} // namespace
