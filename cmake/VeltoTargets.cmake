@@ -4,8 +4,8 @@
 #   velto_native_library(<target> [DEPS <targets>...] [SOURCES_FROM <subfolders>...])
 #
 # An app library is of the Qt Core kind (QT_CORE: platform, api, state; Qt Core, QCoro and
-# Boost.JSON, never a widget) or of the widgets kind (the rest: Widgets, SVG, Print Support,
-# Network). The kind is its precompiled header and what it links.
+# Boost.JSON, never a widget) or of the widgets kind (the rest: Widgets, SVG, Print Support).
+# The kind is its precompiled header and what it links.
 #
 # Sources are the *.cpp and *.h of the calling folder (and of the listed subfolders, for folders
 # such as mock/ or generated/ that belong to the same library). tests/*.cpp, when present, become
@@ -23,8 +23,10 @@ target_include_directories(velto_pch_core PUBLIC ${VELTO_PCH_DIR})
 target_precompile_headers(velto_pch_core PRIVATE <velto_core_pch.h>)
 
 add_library(velto_pch_widgets STATIC ${VELTO_PCH_DIR}/velto_pch_anchor.cpp)
-target_link_libraries(velto_pch_widgets PUBLIC Qt6::Widgets Qt6::Svg Qt6::Network Qt6::Concurrent
-    Qt6::PrintSupport QCoro6::Core QCoro6::Network Boost::json tl::expected)
+# No Qt Network: it and its libraries would load at every start-up (platform/net_fetch loads it
+# on the first fetch).
+target_link_libraries(velto_pch_widgets PUBLIC Qt6::Widgets Qt6::Svg Qt6::Concurrent
+    Qt6::PrintSupport QCoro6::Core Boost::json tl::expected)
 target_compile_options(velto_pch_widgets PRIVATE ${VELTO_WARNINGS})
 target_include_directories(velto_pch_widgets PUBLIC ${VELTO_PCH_DIR})
 target_precompile_headers(velto_pch_widgets PRIVATE <velto_widgets_pch.h>)

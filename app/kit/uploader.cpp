@@ -4,6 +4,8 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 
+#include "platform/net_fetch/fetch.h"
+
 #include "design/icons.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
@@ -13,8 +15,6 @@
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -360,25 +360,26 @@ void DashImageUploader::loadImage()
     }
     view->show();
     view->setImage(QImage(), false);
-    if (m_reply) {
-        m_reply->abort();
-        m_reply = nullptr;
+    if (m_fetch) {
+        m_fetch->abort();
+        m_fetch.reset();
     }
     const QUrl parsed(url);
     if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https")) {
         // The network load runs in the background; the box shows the fill until it lands.
-        static QNetworkAccessManager *network = new QNetworkAccessManager(qApp);
-        QNetworkReply *reply = network->get(QNetworkRequest(parsed));
-        m_reply = reply;
+        platform::net_fetch::FetchRequest request;
+        request.url = parsed;
         QPointer<DashImageUploader> self(this);
-        connect(reply, &QNetworkReply::finished, this, [self, reply, view] {
-            reply->deleteLater();
-            if (!self || self->m_reply != reply)
-                return;
-            self->m_reply = nullptr;
-            const QImage image = QImage::fromData(reply->readAll());
-            view->setImage(image, image.isNull());
-        });
+        auto call = std::make_shared<std::shared_ptr<platform::net_fetch::FetchCall>>();
+        *call = platform::net_fetch::fetch(
+            request, [self, view, call](platform::net_fetch::FetchResult result) {
+                if (!self || self->m_fetch != *call)
+                    return;
+                self->m_fetch.reset();
+                const QImage image = QImage::fromData(result.body);
+                view->setImage(image, image.isNull());
+            });
+        m_fetch = *call;
         return;
     }
     QImage image(parsed.isLocalFile() ? parsed.toLocalFile() : url);

@@ -10,10 +10,14 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
-class QNetworkReply;
+
+namespace velto::platform::net_fetch {
+class FetchCall;
+} // namespace velto::platform::net_fetch
 
 namespace velto::kit {
 
@@ -105,7 +109,7 @@ private:
     DashIconButton *m_replace;
     DashIconButton *m_remove;
     QLabel *m_message;
-    QNetworkReply *m_reply = nullptr;
+    std::shared_ptr<platform::net_fetch::FetchCall> m_fetch;
     QString m_loadedAddress;
 };
 

@@ -1,6 +1,7 @@
 #include "velto_dashboard/real/outside.h"
 
 #include "bridge_client/bridge_api.h"
+#include "platform/net_fetch/fetch.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -8,14 +9,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QTimer>
-
-#include <QCoroNetworkReply>
 
 #include <boost/json.hpp>
 
@@ -59,32 +54,16 @@ QCoro::Task<std::optional<QByteArray>> exportLogo(std::optional<QString> url)
     const QUrl target(trimmed, QUrl::StrictMode);
     // Only https: a logo URL is data from the service and must not reach other schemes.
     if (!trimmed.isEmpty() && target.isValid() && target.scheme() == QLatin1String("https")) {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(target);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setTransferTimeout(8000);
-        QNetworkReply *reply = manager.get(request);
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-        deadline.start(5000 + 8000 + 8000);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply](qint64 received, qint64 total) {
-                             if (received > kLogoMaxBytes || total > kLogoMaxBytes)
-                                 reply->abort();
-                         });
-        co_await reply;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status == 200
-            && reply->url().scheme() == QLatin1String("https")) {
-            QByteArray body = reply->readAll();
-            reply->deleteLater();
-            if (body.size() <= kLogoMaxBytes)
-                co_return body;
-        } else {
-            reply->deleteLater();
-        }
+        platform::net_fetch::FetchRequest request;
+        request.url = target;
+        request.maxBytes = kLogoMaxBytes;
+        request.transferTimeoutMs = 8000;
+        request.deadlineMs = 5000 + 8000 + 8000;
+        const platform::net_fetch::FetchResult reply
+            = co_await platform::net_fetch::fetchTask(std::move(request));
+        if (reply.ok && reply.status == 200 && reply.finalUrl.scheme() == QLatin1String("https")
+            && reply.body.size() <= kLogoMaxBytes)
+            co_return reply.body;
     }
     co_return fallbackLogo();
 }

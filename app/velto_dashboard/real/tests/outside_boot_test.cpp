@@ -18,6 +18,9 @@
 #include <boost/json.hpp>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
 
 using namespace velto::app;
 
@@ -78,6 +81,26 @@ TEST(ExportLogo, OtherSchemesNeverLeaveTheApp)
     EXPECT_EQ(velto::platform::testing::runTask(exportLogo(QStringLiteral("file:///etc/passwd"))),
               builtIn);
     EXPECT_EQ(velto::platform::testing::runTask(exportLogo(std::nullopt)), builtIn);
+}
+
+TEST(ExportLogo, AFailedFetchEndsOnTheBuiltInLogo)
+{
+    // Goes through the network module: nothing listens on the discard port, and a plain-text
+    // answer to a TLS handshake is no logo either.
+    httplib::Server plain;
+    plain.Get("/logo.png", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("PNG", "image/png");
+    });
+    const int port = plain.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { plain.listen_after_bind(); });
+    while (!plain.is_running())
+        std::this_thread::yield();
+    const auto builtIn = fallbackLogo();
+    for (const QString &url : {QStringLiteral("https://127.0.0.1:9/logo.png"),
+                               QStringLiteral("https://127.0.0.1:%1/logo.png").arg(port)})
+        EXPECT_EQ(velto::platform::testing::runTask(exportLogo(url)), builtIn) << url.toStdString();
+    plain.stop();
+    listener.join();
 }
 
 TEST(BootLanguage, ConfigAndNormalisedLanguages)

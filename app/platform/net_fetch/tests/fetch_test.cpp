@@ -1,0 +1,169 @@
+// Requests through the loaded network module against a loopback server.
+#include "platform/net_fetch/fetch.h"
+
+#include "platform/testing/run_task.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace velto::platform::net_fetch;
+using velto::platform::testing::runTask;
+using velto::platform::testing::settleUntil;
+
+namespace {
+
+class LoopbackServer
+{
+public:
+    LoopbackServer()
+    {
+        m_server.Get("/logo.png", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("PNGDATA", "image/png");
+        });
+        m_server.Get("/missing", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        m_server.Get("/moved", [](const httplib::Request &, httplib::Response &res) {
+            res.set_redirect("/logo.png");
+        });
+        m_server.Get("/large", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(std::string(200000, 'x'), "application/octet-stream");
+        });
+        // No length announced: only what arrives can end it.
+        m_server.Get("/endless", [](const httplib::Request &, httplib::Response &res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](size_t offset, httplib::DataSink &sink) {
+                                                 if (offset > 50'000'000) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string chunk(65536, 'x');
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
+        });
+        m_server.Get("/slow", [](const httplib::Request &, httplib::Response &res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content("late", "text/plain");
+        });
+        // One request per connection, so stopping never waits out a kept-alive one.
+        m_server.set_keep_alive_max_count(1);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~LoopbackServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    [[nodiscard]] QUrl url(const char *path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path)));
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+FetchResult get(QUrl url, qint64 maxBytes = -1, int deadlineMs = 0)
+{
+    FetchRequest request;
+    request.url = std::move(url);
+    request.maxBytes = maxBytes;
+    request.deadlineMs = deadlineMs;
+    return runTask(fetchTask(std::move(request)));
+}
+
+TEST(NetFetchModule, LoadsFromTheProgramsFolder)
+{
+    EXPECT_TRUE(QDir(QCoreApplication::applicationDirPath()).exists(moduleFileName()));
+    QString error;
+    EXPECT_NE(fetcher(&error), nullptr) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(NetFetch, AnswersStatusBodyAndWhereItEnded)
+{
+    LoopbackServer server;
+
+    const FetchResult found = get(server.url("/logo.png"));
+    EXPECT_TRUE(found.ok) << found.error.toStdString();
+    EXPECT_EQ(found.status, 200);
+    EXPECT_EQ(found.body, QByteArray("PNGDATA"));
+    EXPECT_EQ(found.finalUrl, server.url("/logo.png"));
+
+    const FetchResult missing = get(server.url("/missing"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_FALSE(missing.error.isEmpty());
+
+    const FetchResult moved = get(server.url("/moved"));
+    EXPECT_TRUE(moved.ok) << moved.error.toStdString();
+    EXPECT_EQ(moved.status, 200);
+    EXPECT_EQ(moved.body, QByteArray("PNGDATA"));
+    EXPECT_EQ(moved.finalUrl, server.url("/logo.png"));
+}
+
+TEST(NetFetch, ByteCapAbortsAnnouncedAndUnannouncedBodies)
+{
+    LoopbackServer server;
+
+    const FetchResult announced = get(server.url("/large"), 100000);
+    EXPECT_FALSE(announced.ok);
+    const FetchResult streamed = get(server.url("/endless"), 100000);
+    EXPECT_FALSE(streamed.ok);
+    EXPECT_LT(streamed.body.size(), 50'000'000);
+    // At the cap exactly is still allowed.
+    const FetchResult exact = get(server.url("/large"), 200000);
+    EXPECT_TRUE(exact.ok) << exact.error.toStdString();
+    EXPECT_EQ(exact.body.size(), 200000);
+}
+
+TEST(NetFetch, FailuresEndInsteadOfHanging)
+{
+    LoopbackServer server;
+    QElapsedTimer clock;
+    clock.start();
+    const FetchResult late = get(server.url("/slow"), -1, 200);
+    EXPECT_FALSE(late.ok);
+    EXPECT_LT(clock.elapsed(), 1200);
+
+    // Nothing listens on the discard port; other schemes are never fetched.
+    for (const char *url :
+         {"http://127.0.0.1:9/logo.png", "file:///etc/hostname", "ftp://127.0.0.1/x"}) {
+        const FetchResult result = get(QUrl(QString::fromLatin1(url)));
+        EXPECT_FALSE(result.ok) << url;
+        EXPECT_TRUE(result.body.isEmpty()) << url;
+        EXPECT_FALSE(result.error.isEmpty()) << url;
+    }
+}
+
+TEST(NetFetch, AnAbortedCallNeverCompletes)
+{
+    LoopbackServer server;
+    int completions = 0;
+    FetchRequest request;
+    request.url = server.url("/logo.png");
+    auto aborted = fetch(request, [&](FetchResult) { ++completions; });
+    aborted->abort();
+    // A second request on the same module still lands after the aborted one was dropped.
+    bool landed = false;
+    auto other = fetch(request, [&](FetchResult result) { landed = result.ok; });
+    settleUntil([&] { return landed; });
+    EXPECT_EQ(completions, 0);
+}
+
+} // namespace
