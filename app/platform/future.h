@@ -32,6 +32,8 @@ public:
 template<typename T = void> class Completer
 {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    // Declared before the awaiter that names it.
+    struct State;
 
 public:
     Completer()
