@@ -23,8 +23,8 @@ public:
     TempFolder()
     {
         std::random_device seed;
-        // Memory-backed when the system has it: the store syncs on every commit, and the fault
-        // tests open hundreds of files.
+        // Memory-backed when the system has it: checkpoints sync to disk, and the fault tests open
+        // hundreds of files.
         std::error_code ec;
         const std::filesystem::path shm("/dev/shm");
         const auto root = std::filesystem::is_directory(shm, ec) && ::access("/dev/shm", W_OK) == 0
