@@ -369,6 +369,10 @@ void DashImageUploader::loadImage()
         // The network load runs in the background; the box shows the fill until it lands.
         platform::net_fetch::FetchRequest request;
         request.url = parsed;
+        // Bounded like an upload: an address can point at anything, however large or slow.
+        request.maxBytes = kMaxBytes;
+        request.transferTimeoutMs = 8000;
+        request.deadlineMs = 30000;
         QPointer<DashImageUploader> self(this);
         auto call = std::make_shared<std::shared_ptr<platform::net_fetch::FetchCall>>();
         *call = platform::net_fetch::fetch(
@@ -376,7 +380,7 @@ void DashImageUploader::loadImage()
                 if (!self || self->m_fetch != *call)
                     return;
                 self->m_fetch.reset();
-                const QImage image = QImage::fromData(result.body);
+                const QImage image = result.ok ? QImage::fromData(result.body) : QImage();
                 view->setImage(image, image.isNull());
             });
         m_fetch = *call;

@@ -79,4 +79,34 @@ TEST(UploaderNetwork, ShowsTheFetchedImageAndDropsTheReplacedLoad)
     listener.join();
 }
 
+// An address whose answer is larger than an upload may be is not shown, even when its first
+// bytes are a whole image.
+TEST(UploaderNetwork, LeavesAnOversizedAnswerUnshown)
+{
+    std::string padded = pngOf(Qt::red);
+    padded.resize(static_cast<std::size_t>(DashImageUploader::kMaxBytes) + 1024, '\0');
+    httplib::Server server;
+    int answered = 0;
+    server.Get("/big.png", [&](const httplib::Request &, httplib::Response &res) {
+        ++answered;
+        res.set_content(padded, "image/png");
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+
+    QWidget window;
+    auto *uploader = new DashImageUploader(&window);
+    window.show();
+    uploader->setImageUrl(QStringLiteral("http://127.0.0.1:%1/big.png").arg(port));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered > 0; }, 10000));
+    QTest::qWait(500);
+    EXPECT_NE(centreOf(uploader), QColor(Qt::red));
+
+    server.stop();
+    listener.join();
+}
+
 } // namespace
