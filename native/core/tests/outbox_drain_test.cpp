@@ -347,36 +347,47 @@ TEST_F(DrainFixture, TheAcknowledgementNotesTheSyncSequenceOnTheLedgerRow)
     EXPECT_EQ(sql_int(*store, "SELECT ack_seq FROM ledger_orders WHERE okey='o1'"), 77);
 }
 
+// The test host with a ledger fold of the test's own.
+struct FoldingHost final : OutboxHost
+{
+    using Fold = std::function<CoreResult<void>(SQLite::Database &, const OutboxRow &,
+                                                const std::optional<json::value> &)>;
+    TestOutboxHost &inner;
+    Fold fold;
+    FoldingHost(TestOutboxHost &h, Fold f)
+        : inner(h)
+        , fold(std::move(f))
+    {}
+    Store &store() override { return inner.store(); }
+    std::string db_path() const override { return {}; }
+    std::optional<std::string> session_user() const override { return inner.session_user(); }
+    bool has_token() const override { return true; }
+    velto::base::Task<ReplaySendResult> send_replay(json::value item) override
+    {
+        return inner.send_replay(std::move(item));
+    }
+    int64_t clock_skew_seconds() const override { return 0; }
+    std::string lan_device_id() override { return "d"; }
+    void note_online(bool) override {}
+    void log(const std::string &, const std::string &) override {}
+    void schedule_drain() override {}
+    void schedule_drain_after(std::chrono::milliseconds) override {}
+    CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+                                          const std::optional<json::value> &answer) override
+    {
+        return fold(db, row, answer);
+    }
+};
+
 // A failing ledger fold rolls the acknowledgement back: the row is not acked without it.
 TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
 {
-    struct FailingFoldHost final : OutboxHost
-    {
-        TestOutboxHost &inner;
-        explicit FailingFoldHost(TestOutboxHost &h)
-            : inner(h)
-        {}
-        Store &store() override { return inner.store(); }
-        std::string db_path() const override { return {}; }
-        std::optional<std::string> session_user() const override { return inner.session_user(); }
-        bool has_token() const override { return true; }
-        velto::base::Task<ReplaySendResult> send_replay(json::value item) override
-        {
-            return inner.send_replay(std::move(item));
-        }
-        int64_t clock_skew_seconds() const override { return 0; }
-        std::string lan_device_id() override { return "d"; }
-        void note_online(bool) override {}
-        void log(const std::string &, const std::string &) override {}
-        void schedule_drain() override {}
-        void schedule_drain_after(std::chrono::milliseconds) override {}
-        CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &,
-                                              const std::optional<json::value> &) override
-        {
-            db.exec("INSERT INTO kv VALUES ('folded', '1', 'x')");
-            return tl::unexpected(CoreError::db("disk I/O error"));
-        }
-    } failing{host};
+    FoldingHost failing{host,
+                        [](SQLite::Database &db, const OutboxRow &,
+                           const std::optional<json::value> &) -> CoreResult<void> {
+                            db.exec("INSERT INTO kv VALUES ('folded', '1', 'x')");
+                            return tl::unexpected(CoreError::db("disk I/O error"));
+                        }};
     OutboxDrain failing_drain{failing};
     queue(order_op("a"));
     auto done = run(failing_drain.drain());
@@ -462,38 +473,6 @@ TEST_F(DrainFixture, AttendanceRowsWaitOnAHostThatDoesNotSendThem)
 } // namespace
 
 namespace {
-
-// The test host with a ledger fold of the test's own.
-struct FoldingHost final : OutboxHost
-{
-    using Fold = std::function<CoreResult<void>(SQLite::Database &, const OutboxRow &,
-                                                const std::optional<json::value> &)>;
-    TestOutboxHost &inner;
-    Fold fold;
-    FoldingHost(TestOutboxHost &h, Fold f)
-        : inner(h)
-        , fold(std::move(f))
-    {}
-    Store &store() override { return inner.store(); }
-    std::string db_path() const override { return {}; }
-    std::optional<std::string> session_user() const override { return inner.session_user(); }
-    bool has_token() const override { return true; }
-    velto::base::Task<ReplaySendResult> send_replay(json::value item) override
-    {
-        return inner.send_replay(std::move(item));
-    }
-    int64_t clock_skew_seconds() const override { return 0; }
-    std::string lan_device_id() override { return "d"; }
-    void note_online(bool) override {}
-    void log(const std::string &, const std::string &) override {}
-    void schedule_drain() override {}
-    void schedule_drain_after(std::chrono::milliseconds) override {}
-    CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
-                                          const std::optional<json::value> &answer) override
-    {
-        return fold(db, row, answer);
-    }
-};
 
 // The next request goes out while an acknowledgement commits only when it needs nothing that
 // commit writes: a void of the order just created is built after the fold gave the order its
