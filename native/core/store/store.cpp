@@ -1,6 +1,7 @@
 #include "core/store/store.h"
 
 #include "core/store/ledger_schema.h"
+#include "core/store/wal_vfs.h"
 
 #include "base/time_rfc3339.h"
 
@@ -214,6 +215,9 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
     if (!in_memory) {
         if (auto made = store_make_private(path); !made)
             return tl::unexpected(made.error());
+        // A commit's log frames go down in one write (wal_vfs.h).
+        if (const char *gathering = store_wal_vfs(vfs))
+            vfs = gathering;
     }
     std::unique_ptr<SQLite::Database> db;
     try {
