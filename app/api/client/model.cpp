@@ -94,7 +94,60 @@ std::vector<std::string> fieldPaths(std::string_view model, std::span<const std:
     return paths;
 }
 
+ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields)
+    : m_name(name)
+    , m_fields(std::move(fields))
+{
+    std::vector<std::string_view> keys;
+    keys.reserve(m_fields.size());
+    for (const ModelField &field : m_fields)
+        keys.push_back(field.key);
+    m_paths = fieldPaths(name, keys);
+}
+
 namespace detail {
+
+void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
+{
+    const std::span<const ModelField> fields = spec.fields();
+    ObjectKeyWalk walk(object);
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const ModelField &field = fields[index];
+        field.read(field.member(model), walk.find(field.key), spec.path(index), field.options);
+    }
+}
+
+void writeFields(const ModelSpec &spec, const void *model, JsonObject &out, WriteMode mode,
+                 const ExplicitNulls *explicitNulls)
+{
+    for (const ModelField &field : spec.fields()) {
+        const boost::json::string_view key(field.key.data(), field.key.size());
+        // Only read through: the address function serves the reader as well.
+        const void *member = field.member(const_cast<void *>(model));
+        if (std::optional<JsonValue> value = field.write(member, mode)) {
+            const bool mask = mode == WriteMode::Masked && (field.options & kSecret) != 0;
+            out[key] = mask ? maskedSecret(*value) : std::move(*value);
+            continue;
+        }
+        if ((field.options & kNullWritten) != 0) {
+            out[key] = nullptr;
+            continue;
+        }
+        if (explicitNulls && listsKey(*explicitNulls, field.key))
+            out[key] = nullptr;
+    }
+}
+
+ModelField nullOnly(std::string_view key)
+{
+    return ModelField{
+        key,
+        [](void *) -> void * { return nullptr; },
+        [](void *, JsonArg, std::string_view, unsigned) {},
+        [](const void *, WriteMode) -> std::optional<JsonValue> { return std::nullopt; },
+        kPlain,
+    };
+}
 
 const JsonValue *ObjectKeyWalk::findElsewhere(boost::json::string_view key)
 {

@@ -26,6 +26,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -60,11 +61,13 @@ enum FieldOption : unsigned {
 
 // One entry of a field table. The reader and writer belong to the member's type and are shared
 // by every member of that type, so a field costs one address function, not a codec of its own.
-template<class M> struct ModelField
+// The entry is the same type for every model: the table's reader and writer below are written
+// once, not once per model.
+struct ModelField
 {
     std::string_view key;
     // The member's address in the model (nullptr for a key without a member).
-    void *(*member)(M &model);
+    void *(*member)(void *model);
     // Reads the member from the object's value (nullptr when the key is absent).
     void (*read)(void *member, JsonArg value, std::string_view path, unsigned options);
     // The member's written value, or nullopt for an absent value of a key that may be null.
@@ -72,42 +75,46 @@ template<class M> struct ModelField
     unsigned options = kPlain;
 };
 
+// An entry written in model M's table: its address function takes a pointer to an M.
+template<class M> struct ModelFieldOf
+{
+    ModelField field;
+};
+
 // The failure path of each key, "Model.key", in the keys' order.
 [[nodiscard]] std::vector<std::string> fieldPaths(std::string_view model,
                                                   std::span<const std::string_view> keys);
 
 // A model's name and field table; the failure path of each field ("Model.key") is made once.
-template<class M> class ModelSpec
+class ModelSpec
 {
 public:
-    ModelSpec(std::string_view name, std::span<const ModelField<M>> fields)
-        : m_name(name)
-        , m_fields(fields)
-    {
-        std::vector<std::string_view> keys;
-        keys.reserve(fields.size());
-        for (const ModelField<M> &field : fields)
-            keys.push_back(field.key);
-        m_paths = fieldPaths(name, keys);
-    }
+    ModelSpec(std::string_view name, std::vector<ModelField> fields);
 
     [[nodiscard]] std::string_view name() const { return m_name; }
-    [[nodiscard]] std::span<const ModelField<M>> fields() const { return m_fields; }
+    [[nodiscard]] std::span<const ModelField> fields() const { return m_fields; }
     [[nodiscard]] std::string_view path(std::size_t index) const { return m_paths[index]; }
 
 private:
     std::string_view m_name;
-    std::span<const ModelField<M>> m_fields;
+    std::vector<ModelField> m_fields;
     std::vector<std::string> m_paths;
 };
 
-template<class T>
-concept ApiModel = requires
+template<class M>
+[[nodiscard]] ModelSpec makeModelSpec(std::string_view name,
+                                      std::initializer_list<ModelFieldOf<M>> entries)
 {
-    {
-        T::spec()
-        } -> std::same_as<const ModelSpec<T> &>;
-};
+    std::vector<ModelField> fields;
+    fields.reserve(entries.size());
+    for (const ModelFieldOf<M> &entry : entries)
+        fields.push_back(entry.field);
+    return ModelSpec(name, std::move(fields));
+}
+
+// A model declares its own table (a model derived from another declares its own too).
+template<class T>
+concept ApiModel = std::is_same_v<typename T::ApiModelType, T>;
 
 // read(JsonArg, path) -> T; write(const T&, WriteMode). Answers are parsed into an arena that is
 // dropped whole after the read, so a reader that keeps JSON copies it into the default resource.
@@ -152,41 +159,28 @@ private:
 };
 } // namespace detail
 
+namespace detail {
+// The table's reader and writer, on a model given by address (an M for M's table).
+void readFields(const ModelSpec &spec, void *model, const JsonObject &object);
+void writeFields(const ModelSpec &spec, const void *model, JsonObject &out, WriteMode mode,
+                 const ExplicitNulls *explicitNulls);
+} // namespace detail
+
 // Reads the model's keys in table order; the first failing key ends the read.
 template<ApiModel M> [[nodiscard]] M readModel(const JsonObject &object)
 {
-    const ModelSpec<M> &spec = M::spec();
-    const std::span<const ModelField<M>> fields = spec.fields();
     M model{};
-    detail::ObjectKeyWalk walk(object);
-    for (std::size_t index = 0; index < fields.size(); ++index) {
-        const ModelField<M> &field = fields[index];
-        field.read(field.member(model), walk.find(field.key), spec.path(index), field.options);
-    }
+    detail::readFields(M::spec(), &model, object);
     return model;
 }
 
 // Appends the model's keys to out in table order (a union variant writes its tag first).
 template<ApiModel M> void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
 {
-    for (const ModelField<M> &field : M::spec().fields()) {
-        const boost::json::string_view key(field.key.data(), field.key.size());
-        // Only read through: the address function serves the reader as well.
-        const void *member = field.member(const_cast<M &>(model));
-        if (std::optional<JsonValue> value = field.write(member, mode)) {
-            const bool mask = mode == WriteMode::Masked && (field.options & kSecret) != 0;
-            out[key] = mask ? detail::maskedSecret(*value) : std::move(*value);
-            continue;
-        }
-        if ((field.options & kNullWritten) != 0) {
-            out[key] = nullptr;
-            continue;
-        }
-        if constexpr (requires { model.explicitNulls; }) {
-            if (detail::listsKey(model.explicitNulls, field.key))
-                out[key] = nullptr;
-        }
-    }
+    const ExplicitNulls *explicitNulls = nullptr;
+    if constexpr (requires { model.explicitNulls; })
+        explicitNulls = &model.explicitNulls;
+    detail::writeFields(M::spec(), &model, out, mode, explicitNulls);
 }
 
 template<ApiModel M>
@@ -424,15 +418,15 @@ template<auto Member> struct FieldEntry
 
     template<class M>
     requires std::is_base_of_v<typename detail::MemberOf<Member>::M, M>
-    constexpr operator ModelField<M>() const
+    constexpr operator ModelFieldOf<M>() const
     {
-        return ModelField<M>{
+        return {{
             key,
-            [](M &model) -> void * { return &(model.*Member); },
+            [](void *model) -> void * { return &(static_cast<M *>(model)->*Member); },
             &FieldOps<T>::read,
             &FieldOps<T>::write,
             options,
-        };
+        }};
     }
 };
 
@@ -444,15 +438,13 @@ template<auto Member>
 
 // A key that the client only ever sends as an explicit null (it has no member): nothing is
 // read, and it is written only when the model lists it in its explicit nulls.
-template<class M> [[nodiscard]] constexpr ModelField<M> nullOnlyField(std::string_view key)
+namespace detail {
+[[nodiscard]] ModelField nullOnly(std::string_view key);
+} // namespace detail
+
+template<class M> [[nodiscard]] ModelFieldOf<M> nullOnlyField(std::string_view key)
 {
-    return ModelField<M>{
-        key,
-        [](M &) -> void * { return nullptr; },
-        [](void *, JsonArg, std::string_view, unsigned) {},
-        [](const void *, WriteMode) -> std::optional<JsonValue> { return std::nullopt; },
-        kPlain,
-    };
+    return {detail::nullOnly(key)};
 }
 
 } // namespace velto::api
@@ -461,7 +453,8 @@ template<class M> [[nodiscard]] constexpr ModelField<M> nullOnlyField(std::strin
 // are defined once, by VELTO_API_FIELDS in the model's source file, so a file that only reads or
 // sends the model compiles none of its codecs. (Models local to one file may leave some unused.)
 #define VELTO_API_MODEL(Type)                                                                      \
-    [[maybe_unused]] static const ::velto::api::ModelSpec<Type> &spec();                           \
+    using ApiModelType = Type;                                                                     \
+    [[maybe_unused]] static const ::velto::api::ModelSpec &spec();                                 \
     [[nodiscard, maybe_unused]] static Type fromJson(const ::velto::api::JsonObject &object);      \
     [[nodiscard, maybe_unused]] ::velto::api::JsonObject toJson(                                   \
         ::velto::api::WriteMode mode = ::velto::api::WriteMode::Json) const;                       \
@@ -473,7 +466,7 @@ template<class M> [[nodiscard]] constexpr ModelField<M> nullOnlyField(std::strin
 // Defines a model's table, in the order its keys are read and written (`M` names the model),
 // and the reader, writer and text form VELTO_API_MODEL declares.
 #define VELTO_API_FIELDS(Type, ...)                                                                \
-    const ::velto::api::ModelSpec<Type> &Type::spec()                                              \
+    const ::velto::api::ModelSpec &Type::spec()                                                    \
     {                                                                                              \
         using M = Type;                                                                            \
         using ::velto::api::field;                                                                 \
@@ -481,8 +474,8 @@ template<class M> [[nodiscard]] constexpr ModelField<M> nullOnlyField(std::strin
         using ::velto::api::kPresent;                                                              \
         using ::velto::api::kSecret;                                                               \
         using ::velto::api::nullOnlyField;                                                         \
-        static const ::velto::api::ModelField<M> fields[] = {__VA_ARGS__};                         \
-        static const ::velto::api::ModelSpec<M> modelSpec{#Type, fields};                          \
+        static const ::velto::api::ModelSpec modelSpec                                             \
+            = ::velto::api::makeModelSpec<M>(#Type, {__VA_ARGS__});                                \
         return modelSpec;                                                                          \
     }                                                                                              \
     Type Type::fromJson(const ::velto::api::JsonObject &object)                                    \
