@@ -162,15 +162,79 @@ function(_velto_tests target kind root)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0")
 endfunction()
 
-# Every header of a library compiled on its own, without the precompiled header, so a header that
-# leans on what its includer happened to include first fails the build. Each check is an ordinary
-# compile, cached by ccache like the rest.
+# Every header of a library compiled on its own, without the library's precompiled header, so a
+# header that leans on what its includer happened to include first fails the build. Each check is
+# an ordinary compile, cached by ccache like the rest.
 option(VELTO_HEADER_CHECK "Compile every header on its own" ON)
 add_custom_target(velto_header_check)
 
-# A header whose first include is another header of the same library checks that one too: the
-# included header is then read first, before anything else, exactly as in a unit of its own. Such
-# headers get no unit of their own. Decided at configure time (CI always configures afresh).
+# Most of a check's time is spent parsing Qt, Boost and the standard library again. A check of a
+# header that itself includes one of these third-party headers (unconditionally, among the includes
+# at its top) reads that header from a precompiled "tier" first: third-party headers are
+# self-contained and include-guarded, so the header compiles exactly as it does alone. A tier holds
+# one header the checked header names itself, never more. Heaviest first per kind; a check uses the
+# first tier its header includes.
+set(VELTO_CHECK_TIERS_widgets QWidget QCoroTask QObject boost/json/object.hpp boost/json/value.hpp
+    QColor QString QByteArray)
+set(VELTO_CHECK_TIERS_core QCoroTask QObject boost/json/object.hpp boost/json/value.hpp QString
+    QByteArray)
+# Standard headers alone load from a precompiled header no faster than they parse: no tier.
+set(VELTO_CHECK_TIERS_native boost/json/value.hpp boost/json/object.hpp)
+
+# The third-party headers (<...>) a header includes unconditionally before its first line of code.
+function(_velto_top_system_includes source out_var)
+    set(found)
+    set(depth 0)
+    file(STRINGS ${source} lines REGEX "^[ \t]*[^ \t]")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^[ \t]*(//|/\\*|\\*)")
+            continue()
+        elseif(line MATCHES "^#[ \t]*if")
+            math(EXPR depth "${depth} + 1")
+        elseif(line MATCHES "^#[ \t]*endif")
+            math(EXPR depth "${depth} - 1")
+        elseif(line MATCHES "^#[ \t]*include[ \t]*<([^>]+)>")
+            if(depth EQUAL 0)
+                list(APPEND found ${CMAKE_MATCH_1})
+            endif()
+        elseif(NOT line MATCHES "^#")
+            break()
+        endif()
+    endforeach()
+    set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The tier a header's check reads first ("" for none).
+function(_velto_check_tier kind source out_var)
+    _velto_top_system_includes(${source} includes)
+    foreach(tier IN LISTS VELTO_CHECK_TIERS_${kind})
+        if(tier IN_LIST includes)
+            set(${out_var} ${tier} PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    set(${out_var} "" PARENT_SCOPE)
+endfunction()
+
+# One precompiled tier per kind and header, made on first use, at the checks' flags and with the
+# kind's libraries (so its macros are the checks' own).
+function(_velto_check_tier_target kind tier out_var)
+    string(MAKE_C_IDENTIFIER ${tier} name)
+    set(tier_target velto_check_tier_${kind}_${name})
+    if(NOT TARGET ${tier_target})
+        add_library(${tier_target} OBJECT ${VELTO_PCH_DIR}/velto_pch_anchor.cpp)
+        target_link_libraries(${tier_target} PRIVATE velto_pch_${kind})
+        target_compile_options(${tier_target} PRIVATE ${VELTO_WARNINGS} -O0 -g0)
+        target_precompile_headers(${tier_target} PRIVATE <${tier}>)
+    endif()
+    set(${out_var} ${tier_target} PARENT_SCOPE)
+endfunction()
+
+# A header whose first include is another header of the same library checks that one too, when its
+# own check reads no tier: the included header is then read first, before anything else, exactly as
+# in a unit of its own. Such headers get no unit of their own. A check that reads a tier covers no
+# other header (the tier could stand in for an include that header lacks). Decided at configure
+# time (CI always configures afresh).
 function(_velto_leading_include source root out_var)
     set(${out_var} "" PARENT_SCOPE)
     # The first lines that are neither blank nor comments: "#pragma once", then the first include.
@@ -186,7 +250,7 @@ function(_velto_leading_include source root out_var)
     endforeach()
 endfunction()
 
-function(_velto_header_check target root sources)
+function(_velto_header_check target kind root sources)
     set(headers)
     foreach(source IN LISTS sources)
         if(source MATCHES "\\.h$")
@@ -194,12 +258,16 @@ function(_velto_header_check target root sources)
         endif()
     endforeach()
     foreach(header IN LISTS headers)
+        _velto_check_tier(${kind} ${header} tier_of_${header})
+        if(NOT tier_of_${header} STREQUAL "")
+            continue()
+        endif()
         _velto_leading_include(${header} ${root} first)
         if(first AND NOT first STREQUAL header AND first IN_LIST headers)
             set(checked_by_${first} ${header})
         endif()
     endforeach()
-    set(checks)
+    set(tiers)
     foreach(source IN LISTS headers)
         # Follow the chain of includers up to one with a unit of its own (a cycle keeps its unit).
         set(covered OFF)
@@ -222,21 +290,42 @@ function(_velto_header_check target root sources)
         string(REPLACE "/" "__" name ${header})
         set(check ${CMAKE_CURRENT_BINARY_DIR}/header_check/${name}.cpp)
         file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${header}\"\n" @ONLY)
-        list(APPEND checks ${check})
+        set(tier "${tier_of_${source}}")
+        if(tier STREQUAL "")
+            set(tier none)
+        endif()
+        string(MAKE_C_IDENTIFIER ${tier} tier_name)
+        if(NOT tier_name IN_LIST tiers)
+            list(APPEND tiers ${tier_name})
+            set(checks_${tier_name})
+            set(tier_header_${tier_name} ${tier})
+        endif()
+        list(APPEND checks_${tier_name} ${check})
     endforeach()
-    if(NOT checks)
-        return()
-    endif()
-    add_library(${target}_headers OBJECT ${checks})
-    target_link_libraries(${target}_headers PRIVATE ${target})
-    target_include_directories(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
-    # Only the compiler's front end matters here (no code is made from a lone header), so these
-    # units skip the optimiser and debug information.
-    target_compile_options(${target}_headers PRIVATE ${VELTO_WARNINGS} -O0 -g0)
-    # Generated headers (tables, moc-free) exist once the library itself is built.
-    add_dependencies(${target}_headers ${target})
-    add_dependencies(velto_header_check ${target}_headers)
+    # One object library per tier used (a target reuses one precompiled header).
+    foreach(tier_name IN LISTS tiers)
+        if(tier_name STREQUAL "none")
+            set(check_target ${target}_headers)
+        else()
+            set(check_target ${target}_headers_${tier_name})
+        endif()
+        add_library(${check_target} OBJECT ${checks_${tier_name}})
+        target_link_libraries(${check_target} PRIVATE ${target})
+        target_include_directories(${check_target} PRIVATE
+            $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${check_target} PRIVATE
+            $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+        # Only the compiler's front end matters here (no code is made from a lone header), so these
+        # units skip the optimiser and debug information.
+        target_compile_options(${check_target} PRIVATE ${VELTO_WARNINGS} -O0 -g0)
+        if(NOT tier_name STREQUAL "none")
+            _velto_check_tier_target(${kind} ${tier_header_${tier_name}} tier_target)
+            target_precompile_headers(${check_target} REUSE_FROM ${tier_target})
+        endif()
+        # Generated headers (tables, moc-free) exist once the library itself is built.
+        add_dependencies(${check_target} ${target})
+        add_dependencies(velto_header_check ${check_target})
+    endforeach()
 endfunction()
 
 function(_velto_library kind root target)
@@ -266,7 +355,7 @@ function(_velto_library kind root target)
     if(NOT ARG_EXECUTABLE)
         _velto_tests(${target} ${kind} ${root} ${ARG_TEST_DEPS})
         if(VELTO_HEADER_CHECK)
-            _velto_header_check(${target} ${root} "${sources}")
+            _velto_header_check(${target} ${kind} ${root} "${sources}")
         endif()
     endif()
 endfunction()

@@ -1,0 +1,10 @@
+#pragma once
+
+inline const char *name()
+{
+    return "lone";
+}
+inline QString shown()
+{
+    return QStringLiteral("lone");
+}

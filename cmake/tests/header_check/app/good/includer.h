@@ -1,0 +1,8 @@
+#pragma once
+#include "good/lone.h"
+#include <QString>
+
+inline QString title()
+{
+    return QString::fromUtf8(name());
+}
