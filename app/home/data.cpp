@@ -29,8 +29,8 @@ QCoro::Task<api::BranchSalesReport> loadBranchSales(platform::Ref ref, HomeRange
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/sales")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchSales(key.id, state::periodInstant(key.from),
-                                                  state::periodInstant(key.to));
+    return api->reports().branchSales(key.id, state::periodInstant(key.from),
+                                      state::periodInstant(key.to));
 }
 
 QCoro::Task<api::OrgComparisonReport> loadComparison(platform::Ref ref, HomeRangeKey key)
@@ -39,8 +39,8 @@ QCoro::Task<api::OrgComparisonReport> loadComparison(platform::Ref ref, HomeRang
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/orgs/") + key.id
                                                  + QStringLiteral("/comparison")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().orgBranchComparison(key.id, state::periodInstant(key.from),
-                                                          state::periodInstant(key.to));
+    return api->reports().orgBranchComparison(key.id, state::periodInstant(key.from),
+                                              state::periodInstant(key.to));
 }
 
 QCoro::Task<QList<api::TimeseriesPoint>> loadSeries(platform::Ref ref, HomeSeriesKey key)
@@ -49,8 +49,8 @@ QCoro::Task<QList<api::TimeseriesPoint>> loadSeries(platform::Ref ref, HomeSerie
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/sales/timeseries")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchSalesTimeseries(
-        key.id, state::periodInstant(key.from), state::periodInstant(key.to), key.granularity);
+    return api->reports().branchSalesTimeseries(key.id, state::periodInstant(key.from),
+                                                state::periodInstant(key.to), key.granularity);
 }
 
 QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeKey key)
@@ -59,8 +59,8 @@ QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeK
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
-                                                          state::periodInstant(key.to));
+    return api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
+                                              state::periodInstant(key.to));
 }
 
 QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey key)
@@ -69,8 +69,8 @@ QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey ke
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/insights/branches/") + key.id
                                                  + QStringLiteral("/margin-watch")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->insights().marginWatch(key.id, state::periodInstant(key.from),
-                                                   state::periodInstant(key.to));
+    return api->insights().marginWatch(key.id, state::periodInstant(key.from),
+                                       state::periodInstant(key.to));
 }
 
 QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
@@ -79,7 +79,7 @@ QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/tills/branches/") + branchId
                                                  + QStringLiteral("/open")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->tills().listOpenTills(branchId);
+    return api->tills().listOpenTills(branchId);
 }
 
 QString methodText(std::string_view key)

@@ -20,7 +20,7 @@ QCoro::Task<api::PaginatedOrders> loadList(platform::Ref ref, OrdersListKey key)
     state::webCache(ref);
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/orders")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->orders().listOrders(key.page, listFilters(key));
+    return api->orders().listOrders(key.page, listFilters(key));
 }
 
 QCoro::Task<api::OrderFull> loadDetail(platform::Ref ref, QString orderId)
@@ -28,7 +28,7 @@ QCoro::Task<api::OrderFull> loadDetail(platform::Ref ref, QString orderId)
     state::webCache(ref);
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/orders/") + orderId));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->orders().getOrder(orderId);
+    return api->orders().getOrder(orderId);
 }
 
 QCoro::Task<QList<api::OrgIngredient>> loadCatalog(platform::Ref ref, QString orgId)
@@ -37,7 +37,7 @@ QCoro::Task<QList<api::OrgIngredient>> loadCatalog(platform::Ref ref, QString or
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/inventory/orgs/") + orgId
                                                  + QStringLiteral("/catalog")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->inventory().listCatalog(orgId);
+    return api->inventory().listCatalog(orgId);
 }
 
 QCoro::Task<api::DeliveryOrder> loadDelivery(platform::Ref ref, QString id)
@@ -45,7 +45,7 @@ QCoro::Task<api::DeliveryOrder> loadDelivery(platform::Ref ref, QString id)
     state::webCache(ref);
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/delivery-orders/") + id));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->delivery().getDeliveryOrder(id);
+    return api->delivery().getDeliveryOrder(id);
 }
 
 QCoro::Task<api::DeliverySalesReport> loadDeliverySales(platform::Ref ref, DeliverySalesKey key)
@@ -54,8 +54,8 @@ QCoro::Task<api::DeliverySalesReport> loadDeliverySales(platform::Ref ref, Deliv
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
-                                                          state::periodInstant(key.to));
+    return api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
+                                              state::periodInstant(key.to));
 }
 
 QCoro::Task<api::CustomerDetail> loadOwner(platform::Ref ref, QString customerId)
@@ -63,7 +63,7 @@ QCoro::Task<api::CustomerDetail> loadOwner(platform::Ref ref, QString customerId
     state::webCache(ref);
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/customers/") + customerId));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->customers().getCustomer(customerId);
+    return api->customers().getCustomer(customerId);
 }
 
 QCoro::Task<api::Branch> loadBranch(platform::Ref ref, QString branchId)
@@ -71,7 +71,7 @@ QCoro::Task<api::Branch> loadBranch(platform::Ref ref, QString branchId)
     state::webCache(ref);
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/branches/") + branchId));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->branches().getBranch(branchId);
+    return api->branches().getBranch(branchId);
 }
 
 QCoro::Task<QList<api::MenuItem>> loadMenuItems(platform::Ref ref, QString orgId)
@@ -79,7 +79,7 @@ QCoro::Task<QList<api::MenuItem>> loadMenuItems(platform::Ref ref, QString orgId
     state::webCache(ref);
     (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/menu-items")));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->menu().listMenuItems(orgId);
+    return api->menu().listMenuItems(orgId);
 }
 
 } // namespace

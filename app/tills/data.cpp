@@ -30,14 +30,14 @@ QCoro::Task<api::PaginatedTills> loadTillsList(platform::Ref ref, TillsListKey k
 {
     watchTillsPath(ref, QStringLiteral("/tills/branches/") + key.branchId);
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->tills().listTills(key.branchId, tillFiltersOf(key));
+    return api->tills().listTills(key.branchId, tillFiltersOf(key));
 }
 
 QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
 {
     watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/open"));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->tills().listOpenTills(branchId);
+    return api->tills().listOpenTills(branchId);
 }
 
 QCoro::Task<api::OpenBillsNotice> loadOpenBillsNotice(platform::Ref ref, QString branchId)
@@ -45,49 +45,49 @@ QCoro::Task<api::OpenBillsNotice> loadOpenBillsNotice(platform::Ref ref, QString
     watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId
                             + QStringLiteral("/open-bills-notice"));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->tills().getOpenBillsNotice(branchId);
+    return api->tills().getOpenBillsNotice(branchId);
 }
 
 QCoro::Task<api::TillPreFill> loadPreFill(platform::Ref ref, QString branchId)
 {
     watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/current"));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->tills().getCurrentTill(branchId);
+    return api->tills().getCurrentTill(branchId);
 }
 
 QCoro::Task<api::CloseTillPreview> loadClosePreview(platform::Ref ref, QString tillId)
 {
     watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/close-preview"));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->tills().closePreview(tillId);
+    return api->tills().closePreview(tillId);
 }
 
 QCoro::Task<QList<api::TillSpotView>> loadSpotViews(platform::Ref ref, QString tillId)
 {
     watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/spot-views"));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->tills().listSpotViews(tillId);
+    return api->tills().listSpotViews(tillId);
 }
 
 QCoro::Task<api::TillReportResponse> loadTillReport(platform::Ref ref, QString tillId)
 {
     watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/report"));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->tills().getTillReport(tillId);
+    return api->tills().getTillReport(tillId);
 }
 
 QCoro::Task<api::ShiftSummary> loadTillSummary(platform::Ref ref, QString tillId)
 {
     watchTillsPath(ref, QStringLiteral("/reports/tills/") + tillId + QStringLiteral("/summary"));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().tillSummary(tillId);
+    return api->reports().tillSummary(tillId);
 }
 
 QCoro::Task<QList<api::DeductionLogRow>> loadTillDeductions(platform::Ref ref, QString tillId)
 {
     watchTillsPath(ref, QStringLiteral("/reports/tills/") + tillId + QStringLiteral("/deductions"));
     const auto api = ref.read(state::apiProvider);
-    co_return co_await api->reports().tillDeductions(tillId);
+    return api->reports().tillDeductions(tillId);
 }
 
 } // namespace

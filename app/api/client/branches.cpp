@@ -18,6 +18,7 @@ VELTO_API_FIELDS(Branch, field<&M::address>("address"), field<&M::code>("code"),
                  field<&M::standardFloat>("standard_float"),
                  field<&M::taxInclusive>("tax_inclusive"), field<&M::taxRate>("tax_rate"),
                  field<&M::timezone>("timezone"), field<&M::updatedAt>("updated_at"))
+VELTO_API_MEMBERWISE(Branch)
 
 VELTO_API_FIELDS(CreateBranchRequest, field<&M::address>("address"),
                  field<&M::geoRadiusMeters>("geo_radius_meters"), field<&M::kind>("kind"),

@@ -47,6 +47,7 @@ struct Branch
     QString timezone;
     ApiDateTime updatedAt;
     VELTO_API_MODEL(Branch)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(Branch)
 };
 
 struct CreateBranchRequest

@@ -20,6 +20,7 @@ VELTO_API_FIELDS(CustomerOrder, field<&M::branchId>("branch_id"),
 VELTO_API_FIELDS(CustomerDetail, field<&M::customer>("customer"),
                  field<&M::mergedFrom>("merged_from"), field<&M::recentOrders>("recent_orders"),
                  field<&M::resolvedFrom>("resolved_from"))
+VELTO_API_MEMBERWISE(CustomerDetail)
 
 VELTO_API_FIELDS(CustomerAddress, field<&M::addressLine>("address_line"),
                  field<&M::branchId>("branch_id"), field<&M::channel>("channel"),

@@ -53,6 +53,7 @@ struct CustomerDetail
     std::optional<QString> resolvedFrom; // the id asked for, when it was merged into this one
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(CustomerDetail)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(CustomerDetail)
 };
 
 struct CustomerAddress

@@ -84,6 +84,7 @@ VELTO_API_FIELDS(
     field<&M::taxInclusive>("tax_inclusive"), field<&M::taxRateApplied>("tax_rate_applied"),
     field<&M::total>("total"), field<&M::unitNumber>("unit_number"),
     field<&M::updatedAt>("updated_at"))
+VELTO_API_MEMBERWISE(DeliveryOrder)
 
 QCoro::Task<DeliveryZone> DeliveryApi::createZone(ZoneInput request) const
 {

@@ -171,6 +171,7 @@ struct DeliveryOrder
     ApiDateTime updatedAt;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(DeliveryOrder)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(DeliveryOrder)
 };
 
 class DeliveryApi : public ClientApi

@@ -37,6 +37,7 @@ VELTO_API_FIELDS(PublicBrand, field<&M::accentColor>("accent_color"),
                  field<&M::foregroundColor>("foreground_color"),
                  field<&M::logoIsMark>("logo_is_mark"), field<&M::logoUrl>("logo_url"),
                  field<&M::name>("name"), field<&M::orgId>("org_id"), field<&M::slug>("slug"))
+VELTO_API_MEMBERWISE(PublicBrand)
 
 VELTO_API_FIELDS(PublicLinksItem, field<&M::branchNames>("branch_names"),
                  field<&M::channels>("channels"), field<&M::href>("href"), field<&M::kind>("kind"),

@@ -97,6 +97,7 @@ struct PublicBrand
     QString orgId;
     std::optional<QString> slug;
     VELTO_API_MODEL(PublicBrand)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(PublicBrand)
 };
 
 struct PublicLinksItem

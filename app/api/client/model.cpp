@@ -94,6 +94,10 @@ std::vector<std::string> fieldPaths(std::string_view model, std::span<const std:
     return paths;
 }
 
+#define VELTO_API_FIELD_OPS(Type) template struct FieldOps<Type>;
+VELTO_API_COMMON_FIELD_TYPES(VELTO_API_FIELD_OPS)
+#undef VELTO_API_FIELD_OPS
+
 ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields)
     : m_name(name)
     , m_fields(std::move(fields))

@@ -393,19 +393,46 @@ template<class T> struct PresentExpectation<ApiMap<T>>
 // The reader and writer of every member of type T.
 template<class T> struct FieldOps
 {
-    static void read(void *member, JsonArg value, std::string_view path, unsigned options)
-    {
-        if constexpr (requires { detail::PresentExpectation<T>::kWord; }) {
-            if ((options & kPresent) != 0 && value.isNull())
-                throw decodeError(path, detail::PresentExpectation<T>::kWord, value);
-        }
-        *static_cast<T *>(member) = FieldCodec<T>::read(value, path);
-    }
-    static std::optional<JsonValue> write(const void *member, WriteMode mode)
-    {
-        return FieldCodec<T>::write(*static_cast<const T *>(member), mode);
-    }
+    static void read(void *member, JsonArg value, std::string_view path, unsigned options);
+    static std::optional<JsonValue> write(const void *member, WriteMode mode);
 };
+
+template<class T>
+void FieldOps<T>::read(void *member, JsonArg value, std::string_view path, unsigned options)
+{
+    if constexpr (requires { detail::PresentExpectation<T>::kWord; }) {
+        if ((options & kPresent) != 0 && value.isNull())
+            throw decodeError(path, detail::PresentExpectation<T>::kWord, value);
+    }
+    *static_cast<T *>(member) = FieldCodec<T>::read(value, path);
+}
+
+template<class T> std::optional<JsonValue> FieldOps<T>::write(const void *member, WriteMode mode)
+{
+    return FieldCodec<T>::write(*static_cast<const T *>(member), mode);
+}
+
+// The member types nearly every model has are compiled once, in model.cpp, not in each file
+// that defines a table.
+#define VELTO_API_COMMON_FIELD_TYPES(X)                                                            \
+    X(QString)                                                                                     \
+    X(qint64)                                                                                      \
+    X(double)                                                                                      \
+    X(bool)                                                                                        \
+    X(ApiDateTime)                                                                                 \
+    X(JsonObject)                                                                                  \
+    X(JsonValue)                                                                                   \
+    X(QList<QString>)                                                                              \
+    X(std::optional<QString>)                                                                      \
+    X(std::optional<qint64>)                                                                       \
+    X(std::optional<double>)                                                                       \
+    X(std::optional<bool>)                                                                         \
+    X(std::optional<ApiDateTime>)                                                                  \
+    X(std::optional<JsonObject>)                                                                   \
+    X(std::optional<QList<QString>>)
+#define VELTO_API_EXTERN_FIELD_OPS(Type) extern template struct FieldOps<Type>;
+VELTO_API_COMMON_FIELD_TYPES(VELTO_API_EXTERN_FIELD_OPS)
+#undef VELTO_API_EXTERN_FIELD_OPS
 
 // One entry of a field table: the wire key of a member, read and written by its type's codec.
 // It becomes the entry of the model being defined, which may derive from the member's class.
@@ -462,6 +489,24 @@ template<class M> [[nodiscard]] ModelFieldOf<M> nullOnlyField(std::string_view k
     [[maybe_unused]] void writeJsonInto(::velto::api::JsonObject &out,                             \
                                         ::velto::api::WriteMode mode) const;                       \
     [[nodiscard, maybe_unused]] QString toString() const;
+
+// Declares a large model's copy, move and destruction, defined once by VELTO_API_MEMBERWISE in
+// its source file: every file that copies or drops the model would otherwise compile them again.
+// Goes inside the struct; the model keeps its member-wise behaviour and its value initialisation.
+#define VELTO_API_OUT_OF_LINE_MEMBERWISE(Type)                                                     \
+    Type() = default;                                                                              \
+    Type(const Type &other);                                                                       \
+    Type(Type &&other) noexcept;                                                                   \
+    Type &operator=(const Type &other);                                                            \
+    Type &operator=(Type &&other) noexcept;                                                        \
+    ~Type();
+
+#define VELTO_API_MEMBERWISE(Type)                                                                 \
+    Type::Type(const Type &) = default;                                                            \
+    Type::Type(Type &&) noexcept = default;                                                        \
+    Type &Type::operator=(const Type &) = default;                                                 \
+    Type &Type::operator=(Type &&) noexcept = default;                                             \
+    Type::~Type() = default;
 
 // Defines a model's table, in the order its keys are read and written (`M` names the model),
 // and the reader, writer and text form VELTO_API_MODEL declares.

@@ -50,14 +50,17 @@ VELTO_API_FIELDS(PaymentLeg, field<&M::amount>("amount"), field<&M::isCash>("is_
         field<&M::waiterId>("waiter_id"), field<&M::waiterName>("waiter_name")
 
 VELTO_API_FIELDS(Order, VELTO_ORDER_FIELDS)
+VELTO_API_MEMBERWISE(Order)
 
 VELTO_API_FIELDS(OrderFull, VELTO_ORDER_FIELDS, field<&M::deals>("deals"),
                  field<&M::delivery>("delivery"), field<&M::items>("items"),
                  field<&M::loyaltyRedemptionRefused>("loyalty_redemption_refused"),
                  field<&M::warnings>("warnings"))
+VELTO_API_MEMBERWISE(OrderFull)
 
 VELTO_API_FIELDS(OrderExport, VELTO_ORDER_FIELDS, field<&M::items>("items"),
                  field<&M::payments>("payments"))
+VELTO_API_MEMBERWISE(OrderExport)
 
 #undef VELTO_ORDER_FIELDS
 
@@ -113,6 +116,7 @@ VELTO_API_FIELDS(OrderItemFull, field<&M::comboLineId>("combo_line_id"),
                  field<&M::staffDrinkId>("staff_drink_id"), field<&M::unitCost>("unit_cost"),
                  field<&M::unitPrice>("unit_price"), field<&M::addons>("addons"),
                  field<&M::optionals>("optionals"))
+VELTO_API_MEMBERWISE(OrderItemFull)
 
 VELTO_API_FIELDS(OrderDealLine, field<&M::discount>("discount"),
                  field<&M::orderItemId>("order_item_id"), field<&M::units>("units"))
@@ -130,6 +134,7 @@ VELTO_API_FIELDS(OrderDeliveryInfo, field<&M::addressLine>("address_line"),
                  field<&M::placeName>("place_name"),
                  field<&M::roadDistanceMeters>("road_distance_meters"),
                  field<&M::unitNumber>("unit_number"), field<&M::zoneName>("zone_name"))
+VELTO_API_MEMBERWISE(OrderDeliveryInfo)
 
 VELTO_API_FIELDS(OrderPayment, field<&M::amount>("amount"), field<&M::id>("id"),
                  field<&M::method>("method"), field<&M::orderId>("order_id"),

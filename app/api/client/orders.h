@@ -90,6 +90,7 @@ struct Order
     std::optional<QString> waiterName;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(Order)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(Order)
 };
 
 // Figures over every order that matches the filters, not only one page.
@@ -206,6 +207,7 @@ struct OrderItemFull
     QList<OrderItemOptional> optionals;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(OrderItemFull)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(OrderItemFull)
 };
 
 struct OrderDealLine
@@ -247,6 +249,7 @@ struct OrderDeliveryInfo
     std::optional<QString> zoneName;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(OrderDeliveryInfo)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(OrderDeliveryInfo)
 };
 
 // An order with its lines: the keys of Order first, then its own, alphabetically.
@@ -258,6 +261,7 @@ struct OrderFull : Order
     std::optional<QString> loyaltyRedemptionRefused;
     std::optional<QList<QString>> warnings;
     VELTO_API_MODEL(OrderFull)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(OrderFull)
 };
 
 // One payment of an exported order.
@@ -278,6 +282,7 @@ struct OrderExport : Order
     QList<OrderItemFull> items;
     QList<OrderPayment> payments;
     VELTO_API_MODEL(OrderExport)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(OrderExport)
 };
 
 struct ExportResponse

@@ -17,6 +17,7 @@ VELTO_API_FIELDS(Org, field<&M::brandAccent>("brand_accent"),
                  field<&M::serviceChargeTaxable>("service_charge_taxable"), field<&M::slug>("slug"),
                  field<&M::socialLinks>("social_links"), field<&M::taxInclusive>("tax_inclusive"),
                  field<&M::taxRate>("tax_rate"), field<&M::timezone>("timezone"))
+VELTO_API_MEMBERWISE(Org)
 
 VELTO_API_FIELDS(UpdateOrgRequest, field<&M::currencyCode>("currency_code"),
                  field<&M::customBranding>("custom_branding"), field<&M::isActive>("is_active"),

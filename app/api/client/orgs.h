@@ -32,6 +32,7 @@ struct Org
     double taxRate = 0;
     QString timezone;
     VELTO_API_MODEL(Org)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(Org)
 };
 
 // A partial update: a key left out is not changed. "logo_url" and "max_warehouses" are only

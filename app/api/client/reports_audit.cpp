@@ -59,6 +59,7 @@ VELTO_API_FIELDS(
     field<&M::totalOrders>("total_orders"), field<&M::totalRevenue>("total_revenue"),
     field<&M::totalServiceCharge>("total_service_charge"), field<&M::totalTax>("total_tax"),
     field<&M::totalTips>("total_tips"), field<&M::voidedOrders>("voided_orders"))
+VELTO_API_MEMBERWISE(ShiftSummary)
 
 VELTO_API_FIELDS(DeductionLogRow, field<&M::createdAt>("created_at"), field<&M::id>("id"),
                  field<&M::inventoryItemId>("inventory_item_id"), field<&M::itemName>("item_name"),

@@ -117,6 +117,7 @@ struct ShiftSummary
     std::optional<qint64> totalTips;
     qint64 voidedOrders = 0;
     VELTO_API_MODEL(ShiftSummary)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(ShiftSummary)
 };
 
 struct DeductionLogRow

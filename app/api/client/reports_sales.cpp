@@ -26,6 +26,7 @@ VELTO_API_FIELDS(
     field<&M::totalRevenue>("total_revenue"), field<&M::totalServiceCharge>("total_service_charge"),
     field<&M::totalTax>("total_tax"), field<&M::totalTips>("total_tips"),
     field<&M::voidedOrders>("voided_orders"))
+VELTO_API_MEMBERWISE(BranchSalesReport)
 
 VELTO_API_FIELDS(TimeseriesPoint, field<&M::addons>("addons"), field<&M::discount>("discount"),
                  field<&M::lineItems>("line_items"), field<&M::orders>("orders"),

@@ -52,6 +52,7 @@ struct BranchSalesReport
     std::optional<qint64> totalTips;
     qint64 voidedOrders = 0;
     VELTO_API_MODEL(BranchSalesReport)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(BranchSalesReport)
 };
 
 struct TimeseriesPoint

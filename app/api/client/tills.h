@@ -358,6 +358,7 @@ struct TillReportResponse
     Till till;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(TillReportResponse)
+    VELTO_API_OUT_OF_LINE_MEMBERWISE(TillReportResponse)
 };
 
 // The filters of a branch's tills; each is sent only when given.

@@ -54,5 +54,6 @@ VELTO_API_FIELDS(
     field<&M::openBillsAtClose>("open_bills_at_close"),
     field<&M::orderNumberRange>("order_number_range"), field<&M::reconciliation>("reconciliation"),
     field<&M::till>("till"))
+VELTO_API_MEMBERWISE(TillReportResponse)
 
 } // namespace velto::api
