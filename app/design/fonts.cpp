@@ -91,6 +91,9 @@ namespace {
 
 struct FontState
 {
+    std::once_flag unpackOnce;
+    std::vector<std::shared_future<QByteArray>> faces;
+    std::shared_future<QByteArray> icons;
     std::once_flag once;
     bool ok = false;
     QString lucide = QStringLiteral("lucide");
@@ -108,32 +111,38 @@ constexpr const char *kPackedFaces[]
        "IBMPlexMono-Regular.woff",        "IBMPlexMono-Medium.woff",
        "IBMPlexMono-SemiBold.woff",       "IBMPlexMono-Bold.woff"};
 
+void startUnpacking(FontState &state)
+{
+    std::call_once(state.unpackOnce, [&state] {
+        initVeltoDesignFonts();
+        // Registered unpacked, so neither registering nor each face's first use inflates it. The
+        // faces inflate side by side: that is most of the registration's time, and the first
+        // page's first text waits for it.
+        for (const char *file : kPackedFaces) {
+            state.faces.push_back(std::async(std::launch::async, [file] {
+                QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
+                return resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll())
+                                                          : QByteArray();
+            }));
+        }
+        // The icon font is read beside them too (its resource is stored packed).
+        state.icons = std::async(std::launch::async, [] {
+            QFile resource(QStringLiteral(":/velto/fonts/lucide.ttf"));
+            return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+        });
+    });
+}
+
 void registerFonts(FontState &state)
 {
-    initVeltoDesignFonts();
+    startUnpacking(state);
     bool ok = true;
-    // Registered unpacked, so neither registering nor each face's first use inflates it. The
-    // faces inflate side by side: that is most of the registration's time, and the first page's
-    // first text waits for it.
-    std::vector<std::future<QByteArray>> unpacked;
-    for (const char *file : kPackedFaces) {
-        unpacked.push_back(std::async(std::launch::async, [file] {
-            QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
-            return resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll())
-                                                      : QByteArray();
-        }));
-    }
-    // The icon font is read beside them too (its resource is stored packed).
-    auto icons = std::async(std::launch::async, [] {
-        QFile resource(QStringLiteral(":/velto/fonts/lucide.ttf"));
-        return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
-    });
-    for (auto &face : unpacked) {
-        const QByteArray sfnt = face.get();
+    for (const auto &face : state.faces) {
+        const QByteArray &sfnt = face.get();
         const int id = sfnt.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(sfnt);
         ok = ok && id >= 0;
     }
-    const QByteArray iconFont = icons.get();
+    const QByteArray &iconFont = state.icons.get();
     const int lucide
         = iconFont.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(iconFont);
     if (lucide >= 0) {
@@ -156,6 +165,11 @@ bool ensureVeltoFonts()
     // A registration already under way on the side thread is waited for, not repeated.
     std::call_once(state.once, [&state] { registerFonts(state); });
     return state.ok;
+}
+
+void startUnpackingVeltoFonts()
+{
+    startUnpacking(fontState());
 }
 
 void loadVeltoFontsInBackground()

@@ -11,6 +11,10 @@ namespace velto::design {
 // loaded.
 bool ensureVeltoFonts();
 
+// Starts unpacking the bundled fonts on side threads; needs no application object, so it can run
+// beside the application object's start. Registering them later takes what it unpacked.
+void startUnpackingVeltoFonts();
+
 // Unpacks and registers the bundled fonts on a side thread; an ensureVeltoFonts meanwhile waits
 // for it instead of registering again. Needs a QGuiApplication, like ensureVeltoFonts.
 void loadVeltoFontsInBackground();

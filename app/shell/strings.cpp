@@ -1,7 +1,9 @@
 #include "shell/strings.h"
 
+#include <QCoroFuture>
 #include <QDebug>
 #include <QFile>
+#include <QPromise>
 
 #include <boost/json/parse.hpp>
 
@@ -138,6 +140,35 @@ loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas)
 {
     // The bundled files are in memory: reading them does not wait on the disk.
     co_return buildDashStrings(areas ? *areas : std::vector<DashArea>{}, readBundledAsset);
+}
+
+DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashArea>> areas,
+                                       AssetReader read)
+{
+    QPromise<std::shared_ptr<const state::Strings>> promise;
+    m_built = promise.future();
+    promise.start();
+    m_thread = std::thread(
+        [promise = std::move(promise), areas = std::move(areas), read = std::move(read)]() mutable {
+            try {
+                promise.addResult(buildDashStrings(areas ? *areas : std::vector<DashArea>{}, read));
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+            promise.finish();
+        });
+}
+
+DashStringsPreload::~DashStringsPreload()
+{
+    m_thread.join();
+}
+
+QCoro::Task<std::shared_ptr<const state::Strings>> DashStringsPreload::take() const
+{
+    // A copy: the awaiter keeps its own handle on the shared state.
+    QFuture<std::shared_ptr<const state::Strings>> built = m_built;
+    co_return co_await built;
 }
 
 } // namespace velto::shell

@@ -6,6 +6,7 @@
 #include "state/i18n/strings.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <QCoroTask>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace velto::shell {
@@ -37,5 +39,26 @@ using AssetReader = std::function<std::optional<QByteArray>(const QString &path)
 buildDashStrings(const std::vector<DashArea> &areas, const AssetReader &read);
 [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>>
 loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas);
+
+// The app's strings, built on a thread of their own from construction on, so that the parse runs
+// beside the application object's start instead of on the UI thread. Every take() answers the
+// same strings, or rethrows the same failure.
+class DashStringsPreload
+{
+public:
+    explicit DashStringsPreload(std::shared_ptr<const std::vector<DashArea>> areas,
+                                AssetReader read = readBundledAsset);
+    // Waits for the thread.
+    ~DashStringsPreload();
+    DashStringsPreload(const DashStringsPreload &) = delete;
+    DashStringsPreload &operator=(const DashStringsPreload &) = delete;
+
+    // Awaits the build without blocking the calling thread's event loop.
+    [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>> take() const;
+
+private:
+    QFuture<std::shared_ptr<const state::Strings>> m_built;
+    std::thread m_thread;
+};
 
 } // namespace velto::shell

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,6 +44,23 @@ using namespace velto::app;
 std::shared_ptr<velto::bridge_client::DashboardBridge> g_bridge;
 std::unique_ptr<BootedApp> g_booted;
 QPointer<QMainWindow> g_window;
+// The feature areas, and their strings, which build beside the application object's start; a
+// retried boot takes the same ones.
+std::shared_ptr<const std::vector<velto::shell::DashArea>> g_areas;
+std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
+
+// The feature areas in boot order; each brings its routes and string files.
+std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
+{
+    velto::shell::DashArea sell;
+    sell.id = QStringLiteral("sell");
+    sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
+    sell.stringAssets = velto::state::areaStringAssets(sell.id);
+    sell.registerMocks
+        = velto::mock::selling::sellMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
+    return std::make_shared<const std::vector<velto::shell::DashArea>>(
+        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell});
+}
 
 bool systemIsArabic()
 {
@@ -114,16 +132,8 @@ QCoro::Task<> runEntry()
     options.bridge = g_bridge;
     options.baseUrl = serviceBaseUrl();
     options.systemLocale = QLocale::system().name();
-    // The feature areas in boot order; each brings its routes and string files.
-    velto::shell::DashArea sell;
-    sell.id = QStringLiteral("sell");
-    sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
-    sell.stringAssets = velto::state::areaStringAssets(sell.id);
-    sell.registerMocks
-        = velto::mock::selling::sellMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
-    options.areas = std::make_shared<const std::vector<velto::shell::DashArea>>(
-        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell});
-    options.loadStrings = [areas = options.areas] { return velto::shell::loadDashStrings(areas); };
+    options.areas = g_areas;
+    options.loadStrings = [] { return g_strings->take(); };
     // The areas' native rules go through the bridge boot initialises.
     options.overrides = {velto::orders::ordersRulesProvider.overrideWithValue(
                              velto::orders::bridgeOrdersRules(g_bridge)),
@@ -252,6 +262,14 @@ private:
 int main(int argc, char **argv)
 {
     bootMark("main");
+    // Nothing here needs the application object: the fonts unpack and the strings parse beside
+    // its start. Qt takes the first thread that asks for its thread data as the main one: this
+    // one asks before those threads start.
+    (void)QThread::currentThread();
+    velto::design::startUnpackingVeltoFonts();
+    g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    g_areas = dashAreas();
+    g_strings = std::make_unique<velto::shell::DashStringsPreload>(g_areas);
     QApplication app(argc, argv);
     // The fonts unpack and register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();
@@ -262,7 +280,6 @@ int main(int argc, char **argv)
     else if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
         app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT")
                                                    == QLatin1String("home")));
-    g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     runEntry();
     return app.exec();
 }
