@@ -3,6 +3,7 @@
 
 #include "state/i18n/key_audit.h"
 #include "state/routes/navigation.h"
+#include "state/testing/run_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
+#include <thread>
 
 using namespace velto::shell;
 namespace state = velto::state;
@@ -123,6 +126,35 @@ TEST(ShellStringsTest, FailuresThatStopBoot)
     EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/tills/en.json")), QStringLiteral("en"));
     EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/branch_setup.ar.json")),
               QStringLiteral("ar"));
+}
+
+// The preload builds on a thread of its own; a take made before the build ends waits for it
+// without blocking, and every take answers the same strings or the same failure.
+TEST(ShellStringsTest, PreloadBuildsOnItsOwnThreadAndAnswersEveryTakeAlike)
+{
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::thread::id readOn;
+    const AssetReader read = [gate, &readOn](const QString &path) -> std::optional<QByteArray> {
+        gate.wait();
+        readOn = std::this_thread::get_id();
+        if (path.startsWith(QLatin1String("assets/i18n/")))
+            return QByteArray(R"({"a": {"b": "c"}})");
+        return std::nullopt;
+    };
+    DashStringsPreload preload(nullptr, read);
+    auto early = preload.take();
+    release.set_value();
+    const auto first = state::testing::runTask(std::move(early));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->translate("en", "a.b"), QStringLiteral("c"));
+    EXPECT_NE(readOn, std::this_thread::get_id());
+    EXPECT_EQ(state::testing::runTask(preload.take()), first);
+
+    const AssetReader none = [](const QString &) { return std::nullopt; };
+    DashStringsPreload failing(nullptr, none);
+    for (int take = 0; take < 2; ++take)
+        EXPECT_THROW((void)state::testing::runTask(failing.take()), std::runtime_error);
 }
 
 } // namespace
