@@ -406,11 +406,16 @@ MockRows queryRows(const MockRows &rows, const MockRowQuery &query)
         return kept;
     const bool descending = query.sort->startsWith(QLatin1Char('-'));
     const std::string key = (descending ? query.sort->mid(1) : *query.sort).toStdString();
-    std::stable_sort(kept.begin(), kept.end(), [&](const MockRow &x, const MockRow &y) {
+    sortRowsStably(kept, [&](const MockRow &x, const MockRow &y) {
         const int order = compareJson(x->if_contains(key), y->if_contains(key));
         return descending ? order > 0 : order < 0;
     });
     return kept;
+}
+
+void sortRowsStably(MockRows &rows, MockRowOrder before)
+{
+    std::stable_sort(rows.begin(), rows.end(), before);
 }
 
 boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qint64 defaultPerPage,

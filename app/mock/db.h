@@ -32,6 +32,29 @@ using MockRows = std::vector<MockRow>;
 using MockRowTest = std::function<bool(const boost::json::object &)>;
 using MockLoader = std::function<std::vector<boost::json::object>()>;
 
+// A comparison of two rows, held by reference for sortRowsStably: each caller's comparison costs
+// one small function instead of a copy of the whole sort.
+class MockRowOrder
+{
+public:
+    template<class Before>
+    MockRowOrder(const Before &before) // implicit: callers pass their comparison as it is
+        : m_before(&before)
+        , m_call([](const void *held, const MockRow &a, const MockRow &b) -> bool {
+            return (*static_cast<const Before *>(held))(a, b);
+        })
+    {}
+
+    bool operator()(const MockRow &a, const MockRow &b) const { return m_call(m_before, a, b); }
+
+private:
+    const void *m_before;
+    bool (*m_call)(const void *held, const MockRow &a, const MockRow &b);
+};
+
+// std::stable_sort of rows by `before`, compiled once for every caller.
+void sortRowsStably(MockRows &rows, MockRowOrder before);
+
 struct MockRowQuery
 {
     std::optional<QString> sort; // "name" ascending, "-name" descending

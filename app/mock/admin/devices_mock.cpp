@@ -136,7 +136,7 @@ MockResponse devList(const MockRequest &request)
     MockRows rows = db.table(QStringLiteral("devices")).where([&](const json::object &row) {
         return devText(row.if_contains("branch_id")) == branch;
     });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         const auto retiredA = devStamp(*a, "retired_at");
         const auto retiredB = devStamp(*b, "retired_at");
         const bool liveA = !devSet(*a, "retired_at");
@@ -222,7 +222,7 @@ MockResponse devCodes(const MockRequest &request)
                         .where([&](const json::object &row) {
                             return devText(row.if_contains("branch_id")) == branch;
                         });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         return devStamp(*a, "created_at").value_or(0) > devStamp(*b, "created_at").value_or(0);
     });
     json::array answer;
@@ -361,7 +361,7 @@ MockResponse devClients(const MockRequest &request)
             continue;
         kept.push_back(row);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(kept, [](const MockRow &a, const MockRow &b) {
         const auto legacyA = devStamp(*a, "last_legacy_at");
         const auto legacyB = devStamp(*b, "last_legacy_at");
         if (legacyA.has_value() != legacyB.has_value())

@@ -84,7 +84,7 @@ MockResponse planVersions(const MockRequest &request)
         = db.table(QStringLiteral("branch_plan_versions")).where([&](const json::object &row) {
               return planText(row, "branch_id") == branchId;
           });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         return planInteger(*a, "version").value_or(0) > planInteger(*b, "version").value_or(0);
     });
     json::array answer;

@@ -35,7 +35,7 @@ MockRows planRowsOfBranch(MockDb &db, const QString &table, const QString &branc
 
 void planSortByOrder(MockRows &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         return planReal(*a, "sort_order").value_or(0) < planReal(*b, "sort_order").value_or(0);
     });
 }
@@ -194,7 +194,7 @@ MockRows planRegisteredDevices(MockDb &db, const QString &branchId)
     MockRows rows = db.table(QStringLiteral("devices")).where([&](const json::object &row) {
         return planText(row, "branch_id") == branchId && mockUnset(row, "retired_at");
     });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         const QString kindA = planText(*a, "kind").value_or(QString());
         const QString kindB = planText(*b, "kind").value_or(QString());
         if (kindA != kindB)
@@ -212,7 +212,7 @@ MockRows planCategories(MockDb &db, const QString &orgId, bool active)
         const json::value *isActive = row.if_contains("is_active");
         return !active || !(isActive && isActive->is_bool() && !isActive->get_bool());
     });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         const std::optional<double> orderA = planReal(*a, "display_order");
         const std::optional<double> orderB = planReal(*b, "display_order");
         if (orderA.has_value() != orderB.has_value())
@@ -232,7 +232,7 @@ MockRows planLiveStations(MockDb &db, const QString &branchId)
               return planText(row, "branch_id") == branchId && planIsTrue(row, "is_active")
                      && mockUnset(row, "deleted_at");
           });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         const double orderA = planReal(*a, "sort_order").value_or(0);
         const double orderB = planReal(*b, "sort_order").value_or(0);
         if (orderA != orderB)

@@ -66,7 +66,7 @@ MockResponse revList(const MockRequest &request)
     MockRows rows = revOrgFlags(request);
     if (!all)
         std::erase_if(rows, [](const MockRow &row) { return !revOpen(*row); });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         return revText(*a, "created_at") > revText(*b, "created_at");
     });
     if (rows.size() > kRevListLimit)

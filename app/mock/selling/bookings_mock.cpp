@@ -133,7 +133,7 @@ public:
             const std::optional<qint64> ends = instantAt(row, "ends_at");
             return starts && ends && *starts<to && * ends> from;
         });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
             const QString sa = textAt(*a, "starts_at"), sb = textAt(*b, "starts_at");
             if (sa != sb)
                 return sa < sb;
@@ -422,7 +422,7 @@ public:
             = m_db->table(QStringLiteral("floor_sections")).where([&](const json::object &row) {
                   return textAt(row, "branch_id") == branch;
               });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
             const qint64 oa = intAt(*a, "ordering"), ob = intAt(*b, "ordering");
             if (oa != ob)
                 return oa < ob;
@@ -440,7 +440,7 @@ public:
             = m_db->table(QStringLiteral("floor_tables")).where([&](const json::object &row) {
                   return textAt(row, "branch_id") == branch;
               });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "label").toLower() < textAt(*b, "label").toLower();
         });
         return MockResponse::ok(jsonArrayOf(rows));

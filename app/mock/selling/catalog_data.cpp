@@ -154,7 +154,7 @@ MockRows CatalogMenuData::linesOf(const QString &sizeId) const
         = m_db->table(QStringLiteral("size_recipe_lines")).where([&](const json::object &line) {
               return textAt(line, "size_id") == sizeId;
           });
-    std::stable_sort(lines.begin(), lines.end(), [](const MockRow &a, const MockRow &b) {
+    sortRowsStably(lines, [](const MockRow &a, const MockRow &b) {
         const int ra = lineRank(*a), rb = lineRank(*b);
         if (ra != rb)
             return ra < rb;
@@ -380,7 +380,7 @@ MockRow CatalogMenuData::bestRuleFor(const json::object &item, const QString &la
         return (has(rule, "match_item_id") ? 4 : 0) + (has(rule, "match_category_id") ? 2 : 0)
                + (has(rule, "match_size_label") ? 1 : 0);
     };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const MockRow &a, const MockRow &b) {
+    sortRowsStably(candidates, [&](const MockRow &a, const MockRow &b) {
         const int sa = score(*a), sb = score(*b);
         if (sa != sb)
             return sa > sb;

@@ -127,7 +127,7 @@ public:
             return instantAt(row, "last_order_at")
                 .value_or(instantAt(row, "created_at").value_or(0));
         };
-        std::stable_sort(rows.begin(), rows.end(), [&](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [&](const MockRow &a, const MockRow &b) {
             const qint64 sa = lastSeen(*a), sb = lastSeen(*b);
             if (sa != sb)
                 return sa > sb;
@@ -336,7 +336,7 @@ public:
             = m_db->table(QStringLiteral("customer_addresses")).where([&](const json::object &row) {
                   return ids.contains(textAt(row, "customer_id"));
               });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
             const QString ua = textAt(*a, "last_used_at"), ub = textAt(*b, "last_used_at");
             if (ua != ub)
                 return ua > ub;
@@ -360,7 +360,7 @@ public:
         MockRows rows = m_db->table(QStringLiteral("bookings")).where([&](const json::object &row) {
             return ids.contains(textAt(row, "customer_id"));
         });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "starts_at") > textAt(*b, "starts_at");
         });
         json::array out;
@@ -390,7 +390,7 @@ public:
             = m_db->table(QStringLiteral("loyalty_ledger")).where([&](const json::object &entry) {
                   return textAt(entry, "customer_id") == id;
               });
-        std::stable_sort(entries.begin(), entries.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(entries, [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "created_at") > textAt(*b, "created_at");
         });
         json::array ledger;
@@ -637,7 +637,7 @@ private:
             = m_db->table(QStringLiteral("orders")).where([&](const json::object &order) {
                   return textAt(order, "customer_id") == *resolved;
               });
-        std::stable_sort(orders.begin(), orders.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(orders, [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "created_at") > textAt(*b, "created_at");
         });
         MockTable &branches = m_db->table(QStringLiteral("branches"));
@@ -662,7 +662,7 @@ private:
             = m_db->table(QStringLiteral("customers_merged")).where([&](const json::object &m) {
                   return textAt(m, "merged_into") == *resolved;
               });
-        std::stable_sort(merged.begin(), merged.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(merged, [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "merged_at") < textAt(*b, "merged_at");
         });
         json::array mergedFrom;

@@ -160,7 +160,7 @@ std::vector<json::object> customersLedgerRows(MockDb &db)
             continue;
         const qint64 target = intAt(customer, "visits_balance");
         MockRows orders = ordersOf[id];
-        std::stable_sort(orders.begin(), orders.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(orders, [](const MockRow &a, const MockRow &b) {
             return textAt(*a, "created_at") < textAt(*b, "created_at");
         });
         const qint64 enrolledAt = member->second;

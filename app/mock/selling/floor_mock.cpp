@@ -52,7 +52,7 @@ public:
         const QString branch = branchQuery(request);
         MockRows rows = sections().where(
             [&](const json::object &row) { return textAt(row, "branch_id") == branch; });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
             const qint64 oa = intAt(*a, "ordering"), ob = intAt(*b, "ordering");
             if (oa != ob)
                 return oa < ob;
@@ -286,7 +286,7 @@ public:
                 return floorLiveTicket(row);
             return status == QLatin1String("all") || textAt(row, "status") == status;
         });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
             return instantAt(*a, "opened_at").value_or(0) > instantAt(*b, "opened_at").value_or(0);
         });
         return MockResponse::ok(jsonArrayOf(rows));
@@ -305,7 +305,7 @@ public:
             const std::optional<qint64> updated = instantAt(row, "updated_at");
             return updated && *updated > since->toMSecsSinceEpoch();
         });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+        sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
             return instantAt(*a, "created_at").value_or(0)
                    < instantAt(*b, "created_at").value_or(0);
         });

@@ -497,7 +497,7 @@ private:
                 return false;
             return true;
         });
-        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &x, const MockRow &y) {
+        sortRowsStably(rows, [](const MockRow &x, const MockRow &y) {
             return textAt(*x, "created_at") > textAt(*y, "created_at");
         });
         return rows;

@@ -358,7 +358,7 @@ json::object tillShiftSummary(MockDb &db, const json::object &till)
 json::array tillDeductions(MockDb &db, const QString &tillId)
 {
     MockRows orders = tillOrders(db, tillId);
-    std::stable_sort(orders.begin(), orders.end(), [](const MockRow &x, const MockRow &y) {
+    sortRowsStably(orders, [](const MockRow &x, const MockRow &y) {
         return textAt(*x, "created_at") < textAt(*y, "created_at");
     });
     json::array out;

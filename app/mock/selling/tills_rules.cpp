@@ -128,7 +128,7 @@ MockRows tillMoves(MockDb &db, const QString &tillId)
         = db.table(QStringLiteral("till_cash_movements")).where([&](const json::object &row) {
               return textAt(row, "till_id") == tillId;
           });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &x, const MockRow &y) {
+    sortRowsStably(rows, [](const MockRow &x, const MockRow &y) {
         return textAt(*x, "created_at") < textAt(*y, "created_at");
     });
     return rows;
@@ -320,7 +320,7 @@ json::array tillStoredLines(MockDb &db, const QString &tillId)
         = db.table(QStringLiteral("till_reconciliations")).where([&](const json::object &row) {
               return textAt(row, "till_id") == tillId;
           });
-    std::stable_sort(rows.begin(), rows.end(), [](const MockRow &x, const MockRow &y) {
+    sortRowsStably(rows, [](const MockRow &x, const MockRow &y) {
         const bool cx = boolAt(*x, "is_cash");
         const bool cy = boolAt(*y, "is_cash");
         if (cx != cy)
