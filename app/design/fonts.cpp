@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -92,10 +93,12 @@ namespace {
 struct FontState
 {
     std::once_flag unpackOnce;
-    std::vector<std::shared_future<QByteArray>> faces;
+    std::vector<std::shared_future<QByteArray>> faces; // the sans ones
     std::shared_future<QByteArray> icons;
-    std::once_flag once;
-    bool ok = false;
+    std::once_flag sansOnce;
+    std::once_flag monoOnce;
+    bool sansOk = false;
+    bool monoOk = false;
     QString lucide = QStringLiteral("lucide");
 };
 
@@ -105,26 +108,31 @@ FontState &fontState()
     return state;
 }
 
+// The sans faces come first: every screen's text draws them; the mono faces only figures.
+constexpr std::size_t kSansFaces = 4;
 constexpr const char *kPackedFaces[]
     = {"IBMPlexSansArabic-Regular.woff",  "IBMPlexSansArabic-Medium.woff",
        "IBMPlexSansArabic-SemiBold.woff", "IBMPlexSansArabic-Bold.woff",
        "IBMPlexMono-Regular.woff",        "IBMPlexMono-Medium.woff",
        "IBMPlexMono-SemiBold.woff",       "IBMPlexMono-Bold.woff"};
 
+std::shared_future<QByteArray> unpackFace(const char *file)
+{
+    return std::async(std::launch::async, [file] {
+        QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
+        return resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll()) : QByteArray();
+    });
+}
+
 void startUnpacking(FontState &state)
 {
     std::call_once(state.unpackOnce, [&state] {
         initVeltoDesignFonts();
         // Registered unpacked, so neither registering nor each face's first use inflates it. The
-        // faces inflate side by side: that is most of the registration's time, and the first
-        // page's first text waits for it.
-        for (const char *file : kPackedFaces) {
-            state.faces.push_back(std::async(std::launch::async, [file] {
-                QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
-                return resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll())
-                                                          : QByteArray();
-            }));
-        }
+        // sans faces inflate side by side: that is most of their registration's time, and the
+        // first page's first text waits for it. The mono faces unpack when they register.
+        for (std::size_t i = 0; i < kSansFaces; ++i)
+            state.faces.push_back(unpackFace(kPackedFaces[i]));
         // The icon font is read beside them too (its resource is stored packed).
         state.icons = std::async(std::launch::async, [] {
             QFile resource(QStringLiteral(":/velto/fonts/lucide.ttf"));
@@ -133,15 +141,21 @@ void startUnpacking(FontState &state)
     });
 }
 
-void registerFonts(FontState &state)
+bool registerFaces(const std::vector<std::shared_future<QByteArray>> &faces)
 {
-    startUnpacking(state);
     bool ok = true;
-    for (const auto &face : state.faces) {
+    for (const auto &face : faces) {
         const QByteArray &sfnt = face.get();
         const int id = sfnt.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(sfnt);
         ok = ok && id >= 0;
     }
+    return ok;
+}
+
+void registerSansFonts(FontState &state)
+{
+    startUnpacking(state);
+    bool ok = registerFaces(state.faces);
     const QByteArray &iconFont = state.icons.get();
     const int lucide
         = iconFont.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(iconFont);
@@ -152,19 +166,33 @@ void registerFonts(FontState &state)
     } else {
         ok = false;
     }
-    state.ok = ok;
+    state.sansOk = ok;
 }
 
 } // namespace
 
-bool ensureVeltoFonts()
+bool ensureVeltoSansFonts()
 {
     FontState &state = fontState();
     if (!QGuiApplication::instance())
         return false;
     // A registration already under way on the side thread is waited for, not repeated.
-    std::call_once(state.once, [&state] { registerFonts(state); });
-    return state.ok;
+    std::call_once(state.sansOnce, [&state] { registerSansFonts(state); });
+    return state.sansOk;
+}
+
+bool ensureVeltoFonts()
+{
+    FontState &state = fontState();
+    if (!ensureVeltoSansFonts())
+        return false;
+    std::call_once(state.monoOnce, [&state] {
+        std::vector<std::shared_future<QByteArray>> mono;
+        for (std::size_t i = kSansFaces; i < std::size(kPackedFaces); ++i)
+            mono.push_back(unpackFace(kPackedFaces[i]));
+        state.monoOk = registerFaces(mono);
+    });
+    return state.sansOk && state.monoOk;
 }
 
 void startUnpackingVeltoFonts()
@@ -177,12 +205,19 @@ void loadVeltoFontsInBackground()
     if (!QGuiApplication::instance())
         return;
     // The font database locks itself, so the faces can unpack and register beside the UI thread.
+    std::thread([] { (void)ensureVeltoSansFonts(); }).detach();
+}
+
+void loadRemainingVeltoFontsInBackground()
+{
+    if (!QGuiApplication::instance())
+        return;
     std::thread([] { (void)ensureVeltoFonts(); }).detach();
 }
 
 QString lucideFamily()
 {
-    ensureVeltoFonts();
+    ensureVeltoSansFonts();
     return fontState().lucide;
 }
 

@@ -11,13 +11,23 @@ namespace velto::design {
 // loaded.
 bool ensureVeltoFonts();
 
+// Registers the sans faces and the icon font on first call (what text other than figures in the
+// mono face and icons draw); the mono faces wait for ensureVeltoFonts. Answers whether those
+// files loaded.
+bool ensureVeltoSansFonts();
+
 // Starts unpacking the bundled fonts on side threads; needs no application object, so it can run
 // beside the application object's start. Registering them later takes what it unpacked.
 void startUnpackingVeltoFonts();
 
-// Unpacks and registers the bundled fonts on a side thread; an ensureVeltoFonts meanwhile waits
-// for it instead of registering again. Needs a QGuiApplication, like ensureVeltoFonts.
+// Registers the sans faces and the icon font on a side thread; an ensureVeltoSansFonts or
+// ensureVeltoFonts meanwhile waits for it instead of registering again. Needs a QGuiApplication.
 void loadVeltoFontsInBackground();
+
+// Registers the rest (the mono faces) on a side thread, for after the first screen has painted:
+// each registration makes the font database start over, which the first screen's text would
+// otherwise wait for. A mono style asked before then registers them on the asking thread.
+void loadRemainingVeltoFontsInBackground();
 
 // The plain font (sfnt) a WOFF 1.0 file packs; empty when the file is malformed.
 [[nodiscard]] QByteArray sfntFromWoff(const QByteArray &woff);

@@ -71,16 +71,20 @@ QMainWindow *appWindow(const BootedApp &booted)
 {
     // The shell shows the sign-in page, or with a restored session the page the user was on.
     auto *window = new velto::shell::DashApp(*booted.container);
-    if (booted.afterFirstPaint) {
-        auto pending = std::make_shared<std::function<void()>>(booted.afterFirstPaint);
-        const auto runOnce = [pending] {
-            if (auto action = std::exchange(*pending, nullptr))
-                action();
-        };
-        window->onFirstPaint(runOnce);
-        // A window that never paints (hidden, minimised) still gets it, a little later.
-        QTimer::singleShot(1000, window, runOnce);
-    }
+    // The fonts the first screen does not draw register once it has painted.
+    auto pending
+        = std::make_shared<std::function<void()>>([afterFirstPaint = booted.afterFirstPaint] {
+              velto::design::loadRemainingVeltoFontsInBackground();
+              if (afterFirstPaint)
+                  afterFirstPaint();
+          });
+    const auto runOnce = [pending] {
+        if (auto action = std::exchange(*pending, nullptr))
+            action();
+    };
+    window->onFirstPaint(runOnce);
+    // A window that never paints (hidden, minimised) still gets it, a little later.
+    QTimer::singleShot(1000, window, runOnce);
     return window;
 }
 

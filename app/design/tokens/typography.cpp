@@ -54,7 +54,11 @@ VeltoTextStyle VeltoTextStyle::withLetterSpacing(double value) const
 
 QFont VeltoTextStyle::font() const
 {
-    ensureVeltoFonts();
+    // The mono faces register after the first screen's paint unless a figure asks for them.
+    if (mono)
+        ensureVeltoFonts();
+    else
+        ensureVeltoSansFonts();
     QFont font;
     if (mono)
         font.setFamilies({family, QString::fromLatin1(kSansFamily)});
