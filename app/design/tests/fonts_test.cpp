@@ -1,4 +1,8 @@
 #include "design/fonts.h"
+#include "design/tokens/typography.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
 
 #include <QtEndian>
 
@@ -77,4 +81,17 @@ TEST(SfntFromWoff, UnpacksTablesAndRefusesMalformedFiles)
         EXPECT_EQ(qFromBigEndian<quint32>(b + 24), quint32(table.size()));
         EXPECT_EQ(sfnt.mid(28, table.size()), table);
     }
+}
+
+// The first screen registers only the sans faces and the icon font; a figure's mono style asked
+// before the rest arrive still draws in the mono face, not in a fallback.
+TEST(VeltoFonts, SansFirstAndTheMonoFacesWhenAFigureAsks)
+{
+    ASSERT_TRUE(ensureVeltoSansFonts());
+    const QStringList families = QFontDatabase::families();
+    EXPECT_TRUE(families.contains(QString::fromLatin1(kSansFamily)));
+    EXPECT_TRUE(families.contains(lucideFamily()));
+    EXPECT_EQ(QFontInfo(DashType::mono().font()).family(), QString::fromLatin1(kMonoFamily));
+    EXPECT_EQ(QFontInfo(DashType::body().font()).family(), QString::fromLatin1(kSansFamily));
+    EXPECT_TRUE(ensureVeltoFonts());
 }
