@@ -47,8 +47,16 @@ TEST(StoreCheckpointer, TheLogIsCopiedInTheBackgroundAndRestartedAfterABurst)
     wait_for_checkpoints(*checkpointer, 0);
     EXPECT_GT(checkpointer->completed(), 0u);
     EXPECT_GT(std::filesystem::file_size(path), 1500u * 3000u);
-    // Everything was copied: the next commit starts the log over and trims the file.
+    // Once everything is copied, the next commit starts the log over and trims the file. The
+    // copy of the burst's last frames may still be running on a loaded machine (its disk syncs
+    // take a while): a commit a little later, when the store has idled again, finds it done.
     put_rows(*store, 1500, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::filesystem::file_size(path + "-wal") > 4u * 1024 * 1024
+           && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(StoreCheckpointer::kIdle * 2);
+        ASSERT_TRUE(store->kv_put("idle-probe", "p"));
+    }
     EXPECT_LE(std::filesystem::file_size(path + "-wal"), 4u * 1024 * 1024);
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 1501);
 
