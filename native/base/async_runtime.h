@@ -40,6 +40,15 @@ template<class T = void> using Task = boost::asio::awaitable<T>;
 
 using Executor = boost::asio::any_io_executor;
 
+namespace detail {
+// Awaits a task and keeps its value: block_on spawns every task as one of these, so the
+// spawning machinery is compiled once (for void) instead of once per value type.
+template<class T> Task<void> keep_result(Task<T> task, std::optional<T> &out)
+{
+    out.emplace(co_await std::move(task));
+}
+} // namespace detail
+
 // Logical processors as the system reports them (at least 1).
 [[nodiscard]] std::size_t logical_processors();
 
@@ -70,7 +79,15 @@ public:
     // from a worker thread of this runtime. An exception of the task is rethrown here.
     template<class T> T block_on(Task<T> task)
     {
-        return boost::asio::co_spawn(context_, std::move(task), boost::asio::use_future).get();
+        if constexpr (std::is_void_v<T>) {
+            boost::asio::co_spawn(context_, std::move(task), boost::asio::use_future).get();
+        } else {
+            std::optional<T> out;
+            boost::asio::co_spawn(context_, detail::keep_result(std::move(task), out),
+                                  boost::asio::use_future)
+                .get();
+            return std::move(*out);
+        }
     }
 
     // Stops the workers; called by the destructor.

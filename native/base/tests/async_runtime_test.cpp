@@ -8,7 +8,6 @@
 
 #include "base/async_runtime.h"
 #include "base/async_sync.h"
-#include "run_to_end.h"
 
 namespace velto::base {
 namespace {
@@ -32,13 +31,13 @@ TEST(Runtime, RunsTasksAndBlockingJobs)
 {
     Runtime runtime(2);
     BlockingPool pool(2);
-    EXPECT_EQ(testing::runToEnd(runtime, answer_after_yield(42)), 42);
+    EXPECT_EQ(runtime.block_on(answer_after_yield(42)), 42);
 
     auto job = [&pool]() -> Task<std::pair<int, std::thread::id>> {
         const int v = co_await pool.run([] { return 6 * 7; });
         co_return std::pair{v, std::this_thread::get_id()};
     };
-    const auto [value, resumed_on] = testing::runToEnd(runtime, job());
+    const auto [value, resumed_on] = runtime.block_on(job());
     EXPECT_EQ(value, 42);
     EXPECT_NE(resumed_on, std::this_thread::get_id());
 
@@ -50,14 +49,14 @@ TEST(Runtime, RunsTasksAndBlockingJobs)
         }
         co_return "no exception";
     };
-    EXPECT_EQ(testing::runToEnd(runtime, failing()), "job failed");
+    EXPECT_EQ(runtime.block_on(failing()), "job failed");
 
     // A spawned task that throws does not take a worker down.
     runtime.spawn([]() -> Task<void> {
         co_await yield_once();
         throw std::runtime_error("dropped");
     }());
-    EXPECT_EQ(testing::runToEnd(runtime, answer_after_yield(7)), 7);
+    EXPECT_EQ(runtime.block_on(answer_after_yield(7)), 7);
 }
 
 // A worker keeps what it wakes, yet work from outside the runtime still reaches an idle worker
@@ -76,11 +75,10 @@ TEST(Runtime, OutsideWorkRunsWhileAWorkerIsBlocked)
     const auto blocked = blocked_id.get();
 
     const auto start = std::chrono::steady_clock::now();
-    const auto ran_on
-        = testing::runToEnd(runtime, [](std::promise<void> *release) -> Task<std::thread::id> {
-              release->set_value();
-              co_return std::this_thread::get_id();
-          }(&release));
+    const auto ran_on = runtime.block_on([](std::promise<void> *release) -> Task<std::thread::id> {
+        release->set_value();
+        co_return std::this_thread::get_id();
+    }(&release));
     EXPECT_NE(ran_on, blocked);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 }
@@ -106,7 +104,7 @@ TEST(Cancel, DroppedSourceCancelsWaitersAndCallbacks)
     EXPECT_TRUE(token.is_cancelled());
     EXPECT_EQ(callbacks, 1);
     // A wait on an already cancelled signal completes at once.
-    testing::runToEnd(runtime, token.cancelled());
+    runtime.block_on(token.cancelled());
     int late = 0;
     auto registration = token.on_cancel([&late] { ++late; });
     EXPECT_EQ(late, 1);
@@ -128,15 +126,15 @@ TEST(Cancel, RacingAgainstCancelStopsTheTask)
         }
     };
     std::thread canceller([&source] { source.cancel(); });
-    auto result = testing::runToEnd(
-        runtime, with_cancel(waits_forever(receiver, task_saw_abort), source.token()));
+    auto result
+        = runtime.block_on(with_cancel(waits_forever(receiver, task_saw_abort), source.token()));
     canceller.join();
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().is_cancelled());
     EXPECT_TRUE(task_saw_abort);
     // The channel still works after the cancelled wait: nothing was taken from it.
     ASSERT_TRUE(sender.try_send(5));
-    EXPECT_EQ(testing::runToEnd(runtime, receiver.receive()), 5);
+    EXPECT_EQ(runtime.block_on(receiver.receive()), 5);
 }
 
 // A cancel from another thread lands at any point of the raced task: between its steps, while
@@ -174,15 +172,15 @@ TEST(Cancel, DeadlineAndResultFlattening)
     auto stuck = [](Channel<int>::Receiver &rx) -> Task<int> {
         co_return (co_await rx.receive()).value_or(0);
     };
-    auto timed_out = testing::runToEnd(runtime, with_timeout(stuck(receiver), 5ms));
+    auto timed_out = runtime.block_on(with_timeout(stuck(receiver), 5ms));
     ASSERT_FALSE(timed_out);
     EXPECT_TRUE(timed_out.error().is_timeout());
 
     auto quick = []() -> Task<Result<int>> { co_return 3; };
-    Result<int> flat = testing::runToEnd(runtime, with_timeout(quick(), 10s));
+    Result<int> flat = runtime.block_on(with_timeout(quick(), 10s));
     EXPECT_EQ(flat, 3);
     auto refused = []() -> Task<Result<int>> { co_return fail(Error::not_found("gone")); };
-    EXPECT_TRUE(testing::runToEnd(runtime, with_timeout(refused(), 10s)).error().is_not_found());
+    EXPECT_TRUE(runtime.block_on(with_timeout(refused(), 10s)).error().is_not_found());
 }
 
 TEST(AsyncMutex, ExclusiveUnderContentionAcrossAwaits)
@@ -219,7 +217,7 @@ TEST(AsyncMutex, ExclusiveUnderContentionAcrossAwaits)
             ++finished;
         EXPECT_EQ(finished, 8);
     };
-    testing::runToEnd(runtime, all());
+    runtime.block_on(all());
     EXPECT_EQ(overlaps, 0);
     EXPECT_EQ(counter, 8 * 200);
     EXPECT_FALSE(mutex.is_locked());
@@ -235,11 +233,11 @@ TEST(AsyncMutex, CancelledWaiterDoesNotTakeTheLock)
         auto guard = co_await m.lock();
         co_return 1;
     };
-    auto timed_out = testing::runToEnd(runtime, with_timeout(waiter(mutex), 5ms));
+    auto timed_out = runtime.block_on(with_timeout(waiter(mutex), 5ms));
     EXPECT_TRUE(timed_out.error().is_timeout());
     held->unlock();
     EXPECT_FALSE(mutex.is_locked()); // the cancelled waiter was not handed the lock
-    EXPECT_EQ(testing::runToEnd(runtime, waiter(mutex)), 1);
+    EXPECT_EQ(runtime.block_on(waiter(mutex)), 1);
 }
 
 TEST(AsyncSharedMutex, ReadersShareWritersExclude)
@@ -292,15 +290,15 @@ TEST(AsyncSharedMutex, ReadersShareWritersExclude)
                 break;
         }
     };
-    testing::runToEnd(runtime, all());
+    runtime.block_on(all());
     EXPECT_EQ(violations, 0);
     EXPECT_EQ(written, 3 * 50);
 
     // A writer that gives up waiting lets the queued readers in.
-    auto held = testing::runToEnd(runtime, mutex.lock_shared());
-    auto timed_out = testing::runToEnd(runtime, with_timeout(mutex.lock(), 5ms));
+    auto held = runtime.block_on(mutex.lock_shared());
+    auto timed_out = runtime.block_on(with_timeout(mutex.lock(), 5ms));
     EXPECT_TRUE(timed_out.error().is_timeout());
-    auto second_reader = testing::runToEnd(runtime, with_timeout(mutex.lock_shared(), 10s));
+    auto second_reader = runtime.block_on(with_timeout(mutex.lock_shared(), 10s));
     EXPECT_TRUE(second_reader.has_value());
 }
 
@@ -332,7 +330,7 @@ TEST(Channels, OrderBackPressureAndClosing)
         auto [order, e1, sent, e2, all] = co_await std::move(group);
         co_return std::pair{sent, all};
     };
-    const auto [sent, all] = testing::runToEnd(runtime, both());
+    const auto [sent, all] = runtime.block_on(both());
     EXPECT_EQ(sent, 5);
     EXPECT_EQ(all, "01234");
 
@@ -343,7 +341,7 @@ TEST(Channels, OrderBackPressureAndClosing)
         auto gone = std::move(rx2);
     }
     EXPECT_TRUE(tx2.is_closed());
-    EXPECT_FALSE(testing::runToEnd(runtime, tx2.send(3)));
+    EXPECT_FALSE(runtime.block_on(tx2.send(3)));
 
     auto [tx3, rx3] = Channel<int>::make();
     tx3.try_send(1);
@@ -352,9 +350,9 @@ TEST(Channels, OrderBackPressureAndClosing)
         auto gone = std::move(tx3);
     }
     // Values sent before the last sender left are still received.
-    EXPECT_EQ(testing::runToEnd(runtime, rx3.receive()), 1);
-    EXPECT_EQ(testing::runToEnd(runtime, rx3.receive()), 2);
-    EXPECT_EQ(testing::runToEnd(runtime, rx3.receive()), std::nullopt);
+    EXPECT_EQ(runtime.block_on(rx3.receive()), 1);
+    EXPECT_EQ(runtime.block_on(rx3.receive()), 2);
+    EXPECT_EQ(runtime.block_on(rx3.receive()), std::nullopt);
 }
 
 TEST(Channels, OneShotValueOrDroppedSender)
@@ -363,7 +361,7 @@ TEST(Channels, OneShotValueOrDroppedSender)
     {
         auto [tx, rx] = OneShot<int>::make();
         std::thread sender([s = std::move(tx)]() mutable { EXPECT_TRUE(s.send(9)); });
-        EXPECT_EQ(testing::runToEnd(runtime, rx.receive()), 9);
+        EXPECT_EQ(runtime.block_on(rx.receive()), 9);
         sender.join();
     }
     {
@@ -371,7 +369,7 @@ TEST(Channels, OneShotValueOrDroppedSender)
         {
             auto gone = std::move(tx);
         }
-        auto r = testing::runToEnd(runtime, rx.receive());
+        auto r = runtime.block_on(rx.receive());
         ASSERT_FALSE(r);
         EXPECT_TRUE(r.error().is_cancelled());
     }

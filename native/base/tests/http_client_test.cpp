@@ -10,7 +10,6 @@
 #include "base/async_sync.h"
 #include "base/http_client.h"
 #include "base/testing/loopback_server.h"
-#include "run_to_end.h"
 
 namespace velto::base {
 namespace {
@@ -128,7 +127,7 @@ protected:
 TEST_P(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
 {
     CurlHttpClient client(mode({}));
-    auto answer = testing::runToEnd(runtime_, client.send(get("/ok")));
+    auto answer = runtime_.block_on(client.send(get("/ok")));
     ASSERT_TRUE(answer) << answer.error().text();
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(answer->body, "hello");
@@ -139,7 +138,7 @@ TEST_P(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
     EXPECT_EQ(multi, (std::vector<std::string>{"first", "second"}));
 
     // Compressed answers arrive decoded.
-    auto big = testing::runToEnd(runtime_, client.send(get("/big")));
+    auto big = runtime_.block_on(client.send(get("/big")));
     ASSERT_TRUE(big);
     bool compressed = false;
     for (const auto &[name, value] : big->headers)
@@ -148,13 +147,13 @@ TEST_P(HttpClientTest, WholeAnswerKeepsStatusAndHeaderOrder)
     EXPECT_EQ(big->body.substr(0, 14), "line 0\nline 1\n");
     EXPECT_EQ(big->body.size(), 18890u);
 
-    auto teapot = testing::runToEnd(runtime_, client.send(get("/teapot")));
+    auto teapot = runtime_.block_on(client.send(get("/teapot")));
     ASSERT_TRUE(teapot);
     EXPECT_EQ(teapot->status, 418);
     EXPECT_EQ(teapot->body, "short and stout");
 
     // Redirects are answered, never followed.
-    auto redirect = testing::runToEnd(runtime_, client.send(get("/redirect")));
+    auto redirect = runtime_.block_on(client.send(get("/redirect")));
     ASSERT_TRUE(redirect);
     EXPECT_EQ(redirect->status, 302);
 }
@@ -177,7 +176,7 @@ TEST_P(HttpClientTest, AnswersContinueOnTheWorkerThatReadThem)
         }
         co_return resumed;
     };
-    const auto resumed = testing::runToEnd(runtime_, loop());
+    const auto resumed = runtime_.block_on(loop());
     EXPECT_EQ(static_cast<std::size_t>(std::count(resumed.begin(), resumed.end(), resumed.front())),
               resumed.size());
 }
@@ -191,7 +190,7 @@ TEST_P(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
     CurlHttpClient client(mode(options));
     auto request = get("/echo");
     request.headers = {{"x-velto-device", "mine"}, {"X-Order", "1"}, {"X-Order", "2"}};
-    auto answer = testing::runToEnd(runtime_, client.send(request));
+    auto answer = runtime_.block_on(client.send(request));
     ASSERT_TRUE(answer) << answer.error().text();
     const std::string &echo = answer->body;
     EXPECT_NE(echo.find("x-velto-device=mine\n"), std::string::npos) << echo;
@@ -204,7 +203,7 @@ TEST_P(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
     // A header value that would split the request is refused before anything is sent.
     auto bad = get("/echo");
     bad.headers = {{"X-Evil", "a\r\nX-Injected: 1"}};
-    auto refused = testing::runToEnd(runtime_, client.send(bad));
+    auto refused = runtime_.block_on(client.send(bad));
     ASSERT_FALSE(refused);
     EXPECT_EQ(http_failure(refused.error()), HttpFailure::Build);
 }
@@ -217,7 +216,7 @@ TEST_P(HttpClientTest, BodiesAndMultipartForms)
                      {{"Content-Type", "application/json"}},
                      R"({"a":1})",
                      {}};
-    auto answer = testing::runToEnd(runtime_, client.send(post));
+    auto answer = runtime_.block_on(client.send(post));
     ASSERT_TRUE(answer) << answer.error().text();
     EXPECT_EQ(answer->body, R"(application/json|{"a":1})");
 
@@ -226,7 +225,7 @@ TEST_P(HttpClientTest, BodiesAndMultipartForms)
                      {},
                      {},
                      HttpMultipart{{{"note", "x"}}, {{"file", "a.csv", "1,2", "text/csv"}}}};
-    auto posted = testing::runToEnd(runtime_, client.send(form));
+    auto posted = runtime_.block_on(client.send(form));
     ASSERT_TRUE(posted) << posted.error().text();
     EXPECT_NE(posted->body.find("multipart/form-data; boundary="), std::string::npos)
         << posted->body;
@@ -243,28 +242,27 @@ TEST_P(HttpClientTest, AReusedHandleKeepsNothingOfTheLastRequest)
                      {{"Content-Type", "text/plain"}, {"X-Once", "1"}},
                      "abc",
                      {}};
-    auto posted = testing::runToEnd(runtime_, client.send(post));
+    auto posted = runtime_.block_on(client.send(post));
     ASSERT_TRUE(posted) << posted.error().text();
     EXPECT_EQ(posted->body, "text/plain|abc");
 
-    auto head = testing::runToEnd(runtime_,
-                                  client.send(HttpRequest{"HEAD", server_.url("/ok"), {}, {}, {}}));
+    auto head = runtime_.block_on(client.send(HttpRequest{"HEAD", server_.url("/ok"), {}, {}, {}}));
     ASSERT_TRUE(head) << head.error().text();
     EXPECT_EQ(head->status, 200);
     EXPECT_EQ(head->body, "");
 
     CancelSource source;
     source.cancel();
-    auto cancelled = testing::runToEnd(runtime_, client.send(get("/stall"), source.token()));
+    auto cancelled = runtime_.block_on(client.send(get("/stall"), source.token()));
     ASSERT_FALSE(cancelled);
 
-    auto echoed = testing::runToEnd(runtime_, client.send(get("/echo")));
+    auto echoed = runtime_.block_on(client.send(get("/echo")));
     ASSERT_TRUE(echoed) << echoed.error().text();
     EXPECT_EQ(echoed->status, 200);
     EXPECT_EQ(echoed->body.find("Content-Type="), std::string::npos) << echoed->body;
     EXPECT_EQ(echoed->body.find("Content-Length="), std::string::npos) << echoed->body;
     EXPECT_EQ(echoed->body.find("X-Once="), std::string::npos) << echoed->body;
-    auto again = testing::runToEnd(runtime_, client.send(get("/ok")));
+    auto again = runtime_.block_on(client.send(get("/ok")));
     ASSERT_TRUE(again) << again.error().text();
     EXPECT_EQ(again->body, "hello");
 }
@@ -279,8 +277,7 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
         refused_url = "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/";
     }
     CurlHttpClient plain(mode({}));
-    auto refused
-        = testing::runToEnd(runtime_, plain.send(HttpRequest{"GET", refused_url, {}, {}, {}}));
+    auto refused = runtime_.block_on(plain.send(HttpRequest{"GET", refused_url, {}, {}, {}}));
     ASSERT_FALSE(refused);
     EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect);
     EXPECT_TRUE(refused.error().is_network());
@@ -288,7 +285,7 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
     HttpClientOptions options;
     options.total_timeout = 150ms;
     CurlHttpClient bounded(mode(options));
-    auto late = testing::runToEnd(runtime_, bounded.send(get("/stall")));
+    auto late = runtime_.block_on(bounded.send(get("/stall")));
     ASSERT_FALSE(late);
     EXPECT_EQ(http_failure(late.error()), HttpFailure::Timeout);
     EXPECT_TRUE(late.error().is_timeout());
@@ -349,7 +346,7 @@ TEST_P(HttpClientTest, StreamDeliversChunksSplitAnywhere)
         EXPECT_EQ(released, 2u);
         co_return all;
     };
-    auto all = testing::runToEnd(runtime_, read_all(client));
+    auto all = runtime_.block_on(read_all(client));
     ASSERT_TRUE(all) << all.error().text();
     EXPECT_EQ(*all, "data: a\n\ndata: b\n\n");
 }
@@ -374,13 +371,13 @@ TEST_P(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
             seen += **chunk;
         }
     };
-    auto [stalled_seen, stalled_end] = testing::runToEnd(runtime_, read(client, "/events-stall"));
+    auto [stalled_seen, stalled_end] = runtime_.block_on(read(client, "/events-stall"));
     EXPECT_EQ(stalled_seen, "data: 1\n\n");
     ASSERT_FALSE(stalled_end);
     EXPECT_EQ(http_failure(stalled_end.error()), HttpFailure::Idle);
     stall_.open();
 
-    auto [dropped_seen, dropped_end] = testing::runToEnd(runtime_, read(client, "/drop"));
+    auto [dropped_seen, dropped_end] = runtime_.block_on(read(client, "/drop"));
     EXPECT_EQ(dropped_seen, "part")
         << (dropped_end ? std::string("clean end") : dropped_end.error().text());
     ASSERT_FALSE(dropped_end); // an early end is a failure, never a clean end of body
@@ -418,8 +415,8 @@ TEST_P(HttpClientTest, APooledConnectionTheServerClosedIsReplaced)
         CurlHttpClient client(mode({}));
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE(round);
-            auto answer = testing::runToEnd(
-                runtime_, with_timeout(client.send(HttpRequest{"GET", url, {}, {}, {}}), 900ms));
+            auto answer = runtime_.block_on(
+                with_timeout(client.send(HttpRequest{"GET", url, {}, {}, {}}), 900ms));
             ASSERT_TRUE(answer) << answer.error().text();
             EXPECT_EQ(answer->body, "ok");
         }
@@ -450,7 +447,7 @@ TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
             answered.wait();
             source.cancel();
         });
-        auto result = testing::runToEnd(runtime_, body(client, raw.url(), source.token()));
+        auto result = runtime_.block_on(body(client, raw.url(), source.token()));
         canceller.join();
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().is_cancelled());
@@ -470,7 +467,7 @@ TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
             auto chunk = co_await stream->next();
             co_return chunk &&*chunk ? **chunk : std::string("no chunk");
         };
-        EXPECT_EQ(testing::runToEnd(runtime_, first_chunk(client, raw.url())), "partial");
+        EXPECT_EQ(runtime_.block_on(first_chunk(client, raw.url())), "partial");
         ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
         EXPECT_TRUE(closed.get());
     }
@@ -478,8 +475,8 @@ TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
         // A task that loses a race against its deadline ends its transfer too.
         RawServer raw(answer);
         auto closed = raw.closed();
-        auto result = testing::runToEnd(
-            runtime_, with_timeout(client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}), 100ms));
+        auto result = runtime_.block_on(
+            with_timeout(client.send(HttpRequest{"GET", raw.url(), {}, {}, {}}), 100ms));
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().is_timeout());
         ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
@@ -489,7 +486,7 @@ TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
         // A signal cancelled before the send: nothing is sent.
         CancelSource source;
         source.cancel();
-        auto result = testing::runToEnd(runtime_, client.send(get("/ok"), source.token()));
+        auto result = runtime_.block_on(client.send(get("/ok"), source.token()));
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().is_cancelled());
     }
@@ -514,14 +511,14 @@ TEST(HttpTls, PeerIsAlwaysVerified)
     // The system's roots do not know the server's own certificate: refused.
     CurlHttpClient system_roots({});
     HttpRequest request{"GET", server.url(), {}, {}, {}};
-    auto refused = testing::runToEnd(runtime, system_roots.send(request));
+    auto refused = runtime.block_on(system_roots.send(request));
     ASSERT_FALSE(refused);
     EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect) << refused.error().text();
     // With that certificate as the only trust anchor the same server is reached.
     HttpClientOptions options;
     options.ca_pem = server.certificate_pem();
     CurlHttpClient pinned(options);
-    auto answer = testing::runToEnd(runtime, pinned.send(request));
+    auto answer = runtime.block_on(pinned.send(request));
     ASSERT_TRUE(answer) << answer.error().text();
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(answer->body, "secure");
@@ -550,10 +547,9 @@ TEST(FakeHttp, ScriptedAnswersAndStreams)
     });
     HttpTransport &transport = fake;
     HttpRequest up{"POST", "https://service.test/up", {}, "{}", {}};
-    EXPECT_EQ(testing::runToEnd(runtime, transport.send(up, CancelToken{}))->status, 201);
+    EXPECT_EQ(runtime.block_on(transport.send(up, CancelToken{}))->status, 201);
     HttpRequest down{"GET", "https://service.test/down", {}, {}, {}};
-    EXPECT_TRUE(
-        testing::runToEnd(runtime, transport.send(down, CancelToken{})).error().is_network());
+    EXPECT_TRUE(runtime.block_on(transport.send(down, CancelToken{})).error().is_network());
     ASSERT_EQ(fake.requests().size(), 2u);
     EXPECT_EQ(fake.requests()[0].body, "{}");
 
@@ -576,7 +572,7 @@ TEST(FakeHttp, ScriptedAnswersAndStreams)
             out += **chunk;
         }
     };
-    EXPECT_EQ(testing::runToEnd(runtime, read(fake)), "data: 1\n\n|no data");
+    EXPECT_EQ(runtime.block_on(read(fake)), "data: 1\n\n|no data");
 }
 
 } // namespace
