@@ -534,4 +534,29 @@ TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
         EXPECT_EQ(status_of(id), "acked") << id;
 }
 
+// The gates of the row after the one sent ahead are read while that row is still out, taking it
+// as acknowledged: when its answer is a failure instead, its till's later rows still wait for it,
+// and only another till's rows go on.
+TEST_F(DrainFixture, ARowSentAheadThatFailsStillHoldsItsTillsLaterRows)
+{
+    for (const char *id : {"a", "b", "c", "d"})
+        queue(order_op(id, std::string("t1")));
+    queue(order_op("e", std::string("t2")));
+    server.answer([](const json::object &item, httplib::Response &answer) {
+        const auto key = std::string(item.at("request").at("idempotency_key").get_string());
+        if (key == "key-b")
+            answer_status(answer, 503, "{}");
+        else
+            answer.set_content(R"({"id":")" + key + R"("})", "application/json");
+    });
+    pass();
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-a", "key-b", "key-e"}));
+    EXPECT_EQ(status_of("a"), "acked");
+    EXPECT_EQ(status_of("b"), "pending");
+    EXPECT_EQ(int_of("attempts", "b"), 1);
+    for (const char *id : {"c", "d"})
+        EXPECT_EQ(status_of(id), "pending") << id;
+    EXPECT_EQ(status_of("e"), "acked");
+}
+
 } // namespace
