@@ -4,7 +4,7 @@
 #pragma once
 
 #include <exception>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -23,7 +23,7 @@ public:
     [[nodiscard]] static AsyncValue data(T data)
     {
         AsyncValue value;
-        value.m_value.emplace(std::move(data));
+        value.m_value = std::make_shared<const T>(std::move(data));
         return value;
     }
     [[nodiscard]] static AsyncValue error(std::exception_ptr error)
@@ -34,7 +34,7 @@ public:
     }
 
     [[nodiscard]] bool isLoading() const { return m_loading; }
-    [[nodiscard]] bool hasValue() const { return m_value.has_value(); }
+    [[nodiscard]] bool hasValue() const { return m_value != nullptr; }
     [[nodiscard]] bool hasError() const { return m_error != nullptr; }
     // Waiting for, or running, an automatic retry after a failure.
     [[nodiscard]] bool isRetrying() const { return m_retrying; }
@@ -42,8 +42,7 @@ public:
     [[nodiscard]] bool isReloading() const { return m_loading && (hasValue() || hasError()); }
 
     // The current or earlier value; nullptr when there is none.
-    [[nodiscard]] const T *value() const { return m_value ? &*m_value : nullptr; }
-    [[nodiscard]] const std::optional<T> &valueOrNone() const { return m_value; }
+    [[nodiscard]] const T *value() const { return m_value.get(); }
     [[nodiscard]] const std::exception_ptr &error() const { return m_error; }
 
     // The value, or the error thrown, or std::logic_error while nothing has loaded yet.
@@ -88,13 +87,14 @@ public:
         if (a.m_loading != b.m_loading || a.m_retrying != b.m_retrying || a.m_error != b.m_error)
             return false;
         if constexpr (requires(const T &x) { x == x; })
-            return a.m_value == b.m_value;
+            return a.m_value && b.m_value ? *a.m_value == *b.m_value : !a.m_value && !b.m_value;
         else
             return !a.m_value && !b.m_value;
     }
 
 private:
-    std::optional<T> m_value;
+    // Shared, never changed: the states of one provider pass its value on without copying it.
+    std::shared_ptr<const T> m_value;
     std::exception_ptr m_error;
     bool m_loading = false;
     bool m_retrying = false;

@@ -17,52 +17,22 @@ namespace velto::platform {
 // Error text of a port that start-up must fill in.
 [[nodiscard]] std::string mustBeOverriddenMessage(const std::string &providerName);
 
-// The definition of a provider kind: its computation and the element type that runs it.
-template<typename ComputeFn, typename ElementT>
-class ComputeDefinition final : public ProviderDefBase
-{
-public:
-    ComputeDefinition(std::string name, ComputeFn compute, ProviderOptions options)
-        : ProviderDefBase(std::move(name), std::move(options))
-        , m_compute(std::move(compute))
-    {}
-    [[nodiscard]] const ComputeFn &compute() const { return m_compute; }
-    [[nodiscard]] std::shared_ptr<ElementBase>
-    createElement(ProviderContainer &container,
-                  std::shared_ptr<const ProviderDefBase> self) const override
-    {
-        return std::make_shared<ElementT>(container, std::move(self));
-    }
-    [[nodiscard]] std::shared_ptr<const ProviderDefBase>
-    withCompute(const void *compute) const override
-    {
-        auto copy = std::make_shared<ComputeDefinition>(
-            name(), *static_cast<const ComputeFn *>(compute), options());
-        copy->setKey(key());
-        return copy;
-    }
-
-private:
-    ComputeFn m_compute;
-};
-
-// What every provider handle offers: identity, name, overrides and family membership.
+// What every provider handle offers: identity, name, overrides and family membership. The
+// definition is one untyped class; a handle type only adds its computation's type and the
+// factory of its element.
 template<typename Self, typename S, typename ComputeFn, typename ElementT> class ProviderHandle
 {
 public:
     using State = S;
     using Compute = ComputeFn;
     using Element = ElementT;
-    using Definition = ComputeDefinition<ComputeFn, ElementT>;
 
     ProviderHandle(std::string name, Compute compute, ProviderOptions options = {})
-        : m_definition(
-            std::make_shared<Definition>(std::move(name), std::move(compute), std::move(options)))
-    {
-        m_definition->setKey({m_definition.get(), nullptr});
-    }
+        : m_definition(ProviderDefBase::make(std::move(name), std::move(options),
+                                             box(std::move(compute)), &makeElement))
+    {}
 
-    [[nodiscard]] const Definition &definition() const { return *m_definition; }
+    [[nodiscard]] const ProviderDefBase &definition() const { return *m_definition; }
     [[nodiscard]] std::shared_ptr<const ProviderDefBase> definitionPtr() const
     {
         return m_definition;
@@ -72,10 +42,7 @@ public:
     // Replaces the computation in one container.
     [[nodiscard]] Override overrideWith(Compute compute) const
     {
-        return Override{m_definition->key(), false,
-                        [compute = std::move(compute)](const ProviderDefBase &original) {
-                            return original.withCompute(&compute);
-                        }};
+        return Override::withCompute(m_definition->key(), box(std::move(compute)));
     }
 
     // Family support.
@@ -89,11 +56,21 @@ public:
     [[nodiscard]] static std::shared_ptr<const ProviderDefBase>
     replacement(const ProviderDefBase &original, Compute compute)
     {
-        return original.withCompute(&compute);
+        return original.withCompute(box(std::move(compute)));
     }
 
 private:
-    std::shared_ptr<Definition> m_definition;
+    static std::shared_ptr<const void> box(Compute compute)
+    {
+        return std::make_shared<const Compute>(std::move(compute));
+    }
+    static std::shared_ptr<ElementBase> makeElement(ProviderContainer &container,
+                                                    std::shared_ptr<const ProviderDefBase> self)
+    {
+        return std::make_shared<ElementT>(container, std::move(self));
+    }
+
+    std::shared_ptr<ProviderDefBase> m_definition;
 };
 
 template<typename T> class ComputedElement final : public StateElement<T>
@@ -104,9 +81,7 @@ public:
 protected:
     void performBuild(const Ref &ref) override
     {
-        using Definition = ComputeDefinition<std::function<T(const Ref &)>, ComputedElement>;
-        const auto &definition = static_cast<const Definition &>(this->definition());
-        this->setState(definition.compute()(ref));
+        this->setState(this->definition().template compute<std::function<T(const Ref &)>>()(ref));
         this->succeeded();
     }
 };
@@ -262,11 +237,10 @@ private:
     {
         if (m_notifier)
             return;
-        const auto &definition
-            = static_cast<const ComputeDefinition<Factory, NotifierElement> &>(this->definition());
-        if (!definition.compute())
+        const auto &factory = this->definition().template compute<Factory>();
+        if (!factory)
             throw std::logic_error("Cannot create " + this->name() + ": it has no factory");
-        m_notifier = definition.compute()();
+        m_notifier = factory();
         m_notifier->m_element = this->weak_from_this();
     }
 

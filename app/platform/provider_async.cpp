@@ -16,4 +16,14 @@ QCoro::Task<void> untilSettled(std::shared_ptr<ElementBase> element)
     }
 }
 
+QCoro::Task<SettledElement> settledElement(ProviderContainer &container,
+                                           std::shared_ptr<const ProviderDefBase> definition)
+{
+    auto &element = container.elementFor(definition);
+    // Listened to while waiting and until the caller has read the value, with no callback.
+    SettledElement settled{element.shared_from_this(), container.listenTo(element, {}, {})};
+    co_await untilSettled(settled.element);
+    co_return settled;
+}
+
 } // namespace velto::platform::detail

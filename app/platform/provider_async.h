@@ -47,6 +47,27 @@ struct SettleAwaiter
 // Waits until the element has settled; throws std::runtime_error when it ends first.
 QCoro::Task<void> untilSettled(std::shared_ptr<ElementBase> element);
 
+// A provider's element once it has settled, with the subscription that kept it listened to
+// while waiting (see readFuture).
+struct SettledElement
+{
+    std::shared_ptr<ElementBase> element;
+    ProviderSubscription subscription;
+};
+QCoro::Task<SettledElement> settledElement(ProviderContainer &container,
+                                           std::shared_ptr<const ProviderDefBase> definition);
+
+// readFuture for every provider whose value is a `T`.
+template<typename T>
+QCoro::Task<T> readSettled(ProviderContainer &container,
+                           std::shared_ptr<const ProviderDefBase> definition)
+{
+    auto settled = co_await settledElement(container, std::move(definition));
+    co_return static_cast<const StateElement<AsyncValue<T>> &>(*settled.element)
+        .stateOrNone()
+        ->requireValue();
+}
+
 } // namespace detail
 
 // The state of a provider whose value is an AsyncValue<T>.
@@ -120,10 +141,10 @@ public:
 protected:
     void performBuild(const Ref &ref) override
     {
-        using Definition = ComputeDefinition<std::function<QCoro::Task<T>(Ref)>, FutureElement>;
-        const auto &definition = static_cast<const Definition &>(this->definition());
+        const auto &compute
+            = this->definition().template compute<std::function<QCoro::Task<T>(Ref)>>();
         this->startLoading();
-        this->run(definition.compute()(ref), nullptr);
+        this->run(compute(ref), nullptr);
     }
 };
 
@@ -223,12 +244,10 @@ private:
     {
         if (m_notifier)
             return;
-        const auto &definition
-            = static_cast<const ComputeDefinition<Factory, AsyncNotifierElement> &>(
-                this->definition());
-        if (!definition.compute())
+        const auto &factory = this->definition().template compute<Factory>();
+        if (!factory)
             throw std::logic_error("Cannot create " + this->name() + ": it has no factory");
-        m_notifier = definition.compute()();
+        m_notifier = factory();
         m_notifier->m_element = this->weak_from_this();
     }
 
@@ -270,10 +289,9 @@ public:
 protected:
     void performBuild(const Ref &ref) override
     {
-        using Definition = ComputeDefinition<std::function<Stream<T>(const Ref &)>, StreamElement>;
-        const auto &definition = static_cast<const Definition &>(this->definition());
         this->startLoading();
-        auto stream = definition.compute()(ref);
+        auto stream
+            = this->definition().template compute<std::function<Stream<T>(const Ref &)>>()(ref);
         std::weak_ptr<ElementBase> weak = this->weak_from_this();
         const auto generation = this->generation();
         auto subscription = std::make_shared<StreamSubscription>(stream.listen(
@@ -320,13 +338,9 @@ public:
 // its retries run. A provider that ends before settling throws std::runtime_error.
 template<typename P>
 [[nodiscard]] QCoro::Task<typename P::ValueType> readFuture(ProviderContainer &container,
-                                                            P provider)
+                                                            const P &provider)
 {
-    auto &element = container.typedElement(provider);
-    // Listened to while waiting (the subscription ends with this coroutine), with no callback.
-    auto subscription = container.listenTo(element, {}, {});
-    co_await detail::untilSettled(element.shared_from_this());
-    co_return element.stateOrNone()->requireValue();
+    return detail::readSettled<typename P::ValueType>(container, provider.definitionPtr());
 }
 
 // Like readFuture, and the computation of `ref` is redone when the provider changes.
@@ -334,7 +348,7 @@ template<typename P>
 [[nodiscard]] QCoro::Task<typename P::ValueType> watchFuture(Ref ref, P provider)
 {
     (void)ref.watch(provider);
-    co_return co_await readFuture(ref.container(), std::move(provider));
+    co_return co_await readFuture(ref.container(), provider);
 }
 
 } // namespace velto::platform

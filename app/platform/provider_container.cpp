@@ -94,6 +94,24 @@ ElementBase &ProviderContainer::elementFor(const std::shared_ptr<const ProviderD
     return result;
 }
 
+ElementBase &
+ProviderContainer::readyElement(const std::shared_ptr<const ProviderDefBase> &definition)
+{
+    auto &element = elementFor(definition);
+    element.flush();
+    disposeLaterIfUnused(element);
+    return element;
+}
+
+ElementBase &Ref::watchElement(const std::shared_ptr<const ProviderDefBase> &definition) const
+{
+    auto &self = currentElement("watch");
+    auto &target = self.container().elementFor(definition);
+    target.flush();
+    self.linkDependency(target);
+    return target;
+}
+
 ElementBase *ProviderContainer::find(const ProviderKey &key) const
 {
     const auto found = m_elements.find(key);

@@ -71,10 +71,9 @@ public:
     // The provider's value, computed when needed; throws a synchronous computation's failure.
     template<typename P> [[nodiscard]] typename P::State read(const P &provider)
     {
-        auto &element = typedElement(provider);
-        element.flush();
-        disposeLaterIfUnused(element);
-        return element.requireState();
+        return static_cast<const StateElement<typename P::State> &>(
+                   readyElement(provider.definitionPtr()))
+            .requireState();
     }
 
     // Calls `onChange(previous, next)` on every change of the provider while the subscription
@@ -85,7 +84,7 @@ public:
     {
         using S = typename P::State;
         return listenTo(
-            typedElement(provider),
+            elementFor(provider.definitionPtr()),
             [onChange = std::move(onChange)](const void *previous, const void *next) mutable {
                 onChange(static_cast<const S *>(previous), *static_cast<const S *>(next));
             },
@@ -131,10 +130,8 @@ public:
 
     template<typename P> [[nodiscard]] typename P::NotifierType &notifier(const P &provider)
     {
-        auto &element = typedElement(provider);
-        element.flush();
-        disposeLaterIfUnused(element);
-        return element.notifier();
+        return static_cast<typename P::Element &>(readyElement(provider.definitionPtr()))
+            .notifier();
     }
 
     // Drops the provider's state (when it exists); watchers follow.
@@ -179,6 +176,8 @@ public:
     ProviderSubscription listenTo(ElementBase &element, ListenCallback onChange,
                                   ListenOptions options);
     ElementBase &elementFor(const std::shared_ptr<const ProviderDefBase> &definition);
+    // The element, created when missing and brought up to date, to be read now.
+    ElementBase &readyElement(const std::shared_ptr<const ProviderDefBase> &definition);
     [[nodiscard]] ElementBase *find(const ProviderKey &key) const;
     void scheduleRefresh(ElementBase &element);
     void scheduleDispose(ElementBase &element);
@@ -201,11 +200,9 @@ private:
 
 template<typename P> typename P::State Ref::watch(const P &provider) const
 {
-    auto &self = currentElement("watch");
-    auto &target = self.container().typedElement(provider);
-    target.flush();
-    self.linkDependency(target);
-    return target.requireState();
+    return static_cast<const StateElement<typename P::State> &>(
+               watchElement(provider.definitionPtr()))
+        .requireState();
 }
 
 template<typename P> typename P::State Ref::read(const P &provider) const

@@ -56,6 +56,32 @@ RetryRule neverRetry()
     };
 }
 
+std::shared_ptr<ProviderDefBase> ProviderDefBase::make(std::string name, ProviderOptions options,
+                                                       std::shared_ptr<const void> compute,
+                                                       ElementFactory factory)
+{
+    auto definition = std::make_shared<ProviderDefBase>(std::move(name), std::move(options),
+                                                        std::move(compute), factory);
+    definition->setKey({definition.get(), nullptr});
+    return definition;
+}
+
+std::shared_ptr<const ProviderDefBase>
+ProviderDefBase::withCompute(std::shared_ptr<const void> compute) const
+{
+    auto copy = std::make_shared<ProviderDefBase>(m_name, m_options, std::move(compute), m_factory);
+    copy->setKey(m_key);
+    return copy;
+}
+
+Override Override::withCompute(ProviderKey key, std::shared_ptr<const void> compute)
+{
+    return Override{std::move(key), false,
+                    [compute = std::move(compute)](const ProviderDefBase &original) {
+                        return original.withCompute(compute);
+                    }};
+}
+
 void ProviderSubscription::close()
 {
     if (!m_listener || m_listener->closed)

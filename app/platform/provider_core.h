@@ -22,6 +22,7 @@ namespace velto::platform {
 class Clock;
 class ElementBase;
 class ProviderContainer;
+class ProviderDefBase;
 class Ref;
 class TimerHandle;
 
@@ -160,34 +161,57 @@ struct ProviderOptions
 // Options of a provider that is disposed when unused (queries, per-page state).
 inline const ProviderOptions kAutoDispose{true, {}};
 
-// What every provider definition has: a name, options, an identity and a way to make its element.
-class ProviderDefBase
+// Makes the element of a provider kind; each kind has one, chosen where the provider is made.
+using ElementFactory
+    = std::shared_ptr<ElementBase> (*)(ProviderContainer &container,
+                                       std::shared_ptr<const ProviderDefBase> definition);
+
+// A provider definition: a name, options, an identity, the computation (held untyped; the kind's
+// element knows its type) and the kind's element factory. One class for every kind, so a unit
+// that defines a provider builds only its computation and its element.
+class ProviderDefBase final
 {
 public:
-    ProviderDefBase(std::string name, ProviderOptions options)
+    ProviderDefBase(std::string name, ProviderOptions options, std::shared_ptr<const void> compute,
+                    ElementFactory factory)
         : m_name(std::move(name))
         , m_options(std::move(options))
+        , m_compute(std::move(compute))
+        , m_factory(factory)
     {}
-    virtual ~ProviderDefBase() = default;
+
+    // A definition whose identity is its own.
+    [[nodiscard]] static std::shared_ptr<ProviderDefBase> make(std::string name,
+                                                               ProviderOptions options,
+                                                               std::shared_ptr<const void> compute,
+                                                               ElementFactory factory);
 
     [[nodiscard]] const std::string &name() const { return m_name; }
     [[nodiscard]] const ProviderOptions &options() const { return m_options; }
     [[nodiscard]] const ProviderKey &key() const { return m_key; }
     void setKey(ProviderKey key) { m_key = std::move(key); }
 
-    [[nodiscard]] virtual std::shared_ptr<ElementBase>
-    createElement(ProviderContainer &container,
-                  std::shared_ptr<const ProviderDefBase> self) const = 0;
-    // The same provider (name, options, identity) with another computation; `compute` points to
-    // a computation of this definition's own kind. Made here, by the unit that defined the
-    // provider, so a unit that only overrides it does not build its definition and state.
-    [[nodiscard]] virtual std::shared_ptr<const ProviderDefBase>
-    withCompute(const void *compute) const = 0;
+    // The computation, as the kind's element type `ComputeFn`.
+    template<typename ComputeFn> [[nodiscard]] const ComputeFn &compute() const
+    {
+        return *static_cast<const ComputeFn *>(m_compute.get());
+    }
+
+    [[nodiscard]] std::shared_ptr<ElementBase>
+    createElement(ProviderContainer &container, std::shared_ptr<const ProviderDefBase> self) const
+    {
+        return m_factory(container, std::move(self));
+    }
+    // The same provider (name, options, identity, kind) with another computation of its kind.
+    [[nodiscard]] std::shared_ptr<const ProviderDefBase>
+    withCompute(std::shared_ptr<const void> compute) const;
 
 private:
     std::string m_name;
     ProviderOptions m_options;
     ProviderKey m_key;
+    std::shared_ptr<const void> m_compute;
+    ElementFactory m_factory;
 };
 
 // A replacement of one provider (or of a whole family) for one container.
@@ -197,6 +221,9 @@ struct Override
     bool wholeFamily = false;
     // Makes the replacement definition from the original (which carries the family key).
     std::function<std::shared_ptr<const ProviderDefBase>(const ProviderDefBase &original)> replace;
+
+    // Replaces the computation of the provider `key` with `compute`, one of the provider's kind.
+    [[nodiscard]] static Override withCompute(ProviderKey key, std::shared_ptr<const void> compute);
 };
 
 // One listener of an element (a subscription made with listen()).
@@ -449,6 +476,8 @@ public:
 
 private:
     ElementBase &currentElement(const char *action) const;
+    // The provider's element, brought up to date and watched by this computation.
+    ElementBase &watchElement(const std::shared_ptr<const ProviderDefBase> &definition) const;
 
     std::weak_ptr<ElementBase> m_element;
     std::uint64_t m_generation;

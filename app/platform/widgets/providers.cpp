@@ -46,6 +46,20 @@ void ProviderWatcher::clear()
     m_listens.clear();
 }
 
+void ProviderWatcher::track(const std::shared_ptr<const ProviderDefBase> &definition)
+{
+    const auto &key = definition->key();
+    auto found = m_watched.find(key);
+    if (found == m_watched.end()) {
+        auto subscription = m_container->listenTo(
+            m_container->elementFor(definition),
+            [this](const void *, const void *) { scheduleUpdate(); },
+            ListenOptions{false, [this](const std::exception_ptr &) { scheduleUpdate(); }});
+        found = m_watched.emplace(key, Watched{std::move(subscription), m_pass}).first;
+    }
+    found->second.pass = m_pass;
+}
+
 void ProviderWatcher::scheduleUpdate()
 {
     if (m_updatePending)

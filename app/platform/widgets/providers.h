@@ -35,22 +35,7 @@ public:
     // family member, say, can be released).
     template<typename P> [[nodiscard]] typename P::State watch(const P &provider)
     {
-        const auto &key = provider.definition().key();
-        auto found = m_watched.find(key);
-        if (found == m_watched.end()) {
-            found
-                = m_watched
-                      .emplace(key,
-                               Watched{m_container->listen(
-                                           provider,
-                                           [this](const typename P::State *,
-                                                  const typename P::State &) { scheduleUpdate(); },
-                                           ListenOptions{
-                                               false, [this](const auto &) { scheduleUpdate(); }}),
-                                       m_pass})
-                      .first;
-        }
-        found->second.pass = m_pass;
+        track(provider.definitionPtr());
         return m_container->read(provider);
     }
 
@@ -67,6 +52,8 @@ public:
     [[nodiscard]] bool updatePending() const { return m_updatePending; }
 
 private:
+    // Listens to the provider (once) and marks it watched by the current update.
+    void track(const std::shared_ptr<const ProviderDefBase> &definition);
     void scheduleUpdate();
 
     ProviderContainer *m_container;
