@@ -70,6 +70,7 @@ CREATE TABLE IF NOT EXISTS outbox (
     user_id TEXT,
     clock_offset_ms INTEGER,
     shift_id TEXT);
+CREATE INDEX IF NOT EXISTS outbox_status_seq ON outbox(status, seq);
 CREATE TABLE IF NOT EXISTS sentry_outbox (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     envelope BLOB NOT NULL,
@@ -95,7 +96,7 @@ constexpr const char *kStoreOutboxColumns[] = {
 
 constexpr const char *kStoreBaseSchemaSecond = R"sql(
 CREATE INDEX IF NOT EXISTS outbox_till_seq ON outbox(till_id, status, seq);
-CREATE INDEX IF NOT EXISTS outbox_entity ON outbox(entity_type, entity_id);
+CREATE INDEX IF NOT EXISTS outbox_entity ON outbox(entity_type, entity_id, status);
 CREATE TABLE IF NOT EXISTS sync_rows (
     type TEXT NOT NULL,
     id TEXT NOT NULL,
@@ -247,15 +248,6 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
             (void)db->tryExec(std::string("ALTER TABLE outbox ADD COLUMN ") + column);
         (void)db->tryExec(
             "CREATE INDEX IF NOT EXISTS outbox_due ON outbox(status, next_attempt_at, seq)");
-        // A queued command changes status three times (queued, in flight, acknowledged), and
-        // each change rewrites every index holding the status: outbox_due serves the lookups by
-        // status that (status, seq) served, and an entity has few rows to check the status of.
-        db->exec("DROP INDEX IF EXISTS outbox_status_seq");
-        if (db->execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND "
-                           "name='outbox_entity' AND sql LIKE '%status%'")
-                .getInt64()
-            != 0)
-            db->exec("DROP INDEX outbox_entity");
         db->exec(kStoreBaseSchemaSecond);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));

@@ -13,7 +13,7 @@ namespace {
 
 // Every table and index the store and the ledger steps create.
 const char *const kAllObjects[] = {
-    "kv", "blob", "id_map", "sync_cursors", "outbox", "sentry_outbox",
+    "kv", "blob", "id_map", "sync_cursors", "outbox", "outbox_status_seq", "sentry_outbox",
     "sentry_outbox_due", "outbox_due", "outbox_till_seq", "outbox_entity", "sync_rows",
     "sync_rows_type", "asset_files", "sync_streams", "sync_tombstones", "lan_log", "lan_log_branch",
     "ledger_tills", "ledger_tills_branch", "ledger_orders", "ledger_orders_till",
@@ -253,51 +253,6 @@ VALUES (2, 'o', 'open_shift', 'k', '{}', 'e', 'q', 'pending', 1, 's2');
         ASSERT_TRUE(store_migrate_tills_v1(l.db()));
     }
     EXPECT_EQ(sql_text(*store, "SELECT op_type FROM outbox WHERE id='o'"), "open_till");
-}
-
-// A store written with the outbox's older indexes (the status in the entity index, a (status,
-// seq) index) loses them on open, and the lookups they served still go through an index.
-TEST(StoreOpen, TheOutboxStatusIndexesOfEarlierBuildsAreReplacedOnOpen)
-{
-    TempFolder folder;
-    const auto path = folder.file("indexes.db");
-    {
-        auto store = open_store_or_fail(path);
-        ASSERT_TRUE(store);
-        sql_exec(*store, "DROP INDEX outbox_entity");
-        sql_exec(*store, "CREATE INDEX outbox_entity ON outbox(entity_type, entity_id, status)");
-        sql_exec(*store, "CREATE INDEX outbox_status_seq ON outbox(status, seq)");
-    }
-    auto store = open_store_or_fail(path);
-    ASSERT_TRUE(store);
-    auto l = store->lock();
-    EXPECT_FALSE(has_object(l.db(), "outbox_status_seq"));
-    EXPECT_EQ(l.db().execAndGet("SELECT sql FROM sqlite_master WHERE name='outbox_entity'").getString(),
-              "CREATE INDEX outbox_entity ON outbox(entity_type, entity_id)");
-    auto plan = [&](const std::string &sql) {
-        std::string all;
-        SQLite::Statement st(l.db(), "EXPLAIN QUERY PLAN " + sql);
-        while (st.executeStep())
-            all += st.getColumn(3).getString() + "\n";
-        return all;
-    };
-    const struct
-    {
-        const char *sql;
-        const char *index;
-    } lookups[] = {
-        {"SELECT 1 FROM outbox WHERE entity_type='order' AND entity_id='o' AND status IN "
-         "('pending','inflight','dead') LIMIT 1",
-         "outbox_entity"},
-        {"SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight')", "outbox_due"},
-        {"SELECT seq FROM outbox WHERE status='pending' AND next_attempt_at<=5 ORDER BY seq",
-         "outbox_due"},
-        {"DELETE FROM outbox WHERE status='acked' AND synced_at IS NOT NULL AND synced_at < 5",
-         "outbox_due"},
-    };
-    for (const auto &lookup : lookups)
-        EXPECT_NE(plan(lookup.sql).find(lookup.index), std::string::npos)
-            << lookup.sql << "\n" << plan(lookup.sql);
 }
 
 TEST(StoreOpen, TheReadOnlyConnectionReadsBesideTheStoreAndCannotWrite)
