@@ -66,7 +66,10 @@ void MockServer::addRoute(Route route)
         segment.text = part;
         QString pattern = QStringLiteral("^");
         qsizetype at = 0;
-        auto it = parameter.globalMatch(part);
+        // A part without parameters skips the parameter search, whose pattern compiles on first
+        // use: the first route is added on the UI thread while the first screen is built.
+        auto it = part.contains(QLatin1Char('{')) ? parameter.globalMatch(part)
+                                                  : QRegularExpressionMatchIterator();
         while (it.hasNext()) {
             const auto m = it.next();
             pattern += QRegularExpression::escape(part.mid(at, m.capturedStart() - at));

@@ -567,7 +567,8 @@ void DashSignInPage::relayout()
 {
     const double windowWidth = window() != nullptr ? window()->width() : width();
     m_layout = signInLayout(windowWidth);
-    m_brand->setVisible(m_layout.wide);
+    // The panel takes its width, margins and headline size before it shows: showing lays it out,
+    // which would otherwise measure it (and load the headline's font) at its old size first.
     if (m_layout.wide) {
         m_brand->setFixedWidth(int(std::lround(m_layout.brandWidth)));
         m_brand->layout()->setContentsMargins(m_layout.brandMargin, m_layout.brandMargin,
@@ -575,6 +576,7 @@ void DashSignInPage::relayout()
         QFont font = d::VeltoType::display().withSize(m_layout.headline).withHeight(1.15).font();
         m_brandHeadline->setFont(font);
     }
+    m_brand->setVisible(m_layout.wide);
     m_narrowCopyright->setVisible(!m_layout.wide);
     const Qt::Alignment align = m_layout.wide ? Qt::AlignLeading : Qt::AlignHCenter;
     m_heading->setAlignment(align);
