@@ -169,11 +169,12 @@ option(VELTO_HEADER_CHECK "Compile every header on its own" ON)
 add_custom_target(velto_header_check)
 
 # Most of a check's time is spent parsing Qt, Boost and the standard library again. A check of a
-# header that itself includes one of these third-party headers (unconditionally, among the includes
-# at its top) reads that header from a precompiled "tier" first: third-party headers are
-# self-contained and include-guarded, so the header compiles exactly as it does alone. A tier holds
-# one header the checked header names itself, never more. Heaviest first per kind; a check uses the
-# first tier its header includes.
+# header that brings in one of these third-party headers for sure (among the unconditional includes
+# at its top, or at the top of our headers among them, transitively) reads that header from a
+# precompiled "tier" first: third-party headers are self-contained and include-guarded, so the
+# header compiles exactly as it does alone. A tier holds one such header, never more; every header
+# that reads one still has a check of its own or one that is exact for it (see below). Heaviest
+# first per kind; a check uses the first tier its header brings in.
 set(VELTO_CHECK_TIERS_widgets QWidget QCoroTask QObject boost/json/object.hpp boost/json/value.hpp
     QColor QString QByteArray)
 set(VELTO_CHECK_TIERS_core QCoroTask QObject boost/json/object.hpp boost/json/value.hpp QString
@@ -181,10 +182,13 @@ set(VELTO_CHECK_TIERS_core QCoroTask QObject boost/json/object.hpp boost/json/va
 # Standard headers alone load from a precompiled header no faster than they parse: no tier.
 set(VELTO_CHECK_TIERS_native boost/json/value.hpp boost/json/object.hpp)
 
-# The third-party headers (<...>) a header includes unconditionally before its first line of code.
-function(_velto_top_system_includes source out_var)
-    set(found)
+# The includes a header makes unconditionally before its first line of code: the third-party ones
+# (<...>) in <system_var>, and ours ("...", as files: the includer's folder first, then the root).
+function(_velto_top_includes source root system_var own_var)
+    set(system)
+    set(own)
     set(depth 0)
+    get_filename_component(folder ${source} DIRECTORY)
     file(STRINGS ${source} lines REGEX "^[ \t]*[^ \t]")
     foreach(line IN LISTS lines)
         if(line MATCHES "^[ \t]*(//|/\\*|\\*)")
@@ -195,18 +199,51 @@ function(_velto_top_system_includes source out_var)
             math(EXPR depth "${depth} - 1")
         elseif(line MATCHES "^#[ \t]*include[ \t]*<([^>]+)>")
             if(depth EQUAL 0)
-                list(APPEND found ${CMAKE_MATCH_1})
+                list(APPEND system ${CMAKE_MATCH_1})
+            endif()
+        elseif(line MATCHES "^#[ \t]*include[ \t]*\"([^\"]+)\"")
+            if(depth EQUAL 0)
+                set(name ${CMAKE_MATCH_1})
+                if(EXISTS ${folder}/${name})
+                    get_filename_component(path ${folder}/${name} ABSOLUTE)
+                    list(APPEND own ${path})
+                elseif(EXISTS ${CMAKE_SOURCE_DIR}/${root}/${name})
+                    get_filename_component(path ${CMAKE_SOURCE_DIR}/${root}/${name} ABSOLUTE)
+                    list(APPEND own ${path})
+                endif()
             endif()
         elseif(NOT line MATCHES "^#")
             break()
         endif()
     endforeach()
-    set(${out_var} "${found}" PARENT_SCOPE)
+    set(${system_var} "${system}" PARENT_SCOPE)
+    set(${own_var} "${own}" PARENT_SCOPE)
 endfunction()
 
-# The tier a header's check reads first ("" for none).
-function(_velto_check_tier kind source out_var)
-    _velto_top_system_includes(${source} includes)
+# The third-party headers a header brings in for sure: those of its own top includes and, through
+# our headers among them, theirs, transitively. Remembered per file for the whole configure.
+function(_velto_third_party_closure source root out_var)
+    get_property(known GLOBAL PROPERTY "VELTO_CLOSURE:${source}" SET)
+    if(known)
+        get_property(closure GLOBAL PROPERTY "VELTO_CLOSURE:${source}")
+        set(${out_var} "${closure}" PARENT_SCOPE)
+        return()
+    endif()
+    # A cycle (stopped by #pragma once) contributes what is known so far.
+    set_property(GLOBAL PROPERTY "VELTO_CLOSURE:${source}" "")
+    _velto_top_includes(${source} ${root} closure own)
+    foreach(header IN LISTS own)
+        _velto_third_party_closure(${header} ${root} more)
+        list(APPEND closure ${more})
+    endforeach()
+    list(REMOVE_DUPLICATES closure)
+    set_property(GLOBAL PROPERTY "VELTO_CLOSURE:${source}" "${closure}")
+    set(${out_var} "${closure}" PARENT_SCOPE)
+endfunction()
+
+# The heaviest tier among the third-party headers a header brings in for sure ("" for none).
+function(_velto_check_tier kind root source out_var)
+    _velto_third_party_closure(${source} ${root} includes)
     foreach(tier IN LISTS VELTO_CHECK_TIERS_${kind})
         if(tier IN_LIST includes)
             set(${out_var} ${tier} PARENT_SCOPE)
@@ -230,11 +267,7 @@ function(_velto_check_tier_target kind tier out_var)
     set(${out_var} ${tier_target} PARENT_SCOPE)
 endfunction()
 
-# A header whose first include is another header of the same library checks that one too, when its
-# own check reads no tier: the included header is then read first, before anything else, exactly as
-# in a unit of its own. Such headers get no unit of their own. A check that reads a tier covers no
-# other header (the tier could stand in for an include that header lacks). Decided at configure
-# time (CI always configures afresh).
+# The header of the same library a header includes first, if any ("" otherwise).
 function(_velto_leading_include source root out_var)
     set(${out_var} "" PARENT_SCOPE)
     # The first lines that are neither blank nor comments: "#pragma once", then the first include.
@@ -257,13 +290,43 @@ function(_velto_header_check target kind root sources)
             list(APPEND headers ${source})
         endif()
     endforeach()
+    # A header whose first include is another header of the same library (its "leading" header)
+    # checks that one too when both read the same tier (or none): the leading header is then read
+    # first, right after a tier it brings in itself, exactly as in a unit of its own. So a header
+    # reads its leading header's tier when that has one, and otherwise the heaviest tier it brings
+    # in itself (then it checks its leading header only if neither reads a tier). A check that
+    # reads a tier covers no header that does not bring that tier in itself (the tier could stand
+    # in for an include that header lacks). Decided at configure time (CI always configures
+    # afresh).
     foreach(header IN LISTS headers)
-        _velto_check_tier(${kind} ${header} tier_of_${header})
-        if(NOT tier_of_${header} STREQUAL "")
-            continue()
-        endif()
-        _velto_leading_include(${header} ${root} first)
-        if(first AND NOT first STREQUAL header AND first IN_LIST headers)
+        # The chain of leading headers, from the bottom up to this header.
+        set(chain ${header})
+        set(at ${header})
+        while(TRUE)
+            _velto_leading_include(${at} ${root} first)
+            if(NOT first IN_LIST headers OR first IN_LIST chain)
+                break()
+            endif()
+            list(PREPEND chain ${first})
+            set(at ${first})
+        endwhile()
+        set(tier "")
+        set(below "")
+        foreach(link IN LISTS chain)
+            set(covers OFF)
+            if(tier STREQUAL "")
+                _velto_check_tier(${kind} ${root} ${link} tier)
+                if(tier STREQUAL "" AND NOT below STREQUAL "")
+                    set(covers ON)
+                endif()
+            elseif(NOT below STREQUAL "")
+                set(covers ON)
+            endif()
+            set(below ${link})
+        endforeach()
+        set(tier_of_${header} "${tier}")
+        if(covers)
+            list(GET chain -2 first)
             set(checked_by_${first} ${header})
         endif()
     endforeach()
@@ -370,11 +433,11 @@ endmacro()
 
 # Test mains: the Qt Core one creates a QCoreApplication, the widgets one a QApplication
 # (offscreen), before the tests run. Each also builds its kind's test precompiled header (the
-# library one, Google Test and, for the app, Qt Test) at the tests' optimisation level: a header
-# precompiled at -O2 cannot serve a -O0 unit. A test main links what every test of its kind links,
-# so the header's macros match the tests'. Nothing reads a test program's line tables (a failure
-# names its file and line itself): they cost 4-8 % of a test unit's compile, so tests have none
-# outside a Debug build.
+# library one and Google Test; Qt Test, which few tests include, is parsed by those) at the tests'
+# optimisation level: a header precompiled at -O2 cannot serve a -O0 unit. A test main links what
+# every test of its kind links, so the header's macros match the tests'. Nothing reads a test
+# program's line tables (a failure names its file and line itself): they cost 4-8 % of a test
+# unit's compile, so tests have none outside a Debug build.
 set(VELTO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g0>)
 foreach(kind IN ITEMS native core widgets)
     add_library(velto_test_main_${kind} STATIC ${VELTO_PCH_DIR}/velto_test_main_${kind}.cpp)

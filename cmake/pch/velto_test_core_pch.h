@@ -1,6 +1,4 @@
-// Precompiled header of the Qt Core libraries' test programs: their libraries' one, Google Test
-// and Qt Test.
+// Precompiled header of the Qt Core libraries' test programs: their libraries' one and Google Test.
 #pragma once
-#include <QTest>
 #include <gtest/gtest.h>
 #include <velto_core_pch.h>

@@ -1,6 +1,5 @@
-// Precompiled header of the widgets libraries' test programs: their libraries' one, Google Test
-// and Qt Test.
+// Precompiled header of the widgets libraries' test programs: their libraries' one and Google
+// Test.
 #pragma once
-#include <QTest>
 #include <gtest/gtest.h>
 #include <velto_widgets_pch.h>

@@ -1,5 +1,6 @@
 #include "api/codec.h"
 
+#include <QDateTime>
 #include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
-# Builds the header check of the fixture tree twice: a header that uses QString without including
-# it must fail even though its includer includes <QString> (and so reads the QString tier), and the
-# same tree with that include in place must pass.
+# Builds the header check of the fixture tree twice. In "bad", a header that uses QString without
+# including it must fail even though its includer includes <QString> (and so reads the QString
+# tier), and so must one whose only include brings <QString> in under a condition. In "good", the
+# same headers with their includes in place pass, and a header that names no Qt header reads the
+# QString tier through the header it includes.
 #   cmake -DVELTO_CMAKE_DIR=... -DWORK=... -DGENERATOR=... -DCXX=... -P check.cmake
 set(fixture ${CMAKE_CURRENT_LIST_DIR})
 foreach(case IN ITEMS good bad)
@@ -11,13 +13,19 @@ foreach(case IN ITEMS good bad)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "${case}: configure failed:\n${out}")
     endif()
-    # The includer's check reads the tier, so it cannot stand in for lone.h's own check.
     file(READ ${WORK}/build.ninja ninja)
-    if(NOT ninja MATCHES "fixture_${case}_headers_QString.dir/header_check/${case}__includer.h.cpp.o"
-            OR NOT ninja MATCHES "fixture_${case}_headers[A-Za-z_]*.dir/header_check/${case}__lone.h.cpp.o")
-        message(FATAL_ERROR "${case}: expected includer.h checked with the QString tier and lone.h on its own")
+    if(case STREQUAL "bad")
+        # The includer's check reads the tier, so it cannot stand in for lone.h's own check; a
+        # conditional include brings no tier in.
+        if(NOT ninja MATCHES "fixture_bad_headers_QString.dir/header_check/bad__includer.h.cpp.o"
+                OR NOT ninja MATCHES "fixture_bad_headers.dir/header_check/bad__lone.h.cpp.o"
+                OR NOT ninja MATCHES "fixture_bad_headers.dir/header_check/bad__guarded.h.cpp.o")
+            message(FATAL_ERROR "bad: expected includer.h checked with the QString tier, lone.h and guarded.h without one")
+        endif()
+    elseif(NOT ninja MATCHES "fixture_good_headers_QString.dir/header_check/good__through.h.cpp.o")
+        message(FATAL_ERROR "good: expected through.h checked with the QString tier it brings in through includer.h")
     endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target velto_header_check
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target velto_header_check -- -k 0
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(case STREQUAL "good" AND NOT result EQUAL 0)
         message(FATAL_ERROR "good: the header check failed on correct headers:\n${out}")
@@ -26,8 +34,10 @@ foreach(case IN ITEMS good bad)
         if(result EQUAL 0)
             message(FATAL_ERROR "bad: the header check passed a header that lacks <QString>")
         endif()
-        if(NOT out MATCHES "bad/lone\\.h:[0-9]+:[0-9]+: error: [^\n]*QString")
-            message(FATAL_ERROR "bad: the header check failed, but not on lone.h's QString:\n${out}")
-        endif()
+        foreach(header IN ITEMS lone guarded)
+            if(NOT out MATCHES "bad/${header}\\.h:[0-9]+:[0-9]+: error: [^\n]*QString")
+                message(FATAL_ERROR "bad: the header check did not fail on ${header}.h's QString:\n${out}")
+            endif()
+        endforeach()
     endif()
 endforeach()

@@ -1,1 +1,1 @@
-#include "good/includer.h"
+#include "good/through.h"

@@ -1,0 +1,7 @@
+#pragma once
+#include "bad/maybe.h"
+
+inline QString guarded()
+{
+    return QString::number(maybe());
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include "good/includer.h"
+
+inline QString through()
+{
+    return title() + shown();
+}
