@@ -470,11 +470,6 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
     // found waiting. When its send was started ahead of that commit, `carried` holds its outcome.
     std::optional<std::size_t> claimed;
     std::optional<Replayed> carried;
-    // Read in the transaction that claimed row `first`: the row that may leave after it once it is
-    // acknowledged (none: no row may). Only this pass turns rows back to pending, in flight or
-    // dead, so what was read then still holds when that row's answer comes, and the next request
-    // leaves without another read.
-    std::optional<std::pair<std::size_t, std::optional<std::size_t>>> found_ahead;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto &row = rows[i];
         if (claimed) {
@@ -503,9 +498,7 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
         std::optional<std::pair<std::size_t, base::OneShot<Replayed>::Receiver>> ahead;
         if (kind == C::done) {
             std::optional<std::size_t> next;
-            if (found_ahead && found_ahead->first == i) {
-                next = found_ahead->second;
-            } else {
+            {
                 auto l = store.lock();
                 for (std::size_t j = i + 1; j < rows.size() && !next; ++j) {
                     auto ready = store_outbox_ready(l, rows[j], row.seq);
@@ -536,8 +529,8 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
         }
         ClaimNext claim_next;
         if (ahead) {
-            claim_next = [&rows, &claimed, &found_ahead,
-                          index = ahead->first](Store::Lock &l) -> CoreResult<void> {
+            claim_next
+                = [&rows, &claimed, index = ahead->first](Store::Lock &l) -> CoreResult<void> {
                 try {
                     auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
                     mark.bind(1, rows[index].seq);
@@ -546,18 +539,6 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
                     return tl::unexpected(core_error_from_db(e));
                 }
                 claimed = index;
-                // The claimed row's successor, taking the claimed row as acknowledged, as the
-                // read after its answer would find it. A failed read leaves that read to then.
-                for (std::size_t j = index + 1; j < rows.size(); ++j) {
-                    auto ready = store_outbox_ready(l, rows[j], rows[index].seq);
-                    if (!ready)
-                        return {};
-                    if (*ready) {
-                        found_ahead.emplace(index, j);
-                        return {};
-                    }
-                }
-                found_ahead.emplace(index, std::nullopt);
                 return {};
             };
         } else {

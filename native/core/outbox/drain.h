@@ -7,11 +7,8 @@
 // commit runs while the next row's request is already out, when that request needs nothing
 // the commit writes (an id the answer gave, a ledger row it folds): the next row's gates are
 // read taking the answered row as acknowledged, its item is built before the commit starts, and
-// its in-flight mark commits with the acknowledgement. That transaction also reads the gates of
-// the row after it, taking the row it claims as acknowledged, so that when the claimed row's
-// answer comes its successor's request leaves without a read of its own. Killed in between, both
-// rows are sent again on the next start, and their idempotency keys make the second sends
-// harmless.
+// its in-flight mark commits with the acknowledgement. Killed in between, both rows are sent
+// again on the next start, and their idempotency keys make the second sends harmless.
 #pragma once
 
 #include "core/outbox/core.h"
