@@ -116,12 +116,16 @@ constexpr const char *kPackedFaces[]
        "IBMPlexMono-Regular.woff",        "IBMPlexMono-Medium.woff",
        "IBMPlexMono-SemiBold.woff",       "IBMPlexMono-Bold.woff"};
 
+// A bundled font file's bytes; empty when it cannot be read.
+QByteArray readFontFile(const char *file)
+{
+    QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
+    return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+}
+
 std::shared_future<QByteArray> unpackFace(const char *file)
 {
-    return std::async(std::launch::async, [file] {
-        QFile resource(QStringLiteral(":/velto/fonts/") + QLatin1String(file));
-        return resource.open(QIODevice::ReadOnly) ? sfntFromWoff(resource.readAll()) : QByteArray();
-    });
+    return std::async(std::launch::async, [file] { return sfntFromWoff(readFontFile(file)); });
 }
 
 void startUnpacking(FontState &state)
@@ -134,10 +138,7 @@ void startUnpacking(FontState &state)
         for (std::size_t i = 0; i < kSansFaces; ++i)
             state.faces.push_back(unpackFace(kPackedFaces[i]));
         // The icon font is read beside them too (its resource is stored packed).
-        state.icons = std::async(std::launch::async, [] {
-            QFile resource(QStringLiteral(":/velto/fonts/lucide.ttf"));
-            return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
-        });
+        state.icons = std::async(std::launch::async, [] { return readFontFile("lucide.ttf"); });
     });
 }
 

@@ -153,12 +153,6 @@ public:
         return find(provider.definition().key()) != nullptr;
     }
 
-    // The element of a provider, created when missing.
-    template<typename P> [[nodiscard]] typename P::Element &typedElement(const P &provider)
-    {
-        return static_cast<typename P::Element &>(elementFor(provider.definitionPtr()));
-    }
-
     // Drops the state of every member of a family.
     void invalidateOrigin(const void *origin);
 
