@@ -8,7 +8,9 @@
 //   Medians over the iterations; the drain should reach at least 0.8x the bare loop's rate.
 //   drain_step_us_per_row is the drain's own work between an answer and the next send, timed
 //   inside the pass; drain_send_us_per_row its sends (the acknowledgement's commit runs within
-//   them).
+//   them). The *_cpu_us_per_row and *_sys_us_per_row counters are the process's CPU time per
+//   command in each loop (the loopback server's thread included, the same for every loop): on a
+//   machine where client and server take turns on one processor, that CPU is the loop's time.
 // - QueueAndDrainStoreOnly: the same queue and drain with an answer that comes at once, so what
 //   is measured is the store's work per command.
 // - RetentionSweep: 35 days of a busy branch (3 tills and 1,000 orders a day with their payment
@@ -30,6 +32,8 @@
 #include <filesystem>
 #include <random>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -220,6 +224,31 @@ velto::base::Task<int> durable_bare_loop(velto::core::testing::TestOutboxHost &h
     co_return ok;
 }
 
+// The process's CPU time so far, user and system, in microseconds.
+struct CpuTime
+{
+    double user_us = 0, sys_us = 0;
+};
+
+CpuTime cpu_time()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto us = [](const timeval &t) { return t.tv_sec * 1e6 + static_cast<double>(t.tv_usec); };
+    return {us(usage.ru_utime), us(usage.ru_stime)};
+}
+
+// CPU per command between two readings: user and system together, and system alone.
+struct CpuPerRow
+{
+    std::vector<double> total, sys;
+    void add(const CpuTime &from, const CpuTime &to)
+    {
+        total.push_back((to.user_us - from.user_us + to.sys_us - from.sys_us) / kCommands);
+        sys.push_back((to.sys_us - from.sys_us) / kCommands);
+    }
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -239,6 +268,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url(), {}, runtime.executor()};
     std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms, step_us, send_us;
     int64_t bare_ok = 0, durable_ok = 0, acked = 0;
+    CpuPerRow bare_cpu, durable_cpu, drain_cpu;
     {
         // Both sides must post the same bytes, or the comparison says nothing.
         velto::core::OutboxRow row;
@@ -257,18 +287,22 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         }
     }
     for (auto _ : state) {
+        auto c0 = cpu_time();
         auto t0 = Clock::now();
         bare_ok += runtime.block_on(bare_loop(bare_host));
         bare_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        bare_cpu.add(c0, cpu_time());
 
         for (const char *suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(folder / (std::string("bare.db") + suffix));
         {
             auto bare_store = *Store::open((folder / "bare.db").string());
+            c0 = cpu_time();
             t0 = Clock::now();
             durable_ok += runtime.block_on(durable_bare_loop(bare_host, *bare_store));
             durable_ms.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            durable_cpu.add(c0, cpu_time());
         }
 
         std::filesystem::remove(folder / "bench.db");
@@ -278,12 +312,14 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         velto::core::testing::TestOutboxHost inner{store, endpoint.url(), {}, runtime.executor()};
         TimedHost host{inner};
         velto::core::OutboxDrain drain{host};
+        c0 = cpu_time();
         t0 = Clock::now();
         for (int i = 0; i < kCommands; ++i)
             (void)velto::core::store_outbox_push(*store, bench_op(i));
         const auto t1 = Clock::now();
         (void)runtime.block_on(drain.drain());
         const auto t2 = Clock::now();
+        drain_cpu.add(c0, cpu_time());
         queue_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         drain_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         step_us.push_back(host.step_us());
@@ -312,6 +348,13 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     state.counters["durable_ok_per_run"] = static_cast<double>(durable_ok) / runs;
     state.counters["bare_ok_per_run"] = static_cast<double>(bare_ok) / runs;
     state.counters["acked_per_run"] = static_cast<double>(acked) / runs;
+    state.counters["bare_cpu_us_per_row"] = median(bare_cpu.total);
+    state.counters["bare_sys_us_per_row"] = median(bare_cpu.sys);
+    state.counters["durable_bare_cpu_us_per_row"] = median(durable_cpu.total);
+    state.counters["durable_bare_sys_us_per_row"] = median(durable_cpu.sys);
+    // Queue and drain together.
+    state.counters["queue_and_drain_cpu_us_per_row"] = median(drain_cpu.total);
+    state.counters["queue_and_drain_sys_us_per_row"] = median(drain_cpu.sys);
 }
 BENCHMARK(QueueAndDrainNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
