@@ -16,9 +16,9 @@ bool ensureVeltoFonts();
 // files loaded.
 bool ensureVeltoSansFonts();
 
-// Starts unpacking the bundled fonts on side threads; needs no application object, so it can run
-// beside the application object's start. Registering them later takes what it unpacked.
-void startUnpackingVeltoFonts();
+// Starts loading the system's font configuration on a side thread; needs no application object,
+// so it can run beside the application object's start. Registering the fonts later waits for it.
+void startPreparingVeltoFonts();
 
 // Registers the sans faces and the icon font on a side thread; an ensureVeltoSansFonts or
 // ensureVeltoFonts meanwhile waits for it instead of registering again. Needs a QGuiApplication.
@@ -28,9 +28,6 @@ void loadVeltoFontsInBackground();
 // each registration makes the font database start over, which the first screen's text would
 // otherwise wait for. A mono style asked before then registers them on the asking thread.
 void loadRemainingVeltoFontsInBackground();
-
-// The plain font (sfnt) a WOFF 1.0 file packs; empty when the file is malformed.
-[[nodiscard]] QByteArray sfntFromWoff(const QByteArray &woff);
 
 // The family name that the Lucide icon font registers.
 [[nodiscard]] QString lucideFamily();

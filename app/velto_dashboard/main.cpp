@@ -30,6 +30,7 @@
 
 #include <QCoroTask>
 
+#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -266,16 +267,20 @@ private:
 int main(int argc, char **argv)
 {
     bootMark("main");
-    // Nothing here needs the application object: the fonts unpack and the strings parse beside
-    // its start. Qt takes the first thread that asks for its thread data as the main one: this
-    // one asks before those threads start.
+    // Nothing here needs the application object: the font configuration loads and the strings
+    // parse beside its start. Qt takes the first thread that asks for its thread data as the main
+    // one: this one asks before those threads start.
     (void)QThread::currentThread();
-    velto::design::startUnpackingVeltoFonts();
+    // The application object sets the locale from the environment; set here, before the side
+    // threads start, the locale's files map before those threads' stacks and heaps do, instead of
+    // waiting for the address space's lock they hold.
+    std::setlocale(LC_ALL, "");
+    velto::design::startPreparingVeltoFonts();
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     g_areas = dashAreas();
     g_strings = std::make_unique<velto::shell::DashStringsPreload>(g_areas);
     QApplication app(argc, argv);
-    // The fonts unpack and register beside boot; the first screen's first text waits for them.
+    // The fonts register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();
     QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));

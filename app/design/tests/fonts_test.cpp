@@ -1,5 +1,6 @@
 #include "design/fonts.h"
 #include "design/tokens/typography.h"
+#include "design/woff.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
