@@ -63,7 +63,8 @@ QByteArray readFontFile(const char *file)
 
 // The system's font configuration (fontconfig parses a few dozen XML files on first use). Loaded
 // beside the application object's start, the font database finds it ready instead of the first
-// registration, which the first screen waits for, loading it.
+// registration, which the first screen waits for, loading it. Found at run time: Qt's GUI module
+// brings fontconfig in, and without it there is nothing to load.
 void loadFontConfiguration()
 {
 #if defined(Q_OS_LINUX)
