@@ -20,17 +20,12 @@ TypedAmount typedPiastres(const QString &text, bool allowZero, std::int64_t limi
     const auto value = parseNumberInput(text);
     if (!value || !std::isfinite(*value) || *value < 0 || (!allowZero && *value == 0))
         return amount;
-    // Checked in floating point first: converting a value past the range would be undefined.
-    if (!(*value * 100 < double(limit) + 0.5)) {
+    const auto piastres = state::checkedPiastres(*value, limit);
+    if (!piastres) {
         amount.tooLarge = true;
         return amount;
     }
-    const std::int64_t piastres = state::egpToPiastres(*value);
-    if (piastres > limit) {
-        amount.tooLarge = true;
-        return amount;
-    }
-    if (!allowZero && piastres == 0)
+    if (!allowZero && *piastres == 0)
         return amount;
     amount.piastres = piastres;
     return amount;

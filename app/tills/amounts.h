@@ -3,6 +3,8 @@
 // bridge's 32-bit count) is refused in its field instead of being converted out of range.
 #pragma once
 
+#include "state/format/dash_format.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -11,8 +13,7 @@
 
 namespace velto::tills {
 
-// Whole piastres a JSON number carries exactly.
-inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
+using state::kMaxPiastres;
 // A reconciliation row's declared amount crosses the bridge as a signed 32-bit count.
 inline constexpr std::int64_t kMaxRowPiastres = std::numeric_limits<std::int32_t>::max();
 

@@ -389,6 +389,20 @@ std::int64_t egpToPiastres(double pounds)
     return jsRound(pounds * 100);
 }
 
+std::optional<std::int64_t> checkedPiastres(double pounds, std::int64_t limit)
+{
+    if (!std::isfinite(pounds) || limit < 0)
+        return std::nullopt;
+    const double scaled = std::round(pounds * 100);
+    // 2^63 is the first double past the integer range; double(limit) may round up to it.
+    if (!(std::fabs(scaled) < 9'223'372'036'854'775'808.0))
+        return std::nullopt;
+    const auto piastres = static_cast<std::int64_t>(scaled);
+    if (piastres > limit || piastres < -limit)
+        return std::nullopt;
+    return piastres;
+}
+
 double piastresToEgp(double piastres)
 {
     return piastres / 100.0;

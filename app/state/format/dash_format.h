@@ -111,6 +111,13 @@ private:
 
 [[nodiscard]] std::int64_t jsRound(double value);
 [[nodiscard]] std::int64_t egpToPiastres(double pounds);
+
+// Whole piastres a JSON number carries exactly.
+inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
+// Typed pounds as piastres (× 100, halves away from zero): none when the value is not finite or
+// its piastres would pass ±limit. The range is checked in floating point before converting, since
+// converting a value past the integer range is undefined. Every typed amount comes through here.
+[[nodiscard]] std::optional<std::int64_t> checkedPiastres(double pounds, std::int64_t limit);
 [[nodiscard]] double piastresToEgp(double piastres);
 [[nodiscard]] QString dayBoundaryISO(RulesPort &rules, const std::string &zone, int year,
                                      int month0, int day, bool endOfDay = false);

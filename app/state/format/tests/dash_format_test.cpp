@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace velto::state;
@@ -213,3 +214,36 @@ TEST(FormatFreeFunctionsTest, PiastresAndHelpers)
 }
 
 } // namespace
+
+TEST(CheckedPiastres, RefusesValuesPastTheLimitBeforeConverting)
+{
+    struct Row
+    {
+        const char *name;
+        double pounds;
+        std::int64_t limit;
+        std::optional<std::int64_t> piastres;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Row rows[] = {
+        {"plain", 12.5, kMaxPiastres, 1250},
+        {"half away from zero", 0.125, kMaxPiastres, 13},
+        {"negative half", -0.125, kMaxPiastres, -13},
+        {"zero", 0, kMaxPiastres, 0},
+        {"at the limit", 21474836.47, std::numeric_limits<std::int32_t>::max(), 2147483647},
+        {"one past the limit", 21474836.48, std::numeric_limits<std::int32_t>::max(), std::nullopt},
+        {"below minus the limit", -21474836.48, std::numeric_limits<std::int32_t>::max(),
+         std::nullopt},
+        {"largest exact", 90071992547409.91, kMaxPiastres, 9007199254740991},
+        // Past the 64-bit range: converting it would be undefined.
+        {"1e300", 1e300, std::numeric_limits<std::int64_t>::max(), std::nullopt},
+        {"2^63 piastres", 92233720368547758.08, std::numeric_limits<std::int64_t>::max(),
+         std::nullopt},
+        {"infinity", inf, kMaxPiastres, std::nullopt},
+        {"not a number", std::nan(""), kMaxPiastres, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(checkedPiastres(row.pounds, row.limit), row.piastres);
+    }
+}
