@@ -137,6 +137,12 @@ struct HttpTransfer
     std::optional<OneShot<Result<HttpResponse>>::Sender> done;
     std::optional<OneShot<Result<HttpHead>>::Sender> head;
     std::optional<Channel<Result<std::string>>::Sender> chunks;
+    // A stream's chunks the reader has not taken yet, and at most how many; `paused` is set
+    // by the write callback (under the driver's mutex) when it asks libcurl to pause, and read
+    // by the reader without it.
+    std::size_t stream_cap = 0;
+    std::atomic<std::size_t> queued{0};
+    std::atomic<bool> paused{false};
     char error_buffer[CURL_ERROR_SIZE] = {};
 
     ~HttpTransfer()
@@ -305,6 +311,24 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         if (stopping)
             return;
         finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled"));
+        settle();
+    }
+
+    // A stream's reader took a chunk: lets a transfer paused for a full buffer go on.
+    void resume(const std::shared_ptr<HttpTransfer> &transfer)
+    {
+        std::lock_guard lock(mutex);
+        if (stopping || transfer->finished || !transfer->added || !transfer->paused)
+            return;
+        transfer->paused = false;
+        // The wait for the reader is not the service's silence.
+        transfer->last_activity = SteadyClock::now();
+        // Hands the held-back bytes to the write callback at once, which may pause again.
+        if (curl_easy_pause(transfer->easy, CURLPAUSE_CONT) != CURLE_OK) {
+            finish(*transfer, http_error(HttpFailure::Receive,
+                                         "cannot read the answer of " + transfer->request.url
+                                             + ": cannot resume the transfer"));
+        }
         settle();
     }
 
@@ -623,6 +647,12 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             std::lock_guard lock(self->mutex);
             if (self->stopping || transfer->finished || !transfer->idle_timer)
                 return;
+            if (transfer->paused) {
+                // Waiting for the reader: the service is not silent.
+                transfer->last_activity = SteadyClock::now();
+                self->watch_idle(transfer);
+                return;
+            }
             if (SteadyClock::now() < transfer->last_activity + *transfer->idle_timeout) {
                 self->watch_idle(transfer);
                 return;
@@ -653,8 +683,17 @@ std::size_t http_write_body(char *data, std::size_t size, std::size_t count, voi
         return length;
     }
     transfer.deliver_head();
-    if (!transfer.chunks || !transfer.chunks->try_send(std::string(data, length)))
+    if (!transfer.chunks || transfer.chunks->is_closed())
         return 0; // the stream was dropped: abort
+    // Marked before the count is read: a reader taking a chunk meanwhile either is seen in the
+    // count or sees the mark and resumes the transfer.
+    transfer.paused = true;
+    if (transfer.queued.load() >= transfer.stream_cap)
+        return CURL_WRITEFUNC_PAUSE; // libcurl keeps these bytes and stops reading the socket
+    transfer.paused = false;
+    transfer.queued.fetch_add(1);
+    if (!transfer.chunks->try_send(std::string(data, length)))
+        return 0;
     return length;
 }
 
@@ -702,6 +741,7 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &option
     transfer->streaming = streaming;
     transfer->idle_timeout = options.idle_timeout;
     transfer->max_body_bytes = streaming ? std::nullopt : options.max_body_bytes;
+    transfer->stream_cap = std::max<std::size_t>(options.stream_buffer_chunks, 1);
     transfer->request = std::move(request);
     const HttpRequest &r = transfer->request;
     auto refuse = [&](const std::string &message) {
@@ -863,6 +903,12 @@ Task<Result<std::optional<std::string>>> HttpStream::next()
         co_return std::optional<std::string>();
     if (!*item)
         co_return fail(item->error());
+    if (const auto &transfer = shared->transfer) {
+        transfer->queued.fetch_sub(1);
+        if (transfer->paused.load())
+            if (auto driver = shared->driver.lock())
+                driver->resume(transfer);
+    }
     co_return std::optional<std::string>(std::move(**item));
 }
 
@@ -910,7 +956,8 @@ Task<Result<HttpStream>> CurlHttpClient::open_stream(HttpRequest request, Cancel
         co_return fail(built.error());
     auto transfer = std::move(*built);
     auto head_channel = OneShot<Result<HttpHead>>::make();
-    auto chunk_channel = Channel<Result<std::string>>::make();
+    // One place past the chunks' cap, so the failure that ends the body always fits.
+    auto chunk_channel = Channel<Result<std::string>>::make(transfer->stream_cap + 1);
     transfer->head.emplace(std::move(head_channel.first));
     transfer->chunks.emplace(std::move(chunk_channel.first));
     HttpTransferGuard guard{driver, transfer};

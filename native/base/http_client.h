@@ -89,6 +89,9 @@ struct HttpClientOptions
     // wait for another thread. None: the client runs one thread of its own. A given executor's
     // context must outlive the client.
     std::optional<Executor> executor;
+    // Chunks (each at most 16 KiB) a stream holds for its reader; when that many wait, the
+    // transfer is paused until the reader takes one, so a slow reader costs no more memory.
+    std::size_t stream_buffer_chunks = 64;
 };
 
 // A streamed answer: status and headers, then the body as chunks as they arrive. Dropping the
@@ -110,6 +113,8 @@ public:
     [[nodiscard]] const HttpHeaders &headers() const { return headers_; }
     // The next chunk of body bytes (chunks are cut wherever the network cut them), none at the
     // end of the body, or the failure that ended it (an idle time-out, a dropped connection).
+    // Taking a chunk resumes a transfer paused for a full buffer; the idle time-out counts only
+    // time the service was silent, never time spent waiting for the reader.
     [[nodiscard]] Task<Result<std::optional<std::string>>> next();
 
 private:

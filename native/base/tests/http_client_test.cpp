@@ -95,6 +95,22 @@ protected:
                                                  return true;
                                              });
         });
+        s.Get("/firehose", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [this](std::size_t offset, httplib::DataSink &sink) {
+                    if (offset >= kFirehoseBytes) {
+                        sink.done();
+                        return true;
+                    }
+                    std::string piece(64 * 1024, '\0');
+                    for (std::size_t i = 0; i < piece.size(); ++i)
+                        piece[i] = static_cast<char>((offset + i) % 251);
+                    if (!sink.write(piece.data(), piece.size()))
+                        return false;
+                    firehose_written_ += piece.size();
+                    return true;
+                });
+        });
         s.Get("/drop", [](const httplib::Request &, httplib::Response &res) {
             res.set_chunked_content_provider(
                 "application/octet-stream", [](std::size_t offset, httplib::DataSink &sink) {
@@ -118,6 +134,8 @@ protected:
         return HttpRequest{"GET", server_.url(path), {}, {}, {}};
     }
 
+    static constexpr std::size_t kFirehoseBytes = 64u << 20;
+    std::atomic<std::size_t> firehose_written_{0};
     Gate stall_;
     Gate piece_gates_[2];
     LoopbackServer server_;
@@ -382,6 +400,61 @@ TEST_P(HttpClientTest, StreamIdleTimeoutAndDroppedConnection)
         << (dropped_end ? std::string("clean end") : dropped_end.error().text());
     ASSERT_FALSE(dropped_end); // an early end is a failure, never a clean end of body
     EXPECT_EQ(http_failure(dropped_end.error()), HttpFailure::Receive);
+}
+
+// A fast stream with a reader that stops taking chunks used to queue the whole body in memory;
+// now the transfer pauses once the buffer is full, and goes on intact when the reader returns.
+TEST_P(HttpClientTest, AFastStreamWaitsForASlowReaderWithBoundedMemory)
+{
+    HttpClientOptions options;
+    options.stream_buffer_chunks = 4;
+    options.idle_timeout = 150ms; // the wait for the reader is far longer: it must not count
+    CurlHttpClient client(mode(options));
+    auto open_and_take_one
+        = [this](CurlHttpClient &c) -> Task<Result<std::pair<HttpStream, std::string>>> {
+        auto open = c.open_stream(get("/firehose"), CancelToken{});
+        auto opened = co_await std::move(open);
+        if (!opened)
+            co_return fail(opened.error());
+        auto chunk = co_await opened->next();
+        if (!chunk)
+            co_return fail(chunk.error());
+        co_return std::pair{std::move(*opened), chunk->value_or(std::string())};
+    };
+    auto first = runtime_.block_on(open_and_take_one(client));
+    ASSERT_TRUE(first) << first.error().text();
+    auto stream = std::move(first->first);
+    std::size_t read = first->second.size();
+
+    // The reader is away until the server has stopped getting anywhere.
+    std::size_t seen = 0;
+    for (int still = 0; still < 4 && firehose_written_.load() < kFirehoseBytes;) {
+        std::this_thread::sleep_for(100ms);
+        const std::size_t now = firehose_written_.load();
+        still = now == seen ? still + 1 : 0;
+        seen = now;
+    }
+    // The kernel's socket buffers hold a few MiB; the client itself only its few chunks.
+    EXPECT_LT(firehose_written_.load(), 24u << 20);
+
+    auto read_rest = [](HttpStream &s, std::size_t offset) -> Task<Result<std::size_t>> {
+        while (true) {
+            auto chunk = co_await s.next();
+            if (!chunk)
+                co_return fail(chunk.error());
+            if (!*chunk)
+                co_return offset;
+            for (const char c : **chunk) {
+                if (c != static_cast<char>(offset % 251))
+                    co_return fail(Error(ErrorKind::InvalidInput,
+                                         "byte " + std::to_string(offset) + " is wrong"));
+                ++offset;
+            }
+        }
+    };
+    auto total = runtime_.block_on(read_rest(stream, read));
+    ASSERT_TRUE(total) << total.error().text();
+    EXPECT_EQ(*total, kFirehoseBytes);
 }
 
 // A connection waits in the pool between requests, still watched. Here the server closes each
