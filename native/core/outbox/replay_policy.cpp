@@ -50,6 +50,11 @@ ReplayOutcome replay_outcome_of_error(CoreError error, ReplayPolicy policy)
                        : ReplayOutcome::of(C::done);
         if (error.status == 429)
             return ReplayOutcome::of(C::throttled, std::move(message));
+        // An outage or a busy service answers these, with or without a coded body: the command
+        // itself was never judged, so refusing it would lose it.
+        if (error.status >= 500 || error.status == 408 || error.status == 423
+            || error.status == 425)
+            return ReplayOutcome::of(C::transient, std::move(message));
         return ReplayOutcome::of(C::refused, std::move(message));
     }
     case CoreError::Kind::transient:

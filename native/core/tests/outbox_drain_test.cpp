@@ -233,6 +233,38 @@ TEST_F(DrainFixture, ATransientFailureNeverKillsAQueuedCommand)
     EXPECT_LE(int_of("next_attempt_at", "a") - now_ms(), 300'000);
 }
 
+// A coded 5xx (or 408, 423, 425) used to come out of the service client as a server error that
+// the replay policy refused, so one pass during an outage killed every queued sale.
+TEST_F(DrainFixture, AnOutageAnswerThroughTheServiceClientKeepsTheCommandQueued)
+{
+    NetClient net{server.url(), "1.2.3"};
+    net.replace_token("t1");
+    host.send_through(net);
+    const struct
+    {
+        int status;
+        const char *body;
+    } cases[] = {
+        {503, R"({"code":"MAINTENANCE","message":"back soon"})"},
+        {500, R"({"code":"INTERNAL"})"},
+        {502, "<html>bad gateway</html>"},
+        {408, R"({"code":"TIMEOUT"})"},
+        {423, R"({"code":"LOCKED"})"},
+        {425, "{}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string id = "row" + std::to_string(c.status);
+        queue(order_op(id));
+        server.answer([&](auto &, auto &a) { answer_status(a, c.status, c.body); });
+        pass();
+        EXPECT_EQ(status_of(id), "pending");
+        EXPECT_EQ(int_of("attempts", id), 1);
+        EXPECT_GT(int_of("next_attempt_at", id), now_ms());
+        sql_exec(*store, "DELETE FROM outbox");
+    }
+}
+
 TEST_F(DrainFixture, AnUnreachableServiceDefersTheRowAndTouchesNoOther)
 {
     TestOutboxHost dead_host{store, "http://127.0.0.1:1"};

@@ -51,6 +51,12 @@ TEST(ReplayOutcome, ErrorsAreClassedByVariantStatusAndPolicy)
         {"409 strict", CoreError::server(409, "CONFLICT", "dup"), strict, ReplayOutcome::of(C::refused, "dup")},
         {"429", CoreError::server(429, "RATE", "slow"), idem, ReplayOutcome::of(C::throttled, "slow")},
         {"other status", CoreError::server(418, "TEAPOT", "no"), idem, ReplayOutcome::of(C::refused, "no")},
+        // A coded 5xx is an outage, not a verdict on the command.
+        {"503 coded", CoreError::server(503, "MAINTENANCE", "{}"), strict, ReplayOutcome::of(C::transient, "{}")},
+        {"500 coded", CoreError::server(500, "INTERNAL", "x"), idem, ReplayOutcome::of(C::transient, "x")},
+        {"408", CoreError::server(408, "Request Timeout", "t"), strict, ReplayOutcome::of(C::transient, "t")},
+        {"423", CoreError::server(423, "Locked", "l"), order, ReplayOutcome::of(C::transient, "l")},
+        {"425", CoreError::server(425, "Too Early", "e"), strict, ReplayOutcome::of(C::transient, "e")},
         {"transient", CoreError::transient("reset"), strict, ReplayOutcome::of(C::transient, "reset")},
         // A local failure is worth another try, never a refusal.
         {"internal", CoreError::internal("db: busy"), strict, ReplayOutcome::of(C::transient, "db: busy")},

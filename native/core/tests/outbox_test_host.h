@@ -1,8 +1,10 @@
 // Test support for the drain: a host over a real store and libcurl client that posts to a
 // loopback server, mapping answers the way the service client does (2xx an answer, 401 auth,
-// 403 forbidden, 5xx transient, other statuses a server error, no answer offline).
+// 403 forbidden, 5xx transient, other statuses a server error, no answer offline), or sends
+// through the service client itself when given one, so its own error mapping is what runs.
 #pragma once
 
+#include "core/net/client.h"
 #include "core/outbox/drain.h"
 
 #include "base/http_client.h"
@@ -48,6 +50,15 @@ public:
 
     base::Task<ReplaySendResult> send_replay(boost::json::value item) override
     {
+        if (net_) {
+            auto replaying = net_->send_replay("/sync/replay", std::move(item));
+            auto sent = co_await std::move(replaying);
+            if (!sent)
+                co_return tl::unexpected(ReplaySendFailure{std::move(sent.error().error),
+                                                           sent.error().status,
+                                                           std::move(sent.error().body)});
+            co_return ReplaySendAnswer{std::move(sent->body), sent->sync_seq};
+        }
         base::HttpRequest request;
         request.method = "POST";
         request.url = base_url_ + "/sync/replay";
@@ -91,6 +102,8 @@ public:
         token_.store(token);
     }
     void set_skew(int64_t seconds) { skew_.store(seconds); }
+    // Sends through `net` (which must outlive the host) instead of the host's own mapping.
+    void send_through(NetClient &net) { net_ = &net; }
     std::vector<std::string> logs() const
     {
         std::lock_guard g(mutex_);
@@ -107,6 +120,7 @@ private:
     std::string base_url_;
     std::string db_path_;
     base::CurlHttpClient http_;
+    NetClient *net_ = nullptr;
     mutable std::mutex mutex_;
     std::optional<std::string> user_ = std::string("u1");  // guarded by mutex_
     std::vector<std::string> logs_;                        // guarded by mutex_
