@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstring>
+
+#include <arpa/inet.h>
 
 // GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
 // mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
@@ -166,6 +169,24 @@ base::HttpClientOptions net_client_options(const NetLimits &limits, bool streami
     return options;
 }
 
+// "localhost", or an address literal in 127.0.0.0/8 or ::1. Parsed, never matched by prefix:
+// "127.attacker.example" is a name anyone can register.
+bool net_is_loopback_host(std::string_view host)
+{
+    if (net_same_name(host, "localhost"))
+        return true;
+    const std::string text(host);
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
+        in6_addr v6{};
+        return inet_pton(AF_INET6, text.substr(1, text.size() - 2).c_str(), &v6) == 1
+               && std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+    }
+    return false;
+}
+
 CoreResult<void> net_check_base_url(const std::string &base_url)
 {
     auto refuse = [&base_url](const std::string &why) {
@@ -182,7 +203,7 @@ CoreResult<void> net_check_base_url(const std::string &base_url)
         return refuse("only https is supported");
     // The access token travels in clear over http: only to this machine.
     const auto host = net_url_part(url.get(), CURLUPART_HOST).value_or("");
-    if (host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0)
+    if (net_is_loopback_host(host))
         return {};
     return refuse("the access token would travel unencrypted; use https");
 }

@@ -319,9 +319,14 @@ TEST(ApiRawTransport, NoServiceIsOfflineAndAnUntrustedCertificateIsRefused)
 
 TEST(NetBaseUrl, TokensTravelOnlyOverHttpsOrToThisMachine)
 {
-    for (const char *url : {"https://api.velto.example/v1", "http://127.0.0.1:8080", "http://localhost/x"})
+    for (const char *url : {"https://api.velto.example/v1", "http://127.0.0.1:8080",
+                            "http://localhost/x", "http://127.255.0.9/", "http://[::1]:9000/"})
         EXPECT_TRUE(net_check_base_url(url)) << url;
-    for (const char *url : {"http://api.velto.example", "ftp://x", "not a url"})
+    for (const char *url : {"http://api.velto.example", "ftp://x", "not a url",
+                            // Names that only start like a loopback address.
+                            "http://127.attacker.example/", "http://127.0.0.1.attacker.example/",
+                            "http://localhost.attacker.example/", "http://[::1]x.example/",
+                            "http://128.0.0.1/", "http://[::2]/", "http://[::ffff:10.0.0.1]/"})
         EXPECT_FALSE(net_check_base_url(url)) << url;
     EXPECT_FALSE(Core::open(CoreConfig{"http://api.velto.example", "prod", "", "en", ""}));
 }
