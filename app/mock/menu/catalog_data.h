@@ -17,7 +17,9 @@
 #include <optional>
 #include <vector>
 
-namespace velto::mock::selling {
+namespace velto::mock::menu {
+
+using selling::SellingRulesPort;
 
 // A cost in piastres (none when no line had one) and whether some line lacked a cost or a
 // readable quantity.
@@ -41,6 +43,10 @@ public:
         : m_db(&db)
         , m_rules(&rules)
     {}
+
+    [[nodiscard]] SellingRulesPort &rules() const { return *m_rules; }
+    // The stored text of a quantity: rounded to three decimals, whole numbers without a fraction.
+    [[nodiscard]] QString fmtQty(double quantity) const;
 
     [[nodiscard]] MockRow ingredient(const QString &id) const;
     [[nodiscard]] QString ingredientName(const QString &id) const;
@@ -88,4 +94,4 @@ private:
     SellingRulesPort *m_rules;
 };
 
-} // namespace velto::mock::selling
+} // namespace velto::mock::menu

@@ -1,10 +1,10 @@
-#include "mock/selling/catalog_seed.h"
+#include "mock/menu/catalog_seed.h"
 
+#include "mock/menu/catalog_data.h"
 #include "mock/response.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/seed_tables.h"
-#include "mock/selling/catalog_data.h"
 #include "mock/selling/core_tables.h"
 #include "mock/selling/rules.h"
 #include "mock/selling/support.h"
@@ -15,9 +15,10 @@
 #include <string_view>
 #include <vector>
 
-namespace velto::mock::selling {
+namespace velto::mock::menu {
 
 namespace json = boost::json;
+using namespace selling;
 
 namespace CatalogMenuSeed {
 
@@ -708,4 +709,4 @@ void loadInto(MockDb &db, SellingRulesPort &selling)
 
 } // namespace CatalogMenuSeed
 
-} // namespace velto::mock::selling
+} // namespace velto::mock::menu

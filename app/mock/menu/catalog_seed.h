@@ -13,7 +13,9 @@
 #include <optional>
 #include <span>
 
-namespace velto::mock::selling {
+namespace velto::mock::menu {
+
+using selling::SellingRulesPort;
 
 namespace CatalogMenuSeed {
 
@@ -38,4 +40,4 @@ void loadInto(MockDb &db, SellingRulesPort &selling);
 
 } // namespace CatalogMenuSeed
 
-} // namespace velto::mock::selling
+} // namespace velto::mock::menu

@@ -1,4 +1,4 @@
-#include "mock/selling/catalog_data.h"
+#include "mock/menu/catalog_data.h"
 
 #include "mock/response.h"
 #include "mock/selling/rules.h"
@@ -11,9 +11,10 @@
 #include <map>
 #include <set>
 
-namespace velto::mock::selling {
+namespace velto::mock::menu {
 
 namespace json = boost::json;
+using namespace selling;
 
 namespace {
 
@@ -98,6 +99,11 @@ QString catalogQuantityText(double value)
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));
     return doubleText(value);
+}
+
+QString CatalogMenuData::fmtQty(double quantity) const
+{
+    return catalogQuantityText(m_rules->scaleQty(1.0, quantity));
 }
 
 MockRow CatalogMenuData::ingredient(const QString &id) const
@@ -532,4 +538,4 @@ json::object CatalogMenuData::applyRules() const
                         {"sizes_with_manual_packaging", manual}};
 }
 
-} // namespace velto::mock::selling
+} // namespace velto::mock::menu

@@ -1,10 +1,10 @@
 // The demo menu catalogue: what the seed writes and the costs it gives, then the catalogue's
 // rules on small fixtures (costs and their rounding, prices, the best packaging rule, derived
 // lines of bases, rules and linked copies, stored quantities and the add-on list).
+#include "mock/menu/catalog_data.h"
+#include "mock/menu/catalog_seed.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
-#include "mock/selling/catalog_data.h"
-#include "mock/selling/catalog_seed.h"
 #include "mock/selling/support.h"
 #include "mock/selling/tests/test_support.h"
 
@@ -12,15 +12,16 @@
 
 #include <cmath>
 
-namespace velto::mock::selling::catalog_tests {
+namespace velto::mock::menu::catalog_tests {
 namespace {
 
 namespace json = boost::json;
+using namespace selling;
 
 // A database with the phone and quantity rules installed.
 struct CatalogFixture
 {
-    testing::TestPhoneRule rules;
+    selling::testing::TestPhoneRule rules;
     MockContext context;
     MockDb &db = context.db();
     CatalogMenuData data{db, rules};
@@ -361,4 +362,4 @@ TEST(CatalogDataTest, AddonItemsInterleaveGroupsOfOneType)
 }
 
 } // namespace
-} // namespace velto::mock::selling::catalog_tests
+} // namespace velto::mock::menu::catalog_tests

@@ -1,0 +1,84 @@
+#include "mock/menu/menu_rows.h"
+
+#include "mock/response.h"
+#include "mock/selling/support.h"
+
+namespace velto::mock::menu {
+
+namespace json = boost::json;
+
+bool isLive(const json::object &row)
+{
+    const json::value *deleted = row.if_contains("deleted_at");
+    return !deleted || deleted->is_null();
+}
+
+json::object &liveRow(MockTable &table, const QString &id, const QString &what)
+{
+    const MockRow row = table.find(id);
+    if (!row || !isLive(*row))
+        throw MockHttpError(MockResponse::notFound(what));
+    return *row;
+}
+
+json::value valueAt(const json::object &row, std::string_view key)
+{
+    const json::value *value = row.if_contains(key);
+    return value ? *value : json::value(nullptr);
+}
+
+std::optional<qint64> wholeNumber(const json::value *value)
+{
+    if (!value || !value->is_number())
+        return std::nullopt;
+    if (value->is_double())
+        return static_cast<qint64>(value->get_double());
+    return value->to_number<qint64>();
+}
+
+json::object translations(const json::value *base, const json::value *overlay,
+                          const std::optional<QString> &en)
+{
+    json::object out;
+    for (const json::value *source : {base, overlay}) {
+        if (source && source->is_object()) {
+            for (const auto &entry : source->get_object())
+                out[entry.key()] = entry.value();
+        }
+    }
+    if (en)
+        out["en"] = jsonString(*en);
+    return out;
+}
+
+QString claimsOrg(const MockRequest &request)
+{
+    const QString org = request.orgId();
+    if (org.isEmpty())
+        request.fail(
+            MockResponse::forbidden(QStringLiteral("A super admin must scope this to an org")));
+    return org;
+}
+
+QString requiredQuery(const MockRequest &request, const QString &key)
+{
+    const std::optional<QString> value = request.q(key);
+    if (!value)
+        request.badRequest(QStringLiteral("Query deserialize error: missing field `%1`").arg(key));
+    return *value;
+}
+
+qint64 sortOf(const json::object &row)
+{
+    return selling::intAt(row, "sort");
+}
+
+json::array &optionsOf(json::object &group)
+{
+    json::value &options = group["options"];
+    if (!options.is_array())
+        options = json::array();
+    return options.get_array();
+}
+
+} // namespace velto::mock::menu

@@ -1,0 +1,33 @@
+#include "mock/menu/register.h"
+
+#include "mock/menu/catalog_seed.h"
+#include "mock/menu/items_mock.h"
+#include "mock/menu/shared_mock.h"
+#include "mock/selling/rules.h"
+#include "mock/server.h"
+
+#include <stdexcept>
+
+namespace velto::mock::menu {
+
+void registerCatalogMenuMocks(MockServer &server, MockDb &db,
+                              std::shared_ptr<SellingRulesPort> rules)
+{
+    if (!rules)
+        throw std::invalid_argument("the menu mocks need the recipe rules");
+    CatalogMenuSeed::loadInto(db, *rules);
+    registerSharedMenuMocks(server, db, rules);
+    registerItemsMocks(server, db, rules);
+}
+
+std::function<void(MockServer &, MockDb &)>
+catalogMenuMocks(std::shared_ptr<SellingRulesPort> rules)
+{
+    if (!rules)
+        throw std::invalid_argument("the menu mocks need the recipe rules");
+    return [rules = std::move(rules)](MockServer &server, MockDb &db) {
+        registerCatalogMenuMocks(server, db, rules);
+    };
+}
+
+} // namespace velto::mock::menu
