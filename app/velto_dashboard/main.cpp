@@ -9,6 +9,7 @@
 #include "home/route.h"
 #include "kit/foundation/press.h"
 #include "mock/demo.h"
+#include "mock/menu/register.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
 #include "orders/route.h"
@@ -53,6 +54,12 @@ std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
 // The feature areas in boot order; each brings its routes and string files.
 std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
 {
+    // The catalogue's demo answers come before the selling ones, whose fallback item list yields
+    // to the catalogue's.
+    velto::shell::DashArea menu;
+    menu.id = QStringLiteral("catalog_menu");
+    menu.registerMocks = velto::mock::menu::catalogMenuMocks(
+        velto::mock::selling::bridgeSellingRules(g_bridge));
     velto::shell::DashArea sell;
     sell.id = QStringLiteral("sell");
     sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
@@ -60,7 +67,7 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
     sell.registerMocks
         = velto::mock::selling::sellMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
     return std::make_shared<const std::vector<velto::shell::DashArea>>(
-        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell});
+        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), menu, sell});
 }
 
 bool systemIsArabic()

@@ -1,7 +1,9 @@
 #include "mock/menu/register.h"
 
 #include "mock/menu/catalog_seed.h"
+#include "mock/menu/groups_mock.h"
 #include "mock/menu/items_mock.h"
+#include "mock/menu/pricing_mock.h"
 #include "mock/menu/shared_mock.h"
 #include "mock/selling/rules.h"
 #include "mock/server.h"
@@ -18,6 +20,8 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db,
     CatalogMenuSeed::loadInto(db, *rules);
     registerSharedMenuMocks(server, db, rules);
     registerItemsMocks(server, db, rules);
+    registerGroupsMocks(server, db, rules);
+    registerPricingMocks(server, db, rules);
 }
 
 std::function<void(MockServer &, MockDb &)>

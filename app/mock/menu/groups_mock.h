@@ -1,0 +1,29 @@
+// The modifier groups mock: the four demo groups with their options, option recipes and item
+// attachments; the group and option writes with the rules every write obeys (selection type,
+// effect, swap category, the add-on type older tills are shown, the single-choice shape of swap
+// groups); where a group is used; and the item routes it offers where no earlier registrar
+// answers them.
+#pragma once
+
+#include <memory>
+
+namespace velto::mock {
+class MockServer;
+class MockDb;
+} // namespace velto::mock
+
+namespace velto::mock::selling {
+class SellingRulesPort;
+} // namespace velto::mock::selling
+
+namespace velto::mock::menu {
+
+namespace GroupsSeed {
+// Adds the demo groups once per database (nothing when the "beans" group is there).
+void loadInto(MockDb &db, selling::SellingRulesPort &rules);
+} // namespace GroupsSeed
+
+void registerGroupsMocks(MockServer &server, MockDb &db,
+                         std::shared_ptr<selling::SellingRulesPort> rules);
+
+} // namespace velto::mock::menu
