@@ -58,8 +58,8 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
     // to the catalogue's.
     velto::shell::DashArea menu;
     menu.id = QStringLiteral("catalog_menu");
-    menu.registerMocks = velto::mock::menu::catalogMenuMocks(
-        velto::mock::selling::bridgeSellingRules(g_bridge));
+    menu.registerMocks
+        = velto::mock::menu::catalogMenuMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
     velto::shell::DashArea sell;
     sell.id = QStringLiteral("sell");
     sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
