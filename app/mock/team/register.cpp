@@ -4,6 +4,7 @@
 #include "mock/server.h"
 #include "mock/team/employees_mock.h"
 #include "mock/team/seed.h"
+#include "mock/team/shifts_mock.h"
 
 namespace velto::mock::team {
 
@@ -11,6 +12,7 @@ void registerTeamMocks(MockServer &server, MockDb &db)
 {
     TeamSeed(db.seed()).loadInto(db);
     registerEmployeesMocks(server, db);
+    registerShiftsMocks(server, db);
 }
 
 std::function<void(MockServer &, MockDb &)> teamMocks()
