@@ -14,6 +14,11 @@
 #include <atomic>
 #include <mutex>
 
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace velto::core::testing {
 
 class TestOutboxHost final : public OutboxHost {
@@ -129,3 +134,5 @@ private:
 };
 
 }  // namespace velto::core::testing
+
+#pragma GCC diagnostic pop
