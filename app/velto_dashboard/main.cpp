@@ -12,6 +12,7 @@
 #include "mock/menu/register.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
+#include "mock/team/register.h"
 #include "orders/route.h"
 #include "orders/rules.h"
 #include "shell/app.h"
@@ -66,8 +67,12 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
     sell.stringAssets = velto::state::areaStringAssets(sell.id);
     sell.registerMocks
         = velto::mock::selling::sellMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
+    // The team's demo answers read the employees and branches the administration answers seed.
+    velto::shell::DashArea team;
+    team.id = QStringLiteral("team");
+    team.registerMocks = velto::mock::team::teamMocks();
     return std::make_shared<const std::vector<velto::shell::DashArea>>(
-        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), menu, sell});
+        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), menu, sell, team});
 }
 
 bool systemIsArabic()
