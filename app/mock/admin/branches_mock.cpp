@@ -9,6 +9,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <cmath>
+
 namespace velto::mock::admin {
 
 namespace json = boost::json;
@@ -20,6 +22,26 @@ const QString kBrDbPrefix = QStringLiteral("Database error: error returned from 
 QString brText(const json::value *value)
 {
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
+}
+
+QString brTypeName(const json::value &value)
+{
+    if (value.is_string())
+        return QStringLiteral("string \"") + brText(&value) + QLatin1Char('"');
+    if (value.is_bool())
+        return QStringLiteral("boolean `") + mockValueText(value) + QLatin1Char('`');
+    if (value.is_array())
+        return QStringLiteral("sequence");
+    return QStringLiteral("map");
+}
+
+// A whole number within the signed 32-bit range, as a number.
+bool brIsI32(const json::value &value)
+{
+    if (!value.is_number())
+        return false;
+    const double number = value.to_number<double>();
+    return number == std::round(number) && number >= -2147483648.0 && number <= 2147483647.0;
 }
 
 bool brIsTrue(const json::object &row, const char *key)
@@ -189,9 +211,22 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
         = db.table(QStringLiteral("branches")).get(id, QStringLiteral("Branch not found"));
     const QString orgId = brText(row.if_contains("org_id"));
     request.requireSameOrg(orgId);
+    const json::object body = request.json();
+    // The geofence the team set-up saves, checked before the typed reading so that its refusals
+    // name the value: numeric coordinates and a radius the service reads as a signed 32-bit
+    // whole number.
+    for (const char *key : {"latitude", "longitude"}) {
+        const json::value *value = body.if_contains(key);
+        if (value && !value->is_null() && !value->is_number())
+            request.badRequest(QStringLiteral("Json deserialize error: invalid type: ")
+                               + brTypeName(*value) + QStringLiteral(", expected f64"));
+    }
+    const json::value *radius = body.if_contains("geo_radius_meters");
+    if (radius && !radius->is_null() && !brIsI32(*radius))
+        request.badRequest(QStringLiteral("Json deserialize error: invalid type: ")
+                           + mockValueText(*radius) + QStringLiteral(", expected i32"));
     (void)request.bodyAs(
         [](const json::object &object) { return api::UpdateBranchRequest::fromJson(object); });
-    const json::object body = request.json();
 
     const json::value *zone = body.if_contains("timezone");
     const bool zoneGiven = zone && zone->is_string() && !zone->get_string().empty();
@@ -242,7 +277,9 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
             continue;
         if (std::string_view(key) == "timezone" && !zoneGiven)
             continue;
-        row[key] = *value;
+        row[key] = std::string_view(key) == "geo_radius_meters"
+                       ? json::value(static_cast<std::int64_t>(value->to_number<double>()))
+                       : *value;
     }
     for (const char *key :
          {"printer_brand", "printer_ip", "printer_port", "latitude", "longitude", "tax_rate",

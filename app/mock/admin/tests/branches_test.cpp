@@ -168,6 +168,48 @@ TEST(AdminBranchesTest, EditBoundsAndClearing)
         403);
 }
 
+// The team set-up saves the geofence through this update: a radius the service reads as a signed
+// 32-bit whole number is stored as one, and anything else is refused before a field changes.
+TEST(AdminBranchesTest, GeofenceRadiusIsAWholeI32AndCoordinatesAreNumbers)
+{
+    AdminService service;
+    struct Row
+    {
+        const char *name;
+        json::object body;
+        const char *error;
+    };
+    const Row rows[] = {
+        {"half a metre",
+         {{"geo_radius_meters", 12.5}},
+         "Bad request: Json deserialize error: invalid type: 12.5, expected i32"},
+        {"past 32 bits", {{"geo_radius_meters", 5e9}}, nullptr},
+        {"a text radius", {{"geo_radius_meters", "150"}}, nullptr},
+        {"a text latitude",
+         {{"latitude", "30.1"}},
+         "Bad request: Json deserialize error: invalid type: string \"30.1\", expected f64"},
+    };
+    const MockRow zamalek = service.db().table(QStringLiteral("branches")).find(SeedIds::zamalek());
+    const json::object before = *zamalek;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const MockResponse answer = service.respond(request("PATCH", zamalekPath(), row.body));
+        EXPECT_EQ(answer.status, 400);
+        if (row.error) {
+            EXPECT_EQ(std::string_view(bodyOf(answer).at("error").as_string()), row.error);
+        }
+        EXPECT_EQ(*zamalek, before);
+    }
+    const MockResponse saved = service.respond(
+        request("PATCH", zamalekPath(),
+                {{"latitude", 30.06}, {"longitude", 31.22}, {"geo_radius_meters", 150.0}}));
+    ASSERT_EQ(saved.status, 200);
+    EXPECT_TRUE(zamalek->at("geo_radius_meters").is_int64());
+    EXPECT_EQ(zamalek->at("geo_radius_meters").as_int64(), 150);
+    EXPECT_EQ(zamalek->at("latitude").as_double(), 30.06);
+    EXPECT_EQ(zamalek->at("name"), before.at("name"));
+}
+
 TEST(AdminBranchesTest, SettingsChangesAreAnnouncedOnce)
 {
     const AdminService service(Persona::Owner);
