@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/ledger/spot_views.h"
 
 #include <boost/json/value.hpp>
 
@@ -34,18 +35,8 @@ sulvane_table_rows(SQLite::Database &db, std::string_view table);
 // Milliseconds since a process-wide base of the monotonic clock; never decreases.
 [[nodiscard]] int64_t system_time_ms();
 
-// The core's brief form of one spot view of a till report.
-struct SpotViewEntry
-{
-    std::string id;
-    std::string viewed_by_name;
-    std::string viewed_at;
-    std::optional<std::string> approved_by_name;
-    bool printed = false;
-    bool second_flag = false; // always false for entries built from a report
-    bool operator==(const SpotViewEntry &) const = default;
-};
-// From the service's spot view object ("id", "viewed_by_name", "viewed_at",
+// The brief form of one spot view of a till report (never pending), from the service's spot
+// view object ("id", "viewed_by_name", "viewed_at",
 // "approved_by_name", "printed"); none when a required member is missing or mistyped.
 [[nodiscard]] std::optional<SpotViewEntry> spot_view_entry(const boost::json::value &view);
 

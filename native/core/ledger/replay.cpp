@@ -1,6 +1,7 @@
 #include "core/ledger/replay.h"
 
 #include "core/ledger/rows.h"
+#include "core/ledger/rows_json.h"
 #include "core/store/store.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -14,30 +15,6 @@ namespace velto::core {
 namespace {
 
 namespace json = boost::json;
-
-std::optional<std::string> replay_text(const json::value &v, const char *name)
-{
-    if (!v.is_object())
-        return std::nullopt;
-    const auto *m = v.get_object().if_contains(name);
-    if (!m || !m->is_string() || m->get_string().empty())
-        return std::nullopt;
-    return std::string(m->get_string());
-}
-
-int64_t replay_int(const json::value &v, const char *name)
-{
-    if (!v.is_object())
-        return 0;
-    const auto *m = v.get_object().if_contains(name);
-    if (!m)
-        return 0;
-    if (m->is_int64())
-        return m->get_int64();
-    if (m->is_uint64() && m->get_uint64() <= static_cast<uint64_t>(INT64_MAX))
-        return static_cast<int64_t>(m->get_uint64());
-    return 0;
-}
 
 struct QueuedOp
 {
@@ -76,16 +53,17 @@ void order_json_apply_void(json::value &raw, const std::string &voided_at,
     order["void_note"] = note ? json::value(*note) : json::value(nullptr);
 }
 
-CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::string &entity_type,
+CoreResult<void> ledger_replay_pending_ops(LedgerDb &db, std::string_view entity_type,
                                            const std::string &entity_id)
 {
     std::vector<QueuedOp> ops;
     try {
-        SQLite::Statement st(
-            db, "SELECT op_type, payload, event_at FROM outbox\n"
-                "WHERE entity_type=?1 AND entity_id=?2 AND status IN ('pending','inflight','dead') "
-                "ORDER BY seq");
-        st.bind(1, entity_type);
+        // Cached: the feed apply asks for every row it writes.
+        auto &st = db.statement(
+            "SELECT op_type, payload, event_at FROM outbox\n"
+            "WHERE entity_type=?1 AND entity_id=?2 AND status IN ('pending','inflight') "
+            "ORDER BY seq");
+        st.bind(1, std::string(entity_type));
         st.bind(2, entity_id);
         while (st.executeStep())
             ops.push_back({st.getColumn(0).getString(), st.getColumn(1).getString(),
@@ -100,14 +78,10 @@ CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::stri
         const bool void_order = entity_type == "order" && op.op_type == "void_order";
         if (!close && !void_order)
             continue;
-        json::error_code ec;
-        auto payload = json::parse(op.payload, ec);
-        if (ec)
-            payload = nullptr;
+        const auto payload = ledger_json_parse(op.payload);
         json::value request = nullptr;
-        if (payload.is_object())
-            if (const auto *r = payload.get_object().if_contains("request"))
-                request = *r;
+        if (const auto *r = ledger_json_member(payload, "request"))
+            request = *r;
         auto row = ledger_read_row(db, entity_type, entity_id);
         if (!row)
             return tl::unexpected(row.error());
@@ -115,32 +89,36 @@ CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db, const std::stri
             continue;
         json::value changed = (*row)->raw;
         if (close) {
-            till_json_apply_close(changed, replay_text(request, "closed_at").value_or(op.event_at),
-                                  replay_int(request, "closing_cash_declared"), request);
+            till_json_apply_close(
+                changed, ledger_json_text_member(request, "closed_at").value_or(op.event_at),
+                ledger_json_int(request, "closing_cash_declared").value_or(0), request);
         } else {
-            order_json_apply_void(changed, replay_text(request, "voided_at").value_or(op.event_at),
-                                  replay_text(request, "reason").value_or("other"),
-                                  replay_text(request, "note"));
+            order_json_apply_void(
+                changed, ledger_json_text_member(request, "voided_at").value_or(op.event_at),
+                ledger_json_text_member(request, "reason").value_or("other"),
+                ledger_json_text_member(request, "note"));
         }
         std::optional<json::value> server = (*row)->srv;
         if (!server && (*row)->origin == "server")
             server = (*row)->raw;
-        LedgerWriteOrigin origin = LedgerWriteOrigin::fetched();
+        WriteOrigin origin = WriteOrigin::Fetched;
+        int64_t peer_seq = 0;
         if ((*row)->origin == "peer") {
             auto state = ledger_row_state(db, entity_type, entity_id);
             if (!state)
                 return tl::unexpected(state.error());
-            origin
-                = LedgerWriteOrigin::peer(*state && (*state)->peer_seq ? *(*state)->peer_seq : 0);
+            origin = WriteOrigin::Peer;
+            peer_seq = *state && (*state)->peer_seq ? *(*state)->peer_seq : 0;
         } else if ((*row)->origin == "local") {
-            origin = LedgerWriteOrigin::local();
+            origin = WriteOrigin::Local;
         }
-        auto written = ledger_write_row(db, entity_type, entity_id, changed, origin, server);
+        auto written
+            = ledger_write_row(db, entity_type, entity_id, changed, origin, peer_seq, server);
         if (!written)
             return tl::unexpected(written.error());
         try {
-            SQLite::Statement st(db, std::string("UPDATE ") + table->table + " SET acked=?1 WHERE "
-                                         + table->key + "=?2");
+            auto &st = db.statement(std::string("UPDATE ") + table->table + " SET acked=?1 WHERE "
+                                    + table->key + "=?2");
             st.bind(1, (*row)->acked ? 1 : 0);
             st.bind(2, *written);
             st.exec();

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "core/error.h"
-
-#include <SQLiteCpp/Database.h>
+#include "core/ledger/rows.h"
 
 #include <boost/json/value.hpp>
 
@@ -14,11 +13,12 @@
 
 namespace velto::core {
 
-// Re-applies, in seq order, the entity's pending, in-flight and dead commands to its row and
-// writes it back (keeping the server's version beside a server row, and the row's acked mark).
-// On a connection the caller holds, inside its transaction.
-[[nodiscard]] CoreResult<void> ledger_replay_pending_ops(SQLite::Database &db,
-                                                         const std::string &entity_type,
+// Re-applies, in seq order, the entity's pending and in-flight commands to its row and writes
+// it back (keeping the server's version beside a server row, and the row's origin, srv_seq,
+// peer_seq and acked mark). A refused ("dead") command no longer shapes the view: it waits for
+// review in the outbox. On a connection the caller holds, inside its transaction; the first
+// failure is answered and what ran stays for the caller's transaction to keep or undo.
+[[nodiscard]] CoreResult<void> ledger_replay_pending_ops(LedgerDb &db, std::string_view entity_type,
                                                          const std::string &entity_id);
 
 // A till closed by a queued command: status "closed", the close time unless one is set, the

@@ -2,21 +2,53 @@
 // with the JSON the ledger views read, the columns copied out of it for queries, and the marks
 // that say whose version the row holds and how far the service confirmed it. Single-row
 // operations on a connection the caller holds locked (and, for chains of them, inside the
-// caller's transaction); none begins or ends a transaction.
+// caller's transaction); none begins or ends a transaction. Every failure is a CoreError;
+// nothing here aborts.
 #pragma once
 
 #include "core/error.h"
 #include "core/store/store.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <boost/json/value.hpp>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velto::core {
+
+// The connection the ledger works on. Made from a held store lock, its statements come from the
+// store's statement cache; made from a bare connection (the schema steps while the store opens),
+// they are kept while this object lives. Not thread-safe: the holder owns the connection.
+class LedgerDb
+{
+public:
+    LedgerDb(Store::Lock &lock) // NOLINT: implicit, a held lock is a ledger connection
+        : db_(&lock.db())
+        , lock_(&lock)
+    {}
+    explicit LedgerDb(SQLite::Database &db)
+        : db_(&db)
+    {}
+    LedgerDb(const LedgerDb &) = delete;
+    LedgerDb &operator=(const LedgerDb &) = delete;
+
+    [[nodiscard]] SQLite::Database &db() { return *db_; }
+    // A prepared statement, reset and unbound. Throws what the database throws. The same text
+    // gives the same statement: never hold one across a call that may run the same text.
+    [[nodiscard]] SQLite::Statement &statement(const std::string &sql);
+
+private:
+    SQLite::Database *db_;
+    Store::Lock *lock_ = nullptr;
+    std::map<std::string, std::unique_ptr<SQLite::Statement>, std::less<>> own_;
+};
 
 // A ledger type's table and key column. Only the four types below have one; table names are
 // never built from stored text.
@@ -26,7 +58,7 @@ struct LedgerTable
     const char *key;
 };
 // "till", "order", "refund", "cash_movement" (exact names); none for any other.
-[[nodiscard]] std::optional<LedgerTable> ledger_table_of(const std::string &type);
+[[nodiscard]] std::optional<LedgerTable> ledger_table_of(std::string_view type);
 
 struct LedgerRow
 {
@@ -46,63 +78,85 @@ struct LedgerRowState
     std::optional<int64_t> peer_seq;
 };
 
-// Where a written payload comes from; the write derives the row's marks from it.
-struct LedgerWriteOrigin
-{
-    enum class Kind { synced, fetched, acked, local, peer };
-    Kind kind = Kind::fetched;
-    int64_t seq = 0; // synced: the feed sequence; peer: the sequence the peer claimed
+// Where a written payload comes from; the write derives the row's marks from it:
+//   Feed(seq)   a change-feed row: origin "server", srv_seq seq, acked 0, ack/peer marks cleared
+//   Fetched     a server copy read outside the feed: "server", srv_seq and acked kept
+//   Acked       the service's answer to a replayed command: "server", srv_seq kept, acked 1
+//   Local       the local view built from queued commands: "local", srv_seq and acked kept
+//   Peer(seq)   a LAN peer's copy: "peer", srv_seq 0, acked 0, peer_seq seq
+enum class WriteOrigin { Feed, Fetched, Acked, Local, Peer };
 
-    static LedgerWriteOrigin synced(int64_t s) { return {Kind::synced, s}; }
-    static LedgerWriteOrigin fetched() { return {Kind::fetched, 0}; }
-    static LedgerWriteOrigin acked() { return {Kind::acked, 0}; }
-    static LedgerWriteOrigin local() { return {Kind::local, 0}; }
-    static LedgerWriteOrigin peer(int64_t s) { return {Kind::peer, s}; }
-};
+// The largest amount (piastres, either sign) a peer's copy may carry.
+inline constexpr int64_t kLedgerPeerAmountLimit = 100'000'000'000'000;
 
-// The reads and the delete need a ledger type: any other name is an Internal error.
+// The reads, the delete and the stash need a ledger type: any other name is
+// CoreError::Internal("ledger type").
 [[nodiscard]] CoreResult<std::optional<LedgerRow>>
-ledger_read_row(SQLite::Database &db, const std::string &type, const std::string &key);
+ledger_read_row(LedgerDb &db, std::string_view type, const std::string &key);
 [[nodiscard]] CoreResult<std::optional<LedgerRowState>>
-ledger_row_state(SQLite::Database &db, const std::string &type, const std::string &key);
-[[nodiscard]] CoreResult<int64_t> ledger_delete_row(SQLite::Database &db, const std::string &type,
+ledger_row_state(LedgerDb &db, std::string_view type, const std::string &key);
+[[nodiscard]] CoreResult<int64_t> ledger_delete_row(LedgerDb &db, std::string_view type,
                                                     const std::string &key);
+
+// Keeps a server version beside the local view: srv_raw set, srv_seq raised; nothing else.
+[[nodiscard]] CoreResult<void> ledger_stash_server_version(LedgerDb &db, std::string_view type,
+                                                           const std::string &key,
+                                                           const boost::json::value &server,
+                                                           int64_t seq);
 
 // Raises the acknowledged local row's ack_seq to the replay answer's sync sequence; a name
 // that is not a ledger type does nothing.
-[[nodiscard]] CoreResult<void> ledger_note_ack_seq(Store::Lock &l, const std::string &entity_type,
+[[nodiscard]] CoreResult<void> ledger_note_ack_seq(LedgerDb &db, std::string_view entity_type,
                                                    const std::string &entity_id, int64_t sync_seq);
 
-// Whether the outbox still holds a pending, in-flight or dead command for the entity.
-[[nodiscard]] CoreResult<bool> ledger_has_pending_ops(SQLite::Database &db,
-                                                      const std::string &entity_type,
+// Whether the outbox holds a pending or in-flight command for the entity: the commands that
+// still shape its local view. A refused ("dead") command no longer does.
+[[nodiscard]] CoreResult<bool> ledger_has_pending_ops(LedgerDb &db, std::string_view entity_type,
                                                       const std::string &entity_id);
+// Whether the outbox holds any command for the entity that the service has not acknowledged,
+// dead ones included: such a row is never deleted, and a till holding one is not checked.
+[[nodiscard]] CoreResult<bool> ledger_has_queued_ops(LedgerDb &db, std::string_view entity_type,
+                                                     const std::string &entity_id);
 
 // The okey of the order held under that key or server id.
 [[nodiscard]] CoreResult<std::optional<std::string>>
-ledger_order_key_of(SQLite::Database &db, const std::string &order_id);
+ledger_order_key_of(LedgerDb &db, const std::string &order_id);
 
 // The key a payload is kept under: client_ref (cash movements, refunds) or idempotency_key
 // (orders), else id; non-empty texts only.
-[[nodiscard]] std::optional<std::string> ledger_client_key_of(const std::string &type,
+[[nodiscard]] std::optional<std::string> ledger_client_key_of(std::string_view type,
                                                               const boost::json::value &payload);
 
+// The change-feed cursor of a stream ("sync:next:<stream>"): 0 when absent or not a decimal
+// signed 64-bit integer.
+[[nodiscard]] CoreResult<int64_t> sync_next_seq(LedgerDb &db, const std::string &stream);
+
 // Finds every stored row the payload describes (by incoming key, client key, server id, an
-// order's open ticket and order reference), keeps one under the chosen key, merges the others
-// into it and moves their queued commands there; answers the key. Tills come back unchanged.
-[[nodiscard]] CoreResult<std::string> ledger_adopt_server_key(SQLite::Database &db,
-                                                              const std::string &type,
+// order's open ticket and, on the same branch and till, its order reference), keeps one under
+// the chosen key, merges the others into it and moves their queued commands there; answers the
+// key. A row matched only by order reference is left alone when it names another client key or
+// server id, or has commands queued. A Peer write merges nothing that is local or has commands
+// queued. Tills come back unchanged.
+[[nodiscard]] CoreResult<std::string> ledger_adopt_server_key(LedgerDb &db, std::string_view type,
                                                               const boost::json::value &payload,
-                                                              const std::string &key);
+                                                              const std::string &key,
+                                                              WriteOrigin origin);
 
 // Upserts the row (after adoption) with its queried columns and marks; an order's payment legs
-// are replaced from its "payment_legs". Answers the key written.
+// are replaced from its "payment_legs"; a till written by any origin but Local stores its spot
+// views. `origin_seq` is the feed sequence (Feed) or the peer's claimed sequence (Peer), and
+// ignored otherwise. A Peer copy never overwrites a local row (its key comes back, nothing
+// written), and one whose amounts are out of range is refused as CoreError::Invalid. Answers
+// the key written.
 [[nodiscard]] CoreResult<std::string>
-ledger_write_row(SQLite::Database &db, const std::string &type, const std::string &key,
-                 const boost::json::value &payload, LedgerWriteOrigin origin,
+ledger_write_row(LedgerDb &db, std::string_view type, const std::string &key,
+                 const boost::json::value &payload, WriteOrigin origin, int64_t origin_seq = 0,
                  const std::optional<boost::json::value> &server_version = {});
 
 // JSON as the ledger stores it: compact, object members in ascending order of name.
 [[nodiscard]] std::string ledger_json_text(const boost::json::value &value);
+
+// The epoch milliseconds the ledger stamps writes with.
+[[nodiscard]] int64_t ledger_now_ms();
 
 } // namespace velto::core

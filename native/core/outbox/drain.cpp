@@ -338,11 +338,13 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
             } catch (const std::exception &) {
                 // A failed read skips the note.
             }
-            if (entity)
+            if (entity) {
+                LedgerDb ledger(l);
                 if (auto noted
-                    = ledger_note_ack_seq(l, *row.entity_type, *entity, *replayed.sync_seq);
+                    = ledger_note_ack_seq(ledger, *row.entity_type, *entity, *replayed.sync_seq);
                     !noted)
                     return fail(noted.error());
+            }
         }
         if (claim_next)
             if (auto claimed = claim_next(l); !claimed)

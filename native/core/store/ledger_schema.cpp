@@ -221,6 +221,7 @@ std::string ledger_schema_v9_text()
 // keys stay for step 5.
 void ledger_schema_v4(SQLite::Database &db)
 {
+    LedgerDb ledger(db);
     auto throw_on = [](const auto &result) {
         if (!result)
             throw std::runtime_error(result.error().first.rfind("db: ", 0) == 0
@@ -304,8 +305,7 @@ void ledger_schema_v4(SQLite::Database &db)
             const auto key = ledger_client_key_of(type, data);
             if (!key)
                 continue;
-            auto written
-                = ledger_write_row(db, type, *key, data, LedgerWriteOrigin::synced(row.seq));
+            auto written = ledger_write_row(ledger, type, *key, data, WriteOrigin::Feed, row.seq);
             throw_on(written);
             if (std::string_view(type) != "till")
                 continue;
@@ -329,9 +329,9 @@ void ledger_schema_v4(SQLite::Database &db)
         drop.exec();
     }
 
-    throw_on(ledger_fold_till_records(db));
-    throw_on(ledger_fold_legacy_caches(db, device_branch));
-    throw_on(ledger_fold_queued_ops(db, device_branch, cash_methods, tellers));
+    throw_on(ledger_fold_till_records(ledger));
+    throw_on(ledger_fold_legacy_caches(ledger, device_branch));
+    throw_on(ledger_fold_queued_ops(ledger, device_branch, cash_methods, tellers));
 }
 
 // A cached till report of an older build in the current shape; none when it is not an object.

@@ -57,42 +57,43 @@ json::object fold_record(const json::value &item,
     return record;
 }
 
-CoreResult<bool> fold_has_row(SQLite::Database &db, const char *type, const std::string &key)
+CoreResult<bool> fold_has_row(LedgerDb &ledger, const char *type, const std::string &key)
 {
-    auto row = ledger_read_row(db, type, key);
+    auto row = ledger_read_row(ledger, type, key);
     if (!row)
         return tl::unexpected(row.error());
     return row->has_value();
 }
 
-CoreResult<void> fold_write(SQLite::Database &db, const char *type, const std::string &key,
-                            json::value record, LedgerWriteOrigin origin)
+CoreResult<void> fold_write(LedgerDb &ledger, const char *type, const std::string &key,
+                            json::value record, WriteOrigin origin)
 {
-    auto written = ledger_write_row(db, type, key, record, origin);
+    auto written = ledger_write_row(ledger, type, key, record, origin);
     if (!written)
         return tl::unexpected(written.error());
     return {};
 }
 
 // Adopts with the probe, then writes the record unless the ledger already holds the entity.
-CoreResult<void> fold_add_if_missing(SQLite::Database &db, const char *type,
-                                     const json::value &probe, const std::string &key,
-                                     const std::string &write_key, json::value record)
+CoreResult<void> fold_add_if_missing(LedgerDb &ledger, const char *type, const json::value &probe,
+                                     const std::string &key, const std::string &write_key,
+                                     json::value record)
 {
-    auto adopted = ledger_adopt_server_key(db, type, probe, key);
+    auto adopted = ledger_adopt_server_key(ledger, type, probe, key, WriteOrigin::Fetched);
     if (!adopted)
         return tl::unexpected(adopted.error());
-    auto held = fold_has_row(db, type, *adopted);
+    auto held = fold_has_row(ledger, type, *adopted);
     if (!held)
         return tl::unexpected(held.error());
     if (*held)
         return {};
-    return fold_write(db, type, write_key, std::move(record), LedgerWriteOrigin::fetched());
+    return fold_write(ledger, type, write_key, std::move(record), WriteOrigin::Fetched);
 }
 
-CoreResult<void> fold_insert_document(SQLite::Database &db, const char *sql, const std::string &id,
+CoreResult<void> fold_insert_document(LedgerDb &ledger, const char *sql, const std::string &id,
                                       const json::value &document)
 {
+    auto &db = ledger.db();
     try {
         SQLite::Statement st(db, sql);
         st.bind(1, id);
@@ -107,13 +108,15 @@ CoreResult<void> fold_insert_document(SQLite::Database &db, const char *sql, con
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-CoreResult<Pairs> fold_scan(SQLite::Database &db, const std::string &prefix)
+CoreResult<Pairs> fold_scan(LedgerDb &ledger, const std::string &prefix)
 {
+    auto &db = ledger.db();
     return Store::kv_prefix_scan(db, prefix);
 }
 
-CoreResult<void> fold_tills(SQLite::Database &db, const std::string &device_branch)
+CoreResult<void> fold_tills(LedgerDb &ledger, const std::string &device_branch)
 {
+    auto &db = ledger.db();
     auto cached = migrate_kv_get(db, "cache:tills");
     if (!cached)
         return tl::unexpected(cached.error());
@@ -123,7 +126,7 @@ CoreResult<void> fold_tills(SQLite::Database &db, const std::string &device_bran
         const auto id = json_field_str(item, "id");
         if (!item.is_object() || !id)
             continue;
-        auto held = fold_has_row(db, "till", *id);
+        auto held = fold_has_row(ledger, "till", *id);
         if (!held)
             return tl::unexpected(held.error());
         if (*held)
@@ -143,17 +146,17 @@ CoreResult<void> fold_tills(SQLite::Database &db, const std::string &device_bran
         record["id"] = *id;
         record["branch_id"] = device_branch;
         record["teller_id"] = "";
-        if (auto done
-            = fold_write(db, "till", *id, std::move(record), LedgerWriteOrigin::fetched());
+        if (auto done = fold_write(ledger, "till", *id, std::move(record), WriteOrigin::Fetched);
             !done)
             return done;
     }
     return {};
 }
 
-CoreResult<std::string> fold_till_branch(SQLite::Database &db, const std::string &till_id,
+CoreResult<std::string> fold_till_branch(LedgerDb &ledger, const std::string &till_id,
                                          const std::string &device_branch)
 {
+    auto &db = ledger.db();
     try {
         SQLite::Statement st(db, "SELECT branch_id FROM ledger_tills WHERE id=?1");
         st.bind(1, till_id);
@@ -165,17 +168,17 @@ CoreResult<std::string> fold_till_branch(SQLite::Database &db, const std::string
     }
 }
 
-CoreResult<void> fold_orders(SQLite::Database &db, const std::string &device_branch)
+CoreResult<void> fold_orders(LedgerDb &ledger, const std::string &device_branch)
 {
     for (const std::string prefix : {"cache:till_orders:", "cache:shift_orders:"}) {
-        auto keys = fold_scan(db, prefix);
+        auto keys = fold_scan(ledger, prefix);
         if (!keys)
             return tl::unexpected(keys.error());
         for (const auto &[key, value] : *keys) {
             const std::string till_id = key.substr(prefix.size());
             if (till_id == "old" || till_id == "fresh")
                 continue;
-            auto branch = fold_till_branch(db, till_id, device_branch);
+            auto branch = fold_till_branch(ledger, till_id, device_branch);
             if (!branch)
                 return tl::unexpected(branch.error());
             for (const auto &item : json_as_list(value)) {
@@ -202,7 +205,7 @@ CoreResult<void> fold_orders(SQLite::Database &db, const std::string &device_bra
                 record["payment_legs"] = json::array();
                 record["items"] = json::array();
                 if (auto done
-                    = fold_add_if_missing(db, "order", probe, *id, *id, std::move(record));
+                    = fold_add_if_missing(ledger, "order", probe, *id, *id, std::move(record));
                     !done)
                     return done;
             }
@@ -211,10 +214,10 @@ CoreResult<void> fold_orders(SQLite::Database &db, const std::string &device_bra
     return {};
 }
 
-CoreResult<void> fold_cash(SQLite::Database &db)
+CoreResult<void> fold_cash(LedgerDb &ledger)
 {
     const std::string prefix = "cache:cash:";
-    auto keys = fold_scan(db, prefix);
+    auto keys = fold_scan(ledger, prefix);
     if (!keys)
         return tl::unexpected(keys.error());
     for (const auto &[key, value] : *keys) {
@@ -233,7 +236,7 @@ CoreResult<void> fold_cash(SQLite::Database &db)
             record["id"] = *id;
             record["till_id"] = till_id;
             if (auto done
-                = fold_add_if_missing(db, "cash_movement", probe, *id, *id, std::move(record));
+                = fold_add_if_missing(ledger, "cash_movement", probe, *id, *id, std::move(record));
                 !done)
                 return done;
         }
@@ -241,10 +244,10 @@ CoreResult<void> fold_cash(SQLite::Database &db)
     return {};
 }
 
-CoreResult<void> fold_order_documents(SQLite::Database &db)
+CoreResult<void> fold_order_documents(LedgerDb &ledger)
 {
     const std::string prefix = "cache:order:";
-    auto keys = fold_scan(db, prefix);
+    auto keys = fold_scan(ledger, prefix);
     if (!keys)
         return tl::unexpected(keys.error());
     for (const auto &[key, value] : *keys) {
@@ -255,31 +258,32 @@ CoreResult<void> fold_order_documents(SQLite::Database &db)
             continue;
         const json::value &document = list.front();
         if (auto done = fold_insert_document(
-                db,
+                ledger,
                 "INSERT INTO order_details(order_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
                 "ON CONFLICT(order_id) DO NOTHING",
                 order_id, document);
             !done)
             return done;
-        auto adopted = ledger_adopt_server_key(db, "order", document, order_id);
+        auto adopted
+            = ledger_adopt_server_key(ledger, "order", document, order_id, WriteOrigin::Fetched);
         if (!adopted)
             return tl::unexpected(adopted.error());
-        auto held = fold_has_row(db, "order", *adopted);
+        auto held = fold_has_row(ledger, "order", *adopted);
         if (!held)
             return tl::unexpected(held.error());
         if (*held)
             continue;
-        if (auto done = fold_write(db, "order", *adopted, document, LedgerWriteOrigin::fetched());
+        if (auto done = fold_write(ledger, "order", *adopted, document, WriteOrigin::Fetched);
             !done)
             return done;
     }
     return {};
 }
 
-CoreResult<void> fold_reports(SQLite::Database &db)
+CoreResult<void> fold_reports(LedgerDb &ledger)
 {
     for (const std::string prefix : {"cache:till_report:", "cache:shift_report:"}) {
-        auto keys = fold_scan(db, prefix);
+        auto keys = fold_scan(ledger, prefix);
         if (!keys)
             return tl::unexpected(keys.error());
         for (const auto &[key, value] : *keys) {
@@ -287,7 +291,7 @@ CoreResult<void> fold_reports(SQLite::Database &db)
             if (list.empty() || !list.front().is_object())
                 continue;
             if (auto done = fold_insert_document(
-                    db,
+                    ledger,
                     "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
                     "ON CONFLICT(till_id) DO NOTHING",
                     key.substr(prefix.size()), list.front());
@@ -298,11 +302,11 @@ CoreResult<void> fold_reports(SQLite::Database &db)
     return {};
 }
 
-CoreResult<void> fold_refunds(SQLite::Database &db)
+CoreResult<void> fold_refunds(LedgerDb &ledger)
 {
     const std::string prefix = "cache:refunds:";
     const std::string shift_prefix = "cache:refunds:shift:";
-    auto keys = fold_scan(db, prefix);
+    auto keys = fold_scan(ledger, prefix);
     if (!keys)
         return tl::unexpected(keys.error());
     for (const auto &[key, value] : *keys) {
@@ -322,10 +326,11 @@ CoreResult<void> fold_refunds(SQLite::Database &db)
                     continue;
                 const json::object probe{{"id", *id},
                                          {"client_ref", fold_copy(refund, "client_ref")}};
-                auto adopted = ledger_adopt_server_key(db, "refund", probe, *id);
+                auto adopted
+                    = ledger_adopt_server_key(ledger, "refund", probe, *id, WriteOrigin::Fetched);
                 if (!adopted)
                     return tl::unexpected(adopted.error());
-                auto held = fold_has_row(db, "refund", *adopted);
+                auto held = fold_has_row(ledger, "refund", *adopted);
                 if (!held)
                     return tl::unexpected(held.error());
                 if (*held || !till_id)
@@ -346,8 +351,8 @@ CoreResult<void> fold_refunds(SQLite::Database &db)
                                   : lines->is_array()
                                       ? json::value(legacy_refund_lines(lines->get_array()))
                                       : json::value(nullptr);
-                if (auto done = fold_write(db, "refund", *id, std::move(record),
-                                           LedgerWriteOrigin::fetched());
+                if (auto done
+                    = fold_write(ledger, "refund", *id, std::move(record), WriteOrigin::Fetched);
                     !done)
                     return done;
             }
@@ -379,10 +384,11 @@ std::string teller_name_of(const std::map<std::string, std::string> &names,
     return it == names.end() ? std::string() : it->second;
 }
 
-CoreResult<void> fold_exec(SQLite::Database &db, const char *sql,
+CoreResult<void> fold_exec(LedgerDb &ledger, const char *sql,
                            std::initializer_list<std::string> texts,
                            std::optional<int64_t> last_int = std::nullopt)
 {
+    auto &db = ledger.db();
     try {
         SQLite::Statement st(db, sql);
         int i = 1;
@@ -523,25 +529,26 @@ std::vector<PaymentMethod> payment_methods_from_json(const std::vector<json::val
     return methods;
 }
 
-CoreResult<void> ledger_fold_legacy_caches(SQLite::Database &db, const std::string &device_branch)
+CoreResult<void> ledger_fold_legacy_caches(LedgerDb &ledger, const std::string &device_branch)
 {
-    if (auto done = fold_tills(db, device_branch); !done)
+    if (auto done = fold_tills(ledger, device_branch); !done)
         return done;
-    if (auto done = fold_orders(db, device_branch); !done)
+    if (auto done = fold_orders(ledger, device_branch); !done)
         return done;
-    if (auto done = fold_cash(db); !done)
+    if (auto done = fold_cash(ledger); !done)
         return done;
-    if (auto done = fold_order_documents(db); !done)
+    if (auto done = fold_order_documents(ledger); !done)
         return done;
-    if (auto done = fold_reports(db); !done)
+    if (auto done = fold_reports(ledger); !done)
         return done;
-    return fold_refunds(db);
+    return fold_refunds(ledger);
 }
 
-CoreResult<void> ledger_fold_till_records(SQLite::Database &db)
+CoreResult<void> ledger_fold_till_records(LedgerDb &ledger)
 {
+    auto &db = ledger.db();
     const std::string prefix = "till:rec:";
-    auto records = fold_scan(db, prefix);
+    auto records = fold_scan(ledger, prefix);
     if (!records)
         return tl::unexpected(records.error());
     for (const auto &[key, value] : *records) {
@@ -549,7 +556,7 @@ CoreResult<void> ledger_fold_till_records(SQLite::Database &db)
         auto record = fold_parse(value);
         if (record.is_null())
             continue;
-        auto held = fold_has_row(db, "till", till_id);
+        auto held = fold_has_row(ledger, "till", till_id);
         if (!held)
             return tl::unexpected(held.error());
         if (*held)
@@ -564,24 +571,24 @@ CoreResult<void> ledger_fold_till_records(SQLite::Database &db)
         } catch (const std::exception &e) {
             return tl::unexpected(core_error_from_db(e));
         }
-        if (auto done
-            = fold_write(db, "till", till_id, std::move(record),
-                         queued ? LedgerWriteOrigin::local() : LedgerWriteOrigin::fetched());
+        if (auto done = fold_write(ledger, "till", till_id, std::move(record),
+                                   queued ? WriteOrigin::Local : WriteOrigin::Fetched);
             !done)
             return done;
         if (queued)
             if (auto done
-                = fold_exec(db, "UPDATE ledger_tills SET complete=1 WHERE id=?1", {till_id});
+                = fold_exec(ledger, "UPDATE ledger_tills SET complete=1 WHERE id=?1", {till_id});
                 !done)
                 return done;
     }
     return {};
 }
 
-CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string &device_branch,
+CoreResult<void> ledger_fold_queued_ops(LedgerDb &ledger, const std::string &device_branch,
                                         const std::vector<CashMethod> &methods,
                                         const std::map<std::string, std::string> &teller_names)
 {
+    auto &db = ledger.db();
     std::vector<FoldOp> ops;
     try {
         SQLite::Statement st(
@@ -651,7 +658,7 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
         } else if (t == "create_order") {
             type = "order";
             entity = op.id;
-            auto known = ledger_order_key_of(db, op.id);
+            auto known = ledger_order_key_of(ledger, op.id);
             if (!known)
                 return tl::unexpected(known.error());
             if (!*known)
@@ -659,14 +666,14 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
         } else if (t == "void_order") {
             type = "order";
             const std::string order_id = json_field_str(payload, "order_id").value_or("");
-            auto known = ledger_order_key_of(db, order_id);
+            auto known = ledger_order_key_of(ledger, order_id);
             if (!known)
                 return tl::unexpected(known.error());
             entity = known->value_or(order_id);
         } else if (t == "refund_order") {
             type = "refund";
             entity = json_field_str(request, "client_ref").value_or(op.idempotency_key);
-            auto held = fold_has_row(db, "refund", entity);
+            auto held = fold_has_row(ledger, "refund", entity);
             if (!held)
                 return tl::unexpected(held.error());
             if (!*held) {
@@ -695,7 +702,7 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
         } else if (t == "cash_movement") {
             type = "cash_movement";
             entity = json_field_str(request, "client_ref").value_or(op.id);
-            auto held = fold_has_row(db, "cash_movement", entity);
+            auto held = fold_has_row(ledger, "cash_movement", entity);
             if (!held)
                 return tl::unexpected(held.error());
             if (!*held) {
@@ -724,7 +731,7 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
                 continue;
             type = "order";
             entity = *ticket;
-            auto known = ledger_order_key_of(db, *ticket);
+            auto known = ledger_order_key_of(ledger, *ticket);
             if (!known)
                 return tl::unexpected(known.error());
             if (!*known) {
@@ -739,27 +746,28 @@ CoreResult<void> ledger_fold_queued_ops(SQLite::Database &db, const std::string 
             continue;
         }
         if (create && type == "till") {
-            auto held = fold_has_row(db, "till", entity);
+            auto held = fold_has_row(ledger, "till", entity);
             if (!held)
                 return tl::unexpected(held.error());
             if (*held)
                 create.reset();
         }
         if (create)
-            if (auto done = fold_write(db, type.c_str(), entity, std::move(*create),
-                                       LedgerWriteOrigin::local());
+            if (auto done
+                = fold_write(ledger, type.c_str(), entity, std::move(*create), WriteOrigin::Local);
                 !done)
                 return done;
         if (mark_complete)
             if (auto done
-                = fold_exec(db, "UPDATE ledger_tills SET complete=1 WHERE id=?1", {entity});
+                = fold_exec(ledger, "UPDATE ledger_tills SET complete=1 WHERE id=?1", {entity});
                 !done)
                 return done;
-        if (auto done = fold_exec(db, "UPDATE outbox SET entity_type=?1, entity_id=?2 WHERE seq=?3",
-                                  {type, entity}, op.seq);
+        if (auto done
+            = fold_exec(ledger, "UPDATE outbox SET entity_type=?1, entity_id=?2 WHERE seq=?3",
+                        {type, entity}, op.seq);
             !done)
             return done;
-        if (auto replayed = ledger_replay_pending_ops(db, type, entity); !replayed)
+        if (auto replayed = ledger_replay_pending_ops(ledger, type, entity); !replayed)
             return replayed;
     }
     return {};

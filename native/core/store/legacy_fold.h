@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/ledger/rows.h"
 #include "core/ledger/views.h"
 
 #include <SQLiteCpp/Database.h>
@@ -49,17 +50,17 @@ payment_methods_from_json(const std::vector<boost::json::value> &items);
 
 // Copies cache:tills, till order and cash lists, order documents, till reports and refunds into
 // the ledger; rows already held are never overwritten. Writes nothing to kv, deletes nothing.
-[[nodiscard]] CoreResult<void> ledger_fold_legacy_caches(SQLite::Database &db,
+[[nodiscard]] CoreResult<void> ledger_fold_legacy_caches(LedgerDb &ledger,
                                                          const std::string &device_branch);
 
 // Copies every "till:rec:<id>" record the ledger lacks into ledger_tills.
-[[nodiscard]] CoreResult<void> ledger_fold_till_records(SQLite::Database &db);
+[[nodiscard]] CoreResult<void> ledger_fold_till_records(LedgerDb &ledger);
 
 // Gives each queued command that touches the ledger its entity (outbox entity_type and
 // entity_id), creates the local row the command implies when the ledger has none, and replays
 // the entity's queued commands over it.
 [[nodiscard]] CoreResult<void>
-ledger_fold_queued_ops(SQLite::Database &db, const std::string &device_branch,
+ledger_fold_queued_ops(LedgerDb &ledger, const std::string &device_branch,
                        const std::vector<CashMethod> &methods,
                        const std::map<std::string, std::string> &teller_names);
 
