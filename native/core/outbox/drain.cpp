@@ -1,5 +1,6 @@
 #include "core/outbox/drain.h"
 
+#include "core/ledger/local_till.h"
 #include "core/ledger/rows.h"
 #include "core/outbox/attendance.h"
 #include "core/outbox/customers.h"
@@ -171,7 +172,7 @@ void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answ
     } else if (op == "close_till" || op == "close_shift") {
         if (const auto *till = object->if_contains("till"); till && till->is_object())
             if (auto till_id = drain_text_member(till->get_object(), "id"))
-                replayed.kv_puts.emplace_back("till:close_result:" + *till_id,
+                replayed.kv_puts.emplace_back(till_close_result_key(*till_id),
                                               json::serialize(*object));
         replayed.outcome = ReplayOutcome::of(C::done);
     } else if (op == "create_order") {

@@ -1,0 +1,67 @@
+#include "core/ledger/local_till.h"
+
+#include "core/ledger/replay.h"
+#include "core/ledger/rows.h"
+
+#include <boost/json.hpp>
+
+#include <sqlite3.h>
+
+namespace velto::core {
+
+namespace {
+
+CoreResult<void> local_till_steps(LedgerDb &db, const TillRecord &record,
+                                  const boost::json::value &value)
+{
+    auto pending = ledger_has_pending_ops(db, "till", record.id);
+    if (!pending)
+        return tl::unexpected(pending.error());
+    if (*pending) {
+        auto row = ledger_read_row(db, "till", record.id);
+        if (!row)
+            return tl::unexpected(row.error());
+        if (*row)
+            return ledger_stash_server_version(db, "till", record.id, value, 0);
+    }
+    if (auto written = ledger_write_row(db, "till", record.id, value, WriteOrigin::Fetched);
+        !written)
+        return tl::unexpected(written.error());
+    return ledger_replay_pending_ops(db, "till", record.id);
+}
+
+} // namespace
+
+CoreResult<std::vector<std::string>> ledger_store_local_till(Store &store, const TillRecord &record)
+{
+    const auto value = till_record_to_value(record);
+    auto l = store.lock();
+    try {
+        l.db().exec("BEGIN");
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    auto rollback = [&] {
+        if (!sqlite3_get_autocommit(l.db().getHandle()))
+            (void)l.db().tryExec("ROLLBACK");
+    };
+    LedgerDb db(l);
+    if (auto done = local_till_steps(db, record, value); !done) {
+        rollback();
+        return tl::unexpected(done.error());
+    }
+    try {
+        l.db().exec("COMMIT");
+    } catch (const std::exception &e) {
+        rollback();
+        return tl::unexpected(core_error_from_db(e));
+    }
+    return std::vector<std::string>{"tills"};
+}
+
+std::string till_close_result_key(const std::string &till_id)
+{
+    return "till:close_result:" + till_id;
+}
+
+} // namespace velto::core
