@@ -3,6 +3,7 @@
 #include "mock/response.h"
 #include "mock/selling/rules.h"
 #include "mock/selling/support.h"
+#include "state/format/menu_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -84,26 +85,15 @@ double catalogQuantity(const json::value *value)
         return value->to_number<double>();
     if (!value->is_string())
         return kNaN;
-    const QString text = QString::fromUtf8(value->get_string().data(),
-                                           static_cast<qsizetype>(value->get_string().size()))
-                             .trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    return ok ? number : kNaN;
-}
-
-QString catalogQuantityText(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    return doubleText(value);
+    return state::jsNumber(QString::fromUtf8(value->get_string().data(),
+                                             static_cast<qsizetype>(value->get_string().size())));
 }
 
 QString CatalogMenuData::fmtQty(double quantity) const
 {
-    return catalogQuantityText(m_rules->scaleQty(1.0, quantity));
+    return state::fmtQty(quantity, [rules = m_rules](double qty, double factor) {
+        return rules->scaleQty(qty, factor);
+    });
 }
 
 MockRow CatalogMenuData::ingredient(const QString &id) const

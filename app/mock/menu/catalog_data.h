@@ -30,11 +30,9 @@ struct CatalogCost
     friend bool operator==(const CatalogCost &, const CatalogCost &) = default;
 };
 
-// A quantity as lines hold it: a text trimmed, empty counting 0, else read as a decimal number
-// (not a number when it does not read); a number as it is; anything else not a number.
+// A quantity as lines hold it: a text read as the editors read it (state::jsNumber: empty
+// counting 0, not a number when it does not read); a number as it is; anything else not a number.
 [[nodiscard]] double catalogQuantity(const boost::json::value *value);
-// A number as recipe texts hold it: whole numbers without a fraction ("60", not "60.0").
-[[nodiscard]] QString catalogQuantityText(double value);
 
 class CatalogMenuData
 {

@@ -8,6 +8,7 @@
 #include "mock/selling/core_tables.h"
 #include "mock/selling/rules.h"
 #include "mock/selling/support.h"
+#include "state/format/menu_text.h"
 
 #include <array>
 #include <cmath>
@@ -344,7 +345,7 @@ json::value textOrNull(const char *utf8)
 
 QString quantityText(SellingRulesPort &selling, double quantity)
 {
-    return catalogQuantityText(selling.scaleQty(1.0, quantity));
+    return state::jsNumberText(selling.scaleQty(1.0, quantity));
 }
 
 const IngredientSpec *ingredientSpec(std::string_view key)
@@ -640,7 +641,7 @@ void loadInto(MockDb &db, SellingRulesPort &selling)
             if (!mapped)
                 continue;
             const QString ingredientId = MenuSeedIds::ingredient(text(mapped->ingredient));
-            const json::value quantityValue(jsonString(catalogQuantityText(mapped->quantity)));
+            const json::value quantityValue(jsonString(state::jsNumberText(mapped->quantity)));
             double usable = data.usableOf(ingredientId, &quantityValue);
             if (!std::isfinite(usable))
                 usable = 0;

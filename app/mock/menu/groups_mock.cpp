@@ -164,11 +164,6 @@ json::value textOrNull(const char *value)
     return value ? json::value(jsonString(text(value))) : json::value(nullptr);
 }
 
-json::value nullable(const std::optional<QString> &value)
-{
-    return value ? json::value(jsonString(*value)) : json::value(nullptr);
-}
-
 bool isSwapType(const std::optional<QString> &type)
 {
     return type == QLatin1String("milk_type") || type == QLatin1String("coffee_type");

@@ -27,6 +27,11 @@ json::value valueAt(const json::object &row, std::string_view key)
     return value ? *value : json::value(nullptr);
 }
 
+json::value nullable(const std::optional<QString> &value)
+{
+    return value ? json::value(jsonString(*value)) : json::value(nullptr);
+}
+
 std::optional<qint64> wholeNumber(const json::value *value)
 {
     if (!value || !value->is_number())

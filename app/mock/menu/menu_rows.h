@@ -21,6 +21,8 @@ namespace velto::mock::menu {
 boost::json::object &liveRow(MockTable &table, const QString &id, const QString &what);
 // The field's value, or null when absent.
 [[nodiscard]] boost::json::value valueAt(const boost::json::object &row, std::string_view key);
+// The text, or null.
+[[nodiscard]] boost::json::value nullable(const std::optional<QString> &value);
 // A number's integer part; nullopt when the value is not a number.
 [[nodiscard]] std::optional<qint64> wholeNumber(const boost::json::value *value);
 // base's entries, then overlay's (each only when an object), then "en" set to en when given.

@@ -1,5 +1,6 @@
 #include "mock/menu/register.h"
 
+#include "mock/menu/bases_mock.h"
 #include "mock/menu/catalog_seed.h"
 #include "mock/menu/groups_mock.h"
 #include "mock/menu/items_mock.h"
@@ -22,6 +23,7 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db,
     registerItemsMocks(server, db, rules);
     registerGroupsMocks(server, db, rules);
     registerPricingMocks(server, db, rules);
+    registerBasesMocks(server, db, rules);
 }
 
 std::function<void(MockServer &, MockDb &)>

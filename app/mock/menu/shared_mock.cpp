@@ -55,15 +55,6 @@ json::object recipeBaseOut(const json::object &base, const CatalogMenuData &data
     return out;
 }
 
-namespace {
-
-json::value orgValue(const std::optional<QString> &org)
-{
-    return org ? json::value(jsonString(*org)) : json::value(nullptr);
-}
-
-} // namespace
-
 void registerSharedMenuMocks(MockServer &server, MockDb &db,
                              std::shared_ptr<SellingRulesPort> rules)
 {
@@ -101,7 +92,7 @@ void registerSharedMenuMocks(MockServer &server, MockDb &db,
         const std::optional<QString> org = request.q(QStringLiteral("org_id"));
         request.requireSameOrg(org);
         MockRowQuery query;
-        query.filters["org_id"] = orgValue(org);
+        query.filters["org_id"] = nullable(org);
         query.where = [](const json::object &row) { return isLive(row); };
         query.sort = QStringLiteral("display_order");
         return MockResponse::ok(
@@ -112,7 +103,7 @@ void registerSharedMenuMocks(MockServer &server, MockDb &db,
         request.requireSameOrg(org);
         const bool inactive = request.qBool(QStringLiteral("include_inactive")).value_or(false);
         MockRowQuery query;
-        query.filters["org_id"] = orgValue(org);
+        query.filters["org_id"] = nullable(org);
         query.where
             = [inactive](const json::object &row) { return inactive || boolAt(row, "is_active"); };
         MockRows rows = database->table(QStringLiteral("modifier_groups")).query(query);

@@ -1,0 +1,42 @@
+// How the menu editors read and print the numbers they keep as typed text, round quantities for
+// display and pick a translated name: the script language's number reading and printing
+// (parseFloat, Number(), String(n)), ASCII only whatever the interface language.
+#pragma once
+
+#include <QString>
+
+#include <boost/json/value.hpp>
+
+#include <functional>
+
+namespace velto::state {
+
+// The longest number leading the text after leading white space; NaN when none leads it.
+[[nodiscard]] double jsParseFloat(const QString &text);
+// The whole trimmed text as one number: blank is 0, anything not a number is NaN.
+[[nodiscard]] double jsNumber(const QString &text);
+// A number as the script prints it: whole values below 1e21 as their exact integer, others in
+// the shortest text that reads back ("0.1", "1.5e-7", "1e+21").
+[[nodiscard]] QString jsNumberText(double value);
+[[nodiscard]] QString jsNumberText(qint64 value);
+// jsRound (floor(x + 0.5)) is dash_format.h's.
+// Piastres as the pound text a price field edits: 1250 → "12.5".
+[[nodiscard]] QString egpText(qint64 piastres);
+// The native rule qty × factor rounded to thousandths, halves away from zero.
+using ScaleQty = std::function<double(double quantity, double factor)>;
+// The quantity rounded to thousandths by scaleQty(1, q) and printed with jsNumberText.
+[[nodiscard]] QString fmtQty(double quantity, const ScaleQty &scaleQty);
+// What a decimal quantity field may hold: "," read as ".", then only ASCII digits and the first
+// point.
+[[nodiscard]] QString cleanDecimal(const QString &text);
+// The text under "ar" of a translations object; empty otherwise.
+[[nodiscard]] QString arOf(const boost::json::value &translations);
+// The Arabic entry for an Arabic language when it is text (even empty), else the name.
+[[nodiscard]] QString translatedName(const QString &name, const boost::json::value &translations,
+                                     const QString &language);
+// oneSizeText for the reserved label "one_size", the label otherwise.
+[[nodiscard]] QString sizeLabelText(const QString &label, const QString &oneSizeText);
+// "extra_cheese_type" → "Extra Cheese".
+[[nodiscard]] QString humanizeAddonType(const QString &type);
+
+} // namespace velto::state
