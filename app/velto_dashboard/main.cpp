@@ -3,6 +3,7 @@
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
+#include "velto_dashboard/real/rules_port.h"
 
 #include "design/fonts.h"
 #include "home/data.h"
@@ -70,7 +71,8 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
     // The team's demo answers read the employees and branches the administration answers seed.
     velto::shell::DashArea team;
     team.id = QStringLiteral("team");
-    team.registerMocks = velto::mock::team::teamMocks();
+    team.registerMocks
+        = velto::mock::team::teamMocks(std::make_shared<velto::app::BridgeRulesPort>(g_bridge));
     return std::make_shared<const std::vector<velto::shell::DashArea>>(
         std::vector<velto::shell::DashArea>{velto::home::overviewArea(), menu, sell, team});
 }

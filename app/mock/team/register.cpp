@@ -2,22 +2,26 @@
 
 #include "mock/db.h"
 #include "mock/server.h"
+#include "mock/team/attendance_mock.h"
 #include "mock/team/employees_mock.h"
 #include "mock/team/seed.h"
 #include "mock/team/shifts_mock.h"
 
 namespace velto::mock::team {
 
-void registerTeamMocks(MockServer &server, MockDb &db)
+void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::RulesPort> zones)
 {
     TeamSeed(db.seed()).loadInto(db);
     registerEmployeesMocks(server, db);
+    registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);
 }
 
-std::function<void(MockServer &, MockDb &)> teamMocks()
+std::function<void(MockServer &, MockDb &)> teamMocks(std::shared_ptr<state::RulesPort> zones)
 {
-    return [](MockServer &server, MockDb &db) { registerTeamMocks(server, db); };
+    return [zones = std::move(zones)](MockServer &server, MockDb &db) {
+        registerTeamMocks(server, db, zones);
+    };
 }
 
 } // namespace velto::mock::team

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+namespace velto::state {
+class RulesPort;
+} // namespace velto::state
 
 namespace velto::mock {
 class MockServer;
@@ -12,8 +17,11 @@ class MockDb;
 namespace velto::mock::team {
 
 // Runs after the administration answers, whose tables (employees, users, branches) it reads.
-void registerTeamMocks(MockServer &server, MockDb &db);
+// zones answers the wall-clock questions of scheduled shifts; throws std::invalid_argument
+// without it.
+void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::RulesPort> zones);
 // The area's registrar for a demo service.
-[[nodiscard]] std::function<void(MockServer &, MockDb &)> teamMocks();
+[[nodiscard]] std::function<void(MockServer &, MockDb &)>
+teamMocks(std::shared_ptr<state::RulesPort> zones);
 
 } // namespace velto::mock::team

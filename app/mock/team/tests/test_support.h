@@ -6,6 +6,7 @@
 #include "mock/server.h"
 #include "mock/team/register.h"
 #include "platform/testing/run_task.h"
+#include "state/testing/tz_rules_port.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -19,10 +20,13 @@ struct TeamService
     std::shared_ptr<MockServer> server
         = std::make_shared<MockServer>(std::make_shared<MockContext>());
 
+    // The zone rules from the system zone database, as the native rules answer them.
+    state::testing::TzRules zones;
+
     TeamService()
     {
         admin::registerAdminMocks(*server, db());
-        registerTeamMocks(*server, db());
+        registerTeamMocks(*server, db(), zones);
     }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }
