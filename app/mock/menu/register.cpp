@@ -5,6 +5,7 @@
 #include "mock/menu/groups_mock.h"
 #include "mock/menu/items_mock.h"
 #include "mock/menu/pricing_mock.h"
+#include "mock/menu/recipes_mock.h"
 #include "mock/menu/shared_mock.h"
 #include "mock/selling/rules.h"
 #include "mock/server.h"
@@ -21,6 +22,7 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db,
     CatalogMenuSeed::loadInto(db, *rules);
     registerSharedMenuMocks(server, db, rules);
     registerItemsMocks(server, db, rules);
+    registerRecipesMocks(server, db, rules);
     registerGroupsMocks(server, db, rules);
     registerPricingMocks(server, db, rules);
     registerBasesMocks(server, db, rules);

@@ -1,0 +1,176 @@
+#include "mock/menu/recipes_mock.h"
+
+#include "mock/menu/catalog_data.h"
+#include "mock/menu/menu_rows.h"
+#include "mock/persona.h"
+#include "mock/response.h"
+#include "mock/selling/support.h"
+#include "mock/server.h"
+#include "state/format/menu_text.h"
+
+#include <cmath>
+
+namespace velto::mock::menu {
+
+namespace json = boost::json;
+using namespace selling;
+
+namespace {
+
+class RecipesBackend
+{
+public:
+    RecipesBackend(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+        : m_db(db)
+        , m_rules(std::move(rules))
+        , m_data(db, *m_rules)
+    {}
+
+    MockResponse addonRecipe(const MockRequest &request)
+    {
+        request.requireCap("recipes.read");
+        const QString id = request.param(QStringLiteral("addon_item_id"));
+        const json::object *option = nullptr;
+        const json::object *group = nullptr;
+        // The last group holding the option wins.
+        for (const MockRow &row : m_db.table(QStringLiteral("modifier_groups")).rows()) {
+            if (!has(*row, "legacy_addon_type"))
+                continue;
+            for (const json::value &value : optionsOf(*row)) {
+                if (value.is_object() && textAt(value.get_object(), "id") == id) {
+                    option = &value.get_object();
+                    group = row.get();
+                }
+            }
+        }
+        if (!option)
+            request.notFound(QStringLiteral("Addon item not found"));
+        if (request.persona() != Persona::Platform
+            && personaOrgId(request.persona()) != optTextAt(*group, "org_id"))
+            request.fail(
+                MockResponse::forbidden(QStringLiteral("Addon item belongs to a different org")));
+        MockRows lines;
+        const json::value *recipe = option->if_contains("recipe");
+        const json::array empty;
+        const json::array &elements = recipe && recipe->is_array() ? recipe->get_array() : empty;
+        for (std::size_t j = 0; j < elements.size(); ++j) {
+            if (!elements[j].is_object())
+                continue;
+            const json::object &element = elements[j].get_object();
+            const QString ingredientId = textAt(element, "ingredient_id");
+            const MockRow ingredient = m_data.ingredient(ingredientId);
+            if (has(element, "size_label") || !ingredient)
+                continue;
+            const json::value *quantity = element.if_contains("quantity");
+            double used = std::nan("");
+            if (quantity && quantity->is_number())
+                used = quantity->to_number<double>();
+            else if (quantity && quantity->is_string())
+                used = state::jsParseFloat(mockValueText(*quantity));
+            double n = catalogQuantity(quantity);
+            if (!std::isfinite(n))
+                n = 0;
+            auto line = std::make_shared<json::object>();
+            (*line)["id"] = jsonString(mockUuid(QStringLiteral("option-recipe-line:") + id
+                                                + QLatin1Char(':') + QString::number(j)));
+            (*line)["addon_item_id"] = jsonString(id);
+            (*line)["org_ingredient_id"] = jsonString(ingredientId);
+            (*line)["ingredient_name"] = jsonString(textAt(*ingredient, "name"));
+            (*line)["unit"] = valueAt(element, "unit");
+            // A stored text without a leading number has no quantity to show.
+            (*line)["quantity_used"]
+                = std::isfinite(used) ? json::value(used) : json::value(nullptr);
+            (*line)["usable_quantity"]
+                = m_rules->usableQty(n, m_data.ingredientNum(ingredientId, "yield_pct"));
+            lines.push_back(std::move(line));
+        }
+        sortRowsStably(lines, [](const MockRow &a, const MockRow &b) {
+            return compareJson(a->if_contains("ingredient_name"), b->if_contains("ingredient_name"))
+                   < 0;
+        });
+        return MockResponse::ok(jsonArrayOf(lines));
+    }
+
+    MockResponse createIngredient(const MockRequest &request)
+    {
+        request.requireCap("inventory.items.create");
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        const json::object body = request.json();
+        const std::optional<QString> unit = optTextAt(body, "unit");
+        if (!unit
+            || !QStringList{QStringLiteral("g"), QStringLiteral("kg"), QStringLiteral("ml"),
+                            QStringLiteral("l"), QStringLiteral("pcs")}
+                    .contains(*unit))
+            request.badRequest(QStringLiteral("Unit must be one of: g, kg, ml, l, pcs"));
+        const QString name = textAt(body, "name").trimmed();
+        if (name.isEmpty())
+            request.badRequest(QStringLiteral("name cannot be empty"));
+        MockTable &categories = m_db.table(QStringLiteral("ingredient_categories"));
+        MockRow category;
+        if (!has(body, "category_id")) {
+            category = categories.firstWhere([&](const json::object &row) {
+                return textAt(row, "org_id") == org
+                       && textAt(row, "slug") == QLatin1String("general");
+            });
+            if (!category) {
+                const json::object &made
+                    = categories.insert(json::object{{"org_id", jsonString(org)},
+                                                     {"name", "General"},
+                                                     {"slug", "general"},
+                                                     {"sort_order", 0},
+                                                     {"is_packaging", false},
+                                                     {"ingredient_count", 0}});
+                category = categories.find(textAt(made, "id"));
+            }
+        } else {
+            category = categories.find(mockValueText(body.at("category_id")));
+            if (!category || textAt(*category, "org_id") != org)
+                request.badRequest(QStringLiteral("Category does not belong to this organization"));
+        }
+        MockTable &ingredients = m_db.table(QStringLiteral("org_ingredients"));
+        const MockRow taken = ingredients.firstWhere([&](const json::object &row) {
+            return textAt(row, "org_id") == org && textAt(row, "name") == name && isLive(row);
+        });
+        if (taken)
+            request.conflict(
+                QStringLiteral("An ingredient with this name already exists in the catalog"));
+        const json::value *cost = body.if_contains("cost_per_unit");
+        json::object row;
+        row["id"] = jsonString(m_db.newId(QStringLiteral("org_ingredients")));
+        row["org_id"] = jsonString(org);
+        row["name"] = jsonString(name);
+        row["category_id"] = valueAt(*category, "id");
+        row["category_name"] = valueAt(*category, "name");
+        row["category_slug"] = valueAt(*category, "slug");
+        row["unit"] = jsonString(*unit);
+        row["description"] = valueAt(body, "description");
+        row["cost_per_unit"] = cost && cost->is_number() ? json::value(cost->to_number<double>())
+                                                         : json::value(nullptr);
+        for (const char *key :
+             {"supplier_id", "pack_unit", "pack_size", "yield_pct", "density_g_per_ml"})
+            row[key] = valueAt(body, key);
+        row["is_active"] = true;
+        return MockResponse::created(ingredients.insert(row));
+    }
+
+private:
+    MockDb &m_db;
+    std::shared_ptr<SellingRulesPort> m_rules;
+    CatalogMenuData m_data;
+};
+
+} // namespace
+
+void registerRecipesMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+{
+    auto backend = std::make_shared<RecipesBackend>(db, std::move(rules));
+    server.onOperation("create_catalog_item", [backend](const MockRequest &request) {
+        return backend->createIngredient(request);
+    });
+    server.onOperation("list_addon_ingredients", [backend](const MockRequest &request) {
+        return backend->addonRecipe(request);
+    });
+}
+
+} // namespace velto::mock::menu
