@@ -10,6 +10,7 @@
 
 #include <boost/json/object.hpp>
 
+#include <optional>
 #include <vector>
 
 namespace velto::mock {
@@ -93,6 +94,14 @@ public:
         return m_openShifts;
     }
     [[nodiscard]] const std::vector<boost::json::object> &swaps() const { return m_swaps; }
+    // Fifteen business days of punches, today's morning check-ins and one cover shift.
+    [[nodiscard]] const std::vector<boost::json::object> &attendance() const
+    {
+        return m_attendance;
+    }
+    [[nodiscard]] const std::vector<boost::json::object> &flags() const { return m_flags; }
+    // O10's approved day of annual leave.
+    [[nodiscard]] QString seededLeaveDay() const;
 
     // Throws std::out_of_range for an employee not on the roster.
     [[nodiscard]] const TeamRosterSlot &slotOf(const QString &employeeId) const;
@@ -112,6 +121,10 @@ private:
     void buildAssignments();
     void buildOpenShifts();
     void buildSwaps();
+    void buildAttendance();
+    void buildFlags();
+    [[nodiscard]] std::optional<boost::json::object>
+    personDay(const TeamRosterSlot &slot, const QString &date, bool onLeave) const;
 
     MockSeed *m_seed;
     std::vector<const boost::json::object *> m_staff;
@@ -122,6 +135,8 @@ private:
     std::vector<boost::json::object> m_assignments;
     std::vector<boost::json::object> m_openShifts;
     std::vector<boost::json::object> m_swaps;
+    std::vector<boost::json::object> m_attendance;
+    std::vector<boost::json::object> m_flags;
 };
 
 } // namespace velto::mock::team

@@ -221,8 +221,8 @@ TEST_F(TeamAttendanceTest, CorrectionsKeepAHandSetStatusUntilAskedToDerive)
 
 TEST_F(TeamAttendanceTest, ListRangesAndTheQueueRead)
 {
-    ASSERT_EQ(record("youssef", "2026-10-05", "09:00", "17:00").status, 201);
-    ASSERT_EQ(record("salma", "2026-10-06", "09:00", "17:00").status, 201);
+    ASSERT_EQ(record("youssef", "2026-10-20", "09:00", "17:00").status, 201);
+    ASSERT_EQ(record("salma", "2026-10-21", "09:00", "17:00").status, 201);
     struct Row
     {
         const char *query;
@@ -247,11 +247,11 @@ TEST_F(TeamAttendanceTest, ListRangesAndTheQueueRead)
     EXPECT_EQ(service.send("GET", QStringLiteral("/staff/attendance?cover_status=pending")).status,
               200);
     const json::value list = jsonOf(
-        service.send("GET", QStringLiteral("/staff/attendance?from=2026-10-01&to=2026-10-31")));
+        service.send("GET", QStringLiteral("/staff/attendance?from=2026-10-15&to=2026-10-31")));
     ASSERT_EQ(list.as_array().size(), 2u);
-    EXPECT_EQ(textAt(list.as_array()[0], "business_date"), QStringLiteral("2026-10-06"));
+    EXPECT_EQ(textAt(list.as_array()[0], "business_date"), QStringLiteral("2026-10-21"));
     const json::value summary = jsonOf(service.send(
-        "GET", QStringLiteral("/staff/attendance/summary?from=2026-10-01&to=2026-10-31")));
+        "GET", QStringLiteral("/staff/attendance/summary?from=2026-10-15&to=2026-10-31")));
     ASSERT_EQ(summary.as_array().size(), 2u);
     EXPECT_EQ(textAt(summary.as_array()[0], "employee_name"), QStringLiteral("Salma Yehia"));
     EXPECT_EQ(summary.as_array()[0].at("present_days"), 1);

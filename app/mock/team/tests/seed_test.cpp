@@ -223,3 +223,86 @@ TEST_F(TeamSeedTest, WhoSeesAnEmployee)
     EXPECT_EQ(teamOrgOfBranch(db, SeedIds::dokki()), SeedIds::quarrowOrg());
     EXPECT_EQ(teamOrgOfBranch(db, QStringLiteral("nowhere")), std::nullopt);
 }
+
+TEST_F(TeamSeedTest, AttendanceHistoryFollowsTheRoster)
+{
+    const QString today = TeamSeed::today();
+    const QString yesterday = teamAddDays(today, -1);
+    const QString salma = SeedIds::employee(u"salma");
+    int manualRows = 0;
+    int lateRows = 0;
+    for (const json::object &row : seed.attendance()) {
+        const QString date = textAt(row, "business_date");
+        const QString employeeId = textAt(row, "employee_id");
+        SCOPED_TRACE((employeeId + QLatin1Char(' ') + date).toStdString());
+        const bool cover = row.contains("covered_employee_id");
+        if (!cover) {
+            EXPECT_NE(teamDow(date), seed.slotOf(employeeId).offDay);
+            EXPECT_FALSE(employeeId == salma && date == yesterday);
+        }
+        EXPECT_EQ(row.at("month_closed"), date < u"2026-10-01");
+        const qint64 late = row.at("late_minutes").as_int64();
+        if (date == today) {
+            EXPECT_EQ(seed.slotOf(employeeId).shift, QStringLiteral("morning"));
+            EXPECT_TRUE(row.contains("check_in_at"));
+            EXPECT_FALSE(row.contains("check_out_at"));
+            EXPECT_EQ(row.at("worked_minutes"), 0);
+            EXPECT_EQ(row.at("updated_at"), row.at("check_in_at"));
+            if (textAt(row, "status") == u"late") {
+                EXPECT_GE(late, 16);
+                EXPECT_LE(late, 42);
+            }
+            continue;
+        }
+        if (textAt(row, "status") == u"late") {
+            ++lateRows;
+            EXPECT_GE(late, 16);
+            EXPECT_LE(late, 48);
+        } else {
+            EXPECT_EQ(late, 0);
+        }
+        if (row.at("overtime_minutes").as_int64() > 0) {
+            EXPECT_EQ(textAt(row, "overtime_status"), date < teamAddDays(today, -3)
+                                                          ? QStringLiteral("approved")
+                                                          : QStringLiteral("pending"));
+        }
+        if (row.at("is_manual") == true) {
+            ++manualRows;
+            EXPECT_EQ(textAt(row, "check_in_method"), QStringLiteral("manual"));
+            EXPECT_EQ(textAt(row, "created_by"), SeedIds::owner());
+            EXPECT_FALSE(row.contains("check_in_distance_meters"));
+            EXPECT_FALSE(row.contains("check_in_latitude"));
+        }
+    }
+    EXPECT_GT(lateRows, 0);
+    EXPECT_GT(manualRows, 0);
+    // O10 is on leave on the seeded leave day.
+    const json::object *leave = nullptr;
+    for (const json::object &row : seed.attendance()) {
+        if (textAt(row, "employee_id") == SeedIds::employee(u"nada")
+            && textAt(row, "business_date") == seed.seededLeaveDay())
+            leave = &row;
+    }
+    ASSERT_NE(leave, nullptr);
+    EXPECT_EQ(textAt(*leave, "status"), QStringLiteral("on_leave"));
+    // Another build draws the same rows: every person-day has its own generator.
+    TeamSeed again(service.db().seed());
+    EXPECT_EQ(again.attendance(), seed.attendance());
+    EXPECT_EQ(again.flags(), seed.flags());
+}
+
+TEST_F(TeamSeedTest, FlagsFollowTodaysCheckIns)
+{
+    ASSERT_FALSE(seed.flags().empty());
+    const json::object &tracking = seed.flags().back();
+    EXPECT_EQ(textAt(tracking, "kind"), QStringLiteral("tracking_off"));
+    EXPECT_FALSE(tracking.contains("attendance_record_id"));
+    EXPECT_EQ(textAt(tracking, "resolution"), QStringLiteral("ignored"));
+    const json::object &left = seed.flags().front();
+    ASSERT_EQ(textAt(left, "kind"), QStringLiteral("left_mid_shift"));
+    const json::object *employee = teamEmployeeRow(service.db(), textAt(left, "employee_id"));
+    ASSERT_NE(employee, nullptr);
+    const std::int64_t salary = employee->at("base_salary_piastres").as_int64();
+    EXPECT_EQ(left.at("suggested_deduction_piastres").as_int64(),
+              std::llround(double(salary) * 25 / 12480));
+}
