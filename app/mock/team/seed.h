@@ -100,6 +100,11 @@ public:
         return m_attendance;
     }
     [[nodiscard]] const std::vector<boost::json::object> &flags() const { return m_flags; }
+    [[nodiscard]] const std::vector<boost::json::object> &leaveTypes() const
+    {
+        return m_leaveTypes;
+    }
+    [[nodiscard]] const std::vector<boost::json::object> &requests() const { return m_requests; }
     // O10's approved day of annual leave.
     [[nodiscard]] QString seededLeaveDay() const;
 
@@ -123,6 +128,8 @@ private:
     void buildSwaps();
     void buildAttendance();
     void buildFlags();
+    void buildLeaveTypes();
+    void buildRequests();
     [[nodiscard]] std::optional<boost::json::object>
     personDay(const TeamRosterSlot &slot, const QString &date, bool onLeave) const;
 
@@ -137,6 +144,8 @@ private:
     std::vector<boost::json::object> m_swaps;
     std::vector<boost::json::object> m_attendance;
     std::vector<boost::json::object> m_flags;
+    std::vector<boost::json::object> m_leaveTypes;
+    std::vector<boost::json::object> m_requests;
 };
 
 } // namespace velto::mock::team

@@ -174,8 +174,10 @@ TEST_F(TeamSeedTest, SwapsFallOnWorkingDays)
 TEST_F(TeamSeedTest, ASecondLoadChangesNothing)
 {
     MockDb &db = service.db();
-    const char *tables[] = {"departments", "work_shifts", "schedule_assignments",
-                            "open_shifts", "swaps",       "employees"};
+    const char *tables[]
+        = {"departments", "work_shifts",   "schedule_assignments", "open_shifts",
+           "swaps",       "employees",     "attendance_records",   "attendance_flags",
+           "leave_types", "staff_requests"};
     std::vector<std::string> before;
     for (const char *table : tables)
         before.push_back(tableText(db, table));
@@ -305,4 +307,35 @@ TEST_F(TeamSeedTest, FlagsFollowTodaysCheckIns)
     const std::int64_t salary = employee->at("base_salary_piastres").as_int64();
     EXPECT_EQ(left.at("suggested_deduction_piastres").as_int64(),
               std::llround(double(salary) * 25 / 12480));
+}
+
+TEST_F(TeamSeedTest, RequestsOfEveryKindAndStatus)
+{
+    ASSERT_EQ(seed.requests().size(), 8u);
+    ASSERT_EQ(seed.leaveTypes().size(), 6u);
+    for (const json::object &request : seed.requests()) {
+        SCOPED_TRACE(textAt(request, "id").toStdString());
+        const bool leave = textAt(request, "kind") == u"leave";
+        EXPECT_EQ(request.contains("is_paid"), leave);
+        EXPECT_EQ(request.contains("leave_type_id"), leave);
+        EXPECT_EQ(request.at("created_at"), request.at("updated_at"));
+        EXPECT_EQ(request.at("month_closed"), textAt(request, "on_date") < u"2026-10-01");
+        const QString status = textAt(request, "status");
+        EXPECT_EQ(request.contains("decided_by"), status == u"approved" || status == u"rejected");
+        EXPECT_EQ(request.contains("cancelled_at"), status == u"cancelled");
+        if (leave) {
+            // The leave type is the person's own organisation's.
+            const QString orgKey = teamOrgKey(textAt(request, "org_id"));
+            EXPECT_TRUE(std::any_of(seed.leaveTypes().begin(), seed.leaveTypes().end(),
+                                    [&](const json::object &type) {
+                                        return type.at("id") == request.at("leave_type_id")
+                                               && teamOrgKey(textAt(type, "org_id")) == orgKey;
+                                    }));
+        }
+    }
+    // The approved leave and the attendance agree on O10's day off work.
+    const json::object &approved = seed.requests()[4];
+    EXPECT_EQ(textAt(approved, "status"), QStringLiteral("approved"));
+    EXPECT_EQ(textAt(approved, "on_date"), seed.seededLeaveDay());
+    EXPECT_EQ(textAt(approved, "decided_by"), SeedIds::owner());
 }
