@@ -122,14 +122,14 @@ std::optional<HomeSeriesKey> HomeKeys::series(const state::Scope &scope)
     if (!scope.orgId)
         return std::nullopt;
     return HomeSeriesKey{scope.range.from(), scope.granularity(),
-                         scope.branchId.value_or(kAllBranches), scope.range.to()};
+                         scope.branchId.value_or(state::kAllBranchesId), scope.range.to()};
 }
 
 std::optional<HomeRangeKey> HomeKeys::scopeRange(const state::Scope &scope)
 {
     if (!scope.orgId)
         return std::nullopt;
-    return HomeRangeKey{scope.range.from(), scope.branchId.value_or(kAllBranches),
+    return HomeRangeKey{scope.range.from(), scope.branchId.value_or(state::kAllBranchesId),
                         scope.range.to()};
 }
 

@@ -36,8 +36,6 @@ class DashboardBridge;
 
 namespace velto::home {
 
-inline const QString kAllBranches = QStringLiteral("00000000-0000-0000-0000-000000000000");
-
 struct HomeRangeKey
 {
     QString from;

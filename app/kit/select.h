@@ -36,6 +36,15 @@ struct DashOption
     [[nodiscard]] bool matches(const QString &query) const;
 };
 
+// An option of a value and its label.
+[[nodiscard]] inline DashOption dashOption(const QVariant &value, const QString &label)
+{
+    DashOption option;
+    option.value = value;
+    option.label = label;
+    return option;
+}
+
 // The list of options: rows with check marks, group headings, an optional search box. It does not
 // close anything itself, so a caller that toggles values gets a multi-choice picker.
 class DashOptionList : public QWidget

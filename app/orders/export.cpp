@@ -1,7 +1,6 @@
 #include "orders/export.h"
 
 #include "orders/lines.h"
-#include "orders/sell.h"
 #include "orders/sheet.h"
 
 #include "design/tokens/colors.h"

@@ -4,8 +4,11 @@
 #include "orders/exclude.h"
 #include "orders/export.h"
 #include "orders/lines.h"
-#include "orders/sell.h"
 #include "orders/sheet.h"
+
+#include "pages/address_panel.h"
+#include "pages/list_page.h"
+#include "pages/shown_values.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -17,9 +20,9 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
-#include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/table_cells.h"
 #include "shell/delivery_channels.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
@@ -41,45 +44,71 @@ namespace velto::orders {
 
 namespace {
 
-std::optional<QString> nonEmpty(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
+const QString kTeller = QStringLiteral("teller");
+const QString kWaiter = QStringLiteral("waiter");
+const QString kStatus = QStringLiteral("status");
+const QString kPayment = QStringLiteral("payment");
+const QString kType = QStringLiteral("type");
+const QString kChannel = QStringLiteral("channel");
+const QString kDelivery = QStringLiteral("delivery");
 
-QString sigPart(const std::optional<QString> &value)
+std::vector<pages::ListChoice> choicesOf(const state::Translator &t, const QStringList &values,
+                                         const QString &prefix)
 {
-    return value ? *value : QStringLiteral("null");
-}
-
-std::vector<kit::DashOption> optionsOf(const state::Translator &t, const QStringList &values,
-                                       const QString &prefix)
-{
-    std::vector<kit::DashOption> options;
+    std::vector<pages::ListChoice> choices;
     for (const QString &value : values)
-        options.push_back(dashOption(value, orTranslated(t, prefix + value, value)));
-    return options;
+        choices.push_back({value, orTranslated(t, prefix + value, value)});
+    return choices;
 }
 
-std::optional<QString> choice(const std::optional<QVariant> &value)
+// The list's filters, in the order of the bar.
+std::vector<pages::ListField> ordersFields(const state::Translator &t)
 {
-    return value ? std::optional<QString>(value->toString()) : std::nullopt;
-}
-
-const QString kRememberKey = QStringLiteral("sell.orders");
-const QStringList kOrderTypes = {QStringLiteral("dine_in"), QStringLiteral("delivery")};
-const QStringList kOrderChannels = {QStringLiteral("in_mall"), QStringLiteral("outside")};
-
-// The remembered text when it is one of the allowed values.
-std::optional<QString> allowed(const state::DashMemo &memo, const QString &key,
-                               const QStringList &values)
-{
-    const auto value = memo.get<QString>(key);
-    return value && values.contains(*value) ? value : std::nullopt;
-}
-
-QVariant orNull(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant();
+    const auto search = [](const QString &key, const QString &placeholder, const char *name) {
+        pages::ListField field;
+        field.key = key;
+        field.kind = pages::ListFieldKind::Search;
+        field.label = placeholder;
+        field.width = 192;
+        field.objectName = QString::fromLatin1(name);
+        return field;
+    };
+    const auto choice = [](const QString &key, const QString &label, const QString &allLabel,
+                           std::vector<pages::ListChoice> choices, double width, const char *name) {
+        pages::ListField field;
+        field.key = key;
+        field.label = label;
+        field.allLabel = allLabel;
+        field.choices = std::move(choices);
+        field.width = width;
+        field.objectName = QString::fromLatin1(name);
+        return field;
+    };
+    std::vector<pages::ListField> fields;
+    fields.push_back(search(kTeller, t(QStringLiteral("orders.searchTeller")), "orders-teller"));
+    fields.push_back(search(kWaiter, t(QStringLiteral("orders.searchWaiter")), "orders-waiter"));
+    fields.push_back(
+        choice(kStatus, t(QStringLiteral("common.status")), t(QStringLiteral("orders.allStatuses")),
+               choicesOf(t, kOrderStatuses, QStringLiteral("orderStatus.")), 112, "orders-status"));
+    fields.push_back(choice(
+        kPayment, t(QStringLiteral("orders.payment")), t(QStringLiteral("orders.allPayments")),
+        choicesOf(t, kOrderPayments, QStringLiteral("payments.")), 128, "orders-payment"));
+    fields.push_back(choice(kType, t(QStringLiteral("orders.type")),
+                            t(QStringLiteral("orders.allTypes")),
+                            {{QStringLiteral("dine_in"), t(QStringLiteral("orders.dineIn"))},
+                             {kDelivery, t(QStringLiteral("orders.delivery"))}},
+                            112, "orders-type"));
+    auto channel = choice(
+        kChannel, t(QStringLiteral("orders.channel")), t(QStringLiteral("orders.allChannels")),
+        {{QStringLiteral("in_mall"), t(QStringLiteral("delivery.channelInMall"))},
+         {QStringLiteral("outside"), t(QStringLiteral("orders.deliveryOutside"))}},
+        112, "orders-channel");
+    // The channel only narrows delivery orders.
+    channel.shownWhen = [](const pages::ListFilters &filters) {
+        return filters.value(kType) == std::optional<QString>(kDelivery);
+    };
+    fields.push_back(std::move(channel));
+    return fields;
 }
 
 state::DeliverySalesReport channelsReport(const api::DeliverySalesReport &report)
@@ -150,17 +179,19 @@ OrdersAddress ordersAddressOf(const std::vector<std::pair<QString, QString>> &qu
 }
 
 OrdersPage::OrdersPage(platform::ProviderContainer &container,
-                       std::shared_ptr<PageNavigator> navigator, QWidget *parent)
+                       std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
     , m_watcher(this, container, [this] { apply(); })
+    , m_stripShown(std::make_unique<pages::ShownValues>())
+    , m_deliveryShown(std::make_unique<pages::ShownValues>())
 {
     setObjectName(QStringLiteral("orders-page"));
     const state::Translator t = container.read(state::tProvider);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(24, 24, 24, 24);
-    m_layout->setSpacing(24);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(24);
 
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
@@ -180,106 +211,17 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
             state::DashPrefetcher(m_container).warm(ordersExportBranchProvider(*scope.branchId));
     });
     header->addWidget(m_export, 0, Qt::AlignTop);
-    m_layout->addLayout(header);
+    layout->addLayout(header);
 
-    m_teller = new kit::DashSearchInput;
-    m_teller->setObjectName(QStringLiteral("orders-teller"));
-    m_teller->setPlaceholder(t(QStringLiteral("orders.searchTeller")));
-    m_teller->setDebounce(350);
-    m_teller->setFixedBoxWidth(192);
-    m_teller->setOnChanged([this](const QString &text) { setTeller(text); });
-    m_waiter = new kit::DashSearchInput;
-    m_waiter->setObjectName(QStringLiteral("orders-waiter"));
-    m_waiter->setPlaceholder(t(QStringLiteral("orders.searchWaiter")));
-    m_waiter->setDebounce(350);
-    m_waiter->setFixedBoxWidth(192);
-    m_waiter->setOnChanged([this](const QString &text) { setWaiter(text); });
-    m_statusSelect = new kit::DashFilterSelect(
-        t(QStringLiteral("common.status")), t(QStringLiteral("orders.allStatuses")),
-        optionsOf(t, kOrderStatuses, QStringLiteral("orderStatus.")));
-    m_statusSelect->setObjectName(QStringLiteral("orders-status"));
-    m_statusSelect->setMinWidth(112);
-    m_statusSelect->setOnChanged(
-        [this](const std::optional<QVariant> &value) { setStatus(choice(value)); });
-    m_paymentSelect = new kit::DashFilterSelect(
-        t(QStringLiteral("orders.payment")), t(QStringLiteral("orders.allPayments")),
-        optionsOf(t, kOrderPayments, QStringLiteral("payments.")));
-    m_paymentSelect->setObjectName(QStringLiteral("orders-payment"));
-    m_paymentSelect->setMinWidth(128);
-    m_paymentSelect->setOnChanged(
-        [this](const std::optional<QVariant> &value) { setPayment(choice(value)); });
-    m_typeSelect = new kit::DashFilterSelect(
-        t(QStringLiteral("orders.type")), t(QStringLiteral("orders.allTypes")),
-        {dashOption(QStringLiteral("dine_in"), t(QStringLiteral("orders.dineIn"))),
-         dashOption(QStringLiteral("delivery"), t(QStringLiteral("orders.delivery")))});
-    m_typeSelect->setObjectName(QStringLiteral("orders-type"));
-    m_typeSelect->setMinWidth(112);
-    m_typeSelect->setOnChanged(
-        [this](const std::optional<QVariant> &value) { setType(choice(value)); });
-    m_channelSelect = new kit::DashFilterSelect(
-        t(QStringLiteral("orders.channel")), t(QStringLiteral("orders.allChannels")),
-        {dashOption(QStringLiteral("in_mall"), t(QStringLiteral("delivery.channelInMall"))),
-         dashOption(QStringLiteral("outside"), t(QStringLiteral("orders.deliveryOutside")))});
-    m_channelSelect->setObjectName(QStringLiteral("orders-channel"));
-    m_channelSelect->setMinWidth(112);
-    m_channelSelect->setOnChanged(
-        [this](const std::optional<QVariant> &value) { setChannel(choice(value)); });
-    // Intent on an option warms the first page as it would be after choosing it.
-    const auto warmWith = [this](std::function<void(OrdersPageState &)> apply) {
-        if (!OrdersKeys::ordersEnabled(m_container.read(state::currentScopeProvider)))
-            return;
-        const OrdersPageState saved = m_state;
-        apply(m_state);
-        if (m_state.type != std::optional<QString>(QStringLiteral("delivery")))
-            m_state.channel.reset();
-        const OrdersListKey key = keyAt(1);
-        m_state = saved;
-        state::DashPrefetcher(m_container).warm(ordersListProvider(key));
-    };
-    m_statusSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
-        warmWith([value](OrdersPageState &state) { state.status = choice(value); });
-    });
-    m_paymentSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
-        warmWith([value](OrdersPageState &state) { state.payment = choice(value); });
-    });
-    m_typeSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
-        warmWith([value](OrdersPageState &state) { state.type = choice(value); });
-    });
-    m_channelSelect->setOnIntent([warmWith](const std::optional<QVariant> &value) {
-        warmWith([value](OrdersPageState &state) { state.channel = choice(value); });
-    });
-    auto *filters = new kit::DashFilterBar(
-        {m_teller, m_waiter, m_statusSelect, m_paymentSelect, m_typeSelect, m_channelSelect});
-    filters->setObjectName(QStringLiteral("orders-filters"));
-    m_layout->addWidget(filters);
-
-    auto *stripHost = new QWidget;
-    m_stripHost = new QVBoxLayout(stripHost);
-    m_stripHost->setContentsMargins(0, 0, 0, 0);
-    m_layout->addWidget(stripHost);
-
-    auto *deliveryHost = new QWidget;
-    deliveryHost->setObjectName(QStringLiteral("orders-delivery-host"));
-    m_deliveryHost = new QVBoxLayout(deliveryHost);
-    m_deliveryHost->setContentsMargins(0, 0, 0, 0);
-    m_layout->addWidget(deliveryHost);
-
-    m_table = new kit::DashDataTable;
-    m_table->setObjectName(QStringLiteral("orders-table"));
-    m_table->setPageSize(20);
-    m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("orders.emptyTitle")),
-                                              t(QStringLiteral("orders.emptyBody")),
-                                              QStringLiteral("receipt")));
-    const state::DashFormat format = container.read(state::formatProvider);
-    const auto column = [this](const QString &key, const QString &label,
-                               std::function<QString(const api::Order &)> text) {
-        kit::DashColumn c;
+    const auto column = [](const QString &key, const QString &label,
+                           std::function<QString(const api::Order &)> text) {
+        pages::ListColumn<api::Order> c;
         c.key = key;
         c.label = label;
-        c.value = [this, text](int row) { return text(m_rows[std::size_t(row)]); };
+        c.text = std::move(text);
         return c;
     };
-    std::vector<kit::DashColumn> columns;
+    std::vector<pages::ListColumn<api::Order>> columns;
     auto ref = column(QStringLiteral("ref"), QStringLiteral("#"), [](const api::Order &order) {
         return orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef);
     });
@@ -294,14 +236,10 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
         layout->setSpacing(6);
         return cell;
     };
-    ref.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
-        const api::Order &order = m_rows[std::size_t(row)];
+    ref.bindCell = [this](QWidget *cell, const api::Order &order, const kit::DashCellContext &) {
         const state::Translator t = m_container.read(state::tProvider);
+        kit::dashClearCell(cell);
         auto *layout = cell->layout();
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
         auto *text = new design::VeltoClippedText(
             kit::dashFigure(
                 orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef)),
@@ -344,20 +282,17 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
         layout->setContentsMargins(0, 0, 0, 0);
         return cell;
     };
-    customer.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
-        const api::Order &order = m_rows[std::size_t(row)];
-        auto *layout = cell->layout();
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        const bool named = order.customerName && !order.customerName->isEmpty();
-        auto *link = new CustomerLink(named ? *order.customerName : state::kMissingText,
-                                      named ? order.customerId : std::nullopt,
-                                      customerSheetControl(this, m_container), cell);
-        link->setObjectName(QStringLiteral("order-customer-") + order.id);
-        layout->addWidget(link);
-    };
+    customer.bindCell
+        = [this](QWidget *cell, const api::Order &order, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              auto *layout = cell->layout();
+              const bool named = order.customerName && !order.customerName->isEmpty();
+              auto *link = new CustomerLink(named ? *order.customerName : state::kMissingText,
+                                            named ? order.customerId : std::nullopt,
+                                            customerSheetControl(this, m_container), cell);
+              link->setObjectName(QStringLiteral("order-customer-") + order.id);
+              layout->addWidget(link);
+          };
     columns.push_back(customer);
     auto teller = column(QStringLiteral("teller"), t(QStringLiteral("tills.teller")),
                          [](const api::Order &order) { return order.tellerName; });
@@ -384,14 +319,10 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
         layout->setSpacing(4);
         return cell;
     };
-    status.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
-        const api::Order &order = m_rows[std::size_t(row)];
+    status.bindCell = [this](QWidget *cell, const api::Order &order, const kit::DashCellContext &) {
         const state::Translator t = m_container.read(state::tProvider);
+        kit::dashClearCell(cell);
         auto *layout = static_cast<QHBoxLayout *>(cell->layout());
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
         auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status),
                                              orderStatusTone(order.status), cell);
         layout->addWidget(pill);
@@ -423,45 +354,42 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
         wrap->setContentsMargins(0, 4, 0, 4);
         return cell;
     };
-    payment.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &context) {
-        const api::Order &order = m_rows[std::size_t(row)];
-        const state::Translator t = m_container.read(state::tProvider);
-        const state::DashFormat format = m_container.read(state::formatProvider);
-        auto *layout = cell->layout();
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        const auto label
-            = [&](const QString &text, const design::VeltoTextStyle &style, const QColor &color) {
+    payment.bindCell
+        = [this](QWidget *cell, const api::Order &order, const kit::DashCellContext &context) {
+              const state::Translator t = m_container.read(state::tProvider);
+              const state::DashFormat format = m_container.read(state::formatProvider);
+              kit::dashClearCell(cell);
+              auto *layout = cell->layout();
+              const auto label = [&](const QString &text, const design::VeltoTextStyle &style,
+                                     const QColor &color) {
                   auto *widget = new design::VeltoClippedText(text, cell);
                   widget->setTextStyle(style);
                   widget->setColor(color);
                   return widget;
               };
-        const design::VeltoColors &colors
-            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-        if (order.paymentLegs.size() < 2) {
-            layout->addWidget(
-                label(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod,
-                                   order.paymentMethod),
-                      design::DashType::body(), colors.text));
-            return;
-        }
-        for (const auto &leg : order.paymentLegs) {
-            auto *item = new QWidget(cell);
-            item->setObjectName(QStringLiteral("payment-leg"));
-            auto *legRow = new QHBoxLayout(item);
-            legRow->setContentsMargins(0, 0, 0, 0);
-            legRow->setSpacing(4);
-            legRow->addWidget(
-                label(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method),
-                      design::DashType::small(), colors.textMuted));
-            legRow->addWidget(label(kit::dashFigure(format.fmtMoney(double(leg.amount))),
-                                    design::DashType::mono(), colors.text));
-            layout->addWidget(item);
-        }
-    };
+              const design::VeltoColors &colors
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              if (order.paymentLegs.size() < 2) {
+                  layout->addWidget(
+                      label(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod,
+                                         order.paymentMethod),
+                            design::DashType::body(), colors.text));
+                  return;
+              }
+              for (const auto &leg : order.paymentLegs) {
+                  auto *item = new QWidget(cell);
+                  item->setObjectName(QStringLiteral("payment-leg"));
+                  auto *legRow = new QHBoxLayout(item);
+                  legRow->setContentsMargins(0, 0, 0, 0);
+                  legRow->setSpacing(4);
+                  legRow->addWidget(
+                      label(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method),
+                            design::DashType::small(), colors.textMuted));
+                  legRow->addWidget(label(kit::dashFigure(format.fmtMoney(double(leg.amount))),
+                                          design::DashType::mono(), colors.text));
+                  layout->addWidget(item);
+              }
+          };
     columns.push_back(payment);
     auto tax = column(
         QStringLiteral("tax"), t(QStringLiteral("orders.tax")), [this](const api::Order &order) {
@@ -478,102 +406,115 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
     total.numeric = true;
     total.minWidth = 116;
     columns.push_back(total);
-    m_table->setColumns(std::move(columns));
-    m_table->setRowLabel([this](int row) {
-        const auto &order = m_rows[std::size_t(row)];
+
+    List::Spec spec;
+    spec.name = QStringLiteral("orders");
+    spec.fields = ordersFields(t);
+    spec.memoryKey = QStringLiteral("sell.orders");
+    spec.columns = std::move(columns);
+    spec.provider = &ordersListProvider;
+    spec.key = [this](const pages::ListFilters &filters, int page) -> std::optional<OrdersListKey> {
+        if (!OrdersKeys::ordersEnabled(m_container.read(state::currentScopeProvider)))
+            return std::nullopt;
+        return keyFor(filters, page);
+    };
+    spec.rows = [](const api::PaginatedOrders &answer) {
+        return std::vector<api::Order>(answer.data.begin(), answer.data.end());
+    };
+    spec.pageCount = [](const api::PaginatedOrders &answer) { return int(answer.totalPages); };
+    spec.context = [this] {
+        const state::Scope scope = m_container.read(state::currentScopeProvider);
+        return QStringList{scope.branchId.value_or(QStringLiteral("null")), scope.range.from(),
+                           scope.range.to()};
+    };
+    spec.keepShownWhileLoading = true;
+    spec.errorOverRows = true;
+    spec.errorText = [](const std::exception_ptr &error, const state::Translator &tr) {
+        return state::errorMessage(error, tr);
+    };
+    spec.rowKey = [](const api::Order &order) { return QVariant(order.id); };
+    spec.rowLabel = [](const api::Order &order) {
         return orderDisplayRef(order.displayNumber, order.orderNumber, order.orderRef);
-    });
-    m_table->setOnRowTap([this](int row) { setOrder(m_rows[std::size_t(row)].id); });
-    m_table->setOnRowIntent([this](int row) { warmSheet(m_rows[std::size_t(row)]); });
-    m_table->setActionsCell(
-        [](QWidget *parent) {
-            auto *cell = new QWidget(parent);
-            auto *layout = new QHBoxLayout(cell);
-            layout->setContentsMargins(0, 0, 0, 0);
-            auto *more
-                = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), cell);
-            more->setObjectName(QStringLiteral("order-actions"));
-            more->setVariant(kit::DashButtonVariant::Ghost);
-            more->setIconSizePx(16);
-            auto *menu = new kit::DashMenu(more, {});
-            menu->setObjectName(QStringLiteral("order-actions-menu"));
-            menu->setWidth(224);
-            menu->setAlign(kit::DashPopoverAlign::End);
-            more->setAction([menu] { menu->controller()->toggle(); });
-            layout->addWidget(more, 0, Qt::AlignCenter);
-            return cell;
-        },
-        [this](QWidget *cell, int row, const kit::DashCellContext &) {
-            const api::Order order = m_rows[std::size_t(row)];
-            const state::Translator t = m_container.read(state::tProvider);
-            auto *more = cell->findChild<kit::DashIconButton *>(QStringLiteral("order-actions"));
-            more->setAccessibleName(t(QStringLiteral("common.actions")));
-            cell->setObjectName(QStringLiteral("order-actions-") + order.id);
-            auto *menu = more->findChild<kit::DashMenu *>(QStringLiteral("order-actions-menu"));
-            menu->setItems(rowActions(order));
-        },
-        60);
-    m_layout->addWidget(m_table, 1);
+    };
+    spec.onRowTap = [this](const api::Order &order) { setOrder(order.id); };
+    spec.onRowIntent = [this](const api::Order &order) { warmSheet(order); };
+    spec.rowMenu = [this](const api::Order &order) { return rowActions(order); };
+    spec.rowName = QStringLiteral("order");
+    spec.emptyTitle = t(QStringLiteral("orders.emptyTitle"));
+    spec.emptyBody = t(QStringLiteral("orders.emptyBody"));
+    spec.emptyIcon = QStringLiteral("receipt");
+    m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
+                                    [this] { apply(); });
+    layout->addWidget(m_list->filterBar());
+
+    auto *stripHost = new QWidget;
+    m_stripHost = new QVBoxLayout(stripHost);
+    m_stripHost->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stripHost);
+
+    auto *deliveryHost = new QWidget;
+    deliveryHost->setObjectName(QStringLiteral("orders-delivery-host"));
+    m_deliveryHost = new QVBoxLayout(deliveryHost);
+    m_deliveryHost->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(deliveryHost);
+    layout->addWidget(m_list->table(), 1);
+
+    pages::AddressPanelSpec sheet;
+    sheet.parameter = QStringLiteral("order");
+    sheet.open = [this](const QString &orderId) {
+        QPointer<OrdersPage> self(this);
+        return showOrderSheet(
+            this, m_container,
+            [self](const QString &id) {
+                if (self)
+                    self->setOrder(id);
+            },
+            orderId,
+            [self](const api::OrderFull &order) {
+                if (self)
+                    self->openVoid(order.id, orderPlainRef(order.orderNumber, order.orderRef));
+            });
+    };
+    m_sheet = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(sheet));
 
     // The address's till is known before the remembered filters make the first key.
     m_address.till = ordersAddressOf(m_navigator->location().query()).till;
-    m_memory = std::make_unique<state::DashRememberedState>(
-        container, state::DashRememberedState::Page{
-                       kRememberKey, [this] { return rememberedValues(); },
-                       [this](const state::DashMemo &memo) { restoreRemembered(memo); }});
-    m_ready = true;
+    m_list->start();
     readAddress();
     m_navigator->onChanged(this, [this] { readAddress(); });
     apply();
 }
 
-void OrdersPage::resizeEvent(QResizeEvent *event)
+OrdersPage::~OrdersPage() = default;
+
+kit::DashDataTable *OrdersPage::table() const
 {
-    QWidget::resizeEvent(event);
-    // The bar's width on a phone: the page's width inside its margins.
-    const QMargins margins = m_layout->contentsMargins();
-    const int full = std::max(192, width() - margins.left() - margins.right());
-    const std::optional<int> box = kit::DashBreakpoints::isPhone(this) ? full : 192;
-    m_teller->setFixedBoxWidth(box);
-    m_waiter->setFixedBoxWidth(box);
+    return m_list->table();
 }
 
-QVariantMap OrdersPage::rememberedValues() const
+pages::ListFilterBar *OrdersPage::filters() const
 {
-    return {{QStringLiteral("teller"), m_state.teller},
-            {QStringLiteral("waiter"), m_state.waiter},
-            {QStringLiteral("status"), orNull(m_state.status)},
-            {QStringLiteral("payment"), orNull(m_state.payment)},
-            {QStringLiteral("type"), orNull(m_state.type)},
-            {QStringLiteral("channel"), orNull(m_state.channel)},
-            {QStringLiteral("page"), m_state.page},
-            {QStringLiteral("pageSig"), orNull(m_state.pageSig)}};
+    return m_list->filterBar();
 }
 
-void OrdersPage::restoreRemembered(const state::DashMemo &memo)
+kit::DashOverlayRoute *OrdersPage::sheetRoute() const
 {
-    m_state.teller = memo.get<QString>(QStringLiteral("teller")).value_or(QString());
-    m_state.waiter = memo.get<QString>(QStringLiteral("waiter")).value_or(QString());
-    m_state.status = allowed(memo, QStringLiteral("status"), kOrderStatuses);
-    m_state.payment = allowed(memo, QStringLiteral("payment"), kOrderPayments);
-    m_state.type = allowed(memo, QStringLiteral("type"), kOrderTypes);
-    m_state.channel = m_state.type == std::optional<QString>(QStringLiteral("delivery"))
-                          ? allowed(memo, QStringLiteral("channel"), kOrderChannels)
-                          : std::nullopt;
-    m_state.page = std::max(0, memo.get<int>(QStringLiteral("page")).value_or(0));
-    m_state.pageSig = memo.get<QString>(QStringLiteral("pageSig"));
-    m_teller->setValue(m_state.teller);
-    m_waiter->setValue(m_state.waiter);
-    if (m_ready)
-        apply();
+    return m_sheet->route();
 }
 
-void OrdersPage::change(const std::function<void()> &edit)
+OrdersPageState OrdersPage::state() const
 {
-    edit();
-    apply();
-    if (m_memory)
-        m_memory->rememberNow();
+    const pages::ListFilters &filters = m_list->filters();
+    OrdersPageState state;
+    state.teller = filters.text(kTeller);
+    state.waiter = filters.text(kWaiter);
+    state.status = filters.value(kStatus);
+    state.payment = filters.value(kPayment);
+    state.type = filters.value(kType);
+    state.channel = filters.value(kChannel);
+    state.page = m_list->page();
+    state.voidDraft = m_voidDraft;
+    return state;
 }
 
 std::vector<kit::DashMenuItem> OrdersPage::rowActions(const api::Order &order)
@@ -613,10 +554,15 @@ void OrdersPage::warmSheet(const api::Order &order)
 
 const api::Order *OrdersPage::shownOrder(int row) const
 {
-    return row >= 0 && std::size_t(row) < m_rows.size() ? &m_rows[std::size_t(row)] : nullptr;
+    return m_list->row(row);
 }
 
 OrdersListKey OrdersPage::keyAt(int page) const
+{
+    return keyFor(m_list->filters(), page);
+}
+
+OrdersListKey OrdersPage::keyFor(const pages::ListFilters &filters, int page) const
 {
     const state::Scope scope = m_container.read(state::currentScopeProvider);
     const auto orgId = scope.orgId;
@@ -624,14 +570,12 @@ OrdersListKey OrdersPage::keyAt(int page) const
     key.branchId = scope.branchId;
     key.from = scope.range.from();
     key.to = scope.range.to();
-    key.status = m_state.status;
-    key.payment = m_state.payment;
-    key.type = m_state.type;
-    key.channel = m_state.type == std::optional<QString>(QStringLiteral("delivery"))
-                      ? m_state.channel
-                      : std::nullopt;
-    key.teller = nonEmpty(m_state.teller);
-    key.waiter = nonEmpty(m_state.waiter);
+    key.status = filters.value(kStatus);
+    key.payment = filters.value(kPayment);
+    key.type = filters.value(kType);
+    key.channel = filters.value(kChannel);
+    key.teller = filters.value(kTeller);
+    key.waiter = filters.value(kWaiter);
     key.till = m_address.till;
     key.exclude = state::excludeItemsParam(m_container.read(state::excludedItemsProvider(orgId)));
     key.page = page;
@@ -640,124 +584,58 @@ OrdersListKey OrdersPage::keyAt(int page) const
 
 void OrdersPage::setTeller(const QString &text)
 {
-    change([&] { m_state.teller = text; });
+    m_list->set(kTeller, text);
 }
 
 void OrdersPage::setWaiter(const QString &text)
 {
-    change([&] { m_state.waiter = text; });
+    m_list->set(kWaiter, text);
 }
 
 void OrdersPage::setStatus(std::optional<QString> status)
 {
-    change([&] { m_state.status = std::move(status); });
+    m_list->set(kStatus, status);
 }
 
 void OrdersPage::setPayment(std::optional<QString> payment)
 {
-    change([&] { m_state.payment = std::move(payment); });
+    m_list->set(kPayment, payment);
 }
 
 void OrdersPage::setType(std::optional<QString> type)
 {
-    change([&] {
-        m_state.type = std::move(type);
-        if (m_state.type != std::optional<QString>(QStringLiteral("delivery")))
-            m_state.channel.reset();
-    });
+    m_list->set(kType, type);
 }
 
 void OrdersPage::setChannel(std::optional<QString> channel)
 {
-    change([&] { m_state.channel = std::move(channel); });
+    m_list->set(kChannel, channel);
 }
 
 void OrdersPage::setPage(int page)
 {
-    change([&] { m_state.page = std::max(0, page); });
+    m_list->setPage(page);
 }
 
 void OrdersPage::apply()
 {
-    const state::Translator t = m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::tProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     (void)m_watcher.watch(state::formatProvider);
     const auto excluded = m_watcher.watch(state::excludedItemsProvider(scope.orgId));
-    const QString signature
-        = QStringList{sigPart(scope.branchId), scope.range.from(),       scope.range.to(),
-                      sigPart(m_state.status), sigPart(m_state.payment), m_state.teller,
-                      m_state.waiter,          sigPart(m_state.type),    sigPart(m_state.channel)}
-              .join(QLatin1Char('|'));
-    if (m_state.pageSig != signature) {
-        m_state.pageSig = signature;
-        m_state.page = 0;
-        if (m_memory)
-            m_memory->rememberNow();
-    }
     const bool enabled = OrdersKeys::ordersEnabled(scope);
-    std::optional<api::PaginatedOrders> shown;
-    bool awaiting = false;
-    bool showError = false;
-    bool loading = false;
-    std::exception_ptr error;
-    const OrdersListKey key = keyAt(m_state.page + 1);
-    if (enabled) {
-        const auto answer = m_watcher.watch(ordersListProvider(key));
-        if (answer.hasValue()) {
-            m_state.lastPage = *answer.value();
-            shown = *answer.value();
-        } else if (answer.isLoading()) {
-            shown = m_state.lastPage;
-        }
-        awaiting = !shown && state::awaitingFirst(answer);
-        showError = answer.hasError() && !answer.isRetrying();
-        loading = answer.isLoading();
-        if (answer.hasError())
-            error = answer.error();
-        if (!answer.hasValue() && answer.hasError() && m_state.lastPage && !showError)
-            shown = m_state.lastPage;
-    }
-    m_channelSelect->setVisible(m_state.type == std::optional<QString>(QStringLiteral("delivery")));
-    m_statusSelect->setValue(m_state.status ? std::optional<QVariant>(*m_state.status)
-                                            : std::nullopt);
-    m_paymentSelect->setValue(m_state.payment ? std::optional<QVariant>(*m_state.payment)
-                                              : std::nullopt);
-    m_typeSelect->setValue(m_state.type ? std::optional<QVariant>(*m_state.type) : std::nullopt);
-    m_channelSelect->setValue(m_state.channel ? std::optional<QVariant>(*m_state.channel)
-                                              : std::nullopt);
+    m_list->apply();
     m_export->setEnabled(enabled);
-
-    rebuildStrip(shown, awaiting, int(excluded.size()), scope.orgId);
+    rebuildStrip(m_list->shown(), m_list->awaiting(), int(excluded.size()), scope.orgId);
     rebuildDelivery(enabled, scope);
-
-    m_rows.clear();
-    if (shown) {
-        for (const auto &order : shown->data)
-            m_rows.push_back(order);
-    }
-    m_table->setRows(int(m_rows.size()),
-                     [this](int row) { return QVariant(m_rows[std::size_t(row)].id); });
-    m_table->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
-    m_table->setLoading(awaiting);
-    if (showError) {
-        m_table->setError(
-            state::errorMessage(error, t),
-            [this, key] { m_container.invalidate(ordersListProvider(key)); }, loading);
-    } else {
-        m_table->setError(std::nullopt);
-    }
-    const int pageCount = showError || !shown ? 0 : int(shown->totalPages);
-    m_table->setCallerPaging(m_state.page, pageCount, [this](int page) { setPage(page); });
-    m_table->setOnPageIntent([this](int page) {
-        state::DashPrefetcher(m_container).warm(ordersListProvider(keyAt(page + 1)));
-    });
+    m_list->table()->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
 }
 
 void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
 {
     std::optional<DeliverySalesKey> key;
     if (enabled)
-        key = DeliverySalesKey{scope.range.from(), scope.branchId.value_or(kAllBranches),
+        key = DeliverySalesKey{scope.range.from(), scope.branchId.value_or(state::kAllBranchesId),
                                scope.range.to()};
     if (key != m_deliveryKey) {
         // A new period or branch: the old report no longer describes it.
@@ -773,13 +651,11 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
     }
     const bool show = m_lastDelivery && m_lastDelivery->totalOrders >= 1;
     const state::Translator t = m_container.read(state::tProvider);
-    const QString signature = show ? reportSignature(*m_lastDelivery) + QLatin1Char('|')
-                                         + QString::number(awaiting) + QLatin1Char('|')
-                                         + t.language()
-                                   : QString();
-    if (signature == m_deliverySignature)
+    const QStringList shownValues = show ? QStringList{reportSignature(*m_lastDelivery),
+                                                       QString::number(awaiting), t.language()}
+                                         : QStringList();
+    if (!m_deliveryShown->changed(shownValues))
         return;
-    m_deliverySignature = signature;
     if (m_delivery) {
         m_delivery->hide();
         m_delivery->deleteLater();
@@ -807,19 +683,17 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
 {
     const state::Translator t = m_container.read(state::tProvider);
     const api::OrderSummary summary = shown ? shown->summary : api::OrderSummary();
-    const QString signature = QStringList{QString::number(summary.revenue),
-                                          QString::number(summary.completed),
-                                          QString::number(summary.lineItems.value_or(0)),
-                                          QString::number(summary.voided),
-                                          QString::number(summary.discounts),
-                                          QString::number(awaiting),
-                                          QString::number(excluded),
-                                          t.language(),
-                                          orgId.value_or(QString())}
-                                  .join(QLatin1Char('|'));
-    if (signature == m_stripSignature && m_strip)
+    const QStringList shownValues = {QString::number(summary.revenue),
+                                     QString::number(summary.completed),
+                                     QString::number(summary.lineItems.value_or(0)),
+                                     QString::number(summary.voided),
+                                     QString::number(summary.discounts),
+                                     QString::number(awaiting),
+                                     QString::number(excluded),
+                                     t.language(),
+                                     orgId.value_or(QString())};
+    if (!m_stripShown->changed(shownValues) && m_strip)
         return;
-    m_stripSignature = signature;
     std::vector<kit::DashLedgerItem> items;
     const auto item = [&](const char *id, const char *label, double value,
                           kit::DashStatFormat format, const char *icon, design::DashTone tone) {
@@ -875,70 +749,16 @@ void OrdersPage::readAddress()
     const OrdersAddress next = ordersAddressOf(m_navigator->location().query());
     const bool tillChanged = next.till != m_address.till;
     m_address = next;
-    syncSheet(m_address.order);
+    m_sheet->sync();
     if (tillChanged)
         apply();
     else
-        m_table->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
+        m_list->table()->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
 }
 
 void OrdersPage::setOrder(const std::optional<QString> &orderId)
 {
-    platform::Location location = m_navigator->location();
-    location = orderId ? location.withQueryValue(QStringLiteral("order"), *orderId)
-                       : location.withoutQueryKey(QStringLiteral("order"));
-    m_navigator->go(location.toString());
-}
-
-void OrdersPage::syncSheet(const std::optional<QString> &orderId)
-{
-    if (orderId == m_state.openOrder)
-        return;
-    const bool hadPrevious = m_state.openOrder.has_value();
-    m_state.openOrder = orderId;
-    QPointer<OrdersPage> self(this);
-    QTimer::singleShot(0, this, [self, hadPrevious, orderId] {
-        if (!self)
-            return;
-        if (hadPrevious && self->m_sheet) {
-            auto *previous = self->m_sheet.data();
-            previous->onFinished([self, orderId](const std::optional<QVariant> &) {
-                if (self && orderId && self->m_state.openOrder == orderId)
-                    QTimer::singleShot(0, self, [self, id = *orderId] {
-                        if (self && self->m_state.openOrder == std::optional<QString>(id))
-                            self->showSheet(id);
-                    });
-            });
-            previous->pop();
-            return;
-        }
-        if (orderId && self->m_state.openOrder == orderId)
-            self->showSheet(*orderId);
-    });
-}
-
-void OrdersPage::showSheet(const QString &orderId)
-{
-    QPointer<OrdersPage> self(this);
-    auto *route = showOrderSheet(
-        this, m_container,
-        [self](const QString &id) {
-            if (self)
-                self->setOrder(id);
-        },
-        orderId,
-        [self](const api::OrderFull &order) {
-            if (self)
-                self->openVoid(order.id, orderPlainRef(order.orderNumber, order.orderRef));
-        });
-    m_sheet = route;
-    route->onFinished([self, orderId](const std::optional<QVariant> &) {
-        if (!self || self->m_state.openOrder != std::optional<QString>(orderId))
-            return;
-        self->m_state.openOrder.reset();
-        if (self->m_address.order == std::optional<QString>(orderId))
-            self->setOrder(std::nullopt);
-    });
+    m_sheet->set(orderId);
 }
 
 void OrdersPage::openVoid(const QString &orderId, const QString &label)
@@ -946,7 +766,7 @@ void OrdersPage::openVoid(const QString &orderId, const QString &label)
     QPointer<OrdersPage> self(this);
     QTimer::singleShot(0, this, [self, orderId, label] {
         if (self)
-            showVoidDialog(self, self->m_container, self->m_state.voidDraft, orderId, label);
+            showVoidDialog(self, self->m_container, self->m_voidDraft, orderId, label);
     });
 }
 
@@ -959,12 +779,13 @@ void OrdersPage::openExport()
     filters.branchId = scope.branchId;
     filters.from = scope.range.from();
     filters.to = scope.range.to();
-    filters.status = m_state.status;
-    filters.paymentMethod = m_state.payment;
-    filters.tellerName = nonEmpty(m_state.teller);
-    filters.waiterName = nonEmpty(m_state.waiter);
+    const pages::ListFilters &shown = m_list->filters();
+    filters.status = shown.value(kStatus);
+    filters.paymentMethod = shown.value(kPayment);
+    filters.tellerName = shown.value(kTeller);
+    filters.waiterName = shown.value(kWaiter);
     filters.tillId = m_address.till;
-    showOrdersExport(this, m_container, filters, keyAt(m_state.page + 1));
+    showOrdersExport(this, m_container, filters, keyAt(m_list->page() + 1));
 }
 
 } // namespace velto::orders

@@ -8,15 +8,11 @@
 
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
-#include "state/memory/remembered_state.h"
 
-#include "platform/router_location.h"
+#include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
-#include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
-#include "kit/overlays.h"
-#include <QMultiMap>
 
 #include <QPointer>
 #include <QWidget>
@@ -25,29 +21,23 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
 class DashDataTable;
-class DashFilterSelect;
 class DashOverlayRoute;
-class DashSearchInput;
 } // namespace velto::kit
 
-namespace velto::orders {
+namespace velto::pages {
+class AddressPanel;
+class ListFilterBar;
+class ListFilters;
+class ShownValues;
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
 
-// Where the page reads and changes its address.
-class PageNavigator
-{
-public:
-    virtual ~PageNavigator() = default;
-    [[nodiscard]] virtual platform::Location location() const = 0;
-    virtual void go(const QString &location) = 0;
-    // Calls back after every change of the location, while the owner lives.
-    virtual void onChanged(QObject *owner, std::function<void()> callback) = 0;
-};
+namespace velto::orders {
 
 struct OrdersAddress
 {
@@ -69,6 +59,7 @@ inline const QStringList kOrderPayments
     = {QStringLiteral("cash"),  QStringLiteral("card"),           QStringLiteral("digital_wallet"),
        QStringLiteral("mixed"), QStringLiteral("talabat_online"), QStringLiteral("talabat_cash")};
 
+// The page's filters and page number as the list holds them.
 struct OrdersPageState
 {
     QString teller;
@@ -78,22 +69,22 @@ struct OrdersPageState
     std::optional<QString> type;
     std::optional<QString> channel;
     int page = 0;
-    std::optional<QString> pageSig;
-    std::optional<api::PaginatedOrders> lastPage;
-    std::shared_ptr<VoidDraft> voidDraft = std::make_shared<VoidDraft>();
-    std::optional<QString> openOrder;
+    std::shared_ptr<VoidDraft> voidDraft;
 };
 
 class OrdersPage : public QWidget
 {
 public:
-    OrdersPage(platform::ProviderContainer &container, std::shared_ptr<PageNavigator> navigator,
+    OrdersPage(platform::ProviderContainer &container,
+               std::shared_ptr<platform::widgets::PageNavigator> navigator,
                QWidget *parent = nullptr);
+    ~OrdersPage() override;
 
     [[nodiscard]] OrdersListKey keyAt(int page) const;
-    [[nodiscard]] const OrdersPageState &state() const { return m_state; }
+    [[nodiscard]] OrdersPageState state() const;
     [[nodiscard]] const OrdersAddress &address() const { return m_address; }
-    [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
+    [[nodiscard]] kit::DashDataTable *table() const;
+    [[nodiscard]] pages::ListFilterBar *filters() const;
     [[nodiscard]] kit::DashButton *exportButton() const { return m_export; }
     [[nodiscard]] QWidget *strip() const { return m_strip; }
     [[nodiscard]] const api::Order *shownOrder(int row) const;
@@ -105,9 +96,6 @@ public:
     void setType(std::optional<QString> type);
     void setChannel(std::optional<QString> channel);
     void setPage(int page);
-    // The list memory of the filters and the page.
-    [[nodiscard]] QVariantMap rememberedValues() const;
-    void restoreRemembered(const state::DashMemo &memo);
     [[nodiscard]] OrdersExcludeItemsControl *excludeControl() const { return m_exclude; }
     [[nodiscard]] QWidget *deliverySection() const { return m_delivery; }
     // The entries of a row's actions menu.
@@ -117,52 +105,37 @@ public:
     void openVoid(const QString &orderId, const QString &label);
     void openExport();
     // The order sheet on screen, or null.
-    [[nodiscard]] kit::DashOverlayRoute *sheetRoute() const { return m_sheet; }
-
-protected:
-    // The searches take the full width on phones.
-    void resizeEvent(QResizeEvent *event) override;
+    [[nodiscard]] kit::DashOverlayRoute *sheetRoute() const;
 
 private:
+    using List = pages::ListPage<api::Order, OrdersListKey, api::PaginatedOrders>;
+
     void apply();
     void readAddress();
-    void syncSheet(const std::optional<QString> &orderId);
-    void showSheet(const QString &orderId);
+    [[nodiscard]] OrdersListKey keyFor(const pages::ListFilters &filters, int page) const;
     void rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded,
                       const std::optional<QString> &orgId);
     void rebuildDelivery(bool enabled, const state::Scope &scope);
     void warmSheet(const api::Order &order);
-    // Runs a change of the filters or the page, then saves them to the list memory.
-    void change(const std::function<void()> &edit);
 
     platform::ProviderContainer &m_container;
-    std::shared_ptr<PageNavigator> m_navigator;
-    OrdersPageState m_state;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     OrdersAddress m_address;
+    std::shared_ptr<VoidDraft> m_voidDraft = std::make_shared<VoidDraft>();
     platform::widgets::ProviderWatcher m_watcher;
-    std::vector<api::Order> m_rows;
-    QString m_stripSignature;
-    bool m_ready = false;
-    std::unique_ptr<state::DashRememberedState> m_memory;
+    std::unique_ptr<List> m_list;
+    std::unique_ptr<pages::AddressPanel> m_sheet;
+    std::unique_ptr<pages::ShownValues> m_stripShown;
+    std::unique_ptr<pages::ShownValues> m_deliveryShown;
     QPointer<OrdersExcludeItemsControl> m_exclude;
     std::optional<QString> m_excludeOrg;
     std::optional<api::DeliverySalesReport> m_lastDelivery;
     std::optional<DeliverySalesKey> m_deliveryKey;
-    QString m_deliverySignature;
     QVBoxLayout *m_deliveryHost = nullptr;
     QWidget *m_delivery = nullptr;
-    QPointer<kit::DashOverlayRoute> m_sheet;
-    QVBoxLayout *m_layout = nullptr;
     QWidget *m_strip = nullptr;
     QVBoxLayout *m_stripHost = nullptr;
-    kit::DashSearchInput *m_teller = nullptr;
-    kit::DashSearchInput *m_waiter = nullptr;
-    kit::DashFilterSelect *m_statusSelect = nullptr;
-    kit::DashFilterSelect *m_paymentSelect = nullptr;
-    kit::DashFilterSelect *m_typeSelect = nullptr;
-    kit::DashFilterSelect *m_channelSelect = nullptr;
     kit::DashButton *m_export = nullptr;
-    kit::DashDataTable *m_table = nullptr;
 };
 
 } // namespace velto::orders

@@ -22,8 +22,6 @@
 
 namespace velto::orders {
 
-inline const QString kAllBranches = QStringLiteral("00000000-0000-0000-0000-000000000000");
-
 struct OrdersListKey
 {
     std::optional<QString> branchId;

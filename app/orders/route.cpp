@@ -1,17 +1,14 @@
 #include "orders/route.h"
 
+#include "orders/page.h"
+
 #include "shell/router.h"
 
+#include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "state/data/query_cache.h"
 
 namespace velto::orders {
-
-void RouterNavigator::onChanged(QObject *owner, std::function<void()> callback)
-{
-    QObject::connect(m_router.get(), &platform::widgets::Router::changed, owner,
-                     [callback = std::move(callback)] { callback(); });
-}
 
 void prefetchOrders(state::DashPrefetcher &prefetcher, const state::Scope &scope)
 {
@@ -25,8 +22,8 @@ shell::DashRoute ordersRoute()
         QStringLiteral("/orders"),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator
-                = std::make_shared<RouterNavigator>(container.read(shell::dashRouterProvider));
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
             return new OrdersPage(container, navigator, context.parent);
         },
         prefetchOrders);

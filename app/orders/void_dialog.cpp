@@ -1,8 +1,8 @@
 #include "orders/void_dialog.h"
 
-#include "orders/dialog_frame.h"
 #include "orders/providers.h"
-#include "orders/sell.h"
+
+#include "pages/dialog_frame.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -14,6 +14,7 @@
 #include "kit/toast.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/i18n/providers.h"
 
 #include <QVBoxLayout>
@@ -31,15 +32,16 @@ QCoro::Task<> runVoid(QPointer<VoidOrderDialog> self, platform::ProviderContaine
     const state::Translator t = container->read(state::tProvider);
     const auto bus = container->read(state::realtimeBusProvider);
     try {
-        const auto api = apiWithIdempotencyKey(container->read(state::transportProvider), key);
+        const auto api
+            = state::apiWithIdempotencyKey(container->read(state::transportProvider), key);
         (void)co_await api->orders().voidOrder(orderId, request);
         bus->invalidate(SellInvalidate::orderVoided(orderId));
         draft->reason = QStringLiteral("customer_request");
         draft->note.clear();
-        dialogSucceeded(self.data(), route, t(QStringLiteral("orders.voidedToast")));
+        pages::dialogSucceeded(self.data(), route, t(QStringLiteral("orders.voidedToast")));
     } catch (...) {
         const QString error = state::errorMessage(std::current_exception(), t);
-        dialogFailed(self.data(), error, [self] {
+        pages::dialogFailed(self.data(), error, [self] {
             if (self)
                 self->clearBusy();
         });
@@ -56,12 +58,12 @@ VoidOrderDialog::VoidOrderDialog(platform::ProviderContainer &container,
     , m_draft(std::move(draft))
     , m_orderId(std::move(orderId))
     , m_route(route)
-    , m_key(mintIdempotencyKey())
+    , m_key(state::mintIdempotencyKey())
 {
     setObjectName(QStringLiteral("void-dialog"));
     const state::Translator t = container.read(state::tProvider);
 
-    DialogFrameSpec spec;
+    pages::DialogFrameSpec spec;
     spec.title = t(QStringLiteral("orders.voidTitle")) + QLatin1Char(' ') + orderLabel;
     spec.description = t(QStringLiteral("orders.voidDesc"));
     spec.cancelLabel = t(QStringLiteral("common.cancel"));
@@ -69,14 +71,14 @@ VoidOrderDialog::VoidOrderDialog(platform::ProviderContainer &container,
     spec.submitKey = QStringLiteral("void-submit");
     spec.submitVariant = kit::DashButtonVariant::Destructive;
     spec.onSubmit = [this] { submit(); };
-    const DialogFrame frame = buildDialogFrame(this, route, std::move(spec));
+    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_cancel = frame.cancel;
     m_submit = frame.submit;
     QVBoxLayout *column = frame.column;
 
     std::vector<kit::DashOption> options;
     for (const QString &code : kVoidReasons)
-        options.push_back(dashOption(code, t(QStringLiteral("orders.voidReasons.") + code)));
+        options.push_back(kit::dashOption(code, t(QStringLiteral("orders.voidReasons.") + code)));
     m_reason = new kit::DashSelectField(std::move(options), t(QStringLiteral("orders.voidReason")));
     m_reason->setObjectName(QStringLiteral("void-reason"));
     m_reason->select()->setValue(m_draft->reason);

@@ -2,8 +2,9 @@
 
 #include "tills/amounts.h"
 
-#include "orders/dialog_frame.h"
-#include "orders/sell.h"
+#include "pages/dialog_frame.h"
+#include "pages/request_error.h"
+#include "state/data/header_transport.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -42,7 +43,7 @@ QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderCon
     const auto invalidate = tillsInvalidator(*container);
     try {
         const auto api
-            = orders::apiWithIdempotencyKey(container->read(state::transportProvider), key);
+            = state::apiWithIdempotencyKey(container->read(state::transportProvider), key);
         const api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
         invalidate();
         if (!self)
@@ -52,8 +53,8 @@ QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderCon
         if (route)
             route->pop(QVariant(answer.lastTillWarning.has_value()));
     } catch (...) {
-        const QString error = orders::sellErrorText(std::current_exception(), t);
-        orders::dialogFailed(self.data(), error, [self] {
+        const QString error = pages::requestErrorText(std::current_exception(), t);
+        pages::dialogFailed(self.data(), error, [self] {
             if (self)
                 self->clearBusy();
         });
@@ -143,14 +144,14 @@ CloseTillDialog::CloseTillDialog(platform::ProviderContainer &container, api::Ti
     , m_route(route)
     , m_outcome(std::move(outcome))
     , m_watcher(this, container, [this] { apply(); })
-    , m_key(orders::mintIdempotencyKey())
+    , m_key(state::mintIdempotencyKey())
 {
     setObjectName(QStringLiteral("close-till-dialog"));
     const state::Translator t = container.read(state::tProvider);
     auto *host = new QWidget;
     m_bodyLayout = new QVBoxLayout(host);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    orders::DialogFrameSpec spec;
+    pages::DialogFrameSpec spec;
     spec.title = t(QStringLiteral("tills.closeTill"));
     spec.description = t(QStringLiteral("tills.closeDesc"));
     spec.body = host;
@@ -158,7 +159,7 @@ CloseTillDialog::CloseTillDialog(platform::ProviderContainer &container, api::Ti
     spec.submitLabel = t(QStringLiteral("tills.closeTill"));
     spec.submitKey = QStringLiteral("close-till-submit");
     spec.onSubmit = [this] { submit(); };
-    const orders::DialogFrame frame = orders::buildDialogFrame(this, route, std::move(spec));
+    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_cancel = frame.cancel;
     m_submit = frame.submit;
     apply();
@@ -206,7 +207,7 @@ void CloseTillDialog::apply()
             const QString tillId = m_till.id;
             auto *container = &m_container;
             m_body = new kit::DashErrorState(
-                orders::sellErrorText(preview.error(), t),
+                pages::requestErrorText(preview.error(), t),
                 [container, tillId] { container->invalidate(closePreviewProvider(tillId)); },
                 preview.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")));
         } else {
@@ -524,7 +525,7 @@ kit::DashOverlayRoute *showLastTillWarning(QWidget *context, platform::ProviderC
                                       QStringLiteral("last-till-body")),
                            1);
             QPointer<kit::DashOverlayRoute> guard(route);
-            orders::DialogFrameSpec spec;
+            pages::DialogFrameSpec spec;
             spec.title = t(QStringLiteral("tills.lastTillTitle"));
             spec.body = body;
             spec.submitLabel = t(QStringLiteral("common.ok"));
@@ -532,7 +533,7 @@ kit::DashOverlayRoute *showLastTillWarning(QWidget *context, platform::ProviderC
                 if (guard)
                     guard->pop();
             };
-            orders::buildDialogFrame(dialog, route, std::move(spec));
+            pages::buildDialogFrame(dialog, route, std::move(spec));
             return dialog;
         });
 }

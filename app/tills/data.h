@@ -10,6 +10,7 @@
 #include "api/client/tills.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
+#include "state/scope/all_branches.h"
 
 #include "platform/provider_async.h"
 
@@ -22,12 +23,9 @@
 
 namespace velto::tills {
 
-// Stands for every branch of the organisation.
-inline const QString kAllTillsBranches = QStringLiteral("00000000-0000-0000-0000-000000000000");
-
 struct TillsListKey
 {
-    QString branchId = kAllTillsBranches;
+    QString branchId = state::kAllBranchesId;
     std::optional<QString> deviceId;
     bool flagged = false;
     std::optional<api::ApiDateTime> from;

@@ -3,8 +3,9 @@
 #include "tills/amounts.h"
 #include "tills/data.h"
 
-#include "orders/dialog_frame.h"
-#include "orders/sell.h"
+#include "pages/dialog_frame.h"
+#include "pages/request_error.h"
+#include "state/data/header_transport.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -46,10 +47,10 @@ QCoro::Task<> runOpenTill(QPointer<OpenTillDialog> self, platform::ProviderConta
         const auto api = container->read(state::apiProvider);
         (void)co_await api->tills().openTill(branchId, request);
         invalidate();
-        orders::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.openedToast")));
+        pages::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.openedToast")));
     } catch (...) {
-        const QString error = orders::sellErrorText(std::current_exception(), t);
-        orders::dialogFailed(self.data(), error, [self] {
+        const QString error = pages::requestErrorText(std::current_exception(), t);
+        pages::dialogFailed(self.data(), error, [self] {
             if (self)
                 self->clearBusy();
         });
@@ -67,10 +68,10 @@ QCoro::Task<> runCashMovement(QPointer<CashMovementDialog> self,
         const auto api = container->read(state::apiProvider);
         (void)co_await api->tills().addCashMovement(tillId, request);
         invalidate();
-        orders::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.cashRecorded")));
+        pages::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.cashRecorded")));
     } catch (...) {
-        const QString error = orders::sellErrorText(std::current_exception(), t);
-        orders::dialogFailed(self.data(), error, [self] {
+        const QString error = pages::requestErrorText(std::current_exception(), t);
+        pages::dialogFailed(self.data(), error, [self] {
             if (self)
                 self->clearBusy();
         });
@@ -86,7 +87,7 @@ OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString b
     , m_branchId(std::move(branchId))
     , m_route(route)
     , m_watcher(this, container, [this] { apply(); })
-    , m_key(orders::mintIdempotencyKey())
+    , m_key(state::mintIdempotencyKey())
 {
     setObjectName(QStringLiteral("open-till-dialog"));
     const state::Translator t = container.read(state::tProvider);
@@ -96,7 +97,7 @@ OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString b
     monoAmountInput(m_cash);
     m_cash->setOnChanged([this](const QString &text) { setCashText(text); });
     m_cash->input()->setOnSubmitted([this](const QString &) { submit(); });
-    orders::DialogFrameSpec spec;
+    pages::DialogFrameSpec spec;
     spec.title = t(QStringLiteral("tills.openShift"));
     spec.description = t(QStringLiteral("tills.openDesc"));
     spec.body = m_cash;
@@ -104,7 +105,7 @@ OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString b
     spec.submitLabel = t(QStringLiteral("tills.openShift"));
     spec.submitKey = QStringLiteral("open-till-submit");
     spec.onSubmit = [this] { submit(); };
-    m_submit = orders::buildDialogFrame(this, route, std::move(spec)).submit;
+    m_submit = pages::buildDialogFrame(this, route, std::move(spec)).submit;
     apply();
 }
 
@@ -237,18 +238,18 @@ CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, Q
     , m_container(container)
     , m_tillId(std::move(tillId))
     , m_route(route)
-    , m_key(orders::mintIdempotencyKey())
+    , m_key(state::mintIdempotencyKey())
 {
     setObjectName(QStringLiteral("cash-movement-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    orders::DialogFrameSpec spec;
+    pages::DialogFrameSpec spec;
     spec.title = t(QStringLiteral("tills.cashMovement"));
     spec.description = t(QStringLiteral("tills.cashMovementDesc"));
     spec.cancelLabel = t(QStringLiteral("common.cancel"));
     spec.submitLabel = t(QStringLiteral("common.save"));
     spec.submitKey = QStringLiteral("cash-submit");
     spec.onSubmit = [this] { submit(); };
-    const orders::DialogFrame frame = orders::buildDialogFrame(this, route, std::move(spec));
+    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_submit = frame.submit;
     QVBoxLayout *column = frame.column;
     auto *directions = new QWidget;

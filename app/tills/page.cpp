@@ -3,7 +3,8 @@
 #include "tills/close_dialog.h"
 #include "tills/dialogs.h"
 
-#include "orders/sell.h"
+#include "pages/request_error.h"
+#include "state/data/header_transport.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/overlay_layer.h"
@@ -71,7 +72,7 @@ QCoro::Task<> runTillsExport(QPointer<TillsPage> self, platform::ProviderContain
     } catch (...) {
         const auto error = std::current_exception();
         if (self)
-            kit::DashToast::error(self, orders::sellErrorText(error, t));
+            kit::DashToast::error(self, pages::requestErrorText(error, t));
     }
     if (self)
         self->setProperty("tillsExportDone", true);
@@ -85,8 +86,8 @@ QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContaine
     const auto invalidate = tillsInvalidator(*container);
     try {
         if (forceClose) {
-            const auto api = orders::apiWithIdempotencyKey(
-                container->read(state::transportProvider), orders::mintIdempotencyKey());
+            const auto api = state::apiWithIdempotencyKey(container->read(state::transportProvider),
+                                                          state::mintIdempotencyKey());
             (void)co_await api->tills().forceCloseTill(tillId);
         } else {
             const auto api = container->read(state::apiProvider);
@@ -99,7 +100,7 @@ QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContaine
     } catch (...) {
         const auto error = std::current_exception();
         if (self)
-            kit::DashToast::error(self, orders::sellErrorText(error, t));
+            kit::DashToast::error(self, pages::requestErrorText(error, t));
     }
 }
 
@@ -238,7 +239,7 @@ TillsListKey TillsPage::listKey(const TillsSearch &search) const
 {
     const state::Scope scope = m_container.read(state::currentScopeProvider);
     TillsListKey key;
-    key.branchId = scope.branchId.value_or(kAllTillsBranches);
+    key.branchId = scope.branchId.value_or(state::kAllBranchesId);
     key.deviceId = search.device;
     key.flagged = search.flagged;
     key.status = search.status;

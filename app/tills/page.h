@@ -7,8 +7,8 @@
 #include "tills/report.h"
 #include "tills/sections.h"
 
-#include "orders/page.h"
-
+#include "kit/overlays.h"
+#include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "state/data/query_cache.h"
 #include "state/exports/excel.h"
@@ -29,7 +29,7 @@ class DashOverlayRoute;
 
 namespace velto::tills {
 
-using orders::PageNavigator;
+using platform::widgets::PageNavigator;
 
 // The columns of the tills workbook.
 [[nodiscard]] QList<state::ExcelColumn<api::Till>> tillsExportColumns(const state::Translator &t);

@@ -2,9 +2,9 @@
 
 #include "tills/page.h"
 
-#include "orders/route.h"
 #include "shell/router.h"
 
+#include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "state/data/query_cache.h"
 
@@ -16,7 +16,7 @@ shell::DashRoute tillsRoute()
         QStringLiteral("/tills"),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<orders::RouterNavigator>(
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
                 container.read(shell::dashRouterProvider));
             return new TillsPage(container, navigator, context.parent);
         },

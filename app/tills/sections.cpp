@@ -2,7 +2,7 @@
 
 #include "tills/badges.h"
 
-#include "orders/sell.h"
+#include "pages/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/filters.h"
@@ -334,7 +334,7 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
     if (body == QStringLiteral("open-now-loading")) {
         content = kit::dashSkeleton(std::nullopt, 72, 12);
     } else if (body == QStringLiteral("open-now-error")) {
-        content = new kit::DashErrorState(orders::sellErrorText(open.error(), t), m_retry,
+        content = new kit::DashErrorState(pages::requestErrorText(open.error(), t), m_retry,
                                           open.isLoading());
     } else if (body == QStringLiteral("open-now-empty")) {
         content = new kit::DashEmptyState(t(QStringLiteral("dashboard.noOpenTill")),
@@ -435,7 +435,7 @@ TillFiltersBar::choiceSelect(const QString &key, const QString &label, const QSt
 {
     std::vector<kit::DashOption> options;
     for (const auto &[value, text] : choices)
-        options.push_back(orders::dashOption(value, text));
+        options.push_back(kit::dashOption(value, text));
     auto *select = new kit::DashFilterSelect(label, allLabel, std::move(options));
     select->setMinWidth(width);
     select->setOnChanged([this, key](const std::optional<QVariant> &value) {
@@ -705,7 +705,7 @@ void AllTillsSection::apply(const platform::AsyncValue<api::PaginatedTills> &lis
     m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[row].id); });
     m_table->setLoading(state::awaitingFirst(list));
     if (list.hasError() && !list.isRetrying() && !list.hasValue())
-        m_table->setError(orders::sellErrorText(list.error(), t), m_retry, list.isLoading());
+        m_table->setError(pages::requestErrorText(list.error(), t), m_retry, list.isLoading());
     else
         m_table->setError(std::nullopt);
 }

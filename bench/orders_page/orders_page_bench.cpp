@@ -131,7 +131,7 @@ std::string fullOrder(const std::string &id, int lines)
     return order;
 }
 
-struct FakeNavigator : orders::PageNavigator
+struct FakeNavigator : platform::widgets::PageNavigator
 {
     platform::Location current{QStringLiteral("/orders")};
     std::vector<std::function<void()>> listeners;

@@ -59,9 +59,9 @@ TEST(HomeKeysTest, KeysFollowTheScope)
     state::Scope all = orgScope();
     all.preset = state::ScopePreset::Yesterday;
     EXPECT_FALSE(HomeKeys::branchRange(all));
-    EXPECT_EQ(HomeKeys::series(all)->id, kAllBranches);
+    EXPECT_EQ(HomeKeys::series(all)->id, state::kAllBranchesId);
     EXPECT_EQ(HomeKeys::series(all)->granularity, QStringLiteral("hourly"));
-    EXPECT_EQ(HomeKeys::scopeRange(all)->id, kAllBranches);
+    EXPECT_EQ(HomeKeys::scopeRange(all)->id, state::kAllBranchesId);
     EXPECT_EQ(HomeKeys::orgRange(all)->id, QStringLiteral("o1"));
 
     const state::Scope one = orgScope(QStringLiteral("b1"));

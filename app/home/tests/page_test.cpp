@@ -93,7 +93,7 @@ struct PageHarness : test::HomeFixture
                                          R"({"cash":60000,"card":30000})", R"(,"total_tips":500)"),
                            comparisonRow("b2", "Maadi", 30000, 10, R"({"card":30000})")}));
         answer(
-            QStringLiteral("/reports/branches/") + kAllBranches
+            QStringLiteral("/reports/branches/") + state::kAllBranchesId
                 + QStringLiteral("/sales/timeseries"),
             R"([{"addons":0,"discount":0,"line_items":3,"orders":2,"period":"2026-05-01T00:00:00","revenue":5000,
                     "revenue_by_method":{},"tax":0,"voided":0},

@@ -3,9 +3,9 @@
 #include "orders/customer_link.h"
 #include "orders/exclude.h"
 #include "orders/page.h"
-#include "orders/sell.h"
 #include "orders/sheet.h"
 #include "orders/void_dialog.h"
+#include "state/data/header_transport.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -38,7 +38,7 @@ using testing::orderJson;
 using testing::pageJson;
 using testing::queryValue;
 
-class FakeNavigator : public PageNavigator
+class FakeNavigator : public platform::widgets::PageNavigator
 {
 public:
     platform::Location current{QStringLiteral("/orders")};
@@ -541,7 +541,7 @@ TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
     ASSERT_TRUE(request.body);
     EXPECT_EQ(boost::json::serialize(*request.body),
               R"({"reason":"wrong_order","restore_inventory":true})");
-    EXPECT_FALSE(request.headers.value(kIdempotencyHeader).isEmpty());
+    EXPECT_FALSE(request.headers.value(state::kIdempotencyHeader).isEmpty());
     ASSERT_FALSE(announced.empty());
     EXPECT_EQ(announced.back(),
               (std::vector<QString>{QStringLiteral("/orders"), QStringLiteral("/orders/o1")}));
@@ -571,7 +571,7 @@ TEST_P(VoidDialogTest, ARetryAfterALostAnswerReusesTheKey)
     std::vector<QString> keys;
     for (const auto &request : harness.transport->requests) {
         if (request.path.endsWith(QStringLiteral("/void"))) {
-            keys.push_back(request.headers.value(kIdempotencyHeader));
+            keys.push_back(request.headers.value(state::kIdempotencyHeader));
             EXPECT_EQ(boost::json::serialize(*request.body),
                       R"({"note":"spilled","reason":"customer_request","restore_inventory":true})");
         }

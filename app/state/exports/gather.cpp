@@ -21,33 +21,6 @@ QString ExportTooLargeError::message(const Translator &translator) const
     return translator(QStringLiteral("export.tooLarge"), options);
 }
 
-ExportHeaderTransport::ExportHeaderTransport(api::ApiTransportPtr inner)
-    : m_inner(std::move(inner))
-{}
-
-api::ApiRequest ExportHeaderTransport::marked(api::ApiRequest request)
-{
-    // Header names are case-insensitive: a differently cased copy must not travel beside ours.
-    for (auto it = request.headers.begin(); it != request.headers.end();) {
-        if (it.key().compare(kExportHeaderName, Qt::CaseInsensitive) == 0)
-            it = request.headers.erase(it);
-        else
-            ++it;
-    }
-    request.headers.insert(kExportHeaderName, kExportHeaderValue);
-    return request;
-}
-
-QCoro::Task<api::ApiResponse> ExportHeaderTransport::send(api::ApiRequest request)
-{
-    return m_inner->send(marked(std::move(request)));
-}
-
-api::ApiStream ExportHeaderTransport::stream(api::ApiRequest request)
-{
-    return m_inner->stream(marked(std::move(request)));
-}
-
 std::unique_ptr<api::DashboardApi> apiWithHeaders(api::ApiTransportPtr transport)
 {
     return std::make_unique<api::DashboardApi>(

@@ -5,6 +5,7 @@
 #include "api/client/facade.h"
 #include "api/client/links_page.h"
 #include "api/transport.h"
+#include "state/data/header_transport.h"
 #include "state/i18n/strings.h"
 
 #include <QList>
@@ -71,18 +72,17 @@ template<typename T> [[nodiscard]] QCoro::Task<QList<T>> fetchAllPages(ExportPag
 
 // A transport that marks every request it forwards with the export header, replacing any value
 // the request already had for it.
-class ExportHeaderTransport : public api::ApiTransport
+class ExportHeaderTransport : public HeaderTransport
 {
 public:
-    explicit ExportHeaderTransport(api::ApiTransportPtr inner);
+    explicit ExportHeaderTransport(api::ApiTransportPtr inner)
+        : HeaderTransport(std::move(inner), kExportHeaderName, kExportHeaderValue)
+    {}
 
-    [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
-    [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
-
-    [[nodiscard]] static api::ApiRequest marked(api::ApiRequest request);
-
-private:
-    api::ApiTransportPtr m_inner;
+    [[nodiscard]] static api::ApiRequest marked(api::ApiRequest request)
+    {
+        return withHeader(std::move(request), kExportHeaderName, kExportHeaderValue);
+    }
 };
 
 // A client facade whose every operation is marked as an export read.

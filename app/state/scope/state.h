@@ -3,6 +3,8 @@
 // and pushed to the session gateway so that requests carry them.
 #pragma once
 
+#include "state/scope/all_branches.h"
+
 #include "state/authz/state.h"
 #include "state/format/dash_format.h"
 #include "state/format/period_range.h"

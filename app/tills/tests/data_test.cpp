@@ -157,7 +157,7 @@ protected:
     {
         fixture.answer(QStringLiteral("GET /tills/branches/b1"),
                        testing::pageOf({testing::tillJson("t1")}));
-        fixture.answer(QStringLiteral("GET /tills/branches/") + kAllTillsBranches,
+        fixture.answer(QStringLiteral("GET /tills/branches/") + state::kAllBranchesId,
                        testing::pageOf({}));
         fixture.answer(QStringLiteral("GET /tills/branches/b1/open"),
                        testing::listOf({testing::tillJson("t1")}));
@@ -201,7 +201,8 @@ TEST_F(TillsProvidersTest, ListKeysSendOnlyTheFiltersThatAreSet)
                     .startsWith(QStringLiteral("2026-05-11T21:00:00")));
     // No branch: the nil branch id in the path.
     EXPECT_EQ(
-        fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/") + kAllTillsBranches)
+        fixture
+            .sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/") + state::kAllBranchesId)
             .size(),
         1u);
 }

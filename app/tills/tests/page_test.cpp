@@ -63,7 +63,7 @@ struct PageHarness : testing::TillsFixture
                      R"(,"cash_discrepancy":-2500,"closing_cash_declared":95500,"reconciliation_status":"disagreed","disagreement_count":2)"
                          + kFlagged)},
                 57));
-        answer(QStringLiteral("GET /tills/branches/") + kAllTillsBranches,
+        answer(QStringLiteral("GET /tills/branches/") + state::kAllBranchesId,
                testing::pageOf({testing::tillJson("t3", "closed")}));
         answer(QStringLiteral("GET /tills/branches/b1/open"),
                testing::listOf({testing::tillJson("t1")}));
@@ -190,7 +190,7 @@ TEST_P(TillsPageTest, AllBranchesShowTheHistoryAloneForTheNilBranch)
     PageHarness harness(QString::fromLatin1(GetParam()));
     harness.scope.branchId.reset();
     harness.open();
-    EXPECT_EQ(harness.lists(kAllTillsBranches).size(), 1u);
+    EXPECT_EQ(harness.lists(state::kAllBranchesId).size(), 1u);
     EXPECT_TRUE(harness.lists().empty());
     EXPECT_FALSE(harness.page->kpis()->isVisible());
     EXPECT_FALSE(harness.page->openNow()->isVisible());

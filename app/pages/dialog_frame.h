@@ -1,4 +1,4 @@
-// The frame the selling area's dialogs share: a kit surface with a title, a description and a
+// The frame the areas' dialogs share: a kit surface with a title, a description and a
 // body, a cancel button that closes the dialog and the one main action, and how a dialog's
 // request ends (a toast, then closing or taking presses again).
 #pragma once
@@ -18,7 +18,7 @@ namespace velto::kit {
 class DashSurface;
 } // namespace velto::kit
 
-namespace velto::orders {
+namespace velto::pages {
 
 struct DialogFrameSpec
 {
@@ -53,4 +53,4 @@ void dialogSucceeded(const QPointer<QWidget> &dialog, const QPointer<kit::DashOv
 void dialogFailed(const QPointer<QWidget> &dialog, const QString &error,
                   const std::function<void()> &retry);
 
-} // namespace velto::orders
+} // namespace velto::pages

@@ -1,11 +1,11 @@
-#include "orders/dialog_frame.h"
+#include "pages/dialog_frame.h"
 
 #include "kit/overlays.h"
 #include "kit/toast.h"
 
 #include <QVBoxLayout>
 
-namespace velto::orders {
+namespace velto::pages {
 
 DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, DialogFrameSpec spec)
 {
@@ -67,4 +67,4 @@ void dialogFailed(const QPointer<QWidget> &dialog, const QString &error,
         retry();
 }
 
-} // namespace velto::orders
+} // namespace velto::pages

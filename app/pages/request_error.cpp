@@ -1,13 +1,11 @@
-#include "orders/sell.h"
+#include "pages/request_error.h"
 
 #include "api/exception.h"
 #include "state/exports/gather.h"
 
-#include <QUuid>
+#include <boost/json/object.hpp>
 
-#include <boost/json.hpp>
-
-namespace velto::orders {
+namespace velto::pages {
 
 namespace {
 
@@ -19,7 +17,7 @@ const QStringList kMessagePrefixes
 
 } // namespace
 
-QString sellErrorText(const std::exception_ptr &error, const state::Translator &t)
+QString requestErrorText(const std::exception_ptr &error, const state::Translator &t)
 {
     try {
         if (error)
@@ -78,33 +76,4 @@ QString sellErrorText(const std::exception_ptr &error, const state::Translator &
     return t(QStringLiteral("errors.unknown"));
 }
 
-QString mintIdempotencyKey()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-IdempotentTransport::IdempotentTransport(api::ApiTransportPtr inner, QString key)
-    : m_inner(std::move(inner))
-    , m_key(std::move(key))
-{}
-
-QCoro::Task<api::ApiResponse> IdempotentTransport::send(api::ApiRequest request)
-{
-    request.headers.insert(kIdempotencyHeader, m_key);
-    return m_inner->send(std::move(request));
-}
-
-api::ApiStream IdempotentTransport::stream(api::ApiRequest request)
-{
-    request.headers.insert(kIdempotencyHeader, m_key);
-    return m_inner->stream(std::move(request));
-}
-
-std::shared_ptr<api::DashboardApi> apiWithIdempotencyKey(api::ApiTransportPtr transport,
-                                                         const QString &key)
-{
-    return std::make_shared<api::DashboardApi>(
-        std::make_shared<IdempotentTransport>(std::move(transport), key));
-}
-
-} // namespace velto::orders
+} // namespace velto::pages

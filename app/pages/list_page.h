@@ -1,0 +1,421 @@
+// A list page declared once: its fields give the filter bar, the parsed filters, the query key
+// and the warm-up on intent; its columns give the table and the workbook; its row menu, the
+// actions cell. Loading, error and empty states are the table's. The page keeps its header and
+// any sections of its own and calls apply() from its watcher's update.
+#pragma once
+
+#include "pages/list_filter_bar.h"
+#include "pages/list_filters.h"
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/table.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/exports/excel.h"
+#include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
+
+#include <QHBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto::pages {
+
+template<typename Row> struct ListColumn
+{
+    QString key;
+    QString label;
+    // The cell's text: the plain cell, search, a phone card and the workbook's default value.
+    std::function<QString(const Row &)> text;
+    // A widget cell instead of the text (see kit::DashColumn); bind empties it first.
+    std::function<QWidget *(QWidget *parent)> createCell;
+    std::function<void(QWidget *cell, const Row &row, const kit::DashCellContext &)> bindCell;
+    bool numeric = false;
+    std::optional<kit::DashAlign> align;
+    int flex = 1;
+    std::optional<double> minWidth;
+    kit::DashPhoneRole phoneRole = kit::DashPhoneRole::Auto;
+    bool inTable = true;
+    // The table shows the column only while this holds (a branch column for all branches).
+    std::function<bool()> shownWhen;
+    // The workbook column: none when the column is not exported.
+    std::optional<state::ExcelColumnType> exportType;
+    std::optional<double> exportWidth;
+    // The exported value when it is not the text (money as a number, a date as an instant).
+    std::function<state::ExportValue(const Row &)> exportValue;
+};
+
+template<typename Row, typename Key, typename Answer> struct ListSpec
+{
+    // Names the parts: "<name>-filters", "<name>-table".
+    QString name;
+    std::vector<ListField> fields;
+    // The fields live in the address's query when set, else in the list memory under this key.
+    bool inAddress = false;
+    QString memoryKey;
+    std::vector<ListColumn<Row>> columns;
+
+    const platform::Family<platform::FutureProvider<Answer>, Key> *provider = nullptr;
+    // The query of the filters at a page (from 1); none while the list cannot run.
+    std::function<std::optional<Key>(const ListFilters &filters, int page)> key;
+    std::function<std::vector<Row>(const Answer &)> rows;
+    // When set the service pages the list and the page number is the list's; else the table
+    // pages the rows it has.
+    std::function<int(const Answer &)> pageCount;
+    // What else the list shows depends on (the scope); a change of it or of the filters returns
+    // to the first page.
+    std::function<QStringList()> context;
+    // Keeps the last answer on screen while the next one loads.
+    bool keepShownWhileLoading = false;
+    // Shows a failure even when an earlier answer is at hand.
+    bool errorOverRows = false;
+    std::function<QString(const std::exception_ptr &, const state::Translator &)> errorText
+        = requestErrorText;
+
+    std::function<QVariant(const Row &)> rowKey;
+    std::function<QString(const Row &)> rowLabel;
+    std::function<void(const Row &)> onRowTap;
+    std::function<void(const Row &)> onRowIntent;
+    // The row menu behind the actions button; names the cell "<rowName>-actions-<key>".
+    std::function<std::vector<kit::DashMenuItem>(const Row &)> rowMenu;
+    QString rowName;
+
+    QString emptyTitle;
+    QString emptyBody;
+    QString emptyIcon;
+    QString emptyName;
+    int pageSize = 20;
+    bool hideColumnMenu = false;
+};
+
+// The workbook columns of a list's exported columns, in their order.
+template<typename Row>
+[[nodiscard]] QList<state::ExcelColumn<Row>>
+listExportColumns(const std::vector<ListColumn<Row>> &columns)
+{
+    QList<state::ExcelColumn<Row>> out;
+    for (const ListColumn<Row> &column : columns) {
+        if (!column.exportType)
+            continue;
+        std::function<state::ExportValue(const Row &)> value = column.exportValue;
+        if (!value)
+            value = [text = column.text](const Row &row) { return state::ExportValue(text(row)); };
+        out.append(state::ExcelColumn<Row>{column.label, std::move(value), column.exportType,
+                                           column.exportWidth, false});
+    }
+    return out;
+}
+
+template<typename Row, typename Key, typename Answer> class ListPage
+{
+public:
+    using Spec = ListSpec<Row, Key, Answer>;
+
+    // `update` is the page's own apply, which calls apply() here.
+    ListPage(platform::ProviderContainer &container, platform::widgets::ProviderWatcher &watcher,
+             std::shared_ptr<platform::widgets::PageNavigator> navigator, Spec spec,
+             std::function<void()> update)
+        : m_container(container)
+        , m_watcher(watcher)
+        , m_navigator(std::move(navigator))
+        , m_spec(std::move(spec))
+        , m_update(std::move(update))
+    {
+        m_bar = new ListFilterBar(m_spec.fields);
+        m_bar->setObjectName(m_spec.name + QStringLiteral("-filters"));
+        m_bar->setOnChange(
+            [this](const QString &key, const std::optional<QString> &value) { set(key, value); });
+        m_bar->setOnIntent([this](const QString &key, const std::optional<QString> &value) {
+            warm(with(key, value), 1);
+        });
+        m_table = new kit::DashDataTable;
+        m_table->setObjectName(m_spec.name + QStringLiteral("-table"));
+        m_table->setPageSize(m_spec.pageSize);
+        m_table->setHideColumnMenu(m_spec.hideColumnMenu);
+        auto *empty
+            = new kit::DashEmptyState(m_spec.emptyTitle, m_spec.emptyBody, m_spec.emptyIcon);
+        if (!m_spec.emptyName.isEmpty())
+            empty->setObjectName(m_spec.emptyName);
+        m_table->setEmpty(empty);
+        if (m_spec.rowLabel)
+            m_table->setRowLabel(
+                [this](int row) { return m_spec.rowLabel(m_rows[std::size_t(row)]); });
+        if (m_spec.onRowTap)
+            m_table->setOnRowTap([this](int row) { m_spec.onRowTap(m_rows[std::size_t(row)]); });
+        if (m_spec.onRowIntent)
+            m_table->setOnRowIntent(
+                [this](int row) { m_spec.onRowIntent(m_rows[std::size_t(row)]); });
+        if (m_spec.rowMenu)
+            setRowMenu();
+        if (m_spec.inAddress)
+            m_filters = filtersFromQuery(m_spec.fields, m_navigator->location().query());
+    }
+
+    // Starts the list memory (restoring the remembered filters and page) once the page can
+    // make its keys.
+    void start()
+    {
+        if (!m_spec.inAddress && !m_memory)
+            m_memory = std::make_unique<state::DashRememberedState>(
+                m_container, state::DashRememberedState::Page{
+                                 m_spec.memoryKey, [this] { return remembered(); },
+                                 [this](const state::DashMemo &memo) { restore(memo); }});
+        m_started = true;
+    }
+
+    [[nodiscard]] ListFilterBar *filterBar() const { return m_bar; }
+    [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
+    [[nodiscard]] const ListFilters &filters() const { return m_filters; }
+    [[nodiscard]] int page() const { return m_page0; }
+    [[nodiscard]] const std::vector<Row> &rows() const { return m_rows; }
+    [[nodiscard]] const Row *row(int index) const
+    {
+        return index >= 0 && std::size_t(index) < m_rows.size() ? &m_rows[std::size_t(index)]
+                                                                : nullptr;
+    }
+    // The answer on screen, or none.
+    [[nodiscard]] const std::optional<Answer> &shown() const { return m_shown; }
+    // Nothing to show yet and the first answer on its way.
+    [[nodiscard]] bool awaiting() const { return m_awaiting; }
+    [[nodiscard]] std::optional<Key> key(int page) const { return m_spec.key(m_filters, page); }
+    [[nodiscard]] std::optional<Key> key(const ListFilters &filters, int page) const
+    {
+        return m_spec.key(filters, page);
+    }
+    [[nodiscard]] QList<state::ExcelColumn<Row>> exportColumns() const
+    {
+        return listExportColumns(m_spec.columns);
+    }
+
+    // The filters with one field changed, as the change would leave them.
+    [[nodiscard]] ListFilters with(const QString &key, const std::optional<QString> &value) const
+    {
+        ListFilters next = m_filters;
+        next.set(key, value);
+        return normalisedFilters(m_spec.fields, next);
+    }
+
+    void set(const QString &key, const std::optional<QString> &value)
+    {
+        const ListFilters next = with(key, value);
+        if (m_spec.inAddress) {
+            const platform::Location location = m_navigator->location();
+            m_navigator->go(
+                location.withQuery(queryWithFilters(m_spec.fields, location.query(), next))
+                    .toString());
+            return;
+        }
+        change([&] { m_filters = next; });
+    }
+
+    void setPage(int page)
+    {
+        change([&] { m_page0 = std::max(0, page); });
+    }
+
+    // Reads the filters of an address list again (the page calls it when the address changes).
+    void readAddress()
+    {
+        if (m_spec.inAddress)
+            m_filters = filtersFromQuery(m_spec.fields, m_navigator->location().query());
+    }
+
+    void warm(const ListFilters &filters, int page)
+    {
+        if (const auto key = m_spec.key(filters, page))
+            state::DashPrefetcher(m_container).warm((*m_spec.provider)(*key));
+    }
+
+    // Watches the list's query through the page's watcher and shows its state.
+    void apply()
+    {
+        const state::Translator t = m_container.read(state::tProvider);
+        rebuildColumns();
+        if (m_spec.pageCount) {
+            QStringList signature = m_spec.context ? m_spec.context() : QStringList();
+            signature << filtersSignature(m_spec.fields, m_filters);
+            const QString joined = signature.join(QLatin1Char('|'));
+            if (m_pageSignature != joined) {
+                m_pageSignature = joined;
+                m_page0 = 0;
+                if (m_memory)
+                    m_memory->rememberNow();
+            }
+        }
+        m_bar->apply(m_filters);
+        std::optional<Answer> shown;
+        bool awaiting = false;
+        bool showError = false;
+        bool loading = false;
+        std::exception_ptr error;
+        const std::optional<Key> key = m_spec.key(m_filters, m_page0 + 1);
+        if (key) {
+            const auto answer = m_watcher.watch((*m_spec.provider)(*key));
+            if (answer.hasValue()) {
+                m_last = *answer.value();
+                shown = *answer.value();
+            } else if (answer.isLoading() && m_spec.keepShownWhileLoading) {
+                shown = m_last;
+            }
+            awaiting = !shown && state::awaitingFirst(answer);
+            showError = answer.hasError() && !answer.isRetrying()
+                        && (m_spec.errorOverRows || !answer.hasValue());
+            loading = answer.isLoading();
+            if (answer.hasError())
+                error = answer.error();
+            if (!answer.hasValue() && answer.hasError() && m_last && !showError
+                && m_spec.keepShownWhileLoading)
+                shown = m_last;
+        }
+        m_shown = shown;
+        m_awaiting = awaiting;
+        m_rows = shown ? m_spec.rows(*shown) : std::vector<Row>();
+        m_table->setRows(int(m_rows.size()), [this](int row) {
+            return m_spec.rowKey ? m_spec.rowKey(m_rows[std::size_t(row)]) : QVariant(row);
+        });
+        m_table->setLoading(awaiting);
+        if (showError) {
+            m_table->setError(
+                m_spec.errorText(error, t),
+                [this, key] { m_container.invalidate((*m_spec.provider)(*key)); }, loading);
+        } else {
+            m_table->setError(std::nullopt);
+        }
+        if (m_spec.pageCount) {
+            const int pageCount = showError || !shown ? 0 : m_spec.pageCount(*shown);
+            m_table->setCallerPaging(m_page0, pageCount, [this](int page) { setPage(page); });
+            m_table->setOnPageIntent([this](int page) { warm(m_filters, page + 1); });
+        }
+    }
+
+    // The list memory's entries: the filters, the page and what the page belongs to.
+    [[nodiscard]] QVariantMap remembered() const
+    {
+        QVariantMap values = memoOfFilters(m_spec.fields, m_filters);
+        if (m_spec.pageCount) {
+            values.insert(QStringLiteral("page"), m_page0);
+            values.insert(QStringLiteral("pageSig"),
+                          m_pageSignature ? QVariant(*m_pageSignature) : QVariant());
+        }
+        return values;
+    }
+
+    void restore(const state::DashMemo &memo)
+    {
+        m_filters = filtersFromMemo(m_spec.fields, memo);
+        m_page0 = std::max(0, memo.get<int>(QStringLiteral("page")).value_or(0));
+        m_pageSignature = memo.get<QString>(QStringLiteral("pageSig"));
+        m_bar->restoreSearches(m_filters);
+        if (m_started && m_update)
+            m_update();
+    }
+
+private:
+    // Runs a change of the filters or the page, shows it, then saves it to the list memory.
+    void change(const std::function<void()> &edit)
+    {
+        edit();
+        if (m_update)
+            m_update();
+        if (m_memory)
+            m_memory->rememberNow();
+    }
+
+    void rebuildColumns()
+    {
+        std::vector<bool> shown;
+        for (const ListColumn<Row> &column : m_spec.columns)
+            shown.push_back(column.inTable && (!column.shownWhen || column.shownWhen()));
+        if (m_columnsShown == shown)
+            return;
+        m_columnsShown = shown;
+        std::vector<kit::DashColumn> columns;
+        for (std::size_t i = 0; i < m_spec.columns.size(); ++i) {
+            if (!shown[i])
+                continue;
+            const ListColumn<Row> &spec = m_spec.columns[i];
+            kit::DashColumn column;
+            column.key = spec.key;
+            column.label = spec.label;
+            if (spec.text)
+                column.value
+                    = [this, text = spec.text](int row) { return text(m_rows[std::size_t(row)]); };
+            column.createCell = spec.createCell;
+            if (spec.bindCell)
+                column.bindCell = [this, bind = spec.bindCell](
+                                      QWidget *cell, int row, const kit::DashCellContext &context) {
+                    bind(cell, m_rows[std::size_t(row)], context);
+                };
+            column.numeric = spec.numeric;
+            column.align = spec.align;
+            column.flex = spec.flex;
+            if (spec.minWidth)
+                column.minWidth = *spec.minWidth;
+            column.phoneRole = spec.phoneRole;
+            columns.push_back(std::move(column));
+        }
+        m_table->setColumns(std::move(columns));
+    }
+
+    void setRowMenu()
+    {
+        const QString name = m_spec.rowName + QStringLiteral("-actions");
+        m_table->setActionsCell(
+            [name](QWidget *parent) {
+                auto *cell = new QWidget(parent);
+                auto *layout = new QHBoxLayout(cell);
+                layout->setContentsMargins(0, 0, 0, 0);
+                auto *more
+                    = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), cell);
+                more->setObjectName(name);
+                more->setVariant(kit::DashButtonVariant::Ghost);
+                more->setIconSizePx(16);
+                auto *menu = new kit::DashMenu(more, {});
+                menu->setObjectName(name + QStringLiteral("-menu"));
+                menu->setWidth(224);
+                menu->setAlign(kit::DashPopoverAlign::End);
+                more->setAction([menu] { menu->controller()->toggle(); });
+                layout->addWidget(more, 0, Qt::AlignCenter);
+                return cell;
+            },
+            [this, name](QWidget *cell, int row, const kit::DashCellContext &) {
+                const Row &shown = m_rows[std::size_t(row)];
+                const state::Translator t = m_container.read(state::tProvider);
+                auto *more = cell->findChild<kit::DashIconButton *>(name);
+                more->setAccessibleName(t(QStringLiteral("common.actions")));
+                if (m_spec.rowKey)
+                    cell->setObjectName(name + QLatin1Char('-') + m_spec.rowKey(shown).toString());
+                auto *menu = more->findChild<kit::DashMenu *>(name + QStringLiteral("-menu"));
+                menu->setItems(m_spec.rowMenu(shown));
+            },
+            60);
+    }
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher &m_watcher;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    Spec m_spec;
+    std::function<void()> m_update;
+    ListFilterBar *m_bar = nullptr;
+    kit::DashDataTable *m_table = nullptr;
+    ListFilters m_filters;
+    int m_page0 = 0;
+    std::optional<QString> m_pageSignature;
+    std::optional<Answer> m_last;
+    std::optional<Answer> m_shown;
+    bool m_awaiting = false;
+    std::vector<Row> m_rows;
+    std::vector<bool> m_columnsShown;
+    std::unique_ptr<state::DashRememberedState> m_memory;
+    bool m_started = false;
+};
+
+} // namespace velto::pages

@@ -1,0 +1,11 @@
+#include "platform/widgets/page_navigator.h"
+
+namespace velto::platform::widgets {
+
+void RouterNavigator::onChanged(QObject *owner, std::function<void()> callback)
+{
+    QObject::connect(m_router.get(), &Router::changed, owner,
+                     [callback = std::move(callback)] { callback(); });
+}
+
+} // namespace velto::platform::widgets
