@@ -7,6 +7,7 @@
 #include "mock/menu/pricing_mock.h"
 #include "mock/menu/recipes_mock.h"
 #include "mock/menu/shared_mock.h"
+#include "mock/menu/studio_mock.h"
 #include "mock/selling/rules.h"
 #include "mock/server.h"
 
@@ -22,6 +23,7 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db,
     CatalogMenuSeed::loadInto(db, *rules);
     registerSharedMenuMocks(server, db, rules);
     registerItemsMocks(server, db, rules);
+    registerStudioMocks(server, db, rules);
     registerRecipesMocks(server, db, rules);
     registerGroupsMocks(server, db, rules);
     registerPricingMocks(server, db, rules);
