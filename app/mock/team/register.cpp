@@ -4,6 +4,7 @@
 #include "mock/server.h"
 #include "mock/team/attendance_mock.h"
 #include "mock/team/employees_mock.h"
+#include "mock/team/reads_mock.h"
 #include "mock/team/seed.h"
 #include "mock/team/shifts_mock.h"
 
@@ -12,6 +13,7 @@ namespace velto::mock::team {
 void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::RulesPort> zones)
 {
     TeamSeed(db.seed()).loadInto(db);
+    registerTeamReadMocks(server, db);
     registerEmployeesMocks(server, db);
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);

@@ -1,0 +1,116 @@
+#include "mock/team/reads_mock.h"
+
+#include "mock/db.h"
+#include "mock/persona.h"
+#include "mock/request.h"
+#include "mock/server.h"
+#include "mock/team/reads.h"
+
+namespace velto::mock::team {
+
+namespace json = boost::json;
+
+namespace {
+
+json::value rdQueryValue(const MockRequest &request, const char *key)
+{
+    const auto value = request.q(QString::fromLatin1(key));
+    return value ? json::value(jsonString(*value)) : json::value(nullptr);
+}
+
+bool rdWithin(const QString &date, const std::optional<QString> &from,
+              const std::optional<QString> &to)
+{
+    return (!from || date >= *from) && (!to || date <= *to);
+}
+
+MockResponse rdList(MockRows rows)
+{
+    return MockResponse::ok(jsonArrayOf(rows));
+}
+
+MockResponse rdRequests(const MockRequest &request)
+{
+    request.requireCap("hr.leave.read");
+    const auto from = request.q(QStringLiteral("from"));
+    const auto to = request.q(QStringLiteral("to"));
+    MockRowQuery query;
+    query.filters = json::object{{"org_id", jsonString(request.orgId())},
+                                 {"employee_id", rdQueryValue(request, "employee_id")},
+                                 {"kind", rdQueryValue(request, "kind")},
+                                 {"status", rdQueryValue(request, "status")}};
+    query.where = [&](const json::object &row) {
+        return rdWithin(teamText(row, "on_date"), from, to)
+               && teamSeesEmployee(request, request.db(), teamText(row, "employee_id"));
+    };
+    query.sort = QStringLiteral("-created_at");
+    return rdList(request.db().table(QStringLiteral("staff_requests")).query(query));
+}
+
+MockResponse rdAdvances(const MockRequest &request)
+{
+    request.requireAnyCap({"hr.payroll.read", "hr.advances.decide"});
+    const auto from = request.q(QStringLiteral("from"));
+    const auto to = request.q(QStringLiteral("to"));
+    MockRowQuery query;
+    query.filters = json::object{{"org_id", jsonString(request.orgId())},
+                                 {"employee_id", rdQueryValue(request, "employee_id")}};
+    query.where = [&](const json::object &row) {
+        return rdWithin(teamText(row, "created_at").left(10), from, to)
+               && teamSeesEmployee(request, request.db(), teamText(row, "employee_id"));
+    };
+    query.sort = QStringLiteral("-created_at");
+    return rdList(request.db().table(QStringLiteral("salary_advances")).query(query));
+}
+
+MockResponse rdAdjustments(const MockRequest &request)
+{
+    request.requireAnyCap({"hr.payroll.read", "hr.adjustments.create", "hr.deductions.create"});
+    MockRowQuery query;
+    query.filters = json::object{{"employee_id", rdQueryValue(request, "employee_id")},
+                                 {"status", rdQueryValue(request, "status")}};
+    query.where = [&](const json::object &row) {
+        return teamSeesEmployee(request, request.db(), teamText(row, "employee_id"));
+    };
+    query.sort = QStringLiteral("-created_at");
+    return rdList(request.db().table(QStringLiteral("adjustments")).query(query));
+}
+
+MockResponse rdOpenShifts(const MockRequest &request)
+{
+    request.requireCap("hr.schedule.edit");
+    const auto from = request.q(QStringLiteral("from"));
+    const auto to = request.q(QStringLiteral("to"));
+    if (!from)
+        request.badRequest(QStringLiteral("Query deserialize error: missing field `from`"));
+    if (!to)
+        request.badRequest(QStringLiteral("Query deserialize error: missing field `to`"));
+    MockRowQuery query;
+    query.where = [&](const json::object &row) {
+        const json::value *branch = row.if_contains("branch_id");
+        if (!branch || !branch->is_string())
+            return false;
+        const QString branchId = teamText(row, "branch_id");
+        return teamOrgOfBranch(request.db(), branchId) == request.orgId()
+               && personaSeesBranch(request.persona(), branchId)
+               && rdWithin(teamText(row, "on_date"), from, to);
+    };
+    query.sort = QStringLiteral("on_date");
+    return rdList(request.db().table(QStringLiteral("open_shifts")).query(query));
+}
+
+} // namespace
+
+// The team's attendance and department lists are answered by their own registrars, which the
+// team registrar always runs.
+void registerTeamReadMocks(MockServer &server, MockDb &db)
+{
+    for (const char *table : {"staff_requests", "salary_advances", "adjustments", "open_shifts"})
+        (void)db.table(QString::fromLatin1(table));
+    server.onOperation("list_requests", rdRequests);
+    server.onOperation("list_advances", rdAdvances);
+    server.onOperation("list_adjustments", rdAdjustments);
+    server.onOperation("list_open_shifts", rdOpenShifts);
+}
+
+} // namespace velto::mock::team

@@ -1,0 +1,76 @@
+#include "mock/team/reads.h"
+#include "mock/team/seed.h"
+#include "test_support.h"
+
+#include "mock/seed_ids.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::mock;
+using namespace velto::mock::team;
+using namespace velto::mock::team::testing;
+namespace json = boost::json;
+
+TEST(TeamReadMocks, OpenShiftsNeedTheirRangeAndStayInScope)
+{
+    TeamService service;
+    MockTable &shifts = service.db().table(QStringLiteral("open_shifts"));
+    shifts.insert(
+        json::object{{"branch_id", jsonString(SeedIds::maadi())}, {"on_date", "2026-10-10"}});
+    shifts.insert(
+        json::object{{"branch_id", jsonString(SeedIds::dokki())}, {"on_date", "2026-10-10"}});
+    shifts.insert(json::object{{"branch_id", nullptr}, {"on_date", "2026-10-10"}});
+    struct Row
+    {
+        const char *name;
+        Persona persona;
+        const char *query;
+        std::optional<std::size_t> count;
+        const char *error;
+    };
+    const Row rows[] = {
+        // Both seeded Zamalek shifts (10 and 11 October) and Maadi's, the range's ends included.
+        {"owner", Persona::Owner, "?from=2026-10-10&to=2026-10-11", 3, nullptr},
+        {"owner, one day", Persona::Owner, "?from=2026-10-11&to=2026-10-11", 1, nullptr},
+        {"zamalek manager", Persona::Manager, "?from=2026-10-01&to=2026-10-31", 2, nullptr},
+        {"no from", Persona::Owner, "?to=2026-10-31", std::nullopt,
+         "Bad request: Query deserialize error: missing field `from`"},
+        {"no to", Persona::Owner, "?from=2026-10-01", std::nullopt,
+         "Bad request: Query deserialize error: missing field `to`"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        service.actAs(row.persona);
+        const MockResponse answer = service.send("GET", QStringLiteral("/staff/open-shifts")
+                                                            + QString::fromLatin1(row.query));
+        if (row.count) {
+            ASSERT_EQ(answer.status, 200);
+            EXPECT_EQ(jsonOf(answer).as_array().size(), *row.count);
+        } else {
+            EXPECT_EQ(errorOf(answer), QString::fromUtf8(row.error));
+        }
+    }
+}
+
+TEST(TeamReadMocks, RequestsNewestFirstAndOnlyOfSeenEmployees)
+{
+    TeamService service;
+    const json::value all = jsonOf(service.send("GET", QStringLiteral("/staff/requests")));
+    // Seven of the eight seeded requests are the first organisation's.
+    ASSERT_EQ(all.as_array().size(), 7u);
+    for (std::size_t i = 1; i < all.as_array().size(); ++i)
+        EXPECT_GE(textAt(all.as_array()[i - 1], "created_at"),
+                  textAt(all.as_array()[i], "created_at"));
+    const json::value fromOct
+        = jsonOf(service.send("GET", QStringLiteral("/staff/requests?from=2026-10-01")));
+    EXPECT_EQ(fromOct.as_array().size(), 6u);
+    service.actAs(Persona::Manager);
+    const json::value seen = jsonOf(service.send("GET", QStringLiteral("/staff/requests")));
+    ASSERT_FALSE(seen.as_array().empty());
+    for (const json::value &request : seen.as_array()) {
+        const json::object *employee
+            = teamEmployeeRow(service.db(), textAt(request, "employee_id"));
+        ASSERT_NE(employee, nullptr);
+        EXPECT_EQ(employee->at("branch_ids").as_array().front(), jsonString(SeedIds::zamalek()));
+    }
+}
