@@ -1,6 +1,7 @@
 #include "core/store/ledger_schema.h"
 
 #include "core/ledger/rows.h"
+#include "core/ledger/rows_json.h"
 #include "core/store/legacy_fold.h"
 #include "core/store/store.h"
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -334,29 +336,37 @@ void ledger_schema_v4(SQLite::Database &db)
     throw_on(ledger_fold_queued_ops(ledger, device_branch, cash_methods, tellers));
 }
 
-// A cached till report of an older build in the current shape; none when it is not an object.
+// A cached till report of an older build in the current shape: the first element of an array,
+// "shift" renamed "till", the members added since filled in. None when it is no report (the
+// text does not parse, or holds no object with a till object).
 std::optional<std::string> ledger_upgrade_till_report(const std::string &text)
 {
-    json::error_code ec;
-    auto value = json::parse(text, ec);
-    if (ec || !value.is_object())
+    auto value = ledger_json_parse(text);
+    if (value.is_array()) {
+        if (value.get_array().empty())
+            return std::nullopt;
+        json::value first = value.get_array().front();
+        value = std::move(first);
+    }
+    if (!value.is_object())
         return std::nullopt;
     auto &report = value.get_object();
-    if (!report.contains("till") && report.contains("shift")) {
-        report["till"] = report["shift"];
-        report.erase("shift");
+    if (auto *shift = report.if_contains("shift")) {
+        json::value moved = std::move(*shift);
+        report.stable_erase("shift");
+        if (!report.contains("till"))
+            report["till"] = std::move(moved);
     }
-    if (auto *till = report.if_contains("till"); till && till->is_object()) {
-        auto &t = till->get_object();
-        if (!t.contains("verification"))
-            t["verification"] = "legacy";
-        if (!t.contains("opened_while_another_open"))
-            t["opened_while_another_open"] = false;
-        if (!t.contains("disagreement_count"))
-            t["disagreement_count"] = 0;
-    } else {
+    auto *till = report.if_contains("till");
+    if (!till || !till->is_object())
         return std::nullopt;
-    }
+    auto &t = till->get_object();
+    if (!t.contains("verification"))
+        t["verification"] = "legacy";
+    if (!t.contains("opened_while_another_open"))
+        t["opened_while_another_open"] = false;
+    if (!t.contains("disagreement_count"))
+        t["disagreement_count"] = 0;
     if (!report.contains("reconciliation"))
         report["reconciliation"] = json::array();
     if (!report.contains("order_number_range"))
@@ -364,58 +374,59 @@ std::optional<std::string> ledger_upgrade_till_report(const std::string &text)
     return json::serialize(value);
 }
 
-// Step 5: cached till reports move into `till_reports`, then the legacy `cache:` keys go.
-void ledger_schema_v5(SQLite::Database &db)
-{
-    std::vector<std::string> till_ids;
-    {
-        SQLite::Statement keys(db, "SELECT k FROM kv WHERE substr(k, 1, 18) = 'cache:till_report:' "
-                                   "OR substr(k, 1, 19) = 'cache:shift_report:'");
-        while (keys.executeStep()) {
-            const std::string k = keys.getColumn(0).getString();
-            const std::string id
-                = k.rfind("cache:till_report:", 0) == 0 ? k.substr(18) : k.substr(19);
-            if (std::find(till_ids.begin(), till_ids.end(), id) == till_ids.end())
-                till_ids.push_back(id);
-        }
-    }
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    SQLite::Statement read(db, "SELECT v FROM kv WHERE k IN (?1, ?2) ORDER BY k DESC");
-    SQLite::Statement write(
-        db, "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3)\n"
-            "ON CONFLICT(till_id) DO UPDATE SET raw=excluded.raw");
-    for (const auto &id : till_ids) {
-        read.reset();
-        read.bind(1, "cache:till_report:" + id);
-        read.bind(2, "cache:shift_report:" + id);
-        if (!read.executeStep())
-            continue;
-        const auto report = ledger_upgrade_till_report(read.getColumn(0).getString());
-        read.reset();
-        if (!report)
-            continue;
-        write.reset();
-        write.bind(1, id);
-        write.bind(2, *report);
-        write.bind(3, static_cast<int64_t>(now));
-        write.exec();
-    }
-    SQLite::Statement drop(
-        db, "DELETE FROM kv WHERE substr(k, 1, length(?1)) = ?1 AND k <> 'cache:kds:lan'");
-    for (const char *prefix :
-         {"cache:till_orders:", "cache:shift_orders:", "cache:till_report:", "cache:shift_report:",
-          "cache:cash:", "cache:refunds:", "cache:order:", "cache:tills", "cache:open_tickets",
-          "cache:delivery:", "cache:bookings:arrivals"}) {
-        drop.reset();
-        drop.bind(1, prefix);
-        drop.exec();
-    }
-    db.exec("DELETE FROM kv WHERE substr(k, 1, 10) = 'cache:kds:' AND k <> 'cache:kds:lan'");
-}
-
 } // namespace
+
+CoreResult<void> fold_legacy_report_caches(SQLite::Database &db)
+{
+    try {
+        std::set<std::string> till_ids; // byte order, each till once
+        {
+            SQLite::Statement keys(db,
+                                   "SELECT k FROM kv WHERE substr(k, 1, 18) = 'cache:till_report:' "
+                                   "OR substr(k, 1, 19) = 'cache:shift_report:'");
+            while (keys.executeStep()) {
+                const std::string k = keys.getColumn(0).getString();
+                till_ids.insert(k.rfind("cache:till_report:", 0) == 0 ? k.substr(18)
+                                                                      : k.substr(19));
+            }
+        }
+        const int64_t now = ledger_now_ms();
+        SQLite::Statement read(db, "SELECT v FROM kv WHERE k IN (?1, ?2) ORDER BY k DESC");
+        SQLite::Statement write(
+            db, "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3)\n"
+                "ON CONFLICT(till_id) DO UPDATE SET raw=excluded.raw");
+        for (const auto &id : till_ids) {
+            read.reset();
+            read.bind(1, "cache:till_report:" + id);
+            read.bind(2, "cache:shift_report:" + id);
+            std::optional<std::string> report;
+            while (!report && read.executeStep())
+                report = ledger_upgrade_till_report(read.getColumn(0).getString());
+            read.reset();
+            if (!report)
+                continue;
+            write.reset();
+            write.bind(1, id);
+            write.bind(2, *report);
+            write.bind(3, now);
+            write.exec();
+        }
+        SQLite::Statement drop(
+            db, "DELETE FROM kv WHERE substr(k, 1, length(?1)) = ?1 AND k <> 'cache:kds:lan'");
+        for (const char *prefix :
+             {"cache:till_orders:", "cache:shift_orders:", "cache:till_report:",
+              "cache:shift_report:", "cache:cash:", "cache:refunds:", "cache:order:", "cache:tills",
+              "cache:open_tickets", "cache:delivery:", "cache:bookings:arrivals"}) {
+            drop.reset();
+            drop.bind(1, prefix);
+            drop.exec();
+        }
+        db.exec("DELETE FROM kv WHERE substr(k, 1, 10) = 'cache:kds:' AND k <> 'cache:kds:lan'");
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
 
 CoreResult<int64_t> store_user_version(SQLite::Database &db)
 {
@@ -443,8 +454,7 @@ CoreResult<void> ledger_schema_step(SQLite::Database &db, int step)
             ledger_schema_v4(db);
             break;
         case 5:
-            ledger_schema_v5(db);
-            break;
+            return fold_legacy_report_caches(db);
         case 6:
             db.exec(kLedgerSchemaV6);
             break;
@@ -474,12 +484,12 @@ CoreResult<LedgerMigration> ledger_migrate(SQLite::Database &db)
         return tl::unexpected(found.error());
     const int64_t v = *found;
     if (v > Store::kSchemaVersion)
-        return LedgerMigration{v, v, true};
+        return LedgerMigration{.from_version = v, .to_version = v, .newer_than_build = true};
     if (v < 0 || v == Store::kSchemaVersion)
-        return LedgerMigration{v, Store::kSchemaVersion, false};
+        return LedgerMigration{.from_version = v, .to_version = Store::kSchemaVersion};
     for (int step = static_cast<int>(v) + 1; step <= Store::kSchemaVersion; ++step) {
         try {
-            db.exec("BEGIN");
+            db.exec("BEGIN DEFERRED");
         } catch (const std::exception &e) {
             return tl::unexpected(core_error_from_db(e));
         }
@@ -497,7 +507,7 @@ CoreResult<LedgerMigration> ledger_migrate(SQLite::Database &db)
             return tl::unexpected(core_error_from_db(e));
         }
     }
-    return LedgerMigration{v, Store::kSchemaVersion, false};
+    return LedgerMigration{.from_version = v, .to_version = Store::kSchemaVersion};
 }
 
 } // namespace velto::core

@@ -262,12 +262,12 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
     auto migrated = ledger_migrate(*db);
     if (!migrated)
         return tl::unexpected(migrated.error());
-    if (migrated->newer) {
+    if (migrated->newer_than_build) {
         // Another process upgraded the file between our read and the runner's.
         (void)db->tryExec("PRAGMA query_only = ON");
     }
-    std::shared_ptr<Store> store(new Store(std::move(db), migrated->newer));
-    if (!in_memory && !migrated->newer)
+    std::shared_ptr<Store> store(new Store(std::move(db), migrated->newer_than_build));
+    if (!in_memory && !migrated->newer_than_build)
         store_start_checkpointer(*store, path, vfs);
     return store;
 }
