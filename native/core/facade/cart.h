@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/ledger/approval.h"
 
 #include "base/json_record.h"
 
@@ -22,18 +23,6 @@ class Store;
 
 // A cart scope: the main cart (none, or an empty id) or a table's cart.
 using CartScope = std::optional<std::string>;
-
-struct ApprovalView
-{
-    std::string id;
-    std::string capability;
-    std::string approver_id;
-    std::string approver_name;
-    std::optional<int64_t> amount_minor;
-    std::optional<int64_t> value_minor;
-    std::optional<int64_t> percent_bps;
-    bool operator==(const ApprovalView &) const = default;
-};
 
 struct StoredAddon
 {
@@ -198,17 +187,6 @@ private:
 } // namespace velto::core
 
 namespace velto::base::json {
-
-template<> struct Record<core::ApprovalView>
-{
-    using T = core::ApprovalView;
-    static constexpr std::string_view name = "ApprovalView";
-    static constexpr auto fields = std::make_tuple(
-        required("id", &T::id), required("capability", &T::capability),
-        required("approver_id", &T::approver_id), required("approver_name", &T::approver_name),
-        field("amount_minor", &T::amount_minor), field("value_minor", &T::value_minor),
-        field("percent_bps", &T::percent_bps));
-};
 
 template<> struct Record<core::StoredAddon>
 {

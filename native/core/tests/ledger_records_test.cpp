@@ -2,6 +2,8 @@
 // texts, and the local till write that stores one.
 #include "store_test_support.h"
 
+#include "core/ledger/approval.h"
+#include "core/ledger/deal_line.h"
 #include "core/ledger/local_till.h"
 #include "core/ledger/rows.h"
 #include "core/ledger/till_record.h"
@@ -151,6 +153,51 @@ TEST_F(LocalTill, AFailedWriteLeavesNoRow)
     // The connection is out of the transaction and usable.
     sql_exec(*store_, "DROP TRIGGER no_tills");
     EXPECT_TRUE(ledger_store_local_till(*store_, record()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApprovalHeader, SixMembersInNameOrderAsciiOnlyAndBounded)
+{
+    ApprovalView approval{"ap1", "till.report", "", "Mona", std::nullopt, -250, std::nullopt};
+    auto header = approval_header_value(approval);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(*header, R"({"amount_minor":null,"approver_id":"","capability":"till.report",)"
+                       R"("id":"ap1","percent_bps":null,"value_minor":-250})");
+    approval.id = "م😀\r\n";
+    header = approval_header_value(approval);
+    ASSERT_TRUE(header);
+    EXPECT_NE(header->find(R"("id":"\u0645\ud83d\ude00\r\n")"), std::string::npos) << *header;
+    approval.id = "\xff";
+    EXPECT_FALSE(approval_header_value(approval));
+    approval.id = std::string(kApprovalHeaderLimit, 'a');
+    auto long_one = approval_header_value(approval);
+    ASSERT_FALSE(long_one);
+    EXPECT_EQ(long_one.error().kind, CoreError::Kind::invalid);
+}
+
+TEST(StoredAppLineForm, AllMembersRequiredInEitherForm)
+{
+    using velto::base::json::read_text;
+    auto keyed = read_text<StoredAppLine>(R"({"note":"x","key":"l1","units":2,"discount":500})");
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(*keyed, (StoredAppLine{"l1", 2, 500}));
+    EXPECT_EQ(read_text<StoredAppLine>(R"(["l1",2,500])"), keyed);
+    const std::pair<const char *, const char *> kRefused[] = {
+        {R"({"key":"l","units":1})", "missing field `discount`"},
+        {R"({"discount":1})", "missing field `key`"},
+        {R"(["l",2])", "invalid length 2"},
+        {R"({"key":"l","units":1.0,"discount":1})", "invalid type: floating point"},
+        {R"({"key":"l","units":1,"discount":1,"units":2})", "duplicate field `units`"},
+    };
+    for (const auto &[text, expected] : kRefused) {
+        auto read = read_text<StoredAppLine>(text);
+        ASSERT_FALSE(read) << text;
+        EXPECT_NE(read.error().message().find(expected), std::string::npos)
+            << text << " gave " << read.error().message();
+    }
 }
 
 } // namespace
