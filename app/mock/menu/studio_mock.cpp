@@ -574,6 +574,391 @@ public:
                                              {"catalog_revision", m_revision}});
     }
 
+    json::array convertRecipe(const json::array &lines, const json::array &old)
+    {
+        json::array out;
+        for (const json::value &value : lines) {
+            const json::object empty;
+            const json::object &line = value.is_object() ? value.get_object() : empty;
+            const QString ingredientId = textAt(line, "ingredient_id");
+            const double quantity = line.if_contains("quantity") && line.at("quantity").is_number()
+                                        ? line.at("quantity").to_number<double>()
+                                        : 0.0;
+            const json::value label = valueAt(line, "size_label");
+            std::optional<double> previous;
+            for (const json::value &was : old) {
+                if (was.is_object() && textAt(was.get_object(), "ingredient_id") == ingredientId
+                    && valueAt(was.get_object(), "size_label") == label) {
+                    const json::value *q = was.get_object().if_contains("quantity");
+                    if (q && q->is_number())
+                        previous = q->to_number<double>();
+                    break;
+                }
+            }
+            const json::value unitValue = valueAt(line, "unit");
+            const QString unit
+                = unitValue.is_null() ? QStringLiteral("null") : mockValueText(unitValue);
+            const double stored
+                = m_data.storedOf(ingredientId, quantity, unit, unit, previous).value_or(quantity);
+            const json::value storedValue = stored;
+            out.push_back(
+                json::object{{"ingredient_id", jsonString(ingredientId)},
+                             {"ingredient_name", jsonString(m_data.ingredientName(ingredientId))},
+                             {"quantity", stored},
+                             {"usable_quantity", m_data.usableOf(ingredientId, &storedValue)},
+                             {"unit", unitValue},
+                             {"size_label", label}});
+        }
+        return out;
+    }
+
+    MockResponse putItemOptions(const MockRequest &request)
+    {
+        request.requireCap("menu.items.edit");
+        json::object &item = liveItem(request);
+        const QString itemId = textAt(item, "id");
+        const QString org = textAt(item, "org_id");
+        const json::object body = request.json();
+        json::array entries;
+        if (const json::value *given = body.if_contains("options"); given && given->is_array())
+            entries = given->get_array();
+        for (const json::value &value : entries) {
+            const json::object empty;
+            const json::object &entry = value.is_object() ? value.get_object() : empty;
+            if (!optTextAt(entry, "name"))
+                request.badRequest(QStringLiteral("Json deserialize error: missing field `name`"));
+            const json::value *price = entry.if_contains("price");
+            if (!price || !price->is_int64())
+                request.badRequest(QStringLiteral("Json deserialize error: invalid type: price"));
+            const json::value *recipe = entry.if_contains("recipe");
+            if (!recipe || !recipe->is_array())
+                continue;
+            QSet<QString> seen;
+            for (const json::value &line : recipe->get_array()) {
+                const json::object &l = line.is_object() ? line.get_object() : empty;
+                const QString ingredientId = textAt(l, "ingredient_id");
+                if (seen.contains(ingredientId))
+                    request.badRequest(QStringLiteral("Duplicate ingredient in an option recipe"));
+                seen.insert(ingredientId);
+                const json::value *id = l.if_contains("ingredient_id");
+                const MockRow ingredient
+                    = id && id->is_string() ? m_data.ingredient(ingredientId) : nullptr;
+                if (!ingredient || textAt(*ingredient, "org_id") != org)
+                    request.badRequest(QStringLiteral("Ingredient not found in this organization"));
+            }
+        }
+        MockRow group = optionsGroup(itemId);
+        if (!group) {
+            const qint64 count = static_cast<qint64>(groups().length());
+            const json::object &made = groups().insert(
+                json::object{{"id", jsonString(m_db.newId(QStringLiteral("modifier_groups")))},
+                             {"org_id", jsonString(org)},
+                             {"name", "Options"},
+                             {"name_translations", json::object()},
+                             {"selection_type", "multi"},
+                             {"min_selections", 0},
+                             {"max_selections", nullptr},
+                             {"is_required", false},
+                             {"is_active", true},
+                             {"effect", "none"},
+                             {"legacy_addon_type", nullptr},
+                             {"sort", count},
+                             {"swap_category_id", nullptr},
+                             {"swap_category_slug", nullptr},
+                             {"is_item_options", true},
+                             {"options", json::array()}});
+            group = groups().find(textAt(made, "id"));
+            links().insert(
+                json::object{{"id", jsonString(m_db.newId(QStringLiteral("item_group_links")))},
+                             {"menu_item_id", jsonString(itemId)},
+                             {"group_id", made.at("id")},
+                             {"sort", 0},
+                             {"included_option_ids", nullptr},
+                             {"legacy_origin", "options"}},
+                false);
+        }
+        const json::array known = optionsOf(*group);
+        json::array next;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const json::object &entry = entries[i].get_object();
+            json::object option;
+            const QString id = textAt(entry, "id");
+            const auto found = std::find_if(known.begin(), known.end(), [&](const json::value &o) {
+                return has(entry, "id") && o.is_object() && textAt(o.get_object(), "id") == id;
+            });
+            if (found != known.end()) {
+                option = found->get_object();
+            } else {
+                option = json::object{
+                    {"id", jsonString(m_db.newId(QStringLiteral("modifier_options")))},
+                    {"name_translations", json::object()},
+                    {"is_default", false},
+                    {"replaces_ingredient_id", nullptr},
+                    {"recipe", json::array()}};
+            }
+            const json::value *active = entry.if_contains("is_active");
+            option["name"] = entry.at("name");
+            option["price"] = entry.at("price");
+            option["is_active"] = active && !active->is_null() ? *active : json::value(true);
+            option["sort"] = static_cast<qint64>(i);
+            if (const json::value *recipe = entry.if_contains("recipe");
+                recipe && recipe->is_array()) {
+                const json::value *old = option.if_contains("recipe");
+                option["recipe"] = convertRecipe(
+                    recipe->get_array(), old && old->is_array() ? old->get_array() : json::array());
+            }
+            next.push_back(std::move(option));
+        }
+        (*group)["options"] = std::move(next);
+        bumpRevision();
+        json::array out;
+        for (const json::value &value : optionsOf(*group)) {
+            if (!value.is_object() || boolAt(value.get_object(), "deleted"))
+                continue;
+            const json::object &option = value.get_object();
+            json::object o{{"id", valueAt(option, "id")},
+                           {"name", valueAt(option, "name")},
+                           {"price", valueAt(option, "price")},
+                           {"is_active", valueAt(option, "is_active")}};
+            putOptionCost(o, option);
+            out.push_back(std::move(o));
+        }
+        return MockResponse::ok(out);
+    }
+
+    MockResponse putAttachments(const MockRequest &request)
+    {
+        request.requireCap("menu.items.edit");
+        json::object &item = liveItem(request);
+        const QString itemId = textAt(item, "id");
+        const json::object body = request.json();
+        const json::value *given = body.if_contains("groups");
+        if (!given || given->is_null())
+            return MockResponse::ok(studio(item));
+        const json::array entries = given->is_array() ? given->get_array() : json::array();
+        QSet<QString> seen;
+        for (const json::value &value : entries) {
+            const json::object empty;
+            const json::object &entry = value.is_object() ? value.get_object() : empty;
+            const QString groupId = textAt(entry, "group_id");
+            if (!has(entry, "group_id") || seen.contains(groupId))
+                request.badRequest(QStringLiteral("Duplicate group in attach-set"));
+            seen.insert(groupId);
+            const MockRow group = groups().find(groupId);
+            if (!group || textAt(*group, "org_id") != textAt(item, "org_id"))
+                request.badRequest(QStringLiteral(
+                    "One or more modifier groups do not exist in this organization"));
+        }
+        const MockRow own = optionsGroup(itemId);
+        const QString ownId = own ? textAt(*own, "id") : QString();
+        std::vector<json::object> fresh;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const json::object &entry = entries[i].get_object();
+            const QString groupId = textAt(entry, "group_id");
+            if (own && groupId == ownId)
+                continue;
+            const MockRow group = groups().find(groupId);
+            const MockRow link = links().firstWhere([&](const json::object &row) {
+                return textAt(row, "menu_item_id") == itemId && textAt(row, "group_id") == groupId;
+            });
+            if (boolAt(*group, "is_item_options") && !link)
+                request.badRequest(QLatin1Char('"') + textAt(*group, "name")
+                                   + QStringLiteral("\" is another item's own options, not a group "
+                                                    "that can be attached"));
+            if (const json::value *ids = entry.if_contains("included_option_ids");
+                ids && ids->is_array()) {
+                QSet<QString> optionIds;
+                for (const json::value &option : optionsOf(*group)) {
+                    if (option.is_object())
+                        optionIds.insert(textAt(option.get_object(), "id"));
+                }
+                for (const json::value &id : ids->get_array()) {
+                    if (!id.is_string() || !optionIds.contains(mockValueText(id)))
+                        request.badRequest(
+                            QStringLiteral("included_option_ids must be options of the group"));
+                }
+            }
+            const std::optional<qint64> min = wholeNumber(entry.if_contains("min_override"));
+            const std::optional<qint64> max = wholeNumber(entry.if_contains("max_override"));
+            const json::value *required = entry.if_contains("is_required_override");
+            const json::value *ids = entry.if_contains("included_option_ids");
+            fresh.push_back(json::object{
+                {"id",
+                 link ? link->at("id")
+                      : json::value(jsonString(m_db.newId(QStringLiteral("item_group_links"))))},
+                {"menu_item_id", jsonString(itemId)},
+                {"group_id", jsonString(groupId)},
+                {"sort", wholeNumber(entry.if_contains("sort")).value_or(static_cast<qint64>(i))},
+                {"min_override", min ? json::value(*min) : json::value(nullptr)},
+                {"max_override", max ? json::value(*max) : json::value(nullptr)},
+                {"is_required_override",
+                 required && required->is_bool() ? *required : json::value(nullptr)},
+                {"included_option_ids", ids && ids->is_array() ? *ids : json::value(nullptr)}});
+        }
+        links().removeWhere([&](const json::object &row) {
+            return textAt(row, "menu_item_id") == itemId
+                   && (!own || textAt(row, "group_id") != ownId);
+        });
+        for (const json::object &row : fresh)
+            links().insert(row, false);
+        bumpRevision();
+        return MockResponse::ok(studio(item));
+    }
+
+    static std::optional<QString> trimmedText(const json::object &entry, std::string_view key)
+    {
+        const std::optional<QString> text = optTextAt(entry, key);
+        if (!text || text->trimmed().isEmpty())
+            return std::nullopt;
+        return text->trimmed();
+    }
+
+    MockResponse putSteps(const MockRequest &request)
+    {
+        request.requireCap("recipes.edit");
+        json::object &item = liveItem(request, QStringLiteral("menu_item_id"));
+        const QString itemId = textAt(item, "id");
+        const json::object body = request.json();
+        json::array entries;
+        if (const json::value *given = body.if_contains("steps"); given && given->is_array())
+            entries = given->get_array();
+        if (entries.size() > 40)
+            request.badRequest(QStringLiteral("At most 40 steps"));
+        MockTable &presets = m_db.table(QStringLiteral("recipe_step_presets"));
+        std::vector<json::object> rows;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            const json::object empty;
+            const json::object &entry = entries[i].is_object() ? entries[i].get_object() : empty;
+            const std::optional<QString> note = trimmedText(entry, "note");
+            const std::optional<QString> noteAr = trimmedText(entry, "note_ar");
+            if ((note && note->size() > 280) || (noteAr && noteAr->size() > 280))
+                request.badRequest(QStringLiteral("Step %1's note is too long").arg(n));
+            const json::value kind = valueAt(entry, "kind");
+            json::object step;
+            if (kind == json::value("preset")) {
+                const std::optional<QString> slug = trimmedText(entry, "preset_slug");
+                if (!slug)
+                    request.badRequest(QStringLiteral("Step %1 needs a preset").arg(n));
+                const MockRow preset = presets.find(*slug);
+                if (!preset || valueAt(*preset, "is_active") == json::value(false))
+                    request.badRequest(
+                        QStringLiteral("Step %1: no such step '%2'").arg(n).arg(*slug));
+                step = json::object{{"kind", "preset"},
+                                    {"preset_slug", jsonString(*slug)},
+                                    {"name", nullptr},
+                                    {"name_ar", nullptr}};
+            } else if (kind == json::value("custom")) {
+                const std::optional<QString> title = trimmedText(entry, "title");
+                const std::optional<QString> titleAr = trimmedText(entry, "title_ar");
+                if (!title && !titleAr)
+                    request.badRequest(QStringLiteral("Step %1 needs a name").arg(n));
+                if ((title && title->size() > 120) || (titleAr && titleAr->size() > 120))
+                    request.badRequest(QStringLiteral("Step %1's name is too long").arg(n));
+                step = json::object{{"kind", "custom"},
+                                    {"preset_slug", nullptr},
+                                    {"name", jsonString(title ? *title : *titleAr)},
+                                    {"name_ar", jsonString(titleAr ? *titleAr : *title)}};
+            } else {
+                request.badRequest(
+                    QStringLiteral("Step %1: unknown kind '%2'")
+                        .arg(n)
+                        .arg(kind.is_null() ? QStringLiteral("null") : mockValueText(kind)));
+            }
+            step["note"] = nullable(note);
+            step["note_ar"] = nullable(noteAr);
+            json::object row{{"id", jsonString(m_db.newId(QStringLiteral("recipe_steps")))},
+                             {"menu_item_id", jsonString(itemId)},
+                             {"position", n}};
+            for (const auto &field : step)
+                row[field.key()] = field.value();
+            rows.push_back(std::move(row));
+        }
+        MockTable &table = m_db.table(QStringLiteral("recipe_steps"));
+        table.removeWhere(
+            [&](const json::object &row) { return textAt(row, "menu_item_id") == itemId; });
+        for (const json::object &row : rows)
+            table.insert(row, false);
+        return MockResponse::ok(steps(itemId));
+    }
+
+    MockResponse putMeal(const MockRequest &request)
+    {
+        request.requireCap("menu.combos.edit");
+        const MockRow item = items().find(request.param(QStringLiteral("id")));
+        if (!item || textAt(*item, "org_id") != request.orgId() || !isLive(*item))
+            request.notFound(kItemMissing);
+        const json::object body = request.json();
+        const std::optional<QString> comboId = optTextAt(body, "combo_id");
+        const std::optional<QString> slotId = optTextAt(body, "slot_id");
+        auto refuse = [&](const char *message) {
+            request.fail(MockResponse::badRequest(QString::fromUtf8(message),
+                                                  QStringLiteral("MEAL_TARGET_INVALID")));
+        };
+        if (comboId.has_value() != slotId.has_value())
+            refuse("Give both the combo and its slot, or neither.");
+        if (comboId) {
+            if (has(*item, "kind") && textAt(*item, "kind") != QLatin1String("item"))
+                refuse("Only an item can be made a meal.");
+            const MockRow combo = items().find(*comboId);
+            const json::array comboSlots = slotsOf(*comboId);
+            const json::object *slot = nullptr;
+            for (const json::value &entry : comboSlots) {
+                if (entry.is_object() && textAt(entry.get_object(), "id") == *slotId) {
+                    slot = &entry.get_object();
+                    break;
+                }
+            }
+            if (!combo || textAt(*combo, "kind") != QLatin1String("combo") || !isLive(*combo)
+                || textAt(*combo, "org_id") != textAt(*item, "org_id") || !slot)
+                refuse("That combo has no slot for this item.");
+            bool offered = false;
+            if (const json::value *choices = slot->if_contains("choices");
+                choices && choices->is_array()) {
+                for (const json::value &choice : choices->get_array()) {
+                    if (!choice.is_object())
+                        continue;
+                    const json::object &c = choice.get_object();
+                    offered = offered
+                              || (has(c, "menu_item_id")
+                                      ? textAt(c, "menu_item_id") == textAt(*item, "id")
+                                      : has(c, "category_id")
+                                            && textAt(c, "category_id")
+                                                   == textAt(*item, "category_id"));
+                }
+            }
+            if (!offered)
+                refuse("That combo has no slot for this item.");
+            (*item)["meal"] = json::object{{"combo_id", jsonString(*comboId)},
+                                           {"slot_id", jsonString(*slotId)}};
+        } else {
+            (*item)["meal"] = nullptr;
+        }
+        bumpRevision();
+        return MockResponse::empty();
+    }
+
+    MockResponse patchIngredient(const MockRequest &request)
+    {
+        request.requireCap("inventory.adjust");
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        const MockRow ingredient = m_db.table(QStringLiteral("org_ingredients"))
+                                       .find(request.param(QStringLiteral("id")));
+        if (!ingredient || textAt(*ingredient, "org_id") != org)
+            request.notFound(QStringLiteral("Ingredient not found"));
+        const json::object body = request.json();
+        if (const json::value *cost = body.if_contains("cost_per_unit");
+            cost && cost->is_number() && cost->to_number<double>() < 0)
+            request.badRequest(QStringLiteral("cost_per_unit must be zero or more"));
+        for (const char *key : {"name", "unit", "is_active", "cost_per_unit"}) {
+            if (body.contains(key))
+                (*ingredient)[key] = body.at(key);
+        }
+        (*ingredient)["updated_at"] = jsonString(m_db.nowIso());
+        return MockResponse::ok(*ingredient);
+    }
+
     MockResponse stepPresets(const MockRequest &request)
     {
         request.requireCap("recipes.read");
@@ -821,10 +1206,13 @@ void registerStudioMocks(MockServer &server, MockDb &db, std::shared_ptr<Selling
     server.onOperation("put_sizes", handler(&StudioBackend::putSizes));
     server.onOperation("put_size_recipe", handler(&StudioBackend::putSizeRecipe));
     server.onOperation("put_size_base", handler(&StudioBackend::putSizeBase));
+    server.onOperation("put_modifier_groups", handler(&StudioBackend::putAttachments));
+    server.onOperation("put_item_options", handler(&StudioBackend::putItemOptions));
     server.onOperation("list_step_presets", handler(&StudioBackend::stepPresets));
     server.on(QStringLiteral("GET"), QStringLiteral("/recipes/step-presets/{slug}/animation"),
               handler(&StudioBackend::stepAnimation));
     server.onOperation("list_recipe_steps", handler(&StudioBackend::itemSteps));
+    server.onOperation("put_recipe_steps", handler(&StudioBackend::putSteps));
     server.onOperation("get_recipe_link", handler(&StudioBackend::getRecipeLink));
     server.onOperation("delete_recipe_link", handler(&StudioBackend::deleteRecipeLink));
     // Offered only where no earlier registrar answers them.
@@ -836,6 +1224,8 @@ void registerStudioMocks(MockServer &server, MockDb &db, std::shared_ptr<Selling
     } fallbacks[] = {
         {"GET", "/menu-items", &StudioBackend::itemList},
         {"GET", "/menu-items/{id}", &StudioBackend::itemFull},
+        {"PUT", "/menu-items/{id}/meal", &StudioBackend::putMeal},
+        {"PATCH", "/inventory/orgs/{org_id}/catalog/{id}", &StudioBackend::patchIngredient},
         {"GET", "/combos", &StudioBackend::listCombos},
         {"GET", "/combos/{id}", &StudioBackend::getCombo},
     };

@@ -2,6 +2,7 @@
 // write (swap shape, add-on type, swap category), option deletes that keep what orders use,
 // option recipes, and attaching groups to an item.
 #include "api/client/menu.h"
+#include "mock/menu/catalog_seed.h"
 #include "mock/menu/groups_mock.h"
 #include "mock/menu/tests/test_support.h"
 #include "mock/seed_ids.h"
@@ -239,9 +240,28 @@ TEST(GroupsMockTest, OptionRecipeLinesAreCheckedAndOrdered)
     EXPECT_EQ(cleared.body, QByteArrayLiteral("[]"));
 }
 
+// The groups mock's own attachment route answers only where the studio is not registered.
 TEST(GroupsMockTest, AttachmentsReplaceTogetherOrNotAtAll)
 {
-    MenuService s;
+    auto rules = std::make_shared<TestPhoneRule>();
+    auto server = std::make_shared<MockServer>(std::make_shared<MockContext>(
+        MockClock(), std::nullopt, selling::testing::sharedTestSeed()));
+    CatalogMenuSeed::loadInto(server->context().db(), *rules);
+    registerGroupsMocks(*server, server->context().db(), rules);
+    struct
+    {
+        std::shared_ptr<MockServer> server;
+        MockDb &db() const { return server->context().db(); }
+        MockResponse respond(api::ApiRequest r) const
+        {
+            return platform::testing::runTask(server->respond(std::move(r)));
+        }
+        json::value answer(api::ApiRequest r) const
+        {
+            const MockResponse response = respond(std::move(r));
+            return json::parse(response.body.toStdString());
+        }
+    } s{server};
     const QString latte = MenuSeedIds::item(u"latte");
     const QString path
         = QStringLiteral("/menu-items/") + latte + QStringLiteral("/modifier-groups");

@@ -1,0 +1,194 @@
+// The studio's writes of what is offered with an item: its own options, the groups attached to
+// it, its preparation steps and its meal slot.
+#include "mock/menu/tests/test_support.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/support.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::mock::menu::studio_offers_tests {
+namespace {
+
+namespace json = boost::json;
+using namespace testing;
+using selling::textAt;
+
+json::string idText(const QString &id)
+{
+    return json::string(id.toStdString());
+}
+
+QString itemPath(const QString &item, const char *tail)
+{
+    return QStringLiteral("/menu-items/") + item + QLatin1String(tail);
+}
+
+TEST(StudioOffersTest, OwnOptionsStayApartFromAttachedGroups)
+{
+    MenuService s;
+    const QString espresso = MenuSeedIds::item(u"espresso");
+    const json::string milk = idText(MenuSeedIds::ingredient(u"full_milk"));
+    // The same ingredient for two sizes is still a duplicate in an option recipe.
+    const MockResponse duplicate = s.respond(request(
+        "PUT", itemPath(espresso, "/options"),
+        {{"options", json::array{json::object{
+                         {"name", "Milk shot"},
+                         {"price", 500},
+                         {"recipe", json::array{json::object{{"ingredient_id", milk},
+                                                             {"quantity", 20},
+                                                             {"unit", "ml"},
+                                                             {"size_label", "Single"}},
+                                                json::object{{"ingredient_id", milk},
+                                                             {"quantity", 30},
+                                                             {"unit", "ml"},
+                                                             {"size_label", "Double"}}}}}}}}));
+    EXPECT_TRUE(
+        duplicate.text().contains(QStringLiteral("Duplicate ingredient in an option recipe")));
+    MockTable &groups = s.db().table(QStringLiteral("modifier_groups"));
+    const std::size_t groupCount = groups.length();
+
+    // The first write makes the item's own options group.
+    const json::value made = s.answer(request(
+        "PUT", itemPath(espresso, "/options"),
+        {{"options",
+          json::array{json::object{
+              {"name", "Milk shot"},
+              {"price", 500},
+              {"recipe", json::array{json::object{
+                             {"ingredient_id", milk}, {"quantity", 20}, {"unit", "ml"}}}}}}}}));
+    ASSERT_EQ(made.as_array().size(), 1u);
+    EXPECT_EQ(groups.length(), groupCount + 1);
+    const json::string optionId = made.at(0).at("id").as_string();
+    // Updating it by id without a recipe keeps the recipe and the stored translations.
+    const QString own = [&] {
+        for (const MockRow &g : groups.rows())
+            if (selling::boolAt(*g, "is_item_options"))
+                return textAt(*g, "id");
+        return QString();
+    }();
+    (*groups.find(own))["options"].as_array()[0].as_object()["name_translations"]
+        = json::object{{"ar", "شوت حليب"}};
+    const json::value renamed = s.answer(
+        request("PUT", itemPath(espresso, "/options"),
+                {{"options",
+                  json::array{json::object{{"id", optionId}, {"name", "Milk"}, {"price", 600}}}}}));
+    EXPECT_EQ(renamed.at(0).at("id").as_string(), optionId);
+    EXPECT_EQ(renamed.at(0).at("recipe").as_array().size(), 1u);
+    EXPECT_EQ(groups.find(own)->at("options").at(0).at("name_translations"),
+              (json::object{{"ar", "شوت حليب"}}));
+
+    // Attaching nothing detaches the shared groups and keeps the own options group.
+    const json::value studio = s.answer(
+        request("PUT", itemPath(espresso, "/modifier-groups"), {{"groups", json::array()}}));
+    EXPECT_TRUE(studio.at("modifier_groups").as_array().empty());
+    EXPECT_EQ(studio.at("options").as_array().size(), 1u);
+    // Without "groups" nothing changes, the revision included.
+    const json::value same = s.answer(request("PUT", itemPath(espresso, "/modifier-groups"), {}));
+    EXPECT_EQ(same.at("catalog_revision"), studio.at("catalog_revision"));
+    // Another item's own options cannot be newly attached.
+    const MockResponse foreign
+        = s.respond(request("PUT", itemPath(MenuSeedIds::item(u"latte"), "/modifier-groups"),
+                            {{"groups", json::array{json::object{{"group_id", idText(own)}}}}}));
+    EXPECT_TRUE(foreign.text().contains(QStringLiteral(
+        "Options\\\" is another item's own options, not a group that can be attached")))
+        << foreign.text().toStdString();
+    EXPECT_TRUE(s.respond(request("PUT", itemPath(espresso, "/modifier-groups"),
+                                  {{"groups", json::array{json::object{{"sort", 1}}}}}))
+                    .text()
+                    .contains(QStringLiteral("Duplicate group in attach-set")));
+}
+
+TEST(StudioOffersTest, StepsAreCheckedOneByOne)
+{
+    MenuService s;
+    const QString path = QStringLiteral("/recipes/steps/") + MenuSeedIds::item(u"latte");
+    const json::object custom{{"kind", "custom"}, {"title", "Stir"}};
+    json::array forty;
+    for (int i = 0; i < 40; ++i)
+        forty.push_back(custom);
+    EXPECT_EQ(s.respond(request("PUT", path, {{"steps", forty}})).status, 200);
+    json::array fortyOne = forty;
+    fortyOne.push_back(custom);
+    EXPECT_TRUE(s.respond(request("PUT", path, {{"steps", fortyOne}}))
+                    .text()
+                    .contains(QStringLiteral("At most 40 steps")));
+    MockTable &presets = s.db().table(QStringLiteral("recipe_step_presets"));
+    const QString slug = textAt(*presets.rows().front(), "id");
+    (*presets.find(slug))["is_active"] = false;
+    struct Row
+    {
+        const char *name;
+        json::object step;
+        const char *error;
+    };
+    const Row rows[] = {
+        {"inactive preset",
+         {{"kind", "preset"}, {"preset_slug", idText(slug)}},
+         "Step 1: no such step"},
+        {"preset without slug",
+         {{"kind", "preset"}, {"preset_slug", "  "}},
+         "Step 1 needs a preset"},
+        {"custom without a name", {{"kind", "custom"}, {"title", " "}}, "Step 1 needs a name"},
+        {"unknown kind", {{"kind", "video"}}, "Step 1: unknown kind 'video'"},
+        {"note too long",
+         {{"kind", "custom"}, {"title", "Stir"}, {"note", std::string(281, 'x')}},
+         "Step 1's note is too long"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const MockResponse response
+            = s.respond(request("PUT", path, {{"steps", json::array{row.step}}}));
+        EXPECT_TRUE(response.text().contains(QString::fromUtf8(row.error)))
+            << response.text().toStdString();
+    }
+    // A custom step with only an Arabic title shows it in both languages.
+    const json::value saved = s.answer(
+        request("PUT", path,
+                {{"steps", json::array{json::object{{"kind", "custom"}, {"title_ar", "قلّب"}},
+                                       json::object{{"kind", "custom"},
+                                                    {"title", "Pour"},
+                                                    {"note", std::string(280, 'x')}}}}}));
+    ASSERT_EQ(saved.as_array().size(), 2u);
+    EXPECT_EQ(saved.at(0).at("name"), json::value("قلّب"));
+    EXPECT_EQ(saved.at(0).at("name_ar"), json::value("قلّب"));
+}
+
+TEST(StudioOffersTest, MealTargetsMustOfferTheItem)
+{
+    MenuService s;
+    const QString latte = MenuSeedIds::item(u"latte");
+    MockTable &items = s.db().table(QStringLiteral("menu_items"));
+    items.insert(json::object{{"id", "combo-1"},
+                              {"org_id", idText(SeedIds::oakrunOrg())},
+                              {"name", "Breakfast"},
+                              {"kind", "combo"}},
+                 false);
+    s.db()
+        .table(QStringLiteral("combo_specs"))
+        .insert(json::object{{"id", "combo-1"},
+                             {"slots", json::array{json::object{
+                                           {"id", "drink"},
+                                           {"choices", json::array{json::object{
+                                                           {"menu_item_id", idText(latte)}}}}}}}},
+                false);
+    const QString path = itemPath(latte, "/meal");
+    const MockResponse half = s.respond(request("PUT", path, {{"combo_id", "combo-1"}}));
+    EXPECT_EQ(half.status, 400);
+    EXPECT_TRUE(half.text().contains(QStringLiteral("MEAL_TARGET_INVALID")));
+    EXPECT_TRUE(
+        half.text().contains(QStringLiteral("Give both the combo and its slot, or neither.")));
+    EXPECT_TRUE(s.respond(request("PUT", itemPath(MenuSeedIds::item(u"mocha"), "/meal"),
+                                  {{"combo_id", "combo-1"}, {"slot_id", "drink"}}))
+                    .text()
+                    .contains(QStringLiteral("That combo has no slot for this item.")));
+    EXPECT_EQ(
+        s.respond(request("PUT", path, {{"combo_id", "combo-1"}, {"slot_id", "drink"}})).status,
+        204);
+    EXPECT_EQ(items.find(latte)->at("meal").at("slot_id"), json::value("drink"));
+    EXPECT_EQ(s.respond(request("PUT", path, {{"combo_id", nullptr}, {"slot_id", nullptr}})).status,
+              204);
+    EXPECT_TRUE(items.find(latte)->at("meal").is_null());
+}
+
+} // namespace
+} // namespace velto::mock::menu::studio_offers_tests
