@@ -1,0 +1,19 @@
+// The team's duration texts: hours and minutes, signed elapsed minutes, and spans.
+#pragma once
+
+#include <QString>
+
+namespace velto::state {
+class DashFormat;
+} // namespace velto::state
+
+namespace velto::team {
+
+// "1h 30m", "45m", "−1h 30m"; Arabic "1 س 30 د" inside right-to-left isolates.
+[[nodiscard]] QString fmtHours(const QString &language, int minutes);
+// The formatter's elapsed-time text with "−" for a negative count, after the Arabic isolate mark.
+[[nodiscard]] QString fmtMinutes(const state::DashFormat &format, int minutes);
+// "8 h 30 min", "45 min", "8 h"; rounded, a negative count as 0.
+[[nodiscard]] QString formatSpan(double minutes, const QString &language);
+
+} // namespace velto::team

@@ -1,0 +1,123 @@
+#include "team/data/week.h"
+
+#include "state/ports/rules.h"
+#include "state/scope/state.h"
+
+#include "platform/clock.h"
+#include "platform/provider.h"
+
+#include <QDate>
+
+#include <chrono>
+#include <set>
+
+namespace velto::team {
+
+namespace {
+
+std::optional<QDate> wkDate(const QString &date)
+{
+    const QStringList parts = date.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool okYear = false;
+    bool okMonth = false;
+    bool okDay = false;
+    const QDate day(parts[0].toInt(&okYear), parts[1].toInt(&okMonth), parts[2].toInt(&okDay));
+    if (!okYear || !okMonth || !okDay || !day.isValid())
+        return std::nullopt;
+    return day;
+}
+
+QString wkText(const QDate &date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+int wkPosition(int day)
+{
+    return (day + 1) % 7;
+}
+
+} // namespace
+
+QString addDays(const QString &date, int days)
+{
+    const auto day = wkDate(date);
+    return day ? wkText(day->addDays(days)) : date;
+}
+
+QStringList weekDays(const QString &weekStart)
+{
+    QStringList days;
+    for (int i = 0; i < 7; ++i)
+        days.append(addDays(weekStart, i));
+    return days;
+}
+
+std::optional<int> weekdayOf(const QString &date)
+{
+    const auto day = wkDate(date);
+    if (!day)
+        return std::nullopt;
+    return day->dayOfWeek() % 7;
+}
+
+QString weekdayName(int day, const QStringList &shortNames)
+{
+    return shortNames.value(((day + 1) % 7 + 7) % 7);
+}
+
+QString summarizeDays(const QList<int> &days, const QStringList &shortNames,
+                      const QString &language, const QString &allLabel, const QString &noneLabel)
+{
+    const std::set<int> distinct(days.begin(), days.end());
+    if (distinct.size() >= 7)
+        return allLabel;
+    if (distinct.empty())
+        return noneLabel;
+    QList<QList<int>> runs;
+    for (const int day : kSaturdayFirst) {
+        if (!distinct.count(day))
+            continue;
+        if (!runs.isEmpty() && wkPosition(runs.last().last()) + 1 == wkPosition(day))
+            runs.last().append(day);
+        else
+            runs.append(QList<int>{day});
+    }
+    const QString separator = language == u"ar" ? QStringLiteral(u"، ") : QStringLiteral(", ");
+    QStringList parts;
+    for (const QList<int> &run : runs) {
+        if (run.size() >= 3) {
+            parts.append(weekdayName(run.first(), shortNames) + QStringLiteral(u" – ")
+                         + weekdayName(run.last(), shortNames));
+        } else {
+            for (const int day : run)
+                parts.append(weekdayName(day, shortNames));
+        }
+    }
+    return parts.join(separator);
+}
+
+QString isoDaysFromToday(state::RulesPort &rules, int days, std::int64_t epochMs,
+                         const QString &zone)
+{
+    auto today = rules.businessDate(epochMs, zone.toStdString());
+    if (!today)
+        today = rules.businessDate(epochMs, "Africa/Cairo");
+    return addDays(QString::fromStdString(today.value_or(std::string())), days);
+}
+
+QString teamTodayIsoOf(const platform::Ref &ref, int days)
+{
+    const QString zone = ref.read(state::activeTimezoneProvider);
+    const auto now = ref.read(platform::clockProvider)->now();
+    const auto epochMs
+        = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    return isoDaysFromToday(*ref.read(state::rulesPortProvider), days, epochMs, zone);
+}
+
+} // namespace velto::team

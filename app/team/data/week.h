@@ -1,0 +1,43 @@
+// The team's calendar: ISO dates ("YYYY-MM-DD") computed on UTC midnights, so adding whole days
+// never meets a clock change; weeks run Saturday to Friday; weekdays are 0 (Sunday) to 6.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace velto::platform {
+class Ref;
+} // namespace velto::platform
+
+namespace velto::state {
+class RulesPort;
+} // namespace velto::state
+
+namespace velto::team {
+
+[[nodiscard]] QString addDays(const QString &date, int days);
+// The seven dates from a week start, itself first.
+[[nodiscard]] QStringList weekDays(const QString &weekStart);
+// 0 = Sunday … 6 = Saturday; none for a text that is not a date.
+[[nodiscard]] std::optional<int> weekdayOf(const QString &date);
+// Days listed and summarised Saturday first.
+inline constexpr int kSaturdayFirst[7] = {6, 0, 1, 2, 3, 4, 5};
+// One line for a set of weekdays: the all-days or no-day label, else runs in Saturday-first
+// order, a run of three or more written "first – last". shortNames are the seven short names,
+// Saturday first, in the language; "ar" joins with the Arabic comma.
+[[nodiscard]] QString summarizeDays(const QList<int> &days, const QStringList &shortNames,
+                                    const QString &language, const QString &allLabel,
+                                    const QString &noneLabel);
+// The short name of a weekday from the Saturday-first list.
+[[nodiscard]] QString weekdayName(int day, const QStringList &shortNames);
+// The business date of the instant in zone (Cairo when the zone is not known), n days on.
+[[nodiscard]] QString isoDaysFromToday(state::RulesPort &rules, int days, std::int64_t epochMs,
+                                       const QString &zone);
+// The same for now in the scope's zone, read once without watching.
+[[nodiscard]] QString teamTodayIsoOf(const platform::Ref &ref, int days = 0);
+
+} // namespace velto::team
