@@ -1,0 +1,27 @@
+// One line of text for a failed team call: the translation of the service's code (a more
+// specific variant for some codes, chosen from the refusal's variables), its variables made
+// readable, else a text for the status. Never throws.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace velto::state {
+class DashFormat;
+class Translator;
+} // namespace velto::state
+
+namespace velto::team {
+
+// A settings field's label as the page names it, or nothing to use the default.
+using TeamFieldLabel = std::function<std::optional<QString>(const QString &field)>;
+
+[[nodiscard]] QString attendanceErrorText(const std::exception_ptr &error,
+                                          const state::Translator &t,
+                                          const state::DashFormat &format,
+                                          const TeamFieldLabel &fieldLabel = {});
+
+} // namespace velto::team
