@@ -1,21 +1,25 @@
 // Decodes a list answer of 10,000 order-like records (about 2 MB) through decodeResponse and the
 // readers, and the orders export of 1,000 full orders (lines with add-ons and options, payment
 // legs and payments) through the generated client's decoder; parses the same bytes with
-// Boost.JSON alone for each; prints the times and their ratios.
+// Boost.JSON alone for each, into a reused pooled block as the decoders do; prints the times and
+// their ratios.
 #include "api/answer.h"
 #include "api/client/orders.h"
 #include "api/codec.h"
 
 #include <benchmark/benchmark.h>
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -295,14 +299,25 @@ const QByteArray &exportAnswerBody()
     return body;
 }
 
-void BM_BareParse(benchmark::State &state)
+// The fastest honest parse of the same body: into one block reused from answer to answer and
+// given back whole, with the decoder's depth limit, as the decoders parse.
+void bareParse(benchmark::State &state, const QByteArray &body)
 {
-    const QByteArray &body = benchAnswerBody();
+    json::parse_options options;
+    options.max_depth = 512;
+    std::vector<unsigned char> block(std::max<std::size_t>(4096, 2 * std::size_t(body.size())));
     for (auto _ : state) {
-        json::value parsed = json::parse(json::string_view(body.constData(), size_t(body.size())));
+        json::monotonic_resource pool(block.data(), block.size());
+        json::value parsed = json::parse(json::string_view(body.constData(), size_t(body.size())),
+                                         json::storage_ptr(&pool), options);
         benchmark::DoNotOptimize(parsed);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * body.size());
+}
+
+void BM_BareParse(benchmark::State &state)
+{
+    bareParse(state, benchAnswerBody());
 }
 
 void BM_DecodeResponse(benchmark::State &state)
@@ -317,12 +332,7 @@ void BM_DecodeResponse(benchmark::State &state)
 
 void BM_BareParseExport(benchmark::State &state)
 {
-    const QByteArray &body = exportAnswerBody();
-    for (auto _ : state) {
-        json::value parsed = json::parse(json::string_view(body.constData(), size_t(body.size())));
-        benchmark::DoNotOptimize(parsed);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * body.size());
+    bareParse(state, exportAnswerBody());
 }
 
 // The path of OrdersApi::exportOrders once the answer has come.
@@ -382,17 +392,17 @@ int main(int argc, char **argv)
     const auto bare = times.find("BM_BareParse");
     const auto decode = times.find("BM_DecodeResponse");
     if (bare != times.end() && decode != times.end() && bare->second > 0) {
-        std::printf("bare Boost.JSON parse: %.2f ms\ndecodeResponse into records: %.2f ms\n"
-                    "ratio decode / bare parse: %.2f (target <= 2)\n",
+        std::printf("bare pooled Boost.JSON parse: %.2f ms\ndecodeResponse into records: %.2f ms\n"
+                    "ratio decode / bare parse: %.2f (target <= 1.5)\n",
                     bare->second, decode->second, decode->second / bare->second);
     }
     const auto bareExport = times.find("BM_BareParseExport");
     const auto decodeExport = times.find("BM_DecodeExport");
     if (bareExport != times.end() && decodeExport != times.end() && bareExport->second > 0) {
-        std::printf("bare parse of the export: %.2f ms\nexport decoded into orders: %.2f ms\n"
-                    "ratio export decode / bare parse: %.2f (target <= 1.5)\n",
-                    bareExport->second, decodeExport->second,
-                    decodeExport->second / bareExport->second);
+        std::printf(
+            "bare pooled parse of the export: %.2f ms\nexport decoded into orders: %.2f ms\n"
+            "ratio export decode / bare parse: %.2f (target <= 1.5)\n",
+            bareExport->second, decodeExport->second, decodeExport->second / bareExport->second);
     }
     benchmark::Shutdown();
     return 0;

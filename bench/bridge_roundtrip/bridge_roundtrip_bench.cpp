@@ -77,7 +77,8 @@ void BM_AsyncCallToUiThread(benchmark::State &state)
     }
     record(state, "async", std::chrono::steady_clock::now() - start);
 }
-BENCHMARK(BM_AsyncCallToUiThread);
+// The call runs on the library's threads and answers through the event loop: wall-clock.
+BENCHMARK(BM_AsyncCallToUiThread)->UseRealTime();
 
 // A loopback service: /ping answers at once, /realtime/stream stays open with a comment now
 // and then, until the service stops.
@@ -161,7 +162,12 @@ void BM_RequestsWithNoStreamOpen(benchmark::State &state)
 {
     relayRequests(state, "requests");
 }
-BENCHMARK(BM_RequestsWithNoStreamOpen)->Iterations(500)->Repetitions(7)->ReportAggregatesOnly(true);
+// The requests run on the library's threads while this one waits: wall-clock times and rates.
+BENCHMARK(BM_RequestsWithNoStreamOpen)
+    ->Iterations(500)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 void BM_RequestsWith64StreamsOpen(benchmark::State &state)
 {
@@ -192,7 +198,8 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
 BENCHMARK(BM_RequestsWith64StreamsOpen)
     ->Iterations(500)
     ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 } // namespace
 

@@ -3,12 +3,14 @@
 // a donut of 12 slices with its legend. Target: under 4 ms per frame each. The line chart is
 // measured twice: a frame of a new description (the first paint, an animation step, a resize)
 // and a frame of the pointer moving over the chart, as the chart widget paints it (the layer
-// under the selection drawn from its cache).
+// under the selection drawn from its cache). Next to the new description's frame, the baseline
+// rasterises the chart's own polylines alone (made once, no grid, titles or tooltip).
 
 #include "kit/charts.h"
 
 #include "design/fonts.h"
 #include "platform/charts/painter.h"
+#include "platform/charts/raster.h"
 
 #include <QApplication>
 #include <QDate>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace velto::kit;
@@ -68,9 +71,53 @@ velto::platform::charts::LineChartData yearDescription(DashLineChart &chart)
     return chart.description();
 }
 
-// A frame of a new description. `qpainter` paints it through QPainter alone (the baseline: a clip
-// keeps our own rasteriser out, as before it existed).
-double lineChartFrames(benchmark::State &state, bool qpainter)
+double g_lineBaseline = 0;
+
+// The baseline: the polylines the chart strokes (and fills under), in the image's pixels, made
+// once; each frame rasterises them and nothing else.
+void BM_LineChartBareRaster(benchmark::State &state)
+{
+    namespace charts = velto::platform::charts;
+    DashLineChart chart;
+    const auto data = yearDescription(chart);
+    QImage frame(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRectF plot = charts::linePlotRect(data, QRectF(frame.rect()));
+    struct Polyline
+    {
+        QPolygonF points;
+        std::optional<QColor> area;
+        QColor color;
+        double width = 1;
+    };
+    std::vector<Polyline> polylines;
+    for (const auto &line : data.lines)
+        for (const auto &run : charts::lineRuns(line.spots))
+            polylines.push_back({charts::lineRunPolygon(data, plot, line, run), line.areaColor,
+                                 line.color, line.width});
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        for (const Polyline &polyline : polylines) {
+            if (polyline.area)
+                charts::rasterFillUnder(frame, polyline.points, plot.bottom(), *polyline.area,
+                                        frame.rect());
+            charts::rasterStroke(frame, polyline.points, polyline.width, polyline.color,
+                                 frame.rect());
+        }
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    g_lineBaseline = medianOf(frames);
+    state.counters["median_ms"] = g_lineBaseline;
+    std::printf(
+        "kit_charts line 8x365, its polylines rasterised alone (baseline): median %.2f ms\n",
+        g_lineBaseline);
+}
+BENCHMARK(BM_LineChartBareRaster)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_LineChartFrame(benchmark::State &state)
 {
     DashLineChart chart;
     const auto data = yearDescription(chart);
@@ -81,8 +128,6 @@ double lineChartFrames(benchmark::State &state, bool qpainter)
         timer.start();
         frame.fill(Qt::white);
         QPainter painter(&frame);
-        if (qpainter)
-            painter.setClipRect(frame.rect());
         velto::platform::charts::paintLineChart(painter, QRectF(frame.rect()), data);
         painter.end();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -90,26 +135,9 @@ double lineChartFrames(benchmark::State &state, bool qpainter)
     }
     const double median = medianOf(frames);
     state.counters["median_ms"] = median;
-    return median;
-}
-
-double g_lineBaseline = 0;
-
-void BM_LineChartFrameQPainter(benchmark::State &state)
-{
-    g_lineBaseline = lineChartFrames(state, true);
-    std::printf(
-        "kit_charts line 8x365 new description, QPainter alone (baseline): median %.2f ms\n",
-        g_lineBaseline);
-}
-BENCHMARK(BM_LineChartFrameQPainter)->Iterations(60)->Unit(benchmark::kMillisecond);
-
-void BM_LineChartFrame(benchmark::State &state)
-{
-    const double median = lineChartFrames(state, false);
-    std::printf(
-        "kit_charts line 8x365 new description: median %.2f ms (baseline %.2f, target < 4)\n",
-        median, g_lineBaseline);
+    std::printf("kit_charts line 8x365 new description: median %.2f ms (baseline %.2f, %.2fx; "
+                "target < 4 ms)\n",
+                median, g_lineBaseline, g_lineBaseline > 0 ? median / g_lineBaseline : 0.0);
 }
 BENCHMARK(BM_LineChartFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 

@@ -30,7 +30,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <sys/resource.h>
@@ -50,10 +52,19 @@ public:
     {
         // No delayed-ACK stalls between a request's small writes.
         server_.set_tcp_nodelay(true);
-        server_.Post("/sync/replay", [](const httplib::Request &, httplib::Response &answer) {
-            answer.set_header("x-velto-sync-seq", "7");
-            answer.set_content(R"({"id":"srv"})", "application/json");
-        });
+        // Both loops keep one connection for all their requests, as a service does; a
+        // reconnect every few requests would cost each loop differently.
+        server_.set_keep_alive_max_count(1'000'000);
+        server_.Post("/sync/replay",
+                     [this](const httplib::Request &request, httplib::Response &answer) {
+                         {
+                             // A connection is told apart by the client's port.
+                             std::lock_guard lock(ports_lock_);
+                             ports_.insert(request.remote_port);
+                         }
+                         answer.set_header("x-velto-sync-seq", "7");
+                         answer.set_content(R"({"id":"srv"})", "application/json");
+                     });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
@@ -65,8 +76,16 @@ public:
         thread_.join();
     }
     [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // Connections the endpoint has answered on so far.
+    [[nodiscard]] std::size_t connections()
+    {
+        std::lock_guard lock(ports_lock_);
+        return ports_.size();
+    }
 
 private:
+    std::mutex ports_lock_;
+    std::set<int> ports_; // guarded by ports_lock_
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -355,6 +374,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     // Queue and drain together.
     state.counters["queue_and_drain_cpu_us_per_row"] = median(drain_cpu.total);
     state.counters["queue_and_drain_sys_us_per_row"] = median(drain_cpu.sys);
+    // Both loops keep their connection: one for the bare loops, one per drain.
+    state.counters["connections_per_run"] = static_cast<double>(endpoint.connections()) / runs;
 }
 BENCHMARK(QueueAndDrainNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -290,10 +290,12 @@ void Interleaved(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRequests * 3);
 }
 
-BENCHMARK(Relay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ClientOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BareCurl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Interleaved)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(9);
+// The relay and the client run on the runtime's threads while this one waits: their times and
+// rates are wall-clock (the waiting thread's CPU time says nothing).
+BENCHMARK(Relay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(ClientOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BareCurl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(Interleaved)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
 
 } // namespace
 

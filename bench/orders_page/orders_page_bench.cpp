@@ -1,8 +1,9 @@
 // The orders page fed one list answer of 10,000 orders: scrolls its table a half screen at a time,
 // rendering every frame, and reports the median and 95th percentile frame time and the memory the
-// loaded page holds, next to a plain kit table of the same rows as text (the baseline). Then opens
-// the order sheet for an order of 60 lines, from the request to the painted sheet, next to the
-// same order without lines. Medians of several runs; the answers come from an in-memory transport.
+// loaded page holds (each measured in a fresh run), next to a plain kit table of the same rows as
+// text (the baseline). Then opens the order sheet for an order of 60 lines, from the request to the
+// painted sheet, next to the same order without lines. Medians of several runs; the answers come
+// from an in-memory transport.
 
 #include "orders/page.h"
 #include "orders/sheet.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QProcess>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -48,6 +50,21 @@ long residentKiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// What a loaded table holds is read the same way for the page and the baseline: each in a fresh
+// run of this program (its second argument "page" or "plain"), resident memory once the table is
+// loaded less before it was built. In one process the baseline would reuse the heap the page's
+// loading freed and seem to cost nothing.
+QString g_memoryOf;
+
+long memoryInFreshRun(const QString &which)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::number(kOrders), which});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toLong();
 }
 
 double median(std::vector<double> values)
@@ -221,7 +238,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc > 1)
         kOrders = std::max(1, std::atoi(argv[1]));
+    if (argc > 2)
+        g_memoryOf = QString::fromLatin1(argv[2]);
     design::ensureVeltoFonts();
+    if (g_memoryOf == QStringLiteral("plain")) {
+        long memory = 0;
+        (void)plainTable(QSize(1280, 700), &memory);
+        std::printf("%ld\n", memory);
+        return 0;
+    }
 
     std::string page;
     for (int i = 0; i < kOrders; ++i)
@@ -263,7 +288,10 @@ int main(int argc, char **argv)
     }
     const double loadMs = double(loadTimer.nsecsElapsed()) / 1e6;
     testing::settle(5);
-    const long pageKiB = residentKiB() - before;
+    if (g_memoryOf == QStringLiteral("page")) {
+        std::printf("%ld\n", residentKiB() - before);
+        return 0;
+    }
     std::vector<double> pageMedians, pageP95;
     std::size_t frames = 0;
     for (int run = 0; run < 3; ++run) {
@@ -273,16 +301,15 @@ int main(int argc, char **argv)
         frames = figures.frames;
     }
 
-    long plainKiB = 0;
     std::vector<double> plainMedians, plainP95;
     for (int run = 0; run < 3; ++run) {
         long memory = 0;
         const ScrollFigures figures = plainTable(ordersPage->table()->grid()->size(), &memory);
-        if (run == 0)
-            plainKiB = memory;
         plainMedians.push_back(figures.medianMs);
         plainP95.push_back(figures.p95Ms);
     }
+    const long pageKiB = memoryInFreshRun(QStringLiteral("page"));
+    const long plainKiB = memoryInFreshRun(QStringLiteral("plain"));
     std::printf("orders_page: %d orders, %zu frames; scroll frame median %.2f ms, p95 %.2f ms; "
                 "page memory %.1f MiB; answer to filled table %.0f ms\n",
                 kOrders, frames, median(pageMedians), median(pageP95), double(pageKiB) / 1024.0,

@@ -1,7 +1,7 @@
 // XLSX export of 100,000 rows x 12 columns: the workbook writer (description text in, file bytes
-// out) against bare libxlsxwriter in constant-memory mode writing the same cells with one format
-// per column. Then the writer's own peak memory at 1, 2.5 and 5 million cells, each size in a
-// child process, less what reading the description alone costs. Prints medians of 5 runs.
+// out) against bare libxlsxwriter in constant-memory mode writing the same cells, with a format
+// only on the money column. Then the writer's own peak memory at 1, 2.5 and 5 million cells, each
+// size in a child process, less what reading the description alone costs. Prints medians of 5 runs.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,7 +65,8 @@ double ours(const std::string &text)
     return took;
 }
 
-// The same cells straight through libxlsxwriter, into an in-memory file, bytes read back.
+// The same cells straight through libxlsxwriter, into an in-memory file, bytes read back. Only the
+// money column carries a format: an empty one on the other cells is work the writer does not do.
 double bare(std::size_t rows)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -75,12 +76,11 @@ double bare(std::size_t rows)
     options.constant_memory = LXW_TRUE;
     lxw_workbook *wb = workbook_new_opt(path.c_str(), &options);
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Sales");
-    lxw_format *text = workbook_add_format(wb);
     lxw_format *money = workbook_add_format(wb);
     format_set_num_format(money, "#,##0.00");
     for (int c = 0; c < kColumns; ++c)
         worksheet_write_string(ws, 6, static_cast<lxw_col_t>(c),
-                               ("Column " + std::to_string(c)).c_str(), text);
+                               ("Column " + std::to_string(c)).c_str(), nullptr);
     char item[32];
     for (std::size_t r = 0; r < rows; ++r) {
         const auto row = static_cast<lxw_row_t>(7 + r);
@@ -88,9 +88,9 @@ double bare(std::size_t rows)
             const auto col = static_cast<lxw_col_t>(c);
             if (c % 3 == 0) {
                 std::snprintf(item, sizeof item, "Item %zu", r % 997);
-                worksheet_write_string(ws, row, col, item, text);
+                worksheet_write_string(ws, row, col, item, nullptr);
             } else if (c % 3 == 1) {
-                worksheet_write_number(ws, row, col, static_cast<double>(r * 7 % 1000), text);
+                worksheet_write_number(ws, row, col, static_cast<double>(r * 7 % 1000), nullptr);
             } else {
                 worksheet_write_number(ws, row, col, static_cast<double>(r % 1000) + 0.25, money);
             }

@@ -387,10 +387,6 @@ QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content, const 
     return QRectF(left, top, width, height);
 }
 
-namespace {
-
-// The pixel points of a run of spots: decimated to the pixel columns when they are denser than
-// the pixels, else flattened along the curve to a fraction of a pixel.
 QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const LineBarData &line,
                          const std::vector<ChartSpot> &run)
 {
@@ -406,6 +402,8 @@ QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const Li
     return smoothLinePolygon(points, line.smoothness, line.preventOvershoot,
                              line.overshootThreshold);
 }
+
+namespace {
 
 // Qt rasterizes a long antialiased outline in one piece slowly (its cell pool overflows and it
 // starts over with a larger one), so long polylines are stroked in pieces of this many segments.

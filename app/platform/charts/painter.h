@@ -40,6 +40,11 @@ namespace velto::platform::charts {
 // Maps a data point to pixels inside the plot.
 [[nodiscard]] QPointF linePixel(const LineChartData &data, const QRectF &plot, double x, double y);
 
+// The pixel points a run of a line's spots is drawn along: decimated to the pixel columns when
+// they are denser than the pixels, else flattened along the curve to a fraction of a pixel.
+[[nodiscard]] QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot,
+                                       const LineBarData &line, const std::vector<ChartSpot> &run);
+
 // The tooltip box for a content size, pointing at `anchor` (its top spot), kept inside `bounds`.
 [[nodiscard]] QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content,
                                  const QPointF &anchor, const QRectF &bounds);
