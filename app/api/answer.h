@@ -66,14 +66,16 @@ namespace detail {
 
 } // namespace detail
 
-// decode(JsonArg) applied to the answer's JSON (absent for an empty body). An empty body thus
-// reads as none, as an empty list, or fails at the operation id for an object answer.
+// decode(JsonArg) applied to the answer's JSON (absent for an empty body), equal texts read
+// sharing their storage (AnswerTextPool). An empty body thus reads as none, as an empty list, or
+// fails at the operation id for an object answer.
 template<typename Decode>
 [[nodiscard]] auto decodeResponse(const ApiResponse &response, std::string_view operation,
                                   boost::json::storage_ptr storage, Decode &&decode)
 {
     const std::optional<boost::json::value> json
         = responseJson(response, operation, std::move(storage));
+    AnswerTextPool texts(std::size_t(response.body.size()));
     try {
         return std::forward<Decode>(decode)(json ? JsonArg(*json) : JsonArg(nullptr));
     } catch (...) {

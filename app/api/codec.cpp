@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace velto::api {
@@ -208,10 +209,71 @@ std::optional<bool> decBoolN(JsonArg value, std::string_view path)
     return codecNullable<decBool>(value, path);
 }
 
+namespace {
+
+thread_local AnswerTextPool *t_answerTextPool = nullptr;
+
+// Longer texts (notes, addresses) rarely repeat.
+constexpr std::size_t kPooledTextMax = 48;
+
+std::size_t pooledTextHash(std::string_view text)
+{
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+} // namespace
+
+AnswerTextPool::AnswerTextPool(std::size_t bodySize)
+    : m_outer(t_answerTextPool)
+{
+    // About one slot per 32 bytes of answer, between 64 and 8192, three quarters filled at most.
+    std::size_t count = 64;
+    while (count < 8192 && count * 32 < bodySize)
+        count *= 2;
+    m_slots = std::make_unique<Slot[]>(count);
+    m_mask = count - 1;
+    m_free = count - count / 4;
+    t_answerTextPool = this;
+}
+
+AnswerTextPool::~AnswerTextPool()
+{
+    t_answerTextPool = m_outer;
+}
+
+AnswerTextPool *AnswerTextPool::current() noexcept
+{
+    return t_answerTextPool;
+}
+
+QString AnswerTextPool::text(std::string_view utf8)
+{
+    if (utf8.size() > kPooledTextMax)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    for (std::size_t at = pooledTextHash(utf8) & m_mask;; at = (at + 1) & m_mask) {
+        Slot &slot = m_slots[at];
+        if (!slot.data) {
+            QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            if (m_free > 0) {
+                --m_free;
+                slot = Slot{utf8.data(), utf8.size(), text};
+            }
+            return text;
+        }
+        if (slot.size == utf8.size() && std::memcmp(slot.data, utf8.data(), utf8.size()) == 0)
+            return slot.text;
+    }
+}
+
 QString decString(JsonArg value, std::string_view path)
 {
     if (const boost::json::value *json = value.get(); json && json->is_string()) {
         const boost::json::string &string = json->get_string();
+        if (AnswerTextPool *pool = t_answerTextPool)
+            return pool->text(std::string_view(string.data(), string.size()));
         return QString::fromUtf8(string.data(), qsizetype(string.size()));
     }
     throw decodeError(path, "a string", value);

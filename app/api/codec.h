@@ -19,7 +19,9 @@
 
 #include <chrono>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -99,6 +101,37 @@ public:
 
 private:
     QList<Entry> m_entries;
+};
+
+// While one lives on a thread, the short texts read there share their storage between equal
+// values: an answer's statuses, branch ids and names take one allocation each however many
+// records repeat them. It keeps views of the JSON texts it has read, so it must not outlive the
+// JSON; pools nest.
+class AnswerTextPool
+{
+public:
+    // bodySize sizes the table (a larger answer repeats more texts).
+    explicit AnswerTextPool(std::size_t bodySize);
+    ~AnswerTextPool();
+    AnswerTextPool(const AnswerTextPool &) = delete;
+    AnswerTextPool &operator=(const AnswerTextPool &) = delete;
+
+    // The text of the UTF-8 bytes, shared with an equal one read before when there is one.
+    [[nodiscard]] QString text(std::string_view utf8);
+    // The innermost pool of this thread, or nullptr.
+    [[nodiscard]] static AnswerTextPool *current() noexcept;
+
+private:
+    struct Slot
+    {
+        const char *data = nullptr;
+        std::size_t size = 0;
+        QString text;
+    };
+    std::unique_ptr<Slot[]> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_free = 0;
+    AnswerTextPool *m_outer = nullptr;
 };
 
 // The failure of a reader: "Unexpected server data at <path>: expected <expected>, got <got>."

@@ -1,9 +1,11 @@
-// Decodes a list answer of 10,000 order-like records (about 2 MB) through decodeResponse and the
-// readers, and the orders export of 1,000 full orders (lines with add-ons and options, payment
-// legs and payments) through the generated client's decoder; parses the same bytes with
-// Boost.JSON alone for each, into a reused pooled block as the decoders do; prints the times and
-// their ratios.
+// Decodes a list answer of 10,000 order-like records (about 2 MB) through the client's answer
+// decoder and field tables, and the orders export of 1,000 full orders (lines with add-ons and
+// options, payment legs and payments) through the generated client's decoder; parses the same bytes
+// with Boost.JSON alone for each, into a reused pooled block as the decoders do; prints the times
+// and their ratios.
 #include "api/answer.h"
+#include "api/client/call.h"
+#include "api/client/model.h"
 #include "api/client/orders.h"
 #include "api/codec.h"
 
@@ -31,6 +33,7 @@ struct BenchOrderLine
     qint64 price = 0;
     QString productId;
     qint64 quantity = 0;
+    VELTO_API_MODEL(BenchOrderLine)
 };
 
 struct BenchCustomer
@@ -38,6 +41,7 @@ struct BenchCustomer
     QString id;
     QString name;
     std::optional<QString> phone;
+    VELTO_API_MODEL(BenchCustomer)
 };
 
 struct BenchOrder
@@ -57,52 +61,27 @@ struct BenchOrder
     qint64 subtotal = 0;
     qint64 tax = 0;
     qint64 total = 0;
+    VELTO_API_MODEL(BenchOrder)
 };
 
-// Readers as the generated client writes them: keys in alphabetical order, a path per key.
-BenchOrderLine readBenchOrderLine(const json::object &o)
-{
-    return BenchOrderLine{decInt(o.if_contains("price"), "OrderLine.price"),
-                          decString(o.if_contains("product_id"), "OrderLine.product_id"),
-                          decInt(o.if_contains("quantity"), "OrderLine.quantity")};
-}
+// Field tables as the generated client writes them: keys in alphabetical order.
+VELTO_API_FIELDS(BenchOrderLine, field<&M::price>("price"), field<&M::productId>("product_id"),
+                 field<&M::quantity>("quantity"))
 
-BenchCustomer readBenchCustomer(const json::object &o)
-{
-    return BenchCustomer{decString(o.if_contains("id"), "Customer.id"),
-                         decString(o.if_contains("name"), "Customer.name"),
-                         decStringN(o.if_contains("phone"), "Customer.phone")};
-}
+VELTO_API_FIELDS(BenchCustomer, field<&M::id>("id"), field<&M::name>("name"),
+                 field<&M::phone>("phone"))
 
-BenchOrder readBenchOrder(const json::object &o)
-{
-    BenchOrder order;
-    order.branchId = decString(o.if_contains("branch_id"), "Order.branch_id");
-    order.channel = decString(o.if_contains("channel"), "Order.channel");
-    order.closedBy = decStringN(o.if_contains("closed_by"), "Order.closed_by");
-    order.createdAt = decDateTime(o.if_contains("created_at"), "Order.created_at");
-    order.customer = decObject(o.if_contains("customer"), "Order.customer", readBenchCustomer);
-    order.discount = decInt(o.if_contains("discount"), "Order.discount");
-    order.id = decString(o.if_contains("id"), "Order.id");
-    order.itemCount = decInt(o.if_contains("item_count"), "Order.item_count");
-    order.lines = decList(o.if_contains("lines"), "Order.lines", [](JsonArg e) {
-        return decObject(e, "Order.lines[]", readBenchOrderLine);
-    });
-    order.note = decStringN(o.if_contains("note"), "Order.note");
-    order.number = decInt(o.if_contains("number"), "Order.number");
-    order.status = decString(o.if_contains("status"), "Order.status");
-    order.subtotal = decInt(o.if_contains("subtotal"), "Order.subtotal");
-    order.tax = decInt(o.if_contains("tax"), "Order.tax");
-    order.total = decInt(o.if_contains("total"), "Order.total");
-    return order;
-}
+VELTO_API_FIELDS(BenchOrder, field<&M::branchId>("branch_id"), field<&M::channel>("channel"),
+                 field<&M::closedBy>("closed_by"), field<&M::createdAt>("created_at"),
+                 field<&M::customer>("customer"), field<&M::discount>("discount"),
+                 field<&M::id>("id"), field<&M::itemCount>("item_count"), field<&M::lines>("lines"),
+                 field<&M::note>("note"), field<&M::number>("number"), field<&M::status>("status"),
+                 field<&M::subtotal>("subtotal"), field<&M::tax>("tax"), field<&M::total>("total"))
 
+// The path of a list operation of the client once the answer has come.
 QList<BenchOrder> decodeBenchOrders(const ApiResponse &response)
 {
-    return decodeResponse(response, "list_orders", [](JsonArg value) {
-        return decList(value, "list_orders",
-                       [](JsonArg e) { return decObject(e, "list_orders[]", readBenchOrder); });
-    });
+    return AnswerDecoder<QList<BenchOrder>>::decode(response, "list_orders");
 }
 
 std::string benchId(char prefix, int n)
@@ -392,7 +371,7 @@ int main(int argc, char **argv)
     const auto bare = times.find("BM_BareParse");
     const auto decode = times.find("BM_DecodeResponse");
     if (bare != times.end() && decode != times.end() && bare->second > 0) {
-        std::printf("bare pooled Boost.JSON parse: %.2f ms\ndecodeResponse into records: %.2f ms\n"
+        std::printf("bare pooled Boost.JSON parse: %.2f ms\nlist decoded into records: %.2f ms\n"
                     "ratio decode / bare parse: %.2f (target <= 1.5)\n",
                     bare->second, decode->second, decode->second / bare->second);
     }

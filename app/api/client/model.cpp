@@ -1,8 +1,11 @@
 #include "api/client/model.h"
 #include "api/client/union.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 
 namespace velto::api {
 
@@ -107,17 +110,74 @@ ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields)
     for (const ModelField &field : m_fields)
         keys.push_back(field.key);
     m_paths = fieldPaths(name, keys);
+    m_byKey.reserve(m_fields.size());
+    for (std::size_t index = 0; index < m_fields.size(); ++index)
+        m_byKey.emplace_back(m_fields[index].key, index);
+    std::sort(m_byKey.begin(), m_byKey.end());
+}
+
+std::size_t ModelSpec::indexOf(std::string_view key, std::size_t guess) const
+{
+    if (guess < m_fields.size() && m_fields[guess].key == key)
+        return guess;
+    const auto found
+        = std::lower_bound(m_byKey.begin(), m_byKey.end(), key,
+                           [](const std::pair<std::string_view, std::size_t> &entry,
+                              std::string_view wanted) { return entry.first < wanted; });
+    return found != m_byKey.end() && found->first == key ? found->second : m_fields.size();
 }
 
 namespace detail {
 
-void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
+namespace {
+
+void readFieldsInTableOrder(const ModelSpec &spec, void *model, const JsonObject &object)
 {
     const std::span<const ModelField> fields = spec.fields();
     ObjectKeyWalk walk(object);
     for (std::size_t index = 0; index < fields.size(); ++index) {
         const ModelField &field = fields[index];
         field.read(field.member(model), walk.find(field.key), spec.path(index), field.options);
+    }
+}
+
+} // namespace
+
+void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
+{
+    const std::span<const ModelField> fields = spec.fields();
+    // Keys in the order the object holds them, each looked for just after the field found
+    // before it, then the fields no key named: no search of the object per field.
+    constexpr std::size_t kInlineFields = 96;
+    std::array<bool, kInlineFields> inlineSeen{};
+    std::unique_ptr<bool[]> heapSeen;
+    if (fields.size() > kInlineFields)
+        heapSeen = std::make_unique<bool[]>(fields.size());
+    bool *const seenAt = heapSeen ? heapSeen.get() : inlineSeen.data();
+    const auto seen = [seenAt](std::size_t index) -> bool & { return seenAt[index]; };
+    try {
+        std::size_t next = 0;
+        for (const boost::json::key_value_pair &entry : object) {
+            const boost::json::string_view key = entry.key();
+            const std::size_t index = spec.indexOf(std::string_view(key.data(), key.size()), next);
+            if (index == fields.size() || seen(index))
+                continue;
+            seen(index) = true;
+            const ModelField &field = fields[index];
+            field.read(field.member(model), &entry.value(), spec.path(index), field.options);
+            next = index + 1;
+        }
+        for (std::size_t index = 0; index < fields.size(); ++index) {
+            if (seen(index))
+                continue;
+            const ModelField &field = fields[index];
+            field.read(field.member(model), nullptr, spec.path(index), field.options);
+        }
+    } catch (...) {
+        // The failure a caller sees is the first in table order, whatever order the keys came
+        // in: read again that way, which throws it.
+        readFieldsInTableOrder(spec, model, object);
+        throw;
     }
 }
 

@@ -13,8 +13,8 @@
 // std::optional<T> marks a key that may be null; kPresent marks a list or map key that must come
 // (absent fails rather than reading as empty). A request model with nullable keys also holds
 // `ExplicitNulls explicitNulls`: the absent keys its writer sends as JSON null (answer models
-// never carry any, so they leave the member out). Keys are read and written in table order:
-// alphabetical, unless a model says otherwise.
+// never carry any, so they leave the member out). Keys are written in table order (alphabetical,
+// unless a model says otherwise) and read in the order the answer holds them.
 #pragma once
 
 #include "api/codec.h"
@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace velto::api {
@@ -94,11 +95,16 @@ public:
     [[nodiscard]] std::string_view name() const { return m_name; }
     [[nodiscard]] std::span<const ModelField> fields() const { return m_fields; }
     [[nodiscard]] std::string_view path(std::size_t index) const { return m_paths[index]; }
+    // The index of the field with that key, looked for at `guess` first; fields().size() when no
+    // field has it.
+    [[nodiscard]] std::size_t indexOf(std::string_view key, std::size_t guess) const;
 
 private:
     std::string_view m_name;
     std::vector<ModelField> m_fields;
     std::vector<std::string> m_paths;
+    // (key, index) of every field, sorted by key.
+    std::vector<std::pair<std::string_view, std::size_t>> m_byKey;
 };
 
 template<class M>
@@ -166,7 +172,7 @@ void writeFields(const ModelSpec &spec, const void *model, JsonObject &out, Writ
                  const ExplicitNulls *explicitNulls);
 } // namespace detail
 
-// Reads the model's keys in table order; the first failing key ends the read.
+// Reads the model's keys; a failure is the first failing key in table order.
 template<ApiModel M> [[nodiscard]] M readModel(const JsonObject &object)
 {
     M model{};

@@ -245,6 +245,52 @@ TEST(ApiCodecTest, DecJsonMapCopiesIntoItsOwnMemory)
     EXPECT_NE(copy.storage().get(), parsed.storage().get());
 }
 
+TEST(ApiCodecTest, TextPoolSharesEqualTextsAndKeepsDistinctOnesApart)
+{
+    // More distinct texts than the smallest table holds, some longer than the pool takes, each
+    // twice: every read must give its own text back, equal ones sharing one storage while the
+    // table has room.
+    json::array values;
+    for (int i = 0; i < 200; ++i)
+        values.emplace_back(std::string(i % 50 == 0 ? 60 : 1 + i % 7, char('a' + i % 26))
+                            + std::to_string(i));
+    for (int i = 0; i < 200; ++i)
+        values.push_back(values[std::size_t(i)]);
+    values.emplace_back("");
+    values.emplace_back("");
+    QList<QString> read;
+    {
+        AnswerTextPool pool(100);
+        for (const json::value &value : values)
+            read.append(decString(value, "t"));
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const json::string &text = values[i].as_string();
+        ASSERT_EQ(read[qsizetype(i)], QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+    // The first of the short texts fit the table: their repeats share its storage.
+    EXPECT_TRUE(read[1].isSharedWith(read[201]));
+    EXPECT_FALSE(read[1].isSharedWith(read[2]));
+    // A long text is not pooled, and outside any pool nothing is shared.
+    EXPECT_FALSE(read[0].isSharedWith(read[200]));
+    EXPECT_FALSE(decString(values[1], "t").isSharedWith(decString(values[201], "t")));
+    EXPECT_EQ(AnswerTextPool::current(), nullptr);
+}
+
+TEST(ApiCodecTest, TextPoolsNestAndTheOuterOneComesBack)
+{
+    const json::value status("completed");
+    AnswerTextPool outer(0);
+    const QString first = decString(status, "t");
+    {
+        AnswerTextPool inner(0);
+        EXPECT_EQ(AnswerTextPool::current(), &inner);
+        EXPECT_FALSE(decString(status, "t").isSharedWith(first));
+    }
+    EXPECT_EQ(AnswerTextPool::current(), &outer);
+    EXPECT_TRUE(decString(status, "t").isSharedWith(first));
+}
+
 TEST(ApiCodecTest, DateTimesAreReadAsUtc)
 {
     struct Row

@@ -93,8 +93,8 @@ TEST(ClientModel, FailsAtTheFirstBadKeyInTableOrder)
 
 TEST(ClientModel, KeyOrderOfTheAnswerDoesNotMatter)
 {
-    // Keys are found by walking the object in table order; answers in another order, with
-    // unknown keys between or keys missing, read the same.
+    // Keys are read in the order the object holds them; answers in another order, with unknown
+    // keys between or keys missing, read the same.
     const std::string expected = jsonString(
         readSample(R"({"anything":1,"counts":[3],"meta":{"k":1},"rate":2.5,"role":"teller"})")
             .toJson());
