@@ -1,5 +1,6 @@
 #include "core/store/rescue.h"
 
+#include "core/store/owner.h"
 #include "core/store/store.h"
 
 #include "base/time_rfc3339.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <system_error>
+#include <vector>
 
 namespace velto::core {
 
@@ -41,6 +43,14 @@ std::optional<UnusableStore> store_diagnose(const std::string &path)
         if (check != "ok") {
             unusable.reason = UnusableStore::Reason::corrupt;
             unusable.detail = check;
+            unusable.queued_commands = rescue_count_queued(path);
+            return unusable;
+        }
+        // A log or a file of another database in the store's place: moved aside whole, never
+        // opened as the store.
+        if (auto owner = store_check_owner(db, path); !owner) {
+            unusable.reason = UnusableStore::Reason::corrupt;
+            unusable.detail = owner.error().first;
             unusable.queued_commands = rescue_count_queued(path);
             return unusable;
         }
@@ -82,7 +92,19 @@ CoreResult<std::string> store_move_aside(const std::string &path, int64_t now_ms
         if (fs::exists(target + suffix, ec))
             return tl::unexpected(CoreError::internal("cannot move \"" + path + "\" aside: \""
                                                       + target + suffix + "\" exists"));
-    for (const char *suffix : {"", "-wal", "-shm"}) {
+    // The file's saved exports and its id go with it: the fresh store that takes its place
+    // must neither sweep the one nor be refused by the other.
+    std::vector<std::string> suffixes = {"", "-wal", "-shm", ".id"};
+    const fs::path db(path);
+    const std::string prefix = db.filename().string() + ".outbox-";
+    for (fs::directory_iterator it(db.parent_path().empty() ? fs::path(".") : db.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 5
+            && name.compare(name.size() - 5, 5, ".json") == 0)
+            suffixes.push_back(name.substr(db.filename().string().size()));
+    }
+    for (const auto &suffix : suffixes) {
         const std::string from = path + suffix;
         if (!fs::exists(from, ec))
             continue;

@@ -26,7 +26,8 @@ struct UnusableStore
 // cause, or it is a newer file that opens read-only). Reads only; call it after an open failed.
 [[nodiscard]] std::optional<UnusableStore> store_diagnose(const std::string &path);
 
-// Renames the database and its -wal and -shm files to "<path>.unusable-<YYYYMMDD-HHMMSS>"
+// Renames the database, its -wal and -shm files, its id's copy (".id") and its saved outbox
+// exports (".outbox-<n>.json") to "<path>.unusable-<YYYYMMDD-HHMMSS>" and the same suffixes
 // (UTC, `now_ms`), keeping them beside it; answers the new database path. Fails, moving
 // nothing further, when a file cannot be renamed or the target name is taken.
 [[nodiscard]] CoreResult<std::string> store_move_aside(const std::string &path, int64_t now_ms);

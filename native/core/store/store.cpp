@@ -1,6 +1,7 @@
 #include "core/store/store.h"
 
 #include "core/store/ledger_schema.h"
+#include "core/store/owner.h"
 #include "core/store/wal_vfs.h"
 
 #include "base/time_rfc3339.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -228,11 +230,31 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
+    // Until the file is known to be this store's own, closing must not copy a log into it: a
+    // foreign log would then overwrite the store for good.
+    sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    StoreOwner owner;
+    if (!in_memory) {
+        try {
+            db->setBusyTimeout(kStoreBusyTimeoutMs);
+        } catch (const std::exception &e) {
+            return tl::unexpected(core_error_from_db(e));
+        }
+        auto checked = store_check_owner(*db, path);
+        if (!checked)
+            return tl::unexpected(checked.error());
+        owner = std::move(*checked);
+    }
+    sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // Each pragma is best effort: an in-memory file keeps journal mode "memory", and an old
-    // file only switches auto-vacuum after the one VACUUM of Store::vacuum.
+    // file only switches auto-vacuum after the one VACUUM of Store::vacuum. A commit is synced
+    // before it is reported (the gathering VFS makes it one write): a command the user saw
+    // queued survives a power cut. Deleted rows (a signed-out token) are overwritten, whatever
+    // the system's SQLite was built with.
     for (const char *pragma :
-         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON",
-          "PRAGMA auto_vacuum = INCREMENTAL", "PRAGMA journal_size_limit = 4194304"})
+         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA secure_delete = ON",
+          "PRAGMA foreign_keys = ON", "PRAGMA auto_vacuum = INCREMENTAL",
+          "PRAGMA journal_size_limit = 4194304"})
         (void)db->tryExec(pragma);
     try {
         db->setBusyTimeout(kStoreBusyTimeoutMs);
@@ -251,6 +273,10 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
         db->exec(kStoreBaseSchemaSecond);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
+    }
+    if (!in_memory) {
+        if (auto stamped = store_stamp_owner(*db, path, owner); !stamped)
+            return tl::unexpected(stamped.error());
     }
     if (auto fixed = store_migrate_tills_v1(*db); !fixed)
         return tl::unexpected(fixed.error());
@@ -538,15 +564,36 @@ CoreResult<void> Store::vacuum()
 
 CoreResult<void> Store::checkpoint()
 {
-    try {
-        auto l = lock();
-        std::unique_lock<std::mutex> paused;
-        if (checkpointer_)
-            paused = checkpointer_->pause();
-        l.db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        return {};
-    } catch (const std::exception &e) {
-        return tl::unexpected(core_error_from_db(e));
+    // A reader on an older snapshot keeps the log's frames alive: each try waits briefly for
+    // readers, releases the connection, and the log counts as emptied only when SQLite says so.
+    constexpr auto kPatience = std::chrono::seconds(3);
+    constexpr int kTryWaitMs = 200;
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (true) {
+        try {
+            auto l = lock();
+            std::unique_lock<std::mutex> paused;
+            if (checkpointer_)
+                paused = checkpointer_->pause();
+            sqlite3_busy_timeout(l.db().getHandle(), kTryWaitMs);
+            SQLite::Statement st(l.db(), "PRAGMA wal_checkpoint(TRUNCATE)");
+            const bool row = st.executeStep();
+            const bool busy = row && st.getColumn(0).getInt() != 0;
+            const int64_t frames = row ? st.getColumn(1).getInt64() : 0;
+            st.reset();
+            sqlite3_busy_timeout(l.db().getHandle(), kStoreBusyTimeoutMs);
+            // An in-memory database answers -1 frames: it has no log.
+            if (!busy && frames <= 0)
+                return {};
+        } catch (const std::exception &e) {
+            auto l = lock();
+            sqlite3_busy_timeout(l.db().getHandle(), kStoreBusyTimeoutMs);
+            return tl::unexpected(core_error_from_db(e));
+        }
+        if (std::chrono::steady_clock::now() >= give_up)
+            return tl::unexpected(CoreError::db(
+                "cannot empty the write-ahead log: another connection still reads from it"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

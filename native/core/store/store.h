@@ -91,7 +91,9 @@ public:
     // file to incremental auto-vacuum), then at most 256 free pages returned.
     [[nodiscard]] CoreResult<void> vacuum();
     // Moves the write-ahead log into the database and empties it, so rows deleted before (a
-    // signed-out token) leave no copy in the log file.
+    // signed-out token) leave no copy in the log file. Tries again while another connection
+    // reads an older snapshot, for up to 3 s, the connection released between tries; then
+    // Internal "db: cannot empty the write-ahead log: …". Blocking: never on the UI thread.
     [[nodiscard]] CoreResult<void> checkpoint();
 
     // The background checkpointer of a file store; null in memory, read-only, or when its

@@ -45,8 +45,8 @@ CoreResult<std::string> store_reconfigure_wipe(Store &store, const std::string &
             }
             std::vector<std::pair<std::string, std::string>> kept;
             {
-                SQLite::Statement rows(db, "SELECT k, v FROM kv WHERE k LIKE 'migr:%' OR k = "
-                                           "'store:auto_vacuum_migrated'");
+                SQLite::Statement rows(db, "SELECT k, v FROM kv WHERE k LIKE 'migr:%' OR k IN "
+                                           "('store:auto_vacuum_migrated', 'store:id')");
                 while (rows.executeStep())
                     kept.emplace_back(store_column_text(rows, 0), store_column_text(rows, 1));
             }

@@ -1,8 +1,13 @@
 #include "store_test_support.h"
 
+#include "core/store/owner.h"
+
 #include "core/store/ledger_schema.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
 
 #include <regex>
 
@@ -48,7 +53,10 @@ TEST(StoreOpen, ANewFileGetsTheWholeSchemaAndReopensWithoutChange)
         expect_full_schema(*store);
         EXPECT_EQ(sql_text(*store, "PRAGMA journal_mode"), "wal");
         EXPECT_EQ(sql_int(*store, "PRAGMA foreign_keys"), 1);
-        EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 1);
+        // FULL: a commit reported is on disk; deleted rows are overwritten.
+        EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 2);
+        EXPECT_EQ(sql_int(*store, "PRAGMA secure_delete"), 1);
+        EXPECT_EQ(sql_int(*store, "PRAGMA application_id"), kStoreApplicationId);
         EXPECT_EQ(sql_text(*store, "SELECT v FROM kv WHERE k='migr:tills_v1'"), "done");
         // No stream windows without a snapshot time of an earlier build.
         EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM sync_streams"), 0);
@@ -57,6 +65,42 @@ TEST(StoreOpen, ANewFileGetsTheWholeSchemaAndReopensWithoutChange)
     auto again = open_store_or_fail(path);
     ASSERT_TRUE(again);
     expect_full_schema(*again);
+}
+
+TEST(StoreOpen, AStoreIsStampedWithItsIdAndKeepsACopyBesideIt)
+{
+    TempFolder folder;
+    const auto path = folder.file("velto_dashboard.db");
+    const auto kept = [&] {
+        std::ifstream in(store_id_path_for(path));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string id;
+    {
+        auto store = open_store_or_fail(path);
+        ASSERT_TRUE(store);
+        id = sql_text(*store, "SELECT v FROM kv WHERE k='store:id'");
+        EXPECT_EQ(id.size(), 36u);
+        EXPECT_EQ(kept(), id);
+        struct stat info {};
+        ASSERT_EQ(::stat(store_id_path_for(path).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        // An older build's store: no stamp yet, no copy.
+        sql_exec(*store, "PRAGMA application_id = 0");
+        sql_exec(*store, "DELETE FROM kv WHERE k='store:id'");
+    }
+    std::filesystem::remove(store_id_path_for(path));
+    {
+        auto store = open_store_or_fail(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(sql_int(*store, "PRAGMA application_id"), kStoreApplicationId);
+        id = sql_text(*store, "SELECT v FROM kv WHERE k='store:id'");
+        EXPECT_EQ(kept(), id);
+    }
+    // A lost copy is written again from the file.
+    std::filesystem::remove(store_id_path_for(path));
+    ASSERT_TRUE(open_store_or_fail(path));
+    EXPECT_EQ(kept(), id);
 }
 
 TEST(StoreOpen, TheEmptyPathIsAFreshDatabaseInMemoryEachTime)
@@ -282,7 +326,9 @@ TEST(StoreVacuum, RunsTheFullVacuumAtMostOnceAndAlwaysWritesTheMarker)
     const auto path = folder.file("old-vacuum.db");
     {
         SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("PRAGMA auto_vacuum = NONE; CREATE TABLE t (x);");
+        // An old store's first table, before auto-vacuum was set.
+        db.exec("PRAGMA auto_vacuum = NONE; "
+                "CREATE TABLE kv (k TEXT PRIMARY KEY, v TEXT NOT NULL, updated_at TEXT NOT NULL);");
     }
     auto old = open_store_or_fail(path);
     ASSERT_TRUE(old);

@@ -25,6 +25,8 @@ TEST(StoreRescue, AnUnusableFileIsNamedAndMovedAsideWithItsSideFiles)
     write_bytes(path, std::string(4096, 'x'));
     ASSERT_FALSE(Store::open(path));
     write_bytes(path + "-wal", "wal");
+    write_bytes(path + ".id", "some-store-id");
+    write_bytes(path + ".outbox-1765817634000.json", "[]");
     const auto diagnosis = store_diagnose(path);
     ASSERT_TRUE(diagnosis);
     EXPECT_EQ(diagnosis->reason, UnusableStore::Reason::corrupt);
@@ -37,6 +39,10 @@ TEST(StoreRescue, AnUnusableFileIsNamedAndMovedAsideWithItsSideFiles)
     EXPECT_EQ(*moved, path + ".unusable-20261215-165354");
     EXPECT_TRUE(std::filesystem::exists(*moved));
     EXPECT_TRUE(std::filesystem::exists(*moved + "-wal"));
+    // Its id and its saved exports go with it, out of reach of the fresh store's sweep.
+    EXPECT_TRUE(std::filesystem::exists(*moved + ".id"));
+    EXPECT_TRUE(std::filesystem::exists(*moved + ".outbox-1765817634000.json"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".outbox-1765817634000.json"));
     EXPECT_FALSE(std::filesystem::exists(path));
     // A second move in the same second would overwrite: refused.
     write_bytes(path, "again");
@@ -71,6 +77,65 @@ TEST(StoreRescue, ADamagedStoreStillReportsItsQueuedCommands)
     ASSERT_TRUE(diagnosis);
     EXPECT_EQ(diagnosis->reason, UnusableStore::Reason::corrupt);
     EXPECT_FALSE(diagnosis->detail.empty());
+}
+
+// SQLite replays any log whose own checksums hold: another database's log (or another store's
+// file) put in the store's place was adopted as the store, its tables created on top and its
+// queued commands gone. It is refused now, reported as a file to move aside, and left as it was.
+TEST(StoreRescue, AnotherDatabasesLogOrFileInTheStoresPlaceIsRefusedAndKept)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char *name;
+        bool foreign_log; // else a whole file of another store
+    };
+    for (const Case c : {Case{"log of another database", true}, Case{"file of another store", false}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto path = folder.file("velto_dashboard.db");
+        {
+            auto store = open_store_or_fail(path);
+            ASSERT_TRUE(store);
+            sql_exec(*store, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                             "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at) "
+                             "SELECT 'c' || i, 'create_order', 'k' || i, '{}', 'e', 'q' FROM n");
+        }
+        const auto other = folder.file("other.db");
+        std::optional<SQLite::Database> foreign;
+        if (c.foreign_log) {
+            foreign.emplace(other, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            foreign->exec("PRAGMA journal_mode = WAL");
+            foreign->exec("PRAGMA wal_autocheckpoint = 0");
+            foreign->exec("CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('hello')");
+            fs::copy_file(other + "-wal", path + "-wal", fs::copy_options::overwrite_existing);
+        } else {
+            fs::rename(path, folder.file("ours.db"));
+            ASSERT_TRUE(open_store_or_fail(other));
+            fs::copy_file(other, path);
+        }
+        auto opened = Store::open(path);
+        ASSERT_FALSE(opened);
+        EXPECT_NE(opened.error().first.find("belongs to another database"), std::string::npos)
+            << opened.error().first;
+        const auto diagnosis = store_diagnose(path);
+        ASSERT_TRUE(diagnosis);
+        EXPECT_EQ(diagnosis->reason, UnusableStore::Reason::corrupt);
+        EXPECT_NE(diagnosis->detail.find("belongs to another database"), std::string::npos);
+        if (c.foreign_log) {
+            // Nothing was copied into the store: without the stray log it holds every command.
+            foreign.reset();
+            fs::remove(path + "-wal");
+            fs::remove(path + "-shm");
+            auto store = open_store_or_fail(path);
+            ASSERT_TRUE(store);
+            EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox"), 60);
+        } else {
+            auto moved = store_move_aside(path, 1765817634000);
+            ASSERT_TRUE(moved) << moved.error().display();
+            EXPECT_TRUE(open_store_or_fail(path));
+        }
+    }
 }
 
 TEST(StoreRescue, SoundAndNewerFilesAreNotDiagnosed)

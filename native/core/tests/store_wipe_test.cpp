@@ -64,8 +64,9 @@ TEST(StoreWipe, EmptiesEveryTableButTheMigrationMarkers)
 
     auto id = store_reconfigure_wipe(*store, path, configured());
     ASSERT_TRUE(id) << id.error().display();
+    // The store id stays: the wiped file is still this folder's store.
     EXPECT_EQ(sql_text(*store, "SELECT group_concat(k, ',') FROM (SELECT k FROM kv ORDER BY k)"),
-              "device_config,lan_device_id,migr:tills_v1,store:auto_vacuum_migrated");
+              "device_config,lan_device_id,migr:tills_v1,store:auto_vacuum_migrated,store:id");
     EXPECT_EQ(**store->kv_get("lan_device_id"), *id);
     EXPECT_EQ(*device_config_from_json(**store->kv_get("device_config")), configured());
     for (const char *table : {"blob", "outbox", "ledger_orders", "ledger_payments", "id_map"})
