@@ -2,8 +2,12 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <boost/json.hpp>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -518,6 +522,50 @@ CoreResult<bool> store_outbox_claim(Store &store, const OutboxRow &row)
     return store_outbox_claim(l, row);
 }
 
+namespace {
+
+// Far above any outbox; a larger file is not read, and stays.
+constexpr std::uintmax_t kOutboxExportMaxBytes = 256u << 20;
+
+// True when every command the export saved is acknowledged in this store: the export then
+// holds nothing the service does not have. An export of another store (moved aside with its
+// file), or one that does not read, is never this store's to remove.
+bool outbox_export_acknowledged(Store &store, const std::filesystem::path &file)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kOutboxExportMaxBytes)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return false;
+    boost::json::error_code parse_error;
+    const auto rows = boost::json::parse(text, parse_error);
+    if (parse_error || !rows.is_array())
+        return false;
+    try {
+        auto l = store.lock();
+        auto &status = l.cached("SELECT status FROM outbox WHERE id = ?1");
+        for (const auto &row : rows.get_array()) {
+            const auto *id = row.is_object() ? row.get_object().if_contains("id") : nullptr;
+            if (!id || !id->is_string())
+                return false;
+            status.reset();
+            status.bind(1, std::string(id->get_string()));
+            if (!status.executeStep() || !status.getColumn(0).isText()
+                || status.getColumn(0).getString() != kOutboxAcked)
+                return false;
+        }
+        status.reset();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::size_t store_sweep_outbox_side_files(Store &store, const std::string &db_path)
 {
     namespace fs = std::filesystem;
@@ -550,6 +598,8 @@ std::size_t store_sweep_outbox_side_files(Store &store, const std::string &db_pa
         // Only "<name>.outbox-<number>.json": nothing else beside the database is ours to remove.
         const std::string number = file.substr(prefix.size(), file.size() - prefix.size() - 5);
         if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (!outbox_export_acknowledged(store, it->path()))
             continue;
         doomed.push_back(it->path());
     }

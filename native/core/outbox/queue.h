@@ -124,7 +124,8 @@ store_outbox_count_till_before(Store &store, const std::string &till_id, int64_t
 [[nodiscard]] CoreResult<bool> store_outbox_claim(Store &store, const OutboxRow &row);
 
 // Removes "<db file name>.outbox-<n>.json" files beside the database once no row is pending,
-// in flight or dead. Never fails: answers how many were removed.
+// in flight or dead, and only those whose every command this store acknowledged. Never fails:
+// answers how many were removed.
 [[nodiscard]] std::size_t store_sweep_outbox_side_files(Store &store, const std::string &db_path);
 
 } // namespace velto::core

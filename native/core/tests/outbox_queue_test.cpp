@@ -328,14 +328,23 @@ TEST(OutboxQueue, SideFilesGoOnlyOnceTheQueueIsEmpty)
          {"velto.db.outbox-17.json", "velto.db.outbox-17.txt", "other.db.outbox-1.json",
           "velto.db.outbox-.json", "velto.db.outbox-x.json"})
         std::ofstream(folder.file(name)) << "[]";
+    // Exports are removed only when this store acknowledged every command they saved: a damaged
+    // store's export, left beside the fresh store that replaced it, used to be deleted here.
+    std::ofstream(folder.file("velto.db.outbox-18.json")) << R"([{"seq":1,"id":"a"}])";
+    std::ofstream(folder.file("velto.db.outbox-19.json"))
+        << R"([{"seq":1,"id":"a"},{"seq":2,"id":"lost-elsewhere"}])";
+    std::ofstream(folder.file("velto.db.outbox-20.json")) << R"([{"seq":1,"id":"a"})";
     const auto dead = push(*store, op("a"));
     set_status(*store, dead, kOutboxDead);
     EXPECT_EQ(store_sweep_outbox_side_files(*store, path), 0u);
     set_status(*store, dead, kOutboxAcked);
-    EXPECT_EQ(store_sweep_outbox_side_files(*store, path), 1u);
+    EXPECT_EQ(store_sweep_outbox_side_files(*store, path), 2u);
     EXPECT_FALSE(std::filesystem::exists(folder.file("velto.db.outbox-17.json")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("velto.db.outbox-18.json")));
     for (const char *kept : {"velto.db.outbox-17.txt", "other.db.outbox-1.json",
-                             "velto.db.outbox-.json", "velto.db.outbox-x.json"})
+                             "velto.db.outbox-.json", "velto.db.outbox-x.json",
+                             "velto.db.outbox-19.json", // a command this store never had
+                             "velto.db.outbox-20.json"}) // cut short: it does not read
         EXPECT_TRUE(std::filesystem::exists(folder.file(kept))) << kept;
     EXPECT_EQ(store_sweep_outbox_side_files(*store, ""), 0u);
 }
