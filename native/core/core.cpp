@@ -149,6 +149,9 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     NetOptions net;
     net.executor = std::move(executor);
     auto core = std::make_shared<Core>(std::move(*store), config, std::move(net));
+    // The key store may take seconds (a locked keyring): asked here, on the opening job thread,
+    // never later by a seal on a runtime worker. Without a key nothing is sealed nor kept.
+    (void)core->secrets().load();
     if (newer) {
         const std::string text = "local store is newer than this build (schema "
                                  + std::to_string(Store::kSchemaVersion) + ")";

@@ -75,8 +75,10 @@ public:
     // core must outlive it (session/session_sign_in.cpp).
     [[nodiscard]] base::Task<CoreResult<SessionSnapshot>>
     sign_in(std::string email, std::string password, std::optional<std::string> org_id);
-    // Signs out in the fixed order of steps; only the outbox deletion, when asked for, can fail
-    // the call (session/session_logout.cpp). Blocks on the store: a job, never the UI thread.
+    // Signs out in the fixed order of steps; only the outbox deletion, when asked for, and the
+    // erasing of the session (the write-ahead log emptied, the secret key replaced) can fail
+    // the call (session/logout.cpp). Blocks on the store for up to a few seconds while another
+    // connection reads: a job, never the UI thread.
     CoreResult<void> logout(bool clear_outbox);
     // Marks a main cart with lines with the person signing out, unless it has an owner; table
     // carts with lines are kept. Under the cart lock; never fails.

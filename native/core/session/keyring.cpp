@@ -144,6 +144,29 @@ std::optional<std::vector<uint8_t>> key_from_hex(const char *text)
     return key;
 }
 
+// Makes a new key and keeps it in the keyring, replacing the item's old one.
+std::optional<std::vector<uint8_t>> keyring_store_fresh(const Keyring &k,
+                                                        const std::string &database,
+                                                        void *cancellable, GError **error)
+{
+    std::vector<uint8_t> fresh(32);
+    if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1)
+        return std::nullopt;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : fresh) {
+        text += kHex[b >> 4];
+        text += kHex[b & 15];
+    }
+    const bool stored
+        = k.store(&kStoreKeySchema, "default", "Velto dashboard store key", text.c_str(),
+                  cancellable, error, "database", database.c_str(), nullptr);
+    OPENSSL_cleanse(text.data(), text.size());
+    if (!stored)
+        return std::nullopt;
+    return fresh;
+}
+
 std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::string &database)
 {
     void *cancellable = k.cancellable_new();
@@ -159,21 +182,26 @@ std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::str
             key = key_from_hex(found);
             k.password_free(found);
         } else if (error == nullptr) {
-            // No item yet: make the key and keep it there.
-            std::vector<uint8_t> fresh(32);
-            if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) == 1) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                std::string text;
-                for (uint8_t b : fresh) {
-                    text += kHex[b >> 4];
-                    text += kHex[b & 15];
-                }
-                if (k.store(&kStoreKeySchema, "default", "Velto dashboard store key", text.c_str(),
-                            cancellable, &error, "database", database.c_str(), nullptr))
-                    key = std::move(fresh);
-                OPENSSL_cleanse(text.data(), text.size());
-            }
+            key = keyring_store_fresh(k, database, cancellable, &error);
         }
+        if (error != nullptr)
+            k.error_free(error);
+    }
+    k.unref(cancellable);
+    return key;
+}
+
+// Replaces the item with a new key (or makes it); none when the keyring did not take it.
+std::optional<std::vector<uint8_t>> keyring_replace(const Keyring &k, const std::string &database)
+{
+    void *cancellable = k.cancellable_new();
+    if (cancellable == nullptr)
+        return std::nullopt;
+    std::optional<std::vector<uint8_t>> key;
+    {
+        Watchdog watchdog(k, cancellable);
+        GError *error = nullptr;
+        key = keyring_store_fresh(k, database, cancellable, &error);
         if (error != nullptr)
             k.error_free(error);
     }
@@ -201,6 +229,21 @@ std::optional<std::vector<uint8_t>> DesktopKeySource::key()
         }
     }
     return key_file_.key();
+}
+
+std::optional<std::vector<uint8_t>> DesktopKeySource::rotate()
+{
+    // The key lives where key() finds it: the key file when there is one.
+    if (key_file_.existing())
+        return key_file_.rotate();
+    const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus != nullptr && bus[0] != '\0') {
+        if (const Keyring *k = keyring()) {
+            if (auto key = keyring_replace(*k, database_))
+                return key;
+        }
+    }
+    return key_file_.rotate();
 }
 
 } // namespace velto::core

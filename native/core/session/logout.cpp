@@ -1,5 +1,6 @@
 // Sign-out in its fixed order of steps; a failed step is dropped and the next one runs, except
-// the outbox deletion asked for, whose failure is the call's result.
+// the outbox deletion asked for and the erasing of the session (the log emptied, the key
+// replaced), whose failures are the call's result.
 #include "core/core.h"
 
 #include "core/facade/cart.h"
@@ -146,10 +147,19 @@ CoreResult<void> Core::logout(bool clear_outbox)
     }
     if (session_migrate_current_shift(*store_))
         (void)store_->kv_delete("till:active_user");
-    // The deleted token must not outlive the sign-out in the write-ahead log.
-    (void)store_->checkpoint();
+    // The deleted token must not outlive the sign-out: no copy in the write-ahead log, and no
+    // key beside the store that opens a sealed copy left in a free page or an old log.
+    const auto emptied = store_->checkpoint();
+    const bool rotated = secrets_->rotate();
     if (clear_outbox)
-        return store_outbox_clear(*store_);
+        if (auto cleared = store_outbox_clear(*store_); !cleared)
+            return cleared;
+    if (!emptied)
+        return tl::unexpected(CoreError::internal("cannot erase the signed-out session: "
+                                                  + std::string(emptied.error().message())));
+    if (!rotated)
+        return tl::unexpected(
+            CoreError::internal("cannot erase the signed-out session: no new key could be kept"));
     return {};
 }
 

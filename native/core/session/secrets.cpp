@@ -1,5 +1,6 @@
 #include "core/session/secrets.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -29,9 +31,18 @@ std::optional<std::vector<uint8_t>> secret_random(std::size_t n)
 
 std::optional<std::vector<uint8_t>> secret_read_key(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never through a link, and only a file of this user that nobody else may read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || (info.st_mode & 077) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::vector<uint8_t> key(kSecretKeyBytes + 1);
     const ssize_t n = ::read(fd, key.data(), key.size());
     ::close(fd);
@@ -57,6 +68,11 @@ std::optional<std::vector<uint8_t>> KeyFileSource::key()
 {
     if (auto existing = secret_read_key(path_))
         return existing;
+    return rotate();
+}
+
+std::optional<std::vector<uint8_t>> KeyFileSource::rotate()
+{
     auto fresh = secret_random(kSecretKeyBytes);
     if (!fresh)
         return std::nullopt;
@@ -75,6 +91,14 @@ std::optional<std::vector<uint8_t>> KeyFileSource::key()
         ::unlink(temp.c_str());
         return std::nullopt;
     }
+    // The rename itself reaches the disk only with its folder.
+    const std::string folder = path_.find('/') == std::string::npos
+                                   ? std::string(".")
+                                   : path_.substr(0, std::max<std::size_t>(path_.rfind('/'), 1));
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
     return fresh;
 }
 
@@ -87,6 +111,26 @@ std::optional<std::vector<uint8_t>> MemoryKeySource::key()
         key_ = std::move(*fresh);
     }
     return key_;
+}
+
+std::optional<std::vector<uint8_t>> MemoryKeySource::rotate()
+{
+    key_.clear();
+    return key();
+}
+
+bool SecretBox::load()
+{
+    return current_key().has_value();
+}
+
+bool SecretBox::rotate()
+{
+    std::lock_guard g(lock_);
+    if (key_)
+        OPENSSL_cleanse(key_->data(), key_->size());
+    key_ = source_ ? source_->rotate() : std::nullopt;
+    return key_.has_value();
 }
 
 std::optional<std::vector<uint8_t>> SecretBox::current_key()

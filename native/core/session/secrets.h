@@ -1,7 +1,7 @@
 // Secrets at rest: the access token inside "session:blob" and the staff-device credential in
 // "staff:device" are sealed with AES-256-GCM before they reach the store. The key comes from a
-// key source, asked lazily on first use so that opening the core pays nothing for it: a random
-// key file with owner-only permissions next to the database, or a key held in memory for an
+// key source, asked once when the core opens (on its job thread, never on a runtime worker): a
+// random key file with owner-only permissions next to the database, or a key held in memory for an
 // in-memory store. Thread-safe.
 #pragma once
 
@@ -21,6 +21,10 @@ public:
     virtual ~SecretKeySource() = default;
     // The 32-byte key, created on first use; none when it can be neither read nor made.
     [[nodiscard]] virtual std::optional<std::vector<uint8_t>> key() = 0;
+    // A new random key in place of the old one, so that a sealed copy left behind (in a free
+    // page or an old log) no longer opens with the key beside it; none when it cannot be made
+    // or kept.
+    [[nodiscard]] virtual std::optional<std::vector<uint8_t>> rotate() = 0;
 };
 
 // A random key kept in a file (mode 0600, created atomically); a file of the wrong size is
@@ -32,6 +36,7 @@ public:
         : path_(std::move(path))
     {}
     std::optional<std::vector<uint8_t>> key() override;
+    std::optional<std::vector<uint8_t>> rotate() override;
     // The key already in the file; none when there is no readable one.
     [[nodiscard]] std::optional<std::vector<uint8_t>> existing() const;
     [[nodiscard]] const std::string &path() const { return path_; }
@@ -51,6 +56,7 @@ public:
     // For the database at `database_path`; its key file is "<database>.key".
     explicit DesktopKeySource(const std::string &database_path);
     std::optional<std::vector<uint8_t>> key() override;
+    std::optional<std::vector<uint8_t>> rotate() override;
 
 private:
     std::string database_;
@@ -62,6 +68,7 @@ class MemoryKeySource final : public SecretKeySource
 {
 public:
     std::optional<std::vector<uint8_t>> key() override;
+    std::optional<std::vector<uint8_t>> rotate() override;
 
 private:
     std::vector<uint8_t> key_;
@@ -82,6 +89,12 @@ public:
     // None for anything that does not open with this key and label.
     [[nodiscard]] std::optional<std::string> open(std::string_view label,
                                                   const std::vector<uint8_t> &sealed);
+    // Asks the source for the key now (core open, on its job thread), so that no later seal or
+    // open waits for the key store on a runtime worker. False when no key is available.
+    bool load();
+    // Replaces the key (sign-out): what it sealed no longer opens. False when the source could
+    // not keep a new key; the box then holds none and asks the source again at the next use.
+    bool rotate();
 
 private:
     std::optional<std::vector<uint8_t>> current_key();

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
+
+#include <SQLiteCpp/Database.h>
 
 #include "base/testing/loopback_server.h"
 #include "run_task.h"
@@ -300,6 +303,58 @@ TEST(StoreFiles, TheDatabaseAndItsSideFilesAreOwnerOnlyAndHoldNoSecret)
     ASSERT_TRUE((*core)->logout(false));
     EXPECT_EQ(file_text(db.string() + "-wal").find("tok-5f1e-secret-token"), std::string::npos);
     EXPECT_EQ(file_text(db).find("tok-5f1e-secret-token"), std::string::npos);
+    core->reset();
+    std::filesystem::remove_all(dir);
+}
+
+// Sign-out answered ok while another connection's snapshot kept the sealed token in the log,
+// and the key file beside the store still opened it.
+TEST(StoreFiles, SignOutLeavesNoSealedTokenThatOpensEvenWhileAnotherConnectionReads)
+{
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const auto dir = std::filesystem::temp_directory_path() / ("velto-signout-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto db = (dir / "velto_dashboard.db").string();
+    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
+    ASSERT_TRUE(core);
+    auto sign_in_and_read_sealed = [&] {
+        SessionState state;
+        state.snapshot.user_id = "u1";
+        state.token = "tok-" + std::to_string(std::rand());
+        (*core)->apply_login(state);
+        auto sealed = (*core)->store().blob_get("session:blob");
+        return sealed && *sealed ? std::string((*sealed)->begin(), (*sealed)->end()) : std::string();
+    };
+    const std::string sealed = sign_in_and_read_sealed();
+    ASSERT_FALSE(sealed.empty());
+    const std::string key_before = file_text(db + ".key");
+    {
+        // A reader whose snapshot holds the token lets go while the sign-out waits.
+        SQLite::Database reader(db, SQLite::OPEN_READONLY);
+        reader.exec("BEGIN");
+        EXPECT_EQ(reader.execAndGet("SELECT COUNT(*) FROM blob WHERE k='session:blob'").getInt(), 1);
+        std::thread release([&reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            reader.exec("COMMIT");
+        });
+        auto out = (*core)->logout(false);
+        release.join();
+        ASSERT_TRUE(out) << out.error().display();
+    }
+    for (const char *suffix : {"", "-wal"})
+        EXPECT_EQ(file_text(db + suffix).find(sealed), std::string::npos) << suffix;
+    EXPECT_NE(file_text(db + ".key"), key_before);
+
+    // A reader that never lets go: the sign-out says so, and the key is replaced all the same.
+    const std::string held = sign_in_and_read_sealed();
+    ASSERT_FALSE(held.empty());
+    SQLite::Database reader(db, SQLite::OPEN_READONLY);
+    reader.exec("BEGIN");
+    EXPECT_EQ(reader.execAndGet("SELECT COUNT(*) FROM blob WHERE k='session:blob'").getInt(), 1);
+    EXPECT_FALSE((*core)->logout(false));
+    SecretBox beside(std::make_unique<KeyFileSource>(db + ".key"));
+    EXPECT_FALSE(beside.open("session:blob", std::vector<uint8_t>(held.begin(), held.end())));
+    reader.exec("COMMIT");
     core->reset();
     std::filesystem::remove_all(dir);
 }
