@@ -155,6 +155,37 @@ QString cleanDecimal(const QString &text)
     return out;
 }
 
+QString latinDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(u'0' + (u - 0x0660));
+        else if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(u'0' + (u - 0x06F0));
+    }
+    return out;
+}
+
+QString decimal(const QString &text)
+{
+    QString normal = latinDigits(text);
+    normal.replace(QChar(0x066B), QLatin1Char('.'));
+    return cleanDecimal(normal);
+}
+
+DecimalEdit decimalInput(const QString &typed, std::optional<int> maxDecimals)
+{
+    const QString clean = cleanDecimal(typed);
+    const qsizetype point = clean.indexOf(u'.');
+    if (maxDecimals && point >= 0 && clean.size() - point - 1 > *maxDecimals)
+        return DecimalEdit{};
+    if (clean == typed)
+        return DecimalEdit{true, typed, false};
+    return DecimalEdit{true, clean, true};
+}
+
 QString arOf(const boost::json::value &translations)
 {
     const boost::json::object *map = translations.if_object();
