@@ -13,11 +13,11 @@
 #include "mock/menu/register.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
-#include "mock/team/register.h"
 #include "orders/route.h"
 #include "orders/rules.h"
 #include "shell/app.h"
 #include "shell/strings.h"
+#include "team/area.h"
 #include "tills/route.h"
 #include "tills/rules.h"
 
@@ -69,10 +69,8 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
     sell.registerMocks
         = velto::mock::selling::sellMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
     // The team's demo answers read the employees and branches the administration answers seed.
-    velto::shell::DashArea team;
-    team.id = QStringLiteral("team");
-    team.registerMocks
-        = velto::mock::team::teamMocks(std::make_shared<velto::app::BridgeRulesPort>(g_bridge));
+    const velto::shell::DashArea team
+        = velto::team::teamArea(std::make_shared<velto::app::BridgeRulesPort>(g_bridge));
     return std::make_shared<const std::vector<velto::shell::DashArea>>(
         std::vector<velto::shell::DashArea>{velto::home::overviewArea(), menu, sell, team});
 }

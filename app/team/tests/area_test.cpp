@@ -1,0 +1,69 @@
+#include "team/area.h"
+#include "team/placeholder_page.h"
+
+#include "shell/strings.h"
+#include "state/i18n/providers.h"
+#include "state/routes/table.h"
+#include "state/testing/tz_rules_port.h"
+
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velto;
+
+// Every team entry of the navigation opens a page of the area, in both languages, never the
+// not-found page.
+TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
+{
+    state::testing::TzRules zones;
+    const shell::DashArea area = team::teamArea(zones);
+    const auto strings = shell::buildDashStrings({area}, shell::readBundledAsset);
+    std::vector<QString> tablePaths;
+    for (const state::DashRouteSpec &spec : state::dashRouteSpecs()) {
+        if (spec.areaId == u"team")
+            tablePaths.push_back(spec.route.path);
+    }
+    ASSERT_EQ(area.routes.size(), tablePaths.size());
+    struct Row
+    {
+        const char *language;
+        const char *employees;
+        const char *note;
+    };
+    const Row rows[] = {
+        {"en", "Employees", "This page is on its way"},
+        {"ar", "الموظفون", "هذه الصفحة قادمة قريبًا"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.language);
+        platform::ProviderContainer container({state::tProvider.overrideWithValue(
+            state::Translator(strings, QString::fromLatin1(row.language)))});
+        QWidget root;
+        platform::widgets::setProviderContainer(&root, &container);
+        for (const QString &path : tablePaths) {
+            SCOPED_TRACE(path.toStdString());
+            const auto route
+                = std::find_if(area.routes.begin(), area.routes.end(),
+                               [&](const shell::DashRoute &r) { return r.path == path; });
+            ASSERT_NE(route, area.routes.end());
+            shell::DashRouteContext context;
+            context.parent = &root;
+            context.location = path;
+            auto *page = dynamic_cast<team::TeamPlaceholderPage *>(route->builder(context));
+            ASSERT_NE(page, nullptr);
+            EXPECT_FALSE(page->titleText().isEmpty());
+            if (path == u"/staff/employees") {
+                EXPECT_EQ(page->titleText(), QString::fromUtf8(row.employees));
+                const auto *note = page->findChild<QLabel *>(QStringLiteral("teamPlaceholderNote"));
+                ASSERT_NE(note, nullptr);
+                EXPECT_EQ(note->text(), QString::fromUtf8(row.note));
+            }
+        }
+    }
+}
