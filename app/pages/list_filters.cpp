@@ -39,8 +39,12 @@ ListFilters normalisedFilters(const std::vector<ListField> &fields, const ListFi
             continue;
         if (field.kind == ListFieldKind::Choice && !allowedChoice(field, *value))
             continue;
-        if (field.kind == ListFieldKind::Toggle && *value != kListToggleOn)
+        if (field.kind == ListFieldKind::Toggle) {
+            // An address may say "1" as well.
+            if (*value == kListToggleOn || *value == QLatin1String("1"))
+                out.set(field.key, kListToggleOn);
             continue;
+        }
         out.set(field.key, value);
     }
     // A field that depends on another is judged on the others as they end up.
@@ -68,10 +72,13 @@ ListFilters filtersFromQuery(const std::vector<ListField> &fields,
 
 std::vector<std::pair<QString, QString>>
 queryWithFilters(const std::vector<ListField> &fields,
-                 std::vector<std::pair<QString, QString>> query, const ListFilters &filters)
+                 std::vector<std::pair<QString, QString>> query, const ListFilters &before,
+                 const ListFilters &after)
 {
     for (const ListField &field : fields) {
-        const auto value = filters.value(field.key);
+        const auto value = after.value(field.key);
+        if (value == before.value(field.key))
+            continue;
         auto it = std::find_if(query.begin(), query.end(),
                                [&](const auto &entry) { return entry.first == field.key; });
         if (value) {

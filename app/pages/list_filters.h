@@ -63,15 +63,17 @@ private:
 inline const QString kListToggleOn = QStringLiteral("true");
 
 // The filters with values a field does not allow dropped: a fixed choice that is not offered,
-// a toggle other than "true", a field that is not shown.
+// a toggle other than "true" or "1" (read as "true"), a field that is not shown.
 [[nodiscard]] ListFilters normalisedFilters(const std::vector<ListField> &fields,
                                             const ListFilters &filters);
 [[nodiscard]] ListFilters filtersFromQuery(const std::vector<ListField> &fields,
                                            const std::vector<std::pair<QString, QString>> &query);
-// The query with each field set from the filters (removed when unset), other entries kept.
+// The query with each field whose value differs between the two filters set to its new value
+// (removed when unset); other entries, and values the filters could not read, stay as written.
 [[nodiscard]] std::vector<std::pair<QString, QString>>
 queryWithFilters(const std::vector<ListField> &fields,
-                 std::vector<std::pair<QString, QString>> query, const ListFilters &filters);
+                 std::vector<std::pair<QString, QString>> query, const ListFilters &before,
+                 const ListFilters &after);
 // The list memory's entries: searches as text, choices as text or null, toggles as booleans.
 [[nodiscard]] QVariantMap memoOfFilters(const std::vector<ListField> &fields,
                                         const ListFilters &filters);

@@ -4,6 +4,7 @@
 // any sections of its own and calls apply() from its watcher's update.
 #pragma once
 
+#include "pages/list_columns.h"
 #include "pages/list_filter_bar.h"
 #include "pages/list_filters.h"
 #include "pages/request_error.h"
@@ -28,30 +29,6 @@
 #include <vector>
 
 namespace velto::pages {
-
-template<typename Row> struct ListColumn
-{
-    QString key;
-    QString label;
-    // The cell's text: the plain cell, search, a phone card and the workbook's default value.
-    std::function<QString(const Row &)> text;
-    // A widget cell instead of the text (see kit::DashColumn); bind empties it first.
-    std::function<QWidget *(QWidget *parent)> createCell;
-    std::function<void(QWidget *cell, const Row &row, const kit::DashCellContext &)> bindCell;
-    bool numeric = false;
-    std::optional<kit::DashAlign> align;
-    int flex = 1;
-    std::optional<double> minWidth;
-    kit::DashPhoneRole phoneRole = kit::DashPhoneRole::Auto;
-    bool inTable = true;
-    // The table shows the column only while this holds (a branch column for all branches).
-    std::function<bool()> shownWhen;
-    // The workbook column: none when the column is not exported.
-    std::optional<state::ExcelColumnType> exportType;
-    std::optional<double> exportWidth;
-    // The exported value when it is not the text (money as a number, a date as an instant).
-    std::function<state::ExportValue(const Row &)> exportValue;
-};
 
 template<typename Row, typename Key, typename Answer> struct ListSpec
 {
@@ -96,24 +73,6 @@ template<typename Row, typename Key, typename Answer> struct ListSpec
     bool hideColumnMenu = false;
 };
 
-// The workbook columns of a list's exported columns, in their order.
-template<typename Row>
-[[nodiscard]] QList<state::ExcelColumn<Row>>
-listExportColumns(const std::vector<ListColumn<Row>> &columns)
-{
-    QList<state::ExcelColumn<Row>> out;
-    for (const ListColumn<Row> &column : columns) {
-        if (!column.exportType)
-            continue;
-        std::function<state::ExportValue(const Row &)> value = column.exportValue;
-        if (!value)
-            value = [text = column.text](const Row &row) { return state::ExportValue(text(row)); };
-        out.append(state::ExcelColumn<Row>{column.label, std::move(value), column.exportType,
-                                           column.exportWidth, false});
-    }
-    return out;
-}
-
 template<typename Row, typename Key, typename Answer> class ListPage
 {
 public:
@@ -155,8 +114,10 @@ public:
                 [this](int row) { m_spec.onRowIntent(m_rows[std::size_t(row)]); });
         if (m_spec.rowMenu)
             setRowMenu();
-        if (m_spec.inAddress)
+        if (m_spec.inAddress) {
+            m_path = m_navigator->location().path();
             m_filters = filtersFromQuery(m_spec.fields, m_navigator->location().query());
+        }
     }
 
     // Starts the list memory (restoring the remembered filters and page) once the page can
@@ -208,8 +169,12 @@ public:
         const ListFilters next = with(key, value);
         if (m_spec.inAddress) {
             const platform::Location location = m_navigator->location();
+            // A late change after the user has left the list changes nothing.
+            if (location.path() != m_path)
+                return;
+            const ListFilters shown = filtersFromQuery(m_spec.fields, location.query());
             m_navigator->go(
-                location.withQuery(queryWithFilters(m_spec.fields, location.query(), next))
+                location.withQuery(queryWithFilters(m_spec.fields, location.query(), shown, next))
                     .toString());
             return;
         }
@@ -224,8 +189,10 @@ public:
     // Reads the filters of an address list again (the page calls it when the address changes).
     void readAddress()
     {
-        if (m_spec.inAddress)
+        if (m_spec.inAddress) {
+            m_path = m_navigator->location().path();
             m_filters = filtersFromQuery(m_spec.fields, m_navigator->location().query());
+        }
     }
 
     void warm(const ListFilters &filters, int page)
@@ -250,7 +217,6 @@ public:
                     m_memory->rememberNow();
             }
         }
-        m_bar->apply(m_filters);
         std::optional<Answer> shown;
         bool awaiting = false;
         bool showError = false;
@@ -289,6 +255,8 @@ public:
         } else {
             m_table->setError(std::nullopt);
         }
+        // After the rows: choices made from them follow what is listed.
+        m_bar->apply(m_filters);
         if (m_spec.pageCount) {
             const int pageCount = showError || !shown ? 0 : m_spec.pageCount(*shown);
             m_table->setCallerPaging(m_page0, pageCount, [this](int page) { setPage(page); });
@@ -406,6 +374,7 @@ private:
     std::function<void()> m_update;
     ListFilterBar *m_bar = nullptr;
     kit::DashDataTable *m_table = nullptr;
+    QString m_path;
     ListFilters m_filters;
     int m_page0 = 0;
     std::optional<QString> m_pageSignature;

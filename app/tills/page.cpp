@@ -3,6 +3,9 @@
 #include "tills/close_dialog.h"
 #include "tills/dialogs.h"
 
+#include "pages/address_panel.h"
+#include "pages/list_export.h"
+#include "pages/list_page.h"
 #include "pages/request_error.h"
 #include "state/data/header_transport.h"
 
@@ -27,55 +30,62 @@ namespace velto::tills {
 
 namespace {
 
-using T = state::ExcelColumnType;
-using state::ExportValue;
-
-state::ExcelColumn<api::Till> tillColumn(const state::Translator &t, const char *key,
-                                         std::function<ExportValue(const api::Till &)> value,
-                                         T type, double width)
+std::vector<pages::ListChoice> tillChoices(const std::vector<std::pair<QString, QString>> &pairs)
 {
-    return state::ExcelColumn<api::Till>{t(QString::fromLatin1(key)), std::move(value), type, width,
-                                         false};
+    std::vector<pages::ListChoice> choices;
+    for (const auto &[value, label] : pairs)
+        choices.push_back({value, label});
+    return choices;
 }
 
-ExportValue optionalMoney(const std::optional<qint64> &amount)
+// The filters the address keeps; teller and device choices come from the listed tills.
+std::vector<pages::ListField>
+tillsFields(const state::Translator &t,
+            std::function<std::vector<std::pair<QString, QString>>(bool devices)> listed)
 {
-    return amount ? ExportValue(std::int64_t(*amount)) : ExportValue();
+    const auto choice = [](const char *key, const QString &label, const QString &allLabel,
+                           double width, const char *name) {
+        pages::ListField field;
+        field.key = QString::fromLatin1(key);
+        field.label = label;
+        field.allLabel = allLabel;
+        field.width = width;
+        field.objectName = QString::fromLatin1(name);
+        return field;
+    };
+    const auto toggle = [](const char *key, const QString &label, const char *name) {
+        pages::ListField field;
+        field.key = QString::fromLatin1(key);
+        field.kind = pages::ListFieldKind::Toggle;
+        field.label = label;
+        field.objectName = QString::fromLatin1(name);
+        return field;
+    };
+    auto status = choice("status", t(QStringLiteral("common.status")),
+                         t(QStringLiteral("tills.allStatuses")), 128, "filter-status");
+    for (const char *value : {"open", "closed", "force_closed"})
+        status.choices.push_back(
+            {QString::fromLatin1(value), tillStatusLabel(t, QString::fromLatin1(value))});
+    auto teller = choice("teller", t(QStringLiteral("tills.teller")),
+                         t(QStringLiteral("tills.allTellers")), 144, "filter-teller");
+    teller.choicesOf = [listed] { return tillChoices(listed(false)); };
+    auto device = choice("device", t(QStringLiteral("tills.device")),
+                         t(QStringLiteral("tills.allDevices")), 144, "filter-device");
+    device.choicesOf = [listed] { return tillChoices(listed(true)); };
+    return {status, teller, device,
+            toggle("today", t(QStringLiteral("tills.filters.today")), "filter-today"),
+            toggle("flagged", t(QStringLiteral("tills.filters.flagged")), "filter-flagged")};
 }
 
-QCoro::Task<> runTillsExport(QPointer<TillsPage> self, platform::ProviderContainer *container,
-                             QList<api::Till> rows)
+TillsSearch tillsSearchOf(const pages::ListFilters &filters)
 {
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        std::optional<api::PublicBrand> brand;
-        try {
-            brand = co_await platform::readFuture(*container, shell::publicBrandProvider);
-        } catch (...) {
-            // The workbook goes out without the logo.
-        }
-        if (!self)
-            co_return;
-        state::ExcelSheetData<api::Till> data{t(QStringLiteral("nav.tills")),
-                                              t(QStringLiteral("nav.tills"))};
-        data.columns = tillsExportColumns(t);
-        data.rows = std::move(rows);
-        state::ExcelConfig config;
-        config.filePrefix = QStringLiteral("Velto-Tills");
-        config.logoUrl = state::exportLogoUrl(brand);
-        config.sheets = {state::ExcelSheet(std::move(data))};
-        auto toast = kit::DashToast::loading(self, t(QStringLiteral("excel.generating")));
-        const auto exporter = container->read(state::exporterProvider);
-        const state::ExportOutcome outcome = co_await exporter->exportToExcel(config);
-        toast.update(outcome.succeeded() ? kit::DashToastKind::Success : kit::DashToastKind::Error,
-                     outcome.message(t));
-    } catch (...) {
-        const auto error = std::current_exception();
-        if (self)
-            kit::DashToast::error(self, pages::requestErrorText(error, t));
-    }
-    if (self)
-        self->setProperty("tillsExportDone", true);
+    TillsSearch search;
+    search.status = filters.value(QStringLiteral("status"));
+    search.teller = filters.value(QStringLiteral("teller"));
+    search.device = filters.value(QStringLiteral("device"));
+    search.flagged = filters.on(QStringLiteral("flagged"));
+    search.today = filters.on(QStringLiteral("today"));
+    return search;
 }
 
 // A force-close or delete after its confirmation; the key makes a retried force-close one.
@@ -106,65 +116,53 @@ QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContaine
 
 } // namespace
 
-QList<state::ExcelColumn<api::Till>> tillsExportColumns(const state::Translator &t)
+QList<state::ExcelColumn<api::Till>> tillsExportColumns(platform::ProviderContainer &container)
 {
-    return {
-        tillColumn(
-            t, "tills.opened",
-            [](const api::Till &till) { return ExportValue(state::Instant(till.openedAt)); },
-            T::DateTime, 20),
-        tillColumn(
-            t, "tills.teller", [](const api::Till &till) { return ExportValue(till.tellerName); },
-            T::Text, 22),
-        tillColumn(
-            t, "tills.device",
-            [](const api::Till &till) { return ExportValue(till.deviceCode.value_or(QString())); },
-            T::Text, 10),
-        tillColumn(
-            t, "common.status",
-            [t](const api::Till &till) {
-                return ExportValue(tillStatusLabel(t, till.status.value()));
-            },
-            T::Text, 14),
-        tillColumn(
-            t, "tills.openingCash",
-            [](const api::Till &till) { return ExportValue(std::int64_t(till.openingCash)); },
-            T::Money, 14),
-        tillColumn(
-            t, "tills.closingCash",
-            [](const api::Till &till) { return optionalMoney(till.closingCashDeclared); }, T::Money,
-            14),
-        tillColumn(
-            t, "tills.discrepancy",
-            [](const api::Till &till) { return optionalMoney(till.cashDiscrepancy); }, T::Money,
-            14),
-        tillColumn(
-            t, "tills.flagged",
-            [](const api::Till &till) {
-                return ExportValue(till.openedWhileAnotherOpen ? QStringLiteral(u"✓") : QString());
-            },
-            T::Text, 10),
-        tillColumn(
-            t, "tills.reconciliation.title",
-            [](const api::Till &till) {
-                return ExportValue(till.disagreementCount != 0
-                                       ? QString::number(till.disagreementCount)
-                                       : QString());
-            },
-            T::Text, 10),
-    };
+    return pages::listExportColumns(tillsColumns(container, {}, [] { return false; }));
 }
 
 TillsPage::TillsPage(platform::ProviderContainer &container,
-                     std::shared_ptr<PageNavigator> navigator, QWidget *parent)
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
     , m_watcher(this, container, [this] { apply(); })
-    , m_report(TillsSearch::fromQuery(m_navigator->location().query()).report)
 {
     setObjectName(QStringLiteral("tills-page"));
     const state::Translator t = container.read(state::tProvider);
+    const auto open = [this](const QString &id) { openReport(id); };
+
+    List::Spec spec;
+    spec.name = QStringLiteral("tills");
+    spec.inAddress = true;
+    spec.fields = tillsFields(t, [this](bool devices) {
+        const QList<api::Till> listed(m_list->rows().begin(), m_list->rows().end());
+        return devices ? deviceChoices(listed) : tellerChoices(listed);
+    });
+    spec.columns = tillsColumns(container, open, [this] {
+        return !m_container.read(state::currentScopeProvider).branchId.has_value();
+    });
+    spec.provider = &tillsListProvider;
+    spec.key = [this](const pages::ListFilters &filters, int) -> std::optional<TillsListKey> {
+        return listKey(tillsSearchOf(filters));
+    };
+    spec.rows = [](const api::PaginatedTills &answer) {
+        return std::vector<api::Till>(answer.data.begin(), answer.data.end());
+    };
+    spec.rowKey = [](const api::Till &till) { return QVariant(till.id); };
+    spec.rowLabel = [](const api::Till &till) { return till.tellerName; };
+    spec.onRowTap = [this](const api::Till &till) { openReport(till.id); };
+    spec.onRowIntent = [this](const api::Till &till) { warmTillReport(m_container, till.id); };
+    spec.rowMenu = [this](const api::Till &till) { return rowMenu(till); };
+    spec.rowName = QStringLiteral("till");
+    spec.emptyTitle = t(QStringLiteral("tills.empty"));
+    spec.emptyBody = t(QStringLiteral("tills.emptyHint"));
+    spec.emptyIcon = QStringLiteral("clock");
+    spec.emptyName = QStringLiteral("tills-empty");
+    spec.hideColumnMenu = true;
+    m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
+                                    [this] { apply(); });
+
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("tills-body"));
     auto *column = new QVBoxLayout(body);
@@ -175,25 +173,14 @@ TillsPage::TillsPage(platform::ProviderContainer &container,
     m_kpisLayout = new QVBoxLayout(m_kpisHost);
     m_kpisLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_kpisHost);
-    const auto open = [this](const QString &id) { openReport(id); };
     m_openNow = new OpenNowSection(container, open, [this] {
         if (const auto branch = m_container.read(state::currentScopeProvider).branchId)
             m_container.invalidate(openTillsProvider(*branch));
     });
     column->addWidget(m_openNow);
-    m_history = new AllTillsSection(
-        container, open, [this] { m_container.invalidate(tillsListProvider(listKey(search()))); },
-        [this](const api::Till &till) { return rowMenu(till); });
+    m_history = new AllTillsSection(container, m_list->table());
     column->addWidget(m_history, 1);
 
-    m_filters = new TillFiltersBar(
-        container, [this](const TillsQueryPatch &patch) { setSearch(patch); },
-        [this](const TillsQueryPatch &patch) {
-            // Warms the list the change would show.
-            const auto next
-                = TillsSearch::fromQuery(patchQuery(m_navigator->location().query(), patch));
-            state::DashPrefetcher(m_container).warm(tillsListProvider(listKey(next)));
-        });
     m_export = new kit::DashButton(t(QStringLiteral("common.export")));
     m_export->setObjectName(QStringLiteral("tills-export"));
     m_export->setIcon(QStringLiteral("download"));
@@ -212,22 +199,58 @@ TillsPage::TillsPage(platform::ProviderContainer &container,
     header.title = t(QStringLiteral("nav.tills"));
     header.subtitle = t(QStringLiteral("tills.subtitle"));
     header.actions = {m_export, m_openTill};
-    header.filters = m_filters;
+    header.filters = m_list->filterBar();
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
 
+    pages::AddressPanelSpec report;
+    report.parameter = QStringLiteral("report");
+    report.followsSelection = true;
+    report.open = [this](const QString &) {
+        QPointer<TillsPage> self(this);
+        return showTillReport(
+            this, m_container,
+            [self](const QString &id) {
+                if (self)
+                    self->openReport(id);
+            },
+            m_report->selection());
+    };
+    report.write = [this](const std::optional<QString> &id) {
+        setSearch({{QStringLiteral("report"), id}});
+    };
+    m_report = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(report));
+
     m_navigator->onChanged(this, [this] {
+        m_list->readAddress();
         apply();
         QPointer<TillsPage> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self)
-                self->syncReport();
+                self->m_report->sync();
         });
     });
     apply();
-    syncReport();
+    m_report->sync();
+}
+
+TillsPage::~TillsPage() = default;
+
+pages::ListFilterBar *TillsPage::filters() const
+{
+    return m_list->filterBar();
+}
+
+std::optional<QString> TillsPage::report() const
+{
+    return m_report->selection()->value();
+}
+
+kit::DashOverlayRoute *TillsPage::reportRoute() const
+{
+    return m_report->route();
 }
 
 TillsSearch TillsPage::search() const
@@ -258,8 +281,7 @@ void TillsPage::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     (void)m_watcher.watch(state::formatProvider);
-    const state::Authz authz = m_watcher.watch(state::authzProvider);
-    const TillsSearch current = search();
+    (void)m_watcher.watch(state::authzProvider);
     const bool branch = scope.branchId.has_value();
     platform::AsyncValue<QList<api::Till>> open;
     platform::AsyncValue<api::OpenBillsNotice> notice;
@@ -271,23 +293,22 @@ void TillsPage::apply()
         if (preFill.value() && preFill.value()->hasOpenTill)
             m_currentTill = preFill.value()->openTill;
     }
-    const auto list = m_watcher.watch(tillsListProvider(listKey(current)));
-    m_rows = list.value() ? list.value()->data : QList<api::Till>();
+    m_list->apply();
+    const auto &shown = m_list->shown();
+    m_rows = QList<api::Till>(m_list->rows().begin(), m_list->rows().end());
     m_kpisHost->setVisible(branch);
     m_openNow->setVisible(branch);
     if (branch) {
-        rebuildKpis(tillsKpiItems(t, open, notice, m_rows, state::awaitingFirst(list)),
+        rebuildKpis(tillsKpiItems(t, open, notice, m_rows, m_list->awaiting()),
                     notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value())
                                    : std::nullopt);
         m_openNow->apply(open, notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value())
                                               : std::nullopt);
     }
-    m_history->apply(list, m_rows, !branch);
-    m_filters->apply(current, m_rows);
+    m_history->setCount(QString::number(shown ? shown->total : qint64(m_rows.size())));
     m_export->setEnabled(!m_rows.isEmpty() && !m_exporting);
     m_export->setLoading(m_exporting);
     m_openTill->setVisible(branch && !m_currentTill);
-    (void)authz;
 }
 
 void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
@@ -303,10 +324,8 @@ void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
                   << item.caption.value_or(QString()) << QString::number(item.loading)
                   << QString::number(int(item.tone));
     }
-    const QString joined = signature.join(QLatin1Char('|'));
-    if (joined == m_kpiSignature && m_kpis)
+    if (!m_kpiShown.changed(signature) && m_kpis)
         return;
-    m_kpiSignature = joined;
     if (m_kpis) {
         m_kpis->hide();
         m_kpis->deleteLater();
@@ -330,98 +349,67 @@ void TillsPage::openReport(const QString &tillId)
     setSearch({{QStringLiteral("report"), tillId}});
 }
 
-void TillsPage::syncReport()
-{
-    const TillsSearch current = search();
-    m_report.setValue(current.report);
-    if (current.report && !m_panelPending) {
-        m_panelPending = true;
-        QPointer<TillsPage> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->showReport();
-        });
-    }
-}
-
-void TillsPage::showReport()
-{
-    if (!m_report.value()) {
-        m_panelPending = false;
-        return;
-    }
-    QPointer<TillsPage> self(this);
-    m_reportRoute = showTillReport(
-        this, m_container,
-        [self](const QString &id) {
-            if (self)
-                self->openReport(id);
-        },
-        &m_report);
-    m_reportRoute->onFinished([self](const std::optional<QVariant> &) {
-        if (!self)
-            return;
-        self->m_panelPending = false;
-        if (self->search().report)
-            self->setSearch({{QStringLiteral("report"), std::nullopt}});
-    });
-}
-
-std::vector<TillMenuItem> TillsPage::rowMenu(const api::Till &till)
+std::vector<kit::DashMenuItem> TillsPage::rowMenu(const api::Till &till)
 {
     const state::Authz authz = m_container.read(state::authzProvider);
     const bool open = till.status.value() == QStringLiteral("open");
     const bool current = open && m_currentTill && m_currentTill->id == till.id;
-    std::vector<TillMenuItem> items;
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto item = [&t](const QString &labelKey, const QString &icon, bool destructive,
+                           std::function<void()> onTap, std::function<void()> onIntent) {
+        kit::DashMenuItem entry;
+        entry.label = t(labelKey);
+        entry.icon = icon;
+        entry.destructive = destructive;
+        entry.onTap = std::move(onTap);
+        entry.onIntent = std::move(onIntent);
+        return entry;
+    };
+    std::vector<kit::DashMenuItem> items;
     QPointer<TillsPage> self(this);
     const QString id = till.id;
-    items.push_back({QStringLiteral("tills.viewReport"), QString(), false,
-                     [self, id] {
-                         if (self)
-                             self->openReport(id);
-                     },
-                     [self, id] {
-                         if (self)
-                             warmTillReport(self->m_container, id);
-                     }});
+    items.push_back(item(
+        QStringLiteral("tills.viewReport"), QString(), false,
+        [self, id] {
+            if (self)
+                self->openReport(id);
+        },
+        [self, id] {
+            if (self)
+                warmTillReport(self->m_container, id);
+        }));
     if (current) {
-        items.push_back({QStringLiteral("tills.cashMovement"),
-                         QStringLiteral("wallet"),
-                         false,
-                         [self, id] {
-                             if (self)
-                                 showCashMovementDialog(self, self->m_container, id);
-                         },
-                         {}});
-        items.push_back(
-            {QStringLiteral("tills.closeTill"), QString(), false,
-             [self, till] {
-                 if (self)
-                     showCloseTillDialog(self, self->m_container, till);
-             },
-             [self, id] {
-                 if (self)
-                     state::DashPrefetcher(self->m_container).warm(closePreviewProvider(id));
-             }});
+        items.push_back(item(QStringLiteral("tills.cashMovement"), QStringLiteral("wallet"), false,
+                             [self, id] {
+                                 if (self)
+                                     showCashMovementDialog(self, self->m_container, id);
+                             },
+                             {}));
+        items.push_back(item(
+            QStringLiteral("tills.closeTill"), QString(), false,
+            [self, till] {
+                if (self)
+                    showCloseTillDialog(self, self->m_container, till);
+            },
+            [self, id] {
+                if (self)
+                    state::DashPrefetcher(self->m_container).warm(closePreviewProvider(id));
+            }));
     }
     if (authz.can(QStringLiteral("till.force_close")) && open)
-        items.push_back({QStringLiteral("tills.forceClose"),
-                         QStringLiteral("x-circle"),
-                         true,
-                         [self, till] {
-                             if (self)
-                                 self->forceClose(till);
-                         },
-                         {}});
+        items.push_back(item(QStringLiteral("tills.forceClose"), QStringLiteral("x-circle"), true,
+                             [self, till] {
+                                 if (self)
+                                     self->forceClose(till);
+                             },
+                             {}));
     if (authz.can(QStringLiteral("till.delete")))
-        items.push_back({QStringLiteral("common.delete"),
-                         QStringLiteral("trash-2"),
-                         true,
-                         [self, till] {
-                             if (self)
-                                 self->deleteTill(till);
-                         },
-                         {}});
+        items.push_back(item(QStringLiteral("common.delete"), QStringLiteral("trash-2"), true,
+                             [self, till] {
+                                 if (self)
+                                     self->deleteTill(till);
+                             },
+                             {}));
     return items;
 }
 
@@ -468,7 +456,11 @@ void TillsPage::exportRows()
     m_exporting = true;
     apply();
     QPointer<TillsPage> self(this);
-    auto task = runTillsExport(self, &m_container, m_rows);
+    const state::Translator t = m_container.read(state::tProvider);
+    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container,
+                                      pages::listWorkbook(t(QStringLiteral("nav.tills")),
+                                                          QStringLiteral("Velto-Tills"),
+                                                          tillsExportColumns(m_container), m_rows));
     QCoro::connect(std::move(task), this, [self] {
         if (!self)
             return;

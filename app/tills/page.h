@@ -7,14 +7,15 @@
 #include "tills/report.h"
 #include "tills/sections.h"
 
-#include "kit/overlays.h"
+#include "pages/shown_values.h"
+
+#include "kit/foundation/popover.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "state/data/query_cache.h"
 #include "state/exports/excel.h"
 #include "state/scope/state.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -23,70 +24,75 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
-class DashExportButton;
 class DashOverlayRoute;
 } // namespace velto::kit
 
+namespace velto::pages {
+class AddressPanel;
+class ListFilterBar;
+class ListFilters;
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
+
 namespace velto::tills {
 
-using platform::widgets::PageNavigator;
-
 // The columns of the tills workbook.
-[[nodiscard]] QList<state::ExcelColumn<api::Till>> tillsExportColumns(const state::Translator &t);
+[[nodiscard]] QList<state::ExcelColumn<api::Till>>
+tillsExportColumns(platform::ProviderContainer &container);
 
 class TillsPage : public QWidget
 {
 public:
-    TillsPage(platform::ProviderContainer &container, std::shared_ptr<PageNavigator> navigator,
+    TillsPage(platform::ProviderContainer &container,
+              std::shared_ptr<platform::widgets::PageNavigator> navigator,
               QWidget *parent = nullptr);
+    ~TillsPage() override;
 
     [[nodiscard]] TillsSearch search() const;
     [[nodiscard]] TillsListKey listKey(const TillsSearch &search) const;
-    [[nodiscard]] std::vector<TillMenuItem> rowMenu(const api::Till &till);
+    [[nodiscard]] std::vector<kit::DashMenuItem> rowMenu(const api::Till &till);
     // Applies a change to the address's query; nothing once the user has left "/tills".
     void setSearch(const TillsQueryPatch &patch);
     void openReport(const QString &tillId);
     void exportRows();
 
-    [[nodiscard]] const std::optional<QString> &report() const { return m_report.value(); }
-    [[nodiscard]] kit::DashOverlayRoute *reportRoute() const { return m_reportRoute; }
+    [[nodiscard]] std::optional<QString> report() const;
+    [[nodiscard]] kit::DashOverlayRoute *reportRoute() const;
     [[nodiscard]] bool exporting() const { return m_exporting; }
     [[nodiscard]] const QList<api::Till> &rows() const { return m_rows; }
     [[nodiscard]] const std::optional<api::Till> &currentTill() const { return m_currentTill; }
     [[nodiscard]] QWidget *kpis() const { return m_kpisHost; }
     [[nodiscard]] OpenNowSection *openNow() const { return m_openNow; }
     [[nodiscard]] AllTillsSection *history() const { return m_history; }
-    [[nodiscard]] TillFiltersBar *filters() const { return m_filters; }
+    [[nodiscard]] pages::ListFilterBar *filters() const;
     [[nodiscard]] kit::DashButton *exportButton() const { return m_export; }
     [[nodiscard]] kit::DashButton *openTillButton() const { return m_openTill; }
 
     static void prefetch(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 
 private:
+    using List = pages::ListPage<api::Till, TillsListKey, api::PaginatedTills>;
+
     void apply();
-    void syncReport();
-    void showReport();
     void forceClose(const api::Till &till);
     void deleteTill(const api::Till &till);
     void rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
                      const std::optional<api::OpenBillsNotice> &notice);
 
     platform::ProviderContainer &m_container;
-    std::shared_ptr<PageNavigator> m_navigator;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
-    TillReportSelection m_report;
-    bool m_panelPending = false;
+    std::unique_ptr<List> m_list;
+    std::unique_ptr<pages::AddressPanel> m_report;
     bool m_exporting = false;
-    QPointer<kit::DashOverlayRoute> m_reportRoute;
     QList<api::Till> m_rows;
     std::optional<api::Till> m_currentTill;
-    QString m_kpiSignature;
+    pages::ShownValues m_kpiShown;
     QWidget *m_kpisHost = nullptr;
     QVBoxLayout *m_kpisLayout = nullptr;
     QWidget *m_kpis = nullptr;
     OpenNowSection *m_openNow = nullptr;
     AllTillsSection *m_history = nullptr;
-    TillFiltersBar *m_filters = nullptr;
     kit::DashButton *m_export = nullptr;
     kit::DashButton *m_openTill = nullptr;
 };

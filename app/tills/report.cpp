@@ -740,7 +740,7 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
 }
 
 TillReportPanel::TillReportPanel(platform::ProviderContainer &container,
-                                 TillReportSelection *selection,
+                                 pages::PanelSelection *selection,
                                  std::function<void(const QString &)> openTill,
                                  kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
@@ -753,7 +753,7 @@ TillReportPanel::TillReportPanel(platform::ProviderContainer &container,
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (selection)
-        QObject::connect(selection, &TillReportSelection::changed, this, [this] { follow(); });
+        QObject::connect(selection, &pages::PanelSelection::changed, this, [this] { follow(); });
     follow();
 }
 
@@ -777,7 +777,7 @@ void TillReportPanel::follow()
 
 kit::DashOverlayRoute *showTillReport(QWidget *context, platform::ProviderContainer &container,
                                       std::function<void(const QString &)> openTill,
-                                      TillReportSelection *selection)
+                                      pages::PanelSelection *selection)
 {
     return kit::showDashSidePanel(
         context,

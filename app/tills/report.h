@@ -1,10 +1,12 @@
 // The till report side panel: one till's info, sales, payments and cash cards, its
 // reconciliation table, spot views, stock used and cash movements. The page holds the shown
-// till in a TillReportSelection; the panel follows it, switches tills in place and closes itself
+// till in a pages::PanelSelection; the panel follows it, switches tills in place and closes itself
 // when it becomes empty.
 #pragma once
 
 #include "tills/data.h"
+
+#include "pages/panel_selection.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
@@ -53,31 +55,6 @@ summarizeDeductions(const QList<api::DeductionLogRow> &rows);
 [[nodiscard]] QString reconciliationStatusLabel(const state::Translator &t, const QString &status);
 
 // The till shown in the report panel; the page's "report" value.
-class TillReportSelection : public QObject
-{
-    Q_OBJECT
-public:
-    explicit TillReportSelection(std::optional<QString> value = std::nullopt,
-                                 QObject *parent = nullptr)
-        : QObject(parent)
-        , m_value(std::move(value))
-    {}
-    [[nodiscard]] const std::optional<QString> &value() const { return m_value; }
-    void setValue(std::optional<QString> value)
-    {
-        if (value == m_value)
-            return;
-        m_value = std::move(value);
-        emit changed();
-    }
-
-signals:
-    void changed();
-
-private:
-    std::optional<QString> m_value;
-};
-
 // The reconciliation lines as a table from 400 wide, as one block per line below.
 class ReconciliationTable : public QWidget
 {
@@ -126,7 +103,7 @@ private:
 class TillReportPanel : public QWidget
 {
 public:
-    TillReportPanel(platform::ProviderContainer &container, TillReportSelection *selection,
+    TillReportPanel(platform::ProviderContainer &container, pages::PanelSelection *selection,
                     std::function<void(const QString &)> openTill, kit::DashOverlayRoute *route,
                     QWidget *parent = nullptr);
     [[nodiscard]] TillReportView *view() const { return m_view; }
@@ -135,7 +112,7 @@ private:
     void follow();
 
     platform::ProviderContainer &m_container;
-    QPointer<TillReportSelection> m_selection;
+    QPointer<pages::PanelSelection> m_selection;
     std::function<void(const QString &)> m_openTill;
     QPointer<kit::DashOverlayRoute> m_route;
     QVBoxLayout *m_layout;
@@ -144,6 +121,6 @@ private:
 
 kit::DashOverlayRoute *showTillReport(QWidget *context, platform::ProviderContainer &container,
                                       std::function<void(const QString &)> openTill,
-                                      TillReportSelection *selection);
+                                      pages::PanelSelection *selection);
 
 } // namespace velto::tills

@@ -11,6 +11,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/table.h"
+#include "kit/table_cells.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -55,14 +56,9 @@ QString tillTimeText(const state::DashFormat &format, const api::ApiDateTime &in
     }
 }
 
-std::optional<QVariant> sectionVariant(const std::optional<QString> &value)
+state::ExportValue tillsOptionalMoney(const std::optional<qint64> &amount)
 {
-    return value ? std::optional<QVariant>(*value) : std::nullopt;
-}
-
-std::optional<QString> choiceText(const std::optional<QVariant> &value)
-{
-    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+    return amount ? state::ExportValue(std::int64_t(*amount)) : state::ExportValue();
 }
 
 void clearSectionLayout(QVBoxLayout *layout)
@@ -381,183 +377,28 @@ std::vector<std::pair<QString, QString>> deviceChoices(const QList<api::Till> &l
     return choices;
 }
 
-TillFiltersBar::TillFiltersBar(platform::ProviderContainer &container, PatchAction onChange,
-                               PatchAction onPreview, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_onChange(std::move(onChange))
-    , m_onPreview(std::move(onPreview))
+std::vector<pages::ListColumn<api::Till>>
+tillsColumns(platform::ProviderContainer &container,
+             std::function<void(const QString &)> openReport, std::function<bool()> branchColumn)
 {
-    setObjectName(QStringLiteral("tills-filters"));
+    using T = state::ExcelColumnType;
+    using state::ExportValue;
     const state::Translator t = container.read(state::tProvider);
-    std::vector<std::pair<QString, QString>> statuses;
-    for (const char *status : {"open", "closed", "force_closed"})
-        statuses.emplace_back(QString::fromLatin1(status),
-                              tillStatusLabel(t, QString::fromLatin1(status)));
-    m_status = choiceSelect(QStringLiteral("status"), t(QStringLiteral("common.status")),
-                            t(QStringLiteral("tills.allStatuses")), statuses, 128);
-    m_status->setObjectName(QStringLiteral("filter-status"));
-    m_tellerHost = new QWidget;
-    new QHBoxLayout(m_tellerHost);
-    m_tellerHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_deviceHost = new QWidget;
-    new QHBoxLayout(m_deviceHost);
-    m_deviceHost->layout()->setContentsMargins(0, 0, 0, 0);
-    const auto toggle = [this](const char *key, const QString &label) {
-        auto *chip = new kit::DashFilterToggle(
-            label, false, [this, key = QString::fromLatin1(key)](bool on) {
-                if (m_onChange)
-                    m_onChange({{key, on ? std::optional<QString>(QStringLiteral("true"))
-                                         : std::nullopt}});
-            });
-        chip->setOnIntent([this, key = QString::fromLatin1(key)] {
-            const bool on = key == QStringLiteral("today") ? m_search.today : m_search.flagged;
-            if (m_onPreview)
-                m_onPreview(
-                    {{key, !on ? std::optional<QString>(QStringLiteral("true")) : std::nullopt}});
-        });
-        return chip;
-    };
-    m_today = toggle("today", t(QStringLiteral("tills.filters.today")));
-    m_today->setObjectName(QStringLiteral("filter-today"));
-    m_flagged = toggle("flagged", t(QStringLiteral("tills.filters.flagged")));
-    m_flagged->setObjectName(QStringLiteral("filter-flagged"));
-    auto *bar = new kit::DashFilterBar({m_status, m_tellerHost, m_deviceHost, m_today, m_flagged});
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    apply(TillsSearch(), {});
-}
-
-kit::DashFilterSelect *
-TillFiltersBar::choiceSelect(const QString &key, const QString &label, const QString &allLabel,
-                             const std::vector<std::pair<QString, QString>> &choices, double width)
-{
-    std::vector<kit::DashOption> options;
-    for (const auto &[value, text] : choices)
-        options.push_back(kit::dashOption(value, text));
-    auto *select = new kit::DashFilterSelect(label, allLabel, std::move(options));
-    select->setMinWidth(width);
-    select->setOnChanged([this, key](const std::optional<QVariant> &value) {
-        if (m_onChange)
-            m_onChange({{key, choiceText(value)}});
-    });
-    select->setOnIntent([this, key](const std::optional<QVariant> &value) {
-        if (m_onPreview)
-            m_onPreview({{key, choiceText(value)}});
-    });
-    return select;
-}
-
-void TillFiltersBar::apply(const TillsSearch &search, const QList<api::Till> &listed)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    m_search = search;
-    auto tellers = tellerChoices(listed);
-    if (!m_teller || tellers != m_tellers) {
-        m_tellers = std::move(tellers);
-        if (m_teller)
-            m_teller->deleteLater();
-        m_teller = choiceSelect(QStringLiteral("teller"), t(QStringLiteral("tills.teller")),
-                                t(QStringLiteral("tills.allTellers")), m_tellers, 144);
-        m_teller->setObjectName(QStringLiteral("filter-teller"));
-        m_tellerHost->layout()->addWidget(m_teller);
-    }
-    auto devices = deviceChoices(listed);
-    if (!m_device || devices != m_devices) {
-        m_devices = std::move(devices);
-        if (m_device)
-            m_device->deleteLater();
-        m_device = choiceSelect(QStringLiteral("device"), t(QStringLiteral("tills.device")),
-                                t(QStringLiteral("tills.allDevices")), m_devices, 144);
-        m_device->setObjectName(QStringLiteral("filter-device"));
-        m_deviceHost->layout()->addWidget(m_device);
-    }
-    m_status->setValue(sectionVariant(search.status));
-    m_teller->setValue(sectionVariant(search.teller));
-    m_device->setValue(sectionVariant(search.device));
-    m_today->setValue(search.today);
-    m_flagged->setValue(search.flagged);
-}
-
-AllTillsSection::AllTillsSection(
-    platform::ProviderContainer &container, std::function<void(const QString &)> openReport,
-    std::function<void()> retry,
-    std::function<std::vector<TillMenuItem>(const api::Till &)> rowMenu, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_openReport(std::move(openReport))
-    , m_retry(std::move(retry))
-    , m_rowMenu(std::move(rowMenu))
-{
-    setObjectName(QStringLiteral("all-tills"));
-    const state::Translator t = container.read(state::tProvider);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(12);
-    m_header = new kit::DashSectionHeader(t(QStringLiteral("tills.history")));
-    m_layout->addWidget(m_header);
-    m_table = new kit::DashDataTable;
-    m_table->setObjectName(QStringLiteral("tills-table"));
-    m_table->setPageSize(20);
-    m_table->setHideColumnMenu(true);
-    auto *empty
-        = new kit::DashEmptyState(t(QStringLiteral("tills.empty")),
-                                  t(QStringLiteral("tills.emptyHint")), QStringLiteral("clock"));
-    empty->setObjectName(QStringLiteral("tills-empty"));
-    m_table->setEmpty(empty);
-    m_table->setRowLabel([this](int row) { return m_rows[row].tellerName; });
-    m_table->setOnRowTap([this](int row) {
-        if (m_openReport)
-            m_openReport(m_rows[row].id);
-    });
-    m_table->setOnRowIntent([this](int row) { warmTillReport(m_container, m_rows[row].id); });
-    m_table->setActionsCell(
-        [](QWidget *parent) {
-            auto *button
-                = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), parent);
-            button->setVariant(kit::DashButtonVariant::Ghost);
-            return static_cast<QWidget *>(button);
-        },
-        [this](QWidget *cell, int row, const kit::DashCellContext &) {
-            auto *button = static_cast<kit::DashIconButton *>(cell);
-            const api::Till till = m_rows[row];
-            const state::Translator tr = m_container.read(state::tProvider);
-            button->setObjectName(QStringLiteral("till-actions-") + till.id);
-            button->setAccessibleName(tr(QStringLiteral("common.actions")));
-            std::vector<kit::DashMenuItem> items;
-            for (const auto &entry : m_rowMenu(till)) {
-                kit::DashMenuItem item;
-                item.label = tr(entry.labelKey);
-                item.icon = entry.icon;
-                item.destructive = entry.destructive;
-                item.onTap = entry.onTap;
-                item.onIntent = entry.onIntent;
-                items.push_back(std::move(item));
-            }
-            auto *menu = button->findChild<kit::DashMenu *>();
-            if (!menu) {
-                menu = new kit::DashMenu(button, std::move(items));
-                menu->setWidth(224);
-                menu->setAlign(kit::DashPopoverAlign::End);
-            } else {
-                menu->setItems(std::move(items));
-            }
-            button->setAction([menu] { menu->controller()->toggle(); });
-        },
-        60);
-    m_layout->addWidget(m_table, 1);
-}
-
-void AllTillsSection::buildColumns(bool branchColumn)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const auto format = [this] { return m_container.read(state::formatProvider); };
-    std::vector<kit::DashColumn> columns;
-    kit::DashColumn teller;
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    std::vector<pages::ListColumn<api::Till>> columns;
+    pages::ListColumn<api::Till> opened;
+    opened.key = QStringLiteral("opened");
+    opened.label = t(QStringLiteral("tills.opened"));
+    opened.inTable = false;
+    opened.exportType = T::DateTime;
+    opened.exportWidth = 20;
+    opened.exportValue
+        = [](const api::Till &till) { return ExportValue(state::Instant(till.openedAt)); };
+    columns.push_back(opened);
+    pages::ListColumn<api::Till> teller;
     teller.key = QStringLiteral("teller");
     teller.label = t(QStringLiteral("tills.teller"));
-    teller.value = [this](int row) { return m_rows[row].tellerName; };
+    teller.text = [](const api::Till &till) { return till.tellerName; };
     teller.flex = 3;
     teller.minWidth = 150;
     teller.phoneRole = kit::DashPhoneRole::Title;
@@ -576,8 +417,7 @@ void AllTillsSection::buildColumns(bool branchColumn)
         column->addWidget(range);
         return cell;
     };
-    teller.bindCell = [this, format](QWidget *cell, int row, const kit::DashCellContext &) {
-        const api::Till &till = m_rows[row];
+    teller.bindCell = [format](QWidget *cell, const api::Till &till, const kit::DashCellContext &) {
         const state::DashFormat f = format();
         auto *name = cell->findChild<QLabel *>(QStringLiteral("teller-name"));
         name->setText(till.tellerName);
@@ -588,24 +428,26 @@ void AllTillsSection::buildColumns(bool branchColumn)
             range += QStringLiteral(" → ") + state::isolate(tillTimeText(f, *till.closedAt));
         cell->findChild<QLabel *>(QStringLiteral("teller-range"))->setText(range);
     };
+    teller.exportType = T::Text;
+    teller.exportWidth = 22;
     columns.push_back(teller);
-    if (branchColumn) {
-        kit::DashColumn branch;
+    {
+        pages::ListColumn<api::Till> branch;
         branch.key = QStringLiteral("branch");
         branch.label = t(QStringLiteral("tills.branch"));
-        branch.value = [this](int row) {
-            const auto &name = m_rows[row].branchName;
+        branch.text = [](const api::Till &till) {
+            const auto &name = till.branchName;
             return name && !name->isEmpty() ? *name : state::kMissingText;
         };
         branch.flex = 2;
         branch.minWidth = 120;
+        branch.shownWhen = branchColumn;
         columns.push_back(branch);
     }
-    kit::DashColumn device;
+    pages::ListColumn<api::Till> device;
     device.key = QStringLiteral("device");
     device.label = t(QStringLiteral("tills.device"));
-    device.value = [this](int row) {
-        const api::Till &till = m_rows[row];
+    device.text = [](const api::Till &till) {
         if (till.deviceCode && !till.deviceCode->isEmpty() && till.deviceLabel
             && !till.deviceLabel->isEmpty())
             return *till.deviceCode + QStringLiteral("  ") + *till.deviceLabel;
@@ -617,12 +459,16 @@ void AllTillsSection::buildColumns(bool branchColumn)
     };
     device.flex = 2;
     device.minWidth = 110;
+    device.exportType = T::Text;
+    device.exportWidth = 10;
+    device.exportValue
+        = [](const api::Till &till) { return ExportValue(till.deviceCode.value_or(QString())); };
     columns.push_back(device);
-    kit::DashColumn status;
+    pages::ListColumn<api::Till> status;
     status.key = QStringLiteral("status");
     status.label = t(QStringLiteral("common.status"));
-    status.value = [this](int row) {
-        return tillStatusLabel(m_container.read(state::tProvider), m_rows[row].status.value());
+    status.text = [&container](const api::Till &till) {
+        return tillStatusLabel(container.read(state::tProvider), till.status.value());
     };
     status.flex = 3;
     status.minWidth = 140;
@@ -632,35 +478,46 @@ void AllTillsSection::buildColumns(bool branchColumn)
         wrap->setContentsMargins(0, 4, 0, 4);
         return cell;
     };
-    status.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
-        const api::Till &till = m_rows[row];
+    status.bindCell = [&container, openReport](QWidget *cell, const api::Till &till,
+                                               const kit::DashCellContext &) {
         cell->setObjectName(QStringLiteral("till-badges-") + till.id);
+        kit::dashClearCell(cell);
         auto *layout = cell->layout();
-        while (auto *item = layout->takeAt(0)) {
-            if (auto *widget = item->widget())
-                widget->deleteLater();
-            delete item;
-        }
-        for (auto *badge : tillBadges(m_container, till, m_openReport)) {
+        for (auto *badge : tillBadges(container, till, openReport)) {
             badge->setParent(cell);
             layout->addWidget(badge);
             badge->show();
         }
     };
+    status.exportType = T::Text;
+    status.exportWidth = 14;
     columns.push_back(status);
-    kit::DashColumn opening;
+    pages::ListColumn<api::Till> opening;
     opening.key = QStringLiteral("opening");
     opening.label = t(QStringLiteral("tills.openingCash"));
-    opening.value
-        = [this, format](int row) { return format().fmtMoney(double(m_rows[row].openingCash)); };
+    opening.text
+        = [format](const api::Till &till) { return format().fmtMoney(double(till.openingCash)); };
     opening.numeric = true;
     opening.minWidth = 130;
+    opening.exportType = T::Money;
+    opening.exportWidth = 14;
+    opening.exportValue
+        = [](const api::Till &till) { return ExportValue(std::int64_t(till.openingCash)); };
     columns.push_back(opening);
-    kit::DashColumn discrepancy;
+    pages::ListColumn<api::Till> closing;
+    closing.key = QStringLiteral("closing");
+    closing.label = t(QStringLiteral("tills.closingCash"));
+    closing.inTable = false;
+    closing.exportType = T::Money;
+    closing.exportWidth = 14;
+    closing.exportValue
+        = [](const api::Till &till) { return tillsOptionalMoney(till.closingCashDeclared); };
+    columns.push_back(closing);
+    pages::ListColumn<api::Till> discrepancy;
     discrepancy.key = QStringLiteral("discrepancy");
     discrepancy.label = t(QStringLiteral("tills.discrepancy"));
-    discrepancy.value = [this, format](int row) {
-        return discrepancyText(format(), m_rows[row].cashDiscrepancy);
+    discrepancy.text = [format](const api::Till &till) {
+        return discrepancyText(format(), till.cashDiscrepancy);
     };
     discrepancy.numeric = true;
     discrepancy.minWidth = 130;
@@ -669,9 +526,8 @@ void AllTillsSection::buildColumns(bool branchColumn)
         label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         return static_cast<QWidget *>(label);
     };
-    discrepancy.bindCell = [this, format](QWidget *cell, int row,
-                                          const kit::DashCellContext &context) {
-        const api::Till &till = m_rows[row];
+    discrepancy.bindCell = [format](QWidget *cell, const api::Till &till,
+                                    const kit::DashCellContext &context) {
         auto *label = static_cast<QLabel *>(cell);
         label->setObjectName(QStringLiteral("discrepancy-") + till.id);
         const bool off = till.cashDiscrepancy && *till.cashDiscrepancy != 0;
@@ -687,27 +543,54 @@ void AllTillsSection::buildColumns(bool branchColumn)
         palette.setColor(QPalette::WindowText, color);
         label->setPalette(palette);
     };
+    discrepancy.exportType = T::Money;
+    discrepancy.exportWidth = 14;
+    discrepancy.exportValue
+        = [](const api::Till &till) { return tillsOptionalMoney(till.cashDiscrepancy); };
     columns.push_back(discrepancy);
-    m_table->setColumns(std::move(columns));
+    pages::ListColumn<api::Till> flagged;
+    flagged.key = QStringLiteral("flagged");
+    flagged.label = t(QStringLiteral("tills.flagged"));
+    flagged.inTable = false;
+    flagged.exportType = T::Text;
+    flagged.exportWidth = 10;
+    flagged.exportValue = [](const api::Till &till) {
+        return ExportValue(till.openedWhileAnotherOpen ? QStringLiteral(u"✓") : QString());
+    };
+    columns.push_back(flagged);
+    pages::ListColumn<api::Till> reconciliation;
+    reconciliation.key = QStringLiteral("reconciliation");
+    reconciliation.label = t(QStringLiteral("tills.reconciliation.title"));
+    reconciliation.inTable = false;
+    reconciliation.exportType = T::Text;
+    reconciliation.exportWidth = 10;
+    reconciliation.exportValue = [](const api::Till &till) {
+        return ExportValue(till.disagreementCount != 0 ? QString::number(till.disagreementCount)
+                                                       : QString());
+    };
+    columns.push_back(reconciliation);
+    return columns;
 }
 
-void AllTillsSection::apply(const platform::AsyncValue<api::PaginatedTills> &list,
-                            const QList<api::Till> &rows, bool branchColumn)
+AllTillsSection::AllTillsSection(platform::ProviderContainer &container, kit::DashDataTable *table,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_table(table)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    if (m_branchColumn != branchColumn) {
-        m_branchColumn = branchColumn;
-        buildColumns(branchColumn);
-    }
-    m_rows = rows;
-    m_count = QString::number(list.value() ? list.value()->total : qint64(rows.size()));
+    setObjectName(QStringLiteral("all-tills"));
+    const state::Translator t = container.read(state::tProvider);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    m_header = new kit::DashSectionHeader(t(QStringLiteral("tills.history")));
+    layout->addWidget(m_header);
+    layout->addWidget(m_table, 1);
+}
+
+void AllTillsSection::setCount(const QString &count)
+{
+    m_count = count;
     m_header->setCount(m_count);
-    m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[row].id); });
-    m_table->setLoading(state::awaitingFirst(list));
-    if (list.hasError() && !list.isRetrying() && !list.hasValue())
-        m_table->setError(pages::requestErrorText(list.error(), t), m_retry, list.isLoading());
-    else
-        m_table->setError(std::nullopt);
 }
 
 } // namespace velto::tills

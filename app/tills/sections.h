@@ -1,9 +1,11 @@
 // The building blocks of the tills page: the KPI strip, the open-now section with its open-bills
-// line, the filter bar and the till history table. They fetch nothing; the page hands in the
+// line, and the till history's columns and heading. They fetch nothing; the page hands in the
 // provider values and callbacks and calls apply() when they change.
 #pragma once
 
 #include "tills/data.h"
+
+#include "pages/list_columns.h"
 
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
@@ -23,8 +25,6 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashDataTable;
-class DashFilterSelect;
-class DashFilterToggle;
 class DashSectionHeader;
 } // namespace velto::kit
 
@@ -114,90 +114,26 @@ tellerChoices(const QList<api::Till> &listed);
 [[nodiscard]] std::vector<std::pair<QString, QString>>
 deviceChoices(const QList<api::Till> &listed);
 
-class TillFiltersBar : public QWidget
-{
-public:
-    using PatchAction = std::function<void(const TillsQueryPatch &)>;
-    TillFiltersBar(platform::ProviderContainer &container, PatchAction onChange,
-                   PatchAction onPreview, QWidget *parent = nullptr);
-    void apply(const TillsSearch &search, const QList<api::Till> &listed);
+// The columns of the till history and of its workbook; the branch column shows while
+// `branchColumn` holds.
+[[nodiscard]] std::vector<pages::ListColumn<api::Till>>
+tillsColumns(platform::ProviderContainer &container,
+             std::function<void(const QString &)> openReport, std::function<bool()> branchColumn);
 
-    [[nodiscard]] kit::DashFilterSelect *statusSelect() const { return m_status; }
-    [[nodiscard]] kit::DashFilterSelect *tellerSelect() const { return m_teller; }
-    [[nodiscard]] kit::DashFilterSelect *deviceSelect() const { return m_device; }
-    [[nodiscard]] kit::DashFilterToggle *todayToggle() const { return m_today; }
-    [[nodiscard]] kit::DashFilterToggle *flaggedToggle() const { return m_flagged; }
-    [[nodiscard]] const std::vector<std::pair<QString, QString>> &tellerOptions() const
-    {
-        return m_tellers;
-    }
-    [[nodiscard]] const std::vector<std::pair<QString, QString>> &deviceOptions() const
-    {
-        return m_devices;
-    }
-
-private:
-    kit::DashFilterSelect *choiceSelect(const QString &key, const QString &label,
-                                        const QString &allLabel,
-                                        const std::vector<std::pair<QString, QString>> &choices,
-                                        double width);
-
-    platform::ProviderContainer &m_container;
-    PatchAction m_onChange;
-    PatchAction m_onPreview;
-    TillsSearch m_search;
-    kit::DashFilterSelect *m_status = nullptr;
-    kit::DashFilterSelect *m_teller = nullptr;
-    kit::DashFilterSelect *m_device = nullptr;
-    kit::DashFilterToggle *m_today = nullptr;
-    kit::DashFilterToggle *m_flagged = nullptr;
-    QWidget *m_tellerHost = nullptr;
-    QWidget *m_deviceHost = nullptr;
-    std::vector<std::pair<QString, QString>> m_tellers;
-    std::vector<std::pair<QString, QString>> m_devices;
-};
-
-// One item of a till row's menu.
-struct TillMenuItem
-{
-    QString labelKey;
-    QString icon;
-    bool destructive = false;
-    std::function<void()> onTap;
-    std::function<void()> onIntent;
-};
-
+// The till history: its heading with the count, over the list's table.
 class AllTillsSection : public QWidget
 {
 public:
-    AllTillsSection(platform::ProviderContainer &container,
-                    std::function<void(const QString &)> openReport, std::function<void()> retry,
-                    std::function<std::vector<TillMenuItem>(const api::Till &)> rowMenu,
+    AllTillsSection(platform::ProviderContainer &container, kit::DashDataTable *table,
                     QWidget *parent = nullptr);
-    void apply(const platform::AsyncValue<api::PaginatedTills> &list, const QList<api::Till> &rows,
-               bool branchColumn);
+    void setCount(const QString &count);
 
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
     [[nodiscard]] kit::DashSectionHeader *header() const { return m_header; }
     [[nodiscard]] const QString &countText() const { return m_count; }
-    [[nodiscard]] const QList<api::Till> &rows() const { return m_rows; }
-    // The row menu the actions button opens, for a till in the table.
-    [[nodiscard]] std::vector<TillMenuItem> menuOf(const api::Till &till) const
-    {
-        return m_rowMenu(till);
-    }
 
 private:
-    void buildColumns(bool branchColumn);
-
-    platform::ProviderContainer &m_container;
-    std::function<void(const QString &)> m_openReport;
-    std::function<void()> m_retry;
-    std::function<std::vector<TillMenuItem>(const api::Till &)> m_rowMenu;
-    QList<api::Till> m_rows;
-    std::optional<bool> m_branchColumn;
     QString m_count;
-    QVBoxLayout *m_layout;
     kit::DashSectionHeader *m_header = nullptr;
     kit::DashDataTable *m_table = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
+#include "pages/list_filter_bar.h"
+#include "state/i18n/providers.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -21,7 +23,7 @@ namespace {
 
 using testing::queryValue;
 
-class FakeNavigator : public PageNavigator
+class FakeNavigator : public platform::widgets::PageNavigator
 {
 public:
     platform::Location current{QStringLiteral("/tills")};
@@ -88,13 +90,24 @@ struct PageHarness : testing::TillsFixture
     {
         return sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/") + branch);
     }
+    // The text key a menu label was made from, among the keys a till's menu uses.
+    QString keyOf(const QString &label) const
+    {
+        const state::Translator t = container->read(state::tProvider);
+        for (const char *key : {"tills.viewReport", "tills.cashMovement", "tills.closeTill",
+                                "tills.forceClose", "common.delete"}) {
+            if (t(QString::fromLatin1(key)) == label)
+                return QString::fromLatin1(key);
+        }
+        return label;
+    }
     QStringList menuOf(const QString &id) const
     {
         QStringList keys;
         for (const auto &till : page->rows()) {
             if (till.id == id) {
                 for (const auto &item : page->rowMenu(till))
-                    keys.append(item.labelKey);
+                    keys.append(keyOf(item.label));
             }
         }
         return keys;
@@ -136,7 +149,7 @@ TEST_P(TillsPageTest, ListsTheBranchsTillsWithFiltersFromTheAddress)
     EXPECT_NE(harness.page->findChild<QWidget *>(QStringLiteral("open-bills-notice")), nullptr);
 
     // Filters change the address, which changes the request.
-    harness.page->filters()->flaggedToggle()->activate();
+    harness.page->filters()->control<kit::DashFilterToggle>(QStringLiteral("flagged"))->activate();
     testing::settle();
     EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("flagged")),
               std::optional<QString>(QStringLiteral("true")));
@@ -148,7 +161,7 @@ TEST_P(TillsPageTest, ListsTheBranchsTillsWithFiltersFromTheAddress)
     EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("status")),
               QStringLiteral("closed"));
     EXPECT_FALSE(harness.lists().back().query.contains(QStringLiteral("from")));
-    harness.page->filters()->flaggedToggle()->activate();
+    harness.page->filters()->control<kit::DashFilterToggle>(QStringLiteral("flagged"))->activate();
     testing::settle();
     EXPECT_FALSE(harness.navigator->current.queryValue(QStringLiteral("flagged")));
     // Once the user has left the page, a late change does nothing.
@@ -294,8 +307,9 @@ INSTANTIATE_TEST_SUITE_P(BothDirections, TillsPageTest, ::testing::Values("en", 
 
 TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
 {
-    const state::Translator t(testing::sellStrings(), QStringLiteral("en"));
-    const auto columns = tillsExportColumns(t);
+    testing::TillsFixture fixture;
+    fixture.start(QStringLiteral("en"));
+    const auto columns = tillsExportColumns(*fixture.container);
     ASSERT_EQ(columns.size(), 9);
     api::Till open;
     open.status = api::TillStatus("open");

@@ -310,7 +310,7 @@ TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermissio
         window.setCentralWidget(host);
         window.resize(1280, 900);
         window.show();
-        TillReportSelection selection(QStringLiteral("t1"));
+        pages::PanelSelection selection(QStringLiteral("t1"));
         auto *route = showTillReport(host, *fixture.container, {}, &selection);
         testing::settle();
         auto *view = reportViewIn(window);

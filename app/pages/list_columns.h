@@ -1,0 +1,57 @@
+// The columns of a list page, declared once for both the table and the workbook.
+#pragma once
+
+#include "kit/table.h"
+#include "state/exports/excel.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto::pages {
+
+template<typename Row> struct ListColumn
+{
+    QString key;
+    QString label;
+    // The cell's text: the plain cell, search, a phone card and the workbook's default value.
+    std::function<QString(const Row &)> text;
+    // A widget cell instead of the text (see kit::DashColumn); bind empties it first.
+    std::function<QWidget *(QWidget *parent)> createCell;
+    std::function<void(QWidget *cell, const Row &row, const kit::DashCellContext &)> bindCell;
+    bool numeric = false;
+    std::optional<kit::DashAlign> align;
+    int flex = 1;
+    std::optional<double> minWidth;
+    kit::DashPhoneRole phoneRole = kit::DashPhoneRole::Auto;
+    bool inTable = true;
+    // The table shows the column only while this holds (a branch column for all branches).
+    std::function<bool()> shownWhen;
+    // The workbook column: none when the column is not exported.
+    std::optional<state::ExcelColumnType> exportType;
+    std::optional<double> exportWidth;
+    // The exported value when it is not the text (money as a number, a date as an instant).
+    std::function<state::ExportValue(const Row &)> exportValue;
+};
+
+// The workbook columns of a list's exported columns, in their order.
+template<typename Row>
+[[nodiscard]] QList<state::ExcelColumn<Row>>
+listExportColumns(const std::vector<ListColumn<Row>> &columns)
+{
+    QList<state::ExcelColumn<Row>> out;
+    for (const ListColumn<Row> &column : columns) {
+        if (!column.exportType)
+            continue;
+        std::function<state::ExportValue(const Row &)> value = column.exportValue;
+        if (!value)
+            value = [text = column.text](const Row &row) { return state::ExportValue(text(row)); };
+        out.append(state::ExcelColumn<Row>{column.label, std::move(value), column.exportType,
+                                           column.exportWidth, false});
+    }
+    return out;
+}
+
+} // namespace velto::pages
