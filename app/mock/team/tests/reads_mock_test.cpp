@@ -32,7 +32,8 @@ TEST(TeamReadMocks, OpenShiftsNeedTheirRangeAndStayInScope)
         // Both seeded Zamalek shifts (10 and 11 October) and Maadi's, the range's ends included.
         {"owner", Persona::Owner, "?from=2026-10-10&to=2026-10-11", 3, nullptr},
         {"owner, one day", Persona::Owner, "?from=2026-10-11&to=2026-10-11", 1, nullptr},
-        {"zamalek manager", Persona::Manager, "?from=2026-10-01&to=2026-10-31", 2, nullptr},
+        // Zamalek's three: Friday's evening, Saturday's and Sunday's.
+        {"zamalek manager", Persona::Manager, "?from=2026-10-01&to=2026-10-31", 3, nullptr},
         {"no from", Persona::Owner, "?to=2026-10-31", std::nullopt,
          "Bad request: Query deserialize error: missing field `from`"},
         {"no to", Persona::Owner, "?from=2026-10-01", std::nullopt,
