@@ -2,24 +2,10 @@
 
 #include "state/format/menu_text.h"
 
-#include <boost/json/serialize.hpp>
-#include <boost/json/string.hpp>
-
 #include <algorithm>
 #include <cmath>
 
 namespace velto::menu {
-
-namespace {
-
-QString jsonText(const QString &text)
-{
-    const std::string out
-        = boost::json::serialize(boost::json::value(boost::json::string(text.toStdString())));
-    return QString::fromStdString(out);
-}
-
-} // namespace
 
 QString PickRule::text() const
 {
@@ -218,9 +204,11 @@ QString recipeSig(const QList<RecipeLineRecord> &lines)
     for (const RecipeLineRecord &line : lines) {
         const QString quantity = std::isnan(line.quantity) ? QStringLiteral("\"NaN\"")
                                                            : state::jsNumberText(line.quantity);
-        records << QLatin1Char('[') + jsonText(line.ingredientId) + QLatin1Char(',') + quantity
-                       + QLatin1Char(',') + jsonText(line.unit) + QLatin1Char(',')
-                       + (line.sizeLabel ? jsonText(*line.sizeLabel) : QStringLiteral("null"))
+        records << QLatin1Char('[') + state::jsonStringText(line.ingredientId) + QLatin1Char(',')
+                       + quantity + QLatin1Char(',') + state::jsonStringText(line.unit)
+                       + QLatin1Char(',')
+                       + (line.sizeLabel ? state::jsonStringText(*line.sizeLabel)
+                                         : QStringLiteral("null"))
                        + QLatin1Char(']');
     }
     return QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');

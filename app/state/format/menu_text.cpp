@@ -2,6 +2,9 @@
 
 #include "state/i18n/strings.h"
 
+#include <boost/json/serialize.hpp>
+#include <boost/json/string.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -184,6 +187,12 @@ DecimalEdit decimalInput(const QString &typed, std::optional<int> maxDecimals)
     if (clean == typed)
         return DecimalEdit{true, typed, false};
     return DecimalEdit{true, clean, true};
+}
+
+QString jsonStringText(const QString &text)
+{
+    return QString::fromStdString(
+        boost::json::serialize(boost::json::value(boost::json::string(text.toStdString()))));
 }
 
 QString arOf(const boost::json::value &translations)

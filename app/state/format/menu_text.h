@@ -49,6 +49,8 @@ struct DecimalEdit
 // digits after the point; the typed text itself when cleaning changed nothing, else the cleaned
 // text with the caret at its end.
 [[nodiscard]] DecimalEdit decimalInput(const QString &typed, std::optional<int> maxDecimals);
+// The text as a JSON string literal, quotes and escapes included.
+[[nodiscard]] QString jsonStringText(const QString &text);
 // The Arabic entry for an Arabic language when it is text (even empty), else the name.
 [[nodiscard]] QString translatedName(const QString &name, const boost::json::value &translations,
                                      const QString &language);
