@@ -5,7 +5,7 @@
 #include "mock/team/attendance_mock.h"
 #include "mock/team/employees_mock.h"
 #include "mock/team/reads_mock.h"
-#include "mock/team/roster.h"
+#include "mock/team/schedule_mock.h"
 #include "mock/team/seed.h"
 #include "mock/team/shifts_mock.h"
 
@@ -18,7 +18,7 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ru
     registerEmployeesMocks(server, db);
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);
-    TeamRoster::seed(db);
+    registerScheduleMocks(server, db);
 }
 
 std::function<void(MockServer &, MockDb &)> teamMocks(std::shared_ptr<state::RulesPort> zones)

@@ -9,7 +9,10 @@
 #include "mock/team/reads.h"
 #include "mock/team/seed.h"
 
+#include <QMap>
+
 #include <algorithm>
+#include <cmath>
 
 namespace velto::mock::team {
 
@@ -306,6 +309,103 @@ void TeamRoster::setDay(const MockRequest &request, const json::object &employee
     }
     if (marked)
         m_db->table(QStringLiteral("roster_changed")).put(json::object{{"id", jsonString(id)}});
+}
+
+json::object *TeamRoster::settings(const QString &orgId) const
+{
+    return m_db->table(QStringLiteral("attendance_settings"))
+        .firstWhere([&](const json::object &row) { return teamText(row, "org_id") == orgId; })
+        .get();
+}
+
+json::array TeamRoster::warnings(const QString &orgId,
+                                 const std::vector<const json::object *> &employees,
+                                 const QString &from, const QString &to) const
+{
+    const json::object *rules = settings(orgId);
+    const auto limit = [&](const char *field, double hours) {
+        const json::value *value = rules ? rules->if_contains(field) : nullptr;
+        if (value && value->is_number())
+            hours = value->to_number<double>();
+        return static_cast<int>(std::round(hours * 60));
+    };
+    const int dayLimit = limit("limit_day_hours", 12);
+    const int presenceLimit = limit("limit_presence_hours", 14);
+    const int restLimit = limit("limit_rest_hours", 11);
+    const int weekLimit = limit("limit_week_hours", 60);
+    const QString scanFrom = rosterWeekStart(from);
+    const QString scanTo = teamAddDays(rosterWeekStart(to), 6);
+    json::array out;
+    for (const json::object *employee : employees) {
+        const QString employeeId = teamText(*employee, "id");
+        const auto warning
+            = [&](const QString &date, const char *kind, int minutes, int limitMinutes) {
+                  out.push_back(json::object{{"employee_id", jsonString(employeeId)},
+                                             {"date", jsonString(date)},
+                                             {"kind", kind},
+                                             {"minutes", minutes},
+                                             {"limit_minutes", limitMinutes}});
+              };
+        const auto spansOf = [&](const QString &date) {
+            std::vector<std::pair<int, int>> spans;
+            for (const json::value &row : shiftsOn(*employee, date)) {
+                const int start = rosterMin(teamText(row.as_object(), "start_time"));
+                int end = rosterMin(teamText(row.as_object(), "end_time"));
+                if (row.at("crosses_midnight") == true)
+                    end += 1440;
+                spans.emplace_back(start, end);
+            }
+            return spans;
+        };
+        QMap<QString, int> worked;
+        for (const QString &day : dates(scanFrom, scanTo)) {
+            const auto spans = spansOf(day);
+            int total = 0;
+            for (const auto &[start, end] : spans)
+                total += end - start;
+            worked.insert(day, total);
+            if (day < from || day > to || spans.empty())
+                continue;
+            if (total > dayLimit)
+                warning(day, "day_hours", total, dayLimit);
+            int first = spans.front().first;
+            int last = spans.front().second;
+            for (const auto &[start, end] : spans) {
+                first = std::min(first, start);
+                last = std::max(last, end);
+            }
+            if (spans.size() >= 2 && last - first > presenceLimit)
+                warning(day, "presence", last - first, presenceLimit);
+            const auto before = spansOf(teamAddDays(day, -1));
+            if (!before.empty()) {
+                int previousEnd = before.front().second;
+                for (const auto &span : before)
+                    previousEnd = std::max(previousEnd, span.second);
+                const int rest = first + 1440 - previousEnd;
+                if (rest >= 0 && rest < restLimit)
+                    warning(day, "rest", rest, restLimit);
+            }
+        }
+        for (QString week = scanFrom; week <= scanTo; week = teamAddDays(week, 7)) {
+            int sum = 0;
+            QString lastWorked;
+            bool everyDay = true;
+            for (int i = 0; i < 7; ++i) {
+                const QString day = teamAddDays(week, i);
+                const int minutes = worked.value(day);
+                sum += minutes;
+                if (minutes > 0)
+                    lastWorked = day;
+                everyDay = everyDay && minutes > 0;
+            }
+            if (sum > weekLimit && !lastWorked.isEmpty() && lastWorked >= from && lastWorked <= to)
+                warning(lastWorked, "week_hours", sum, weekLimit);
+            const QString seventh = teamAddDays(week, 6);
+            if (everyDay && seventh >= from && seventh <= to)
+                warning(seventh, "weekly_rest", 10080, 8640);
+        }
+    }
+    return out;
 }
 
 void TeamRoster::seed(MockDb &db)

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace velto::mock {
 class MockDb;
@@ -57,6 +58,12 @@ public:
     // Refuses (409 "SHIFTS_OVERLAP") blocks that would overlap a shift of the day before or after.
     void checkOverlaps(const MockRequest &request, const QString &employeeId, const QString &date,
                        const boost::json::array &blocks) const;
+    // The organisation's business rules row, or nullptr.
+    [[nodiscard]] boost::json::object *settings(const QString &orgId) const;
+    // Working-time warnings of the employees for the dates from from to to, scanning whole weeks.
+    [[nodiscard]] boost::json::array
+    warnings(const QString &orgId, const std::vector<const boost::json::object *> &employees,
+             const QString &from, const QString &to) const;
     // Stores the day (dropping the day set when it equals the pattern) and marks it changed
     // when the week is published at one of the employee's branches.
     void setDay(const MockRequest &request, const boost::json::object &employee,

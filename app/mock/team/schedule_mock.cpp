@@ -1,0 +1,263 @@
+#include "mock/team/schedule_mock.h"
+
+#include "mock/db.h"
+#include "mock/persona.h"
+#include "mock/request.h"
+#include "mock/server.h"
+#include "mock/team/reads.h"
+#include "mock/team/roster.h"
+#include "mock/team/seed.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace velto::mock::team {
+
+namespace json = boost::json;
+
+namespace {
+
+QString scDate(const MockRequest &request, const std::optional<QString> &value)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!value || !iso.match(*value).hasMatch())
+        request.badRequest(QStringLiteral("Query deserialize error: a date is yyyy-mm-dd"));
+    return *value;
+}
+
+std::optional<QString> scBodyText(const json::object &body, std::string_view key)
+{
+    const json::value *value = body.if_contains(key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return teamText(body, key);
+}
+
+QString scBranch(const MockRequest &request, std::string_view capability,
+                 const std::optional<QString> &branchId)
+{
+    if (!branchId || branchId->isEmpty())
+        request.badRequest(QStringLiteral("Query deserialize error: missing field `branch_id`"));
+    request.requireCap(capability, *branchId);
+    if (teamOrgOfBranch(request.db(), *branchId) != request.orgId())
+        request.notFound(QStringLiteral("Branch not found"));
+    return *branchId;
+}
+
+std::vector<const json::object *> scStaffAt(MockDb &db, const QString &branchId)
+{
+    std::vector<const json::object *> staff;
+    for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
+        if (teamText(*row, "employment_status") != u"active")
+            continue;
+        const json::value *ids = row->if_contains("branch_ids");
+        if (!ids || !ids->is_array())
+            continue;
+        const bool here
+            = std::any_of(ids->get_array().begin(), ids->get_array().end(),
+                          [&](const json::value &id) { return id == jsonString(branchId); });
+        if (here)
+            staff.push_back(row.get());
+    }
+    std::stable_sort(staff.begin(), staff.end(), [](const json::object *a, const json::object *b) {
+        const QString nameA = teamText(*a, "name").toLower();
+        const QString nameB = teamText(*b, "name").toLower();
+        return nameA != nameB ? nameA < nameB : teamText(*a, "id") < teamText(*b, "id");
+    });
+    return staff;
+}
+
+json::array scAtBranch(const json::array &blocks, const QString &branchId)
+{
+    json::array out;
+    for (const json::value &block : blocks) {
+        if (teamText(block.as_object(), "branch_id") == branchId)
+            out.push_back(block);
+    }
+    return out;
+}
+
+json::value scField(const json::object &row, std::string_view key, json::value fallback)
+{
+    const json::value *value = row.if_contains(key);
+    return value && !value->is_null() ? *value : fallback;
+}
+
+MockResponse scWeek(const MockRequest &request, const TeamRoster &roster)
+{
+    MockDb &db = request.db();
+    const QString branchId
+        = scBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
+    const QString from = scDate(request, request.q(QStringLiteral("from")));
+    const QString to = scDate(request, request.q(QStringLiteral("to")));
+    if (to < from)
+        request.fail(MockResponse::error(400, QStringLiteral("`to` is before `from`"),
+                                         QStringLiteral("RANGE_BACKWARDS")));
+    if (TeamRoster::dates(from, to).size() > 63)
+        request.fail(
+            MockResponse::error(400, QStringLiteral("Range too wide — at most 62 days per request"),
+                                QStringLiteral("RANGE_TOO_WIDE"), std::nullopt, std::nullopt,
+                                json::object{{"max_days", 62}}));
+    const QString orgId = request.orgId();
+    const auto staff = scStaffAt(db, branchId);
+    json::array shifts;
+    json::array elsewhere;
+    json::array dateSets;
+    for (const json::object *person : staff) {
+        const QString personId = teamText(*person, "id");
+        for (const QString &date : TeamRoster::dates(from, to)) {
+            for (const json::value &value : roster.shiftsOn(*person, date)) {
+                const json::object &row = value.as_object();
+                const QString rowBranch = teamText(row, "branch_id");
+                if (rowBranch == branchId) {
+                    shifts.push_back(row);
+                    continue;
+                }
+                const MockRow branch = db.table(QStringLiteral("branches")).find(rowBranch);
+                elsewhere.push_back(json::object{
+                    {"employee_id", row.at("employee_id")},
+                    {"date", row.at("date")},
+                    {"branch_id", row.at("branch_id")},
+                    {"branch_name", jsonString(branch ? teamText(*branch, "name") : QString())},
+                    {"work_shift_id", row.at("work_shift_id")},
+                    {"shift_name", row.at("shift_name")},
+                    {"start_time", row.at("start_time")},
+                    {"end_time", row.at("end_time")},
+                    {"crosses_midnight", row.at("crosses_midnight")}});
+            }
+            if (!db.table(QStringLiteral("roster_day_sets"))
+                     .find(personId + QLatin1Char('|') + date))
+                continue;
+            const json::array mine = scAtBranch(roster.dayOf(personId, date), branchId);
+            if (!TeamRoster::sameBlocks(mine,
+                                        scAtBranch(roster.patternOf(personId, date), branchId)))
+                dateSets.push_back(json::object{{"employee_id", jsonString(personId)},
+                                                {"date", jsonString(date)},
+                                                {"day_off", mine.empty()}});
+        }
+    }
+    json::array published;
+    const QString firstWeek = rosterWeekStart(from);
+    for (const MockRow &row : db.table(QStringLiteral("week_publications")).rows()) {
+        const QString week = teamText(*row, "week_start");
+        if (teamText(*row, "branch_id") == branchId && week >= firstWeek && week <= to)
+            published.push_back(jsonString(week));
+    }
+    MockRowQuery openQuery;
+    openQuery.where = [&](const json::object &row) {
+        const QString status = teamText(row, "status");
+        const QString date = teamText(row, "on_date");
+        return teamText(row, "branch_id") == branchId && (status == u"open" || status == u"claimed")
+               && date >= from && date <= to;
+    };
+    openQuery.sort = QStringLiteral("on_date");
+    MockRows workShifts
+        = db.table(QStringLiteral("work_shifts")).where([&](const json::object &row) {
+              const json::value *active = row.if_contains("is_active");
+              const json::value *branch = row.if_contains("branch_id");
+              return teamText(row, "org_id") == orgId
+                     && !(active && active->is_bool() && !active->get_bool())
+                     && (!branch || branch->is_null() || teamText(row, "branch_id") == branchId);
+          });
+    const auto byStart = [](const MockRow &a, const MockRow &b) {
+        return rosterSec(teamText(*a, "start_time")) < rosterSec(teamText(*b, "start_time"));
+    };
+    sortRowsStably(workShifts, byStart);
+    json::array shiftsOut;
+    for (const MockRow &row : workShifts) {
+        const QString start = rosterSec(teamText(*row, "start_time"));
+        const QString end = rosterSec(teamText(*row, "end_time"));
+        json::array dayTimes;
+        if (const json::value *own = row->if_contains("day_times"); own && own->is_array()) {
+            for (const json::value &entry : own->get_array()) {
+                if (!entry.is_object())
+                    continue;
+                dayTimes.push_back(json::object{
+                    {"day_of_week", scField(entry.get_object(), "day_of_week", nullptr)},
+                    {"start_time",
+                     jsonString(rosterSec(teamText(entry.get_object(), "start_time")))},
+                    {"end_time", jsonString(rosterSec(teamText(entry.get_object(), "end_time")))}});
+            }
+        }
+        shiftsOut.push_back(json::object{
+            {"id", row->at("id")},
+            {"name", scField(*row, "name", "")},
+            {"branch_id", scField(*row, "branch_id", nullptr)},
+            {"start_time", jsonString(start)},
+            {"end_time", jsonString(end)},
+            {"crosses_midnight", rosterMin(start) >= rosterMin(end)},
+            {"grace_minutes", scField(*row, "grace_minutes", 0)},
+            {"checkin_window_minutes", scField(*row, "checkin_window_minutes", 60)},
+            {"valid_days", scField(*row, "valid_days", json::array{0, 1, 2, 3, 4, 5, 6})},
+            {"day_times", std::move(dayTimes)}});
+    }
+    json::array staffOut;
+    for (const json::object *person : staff)
+        staffOut.push_back(
+            json::object{{"employee_id", person->at("id")},
+                         {"name", scField(*person, "name", "")},
+                         {"gender", scField(*person, "gender", nullptr)},
+                         {"pref_time", scField(*person, "pref_time", nullptr)},
+                         {"cant_work_days", scField(*person, "cant_work_days", json::array())},
+                         {"department_id", scField(*person, "department_id", nullptr)},
+                         {"prefs_set_by", scField(*person, "prefs_set_by", "employee")}});
+    MockRowQuery holidayQuery;
+    holidayQuery.where = [&](const json::object &row) {
+        const QString date = teamText(row, "on_date");
+        return teamText(row, "org_id") == orgId && date >= from && date <= to;
+    };
+    holidayQuery.sort = QStringLiteral("on_date");
+    json::array holidays;
+    for (const MockRow &row : db.table(QStringLiteral("public_holidays")).query(holidayQuery)) {
+        json::object holiday;
+        for (const char *key :
+             {"on_date", "name_en", "name_ar", "decision", "decided_by", "decided_at"})
+            holiday[key] = scField(*row, key, nullptr);
+        holidays.push_back(std::move(holiday));
+    }
+    const json::object *rules = roster.settings(orgId);
+    const json::value *confirmed = rules ? rules->if_contains("limits_confirmed") : nullptr;
+    return MockResponse::ok(json::object{
+        {"branch_id", jsonString(branchId)},
+        {"from", jsonString(from)},
+        {"to", jsonString(to)},
+        {"published_weeks", std::move(published)},
+        {"shifts", std::move(shifts)},
+        {"open_shifts", jsonArrayOf(db.table(QStringLiteral("open_shifts")).query(openQuery))},
+        {"work_shifts", std::move(shiftsOut)},
+        {"staff", std::move(staffOut)},
+        {"holidays", std::move(holidays)},
+        {"warnings", roster.warnings(orgId, staff, from, to)},
+        {"limits_unconfirmed", !(confirmed && confirmed->is_bool() && confirmed->get_bool())},
+        {"date_sets", std::move(dateSets)},
+        {"elsewhere", std::move(elsewhere)},
+    });
+}
+
+MockResponse scPublish(const MockRequest &request)
+{
+    const json::object body = request.json();
+    const QString branchId
+        = scBranch(request, "hr.schedule.publish", scBodyText(body, "branch_id"));
+    const QString week = rosterWeekStart(scDate(request, scBodyText(body, "week_start")));
+    request.db()
+        .table(QStringLiteral("week_publications"))
+        .put(json::object{{"id", jsonString(branchId + QLatin1Char('|') + week)},
+                          {"branch_id", jsonString(branchId)},
+                          {"week_start", jsonString(week)}});
+    return MockResponse::empty();
+}
+
+} // namespace
+
+void registerScheduleMocks(MockServer &server, MockDb &db)
+{
+    TeamRoster::seed(db);
+    const auto roster = std::make_shared<TeamRoster>(db);
+    server.onOperation("roster",
+                       [roster](const MockRequest &request) { return scWeek(request, *roster); });
+    server.onOperation("publish", scPublish);
+}
+
+} // namespace velto::mock::team
