@@ -249,6 +249,83 @@ MockResponse scPublish(const MockRequest &request)
     return MockResponse::empty();
 }
 
+// Whether a work shift can be rostered on a date at a branch.
+void scCheckBlock(const MockRequest &request, const json::object &shift, const QString &date,
+                  const QString &branchId)
+{
+    const QString name = teamText(shift, "name");
+    const json::value *active = shift.if_contains("is_active");
+    if (active && active->is_bool() && !active->get_bool())
+        request.fail(MockResponse::error(400, name + QStringLiteral(" is switched off."),
+                                         QStringLiteral("SHIFT_INACTIVE")));
+    const json::value *branch = shift.if_contains("branch_id");
+    if (branch && branch->is_string() && teamText(shift, "branch_id") != branchId)
+        request.fail(MockResponse::error(400, name + QStringLiteral(" is another branch's shift."),
+                                         QStringLiteral("SHIFT_OTHER_BRANCH")));
+    const json::value *days = shift.if_contains("valid_days");
+    const int weekday = teamDow(date);
+    if (days && days->is_array()
+        && std::none_of(days->get_array().begin(), days->get_array().end(),
+                        [&](const json::value &day) {
+                            return day.is_number() && int(day.to_number<double>()) == weekday;
+                        }))
+        request.fail(MockResponse::error(400, name + QStringLiteral(" isn't a shift on that day."),
+                                         QStringLiteral("SHIFT_NOT_ON_DAY")));
+}
+
+MockResponse scPostOpenShift(const MockRequest &request, const TeamRoster &roster)
+{
+    const json::object body = request.json();
+    const QString branchId = scBranch(request, "hr.schedule.edit", scBodyText(body, "branch_id"));
+    const QString date = scDate(request, scBodyText(body, "on_date"));
+    const auto shiftId = scBodyText(body, "work_shift_id");
+    const MockRow shift
+        = shiftId ? request.db().table(QStringLiteral("work_shifts")).find(*shiftId) : nullptr;
+    if (!shift || teamText(*shift, "org_id") != request.orgId())
+        request.fail(MockResponse::error(404, QStringLiteral("Work shift not found"),
+                                         QStringLiteral("SHIFT_NOT_FOUND")));
+    scCheckBlock(request, *shift, date, branchId);
+    const auto [start, end] = roster.blockTimes(json::object{}, *shift, date);
+    const qint64 startAt = teamAt(date, start.left(5));
+    if (startAt < request.nowMs())
+        request.fail(MockResponse::error(409, QStringLiteral("That shift has already started."),
+                                         QStringLiteral("SHIFT_STARTED")));
+    const qint64 endAt
+        = teamAt(rosterCrosses(start, end) ? teamAddDays(date, 1) : date, end.left(5));
+    const json::object &stored
+        = request.db()
+              .table(QStringLiteral("open_shifts"))
+              .insert(json::object{{"branch_id", jsonString(branchId)},
+                                   {"work_shift_id", shift->at("id")},
+                                   {"shift_name", scField(*shift, "name", "")},
+                                   {"on_date", jsonString(date)},
+                                   {"start_at", jsonString(isoMillis(startAt))},
+                                   {"end_at", jsonString(isoMillis(endAt))},
+                                   {"status", "open"}},
+                      false);
+    return MockResponse::created(stored);
+}
+
+MockResponse scCancelOpenShift(const MockRequest &request)
+{
+    request.requireCap("hr.schedule.edit");
+    const MockRow row = request.db()
+                            .table(QStringLiteral("open_shifts"))
+                            .find(request.param(QStringLiteral("id")));
+    if (!row || teamOrgOfBranch(request.db(), teamText(*row, "branch_id")) != request.orgId())
+        request.fail(MockResponse::error(404, QStringLiteral("No open shift here."),
+                                         QStringLiteral("OPEN_SHIFT_NOT_FOUND")));
+    request.requireBranch(teamText(*row, "branch_id"));
+    const QString status = teamText(*row, "status");
+    if (status != u"open" && status != u"claimed")
+        request.fail(
+            MockResponse::error(409, QStringLiteral("That shift was already filled or cancelled."),
+                                QStringLiteral("OPEN_SHIFT_CLOSED"), std::nullopt, std::nullopt,
+                                json::object{{"status", jsonString(status)}}));
+    (*row)["status"] = "cancelled";
+    return MockResponse::empty();
+}
+
 } // namespace
 
 void registerScheduleMocks(MockServer &server, MockDb &db)
@@ -258,6 +335,10 @@ void registerScheduleMocks(MockServer &server, MockDb &db)
     server.onOperation("roster",
                        [roster](const MockRequest &request) { return scWeek(request, *roster); });
     server.onOperation("publish", scPublish);
+    server.onOperation("post_open_shift", [roster](const MockRequest &request) {
+        return scPostOpenShift(request, *roster);
+    });
+    server.onOperation("cancel_open_shift", scCancelOpenShift);
 }
 
 } // namespace velto::mock::team

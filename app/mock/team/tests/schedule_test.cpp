@@ -162,3 +162,30 @@ TEST_F(TeamScheduleTest, RefusalsAndPublishing)
               204);
     EXPECT_EQ(week(SeedIds::newCairo()).at("published_weeks"), (json::array{"2026-10-03"}));
 }
+
+TEST_F(TeamScheduleTest, OpenShiftsPostedAndCancelled)
+{
+    const QString evening = TeamSeedIds::workShift(u"oakrun", u"evening");
+    const auto post = [&](const char *date) {
+        return service.send("POST", QStringLiteral("/staff/open-shifts"),
+                            json::object{{"branch_id", jsonString(SeedIds::maadi())},
+                                         {"on_date", date},
+                                         {"work_shift_id", jsonString(evening)}});
+    };
+    const MockResponse posted = post("2026-10-12");
+    ASSERT_EQ(posted.status, 201) << posted.text().toStdString();
+    const json::value shift = jsonOf(posted);
+    EXPECT_EQ(textAt(shift, "start_at"), QStringLiteral("2026-10-12T12:00:00.000Z"));
+    EXPECT_EQ(textAt(shift, "status"), QStringLiteral("open"));
+    // Yesterday's evening has already started.
+    EXPECT_EQ(textAt(jsonOf(post("2026-10-07")), "code"), QStringLiteral("SHIFT_STARTED"));
+    const QString cancelPath
+        = QStringLiteral("/staff/open-shifts/") + textAt(shift, "id") + QStringLiteral("/cancel");
+    EXPECT_EQ(service.send("POST", cancelPath).status, 204);
+    const MockResponse again = service.send("POST", cancelPath);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(jsonOf(again).at("vars").at("status"), "cancelled");
+    // A Zamalek manager cannot cancel Maadi's, nor post for it.
+    service.actAs(Persona::Manager);
+    EXPECT_EQ(post("2026-10-13").status, 403);
+}
