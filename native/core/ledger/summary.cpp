@@ -197,6 +197,7 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
             (void)st.tryReset();
         }
         std::unordered_map<std::string, std::size_t> by_key;
+        alignas(std::max_align_t) static thread_local unsigned char order_buffer[16 * 1024];
         {
             auto &st = db.statement(
                 "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, "
@@ -218,7 +219,12 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
                 order.pending = store_column_int(st, 7) == 0 && store_column_int(st, 8) == 0
                                 && store_column_int(st, 9) != 0;
                 order.server_id = store_column_opt_text(st, 10);
-                const auto raw = ledger_json_parse(store_column_text(st, 11));
+                // Each order's JSON lives only for these reads: parse it into one reused buffer.
+                json::monotonic_resource scratch(order_buffer, sizeof order_buffer);
+                json::error_code ec;
+                auto raw = json::parse(st.getColumn(11).getText(), ec, &scratch);
+                if (ec)
+                    raw = nullptr;
                 order.tax_amount = ledger_json_int(raw, "tax_amount").value_or(0);
                 order.service_charge_amount
                     = ledger_json_int(raw, "service_charge_amount").value_or(0);
@@ -290,8 +296,10 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
         {
             // Orders without any refund split to nothing: only these need the split's queries.
             auto &st = db.statement(
-                "SELECT DISTINCT r.order_id FROM ledger_refunds r JOIN ledger_orders o ON "
-                "r.order_id=o.okey OR r.order_id=o.server_id WHERE o.till_id=?1");
+                "SELECT r.order_id FROM ledger_orders o JOIN ledger_refunds r ON "
+                "r.order_id=o.okey WHERE o.till_id=?1 UNION SELECT r.order_id FROM "
+                "ledger_orders o JOIN ledger_refunds r ON r.order_id=o.server_id WHERE "
+                "o.till_id=?1");
             st.bind(1, till_id);
             while (st.executeStep())
                 refunded_ids.insert(store_column_text(st, 0));
@@ -300,16 +308,25 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
         return tl::unexpected(core_error_from_db(e));
     }
 
-    std::stable_sort(out.cash_movements.begin(), out.cash_movements.end(),
-                     [](const SummaryCashMovement &a, const SummaryCashMovement &b) {
-                         const auto at = base::parse_rfc3339(a.created_at);
-                         const auto bt = base::parse_rfc3339(b.created_at);
-                         if (!at || !bt)
-                             return !at && bt;
-                         if (at->instant != bt->instant)
-                             return at->instant < bt->instant;
-                         return a.id < b.id;
-                     });
+    {
+        // Each time read once: unreadable ones first, then by instant, then by id.
+        std::vector<std::pair<std::optional<base::Instant>, SummaryCashMovement>> timed;
+        timed.reserve(out.cash_movements.size());
+        for (auto &m : out.cash_movements) {
+            const auto at = base::parse_rfc3339(m.created_at);
+            timed.emplace_back(at ? std::optional(at->instant) : std::nullopt, std::move(m));
+        }
+        std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) {
+            if (!a.first || !b.first)
+                return !a.first && b.first;
+            if (*a.first != *b.first)
+                return *a.first < *b.first;
+            return a.second.id < b.second.id;
+        });
+        out.cash_movements.clear();
+        for (auto &[at, m] : timed)
+            out.cash_movements.push_back(std::move(m));
+    }
 
     SummarySum sum;
     for (auto &order : orders) {
