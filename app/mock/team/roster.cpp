@@ -311,6 +311,53 @@ void TeamRoster::setDay(const MockRequest &request, const json::object &employee
         m_db->table(QStringLiteral("roster_changed")).put(json::object{{"id", jsonString(id)}});
 }
 
+json::object TeamRoster::dayView(const json::object &employee, const QString &date) const
+{
+    const QString employeeId = teamText(employee, "id");
+    json::array shifts;
+    for (const json::value &value : shiftsOn(employee, date)) {
+        const json::object &row = value.as_object();
+        const json::object *shift = workShift(row.at("work_shift_id"));
+        const auto rule = [&](const char *key, json::value fallback) {
+            const json::value *field = shift ? shift->if_contains(key) : nullptr;
+            return field && !field->is_null() ? *field : fallback;
+        };
+        shifts.push_back(json::object{
+            {"employee_id", row.at("employee_id")},
+            {"on_date", row.at("date")},
+            {"branch_id", row.at("branch_id")},
+            {"work_shift_id", row.at("work_shift_id")},
+            {"name", row.at("shift_name")},
+            {"start_time", row.at("start_time")},
+            {"end_time", row.at("end_time")},
+            {"scheduled_start_at", row.at("start_at")},
+            {"scheduled_end_at", row.at("end_at")},
+            {"crosses_midnight", row.at("crosses_midnight")},
+            {"times_edited", row.at("times_edited")},
+            {"from_override", row.at("from_override")},
+            {"break_minutes", rule("break_minutes", 0)},
+            {"paid_break", rule("paid_break", true)},
+            {"grace_minutes", rule("grace_minutes", 0)},
+            {"checkin_window_minutes", rule("checkin_window_minutes", 60)},
+            {"overtime_threshold_minutes", rule("overtime_threshold_minutes", 0)},
+            {"overtime_multiplier", rule("overtime_multiplier", 1.5)},
+        });
+    }
+    json::array dayWarnings;
+    for (const json::value &warning :
+         warnings(teamText(employee, "org_id"), {&employee}, date, date)) {
+        if (teamText(warning.as_object(), "date") == date)
+            dayWarnings.push_back(warning);
+    }
+    const bool followsPattern
+        = !m_db->table(QStringLiteral("roster_day_sets")).find(roKey(employeeId, date));
+    return json::object{{"employee_id", jsonString(employeeId)},
+                        {"on_date", jsonString(date)},
+                        {"follows_pattern", followsPattern},
+                        {"shifts", std::move(shifts)},
+                        {"warnings", std::move(dayWarnings)}};
+}
+
 json::object *TeamRoster::settings(const QString &orgId) const
 {
     return m_db->table(QStringLiteral("attendance_settings"))

@@ -58,6 +58,10 @@ public:
     // Refuses (409 "SHIFTS_OVERLAP") blocks that would overlap a shift of the day before or after.
     void checkOverlaps(const MockRequest &request, const QString &employeeId, const QString &date,
                        const boost::json::array &blocks) const;
+    // One employee's day: its shifts with their work shift's rules, whether it follows the
+    // pattern, and the warnings dated that day.
+    [[nodiscard]] boost::json::object dayView(const boost::json::object &employee,
+                                              const QString &date) const;
     // The organisation's business rules row, or nullptr.
     [[nodiscard]] boost::json::object *settings(const QString &orgId) const;
     // Working-time warnings of the employees for the dates from from to to, scanning whole weeks.

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace velto::mock::team {
 
@@ -326,6 +327,240 @@ MockResponse scCancelOpenShift(const MockRequest &request)
     return MockResponse::empty();
 }
 
+[[noreturn]] void scCoded(const MockRequest &request, int status, const char *code,
+                          const QString &message, const std::optional<json::object> &vars = {})
+{
+    request.fail(MockResponse::error(status, message, QString::fromLatin1(code), std::nullopt,
+                                     std::nullopt, vars));
+}
+
+json::object &scSubject(const MockRequest &request, const std::optional<QString> &employeeId)
+{
+    json::object *employee = teamEmployeeRow(request.db(), employeeId);
+    if (!employee || teamText(*employee, "org_id") != request.orgId())
+        scCoded(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
+    if (!teamSeesEmployee(request, request.db(), *employeeId))
+        request.fail(MockResponse::forbidden(QStringLiteral("Not assigned to this branch")));
+    return *employee;
+}
+
+void scBoard(const MockRequest &request, const json::object &employee, const QString &branchId)
+{
+    const json::value *ids = employee.if_contains("branch_ids");
+    const bool works
+        = ids && ids->is_array()
+          && std::any_of(ids->get_array().begin(), ids->get_array().end(),
+                         [&](const json::value &id) { return id == jsonString(branchId); });
+    if (!works)
+        scCoded(request, 400, "EMPLOYEE_NOT_AT_BRANCH",
+                teamText(employee, "name") + QStringLiteral(" doesn't work at that branch."));
+    request.requireBranch(branchId);
+}
+
+json::object &scBlock(const MockRequest &request, const json::value *shiftId)
+{
+    const MockRow shift = shiftId && shiftId->is_string()
+                              ? request.db()
+                                    .table(QStringLiteral("work_shifts"))
+                                    .find(QString::fromUtf8(shiftId->get_string().c_str()))
+                              : nullptr;
+    if (!shift || teamText(*shift, "org_id") != request.orgId())
+        scCoded(request, 404, "SHIFT_NOT_FOUND", QStringLiteral("Work shift not found"));
+    return *shift;
+}
+
+// Both times or neither; neither keeps the work shift's own.
+std::pair<json::value, json::value> scTimes(const MockRequest &request, const json::value *start,
+                                            const json::value *end)
+{
+    const bool noStart = !start || start->is_null();
+    const bool noEnd = !end || end->is_null();
+    if (noStart && noEnd)
+        return {nullptr, nullptr};
+    if (noStart || noEnd || !start->is_string() || !end->is_string())
+        request.badRequest(QStringLiteral("Give both times, or neither."));
+    static const QRegularExpression wire(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d(:[0-5]\\d)?$"));
+    const QString startText = QString::fromUtf8(start->get_string().c_str());
+    const QString endText = QString::fromUtf8(end->get_string().c_str());
+    if (!wire.match(startText).hasMatch() || !wire.match(endText).hasMatch())
+        request.badRequest(QStringLiteral("A time is HH:MM."));
+    if (rosterSec(startText) == rosterSec(endText))
+        request.badRequest(QStringLiteral("A shift cannot start and end at the same time."));
+    return {jsonString(rosterSec(startText)), jsonString(rosterSec(endText))};
+}
+
+json::array scWithout(const json::array &blocks,
+                      const std::function<bool(const json::object &)> &drop)
+{
+    json::array out;
+    for (const json::value &block : blocks) {
+        if (!drop(block.as_object()))
+            out.push_back(block);
+    }
+    return out;
+}
+
+MockResponse scPutDay(const MockRequest &request, const TeamRoster &roster)
+{
+    request.requireCap("hr.schedule.edit");
+    const json::object body = request.json();
+    const json::object &employee = scSubject(request, scBodyText(body, "employee_id"));
+    const QString date = scDate(request, scBodyText(body, "on_date"));
+    const auto branchId = scBodyText(body, "branch_id");
+    if (branchId)
+        scBoard(request, employee, *branchId);
+    json::value home = nullptr;
+    if (const json::value *ids = employee.if_contains("branch_ids");
+        ids && ids->is_array() && !ids->get_array().empty())
+        home = ids->get_array().front();
+    json::array blocks;
+    QStringList newShifts;
+    if (const json::value *entries = body.if_contains("shifts"); entries && entries->is_array()) {
+        for (const json::value &entry : entries->get_array()) {
+            if (!entry.is_object())
+                request.badRequest(QStringLiteral("Json deserialize error: a shift is an object"));
+            const json::object &item = entry.get_object();
+            const json::object &shift = scBlock(request, item.if_contains("work_shift_id"));
+            scCheckBlock(request, shift, date, branchId.value_or(QString()));
+            const auto [start, end]
+                = scTimes(request, item.if_contains("start_time"), item.if_contains("end_time"));
+            const json::value *shiftBranch = shift.if_contains("branch_id");
+            blocks.push_back(
+                json::object{{"work_shift_id", shift.at("id")},
+                             {"start_time", start},
+                             {"end_time", end},
+                             {"branch_id", branchId ? json::value(jsonString(*branchId))
+                                           : shiftBranch && shiftBranch->is_string() ? *shiftBranch
+                                                                                     : home}});
+            newShifts.append(teamText(shift, "id"));
+        }
+    }
+    if (branchId) {
+        for (const json::value &block : roster.dayOf(teamText(employee, "id"), date)) {
+            const json::object &old = block.as_object();
+            if (teamText(old, "branch_id") != *branchId
+                && !newShifts.contains(teamText(old, "work_shift_id")))
+                blocks.push_back(block);
+        }
+    }
+    roster.setDay(request, employee, date, blocks);
+    return MockResponse::ok(roster.dayView(employee, date));
+}
+
+MockResponse scResetDay(const MockRequest &request, const TeamRoster &roster)
+{
+    request.requireCap("hr.schedule.edit");
+    const json::object &employee = scSubject(request, request.q(QStringLiteral("employee_id")));
+    const QString date = scDate(request, request.q(QStringLiteral("on_date")));
+    const auto branchId = request.q(QStringLiteral("branch_id"));
+    if (branchId)
+        scBoard(request, employee, *branchId);
+    const QString employeeId = teamText(employee, "id");
+    const json::array current = roster.dayOf(employeeId, date);
+    const json::array pattern = roster.patternOf(employeeId, date);
+    json::array next = pattern;
+    if (branchId) {
+        next = scWithout(
+            current, [&](const json::object &b) { return teamText(b, "branch_id") == *branchId; });
+        for (const json::value &block : pattern) {
+            if (teamText(block.as_object(), "branch_id") == *branchId)
+                next.push_back(block);
+        }
+    }
+    if (!TeamRoster::sameBlocks(next, current))
+        roster.setDay(request, employee, date, next);
+    return MockResponse::ok(roster.dayView(employee, date));
+}
+
+MockResponse scPutTimes(const MockRequest &request, const TeamRoster &roster)
+{
+    request.requireCap("hr.schedule.edit");
+    const json::object body = request.json();
+    const json::object &employee = scSubject(request, scBodyText(body, "employee_id"));
+    const QString date = scDate(request, scBodyText(body, "on_date"));
+    const json::object &shift = scBlock(request, body.if_contains("work_shift_id"));
+    const auto [start, end]
+        = scTimes(request, body.if_contains("start_time"), body.if_contains("end_time"));
+    json::array blocks = roster.dayOf(teamText(employee, "id"), date);
+    bool found = false;
+    for (json::value &block : blocks) {
+        if (block.as_object().at("work_shift_id") != shift.at("id"))
+            continue;
+        found = true;
+        block.as_object()["start_time"] = start;
+        block.as_object()["end_time"] = end;
+    }
+    if (!found)
+        scCoded(request, 409, "NOT_ROSTERED",
+                teamText(employee, "name") + QStringLiteral(" isn't on ") + teamText(shift, "name")
+                    + QStringLiteral(" that day."));
+    roster.setDay(request, employee, date, blocks);
+    return MockResponse::ok(roster.dayView(employee, date));
+}
+
+MockResponse scMove(const MockRequest &request, const TeamRoster &roster)
+{
+    request.requireCap("hr.schedule.edit");
+    const json::object body = request.json();
+    const auto fromId = scBodyText(body, "employee_id");
+    const auto toId = scBodyText(body, "to_employee_id");
+    if (fromId == toId)
+        scCoded(request, 400, "PICK_SOMEONE_ELSE", QStringLiteral("Pick someone else."));
+    const json::object &from = scSubject(request, fromId);
+    const json::object &to = scSubject(request, toId);
+    if (teamText(to, "employment_status") != u"active")
+        scCoded(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
+    const QString date = scDate(request, scBodyText(body, "on_date"));
+    const json::object &shift = scBlock(request, body.if_contains("work_shift_id"));
+    const auto sameShift
+        = [&](const json::object &block) { return block.at("work_shift_id") == shift.at("id"); };
+    const json::array fromDay = roster.dayOf(*fromId, date);
+    const auto moved = std::find_if(fromDay.begin(), fromDay.end(),
+                                    [&](const json::value &b) { return sameShift(b.as_object()); });
+    if (moved == fromDay.end())
+        scCoded(request, 409, "NOT_ROSTERED",
+                teamText(from, "name") + QStringLiteral(" isn't on that shift that day."));
+    json::array toDay = roster.dayOf(*toId, date);
+    if (std::any_of(toDay.begin(), toDay.end(),
+                    [&](const json::value &b) { return sameShift(b.as_object()); }))
+        scCoded(request, 409, "ALREADY_ROSTERED",
+                teamText(to, "name") + QStringLiteral(" is already on ") + teamText(shift, "name")
+                    + QStringLiteral(" that day."),
+                json::object{{"name", jsonString(teamText(to, "name"))},
+                             {"shift", jsonString(teamText(shift, "name"))},
+                             {"date", jsonString(date)}});
+    toDay.push_back(*moved);
+    roster.checkOverlaps(request, *toId, date, toDay);
+    roster.setDay(request, from, date, scWithout(fromDay, sameShift));
+    roster.setDay(request, to, date, toDay);
+    return MockResponse::ok(
+        json::object{{"from", roster.dayView(from, date)}, {"to", roster.dayView(to, date)}});
+}
+
+MockResponse scDecideHoliday(const MockRequest &request)
+{
+    if (!personaCan(request.persona(), "hr.rules.edit") || personaBranchIds(request.persona()))
+        scCoded(request, 403, "OWNER_ONLY",
+                QStringLiteral("Only the owner decides public holidays."));
+    const auto decision = scBodyText(request.json(), "decision");
+    if (decision != u"holiday" && decision != u"dismissed")
+        request.badRequest(QStringLiteral("decision is holiday or dismissed"));
+    const MockRow row
+        = request.db()
+              .table(QStringLiteral("public_holidays"))
+              .find(request.orgId() + QLatin1Char('|') + request.param(QStringLiteral("date")));
+    if (!row)
+        request.notFound(QStringLiteral("No public holiday on that date."));
+    (*row)["decision"] = jsonString(*decision);
+    (*row)["decided_by"] = jsonString(personaUserId(request.persona()));
+    (*row)["decided_at"] = jsonString(isoMillis(request.nowMs()));
+    json::object holiday;
+    for (const char *key :
+         {"on_date", "name_en", "name_ar", "decision", "decided_by", "decided_at"})
+        holiday[key] = scField(*row, key, nullptr);
+    return MockResponse::ok(holiday);
+}
+
 } // namespace
 
 void registerScheduleMocks(MockServer &server, MockDb &db)
@@ -339,6 +574,15 @@ void registerScheduleMocks(MockServer &server, MockDb &db)
         return scPostOpenShift(request, *roster);
     });
     server.onOperation("cancel_open_shift", scCancelOpenShift);
+    server.onOperation("decide_holiday", scDecideHoliday);
+    server.onOperation("put_day",
+                       [roster](const MockRequest &request) { return scPutDay(request, *roster); });
+    server.onOperation(
+        "reset_day", [roster](const MockRequest &request) { return scResetDay(request, *roster); });
+    server.onOperation(
+        "put_times", [roster](const MockRequest &request) { return scPutTimes(request, *roster); });
+    server.onOperation("move_shift",
+                       [roster](const MockRequest &request) { return scMove(request, *roster); });
 }
 
 } // namespace velto::mock::team

@@ -189,3 +189,102 @@ TEST_F(TeamScheduleTest, OpenShiftsPostedAndCancelled)
     service.actAs(Persona::Manager);
     EXPECT_EQ(post("2026-10-13").status, 403);
 }
+
+// "/staff/schedules/days" is a literal route of its own: a DELETE there returns a day to its
+// pattern and never reads "days" as an assignment id.
+TEST_F(TeamScheduleTest, DeletingADayReachesItsOwnRoute)
+{
+    const QString salma = SeedIds::employee(u"salma");
+    const MockResponse reset
+        = service.send("DELETE", QStringLiteral("/staff/schedules/days?employee_id=") + salma
+                                     + QStringLiteral("&on_date=2026-10-09"));
+    ASSERT_EQ(reset.status, 200) << reset.text().toStdString();
+    const json::value view = jsonOf(reset);
+    EXPECT_EQ(view.at("follows_pattern"), true);
+    EXPECT_FALSE(view.at("shifts").as_array().empty());
+    const MockResponse assignment = service.send("DELETE", QStringLiteral("/staff/schedules/nope"));
+    EXPECT_EQ(textAt(jsonOf(assignment), "code"), QStringLiteral("ASSIGNMENT_NOT_FOUND"));
+}
+
+TEST_F(TeamScheduleTest, DayEditsMovesAndTheirRefusals)
+{
+    const QString salma = SeedIds::employee(u"salma");
+    // The owner is on no roster, so her day is free to take a shift.
+    const QString owner = SeedIds::employee(u"layla");
+    const QString morning = TeamSeedIds::workShift(u"oakrun", u"morning");
+    const QString evening = TeamSeedIds::workShift(u"oakrun", u"evening");
+    // Salma opens on Saturday 10 October with edited times.
+    const MockResponse edited = service.send(
+        "PUT", QStringLiteral("/staff/schedules/days"),
+        json::object{{"employee_id", jsonString(salma)},
+                     {"on_date", "2026-10-10"},
+                     {"shifts", json::array{json::object{{"work_shift_id", jsonString(morning)},
+                                                         {"start_time", "08:00"},
+                                                         {"end_time", "16:00"}}}}});
+    ASSERT_EQ(edited.status, 200) << edited.text().toStdString();
+    EXPECT_EQ(jsonOf(edited).at("follows_pattern"), false);
+    // Her edited morning moves to the owner as it is.
+    const auto move = [&](const QString &from, const QString &to, const QString &shift) {
+        return service.send("POST", QStringLiteral("/staff/schedules/days/move"),
+                            json::object{{"employee_id", jsonString(from)},
+                                         {"to_employee_id", jsonString(to)},
+                                         {"on_date", "2026-10-10"},
+                                         {"work_shift_id", jsonString(shift)}});
+    };
+    const MockResponse moved = move(salma, owner, morning);
+    ASSERT_EQ(moved.status, 200) << moved.text().toStdString();
+    const json::value to = jsonOf(moved).at("to");
+    EXPECT_TRUE(hasEntry(to.at("shifts").as_array(),
+                         {{"work_shift_id", jsonString(morning)}, {"start_time", "08:00:00"}}));
+    EXPECT_TRUE(jsonOf(moved).at("from").at("shifts").as_array().empty());
+    struct Row
+    {
+        const char *name;
+        MockResponse answer;
+        int status;
+        const char *code;
+    };
+    const Row rows[] = {
+        {"to oneself", move(owner, owner, morning), 400, "PICK_SOMEONE_ELSE"},
+        {"nothing to move", move(salma, owner, morning), 409, "NOT_ROSTERED"},
+        {"times of a shift not worked",
+         service.send("PUT", QStringLiteral("/staff/schedules/days/times"),
+                      json::object{{"employee_id", jsonString(salma)},
+                                   {"on_date", "2026-10-10"},
+                                   {"work_shift_id", jsonString(evening)},
+                                   {"start_time", "16:00"},
+                                   {"end_time", "23:00"}}),
+         409, "NOT_ROSTERED"},
+        {"one time only",
+         service.send("PUT", QStringLiteral("/staff/schedules/days/times"),
+                      json::object{{"employee_id", jsonString(owner)},
+                                   {"on_date", "2026-10-10"},
+                                   {"work_shift_id", jsonString(morning)},
+                                   {"start_time", "16:00"}}),
+         400, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.answer.status, row.status);
+        EXPECT_EQ(textAt(jsonOf(row.answer), "code"), QString::fromLatin1(row.code));
+    }
+}
+
+TEST_F(TeamScheduleTest, OnlyTheOwnerDecidesAHoliday)
+{
+    const QString path = QStringLiteral("/staff/holidays/2026-10-06");
+    service.actAs(Persona::Manager);
+    EXPECT_EQ(
+        textAt(jsonOf(service.send("PUT", path, json::object{{"decision", "holiday"}})), "code"),
+        QStringLiteral("OWNER_ONLY"));
+    service.actAs(Persona::Owner);
+    EXPECT_EQ(service.send("PUT", path, json::object{{"decision", "maybe"}}).status, 400);
+    const MockResponse decided = service.send("PUT", path, json::object{{"decision", "holiday"}});
+    ASSERT_EQ(decided.status, 200);
+    EXPECT_EQ(textAt(jsonOf(decided), "decided_by"), SeedIds::owner());
+    EXPECT_EQ(service
+                  .send("PUT", QStringLiteral("/staff/holidays/2026-10-07"),
+                        json::object{{"decision", "holiday"}})
+                  .status,
+              404);
+}
