@@ -3,6 +3,8 @@
 #include "mock/db.h"
 #include "mock/persona.h"
 #include "mock/request.h"
+#include "mock/seed.h"
+#include "mock/seed_tables.h"
 #include "mock/server.h"
 #include "mock/team/reads.h"
 #include "mock/team/roster.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace velto::mock::team {
 
@@ -561,6 +564,87 @@ MockResponse scDecideHoliday(const MockRequest &request)
     return MockResponse::ok(holiday);
 }
 
+// The full name of the calling persona's seed person.
+QString scDisplayName(Persona persona)
+{
+    if (persona == Persona::Platform)
+        return QStringLiteral("Velto Support");
+    const seed::SeedPerson *person = seed::personByKey(personaPersonKey(persona));
+    return person ? seedText(person->fullName) : QString();
+}
+
+MockResponse scPutPreferences(const MockRequest &request)
+{
+    request.requireCap("hr.staff.edit");
+    json::object &employee = scSubject(request, request.param(QStringLiteral("id")));
+    const json::object body = request.json();
+    const json::value *time = body.if_contains("pref_time");
+    const bool timeOk
+        = !time || time->is_null()
+          || (time->is_string()
+              && (time->get_string() == "morning" || time->get_string() == "evening"));
+    if (!timeOk)
+        request.badRequest(QStringLiteral("pref_time is morning, evening or null"));
+    std::set<int> days;
+    if (const json::value *list = body.if_contains("cant_work_days"); list && !list->is_null()) {
+        if (!list->is_array())
+            request.badRequest(QStringLiteral("cant_work_days are weekdays 0–6"));
+        for (const json::value &day : list->get_array()) {
+            const double number = day.is_number() ? day.to_number<double>() : -1;
+            if (number < 0 || number > 6)
+                request.badRequest(QStringLiteral("cant_work_days are weekdays 0–6"));
+            days.insert(static_cast<int>(number));
+        }
+    }
+    const QString note = scBodyText(body, "note").value_or(QString()).trimmed();
+    if (note.size() > 300)
+        request.badRequest(QStringLiteral("The note is at most 300 characters."));
+    json::array stored;
+    for (const int day : days)
+        stored.push_back(day);
+    const QString now = isoMillis(request.nowMs());
+    const json::value prefTime = time && time->is_string() ? *time : json::value(nullptr);
+    employee["pref_time"] = prefTime;
+    employee["cant_work_days"] = stored;
+    employee["prefs_set_by"] = "manager";
+    employee["updated_at"] = jsonString(now);
+    request.db()
+        .table(QStringLiteral("preference_log"))
+        .insert(json::object{{"employee_id", employee.at("id")},
+                             {"source", "manager"},
+                             {"pref_time", prefTime},
+                             {"cant_work_days", stored},
+                             {"changed_by_name", jsonString(scDisplayName(request.persona()))},
+                             {"note", note.isEmpty() ? json::value(nullptr)
+                                                     : json::value(jsonString(note))},
+                             {"created_at", jsonString(now)}},
+                false);
+    return MockResponse::empty();
+}
+
+MockResponse scPreferenceLog(const MockRequest &request)
+{
+    request.requireCap("hr.schedule.read");
+    const json::object &employee = scSubject(request, request.param(QStringLiteral("id")));
+    MockRowQuery query;
+    query.filters = json::object{{"employee_id", employee.at("id")}};
+    query.sort = QStringLiteral("-created_at");
+    return MockResponse::ok(
+        jsonArrayOf(request.db().table(QStringLiteral("preference_log")).query(query)));
+}
+
+MockResponse scFairnessAudits(const MockRequest &request)
+{
+    request.requireCap("hr.roster.settings");
+    if (personaBranchIds(request.persona()))
+        request.fail(MockResponse::denied(QStringLiteral("hr.roster.settings")));
+    MockRowQuery query;
+    query.filters = json::object{{"org_id", jsonString(request.orgId())}};
+    query.sort = QStringLiteral("-month");
+    return MockResponse::ok(
+        jsonArrayOf(request.db().table(QStringLiteral("fairness_audits")).query(query)));
+}
+
 } // namespace
 
 void registerScheduleMocks(MockServer &server, MockDb &db)
@@ -574,6 +658,7 @@ void registerScheduleMocks(MockServer &server, MockDb &db)
         return scPostOpenShift(request, *roster);
     });
     server.onOperation("cancel_open_shift", scCancelOpenShift);
+    server.onOperation("fairness_audits", scFairnessAudits);
     server.onOperation("decide_holiday", scDecideHoliday);
     server.onOperation("put_day",
                        [roster](const MockRequest &request) { return scPutDay(request, *roster); });
@@ -583,6 +668,8 @@ void registerScheduleMocks(MockServer &server, MockDb &db)
         "put_times", [roster](const MockRequest &request) { return scPutTimes(request, *roster); });
     server.onOperation("move_shift",
                        [roster](const MockRequest &request) { return scMove(request, *roster); });
+    server.onOperation("put_employee_preferences", scPutPreferences);
+    server.onOperation("preference_log", scPreferenceLog);
 }
 
 } // namespace velto::mock::team

@@ -288,3 +288,38 @@ TEST_F(TeamScheduleTest, OnlyTheOwnerDecidesAHoliday)
                   .status,
               404);
 }
+
+TEST_F(TeamScheduleTest, PreferencesAreKeptWithTheirLog)
+{
+    const QString sherif = SeedIds::employee(u"sherif");
+    const QString path
+        = QStringLiteral("/staff/employees/") + sherif + QStringLiteral("/preferences");
+    const struct
+    {
+        const char *name;
+        json::object body;
+        int status;
+    } rows[] = {
+        {"a bad time", {{"pref_time", "night"}}, 400},
+        {"a weekday 7", {{"cant_work_days", json::array{7}}}, 400},
+        {"a long note", {{"note", json::string(301, 'x')}}, 400},
+        {"repeated days, blank note",
+         {{"pref_time", "morning"}, {"cant_work_days", json::array{5, 1, 5}}, {"note", "   "}},
+         204},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(service.send("PUT", path, row.body).status, row.status);
+    }
+    const json::object *employee = teamEmployeeRow(service.db(), sherif);
+    EXPECT_EQ(employee->at("cant_work_days"), (json::array{1, 5}));
+    EXPECT_EQ(textAt(*employee, "prefs_set_by"), QStringLiteral("manager"));
+    const json::value log = jsonOf(service.send("GET", path + QStringLiteral("/log")));
+    // The seeded two, then the owner's, newest first.
+    ASSERT_EQ(log.as_array().size(), 3u);
+    EXPECT_EQ(textAt(log.as_array()[0], "changed_by_name"), QStringLiteral("Layla Mansour"));
+    EXPECT_TRUE(log.as_array()[0].at("note").is_null());
+    const json::value audits
+        = jsonOf(service.send("GET", QStringLiteral("/staff/roster/fairness/audits")));
+    EXPECT_EQ(audits.as_array().size(), 4u);
+}
