@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -645,6 +646,94 @@ MockResponse scFairnessAudits(const MockRequest &request)
         jsonArrayOf(request.db().table(QStringLiteral("fairness_audits")).query(query)));
 }
 
+// Head counts by hour of a till's busy day, from 08:00 to 23:00.
+constexpr std::pair<int, int> kScPosBands[]
+    = {{8, 1},  {9, 2},  {10, 2}, {11, 1}, {12, 1}, {13, 2}, {14, 2}, {15, 1},
+       {16, 1}, {17, 2}, {18, 2}, {19, 3}, {20, 3}, {21, 2}, {22, 1}};
+
+QString scHour(int hour)
+{
+    return QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
+}
+
+MockResponse scCoverage(const MockRequest &request, const TeamRoster &roster)
+{
+    MockDb &db = request.db();
+    const QString branchId
+        = scBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
+    json::array needs;
+    for (const MockRow &row : db.table(QStringLiteral("coverage_needs")).rows()) {
+        if (teamText(*row, "branch_id") != branchId)
+            continue;
+        json::object need;
+        for (const char *key : {"day_of_week", "band_start", "band_end", "staff", "department_id"})
+            need[key] = scField(*row, key, nullptr);
+        needs.push_back(std::move(need));
+    }
+    const json::object *rules = roster.settings(request.orgId());
+    const json::value *perStaff = rules ? rules->if_contains("orders_per_staff") : nullptr;
+    const std::int64_t ordersPerStaff
+        = perStaff && perStaff->is_number()
+              ? static_cast<std::int64_t>(perStaff->to_number<double>())
+              : 25;
+    const MockRow org = db.table(QStringLiteral("orgs")).find(request.orgId());
+    const json::value *modules = org ? org->if_contains("modules") : nullptr;
+    const bool pos = modules && modules->is_array()
+                     && std::any_of(modules->get_array().begin(), modules->get_array().end(),
+                                    [](const json::value &m) { return m == "pos"; });
+    json::array derived;
+    if (pos) {
+        for (int day = 0; day <= 6; ++day) {
+            for (const auto &[hour, staff] : kScPosBands)
+                derived.push_back(json::object{{"day_of_week", day},
+                                               {"band_start", jsonString(scHour(hour))},
+                                               {"band_end", jsonString(scHour(hour + 1))},
+                                               {"staff", staff + (day >= 4 && hour >= 19 ? 1 : 0)},
+                                               {"department_id", nullptr}});
+        }
+    }
+    const char *source = !needs.empty() ? "grid" : !derived.empty() ? "pos" : "pattern";
+    return MockResponse::ok(json::object{{"source", source},
+                                         {"needs", std::move(needs)},
+                                         {"derived", std::move(derived)},
+                                         {"orders_per_staff", ordersPerStaff}});
+}
+
+MockResponse scPutCoverage(const MockRequest &request)
+{
+    const json::object body = request.json();
+    const QString branchId = scBranch(request, "hr.schedule.edit", scBodyText(body, "branch_id"));
+    json::array entries;
+    if (const json::value *needs = body.if_contains("needs"); needs && needs->is_array())
+        entries = needs->get_array();
+    for (const json::value &entry : entries) {
+        const json::object need = entry.is_object() ? entry.get_object() : json::object();
+        const auto whole = [&](const char *key) {
+            const json::value *value = need.if_contains(key);
+            return value && value->is_number() ? std::trunc(value->to_number<double>()) : -1.0;
+        };
+        const auto text = [&](const char *key) {
+            const json::value *value = need.if_contains(key);
+            return value && !value->is_null() ? mockValueText(*value) : QStringLiteral("null");
+        };
+        const double day = whole("day_of_week");
+        if (whole("staff") < 0 || day < 0 || day > 6 || !(text("band_start") < text("band_end")))
+            request.badRequest(QStringLiteral("Each need is a weekday, a band and a head count."));
+    }
+    MockTable &table = request.db().table(QStringLiteral("coverage_needs"));
+    table.removeWhere(
+        [&](const json::object &row) { return teamText(row, "branch_id") == branchId; });
+    for (const json::value &entry : entries) {
+        const json::object &need = entry.get_object();
+        json::object row{{"org_id", jsonString(request.orgId())},
+                         {"branch_id", jsonString(branchId)}};
+        for (const char *key : {"day_of_week", "band_start", "band_end", "staff", "department_id"})
+            row[key] = scField(need, key, nullptr);
+        table.insert(row, false);
+    }
+    return MockResponse::empty();
+}
+
 } // namespace
 
 void registerScheduleMocks(MockServer &server, MockDb &db)
@@ -670,6 +759,10 @@ void registerScheduleMocks(MockServer &server, MockDb &db)
                        [roster](const MockRequest &request) { return scMove(request, *roster); });
     server.onOperation("put_employee_preferences", scPutPreferences);
     server.onOperation("preference_log", scPreferenceLog);
+    server.onOperation("get_coverage", [roster](const MockRequest &request) {
+        return scCoverage(request, *roster);
+    });
+    server.onOperation("put_coverage", scPutCoverage);
 }
 
 } // namespace velto::mock::team

@@ -323,3 +323,43 @@ TEST_F(TeamScheduleTest, PreferencesAreKeptWithTheirLog)
         = jsonOf(service.send("GET", QStringLiteral("/staff/roster/fairness/audits")));
     EXPECT_EQ(audits.as_array().size(), 4u);
 }
+
+TEST_F(TeamScheduleTest, CoverageNeedsFromTheGridOrTheTills)
+{
+    const QString query = QStringLiteral("/staff/roster/coverage?branch_id=") + SeedIds::zamalek();
+    const MockRow org = service.db().table(QStringLiteral("orgs")).find(SeedIds::oakrunOrg());
+    ASSERT_TRUE(org);
+    (*org)["modules"] = json::array{"sulvane"};
+    EXPECT_EQ(textAt(jsonOf(service.send("GET", query)), "source"), QStringLiteral("pattern"));
+    (*org)["modules"] = json::array{"sulvane", "pos"};
+    const json::value derived = jsonOf(service.send("GET", query));
+    EXPECT_EQ(textAt(derived, "source"), QStringLiteral("pos"));
+    const json::array &bands = derived.at("derived").as_array();
+    ASSERT_EQ(bands.size(), 105u);
+    // Thursday evenings need one more.
+    EXPECT_TRUE(hasEntry(bands, {{"day_of_week", 4}, {"band_start", "19:00:00"}, {"staff", 4}}));
+    EXPECT_TRUE(hasEntry(bands, {{"day_of_week", 3}, {"band_start", "19:00:00"}, {"staff", 3}}));
+    EXPECT_EQ(derived.at("orders_per_staff"), 25);
+    const auto save = [&](json::array needs) {
+        return service.send("PUT", QStringLiteral("/staff/roster/coverage"),
+                            json::object{{"branch_id", jsonString(SeedIds::zamalek())},
+                                         {"needs", std::move(needs)}});
+    };
+    EXPECT_EQ(save({json::object{{"day_of_week", 1},
+                                 {"band_start", "10:00:00"},
+                                 {"band_end", "10:00:00"},
+                                 {"staff", 2}}})
+                  .status,
+              400);
+    ASSERT_EQ(save({json::object{{"day_of_week", 1},
+                                 {"band_start", "10:00:00"},
+                                 {"band_end", "12:00:00"},
+                                 {"staff", 0}}})
+                  .status,
+              204);
+    const json::value grid = jsonOf(service.send("GET", query));
+    EXPECT_EQ(textAt(grid, "source"), QStringLiteral("grid"));
+    EXPECT_EQ(grid.at("needs").as_array().size(), 1u);
+    ASSERT_EQ(save({}).status, 204);
+    EXPECT_TRUE(jsonOf(service.send("GET", query)).at("needs").as_array().empty());
+}
