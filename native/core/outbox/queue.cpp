@@ -150,11 +150,24 @@ constexpr const char *kOutboxSeqOfId = "SELECT seq FROM outbox WHERE id=?1";
 
 // `seq_query` gives the statement that reads an existing row's seq; it is only needed when the
 // id was taken already, since a row just inserted has the connection's last rowid as its seq.
+// The failed integrity check's outcome, kept in the file (store/integrity.h).
+constexpr const char *kOutboxStoreFailure
+    = "SELECT v FROM kv WHERE k = 'store:integrity' AND v <> 'ok'";
+
 template<class SeqQuery>
-CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &insert,
-                                   SeqQuery seq_query, const NewOutboxOp &op)
+CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &failure,
+                                   SQLite::Statement &insert, SeqQuery seq_query,
+                                   const NewOutboxOp &op)
 {
     try {
+        // A file that failed its check may lose what is queued into it: nothing more goes in
+        // until the user moves it aside.
+        if (failure.executeStep()) {
+            const std::string text = failure.getColumn(0).getString();
+            failure.reset();
+            return tl::unexpected(CoreError::internal("cannot queue the command: " + text));
+        }
+        failure.reset();
         insert.bind(1, op.id);
         insert.bind(2, op.op_type);
         insert.bind(3, op.idempotency_key);
@@ -187,11 +200,12 @@ CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &inse
 CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp &op)
 {
     try {
+        SQLite::Statement failure(db, kOutboxStoreFailure);
         SQLite::Statement insert(db, kOutboxInsert);
         std::optional<SQLite::Statement> seq;
         return outbox_enqueue(
-            db, insert, [&]() -> SQLite::Statement & { return seq.emplace(db, kOutboxSeqOfId); },
-            op);
+            db, failure, insert,
+            [&]() -> SQLite::Statement & { return seq.emplace(db, kOutboxSeqOfId); }, op);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
@@ -200,9 +214,11 @@ CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp
 CoreResult<int64_t> store_outbox_enqueue(Store::Lock &l, const NewOutboxOp &op)
 {
     try {
+        auto &failure = l.cached(kOutboxStoreFailure);
         auto &insert = l.cached(kOutboxInsert);
         return outbox_enqueue(
-            l.db(), insert, [&]() -> SQLite::Statement & { return l.cached(kOutboxSeqOfId); }, op);
+            l.db(), failure, insert,
+            [&]() -> SQLite::Statement & { return l.cached(kOutboxSeqOfId); }, op);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }

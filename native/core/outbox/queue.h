@@ -59,7 +59,8 @@ struct NewOutboxOp
 };
 
 // Queues the op on a held connection; a second enqueue of the same id changes nothing and
-// answers the existing row's seq, whatever its status.
+// answers the existing row's seq, whatever its status. Refused (Internal "cannot queue the
+// command: <the check's outcome>") while the store's kept integrity outcome is a failure.
 [[nodiscard]] CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp &op);
 // The same on the store's held lock, with its cached statements.
 [[nodiscard]] CoreResult<int64_t> store_outbox_enqueue(Store::Lock &l, const NewOutboxOp &op);

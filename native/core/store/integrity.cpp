@@ -4,9 +4,11 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -29,28 +31,64 @@ json::value integrity_column(SQLite::Statement &st, int index)
     return json::string(column.getString());
 }
 
-// The live rows as a JSON array, read over the check's own connection.
-CoreResult<std::string> integrity_outbox_json(SQLite::Database &db)
+// The live rows as a JSON array, read over the check's own connection, and how many rows could
+// not be read. Row by row by seq: a damaged page loses the rows on it, never the others.
+struct OutboxExport
+{
+    std::string json;
+    int64_t unreadable = 0;
+};
+
+CoreResult<OutboxExport> integrity_outbox_json(SQLite::Database &db)
 {
     static const char *const kColumns[]
         = {"seq",    "id",       "op_type",    "idempotency_key", "payload", "event_at",
            "status", "attempts", "last_error", "depends_on_seq",  "till_id"};
-    try {
-        SQLite::Statement st(
-            db, "SELECT seq, id, op_type, idempotency_key, payload, event_at, status, attempts, "
-                "last_error, depends_on_seq, till_id FROM outbox "
-                "WHERE status IN ('pending','inflight','dead') ORDER BY seq");
-        json::array rows;
-        while (st.executeStep()) {
+    // The right edge of the table's tree, else the counter AUTOINCREMENT keeps; when neither
+    // reads, nothing of the outbox does.
+    std::optional<CoreError> failure;
+    auto highest = [&db, &failure](const char *sql) -> int64_t {
+        try {
+            const auto column = db.execAndGet(sql);
+            return column.isInteger() ? column.getInt64() : 0;
+        } catch (const std::exception &e) {
+            failure = core_error_from_db(e);
+            return -1;
+        }
+    };
+    const int64_t by_tree = highest("SELECT MAX(seq) FROM outbox");
+    const int64_t by_counter = highest("SELECT seq FROM sqlite_sequence WHERE name = 'outbox'");
+    if (by_tree < 0 && by_counter < 0)
+        return tl::unexpected(*failure);
+    const int64_t last = std::max(by_tree, by_counter);
+    OutboxExport out;
+    json::array rows;
+    std::optional<SQLite::Statement> st;
+    for (int64_t seq = 1; seq <= last; ++seq) {
+        try {
+            if (!st)
+                st.emplace(db, "SELECT seq, id, op_type, idempotency_key, payload, event_at, "
+                               "status, attempts, last_error, depends_on_seq, till_id FROM outbox "
+                               "WHERE seq = ?1");
+            st->reset();
+            st->bind(1, seq);
+            if (!st->executeStep())
+                continue;
+            const std::string status = st->getColumn(6).getString();
+            if (status != "pending" && status != "inflight" && status != "dead")
+                continue;
             json::object row;
             for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-                row[kColumns[i]] = integrity_column(st, i);
+                row[kColumns[i]] = integrity_column(*st, i);
             rows.push_back(std::move(row));
+        } catch (const std::exception &) {
+            // This row's page does not read; a statement that failed is made again.
+            ++out.unreadable;
+            st.reset();
         }
-        return json::serialize(rows);
-    } catch (const std::exception &e) {
-        return tl::unexpected(core_error_from_db(e));
     }
+    out.json = json::serialize(rows);
+    return out;
 }
 
 // Writes the text to a new owner-only file "<db file>.outbox-<n>.json"; the path, or the
@@ -128,14 +166,17 @@ IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
     } else {
         std::string where;
         auto rows = db ? integrity_outbox_json(**db)
-                       : CoreResult<std::string>(tl::unexpected(db.error()));
+                       : CoreResult<OutboxExport>(tl::unexpected(db.error()));
         if (!rows) {
             where = "outbox export failed to read: " + rows.error().first;
-        } else if (auto written = integrity_write_export(db_path, *rows); !written) {
+        } else if (auto written = integrity_write_export(db_path, rows->json); !written) {
             where = "outbox export failed to write: " + written.error();
         } else {
             report.export_path = *written;
             where = "live outbox exported to " + *written;
+            if (rows->unreadable > 0)
+                where += " (" + std::to_string(rows->unreadable)
+                         + " rows could not be read and are lost)";
         }
         report.text = "local store failed its integrity check: " + problem + "; " + where;
     }

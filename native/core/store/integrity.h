@@ -1,7 +1,10 @@
 // The background integrity check of the store's file: a quick check over a second, read-only
 // connection, its outcome kept in kv "store:integrity". A failed check saves the live outbox
-// (pending, in-flight and dead rows) to "<db file>.outbox-<n>.json" beside the database, so the
-// queued commands outlive a file that may not open again. Blocking; runs on its own thread.
+// (pending, in-flight and dead rows, read one by one so that a damaged page loses only its own
+// rows, whose number the outcome states) to "<db file>.outbox-<n>.json" beside the database, so
+// the queued commands outlive a file that may not open again. While the kept outcome is a
+// failure, the outbox queues nothing more into the file (until it is moved aside, or a later
+// check passes). Blocking; runs on its own thread.
 #pragma once
 
 #include "core/store/store.h"

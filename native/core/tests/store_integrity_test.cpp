@@ -91,6 +91,71 @@ TEST(StoreIntegrity, ADamagedIndexSavesTheLiveOutboxBesideTheFile)
     EXPECT_EQ(std::filesystem::path(report.export_path).parent_path(), folder.path());
 }
 
+// The export was one query, so one unreadable outbox page saved nothing at all, and commands went
+// on being queued into the damaged file.
+TEST(StoreIntegrity, ADamagedOutboxPageLosesOnlyItsOwnRowsAndStopsTheQueue)
+{
+    TempFolder folder;
+    const auto damaged = folder.file("damaged.db");
+    constexpr int kRows = 120;
+    auto op_of = [](const std::string &id) {
+        NewOutboxOp op;
+        op.id = id;
+        op.op_type = "create_order";
+        op.idempotency_key = "key-" + id;
+        // About a quarter of a page each, and a marker to find the row's page by.
+        op.payload = "{\"mark\":\"row-" + id + "|\",\"pad\":\"" + std::string(900, 'p') + "\"}";
+        op.event_at = "e";
+        return op;
+    };
+    int64_t page_size = 0;
+    {
+        auto store = open_store_or_fail(damaged);
+        ASSERT_TRUE(store);
+        for (int i = 1; i <= kRows; ++i)
+            ASSERT_TRUE(store_outbox_push(*store, op_of("c" + std::to_string(i))));
+        page_size = sql_int(*store, "PRAGMA page_size");
+    }
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        const auto at = bytes.str().find("row-c60|");
+        ASSERT_NE(at, std::string::npos);
+        const auto page_start = static_cast<std::streamoff>(at / page_size * page_size);
+        ASSERT_GT(page_start, 0);
+        file.seekp(page_start);
+        const std::string junk(static_cast<std::size_t>(page_size), '\x7f');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    auto recorder = open_store_or_fail("");
+    const auto report = store_integrity_check(*recorder, damaged);
+    EXPECT_FALSE(report.ok);
+    ASSERT_FALSE(report.export_path.empty()) << report.text;
+    std::ifstream in(report.export_path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto rows = boost::json::parse(text.str()).as_array();
+    // A page holds a few rows: those are lost and counted, every other one is saved.
+    const auto lost = kRows - static_cast<int>(rows.size());
+    EXPECT_GE(lost, 1);
+    EXPECT_LE(lost, 5);
+    EXPECT_NE(report.text.find("(" + std::to_string(lost) + " rows could not be read and are lost)"),
+              std::string::npos)
+        << report.text;
+    EXPECT_EQ(rows.front().at("id"), "c1");
+    EXPECT_EQ(rows.back().at("id").as_string(), "c" + std::to_string(kRows));
+
+    // Nothing more is queued into a file that failed its check; a later passing check lifts it.
+    auto refused = store_outbox_push(*recorder, op_of("after"));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().first.find("cannot queue the command: local store failed its integrity check"),
+              std::string::npos)
+        << refused.error().first;
+    ASSERT_TRUE(recorder->kv_put("store:integrity", "ok"));
+    EXPECT_TRUE(store_outbox_push(*recorder, op_of("after")));
+}
+
 TEST(StoreIntegrity, AFileThatCannotBeReadSaysTheExportFailed)
 {
     TempFolder folder;
