@@ -390,6 +390,7 @@ void ensureCoreMenuRows(MockDb &db)
     }
     if (!db.hasTable(QStringLiteral("modifier_groups"))) {
         MockTable &groups = db.table(QStringLiteral("modifier_groups"));
+        std::int64_t position = 0;
         for (const seed::SeedGroup *group : {&seed::milkGroup(), &seed::extrasGroup()}) {
             const QString key = seedText(group->key);
             json::array options;
@@ -411,13 +412,17 @@ void ensureCoreMenuRows(MockDb &db)
             row["org_id"] = jsonString(SeedIds::oakrunOrg());
             row["name"] = jsonString(seedText(group->name));
             row["name_translations"] = MockSeed::tr(seedText(group->name), seedText(group->nameAr));
-            row["selection"] = jsonString(seedText(group->selection));
-            row["min_choices"] = group->minChoices;
-            row["max_choices"]
+            // The service's group fields, which the client reads: a row that lacks them (the
+            // pick rule under other names) cannot be read as a group at all.
+            row["selection_type"] = jsonString(seedText(group->selection));
+            row["min_selections"] = group->minChoices;
+            row["max_selections"]
                 = group->maxChoices ? json::value(group->maxChoices) : json::value(nullptr);
-            row["legacy_addon_type"] = jsonString(seedText(group->addonType));
-            row["effect"] = jsonString(seedText(group->effect));
+            row["is_required"] = group->minChoices > 0;
             row["is_active"] = true;
+            row["effect"] = jsonString(seedText(group->effect));
+            row["legacy_addon_type"] = jsonString(seedText(group->addonType));
+            row["sort"] = position++;
             row["options"] = std::move(options);
             row["created_at"] = iso(kCreated);
             row["updated_at"] = iso(kUpdated);

@@ -298,3 +298,25 @@ TEST(GroupsMockTest, AttachmentsReplaceTogetherOrNotAtAll)
 
 } // namespace
 } // namespace velto::mock::menu::groups_tests
+
+namespace velto::mock::menu::groups_tests {
+namespace {
+
+// The shared milk and extras groups were stored with their pick rule under other names
+// ("selection", "min_choices"), so the client could not read the organisation's group list.
+TEST(GroupsMockTest, SharedGroupsReadAsServiceGroups)
+{
+    MenuService s;
+    const QList<api::GroupOut> groups
+        = answerOf(s.api.menu().listGroups(SeedIds::oakrunOrg(), true));
+    const auto milk = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
+        return g.id == MockSeed::groupId(u"milk");
+    });
+    ASSERT_NE(milk, groups.end());
+    EXPECT_EQ(milk->selectionType, QStringLiteral("single"));
+    EXPECT_EQ(milk->maxSelections, 1);
+    EXPECT_FALSE(milk->isRequired);
+}
+
+} // namespace
+} // namespace velto::mock::menu::groups_tests

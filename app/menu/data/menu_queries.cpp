@@ -1,0 +1,262 @@
+#include "menu/data/menu_queries.h"
+
+#include "state/data/core_providers.h"
+#include "state/query/lifetime.h"
+
+#include <QHashFunctions>
+
+namespace velto::menu {
+
+namespace MenuPaths {
+
+QString menuItem(const QString &id)
+{
+    return QStringLiteral("/menu-items/") + id;
+}
+QString studio(const QString &id)
+{
+    return menuItem(id) + QStringLiteral("/studio");
+}
+QString recipeLink(const QString &id)
+{
+    return menuItem(id) + QStringLiteral("/recipe-link");
+}
+QString addonIngredients(const QString &id)
+{
+    return QStringLiteral("/recipes/addons/") + id;
+}
+QString ingredientCatalog(const QString &orgId)
+{
+    return QStringLiteral("/inventory/orgs/") + orgId + QStringLiteral("/catalog");
+}
+QString ingredientCategories(const QString &orgId)
+{
+    return QStringLiteral("/inventory/orgs/") + orgId + QStringLiteral("/categories");
+}
+QString baseUsage(const QString &id)
+{
+    return QStringLiteral("/recipe-bases/") + id + QStringLiteral("/usage");
+}
+QString groupUsage(const QString &id)
+{
+    return QStringLiteral("/modifier-groups/") + id + QStringLiteral("/usage");
+}
+
+} // namespace MenuPaths
+
+void MenuInvalidator::catalog() const
+{
+    paths({QStringLiteral("/menu-items"), QStringLiteral("/categories"),
+           QStringLiteral("/addon-items"), QStringLiteral("/branch-menu-overrides"),
+           QStringLiteral("/branch-addon-overrides"), QStringLiteral("/catalog"),
+           QStringLiteral("/costing")});
+}
+
+void MenuInvalidator::studio() const
+{
+    paths({QStringLiteral("/menu-items"), QStringLiteral("/categories"), QStringLiteral("/catalog"),
+           QStringLiteral("/costing"), QStringLiteral("/modifier-groups")});
+}
+
+void MenuInvalidator::recipes() const
+{
+    paths({QStringLiteral("/recipes"), QStringLiteral("/menu-items"),
+           QStringLiteral("/addon-items"), QStringLiteral("/costing"),
+           QStringLiteral("/inventory")});
+}
+
+void MenuInvalidator::pricingOverrides() const
+{
+    paths({QStringLiteral("/branch-menu-overrides"), QStringLiteral("/branch-addon-overrides"),
+           QStringLiteral("/delivery/channel-overrides"),
+           QStringLiteral("/delivery/channel-addon-overrides"),
+           QString::fromLatin1(MenuPaths::kAnyStudio)});
+}
+
+void MenuInvalidator::ingredientCosts(const QString &orgId) const
+{
+    paths({MenuPaths::ingredientCatalog(orgId)});
+    studio();
+}
+
+void MenuInvalidator::paths(const std::vector<QString> &prefixes) const
+{
+    m_bus->invalidate(prefixes);
+}
+
+MenuInvalidator menuInvalidate(const platform::Ref &ref)
+{
+    return MenuInvalidator(ref.read(state::realtimeBusProvider));
+}
+
+void watchMenuPath(const platform::Ref &ref, const QString &path)
+{
+    (void)ref.watch(state::realtimeEpochProvider(path));
+}
+
+void watchStudioPaths(const platform::Ref &ref, const QString &itemId)
+{
+    watchMenuPath(ref, MenuPaths::studio(itemId));
+    watchMenuPath(ref, QString::fromLatin1(MenuPaths::kAnyStudio));
+}
+
+QList<std::pair<QString, api::OrgIngredient>>
+ingredientsById(const QList<api::OrgIngredient> &ingredients)
+{
+    QList<std::pair<QString, api::OrgIngredient>> out;
+    for (const api::OrgIngredient &ingredient : ingredients) {
+        const auto found = std::find_if(out.begin(), out.end(), [&](const auto &entry) {
+            return entry.first == ingredient.id;
+        });
+        if (found == out.end())
+            out.append({ingredient.id, ingredient});
+        else
+            found->second = ingredient;
+    }
+    return out;
+}
+
+std::optional<bool> recipeCondition(RecipeFilter filter)
+{
+    switch (filter) {
+    case RecipeFilter::Missing:
+        return false;
+    case RecipeFilter::Has:
+        return true;
+    case RecipeFilter::All:
+        break;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+QCoro::Task<QList<api::GroupOut>> loadGroups(platform::Ref ref, GroupsKey key)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, QStringLiteral("/modifier-groups"));
+    const auto api = ref.read(state::apiProvider);
+    // Without the flag the parameter is left out, never sent as "false".
+    return api->menu().listGroups(key.orgId,
+                                  key.includeInactive ? std::optional<bool>(true) : std::nullopt);
+}
+
+QCoro::Task<QList<api::OrgIngredient>> loadIngredients(platform::Ref ref, QString orgId)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, MenuPaths::ingredientCatalog(orgId));
+    const auto api = ref.read(state::apiProvider);
+    return api->inventory().listCatalog(orgId);
+}
+
+QCoro::Task<QList<api::AddonItem>> loadAddons(platform::Ref ref, QString orgId)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, QStringLiteral("/addon-items"));
+    const auto api = ref.read(state::apiProvider);
+    return api->menu().listAddonItems(orgId);
+}
+
+QCoro::Task<QList<api::Category>> loadCategories(platform::Ref ref, QString orgId)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, QStringLiteral("/categories"));
+    const auto api = ref.read(state::apiProvider);
+    return api->menu().listCategories(orgId);
+}
+
+QCoro::Task<QList<api::RecipeBaseOut>> loadBases(platform::Ref ref, QString)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, QStringLiteral("/recipe-bases"));
+    const auto api = ref.read(state::apiProvider);
+    return api->menu().listBases();
+}
+
+QCoro::Task<QList<api::IngredientCategory>> loadIngredientCategories(platform::Ref ref,
+                                                                     QString orgId)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, MenuPaths::ingredientCategories(orgId));
+    const auto api = ref.read(state::apiProvider);
+    return api->inventory().listIngredientCategories(orgId);
+}
+
+QCoro::Task<api::PaginatedMenuItems> loadCatalog(platform::Ref ref, MenuCatalogQuery key)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, QStringLiteral("/costing/catalog"));
+    const auto api = ref.read(state::apiProvider);
+    return api->menu().listMenuCatalog(key.orgId, kCatalogPageSize, key.categoryId, key.search,
+                                       key.hasRecipe, key.page);
+}
+
+QCoro::Task<QList<api::BranchMenuOverride>> loadBranchOverrides(platform::Ref ref, QString branchId)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, QStringLiteral("/branch-menu-overrides"));
+    const auto api = ref.read(state::apiProvider);
+    return api->menu().listBranchMenuOverrides(branchId);
+}
+
+QCoro::Task<QList<api::BranchAddonOverride>> loadBranchAddonOverrides(platform::Ref ref,
+                                                                      QString branchId)
+{
+    state::webCache(ref);
+    watchMenuPath(ref, QStringLiteral("/branch-addon-overrides"));
+    const auto api = ref.read(state::apiProvider);
+    return api->menu().listBranchAddonOverrides(branchId);
+}
+
+QCoro::Task<QList<api::AddonCost>> loadAddonCosts(platform::Ref ref, QString orgId)
+{
+    state::webCache(ref, std::chrono::seconds(60));
+    watchMenuPath(ref, QStringLiteral("/costing/addon-items"));
+    const auto api = ref.read(state::apiProvider);
+    return api->costing().listAddonCosts(orgId);
+}
+
+std::size_t mix(std::size_t seed, const std::optional<QString> &value)
+{
+    return seed * 31 + (value ? qHash(*value) + 1 : 0);
+}
+
+} // namespace
+
+const MenuQuery<QList<api::GroupOut>, GroupsKey> modifierGroupsProvider{
+    "modifierGroupsProvider", loadGroups, platform::kAutoDispose};
+const MenuQuery<QList<api::OrgIngredient>, QString> ingredientCatalogProvider{
+    "ingredientCatalogProvider", loadIngredients, platform::kAutoDispose};
+const MenuQuery<QList<api::AddonItem>, QString> addonItemsProvider{"addonItemsProvider", loadAddons,
+                                                                   platform::kAutoDispose};
+const MenuQuery<QList<api::Category>, QString> menuCategoriesProvider{
+    "menuCategoriesProvider", loadCategories, platform::kAutoDispose};
+const MenuQuery<QList<api::RecipeBaseOut>, QString> recipeBasesProvider{
+    "recipeBasesProvider", loadBases, platform::kAutoDispose};
+const MenuQuery<QList<api::IngredientCategory>, QString> ingredientCategoriesProvider{
+    "ingredientCategoriesProvider", loadIngredientCategories, platform::kAutoDispose};
+const MenuQuery<api::PaginatedMenuItems, MenuCatalogQuery> menuCatalogProvider{
+    "menuCatalogProvider", loadCatalog, platform::kAutoDispose};
+const MenuQuery<QList<api::BranchMenuOverride>, QString> branchMenuOverridesProvider{
+    "branchMenuOverridesProvider", loadBranchOverrides, platform::kAutoDispose};
+const MenuQuery<QList<api::BranchAddonOverride>, QString> branchAddonOverridesProvider{
+    "branchAddonOverridesProvider", loadBranchAddonOverrides, platform::kAutoDispose};
+const MenuQuery<QList<api::AddonCost>, QString> addonCostsProvider{
+    "addonCostsProvider", loadAddonCosts, platform::kAutoDispose};
+
+} // namespace velto::menu
+
+std::size_t
+std::hash<velto::menu::GroupsKey>::operator()(const velto::menu::GroupsKey &key) const noexcept
+{
+    return qHash(key.orgId) * 2 + (key.includeInactive ? 1 : 0);
+}
+
+std::size_t std::hash<velto::menu::MenuCatalogQuery>::operator()(
+    const velto::menu::MenuCatalogQuery &key) const noexcept
+{
+    std::size_t seed = std::size_t(key.page) * 3 + (key.hasRecipe ? (*key.hasRecipe ? 1 : 2) : 0);
+    seed = velto::menu::mix(seed, key.categoryId);
+    seed = velto::menu::mix(seed, key.search);
+    return seed * 31 + qHash(key.orgId);
+}

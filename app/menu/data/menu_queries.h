@@ -1,0 +1,126 @@
+// The menu area's reads and their freshness: the service paths its queries watch, the groups of
+// path prefixes a write makes out of date, the shared catalogue queries (groups, ingredients,
+// add-ons, categories, recipe bases, ingredient categories) and the items area's queries (the
+// costed catalogue page, branch overrides, add-on costs). Each query reloads when an
+// announcement covers its path.
+#pragma once
+
+#include "api/client/costing.h"
+#include "api/client/inventory.h"
+#include "api/client/inventory_catalog.h"
+#include "api/client/menu.h"
+#include "api/client/menu_addons.h"
+#include "api/client/menu_bases.h"
+#include "api/client/menu_groups.h"
+#include "api/client/menu_items.h"
+#include "api/client/menu_overrides.h"
+
+#include "platform/provider_async.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velto::state {
+class RealtimeBus;
+} // namespace velto::state
+
+namespace velto::menu {
+
+namespace MenuPaths {
+[[nodiscard]] QString menuItem(const QString &id);
+[[nodiscard]] QString studio(const QString &id);
+[[nodiscard]] QString recipeLink(const QString &id);
+[[nodiscard]] QString addonIngredients(const QString &id);
+[[nodiscard]] QString ingredientCatalog(const QString &orgId);
+[[nodiscard]] QString ingredientCategories(const QString &orgId);
+[[nodiscard]] QString baseUsage(const QString &id);
+[[nodiscard]] QString groupUsage(const QString &id);
+// Watched by every studio read; item-specific studio paths are reached through "/menu-items".
+inline constexpr const char *kAnyStudio = "/menu-items/*/studio";
+} // namespace MenuPaths
+
+// What a write of the menu area makes out of date, announced on the realtime bus.
+class MenuInvalidator
+{
+public:
+    explicit MenuInvalidator(std::shared_ptr<state::RealtimeBus> bus)
+        : m_bus(std::move(bus))
+    {}
+    void catalog() const;
+    void studio() const;
+    void recipes() const;
+    void pricingOverrides() const;
+    // The organisation's ingredient catalogue, then everything studio() reaches.
+    void ingredientCosts(const QString &orgId) const;
+    void paths(const std::vector<QString> &prefixes) const;
+
+private:
+    std::shared_ptr<state::RealtimeBus> m_bus;
+};
+
+[[nodiscard]] MenuInvalidator menuInvalidate(const platform::Ref &ref);
+// Ties the calling query to the path: it runs again when an announcement covers the path.
+void watchMenuPath(const platform::Ref &ref, const QString &path);
+void watchStudioPaths(const platform::Ref &ref, const QString &itemId);
+// By id in the order first met; a later ingredient of the same id replaces the earlier.
+[[nodiscard]] QList<std::pair<QString, api::OrgIngredient>>
+ingredientsById(const QList<api::OrgIngredient> &ingredients);
+
+struct GroupsKey
+{
+    bool includeInactive = false;
+    QString orgId;
+    bool operator==(const GroupsKey &) const = default;
+};
+
+enum class RecipeFilter { All, Missing, Has };
+[[nodiscard]] std::optional<bool> recipeCondition(RecipeFilter filter);
+
+struct MenuCatalogQuery
+{
+    std::optional<QString> categoryId;
+    std::optional<bool> hasRecipe;
+    QString orgId;
+    qint64 page = 1;
+    std::optional<QString> search; // none rather than empty
+    bool operator==(const MenuCatalogQuery &) const = default;
+};
+
+inline constexpr qint64 kCatalogPageSize = 24;
+
+} // namespace velto::menu
+
+template<> struct std::hash<velto::menu::GroupsKey>
+{
+    std::size_t operator()(const velto::menu::GroupsKey &key) const noexcept;
+};
+template<> struct std::hash<velto::menu::MenuCatalogQuery>
+{
+    std::size_t operator()(const velto::menu::MenuCatalogQuery &key) const noexcept;
+};
+
+namespace velto::menu {
+
+template<typename T, typename Key>
+using MenuQuery = platform::Family<platform::FutureProvider<T>, Key>;
+
+extern const MenuQuery<QList<api::GroupOut>, GroupsKey> modifierGroupsProvider;
+extern const MenuQuery<QList<api::OrgIngredient>, QString> ingredientCatalogProvider;
+extern const MenuQuery<QList<api::AddonItem>, QString> addonItemsProvider;
+extern const MenuQuery<QList<api::Category>, QString> menuCategoriesProvider;
+// Keyed by organisation for the cache only: the request names none.
+extern const MenuQuery<QList<api::RecipeBaseOut>, QString> recipeBasesProvider;
+extern const MenuQuery<QList<api::IngredientCategory>, QString> ingredientCategoriesProvider;
+
+extern const MenuQuery<api::PaginatedMenuItems, MenuCatalogQuery> menuCatalogProvider;
+extern const MenuQuery<QList<api::BranchMenuOverride>, QString> branchMenuOverridesProvider;
+extern const MenuQuery<QList<api::BranchAddonOverride>, QString> branchAddonOverridesProvider;
+extern const MenuQuery<QList<api::AddonCost>, QString> addonCostsProvider;
+
+} // namespace velto::menu
