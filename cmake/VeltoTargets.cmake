@@ -431,6 +431,25 @@ macro(velto_native_library target)
     _velto_library(native native ${target} ${ARGN})
 endmacro()
 
+# A feature area's widgets library (app/<area>, target velto_<area>): the libraries every area's
+# pages stand on, its data library (app/<area>/data, velto_<area>_data) when it has one, and the
+# others it names. Its tests get the area test fixture.
+#   velto_area_library(<area> [DEPS <targets>...] [TEST_DEPS <targets>...])
+set(VELTO_AREA_DEPS velto_pages velto_platform velto_platform_widgets velto_kit velto_design
+    velto_api velto_api_client velto_state_data velto_state_query velto_state_scope
+    velto_state_session velto_state_authz velto_state_i18n velto_state_format velto_shell)
+function(velto_area_library area)
+    cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+    set(deps ${VELTO_AREA_DEPS})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/data/CMakeLists.txt)
+        list(APPEND deps velto_${area}_data)
+    endif()
+    list(APPEND deps ${ARG_DEPS})
+    list(REMOVE_DUPLICATES deps)
+    _velto_library(app app velto_${area} DEPS ${deps}
+        TEST_DEPS velto_state_testing velto_platform_testing ${ARG_TEST_DEPS})
+endfunction()
+
 # Test mains: the Qt Core one creates a QCoreApplication, the widgets one a QApplication
 # (offscreen), before the tests run. Each also builds its kind's test precompiled header (the
 # library one and Google Test; Qt Test, which few tests include, is parsed by those) at the tests'
@@ -501,6 +520,10 @@ function(velto_check_declared_dependencies)
         get_target_property(sources ${library} VELTO_SOURCES)
         if(root STREQUAL "app" AND folder MATCHES "^state(/|$)" AND NOT kind STREQUAL "core")
             list(APPEND faults "${library} is a state library and must be declared QT_CORE")
+        endif()
+        # An area's data (app/<area>/data) stays apart from its widgets, like the state libraries.
+        if(root STREQUAL "app" AND folder MATCHES "(^|/)data$" AND NOT kind STREQUAL "core")
+            list(APPEND faults "${library} is a data library and must be declared QT_CORE")
         endif()
         if(kind STREQUAL "core")
             foreach(dependency IN LISTS declared)

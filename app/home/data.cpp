@@ -6,7 +6,8 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/time_zones.h"
-#include "state/query/lifetime.h"
+#include "state/query/key_hash.h"
+#include "state/query/service_read.h"
 
 #include <QHashFunctions>
 
@@ -25,60 +26,48 @@ namespace {
 
 QCoro::Task<api::BranchSalesReport> loadBranchSales(platform::Ref ref, HomeRangeKey key)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
-                                                 + QStringLiteral("/sales")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
+                                                 + QStringLiteral("/sales"));
     return api->reports().branchSales(key.id, state::periodInstant(key.from),
                                       state::periodInstant(key.to));
 }
 
 QCoro::Task<api::OrgComparisonReport> loadComparison(platform::Ref ref, HomeRangeKey key)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/orgs/") + key.id
-                                                 + QStringLiteral("/comparison")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/reports/orgs/") + key.id
+                                                 + QStringLiteral("/comparison"));
     return api->reports().orgBranchComparison(key.id, state::periodInstant(key.from),
                                               state::periodInstant(key.to));
 }
 
 QCoro::Task<QList<api::TimeseriesPoint>> loadSeries(platform::Ref ref, HomeSeriesKey key)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
-                                                 + QStringLiteral("/sales/timeseries")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
+                                                 + QStringLiteral("/sales/timeseries"));
     return api->reports().branchSalesTimeseries(key.id, state::periodInstant(key.from),
                                                 state::periodInstant(key.to), key.granularity);
 }
 
 QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeKey key)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
-                                                 + QStringLiteral("/delivery-sales")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
+                                                 + QStringLiteral("/delivery-sales"));
     return api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
                                               state::periodInstant(key.to));
 }
 
 QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey key)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/insights/branches/") + key.id
-                                                 + QStringLiteral("/margin-watch")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/insights/branches/") + key.id
+                                                 + QStringLiteral("/margin-watch"));
     return api->insights().marginWatch(key.id, state::periodInstant(key.from),
                                        state::periodInstant(key.to));
 }
 
 QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/tills/branches/") + branchId
-                                                 + QStringLiteral("/open")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/tills/branches/") + branchId
+                                                 + QStringLiteral("/open"));
     return api->tills().listOpenTills(branchId);
 }
 
@@ -318,12 +307,11 @@ void prefetchHome(state::DashPrefetcher &prefetcher, const state::Scope &scope)
 std::size_t std::hash<velto::home::HomeRangeKey>::operator()(
     const velto::home::HomeRangeKey &key) const noexcept
 {
-    return qHash(key.from) ^ (qHash(key.id) * 31) ^ (qHash(key.to) * 131);
+    return velto::state::hashKey(key.from, key.id, key.to);
 }
 
 std::size_t std::hash<velto::home::HomeSeriesKey>::operator()(
     const velto::home::HomeSeriesKey &key) const noexcept
 {
-    return qHash(key.from) ^ (qHash(key.granularity) * 7) ^ (qHash(key.id) * 31)
-           ^ (qHash(key.to) * 131);
+    return velto::state::hashKey(key.from, key.granularity, key.id, key.to);
 }

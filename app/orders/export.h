@@ -2,7 +2,7 @@
 // totals) and the export panel that fetches the period's orders in one request and writes it.
 #pragma once
 
-#include "orders/providers.h"
+#include "orders/data/providers.h"
 #include "orders/rules.h"
 
 #include "platform/provider_container.h"

@@ -2,8 +2,8 @@
 // sheet named by the address's "order" parameter, voiding and the export.
 #pragma once
 
+#include "orders/data/providers.h"
 #include "orders/exclude.h"
-#include "orders/providers.h"
 #include "orders/void_dialog.h"
 
 #include "state/format/dash_format.h"

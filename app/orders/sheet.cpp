@@ -2,7 +2,7 @@
 
 #include "orders/customer_link.h"
 
-#include "orders/providers.h"
+#include "orders/data/providers.h"
 #include "orders/rules.h"
 
 #include "kit/buttons.h"

@@ -1,6 +1,6 @@
 #include "orders/void_dialog.h"
 
-#include "orders/providers.h"
+#include "orders/data/providers.h"
 
 #include "pages/dialog_frame.h"
 

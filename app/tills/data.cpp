@@ -3,9 +3,8 @@
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/ports/rules.h"
-#include "state/query/lifetime.h"
-
-#include <QHashFunctions>
+#include "state/query/key_hash.h"
+#include "state/query/service_read.h"
 
 #include <chrono>
 #include <limits>
@@ -14,79 +13,65 @@ namespace velto::tills {
 
 namespace {
 
-std::size_t mixTillsKey(std::size_t seed, const std::optional<QString> &value)
-{
-    return seed * 31 + (value ? qHash(*value) + 1 : 0);
-}
-
-platform::Ref watchTillsPath(platform::Ref ref, const QString &path)
-{
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(path));
-    return ref;
-}
-
 QCoro::Task<api::PaginatedTills> loadTillsList(platform::Ref ref, TillsListKey key)
 {
-    watchTillsPath(ref, QStringLiteral("/tills/branches/") + key.branchId);
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/tills/branches/") + key.branchId);
     return api->tills().listTills(key.branchId, tillFiltersOf(key));
 }
 
 QCoro::Task<QList<api::Till>> loadOpenTills(platform::Ref ref, QString branchId)
 {
-    watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/open"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/tills/branches/") + branchId
+                                                 + QStringLiteral("/open"));
     return api->tills().listOpenTills(branchId);
 }
 
 QCoro::Task<api::OpenBillsNotice> loadOpenBillsNotice(platform::Ref ref, QString branchId)
 {
-    watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId
-                            + QStringLiteral("/open-bills-notice"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/tills/branches/") + branchId
+                                                 + QStringLiteral("/open-bills-notice"));
     return api->tills().getOpenBillsNotice(branchId);
 }
 
 QCoro::Task<api::TillPreFill> loadPreFill(platform::Ref ref, QString branchId)
 {
-    watchTillsPath(ref, QStringLiteral("/tills/branches/") + branchId + QStringLiteral("/current"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/tills/branches/") + branchId
+                                                 + QStringLiteral("/current"));
     return api->tills().getCurrentTill(branchId);
 }
 
 QCoro::Task<api::CloseTillPreview> loadClosePreview(platform::Ref ref, QString tillId)
 {
-    watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/close-preview"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/tills/") + tillId
+                                                 + QStringLiteral("/close-preview"));
     return api->tills().closePreview(tillId);
 }
 
 QCoro::Task<QList<api::TillSpotView>> loadSpotViews(platform::Ref ref, QString tillId)
 {
-    watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/spot-views"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/tills/") + tillId
+                                                 + QStringLiteral("/spot-views"));
     return api->tills().listSpotViews(tillId);
 }
 
 QCoro::Task<api::TillReportResponse> loadTillReport(platform::Ref ref, QString tillId)
 {
-    watchTillsPath(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/report"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api
+        = state::serviceRead(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/report"));
     return api->tills().getTillReport(tillId);
 }
 
 QCoro::Task<api::ShiftSummary> loadTillSummary(platform::Ref ref, QString tillId)
 {
-    watchTillsPath(ref, QStringLiteral("/reports/tills/") + tillId + QStringLiteral("/summary"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/reports/tills/") + tillId
+                                                 + QStringLiteral("/summary"));
     return api->reports().tillSummary(tillId);
 }
 
 QCoro::Task<QList<api::DeductionLogRow>> loadTillDeductions(platform::Ref ref, QString tillId)
 {
-    watchTillsPath(ref, QStringLiteral("/reports/tills/") + tillId + QStringLiteral("/deductions"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/reports/tills/") + tillId
+                                                 + QStringLiteral("/deductions"));
     return api->reports().tillDeductions(tillId);
 }
 
@@ -230,8 +215,6 @@ const platform::Family<platform::FutureProvider<QList<api::DeductionLogRow>>, QS
 std::size_t std::hash<velto::tills::TillsListKey>::operator()(
     const velto::tills::TillsListKey &key) const noexcept
 {
-    std::size_t seed = qHash(key.branchId) * 7 + (key.flagged ? 1 : 0);
-    for (const auto *field : {&key.deviceId, &key.status, &key.tellerId})
-        seed = velto::tills::mixTillsKey(seed, *field);
-    return seed * 31 + (key.from ? std::size_t(key.from->time_since_epoch().count()) + 1 : 0);
+    return velto::state::hashKey(key.branchId, key.deviceId, key.flagged, key.from, key.status,
+                                 key.tellerId);
 }

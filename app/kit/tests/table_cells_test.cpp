@@ -2,9 +2,13 @@
 // to the row they stand for, and mirrored in right-to-left layouts.
 
 #include "kit/table.h"
+#include "kit/table_cells.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -169,6 +173,36 @@ TEST(TableCells, ActionsCellIsAWidgetAtTheRowEnd)
     EXPECT_NEAR(button->geometry().right(), h.grid()->viewport()->width() - 8, 2);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(tapped, 4);
+}
+
+// A bind that empties its cell while one of the cell's own widgets is handling a press must not
+// delete that widget under it, yet nothing may find the old widgets in the cell afterwards.
+TEST(TableCells, ClearingACellTakesItsWidgetsOutAtOnceAndDeletesThemLater)
+{
+    QWidget cell;
+    auto *layout = new QHBoxLayout(&cell);
+    QPointer<QPushButton> pressed = new QPushButton(QStringLiteral("open"), &cell);
+    pressed->setObjectName(QStringLiteral("old"));
+    layout->addWidget(pressed);
+    layout->addWidget(new QLabel(QStringLiteral("label"), &cell));
+    layout->addStretch(1);
+    bool emptiedDuringPress = false;
+    QObject::connect(pressed, &QPushButton::clicked, [&] {
+        dashClearCell(&cell);
+        emptiedDuringPress = layout->count() == 0;
+        // Still alive while its own handler runs.
+        pressed->setText(QStringLiteral("still here"));
+    });
+    pressed->click();
+    EXPECT_TRUE(emptiedDuringPress);
+    EXPECT_EQ(cell.findChild<QWidget *>(QStringLiteral("old")), nullptr);
+    EXPECT_TRUE(cell.findChildren<QWidget *>().isEmpty());
+    ASSERT_FALSE(pressed.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pressed.isNull());
+    dashClearCell(&cell); // an empty cell stays empty
+    dashClearCell(nullptr);
+    EXPECT_EQ(layout->count(), 0);
 }
 
 TEST(TablePhoneCards, RolesPickTitleAndFields)

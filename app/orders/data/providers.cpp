@@ -1,84 +1,63 @@
-#include "orders/providers.h"
+#include "orders/data/providers.h"
 
 #include "state/data/core_providers.h"
 #include "state/format/time_zones.h"
-#include "state/query/lifetime.h"
-
-#include <QHashFunctions>
+#include "state/query/key_hash.h"
+#include "state/query/service_read.h"
 
 namespace velto::orders {
 
 namespace {
 
-std::size_t mix(std::size_t seed, const std::optional<QString> &value)
-{
-    return seed * 31 + (value ? qHash(*value) + 1 : 0);
-}
-
 QCoro::Task<api::PaginatedOrders> loadList(platform::Ref ref, OrdersListKey key)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/orders")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/orders"));
     return api->orders().listOrders(key.page, listFilters(key));
 }
 
 QCoro::Task<api::OrderFull> loadDetail(platform::Ref ref, QString orderId)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/orders/") + orderId));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/orders/") + orderId);
     return api->orders().getOrder(orderId);
 }
 
 QCoro::Task<QList<api::OrgIngredient>> loadCatalog(platform::Ref ref, QString orgId)
 {
-    state::webCache(ref, std::chrono::seconds(300));
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/inventory/orgs/") + orgId
-                                                 + QStringLiteral("/catalog")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(
+        ref, QStringLiteral("/inventory/orgs/") + orgId + QStringLiteral("/catalog"),
+        std::chrono::seconds(300));
     return api->inventory().listCatalog(orgId);
 }
 
 QCoro::Task<api::DeliveryOrder> loadDelivery(platform::Ref ref, QString id)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/delivery-orders/") + id));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/delivery-orders/") + id);
     return api->delivery().getDeliveryOrder(id);
 }
 
 QCoro::Task<api::DeliverySalesReport> loadDeliverySales(platform::Ref ref, DeliverySalesKey key)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/reports/branches/") + key.id
-                                                 + QStringLiteral("/delivery-sales")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
+                                                 + QStringLiteral("/delivery-sales"));
     return api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
                                               state::periodInstant(key.to));
 }
 
 QCoro::Task<api::CustomerDetail> loadOwner(platform::Ref ref, QString customerId)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/customers/") + customerId));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/customers/") + customerId);
     return api->customers().getCustomer(customerId);
 }
 
 QCoro::Task<api::Branch> loadBranch(platform::Ref ref, QString branchId)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/branches/") + branchId));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/branches/") + branchId);
     return api->branches().getBranch(branchId);
 }
 
 QCoro::Task<QList<api::MenuItem>> loadMenuItems(platform::Ref ref, QString orgId)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/menu-items")));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"));
     return api->menu().listMenuItems(orgId);
 }
 
@@ -144,15 +123,13 @@ const platform::Family<platform::FutureProvider<QList<api::MenuItem>>, QString>
 std::size_t std::hash<velto::orders::OrdersListKey>::operator()(
     const velto::orders::OrdersListKey &key) const noexcept
 {
-    std::size_t seed = std::size_t(key.page);
-    for (const auto *field : {&key.branchId, &key.channel, &key.exclude, &key.from, &key.payment,
-                              &key.status, &key.teller, &key.till, &key.to, &key.type, &key.waiter})
-        seed = velto::orders::mix(seed, *field);
-    return seed;
+    return velto::state::hashKey(key.branchId, key.channel, key.exclude, key.from, key.page,
+                                 key.payment, key.status, key.teller, key.till, key.to, key.type,
+                                 key.waiter);
 }
 
 std::size_t std::hash<velto::orders::DeliverySalesKey>::operator()(
     const velto::orders::DeliverySalesKey &key) const noexcept
 {
-    return qHash(key.from) ^ (qHash(key.id) * 31) ^ (qHash(key.to) * 131);
+    return velto::state::hashKey(key.from, key.id, key.to);
 }

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "good/shop/data/keys.h"
+
+#include <QWidget>

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "widget_header/shop/data/keys.h"

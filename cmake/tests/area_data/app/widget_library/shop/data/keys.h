@@ -1,0 +1,3 @@
+#pragma once
+
+#include "widget_library/shop/page.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "widgets_kind/shop/data/keys.h"
