@@ -229,13 +229,14 @@ std::size_t pooledTextHash(std::string_view text)
 AnswerTextPool::AnswerTextPool(std::size_t bodySize)
     : m_outer(t_answerTextPool)
 {
-    // About one slot per 32 bytes of answer, between 64 and 8192, three quarters filled at most.
+    // About one slot per 32 bytes of answer, between 64 and 8192, half filled at most so that a
+    // text not met before is found missing after a probe or two.
     std::size_t count = 64;
     while (count < 8192 && count * 32 < bodySize)
         count *= 2;
     m_slots = std::make_unique<Slot[]>(count);
     m_mask = count - 1;
-    m_free = count - count / 4;
+    m_free = count / 2;
     t_answerTextPool = this;
 }
 
@@ -253,17 +254,19 @@ QString AnswerTextPool::text(std::string_view utf8)
 {
     if (utf8.size() > kPooledTextMax)
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    for (std::size_t at = pooledTextHash(utf8) & m_mask;; at = (at + 1) & m_mask) {
+    const std::size_t hash = pooledTextHash(utf8);
+    for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
         Slot &slot = m_slots[at];
         if (!slot.data) {
             QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
             if (m_free > 0) {
                 --m_free;
-                slot = Slot{utf8.data(), utf8.size(), text};
+                slot = Slot{utf8.data(), utf8.size(), hash, text};
             }
             return text;
         }
-        if (slot.size == utf8.size() && std::memcmp(slot.data, utf8.data(), utf8.size()) == 0)
+        if (slot.hash == hash && slot.size == utf8.size()
+            && std::memcmp(slot.data, utf8.data(), utf8.size()) == 0)
             return slot.text;
     }
 }

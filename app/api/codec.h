@@ -126,6 +126,7 @@ private:
     {
         const char *data = nullptr;
         std::size_t size = 0;
+        std::size_t hash = 0;
         QString text;
     };
     std::unique_ptr<Slot[]> m_slots;

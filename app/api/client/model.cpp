@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace velto::api {
@@ -141,13 +142,39 @@ void readFieldsInTableOrder(const ModelSpec &spec, void *model, const JsonObject
     }
 }
 
+// The order this thread last met a model's keys in: for each field, the field whose key came
+// next (the last slot: the first key). The service writes a model's keys in one order, so after
+// the first record each key is found at its guess.
+struct KeyOrderMemo
+{
+    const ModelSpec *spec = nullptr;
+    std::vector<std::size_t> next;
+};
+
+KeyOrderMemo &keyOrderMemo(const ModelSpec &spec)
+{
+    thread_local std::array<KeyOrderMemo, 64> memos;
+    KeyOrderMemo &memo
+        = memos[(reinterpret_cast<std::uintptr_t>(&spec) / alignof(ModelSpec)) % memos.size()];
+    if (memo.spec != &spec) {
+        memo.spec = &spec;
+        const std::size_t count = spec.fields().size();
+        memo.next.resize(count + 1);
+        for (std::size_t index = 0; index < count; ++index)
+            memo.next[index] = index + 1;
+        memo.next[count] = 0;
+    }
+    return memo;
+}
+
 } // namespace
 
 void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
 {
     const std::span<const ModelField> fields = spec.fields();
-    // Keys in the order the object holds them, each looked for just after the field found
-    // before it, then the fields no key named: no search of the object per field.
+    // Keys in the order the object holds them, each looked for first at the field that followed
+    // the one before it last time, then the fields no key named: no search of the object per
+    // field.
     constexpr std::size_t kInlineFields = 96;
     std::array<bool, kInlineFields> inlineSeen{};
     std::unique_ptr<bool[]> heapSeen;
@@ -155,17 +182,23 @@ void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
         heapSeen = std::make_unique<bool[]>(fields.size());
     bool *const seenAt = heapSeen ? heapSeen.get() : inlineSeen.data();
     const auto seen = [seenAt](std::size_t index) -> bool & { return seenAt[index]; };
+    KeyOrderMemo *memo = &keyOrderMemo(spec);
     try {
-        std::size_t next = 0;
+        std::size_t previous = fields.size();
         for (const boost::json::key_value_pair &entry : object) {
+            // A nested model read since may have taken this model's memo.
+            if (memo->spec != &spec)
+                memo = &keyOrderMemo(spec);
             const boost::json::string_view key = entry.key();
-            const std::size_t index = spec.indexOf(std::string_view(key.data(), key.size()), next);
+            const std::size_t index
+                = spec.indexOf(std::string_view(key.data(), key.size()), memo->next[previous]);
             if (index == fields.size() || seen(index))
                 continue;
+            memo->next[previous] = index;
+            previous = index;
             seen(index) = true;
             const ModelField &field = fields[index];
             field.read(field.member(model), &entry.value(), spec.path(index), field.options);
-            next = index + 1;
         }
         for (std::size_t index = 0; index < fields.size(); ++index) {
             if (seen(index))
