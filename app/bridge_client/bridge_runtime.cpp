@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 
@@ -35,7 +37,9 @@ struct NativeExports
     decltype(&bridge_offline_cache_release) cacheRelease = nullptr;
 };
 
-// Reply ports live on the UI thread; native threads reach them only through queued calls.
+// Reply ports live on the UI thread. Native threads queue their messages in the hub's inbox and
+// wake the UI thread's event dispatcher with one event of the hub's own, which delivers every
+// message queued by the time it runs: one wake-up however many answers arrive together.
 class PortHub : public QObject
 {
 public:
@@ -57,6 +61,64 @@ public:
 
     void close(int64_t port) { m_ports.erase(port); }
 
+    // Any thread: queues the message for the UI thread.
+    void post(int64_t port, QByteArray bytes)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_inboxMutex);
+            m_inbox.push_back(Message{port, std::move(bytes)});
+            wake = !std::exchange(m_wakePosted, true);
+        }
+        if (wake)
+            QCoreApplication::postEvent(this, new QEvent(deliverEventType()));
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != deliverEventType())
+            return QObject::event(event);
+        deliverInbox();
+        return true;
+    }
+
+private:
+    struct Message
+    {
+        int64_t port = 0;
+        QByteArray bytes;
+    };
+
+    static QEvent::Type deliverEventType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    // Messages leave the inbox one at a time, in the order they came: a handler that runs an
+    // event loop of its own gets the messages queued meanwhile through a new event, and those
+    // still come after the ones taken before. A handler may let the bridge, and so the hub, go.
+    void deliverInbox()
+    {
+        {
+            const std::lock_guard lock(m_inboxMutex);
+            m_wakePosted = false;
+        }
+        const QPointer<PortHub> alive(this);
+        while (alive) {
+            Message message;
+            {
+                const std::lock_guard lock(m_inboxMutex);
+                if (m_inbox.empty())
+                    return;
+                message = std::move(m_inbox.front());
+                m_inbox.pop_front();
+            }
+            deliver(message.port, message.bytes);
+        }
+    }
+
     void deliver(int64_t port, const QByteArray &bytes)
     {
         auto it = m_ports.find(port);
@@ -68,22 +130,23 @@ public:
         handler(bytes);
     }
 
-private:
     std::unordered_map<int64_t, Entry> m_ports;
+    std::mutex m_inboxMutex;
+    std::deque<Message> m_inbox; // guarded by m_inboxMutex
+    bool m_wakePosted = false;   // guarded by m_inboxMutex
 };
 
 namespace {
 
 // The library calls this on its own threads with the hub the bridge stored; it stops calling
-// before the bridge lets its hub go. Messages queued to a hub that has gone are dropped by Qt.
+// before the bridge lets its hub go. Messages still queued when the hub goes are dropped.
 bool hostPost(void *context, int64_t port, const uint8_t *data, int32_t len)
 {
     auto *hub = static_cast<PortHub *>(context);
     if (!hub || len < 0)
         return false;
-    QByteArray bytes(reinterpret_cast<const char *>(data), len);
-    return QMetaObject::invokeMethod(
-        hub, [hub, port, bytes]() { hub->deliver(port, bytes); }, Qt::QueuedConnection);
+    hub->post(port, QByteArray(reinterpret_cast<const char *>(data), len));
+    return true;
 }
 
 // The bridge attached to the library's one post function, if any.

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -63,17 +64,25 @@ BENCHMARK(BM_SyncRuleOverBridge);
 
 std::shared_ptr<velto::bridge_client::VeltoBridge> g_core;
 
+// As the app awaits a call: the task runs on the UI thread's own event loop, which sleeps until
+// the answer wakes it (no nested loop per call).
 void BM_AsyncCallToUiThread(benchmark::State &state)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        QByteArray envelope = QCoro::waitFor(g_bridge->callAsync(19, [] {
-            velto::bridge_client::ArgWriter w;
-            g_bridge->retainCore(g_core->handleId());
-            w.u64(g_core->handleId());
-            return w.buffer();
-        }()));
-        benchmark::DoNotOptimize(envelope);
+        std::optional<QByteArray> envelope;
+        QCoro::connect(g_bridge->callAsync(19,
+                                           [] {
+                                               velto::bridge_client::ArgWriter w;
+                                               g_bridge->retainCore(g_core->handleId());
+                                               w.u64(g_core->handleId());
+                                               return w.buffer();
+                                           }()),
+                       QCoreApplication::instance(),
+                       [&envelope](QByteArray answer) { envelope = std::move(answer); });
+        while (!envelope)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        benchmark::DoNotOptimize(*envelope);
     }
     record(state, "async", std::chrono::steady_clock::now() - start);
 }

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace velto::bridge_client;
 
@@ -276,6 +279,43 @@ TEST(BridgeClientCalls, JobTaskAndSyncCallsEndToEndWithRepliesOnTheUiThread)
     EXPECT_EQ(replyThread, uiThread);
     server.stop();
     serverThread.join();
+}
+
+TEST(BridgeClientCalls, AnswersArrivingTogetherEachReachTheUiThreadOnce)
+{
+    // Answers that come together share one wake-up of the UI thread. The first handler waits in
+    // an event loop of its own for a later answer, which must still come to it.
+    auto bridge = initialisedBridge();
+    constexpr int kCalls = 32;
+    QThread *const uiThread = QThread::currentThread();
+    std::vector<int> answered(kCalls, 0);
+    int total = 0;
+    bool offThread = false;
+    bool laterCameInside = false;
+    for (int i = 0; i < kCalls; ++i) {
+        ArgWriter w;
+        w.bytes(QByteArray("not a workbook"));
+        bridge->startAsync(velto::bridge_table::fn::xlsx_read, w.buffer(),
+                           [&, i](QByteArray envelope) {
+                               offThread = offThread || QThread::currentThread() != uiThread;
+                               EXPECT_FALSE(envelope.isEmpty());
+                               ++answered[std::size_t(i)];
+                               if (++total != 1)
+                                   return;
+                               try {
+                                   velto::platform::testing::settleUntil([&] { return total > 1; });
+                                   laterCameInside = true;
+                               } catch (const std::runtime_error &) {
+                               }
+                           });
+    }
+    velto::platform::testing::settleUntil([&] { return total >= kCalls; });
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(laterCameInside);
+    EXPECT_FALSE(offThread);
+    EXPECT_EQ(total, kCalls);
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), 1), kCalls);
 }
 
 TEST(BridgeClientCalls, ApiFailureIsThrownWithItsFields)
