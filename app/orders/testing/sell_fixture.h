@@ -1,88 +1,25 @@
-// A provider container for the selling area's tests: the area's string tables, a fixed scope,
-// formatter and clock, an optional fixed authorisation, and a recording transport that answers
-// by "METHOD path" (an unknown request is a 404).
+// The selling areas' (orders and tills) test container: the area fixture over the "sell" strings.
 #pragma once
 
-#include "state/authz/state.h"
-#include "state/format/dash_format.h"
-#include "state/i18n/strings.h"
-#include "state/scope/state.h"
-#include "state/testing/fake_transport.h"
-#include "state/testing/gateways.h"
-#include "state/testing/tz_rules_port.h"
-
-#include "api/request.h"
-#include "platform/clock.h"
-#include "platform/provider_container.h"
-
-#include <QList>
-#include <QString>
-
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <set>
-#include <string>
-#include <vector>
+#include "pages/testing/area_fixture.h"
 
 namespace velto::orders::testing {
 
-// Turns the event loop and the provider microtasks a number of times.
-void settle(int rounds = 60);
+using namespace velto::pages::testing;
 
-// The selling area's string tables as the app builds them, with the core tables under them.
-[[nodiscard]] std::shared_ptr<const state::Strings> sellStrings();
-
-// The first value of a query key, empty when absent.
-[[nodiscard]] QString queryValue(const api::ApiRequest &request, const QString &key);
-// The request's JSON body as text, empty without one.
-[[nodiscard]] std::string bodyOf(const api::ApiRequest &request);
-
-// Authorisation with a fixed set of capabilities.
-class FixedAuthz : public state::AuthzNotifier
+[[nodiscard]] inline std::shared_ptr<const state::Strings> sellStrings()
 {
-public:
-    explicit FixedAuthz(QList<QString> capabilities);
-    state::Authz build() override;
+    return areaStrings(QStringLiteral("sell"));
+}
 
-private:
-    QList<QString> m_capabilities;
+struct SellFixture : AreaFixture
+{
+    SellFixture()
+        : AreaFixture(sellStrings())
+    {}
 };
 
-using Route = std::function<api::ApiResponse(const api::ApiRequest &)>;
-
-struct SellFixture
-{
-    state::testing::TzRules rules;
-    std::shared_ptr<state::testing::MemoryPreferences> preferences;
-    std::shared_ptr<state::testing::FakeTransport> transport;
-    std::shared_ptr<platform::FakeClock> clock; // 2026-05-12 10:00 UTC
-    std::unique_ptr<platform::ProviderContainer> container;
-    state::Scope scope; // organisation o1, branch b1, 1 to 7 May 2026, Africa/Cairo
-    // Set: the user holds exactly these; none: the app's own authorisation provider.
-    std::optional<QList<QString>> capabilities;
-    std::map<QString, Route> routes;
-
-    SellFixture();
-    virtual ~SellFixture();
-    SellFixture(const SellFixture &) = delete;
-    SellFixture &operator=(const SellFixture &) = delete;
-
-    // Answers "METHOD path" with a JSON body.
-    void answer(const QString &route, const std::string &json);
-    // (Re)builds the container for a language; the area's overrides come next, `extra` last.
-    void start(const QString &language = QStringLiteral("en"),
-               std::vector<platform::Override> extra = {});
-    // The ports an area's tests put in every container they start.
-    [[nodiscard]] virtual std::vector<platform::Override> areaOverrides() const { return {}; }
-    [[nodiscard]] std::vector<api::ApiRequest> sent(const QString &method,
-                                                    const QString &path) const;
-};
-
-// The text keys of the area's sources in `folder` (relative to the test program's folder) that
-// do not resolve in both languages, one line per problem. `notKeys` are key-shaped literals
-// that are not text keys (capabilities, memory keys); `extraKeys` are keys the code builds.
+// The text keys of the selling sources in `folder` that do not resolve in both languages.
 [[nodiscard]] std::vector<QString> areaKeyProblems(const QString &folder,
                                                    const std::set<QString> &notKeys,
                                                    const std::set<QString> &extraKeys);

@@ -38,29 +38,10 @@ using testing::orderJson;
 using testing::pageJson;
 using testing::queryValue;
 
-class FakeNavigator : public platform::widgets::PageNavigator
-{
-public:
-    platform::Location current{QStringLiteral("/orders")};
-    std::vector<QString> visited;
-    std::vector<std::function<void()>> listeners;
-    platform::Location location() const override { return current; }
-    void go(const QString &location) override
-    {
-        visited.push_back(location);
-        current = platform::Location::parse(location);
-        for (auto &listener : listeners)
-            listener();
-    }
-    void onChanged(QObject *, std::function<void()> callback) override
-    {
-        listeners.push_back(std::move(callback));
-    }
-};
-
 struct PageHarness : testing::OrdersFixture
 {
-    std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
+    std::shared_ptr<testing::FakeNavigator> navigator
+        = std::make_shared<testing::FakeNavigator>(QStringLiteral("/orders"));
     QMainWindow window;
     OrdersPage *page = nullptr;
     std::vector<QString> voided;

@@ -23,32 +23,13 @@ namespace {
 
 using testing::queryValue;
 
-class FakeNavigator : public platform::widgets::PageNavigator
-{
-public:
-    platform::Location current{QStringLiteral("/tills")};
-    std::vector<QString> visited;
-    std::vector<std::function<void()>> listeners;
-    platform::Location location() const override { return current; }
-    void go(const QString &location) override
-    {
-        visited.push_back(location);
-        current = platform::Location::parse(location);
-        for (auto &listener : listeners)
-            listener();
-    }
-    void onChanged(QObject *, std::function<void()> callback) override
-    {
-        listeners.push_back(std::move(callback));
-    }
-};
-
 const std::string kFlagged
     = R"(,"opened_while_another_open":true,"other_till_id":"t0","verification":"lan")";
 
 struct PageHarness : testing::TillsFixture
 {
-    std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
+    std::shared_ptr<testing::FakeNavigator> navigator
+        = std::make_shared<testing::FakeNavigator>(QStringLiteral("/tills"));
     QMainWindow window;
     TillsPage *page = nullptr;
     QString language;

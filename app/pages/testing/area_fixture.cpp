@@ -1,0 +1,167 @@
+#include "pages/testing/area_fixture.h"
+
+#include "shell/area.h"
+#include "shell/strings.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/key_audit.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+#include "state/testing/run_task.h"
+
+#include "api/exception.h"
+#include "platform/testing/program_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <boost/json/serialize.hpp>
+
+namespace velto::pages::testing {
+
+void settle(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+        state::testing::settleOnce();
+}
+
+std::shared_ptr<const state::Strings> areaStrings(const QString &areaId)
+{
+    static std::map<QString, std::shared_ptr<const state::Strings>> built;
+    auto &strings = built[areaId];
+    if (!strings) {
+        shell::DashArea area;
+        area.id = areaId;
+        area.stringAssets = state::areaStringAssets(areaId);
+        strings = shell::buildDashStrings({area}, shell::readBundledAsset);
+    }
+    return strings;
+}
+
+void FakeNavigator::go(const QString &location)
+{
+    visited.push_back(location);
+    current = platform::Location::parse(location);
+    for (auto &listener : listeners)
+        listener();
+}
+
+void FakeNavigator::onChanged(QObject *, std::function<void()> callback)
+{
+    listeners.push_back(std::move(callback));
+}
+
+QString queryValue(const api::ApiRequest &request, const QString &key)
+{
+    const QStringList *values = request.query.find(key);
+    return values && !values->isEmpty() ? values->first() : QString();
+}
+
+std::string bodyOf(const api::ApiRequest &request)
+{
+    return request.body ? boost::json::serialize(*request.body) : std::string();
+}
+
+FixedAuthz::FixedAuthz(QList<QString> capabilities)
+    : m_capabilities(std::move(capabilities))
+{}
+
+state::Authz FixedAuthz::build()
+{
+    api::MyAuthz answer;
+    answer.capabilities = m_capabilities;
+    return state::Authz::from(answer);
+}
+
+AreaFixture::AreaFixture(std::shared_ptr<const state::Strings> areaStrings)
+    : strings(std::move(areaStrings))
+    , preferences(std::make_shared<state::testing::MemoryPreferences>())
+    , transport(std::make_shared<state::testing::FakeTransport>())
+    , clock(std::make_shared<platform::FakeClock>(
+          platform::Clock::TimePoint(std::chrono::milliseconds(1'778'580'000'000))))
+{
+    scope.orgId = QStringLiteral("o1");
+    scope.branchId = QStringLiteral("b1");
+    scope.range = state::PeriodRange(QStringLiteral("2026-05-01T00:00:00Z"),
+                                     QStringLiteral("2026-05-07T23:59:59Z"));
+    scope.timezone = QStringLiteral("Africa/Cairo");
+    transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
+        const auto it = routes.find(request.method + QLatin1Char(' ') + request.path);
+        if (it != routes.end())
+            return it->second(request);
+        throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: nothing here"));
+    };
+}
+
+AreaFixture::~AreaFixture() = default;
+
+void AreaFixture::answer(const QString &route, const std::string &json)
+{
+    routes[route] = [json](const api::ApiRequest &) { return state::testing::jsonAnswer(json); };
+}
+
+void AreaFixture::start(const QString &language, std::vector<platform::Override> extra)
+{
+    const auto now = [clock = clock] {
+        return std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
+    };
+    std::vector<platform::Override> overrides{
+        state::transportProvider.overrideWithValue(transport),
+        state::preferencesProvider.overrideWithValue(preferences),
+        state::stringsProvider.overrideWithValue(strings),
+        state::tProvider.overrideWithValue(state::Translator(strings, language)),
+        state::currentScopeProvider.overrideWithValue(scope),
+        rules.provided(),
+        state::orgIdProvider.overrideWithValue(scope.orgId),
+    };
+    if (fixedClock) {
+        overrides.push_back(state::formatProvider.overrideWithValue(
+            state::DashFormat(language, "Africa/Cairo", rules, now)));
+        overrides.push_back(
+            platform::clockProvider.overrideWithValue(std::shared_ptr<platform::Clock>(clock)));
+    } else {
+        overrides.push_back(state::formatProvider.overrideWithValue(
+            state::DashFormat(language, "Africa/Cairo", rules)));
+    }
+    if (capabilities) {
+        overrides.push_back(state::authzProvider.overrideWith(
+            [caps = *capabilities] { return std::make_shared<FixedAuthz>(caps); }));
+    }
+    for (auto &override : areaOverrides())
+        overrides.push_back(std::move(override));
+    for (auto &override : extra)
+        overrides.push_back(std::move(override));
+    container = std::make_unique<platform::ProviderContainer>(std::move(overrides));
+}
+
+std::vector<api::ApiRequest> AreaFixture::sent(const QString &method, const QString &path) const
+{
+    std::vector<api::ApiRequest> out;
+    for (const auto &request : transport->requests) {
+        if (request.method == method && request.path == path)
+            out.push_back(request);
+    }
+    return out;
+}
+
+std::vector<QString> areaKeyProblems(const state::Strings &strings, const QString &folder,
+                                     const std::set<QString> &notKeys,
+                                     const std::set<QString> &extraKeys)
+{
+    const QDir dir(platform::testing::besideProgram(folder));
+    std::set<QString> keys = extraKeys;
+    const QStringList sources = dir.entryList({QStringLiteral("*.cpp")}, QDir::Files);
+    if (sources.isEmpty())
+        return {QStringLiteral("no sources under ") + dir.path()};
+    for (const auto &name : sources) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {QStringLiteral("cannot read ") + file.fileName()};
+        for (const auto &key : state::keyLiteralsIn(QString::fromUtf8(file.readAll()))) {
+            if (!notKeys.contains(key))
+                keys.insert(key);
+        }
+    }
+    return state::auditTextKeys(strings, keys);
+}
+
+} // namespace velto::pages::testing
