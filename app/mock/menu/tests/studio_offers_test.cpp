@@ -192,3 +192,61 @@ TEST(StudioOffersTest, MealTargetsMustOfferTheItem)
 
 } // namespace
 } // namespace velto::mock::menu::studio_offers_tests
+
+namespace velto::mock::menu::studio_offers_tests {
+namespace {
+
+TEST(StudioPreviewTest, SwapsPriceOverTheDefaultAndSkipPackagingOnDineIn)
+{
+    MenuService s;
+    const QString path = itemPath(MenuSeedIds::item(u"espresso"), "/preview");
+    const QString house = MockSeed::optionId(u"beans", u"house");
+    const QString ethiopia = MockSeed::optionId(u"beans", u"ethiopia");
+
+    const json::value plain = s.answer(request("POST", path));
+    EXPECT_EQ(plain.at("quantity").as_int64(), 1);
+    EXPECT_EQ(plain.at("defaults").at(MenuSeedIds::group(u"beans").toStdString()).as_string(),
+              house.toStdString());
+    EXPECT_EQ(plain.at("price").at("total"), plain.at("price").at("base"));
+
+    const json::value swapped = s.answer(request("POST", path,
+                                                 {{"quantity", 2.9},
+                                                  {"service_mode", "dine_in"},
+                                                  {"option_ids", json::array{idText(ethiopia)}}}));
+    EXPECT_EQ(swapped.at("quantity").as_int64(), 2);
+    const json::object &line = swapped.at("price").at("options").at(0).as_object();
+    EXPECT_EQ(line.at("price_delta").as_int64(), 2500);
+    EXPECT_EQ(line.at("reason").as_string(), "swap over House blend");
+    EXPECT_EQ(swapped.at("price").at("total").as_int64(),
+              2 * (plain.at("price").at("base").as_int64() + 2500));
+    bool sawSwap = false, sawPackaging = false;
+    for (const json::value &d : swapped.at("deductions").as_array()) {
+        if (d.at("source") == json::value("swap")) {
+            sawSwap = true;
+            EXPECT_EQ(d.at("ingredient_id").as_string(),
+                      MenuSeedIds::ingredient(u"ethiopia").toStdString());
+        }
+        if (d.at("source") == json::value("packaging")) {
+            sawPackaging = true;
+            EXPECT_TRUE(d.at("skipped").as_bool());
+            EXPECT_EQ(d.at("note"), json::value("skipped on dine-in"));
+        }
+    }
+    EXPECT_TRUE(sawSwap);
+    EXPECT_TRUE(sawPackaging);
+
+    // Picking the default is a swap over itself at no charge.
+    const json::value same
+        = s.answer(request("POST", path, {{"option_ids", json::array{idText(house)}}}));
+    EXPECT_EQ(same.at("price").at("options").at(0).at("price_delta").as_int64(), 0);
+
+    EXPECT_TRUE(s.respond(request("POST", path, {{"size_label", "Huge"}}))
+                    .text()
+                    .contains(QStringLiteral("Unknown size 'Huge' for this item")));
+    EXPECT_TRUE(s.respond(request("POST", path, {{"option_ids", json::array{"nope"}}}))
+                    .text()
+                    .contains(QStringLiteral("Option nope is not offered on this item")));
+}
+
+} // namespace
+} // namespace velto::mock::menu::studio_offers_tests
