@@ -1,0 +1,168 @@
+#include "team/data/setup_data.h"
+
+#include "team/data/staff_query.h"
+
+#include "state/data/core_providers.h"
+#include "state/query/lifetime.h"
+#include "state/session/org_selection.h"
+
+#include "api/client/facade.h"
+#include "api/client/staff.h"
+
+namespace velto::team {
+
+namespace {
+
+QCoro::Task<std::optional<StaffEmployees>> sdLoadEmployees(platform::Ref ref)
+{
+    state::webCache(ref);
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/staff/employees")));
+    if (!ref.watch(state::orgIdProvider))
+        co_return std::nullopt;
+    const auto api = ref.read(state::apiProvider);
+    auto list = co_await api->staff().listEmployees(QStringLiteral("active"));
+    co_return std::make_shared<const QList<api::Employee>>(std::move(list));
+}
+
+QCoro::Task<std::optional<StaffWorkShifts>> sdLoadShifts(platform::Ref ref)
+{
+    state::webCache(ref);
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/staff/work-shifts")));
+    if (!ref.watch(state::orgIdProvider))
+        co_return std::nullopt;
+    const auto api = ref.read(state::apiProvider);
+    auto list = co_await api->staff().listWorkShifts();
+    co_return std::make_shared<const QList<api::WorkShift>>(std::move(list));
+}
+
+QCoro::Task<std::optional<StaffSettings>> sdLoadSettings(platform::Ref ref)
+{
+    state::webCache(ref);
+    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/staff/attendance/settings")));
+    if (!ref.watch(state::orgIdProvider))
+        co_return std::nullopt;
+    const auto api = ref.read(state::apiProvider);
+    auto settings = co_await api->staff().getAttendanceSettings();
+    co_return std::make_shared<const api::AttendanceSettings>(std::move(settings));
+}
+
+template<typename T>
+QCoro::Task<std::optional<T>> sdSetupRead(platform::Ref ref,
+                                          const platform::FutureProvider<std::optional<T>> *core,
+                                          const char *path)
+{
+    state::webCache(ref);
+    (void)watchStaffPath(ref, QString::fromLatin1(path));
+    if (!ref.watch(state::orgIdProvider))
+        co_return std::nullopt;
+    co_return co_await platform::watchFuture(ref, *core);
+}
+
+QCoro::Task<std::optional<StaffEmployees>> sdSetupEmployees(platform::Ref ref)
+{
+    return sdSetupRead(std::move(ref), &staffActiveEmployeesProvider, "/staff/employees");
+}
+
+QCoro::Task<std::optional<StaffWorkShifts>> sdSetupShifts(platform::Ref ref)
+{
+    return sdSetupRead(std::move(ref), &staffWorkShiftsProvider, "/staff/work-shifts");
+}
+
+QCoro::Task<std::optional<StaffSettings>> sdSetupSettings(platform::Ref ref)
+{
+    return sdSetupRead(std::move(ref), &staffAttendanceSettingsProvider,
+                       "/staff/attendance/settings");
+}
+
+template<typename T> bool sdFirstLoadFailed(const platform::AsyncValue<T> &value)
+{
+    return value.hasError() && !value.hasValue() && !value.isRetrying();
+}
+
+template<typename T> T sdValue(const platform::AsyncValue<std::optional<T>> &value)
+{
+    return value.value() && *value.value() ? **value.value() : T();
+}
+
+} // namespace
+
+const platform::FutureProvider<std::optional<StaffEmployees>> staffActiveEmployeesProvider{
+    "staffActiveEmployeesProvider", sdLoadEmployees, platform::kAutoDispose};
+const platform::FutureProvider<std::optional<StaffWorkShifts>> staffWorkShiftsProvider{
+    "staffWorkShiftsProvider", sdLoadShifts, platform::kAutoDispose};
+const platform::FutureProvider<std::optional<StaffSettings>> staffAttendanceSettingsProvider{
+    "staffAttendanceSettingsProvider", sdLoadSettings, platform::kAutoDispose};
+const platform::FutureProvider<std::optional<StaffEmployees>> setupActiveEmployeesProvider{
+    "setupActiveEmployeesProvider", sdSetupEmployees, platform::kAutoDispose};
+const platform::FutureProvider<std::optional<StaffWorkShifts>> setupWorkShiftsProvider{
+    "setupWorkShiftsProvider", sdSetupShifts, platform::kAutoDispose};
+const platform::FutureProvider<std::optional<StaffSettings>> setupAttendanceSettingsProvider{
+    "setupAttendanceSettingsProvider", sdSetupSettings, platform::kAutoDispose};
+
+state::SetupProgress TeamSetupData::progress() const
+{
+    state::SetupData data;
+    if (branches)
+        data.branches = branches;
+    if (employees) {
+        QList<QString> statuses;
+        for (const api::Employee &employee : *employees)
+            statuses.append(employee.employmentStatus);
+        data.employeeStatuses = statuses;
+    }
+    if (workShifts) {
+        QList<bool> active;
+        for (const api::WorkShift &shift : *workShifts)
+            active.append(shift.isActive);
+        data.shiftActive = active;
+    }
+    data.rulesLoaded = settings != nullptr;
+    if (settings)
+        data.rulesSavedAt = settings->rulesSavedAt;
+    return state::setupProgress(data);
+}
+
+const platform::Provider<TeamSetupData> teamSetupDataProvider{
+    "teamSetupDataProvider",
+    [](const platform::Ref &ref) {
+        const auto branches = ref.watch(state::branchesProvider);
+        const auto employees = ref.watch(setupActiveEmployeesProvider);
+        const auto shifts = ref.watch(setupWorkShiftsProvider);
+        const auto settings = ref.watch(setupAttendanceSettingsProvider);
+        TeamSetupData data;
+        if (branches.value())
+            data.branches = *branches.value();
+        data.employees = sdValue(employees);
+        data.workShifts = sdValue(shifts);
+        data.settings = sdValue(settings);
+        if (sdFirstLoadFailed(branches))
+            data.error = branches.error();
+        else if (sdFirstLoadFailed(employees))
+            data.error = employees.error();
+        else if (sdFirstLoadFailed(shifts))
+            data.error = shifts.error();
+        else if (sdFirstLoadFailed(settings))
+            data.error = settings.error();
+        return data;
+    },
+    platform::kAutoDispose};
+
+void retryTeamSetup(const platform::Ref &ref)
+{
+    if (sdFirstLoadFailed(ref.read(state::branchesProvider)))
+        ref.invalidate(state::branchesProvider);
+    if (sdFirstLoadFailed(ref.read(setupActiveEmployeesProvider))) {
+        ref.invalidate(staffActiveEmployeesProvider);
+        ref.invalidate(setupActiveEmployeesProvider);
+    }
+    if (sdFirstLoadFailed(ref.read(setupWorkShiftsProvider))) {
+        ref.invalidate(staffWorkShiftsProvider);
+        ref.invalidate(setupWorkShiftsProvider);
+    }
+    if (sdFirstLoadFailed(ref.read(setupAttendanceSettingsProvider))) {
+        ref.invalidate(staffAttendanceSettingsProvider);
+        ref.invalidate(setupAttendanceSettingsProvider);
+    }
+}
+
+} // namespace velto::team
