@@ -1,7 +1,8 @@
 #include "menu/data/menu_queries.h"
 
 #include "state/data/core_providers.h"
-#include "state/query/lifetime.h"
+#include "state/query/key_hash.h"
+#include "state/query/service_read.h"
 
 #include <QHashFunctions>
 
@@ -133,9 +134,7 @@ namespace {
 
 QCoro::Task<QList<api::GroupOut>> loadGroups(platform::Ref ref, GroupsKey key)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, QStringLiteral("/modifier-groups"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/modifier-groups"));
     // Without the flag the parameter is left out, never sent as "false".
     return api->menu().listGroups(key.orgId,
                                   key.includeInactive ? std::optional<bool>(true) : std::nullopt);
@@ -143,82 +142,60 @@ QCoro::Task<QList<api::GroupOut>> loadGroups(platform::Ref ref, GroupsKey key)
 
 QCoro::Task<QList<api::OrgIngredient>> loadIngredients(platform::Ref ref, QString orgId)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, MenuPaths::ingredientCatalog(orgId));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, MenuPaths::ingredientCatalog(orgId));
     return api->inventory().listCatalog(orgId);
 }
 
 QCoro::Task<QList<api::AddonItem>> loadAddons(platform::Ref ref, QString orgId)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, QStringLiteral("/addon-items"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/addon-items"));
     return api->menu().listAddonItems(orgId);
 }
 
 QCoro::Task<QList<api::Category>> loadCategories(platform::Ref ref, QString orgId)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, QStringLiteral("/categories"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/categories"));
     return api->menu().listCategories(orgId);
 }
 
 QCoro::Task<QList<api::RecipeBaseOut>> loadBases(platform::Ref ref, QString)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, QStringLiteral("/recipe-bases"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/recipe-bases"));
     return api->menu().listBases();
 }
 
 QCoro::Task<QList<api::IngredientCategory>> loadIngredientCategories(platform::Ref ref,
                                                                      QString orgId)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, MenuPaths::ingredientCategories(orgId));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, MenuPaths::ingredientCategories(orgId));
     return api->inventory().listIngredientCategories(orgId);
 }
 
 QCoro::Task<api::PaginatedMenuItems> loadCatalog(platform::Ref ref, MenuCatalogQuery key)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, QStringLiteral("/costing/catalog"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/costing/catalog"));
     return api->menu().listMenuCatalog(key.orgId, kCatalogPageSize, key.categoryId, key.search,
                                        key.hasRecipe, key.page);
 }
 
 QCoro::Task<QList<api::BranchMenuOverride>> loadBranchOverrides(platform::Ref ref, QString branchId)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, QStringLiteral("/branch-menu-overrides"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/branch-menu-overrides"));
     return api->menu().listBranchMenuOverrides(branchId);
 }
 
 QCoro::Task<QList<api::BranchAddonOverride>> loadBranchAddonOverrides(platform::Ref ref,
                                                                       QString branchId)
 {
-    state::webCache(ref);
-    watchMenuPath(ref, QStringLiteral("/branch-addon-overrides"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api = state::serviceRead(ref, QStringLiteral("/branch-addon-overrides"));
     return api->menu().listBranchAddonOverrides(branchId);
 }
 
 QCoro::Task<QList<api::AddonCost>> loadAddonCosts(platform::Ref ref, QString orgId)
 {
-    state::webCache(ref, std::chrono::seconds(60));
-    watchMenuPath(ref, QStringLiteral("/costing/addon-items"));
-    const auto api = ref.read(state::apiProvider);
+    const auto api
+        = state::serviceRead(ref, QStringLiteral("/costing/addon-items"), std::chrono::seconds(60));
     return api->costing().listAddonCosts(orgId);
-}
-
-std::size_t mix(std::size_t seed, const std::optional<QString> &value)
-{
-    return seed * 31 + (value ? qHash(*value) + 1 : 0);
 }
 
 } // namespace
@@ -249,14 +226,11 @@ const MenuQuery<QList<api::AddonCost>, QString> addonCostsProvider{
 std::size_t
 std::hash<velto::menu::GroupsKey>::operator()(const velto::menu::GroupsKey &key) const noexcept
 {
-    return qHash(key.orgId) * 2 + (key.includeInactive ? 1 : 0);
+    return velto::state::hashKey(key.includeInactive, key.orgId);
 }
 
 std::size_t std::hash<velto::menu::MenuCatalogQuery>::operator()(
     const velto::menu::MenuCatalogQuery &key) const noexcept
 {
-    std::size_t seed = std::size_t(key.page) * 3 + (key.hasRecipe ? (*key.hasRecipe ? 1 : 2) : 0);
-    seed = velto::menu::mix(seed, key.categoryId);
-    seed = velto::menu::mix(seed, key.search);
-    return seed * 31 + qHash(key.orgId);
+    return velto::state::hashKey(key.categoryId, key.hasRecipe, key.orgId, key.page, key.search);
 }
