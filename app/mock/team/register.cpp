@@ -5,6 +5,7 @@
 #include "mock/team/attendance_mock.h"
 #include "mock/team/employees_mock.h"
 #include "mock/team/reads_mock.h"
+#include "mock/team/rules_mock.h"
 #include "mock/team/schedule_mock.h"
 #include "mock/team/seed.h"
 #include "mock/team/shifts_mock.h"
@@ -19,6 +20,7 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ru
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);
     registerScheduleMocks(server, db);
+    registerRulesMocks(server, db);
 }
 
 std::function<void(MockServer &, MockDb &)> teamMocks(std::shared_ptr<state::RulesPort> zones)
