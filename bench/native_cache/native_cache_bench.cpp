@@ -3,6 +3,10 @@
 // - Saved/<bytes>: the stored answer of an exact request, read back through the cache.
 // - RawSelect/<bytes>: the same row read with one prepared SELECT under the store lock: the
 //   floor. Targets: p50 of save and saved within 2x of it, p99 within 3x, no save above 2 ms.
+// - SavedWhileWriterCommits/<bytes>: Saved while another thread keeps saving 1 MiB answers, so
+//   the cache's writer is committing a megabyte most of the time; beside it, in the same run,
+//   the same row read with one prepared SELECT on a read-only connection of its own (raw_*),
+//   the floor. Target: saved p99 at most 2 ms.
 // Each benchmark prints p50, p99 and the largest call as counters (microseconds).
 #include "core/cache/offline_cache.h"
 #include "core/store/store.h"
@@ -11,8 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -149,9 +155,60 @@ void RawSelect(benchmark::State &state)
     report(state, micros);
 }
 
+void SavedWhileWriterCommits(benchmark::State &state)
+{
+    FullCache full(static_cast<std::size_t>(state.range(0)));
+    const auto key = velto::core::cache_answer_key(kScope, FullCache::request(0).path,
+                                                   FullCache::request(0).query);
+    auto raw_db = velto::core::store_open_readonly(full.store->path());
+    if (!raw_db) {
+        state.SkipWithError("cannot open the read-only connection");
+        return;
+    }
+    SQLite::Statement raw(**raw_db,
+                          "SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const auto big = FullCache::answer(1 << 20);
+        for (int i = 0; !stop.load(); ++i) {
+            (void)full.cache->save(kScope, FullCache::request(1'000'000 + i % 8), kJson, big, 3000);
+            (void)full.cache->flush();
+        }
+    });
+    std::vector<double> micros, raw_micros;
+    for (auto _ : state) {
+        auto started = Clock::now();
+        auto answer = full.cache->saved(kScope, FullCache::request(0), {});
+        micros.push_back(since(started));
+        benchmark::DoNotOptimize(answer);
+        started = Clock::now();
+        std::vector<uint8_t> body;
+        raw.bind(1, key.prefix);
+        raw.bind(2, key.query);
+        if (raw.executeStep()) {
+            const auto column = raw.getColumn(0);
+            const auto *data = static_cast<const uint8_t *>(column.getBlob());
+            body.assign(data, data + column.getBytes());
+        }
+        raw.reset();
+        raw_micros.push_back(since(started));
+        benchmark::DoNotOptimize(body);
+    }
+    stop = true;
+    writer.join();
+    report(state, micros);
+    std::sort(raw_micros.begin(), raw_micros.end());
+    if (!raw_micros.empty()) {
+        state.counters["raw_p50_us"] = raw_micros[raw_micros.size() / 2];
+        state.counters["raw_p99_us"]
+            = raw_micros[std::min(raw_micros.size() - 1, raw_micros.size() * 99 / 100)];
+    }
+}
+
 BENCHMARK(Save)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Saved)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawSelect)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SavedWhileWriterCommits)->Arg(100 << 10)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

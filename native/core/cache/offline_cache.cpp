@@ -153,6 +153,12 @@ AnswerKey cache_answer_key(const CacheScope &scope, const std::string &path,
                      cache_query_key(query)};
 }
 
+namespace {
+
+constexpr const char *kCacheBodyOf = "SELECT body FROM api_cache WHERE prefix = ?1 AND query = ?2";
+
+} // namespace
+
 OfflineCache::OfflineCache(std::shared_ptr<Store> store, int64_t window_ms)
     : store_(std::move(store))
     , window_(window_ms)
@@ -184,6 +190,18 @@ CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::create(std::shared_ptr<S
             cache->next_used_, cache->by_use_.empty() ? 1 : cache->by_use_.rbegin()->first + 1);
     } catch (const std::exception &e) {
         return tl::unexpected(cache_db_error(e));
+    }
+    // Reads of a file store go over a connection of their own; in memory there is only one.
+    if (!store->path().empty()) {
+        try {
+            if (auto reader = store_open_readonly(store->path())) {
+                cache->reader_get_ = std::make_unique<SQLite::Statement>(**reader, kCacheBodyOf);
+                cache->reader_ = std::move(*reader);
+            }
+        } catch (const std::exception &) {
+            // Without its own connection the cache reads under the store's lock, as in memory.
+            cache->reader_get_.reset();
+        }
     }
     cache->writer_ = std::thread([raw = cache.get()] { raw->writer_loop(); });
     return cache;
@@ -533,7 +551,32 @@ CoreResult<void> OfflineCache::save(const CacheScope &scope, const CacheRequest 
     return {};
 }
 
-CoreResult<std::optional<CachedAnswer>> OfflineCache::lookup_answer(Store::Lock &store,
+class OfflineCache::BodyReader
+{
+public:
+    explicit BodyReader(OfflineCache &cache)
+    {
+        if (cache.reader_get_)
+            get_ = cache.reader_get_.get();
+        else
+            store_.emplace(cache.store_->lock());
+    }
+    SQLite::Statement &get()
+    {
+        if (!get_)
+            return store_->cached(kCacheBodyOf);
+        // A read that failed midway must not keep its snapshot: it would hold the log.
+        (void)get_->tryReset();
+        get_->clearBindings();
+        return *get_;
+    }
+
+private:
+    SQLite::Statement *get_ = nullptr;
+    std::optional<Store::Lock> store_;
+};
+
+CoreResult<std::optional<CachedAnswer>> OfflineCache::lookup_answer(BodyReader &reader,
                                                                     const AnswerKey &key)
 {
     auto row = rows_.find(key);
@@ -551,7 +594,7 @@ CoreResult<std::optional<CachedAnswer>> OfflineCache::lookup_answer(Store::Lock 
         answer.body = *pending;
     } else {
         try {
-            auto &get = store.cached("SELECT body FROM api_cache WHERE prefix = ?1 AND query = ?2");
+            auto &get = reader.get();
             get.bind(1, key.prefix);
             get.bind(2, key.query);
             if (!get.executeStep()) {
@@ -580,7 +623,7 @@ CoreResult<std::optional<CachedAnswer>> OfflineCache::saved(const CacheScope &sc
     if (!cache_request_cacheable(request))
         return std::optional<CachedAnswer>();
     std::lock_guard g(memory_);
-    auto l = store_->lock();
+    BodyReader l(*this);
     const AnswerKey key = cache_answer_key(scope, request.path, request.query);
     auto exact = lookup_answer(l, key);
     if (!exact)

@@ -5,8 +5,10 @@
 // times and recency of the table's rows are kept in memory (the total size and the LRU counter
 // too), and writes go to the store behind the call, in order, on the cache's own writer thread.
 // A body not yet committed is served from memory, so every call reads its own writes. A call
-// reads at most one body from the store. Every member may be called from any thread; the cache
-// lock is taken before the store's lock, never after.
+// reads at most one body from the store, over a read-only connection of the cache's own (a file
+// store), never waiting for the store's writers: cache commits, acknowledgements, retention,
+// VACUUM and checkpoints hold the store's lock. Every member may be called from any thread; the
+// cache lock is taken before the store's lock, never after.
 #pragma once
 
 #include "core/cache/derive.h"
@@ -135,7 +137,10 @@ private:
     void index_put(const AnswerKey &key, Row row);
     void index_remove(const AnswerKey &key);
     int64_t touch(const AnswerKey &key);
-    CoreResult<std::optional<CachedAnswer>> lookup_answer(Store::Lock &store, const AnswerKey &key);
+    // Reads stored bodies: over the cache's read-only connection, or the store's own (held
+    // under its lock) for a store in memory. Under the cache lock.
+    class BodyReader;
+    CoreResult<std::optional<CachedAnswer>> lookup_answer(BodyReader &reader, const AnswerKey &key);
     void enqueue(WriteOp op);
     CoreResult<void> wait_for_writer();
     void writer_loop();
@@ -153,6 +158,9 @@ private:
     std::map<int64_t, AnswerKey> by_use_; // guarded by memory_; least recently used first
     int64_t total_ = 0;                   // guarded by memory_
     int64_t next_used_ = 1;               // guarded by memory_
+    // Guarded by memory_; the statement is destroyed before its connection.
+    std::unique_ptr<SQLite::Database> reader_;
+    std::unique_ptr<SQLite::Statement> reader_get_;
 
     mutable std::mutex queue_lock_; // taken alone, or inside the cache lock
     std::condition_variable queue_wake_;

@@ -263,7 +263,9 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
             return tl::unexpected(version.error());
         if (*version > kSchemaVersion) {
             db->exec("PRAGMA query_only = ON");
-            return std::shared_ptr<Store>(new Store(std::move(db), true));
+            std::shared_ptr<Store> store(new Store(std::move(db), true));
+            store->path_ = path;
+            return store;
         }
         db->exec(kStoreBaseSchemaFirst);
         for (const char *column : kStoreOutboxColumns)
@@ -293,6 +295,7 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
         (void)db->tryExec("PRAGMA query_only = ON");
     }
     std::shared_ptr<Store> store(new Store(std::move(db), migrated->newer_than_build));
+    store->path_ = path;
     if (!in_memory && !migrated->newer_than_build)
         store_start_checkpointer(*store, path, vfs);
     return store;

@@ -42,6 +42,8 @@ public:
 
     // True when the file was written by a newer build: reads work, writes fail.
     [[nodiscard]] bool future_schema() const { return future_schema_; }
+    // The database file's path; empty for a store in memory.
+    [[nodiscard]] const std::string &path() const { return path_; }
 
     // Exclusive use of the connection until the guard goes. A statement from `cached` is
     // reset and unbound on return and stays valid while the guard is held.
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     std::list<std::pair<std::string, std::unique_ptr<SQLite::Statement>>> statements_;
     bool future_schema_ = false;
+    std::string path_; // set once by open
     // Stopped before the connection closes. Set once by open.
     std::unique_ptr<StoreCheckpointer> checkpointer_;
 };

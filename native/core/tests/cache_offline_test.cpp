@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <unistd.h>
 
 using namespace velto::core;
@@ -185,6 +187,43 @@ TEST(CacheFile, RowsOutliveTheCacheAndAreReadBackWithTheirRecency)
     EXPECT_EQ(offline_text(a.body), "[\"a\"]");
     EXPECT_EQ(a.saved_at, 1000);
     EXPECT_EQ(cache->total_bytes(), 10);
+    cache.reset();
+    store.reset();
+    std::filesystem::remove_all(dir);
+}
+
+// saved() took the store's lock to read a body, so on the UI thread it waited for whatever held
+// it: a cache commit of megabytes, an acknowledgement, retention, a VACUUM or a checkpoint.
+TEST(CacheFile, ReadsNeverWaitForTheStoresWriters)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("velto-cache-read-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const CacheScope scope{"u1", {}, {}};
+    auto store = *Store::open((dir / "velto.db").string());
+    auto cache = *OfflineCache::create(store, 30000);
+    ASSERT_TRUE(cache->claim("u1"));
+    ASSERT_TRUE(cache->save(scope, {"GET", "/a", {}, {}}, kOfflineJson, offline_bytes("[\"a\"]"), 1000));
+    ASSERT_TRUE(cache->flush());
+    std::promise<void> holding;
+    std::promise<void> done_reading;
+    std::thread writer([&] {
+        // A writer in the middle of a long transaction.
+        auto l = store->lock();
+        l.db().exec("BEGIN IMMEDIATE; DELETE FROM kv WHERE k = 'nothing';");
+        holding.set_value();
+        (void)done_reading.get_future().wait_for(std::chrono::seconds(10));
+        l.db().exec("COMMIT");
+    });
+    holding.get_future().wait();
+    auto reading = std::async(std::launch::async, [&] { return cache->saved(scope, {"GET", "/a", {}, {}}, {}); });
+    const bool answered = reading.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    done_reading.set_value();
+    writer.join();
+    EXPECT_TRUE(answered);
+    auto answer = reading.get();
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ(offline_text((*answer)->body), "[\"a\"]");
     cache.reset();
     store.reset();
     std::filesystem::remove_all(dir);
