@@ -7,6 +7,8 @@
 #include "mock/server.h"
 #include "mock/team/reads.h"
 
+#include "api/client/staff_rules.h"
+
 #include <boost/json/array.hpp>
 
 #include <algorithm>
@@ -166,6 +168,217 @@ void ruSeed(MockDb &db)
     overrides.insert(row, false);
 }
 
+std::optional<QString> ruTierRefusal(const json::array &list)
+{
+    std::vector<const json::object *> tiers;
+    for (const json::value &value : list) {
+        if (value.is_object())
+            tiers.push_back(&value.get_object());
+    }
+    const auto number = [](const json::object &tier, const char *key) -> std::optional<double> {
+        const json::value *value = tier.if_contains(key);
+        return value && value->is_number() ? std::optional(value->to_number<double>())
+                                           : std::nullopt;
+    };
+    std::stable_sort(tiers.begin(), tiers.end(), [&](const json::object *a, const json::object *b) {
+        return number(*a, "from_minutes").value_or(0) < number(*b, "from_minutes").value_or(0);
+    });
+    std::optional<double> previousLimit;
+    for (const json::object *tier : tiers) {
+        const double from = number(*tier, "from_minutes").value_or(0);
+        const auto to = number(*tier, "to_minutes");
+        const QString fromText = mockValueText(json::value(from));
+        if (from < 0)
+            return QStringLiteral("Late tier from_minutes cannot be negative");
+        if (to && *to < from)
+            return QStringLiteral("Late tier ") + mockValueText(tier->at("from_minutes"))
+                   + QStringLiteral(u"–") + mockValueText(tier->at("to_minutes"))
+                   + QStringLiteral(" ends before it starts");
+        if (number(*tier, "value").value_or(0) < 0)
+            return QStringLiteral("Late tier value cannot be negative");
+        if (previousLimit && from <= *previousLimit)
+            return QStringLiteral("Late tiers overlap at ")
+                   + mockValueText(tier->at("from_minutes")) + QStringLiteral(" minutes");
+        previousLimit = to.value_or(double(std::numeric_limits<std::int32_t>::max()));
+    }
+    return std::nullopt;
+}
+
+void ruRefuseSettings(const MockRequest &request, const json::object &body)
+{
+    struct Range
+    {
+        const char *field;
+        double min;
+        bool minInclusive;
+        double max;
+        bool maxInclusive;
+    };
+    static constexpr Range kRanges[] = {
+        {"overtime_day_multiplier", 1, true, 100, false},
+        {"overtime_night_multiplier", 1, true, 100, false},
+        {"holiday_multiplier", 1, true, 100, false},
+        {"default_overtime_multiplier", 1, true, 100, false},
+        {"advance_cap_percent", 0, true, 100, true},
+        {"absence_deduction_days", 0, true, 31, true},
+        {"working_days_per_month", 0, false, 31, true},
+        {"limit_day_hours", 0, false, 168, true},
+        {"limit_week_hours", 0, false, 168, true},
+        {"limit_presence_hours", 0, false, 168, true},
+        {"limit_rest_hours", 0, true, 168, true},
+        {"limit_overtime_day_hours", 0, true, 168, true},
+        {"auto_checkout_buffer_minutes", 0, true, 1440, true},
+    };
+    const auto refuse = [&](const QString &message, json::object vars) {
+        request.fail(MockResponse::error(400, message, QStringLiteral("SETTING_OUT_OF_RANGE"),
+                                         std::nullopt, std::nullopt, std::move(vars)));
+    };
+    const auto whole = [](double value) { return mockValueText(json::value(std::int64_t(value))); };
+    for (const Range &range : kRanges) {
+        const json::value *value = body.if_contains(range.field);
+        if (!value || !value->is_number())
+            continue;
+        const double v = value->to_number<double>();
+        const bool low = range.minInclusive ? v < range.min : v <= range.min;
+        const bool high = range.maxInclusive ? v > range.max : v >= range.max;
+        if (low || high)
+            refuse(QString::fromLatin1(range.field) + QStringLiteral(" must be ")
+                       + (range.minInclusive ? QStringLiteral("from ") : QStringLiteral("above "))
+                       + whole(range.min) + QStringLiteral(" and ")
+                       + (range.maxInclusive ? QStringLiteral("up to ") : QStringLiteral("below "))
+                       + whole(range.max),
+                   json::object{{"min", std::int64_t(range.min)},
+                                {"max", std::int64_t(range.max)},
+                                {"min_inclusive", range.minInclusive},
+                                {"max_inclusive", range.maxInclusive},
+                                {"field", range.field}});
+    }
+    const std::tuple<const char *, int, int> bounded[]
+        = {{"orders_per_staff", 1, 1000}, {"period_start_day", 1, 28}};
+    for (const auto &[field, min, max] : bounded) {
+        const json::value *value = body.if_contains(field);
+        if (value && value->is_number()
+            && (value->to_number<double>() < min || value->to_number<double>() > max))
+            refuse(QString::fromLatin1(field) + QStringLiteral(" must be from ")
+                       + QString::number(min) + QStringLiteral(" and up to ")
+                       + QString::number(max),
+                   json::object{{"min", min}, {"max", max}, {"field", field}});
+    }
+    const std::pair<const char *, QStringList> choices[] = {
+        {"cover_pay_mode", {QStringLiteral("minute_rate"), QStringLiteral("full_block")}},
+        {"overtime_mode",
+         {QStringLiteral("off"), QStringLiteral("automatic"), QStringLiteral("approval")}},
+        {"half_day_leave_counts", {QStringLiteral("half_shift"), QStringLiteral("whole_day")}},
+        {"gender_mode", {QStringLiteral("off"), QStringLiteral("soft"), QStringLiteral("hard")}},
+    };
+    for (const auto &[field, allowed] : choices) {
+        const json::value *value = body.if_contains(field);
+        if (!value || !value->is_string() || allowed.contains(teamText(body, field)))
+            continue;
+        json::array list;
+        for (const QString &choice : allowed)
+            list.push_back(jsonString(choice));
+        refuse(QString::fromLatin1(field) + QStringLiteral(" is one of ")
+                   + allowed.join(QStringLiteral(", ")),
+               json::object{{"allowed", std::move(list)}, {"field", field}});
+    }
+}
+
+void ruRequireEverywhere(const MockRequest &request, std::string_view capability)
+{
+    if (!personaCan(request.persona(), capability) || personaBranchIds(request.persona()))
+        request.fail(MockResponse::denied(QString::fromLatin1(capability)));
+}
+
+MockResponse ruSave(const MockRequest &request)
+{
+    const QString org = ruOrgOf(request);
+    ruRequireEverywhere(request, "hr.rules.edit");
+    (void)request.bodyAs([](const json::object &object) {
+        return api::PutAttendanceSettingsRequest::fromJson(object);
+    });
+    const json::object body = request.json();
+    std::optional<QString> branchId;
+    if (const json::value *branch = body.if_contains("branch_id"); branch && branch->is_string())
+        branchId = teamText(body, "branch_id");
+    if (branchId) {
+        request.requireBranch(*branchId);
+        ruBranchOf(request, *branchId);
+    }
+    if (const json::value *tiers = body.if_contains("late_deduction_tiers");
+        tiers && tiers->is_array()) {
+        if (const auto message = ruTierRefusal(tiers->get_array()))
+            request.badRequest(*message);
+    }
+    ruRefuseSettings(request, body);
+    if (!mockUnset(body, "gender_mode"))
+        ruRequireEverywhere(request, "hr.roster.settings");
+    QStringList inherit;
+    if (const json::value *list = body.if_contains("inherit"); list && list->is_array()) {
+        for (const json::value &entry : list->get_array())
+            inherit.append(mockValueText(entry));
+    }
+    if (branchId) {
+        for (const RuField &field : ruFields()) {
+            if (!field.branch && !mockUnset(body, field.name))
+                request.badRequest(QString::fromLatin1(field.name)
+                                   + QStringLiteral(" is the business's setting, not a branch's"));
+        }
+        for (const QString &entry : inherit) {
+            const bool known
+                = std::any_of(ruFields().begin(), ruFields().end(), [&](const RuField &f) {
+                      return f.branch && entry == QLatin1String(f.name);
+                  });
+            if (!known)
+                request.badRequest(QLatin1Char('\'') + entry
+                                   + QStringLiteral("' is not a rule a branch can override"));
+        }
+    } else if (!inherit.isEmpty()) {
+        request.badRequest(QStringLiteral("Only a branch can go back to the business's rules"));
+    }
+    MockDb &db = request.db();
+    const QString now = db.nowIso();
+    if (!branchId) {
+        const bool stamps = !mockUnset(body, "late_deduction_tiers")
+                            && !mockUnset(body, "absence_deduction_days");
+        json::object *row = ruBusinessRow(db, org);
+        if (!row) {
+            json::object fresh{{"org_id", jsonString(org)}};
+            for (const RuField &field : ruFields())
+                fresh[field.name] = field.fallback;
+            fresh["rules_saved_at"] = nullptr;
+            row = &db.table(QStringLiteral("attendance_settings")).insert(fresh);
+        }
+        for (const RuField &field : ruFields()) {
+            if (!mockUnset(body, field.name))
+                (*row)[field.name] = body.at(field.name);
+        }
+        if (stamps && mockUnset(*row, "rules_saved_at"))
+            (*row)["rules_saved_at"] = jsonString(now);
+        (*row)["updated_at"] = jsonString(now);
+    } else {
+        json::object *row = ruBranchRow(db, org, *branchId);
+        if (!row) {
+            json::object fresh{{"org_id", jsonString(org)}, {"branch_id", jsonString(*branchId)}};
+            for (const RuField &field : ruFields()) {
+                if (field.branch)
+                    fresh[field.name] = nullptr;
+            }
+            row = &db.table(QStringLiteral("attendance_branch_rules")).insert(fresh);
+        }
+        for (const RuField &field : ruFields()) {
+            if (!field.branch)
+                continue;
+            if (inherit.contains(QLatin1String(field.name)))
+                (*row)[field.name] = nullptr;
+            else if (!mockUnset(body, field.name))
+                (*row)[field.name] = body.at(field.name);
+        }
+        (*row)["updated_at"] = jsonString(now);
+    }
+    return MockResponse::ok(effectiveRules(db, org, branchId, now));
+}
+
 } // namespace
 
 json::object effectiveRules(MockDb &db, const QString &orgId,
@@ -256,6 +469,7 @@ void registerRulesMocks(MockServer &server, MockDb &db)
             });
         return MockResponse::empty();
     });
+    server.onOperation("put_attendance_settings", ruSave);
 }
 
 } // namespace velto::mock::team

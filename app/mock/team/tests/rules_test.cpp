@@ -51,3 +51,74 @@ TEST(TeamRulesMock, EffectiveRulesFromFallbacksAndBranchOverrides)
             .status,
         404);
 }
+
+TEST(TeamRulesMock, SavingBusinessAndBranchRules)
+{
+    TeamService service;
+    const auto save = [&](json::object body) {
+        return service.send("PUT", QStringLiteral("/staff/attendance/settings"), std::move(body));
+    };
+    const json::value first = jsonOf(save({{"limit_day_hours", 9.0}}));
+    EXPECT_EQ(first.at("limit_day_hours"), 9.0);
+    EXPECT_TRUE(first.at("rules_saved_at").is_null());
+    const json::object rules{
+        {"late_deduction_tiers",
+         json::array{json::object{
+             {"from_minutes", 15}, {"to_minutes", 30}, {"kind", "minutes"}, {"value", 30}}}},
+        {"absence_deduction_days", 1.0},
+        {"night_start", "23:00"}};
+    const json::value stamped = jsonOf(save(rules));
+    ASSERT_TRUE(stamped.at("rules_saved_at").is_string());
+    EXPECT_EQ(textAt(stamped, "night_start"), QStringLiteral("23:00:00"));
+    service.server->context().clock().setNowMs(MockClock::kDefaultNowMs + kMillisPerHour);
+    EXPECT_EQ(jsonOf(save(rules)).at("rules_saved_at"), stamped.at("rules_saved_at"));
+
+    const json::value branch = jsonOf(save({{"branch_id", jsonString(SeedIds::zamalek())},
+                                            {"inherit", json::array{"limit_day_hours"}}}));
+    EXPECT_EQ(branch.at("limit_day_hours"), 9.0);
+    EXPECT_EQ(branch.at("overridden"), (json::array{"auto_checkout_buffer_minutes"}));
+
+    struct Row
+    {
+        const char *name;
+        json::object body;
+        const char *error;
+    };
+    const Row rows[] = {
+        {"multiplier 100",
+         {{"overtime_day_multiplier", 100}},
+         "overtime_day_multiplier must be from 1 and below 100"},
+        {"no working days",
+         {{"working_days_per_month", 0}},
+         "working_days_per_month must be above 0 and up to 31"},
+        {"a buffer past a day",
+         {{"auto_checkout_buffer_minutes", 1441}},
+         "auto_checkout_buffer_minutes must be from 0 and up to 1440"},
+        {"an unknown mode",
+         {{"overtime_mode", "sometimes"}},
+         "overtime_mode is one of off, automatic, approval"},
+        {"overlapping tiers",
+         {{"late_deduction_tiers",
+           json::array{
+               json::object{
+                   {"from_minutes", 10}, {"to_minutes", 20}, {"kind", "minutes"}, {"value", 5}},
+               json::object{
+                   {"from_minutes", 0}, {"to_minutes", 10}, {"kind", "minutes"}, {"value", 5}}}}},
+         "Bad request: Late tiers overlap at 10 minutes"},
+        {"business inherit",
+         {{"inherit", json::array{"limit_day_hours"}}},
+         "Bad request: Only a branch can go back to the business's rules"},
+        {"branch pay day",
+         {{"branch_id", jsonString(SeedIds::zamalek())}, {"period_start_day", 1}},
+         "Bad request: period_start_day is the business's setting, not a branch's"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const MockResponse answer = save(row.body);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(errorOf(answer), QString::fromUtf8(row.error));
+    }
+    EXPECT_EQ(save({{"working_days_per_month", 31}}).status, 200);
+    service.actAs(Persona::Manager);
+    EXPECT_EQ(save({{"limit_day_hours", 9.0}}).status, 403);
+}
