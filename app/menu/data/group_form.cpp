@@ -1,0 +1,183 @@
+#include "menu/data/group_form.h"
+
+#include "state/format/menu_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::menu {
+
+QStringList OptionDraft::columnLabels(const QStringList &sizeLabels,
+                                      const QList<OptionLineDraft> &lines)
+{
+    QStringList out = sizeLabels;
+    for (const OptionLineDraft &line : lines) {
+        if (line.sizeLabel && !line.sizeLabel->isEmpty() && !out.contains(*line.sizeLabel))
+            out << *line.sizeLabel;
+    }
+    return out;
+}
+
+int GroupDraft::upToCount() const
+{
+    const double value = state::jsNumber(upTo);
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int>(std::trunc(std::clamp(value, -2147483648.0, 2147483647.0)));
+}
+
+PickRule GroupDraft::pickRule() const
+{
+    return formPickRule(effect, pick, upToCount());
+}
+
+bool GroupDraft::singleChoice() const
+{
+    return effect == GroupEffect::Swaps || pick == PickKind::ExactlyOne
+           || (pick == PickKind::UpTo && upToCount() == 1);
+}
+
+void GroupDraft::setDefault(qsizetype index, bool value)
+{
+    options[index].isDefault = value;
+    if (!value || !singleChoice())
+        return;
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        if (i != index)
+            options[i].isDefault = false;
+    }
+}
+
+std::optional<GroupDraft>
+seedGroupDraft(const std::optional<api::GroupOut> &group,
+               const std::optional<QList<api::IngredientCategory>> &categories)
+{
+    if (!group)
+        return GroupDraft{};
+    const bool swaps
+        = group->effect == QLatin1String("swaps") || isSwapType(group->legacyAddonType);
+    if (swaps && !group->swapCategoryId && !categories)
+        return std::nullopt;
+    bool hasRecipe = false;
+    for (const api::GroupOptionOut &option : group->options)
+        hasRecipe = hasRecipe || (option.recipe && !option.recipe->isEmpty());
+    const std::optional<int> max = group->maxSelections
+                                       ? std::optional<int>(static_cast<int>(*group->maxSelections))
+                                       : std::nullopt;
+    const PickRule rule = selectionToPickRule(
+        group->isRequired, max, static_cast<int>(group->minSelections), group->selectionType);
+    GroupDraft draft;
+    draft.name = group->name;
+    draft.nameAr = state::arOf(group->nameTranslations);
+    draft.pick = rule.kind;
+    draft.upTo = rule.kind == PickKind::UpTo ? QString::number(rule.max) : QStringLiteral("1");
+    draft.effect = groupEffect(hasRecipe, group->effect, group->legacyAddonType);
+    draft.isActive = group->isActive;
+    if (group->swapCategoryId) {
+        draft.swapCategoryId = *group->swapCategoryId;
+    } else if (categories) {
+        QString slug;
+        if (group->legacyAddonType == QLatin1String("coffee_type"))
+            slug = QStringLiteral("coffee_bean");
+        else if (group->legacyAddonType == QLatin1String("milk_type"))
+            slug = QStringLiteral("milk");
+        for (const api::IngredientCategory &category : *categories) {
+            if (!slug.isEmpty() && category.slug == slug) {
+                draft.swapCategoryId = category.id;
+                break;
+            }
+        }
+    }
+    QList<api::GroupOptionOut> options = group->options;
+    std::stable_sort(
+        options.begin(), options.end(),
+        [](const api::GroupOptionOut &a, const api::GroupOptionOut &b) { return a.sort < b.sort; });
+    for (const api::GroupOptionOut &option : options) {
+        OptionDraft out;
+        out.key = option.id;
+        out.id = option.id;
+        out.name = option.name;
+        out.nameAr = state::arOf(option.nameTranslations);
+        out.price = state::jsNumberText(static_cast<double>(option.price) / 100.0);
+        out.isActive = option.isActive;
+        out.isDefault = option.isDefault;
+        const QList<api::GroupOptionRecipeLine> recipe
+            = option.recipe.value_or(QList<api::GroupOptionRecipeLine>{});
+        if (option.replacesIngredientId)
+            out.swapIngredientId = *option.replacesIngredientId;
+        else if (!recipe.isEmpty())
+            out.swapIngredientId = recipe.front().ingredientId;
+        for (const api::GroupOptionRecipeLine &line : recipe) {
+            out.lines << OptionLineDraft{line.ingredientId,
+                                         state::jsNumberText(line.usableQuantity), line.unit,
+                                         line.sizeLabel};
+            out.perSize = out.perSize || (line.sizeLabel && !line.sizeLabel->isEmpty());
+        }
+        draft.options << out;
+    }
+    return draft;
+}
+
+GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages)
+{
+    GroupErrors errors;
+    const auto set = [&](const QString &key, const QString &message) {
+        const auto found = std::find_if(errors.begin(), errors.end(),
+                                        [&](const auto &entry) { return entry.first == key; });
+        if (found == errors.end())
+            errors.append({key, message});
+        else
+            found->second = message;
+    };
+    const bool swaps = draft.effect == GroupEffect::Swaps;
+    if (draft.name.trimmed().isEmpty())
+        set(QStringLiteral("name"), messages.required);
+    if (!swaps && draft.pick == PickKind::UpTo && draft.upToCount() < 1)
+        set(QStringLiteral("up_to"), messages.maxAtLeastOne);
+    if (swaps && draft.swapCategoryId.isEmpty())
+        set(QStringLiteral("swap_category_id"), messages.swapNeedsCategory);
+    for (qsizetype i = 0; i < draft.options.size(); ++i) {
+        const OptionDraft &option = draft.options[i];
+        const QString prefix = QStringLiteral("options.%1.").arg(i);
+        if (option.name.trimmed().isEmpty())
+            set(prefix + QStringLiteral("name"), messages.required);
+        const double price = state::jsNumber(option.price);
+        if (std::isnan(price))
+            set(prefix + QStringLiteral("price"), messages.notANumber);
+        else if (price < 0)
+            set(prefix + QStringLiteral("price"), messages.priceMin);
+        if (swaps && option.swapIngredientId.isEmpty())
+            set(prefix + QStringLiteral("swap_ingredient_id"), messages.swapNeedsIngredient);
+        if (draft.effect != GroupEffect::Adds)
+            continue;
+        if (option.perSize) {
+            const bool bad = std::any_of(
+                option.lines.begin(), option.lines.end(),
+                [](const OptionLineDraft &line) { return !(state::jsNumber(line.quantity) > 0); });
+            if (bad)
+                set(prefix + QStringLiteral("grid"), messages.qtyPositive);
+            continue;
+        }
+        QList<std::pair<QString, std::optional<QString>>> seen;
+        for (qsizetype j = 0; j < option.lines.size(); ++j) {
+            const OptionLineDraft &line = option.lines[j];
+            const QString linePrefix = prefix + QStringLiteral("lines.%1.").arg(j);
+            if (line.ingredientId.isEmpty())
+                set(linePrefix + QStringLiteral("ingredient_id"), messages.required);
+            const double quantity = state::jsNumber(line.quantity);
+            if (std::isnan(quantity))
+                set(linePrefix + QStringLiteral("quantity"), messages.notANumber);
+            else if (!(quantity > 0))
+                set(linePrefix + QStringLiteral("quantity"), messages.qtyPositive);
+            const std::optional<QString> label
+                = line.sizeLabel && !line.sizeLabel->isEmpty() ? line.sizeLabel : std::nullopt;
+            const std::pair<QString, std::optional<QString>> pair{line.ingredientId, label};
+            if (!line.ingredientId.isEmpty() && seen.contains(pair))
+                set(linePrefix + QStringLiteral("ingredient_id"), messages.duplicateIngredient);
+            seen << pair;
+        }
+    }
+    return errors;
+}
+
+} // namespace velto::menu

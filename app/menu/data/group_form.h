@@ -1,0 +1,79 @@
+// The data side of the group editor: the editable drafts of a modifier group and its options,
+// their seeding from the service's group, and the validation of a draft into an ordered map of
+// errors. Typed numbers stay text until they are used, so a half-typed value survives.
+#pragma once
+
+#include "menu/data/group_model.h"
+
+#include "api/client/inventory_catalog.h"
+#include "api/client/menu_groups.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace velto::menu {
+
+struct OptionDraft
+{
+    QString key; // keeps the option's card attached to it across rebuilds
+    std::optional<QString> id;
+    QString name;
+    QString nameAr;
+    QString price = QStringLiteral("0"); // pounds as typed
+    bool isActive = true;
+    bool isDefault = false;
+    QString swapIngredientId;
+    QList<OptionLineDraft> lines;
+    bool perSize = false;
+
+    // The given size labels, then every other non-empty label of the lines in the order met.
+    [[nodiscard]] static QStringList columnLabels(const QStringList &sizeLabels,
+                                                  const QList<OptionLineDraft> &lines);
+};
+
+struct GroupDraft
+{
+    QString name;
+    QString nameAr;
+    PickKind pick = PickKind::Any;
+    QString upTo = QStringLiteral("1");
+    GroupEffect effect = GroupEffect::Adds;
+    QString swapCategoryId;
+    bool isActive = true;
+    QList<OptionDraft> options;
+
+    // The typed count cut toward zero; 0 when it does not read as a finite number.
+    [[nodiscard]] int upToCount() const;
+    [[nodiscard]] PickRule pickRule() const;
+    [[nodiscard]] bool singleChoice() const;
+    // A default in a single-choice group is the only one.
+    void setDefault(qsizetype index, bool value);
+};
+
+// The translated texts validation reports.
+struct GroupMessages
+{
+    QString required;
+    QString maxAtLeastOne;
+    QString swapNeedsIngredient;
+    QString swapNeedsCategory;
+    QString duplicateIngredient;
+    QString qtyPositive;
+    QString priceMin;
+    QString notANumber;
+};
+
+// Error key ("name", "options.2.lines.0.quantity", ...) to message, in the order found.
+using GroupErrors = QList<std::pair<QString, QString>>;
+
+// A new draft for no group; none while a swap group without a stored category waits for the
+// categories.
+[[nodiscard]] std::optional<GroupDraft>
+seedGroupDraft(const std::optional<api::GroupOut> &group,
+               const std::optional<QList<api::IngredientCategory>> &categories);
+[[nodiscard]] GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages);
+
+} // namespace velto::menu

@@ -1,0 +1,155 @@
+// The group editor's drafts: seeding from the service's group, defaults in single-choice groups,
+// and validation with its keys in the order the editor reveals them.
+#include "menu/data/group_form.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+const GroupMessages kMessages{QStringLiteral("required"),
+                              QStringLiteral("maxAtLeastOne"),
+                              QStringLiteral("swapNeedsIngredient"),
+                              QStringLiteral("swapNeedsCategory"),
+                              QStringLiteral("duplicateIngredient"),
+                              QStringLiteral("qtyPositive"),
+                              QStringLiteral("priceMin"),
+                              QStringLiteral("notANumber")};
+
+QStringList keys(const GroupErrors &errors)
+{
+    QStringList out;
+    for (const auto &[key, message] : errors)
+        out << key + QLatin1Char('=') + message;
+    return out;
+}
+
+api::GroupOut storedGroup(bool required, std::optional<qint64> max, qint64 min, const char *type)
+{
+    api::GroupOut group;
+    group.name = QStringLiteral("Milk");
+    group.isRequired = required;
+    group.maxSelections = max;
+    group.minSelections = min;
+    group.selectionType = QString::fromLatin1(type);
+    group.effect = QStringLiteral("adds");
+    group.legacyAddonType = QStringLiteral("extra");
+    group.isActive = true;
+    return group;
+}
+
+TEST(GroupFormTest, SeedsFromTheStoredGroup)
+{
+    const GroupDraft fresh = *seedGroupDraft(std::nullopt, std::nullopt);
+    EXPECT_EQ(fresh.pick, PickKind::Any);
+    EXPECT_EQ(fresh.upTo, QStringLiteral("1"));
+    EXPECT_EQ(fresh.effect, GroupEffect::Adds);
+
+    EXPECT_EQ(seedGroupDraft(storedGroup(true, 1, 1, "single"), {})->pick, PickKind::ExactlyOne);
+    const GroupDraft upTo = *seedGroupDraft(storedGroup(false, 3, 0, "multi"), {});
+    EXPECT_EQ(upTo.pick, PickKind::UpTo);
+    EXPECT_EQ(upTo.upTo, QStringLiteral("3"));
+
+    // An older swap group without a stored category waits for the categories.
+    api::GroupOut older = storedGroup(true, 1, 1, "single");
+    older.effect = QString();
+    older.legacyAddonType = QStringLiteral("milk_type");
+    EXPECT_FALSE(seedGroupDraft(older, std::nullopt).has_value());
+    api::IngredientCategory milk;
+    milk.id = QStringLiteral("cat-milk");
+    milk.slug = QStringLiteral("milk");
+    const GroupDraft swap = *seedGroupDraft(older, QList<api::IngredientCategory>{milk});
+    EXPECT_EQ(swap.effect, GroupEffect::Swaps);
+    EXPECT_EQ(swap.swapCategoryId, QStringLiteral("cat-milk"));
+    EXPECT_EQ(seedGroupDraft(older, QList<api::IngredientCategory>{})->swapCategoryId, QString());
+
+    api::GroupOut withRecipe = storedGroup(false, std::nullopt, 0, "multi");
+    api::GroupOptionOut option;
+    option.id = QStringLiteral("o1");
+    option.price = 1250;
+    api::GroupOptionRecipeLine line;
+    line.ingredientId = QStringLiteral("oat");
+    line.quantity = 30;
+    line.usableQuantity = 25;
+    line.unit = QStringLiteral("ml");
+    line.sizeLabel = QStringLiteral("L");
+    option.recipe = QList<api::GroupOptionRecipeLine>{line};
+    withRecipe.options = {option};
+    const OptionDraft seeded = seedGroupDraft(withRecipe, {})->options.front();
+    EXPECT_EQ(seeded.price, QStringLiteral("12.5"));
+    // The usable amount is what the editor shows.
+    EXPECT_EQ(seeded.lines.front().quantity, QStringLiteral("25"));
+    EXPECT_EQ(seeded.swapIngredientId, QStringLiteral("oat"));
+    EXPECT_TRUE(seeded.perSize);
+}
+
+TEST(GroupFormTest, DefaultsAndTypedCounts)
+{
+    GroupDraft draft;
+    draft.options = {OptionDraft{}, OptionDraft{}, OptionDraft{}};
+    draft.options[0].isDefault = true;
+    draft.pick = PickKind::UpTo;
+    draft.upTo = QStringLiteral("1.5");
+    EXPECT_TRUE(draft.singleChoice());
+    draft.setDefault(1, true);
+    EXPECT_FALSE(draft.options[0].isDefault);
+    draft.upTo = QStringLiteral("2.9");
+    EXPECT_EQ(draft.upToCount(), 2);
+    EXPECT_FALSE(draft.singleChoice());
+    draft.setDefault(2, true);
+    EXPECT_TRUE(draft.options[1].isDefault);
+    draft.upTo = QStringLiteral("x");
+    EXPECT_EQ(draft.upToCount(), 0);
+}
+
+TEST(GroupFormTest, ValidationKeysInRevealOrder)
+{
+    GroupDraft draft;
+    draft.name = QStringLiteral("Extras");
+    draft.pick = PickKind::UpTo;
+    draft.upTo = QString();
+    OptionDraft first;
+    first.price = QString();
+    first.name = QStringLiteral("Shot");
+    first.lines
+        = {{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("g"), std::nullopt},
+           {QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("g"), QString()},
+           {QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("g"), QStringLiteral("L")},
+           {QString(), QStringLiteral("x"), QStringLiteral("g"), std::nullopt},
+           {QString(), QStringLiteral("1"), QStringLiteral("g"), std::nullopt}};
+    OptionDraft second;
+    second.price = QStringLiteral(".");
+    OptionDraft third;
+    third.name = QStringLiteral("Grid");
+    third.price = QStringLiteral("-1");
+    third.perSize = true;
+    third.lines
+        = {{QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("g"), QStringLiteral("L")}};
+    draft.options = {first, second, third};
+    EXPECT_EQ(keys(validateGroup(draft, kMessages)),
+              (QStringList{QStringLiteral("up_to=maxAtLeastOne"),
+                           // The duplicate follows the line's quantity key.
+                           QStringLiteral("options.0.lines.1.quantity=qtyPositive"),
+                           QStringLiteral("options.0.lines.1.ingredient_id=duplicateIngredient"),
+                           QStringLiteral("options.0.lines.3.ingredient_id=required"),
+                           QStringLiteral("options.0.lines.3.quantity=notANumber"),
+                           QStringLiteral("options.0.lines.4.ingredient_id=required"),
+                           QStringLiteral("options.1.name=required"),
+                           QStringLiteral("options.1.price=notANumber"),
+                           QStringLiteral("options.2.price=priceMin"),
+                           QStringLiteral("options.2.grid=qtyPositive")}));
+
+    // A swap group checks only names, prices, the category and each option's ingredient.
+    draft.effect = GroupEffect::Swaps;
+    EXPECT_EQ(keys(validateGroup(draft, kMessages)),
+              (QStringList{QStringLiteral("swap_category_id=swapNeedsCategory"),
+                           QStringLiteral("options.0.swap_ingredient_id=swapNeedsIngredient"),
+                           QStringLiteral("options.1.name=required"),
+                           QStringLiteral("options.1.price=notANumber"),
+                           QStringLiteral("options.1.swap_ingredient_id=swapNeedsIngredient"),
+                           QStringLiteral("options.2.price=priceMin"),
+                           QStringLiteral("options.2.swap_ingredient_id=swapNeedsIngredient")}));
+}
+
+} // namespace
+} // namespace velto::menu
