@@ -128,6 +128,9 @@ TEST_F(TeamEmployeesTest, CreateRefusals)
          "Bad request: The staff app needs their WhatsApp number."},
         {"negative salary", newEmployee({{"base_salary_piastres", -1}}), 400,
          "Bad request: Salary cannot be negative"},
+        // Converting a salary past the integer range would be undefined: it is refused.
+        {"salary past the range", newEmployee({{"base_salary_piastres", 1e300}}), 400,
+         "Bad request: Salary is too large"},
         {"unknown department", newEmployee({{"department_id", "nope"}}), 404,
          "Not found: Department not found"},
         {"user already an employee",
