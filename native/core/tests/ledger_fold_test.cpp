@@ -6,6 +6,7 @@
 #include "core/ledger/queries.h"
 #include "core/ledger/rows.h"
 #include "core/ledger/summary.h"
+#include "core/ledger/till_report.h"
 
 #include <boost/json.hpp>
 
@@ -396,6 +397,46 @@ TEST_F(LedgerFold, ServerIdLookupsAnswerOnlyKnownIds)
         EXPECT_EQ(*ledger_order_server_id(*store_, key), id) << key;
         EXPECT_EQ(*ledger_order_server_id_if_rekeyed(*store_, key), rekeyed) << key;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LedgerFold, TheLedgerBuiltReportFillsWhatTheParityCheckReads)
+{
+    apply("till",
+          R"({"id":"t","branch_id":"b","status":"Open","teller_name":"Mona","device_code":"",)"
+          R"("opening_cash":1000,"held_orders_left_open":2,"reconciliation":[]})",
+          1);
+    apply("order",
+          R"({"id":"o1","till_id":"t","order_number":7,"device_code":"A1","total_amount":5,)"
+          R"("payment_legs":[{"method":"cash","amount":5}]})",
+          2);
+    apply("order", R"({"id":"o2","till_id":"t","order_number":3,"device_code":"B2"})", 3);
+    sql_exec(
+        *store_,
+        R"(INSERT INTO kv(k, v, updated_at) VALUES ('till:close_result:t', '{"till":{"id":"t"},"reconciliation":[{"method":"cash","status":"checked","system_total":5,"is_cash":true},{"method":"card","status":"disagreed","declared_amount":4,"note":"short","system_total":9}]}', 'x'))");
+    auto facts = ledger_till_report_build(
+        *store_, "t", [](const std::string &m) { return m == "card" ? std::string("Card") : m; });
+    ASSERT_TRUE(facts && *facts);
+    const auto &f = **facts;
+    EXPECT_FALSE(f.is_open); // "Open" is not "open"
+    EXPECT_EQ(f.verification, "legacy");
+    EXPECT_EQ(f.device_code, "B2");
+    EXPECT_EQ(f.order_number_first, 3);
+    EXPECT_EQ(f.order_number_last, 7);
+    EXPECT_EQ(f.held_orders_left_open, 2);
+    EXPECT_EQ(f.expected_cash, 1005);
+    ASSERT_EQ(f.reconciliation.size(), 2u);
+    EXPECT_EQ(f.reconciliation[1].method, "Card");
+    EXPECT_EQ(f.reconciliation[1].declared_amount, 4);
+    EXPECT_EQ(till_parity_map(f).at("reconciliation:cash"), "true|5|checked|None|None|false");
+    // Not complete: the checked report is not built.
+    auto unchecked = ledger_till_report(*store_, "t", {});
+    ASSERT_TRUE(unchecked);
+    EXPECT_FALSE(*unchecked);
+    EXPECT_FALSE(*ledger_till_report_build(*store_, "missing", {}));
 }
 
 } // namespace
