@@ -3,7 +3,6 @@
 #include "home/data.h"
 #include "home/page.h"
 
-#include "mock/home/handlers.h"
 #include "platform/widgets/providers.h"
 
 namespace velto::home {
@@ -23,7 +22,6 @@ shell::DashArea overviewArea()
     shell::DashArea area;
     area.id = QStringLiteral("overview");
     area.routes = {homeRoute()};
-    area.registerMocks = mock::home::registerOverviewMocks;
     area.stringAssets = state::areaStringAssets(area.id);
     return area;
 }

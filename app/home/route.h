@@ -1,5 +1,4 @@
-// The overview area: the home page's route with its prefetch, the area's string files and its
-// demo-service handlers.
+// The overview area: the home page's route with its prefetch and the area's string files.
 #pragma once
 
 #include "shell/area.h"

@@ -329,8 +329,36 @@ bool MockDb::lazyTableIfAbsent(const QString &name, MockLoader loader)
 {
     if (hasTable(name))
         return false;
+    if (const auto owner = tableOwner(name); owner && *owner != m_fillingOwner)
+        return false;
     lazyTable(name, std::move(loader));
     return true;
+}
+
+void MockDb::claimTables(const QString &owner, const std::vector<QString> &names)
+{
+    for (const QString &name : names) {
+        const auto [at, added] = m_owners.emplace(name, owner);
+        if (!added && at->second != owner)
+            throw MockArgumentError("Table " + name.toStdString() + " is claimed by "
+                                    + at->second.toStdString() + " and " + owner.toStdString());
+    }
+}
+
+std::vector<QString> MockDb::tableNames() const
+{
+    std::vector<QString> names;
+    for (const auto &[name, table] : m_tables)
+        names.push_back(name);
+    return names;
+}
+
+std::optional<QString> MockDb::tableOwner(const QString &name) const
+{
+    const auto at = m_owners.find(name);
+    if (at == m_owners.end())
+        return std::nullopt;
+    return at->second;
 }
 
 QString MockDb::newId(const QString &tableName)

@@ -136,10 +136,20 @@ public:
     MockTable &operator[](const QString &name) { return table(name); }
     // The table with its loader set: the loader runs at the table's next use.
     MockTable &lazyTable(const QString &name, MockLoader loader);
-    // lazyTable only when no area declared the table before: whichever area comes first decides
-    // the rows and nothing is loaded twice. Whether it declared the table.
+    // lazyTable only when no area declared the table before and no other area claimed it: the
+    // owner decides the rows (else whichever area comes first) and nothing is loaded twice.
+    // Whether it declared the table.
     bool lazyTableIfAbsent(const QString &name, MockLoader loader);
+    // The tables owner's registrar fills, claimed before any registrar runs; a table another owner
+    // claimed is a MockArgumentError.
+    void claimTables(const QString &owner, const std::vector<QString> &names);
+    [[nodiscard]] std::optional<QString> tableOwner(const QString &name) const;
+    // The owner whose registrar runs now (empty: none).
+    void setFillingOwner(QString owner) { m_fillingOwner = std::move(owner); }
     [[nodiscard]] bool hasTable(const QString &name) const { return m_tables.count(name) > 0; }
+    // In name order.
+    [[nodiscard]] std::vector<QString> tableNames() const;
+
     // Runs every loader still pending, in table-name order.
     void loadLazyTables();
     // mockUuid(tableName + "#" + n) for the table's next counter value n.
@@ -155,6 +165,8 @@ private:
     std::shared_ptr<MockSeed> m_seed;
     std::map<QString, std::unique_ptr<MockTable>> m_tables;
     std::map<QString, qint64> m_counters;
+    std::map<QString, QString> m_owners;
+    QString m_fillingOwner;
 };
 
 // The rows that pass every test, in table order or stably sorted.

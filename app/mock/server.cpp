@@ -9,6 +9,8 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
+
 #include <QCoroTimer>
 
 namespace velto::mock {
@@ -57,9 +59,29 @@ MockServer::~MockServer()
     }
 }
 
+QString MockServer::shapeOf(const QString &method, const QString &pathTemplate)
+{
+    static const QRegularExpression parameter(QStringLiteral("\\{[^}]*\\}"));
+    QString shape
+        = method.toUpper() + QLatin1Char(' ') + pathParts(pathTemplate).join(QLatin1Char('/'));
+    if (shape.contains(QLatin1Char('{')))
+        shape.replace(parameter, QStringLiteral("{}"));
+    return shape;
+}
+
 void MockServer::addRoute(Route route)
 {
     route.method = route.method.toUpper();
+    route.shape = shapeOf(route.method, route.pathTemplate);
+    const auto held = std::find_if(m_routes.begin(), m_routes.end(),
+                                   [&](const auto &r) { return r->shape == route.shape; });
+    if (held != m_routes.end()) {
+        if (route.role == MockRole::Fallback)
+            return;
+        if ((*held)->role == MockRole::Owner)
+            throw MockArgumentError("Two owners answer " + route.method.toStdString() + ' '
+                                    + route.pathTemplate.toStdString());
+    }
     static const QRegularExpression parameter(QStringLiteral("\\{([^}]*)\\}"));
     for (const QString &part : route.pathTemplate.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         Segment segment;
@@ -82,37 +104,48 @@ void MockServer::addRoute(Route route)
         segment.pattern = QRegularExpression(pattern);
         route.segments.push_back(std::move(segment));
     }
-    std::erase_if(m_routes, [&](const std::shared_ptr<const Route> &r) {
-        return r->method == route.method && r->pathTemplate == route.pathTemplate;
-    });
-    m_routes.push_back(std::make_shared<const Route>(std::move(route)));
+    // An owner takes a fallback's place, so equal routes keep their order.
+    if (held != m_routes.end())
+        *held = std::make_shared<const Route>(std::move(route));
+    else
+        m_routes.push_back(std::make_shared<const Route>(std::move(route)));
 }
 
-void MockServer::on(const QString &method, const QString &pathTemplate, MockHandler handler)
+void MockServer::on(const QString &method, const QString &pathTemplate, MockHandler handler,
+                    MockRole role)
 {
-    onAsync(method, pathTemplate, [handler = std::move(handler)](MockRequest request) {
-        return runSync(handler, std::move(request));
-    });
+    onAsync(
+        method, pathTemplate,
+        [handler = std::move(handler)](MockRequest request) {
+            return runSync(handler, std::move(request));
+        },
+        role);
 }
 
 void MockServer::onAsync(const QString &method, const QString &pathTemplate,
-                         MockAsyncHandler handler)
+                         MockAsyncHandler handler, MockRole role)
 {
-    addRoute(Route{method, pathTemplate, std::move(handler), {}, {}});
+    addRoute(Route{method, pathTemplate, std::move(handler), {}, {}, role, {}});
 }
 
 void MockServer::onStream(const QString &method, const QString &pathTemplate,
                           MockStreamHandler handler)
 {
-    addRoute(Route{method, pathTemplate, {}, std::move(handler), {}});
+    addRoute(Route{method, pathTemplate, {}, std::move(handler), {}, MockRole::Owner, {}});
 }
 
-void MockServer::onOperation(std::string_view operationId, MockHandler handler)
+void MockServer::onOperation(std::string_view operationId, MockHandler handler, MockRole role)
 {
     const api::ApiOperation *row = api::findApiOperation(operationId);
     if (!row)
         throw MockArgumentError("Unknown operationId " + std::string(operationId));
-    on(fromUtf8View(row->method), fromUtf8View(row->path), std::move(handler));
+    on(fromUtf8View(row->method), fromUtf8View(row->path), std::move(handler), role);
+}
+
+bool MockServer::answers(std::string_view operationId) const
+{
+    const api::ApiOperation *row = api::findApiOperation(operationId);
+    return row && handles(fromUtf8View(row->method), fromUtf8View(row->path));
 }
 
 void MockServer::deferSetup(std::function<void(MockServer &)> setup)
@@ -198,10 +231,9 @@ void MockServer::runDeferredSetup() const
 bool MockServer::handles(const QString &method, const QString &pathTemplate) const
 {
     runDeferredSetup();
-    const QString upper = method.toUpper();
-    return std::any_of(m_routes.begin(), m_routes.end(), [&](const auto &route) {
-        return route->method == upper && route->pathTemplate == pathTemplate;
-    });
+    const QString shape = shapeOf(method, pathTemplate);
+    return std::any_of(m_routes.begin(), m_routes.end(),
+                       [&](const auto &route) { return route->shape == shape; });
 }
 
 QStringList MockServer::routes() const

@@ -1,6 +1,6 @@
 // The in-process mock service: a transport of the service client that answers from a route table
-// of handlers instead of the network. Feature areas register their handlers (by method and path
-// template, or by operation id); each request acts as the server's current persona. Answers of
+// of handlers instead of the network. Feature areas register their handlers by operation id, one
+// owner per operation; each request acts as the server's current persona. Answers of
 // status 400 and above reach the caller as ApiException carrying the error envelope. The event
 // stream GET /realtime/stream is built in: it carries what handlers publish on the requested
 // branch's realtime channel. Lives on the UI thread.
@@ -29,6 +29,9 @@ using MockHandler = std::function<MockResponse(const MockRequest &)>;
 using MockAsyncHandler = std::function<QCoro::Task<MockResponse>(MockRequest)>;
 using MockStreamHandler = std::function<api::ApiStream(const MockRequest &)>;
 // The translated text of a refusal code with its vars, or nullopt to keep the service's message.
+// An owner answers an operation alone: a second owner is a MockArgumentError. A fallback answers
+// only while no owner does: it never replaces a route, and an owner registered later replaces it.
+enum class MockRole { Owner, Fallback };
 using MockRefusalWords
     = std::function<std::optional<QString>(const QString &code, const boost::json::object &vars)>;
 
@@ -58,15 +61,22 @@ public:
     // the background, dropped otherwise. Requests do not wait for it.
     void warmUp(std::function<void()> work);
 
-    // Registering a method and template again replaces the handler and moves the route last.
-    void on(const QString &method, const QString &pathTemplate, MockHandler handler);
-    void onAsync(const QString &method, const QString &pathTemplate, MockAsyncHandler handler);
+    // Registers by the operations table's method and template; an unknown id, or a second owner of
+    // the operation, is a MockArgumentError.
+    void onOperation(std::string_view operationId, MockHandler handler,
+                     MockRole role = MockRole::Owner);
+    // By method and template, for routes outside the operations table. Two templates that differ
+    // only in their parameters' names are one route.
+    void on(const QString &method, const QString &pathTemplate, MockHandler handler,
+            MockRole role = MockRole::Owner);
+    void onAsync(const QString &method, const QString &pathTemplate, MockAsyncHandler handler,
+                 MockRole role = MockRole::Owner);
     void onStream(const QString &method, const QString &pathTemplate, MockStreamHandler handler);
-    // Registers by the operations table's method and template; an unknown id is a
-    // MockArgumentError.
-    void onOperation(std::string_view operationId, MockHandler handler);
-    // Whether exactly that method (upper-cased) and template text is registered.
+    // Whether a route of that method (any case) and template is registered, whatever its
+    // parameters are named.
     [[nodiscard]] bool handles(const QString &method, const QString &pathTemplate) const;
+    // Whether the operation's route is registered; false for an unknown id.
+    [[nodiscard]] bool answers(std::string_view operationId) const;
     // method + " " + template, in registration order.
     [[nodiscard]] QStringList routes() const;
     // Hands data to the open streams of the channel; dropped when none is open.
@@ -98,6 +108,8 @@ private:
         MockAsyncHandler handler;
         MockStreamHandler streamHandler;
         std::vector<Segment> segments;
+        MockRole role = MockRole::Owner;
+        QString shape; // method and template with the parameters' names left out
     };
     struct Match
     {
@@ -106,6 +118,7 @@ private:
     };
 
     void addRoute(Route route);
+    [[nodiscard]] static QString shapeOf(const QString &method, const QString &pathTemplate);
     [[nodiscard]] std::optional<Match> match(const QString &method, const QString &path,
                                              bool stream) const;
     [[nodiscard]] MockRequest requestOf(const api::ApiRequest &request,

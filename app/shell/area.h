@@ -1,5 +1,5 @@
-// Areas and routes on the shell's side: what each feature area brings to the app (its pages,
-// mock handlers and string files) on top of the route table, and the openers by which one area
+// Areas and routes on the shell's side: what each feature area brings to the app (its pages and
+// string files) on top of the route table, and the openers by which one area
 // shows another's sheet or dialog without depending on it.
 #pragma once
 
@@ -15,11 +15,6 @@
 #include <vector>
 
 class QWidget;
-
-namespace velto::mock {
-class MockServer;
-class MockDb;
-} // namespace velto::mock
 
 namespace velto::state {
 class DashPrefetcher;
@@ -51,7 +46,6 @@ struct DashArea
 {
     QString id;
     std::vector<DashRoute> routes;
-    std::function<void(mock::MockServer &, mock::MockDb &)> registerMocks;
     std::vector<QString> stringAssets;
 
     // The string files, English first in each pair; the area's own pair when none are listed.

@@ -2,7 +2,6 @@
 
 #include "team/placeholder_page.h"
 
-#include "mock/team/register.h"
 #include "state/routes/table.h"
 
 namespace velto::team {
@@ -21,7 +20,7 @@ shell::DashRoute teamPlaceholderRoute(const char *path, const char *titleKey, co
 
 } // namespace
 
-shell::DashArea teamArea(std::shared_ptr<state::RulesPort> zones)
+shell::DashArea teamArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("team");
@@ -40,7 +39,6 @@ shell::DashArea teamArea(std::shared_ptr<state::RulesPort> zones)
     };
     const QString folder = state::areaStringFolder(area.id);
     area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
-    area.registerMocks = mock::team::teamMocks(std::move(zones));
     return area;
 }
 

@@ -9,9 +9,8 @@
 #include "home/data.h"
 #include "home/route.h"
 #include "kit/foundation/press.h"
+#include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
-#include "mock/menu/register.h"
-#include "mock/selling/register.h"
 #include "mock/selling/rules.h"
 #include "orders/route.h"
 #include "orders/rules.h"
@@ -56,23 +55,13 @@ std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
 // The feature areas in boot order; each brings its routes and string files.
 std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
 {
-    // The catalogue's demo answers come before the selling ones, whose fallback item list yields
-    // to the catalogue's.
-    velto::shell::DashArea menu;
-    menu.id = QStringLiteral("catalog_menu");
-    menu.registerMocks
-        = velto::mock::menu::catalogMenuMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
     velto::shell::DashArea sell;
     sell.id = QStringLiteral("sell");
     sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
     sell.stringAssets = velto::state::areaStringAssets(sell.id);
-    sell.registerMocks
-        = velto::mock::selling::sellMocks(velto::mock::selling::bridgeSellingRules(g_bridge));
-    // The team's demo answers read the employees and branches the administration answers seed.
-    const velto::shell::DashArea team
-        = velto::team::teamArea(std::make_shared<velto::app::BridgeRulesPort>(g_bridge));
     return std::make_shared<const std::vector<velto::shell::DashArea>>(
-        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), menu, sell, team});
+        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell,
+                                            velto::team::teamArea()});
 }
 
 bool systemIsArabic()
@@ -150,6 +139,9 @@ QCoro::Task<> runEntry()
     options.baseUrl = serviceBaseUrl();
     options.systemLocale = QLocale::system().name();
     options.areas = g_areas;
+    options.demoAnswers
+        = velto::mock::areaDemoAnswers(velto::mock::selling::bridgeSellingRules(g_bridge),
+                                       std::make_shared<velto::app::BridgeRulesPort>(g_bridge));
     options.loadStrings = [] { return g_strings->take(); };
     // The areas' native rules go through the bridge boot initialises.
     options.overrides = {velto::orders::ordersRulesProvider.overrideWithValue(

@@ -433,10 +433,10 @@ void registerBranchesMocks(MockServer &server, MockDb &db)
     MockServer *publisher = &server;
     const MockHandler update
         = [publisher](const MockRequest &request) { return brUpdate(request, *publisher); };
-    server.on(QStringLiteral("POST"), QStringLiteral("/branches"), brCreate);
-    server.on(QStringLiteral("PATCH"), QStringLiteral("/branches/{id}"), update);
-    server.on(QStringLiteral("PUT"), QStringLiteral("/branches/{id}"), update);
-    server.on(QStringLiteral("DELETE"), QStringLiteral("/branches/{id}"), brDelete);
+    server.onOperation("create_branch", brCreate);
+    server.onOperation("patch_branch", update);
+    server.onOperation("update_branch", update);
+    server.onOperation("delete_branch", brDelete);
 }
 
 } // namespace velto::mock::admin

@@ -405,13 +405,12 @@ MockResponse issueActivationCode(const MockRequest &request)
 void registerDevicesMocks(MockServer &server, MockDb &db)
 {
     (void)db;
-    server.on(QStringLiteral("GET"), QStringLiteral("/devices"), devList);
-    server.on(QStringLiteral("PATCH"), QStringLiteral("/devices/{id}"), devPatch);
-    server.on(QStringLiteral("GET"), QStringLiteral("/devices/activation-codes"), devCodes);
-    server.on(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"), devIssue);
-    server.on(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes/{id}/revoke"),
-              devRevoke);
-    server.on(QStringLiteral("GET"), QStringLiteral("/devices/client-versions"), devClients);
+    server.onOperation("list_devices", devList);
+    server.onOperation("update_device", devPatch);
+    server.onOperation("list_codes", devCodes);
+    server.onOperation("create_code", devIssue);
+    server.onOperation("revoke_code", devRevoke);
+    server.onOperation("list_client_versions", devClients);
 }
 
 } // namespace velto::mock::admin

@@ -152,32 +152,31 @@ std::vector<EditorFallback> editorFallbacks()
 {
     // The handlers of these routes join the table as they are built; a route without one is left
     // to whichever area answers it.
-    const auto route = [](const char *method, const char *path, std::string_view capability) {
-        return EditorFallback{QString::fromLatin1(method), QString::fromLatin1(path), capability,
-                              MenuHandler()};
+    const auto route = [](std::string_view operation, std::string_view capability) {
+        return EditorFallback{operation, capability, MenuHandler()};
     };
     return {
-        route("POST", "/payment-methods", "payment_methods.create"),
-        route("GET", "/categories", "menu.categories.read"),
-        route("POST", "/categories", "menu.categories.create"),
-        route("GET", "/menu-items", "menu.items.read"),
-        route("GET", "/menu-items/{id}", "menu.items.read"),
-        route("POST", "/menu-items", "menu.items.create"),
-        route("PATCH", "/menu-items/{id}", "menu.items.edit"),
-        route("PUT", "/menu-items/{id}/sizes", "menu.items.edit"),
-        route("PUT", "/menu-item-sizes/{size_id}/recipe", "menu.items.edit"),
-        route("PUT", "/menu-items/{id}/modifier-groups", "menu.items.edit"),
-        route("POST", "/uploads/menu-items/{menu_item_id}", "menu.items.edit"),
-        route("GET", "/addon-items", "menu.items.read"),
-        route("GET", "/modifier-groups", "menu.items.read"),
-        route("POST", "/modifier-groups", "menu.items.edit"),
-        route("PATCH", "/modifier-groups/{gid}", "menu.items.edit"),
-        route("POST", "/modifier-groups/{gid}/options", "menu.items.edit"),
-        route("PATCH", "/modifier-options/{oid}", "menu.items.edit"),
-        route("PUT", "/modifier-options/{oid}/recipe", "menu.items.edit"),
-        route("GET", "/inventory/orgs/{org_id}/catalog", "inventory.read"),
-        route("GET", "/inventory/orgs/{org_id}/categories", "inventory.read"),
-        route("POST", "/inventory/orgs/{org_id}/catalog", "inventory.items.create"),
+        route("create_payment_method", "payment_methods.create"),
+        route("list_categories", "menu.categories.read"),
+        route("create_category", "menu.categories.create"),
+        route("list_menu_items", "menu.items.read"),
+        route("get_menu_item", "menu.items.read"),
+        route("create_menu_item", "menu.items.create"),
+        route("update_menu_item", "menu.items.edit"),
+        route("put_sizes", "menu.items.edit"),
+        route("put_size_recipe", "menu.items.edit"),
+        route("put_modifier_groups", "menu.items.edit"),
+        route("upload_menu_item_image", "menu.items.edit"),
+        route("list_addon_items", "menu.items.read"),
+        route("list_groups", "menu.items.read"),
+        route("create_group", "menu.items.edit"),
+        route("patch_group", "menu.items.edit"),
+        route("create_option", "menu.items.edit"),
+        route("patch_option", "menu.items.edit"),
+        route("put_option_recipe", "menu.items.edit"),
+        route("list_catalog", "inventory.read"),
+        route("list_ingredient_categories", "inventory.read"),
+        route("create_catalog_item", "inventory.items.create"),
     };
 }
 
@@ -186,15 +185,16 @@ std::shared_ptr<MenuBackend> registerEditorFallbacks(MockServer &server, MockDb 
 {
     auto backend = std::make_shared<MenuBackend>(db);
     for (const EditorFallback &route : routes) {
-        // Asked right before each registration, so an earlier fallback counts too.
-        if (!route.handler || server.handles(route.method, route.pathTemplate))
+        if (!route.handler)
             continue;
-        server.on(route.method, route.pathTemplate,
-                  [backend, capability = route.capability,
-                   handler = route.handler](const MockRequest &request) {
-                      request.requireCap(capability);
-                      return handler(*backend, request);
-                  });
+        server.onOperation(
+            route.operation,
+            [backend, capability = route.capability,
+             handler = route.handler](const MockRequest &request) {
+                request.requireCap(capability);
+                return handler(*backend, request);
+            },
+            MockRole::Fallback);
     }
     return backend;
 }

@@ -75,8 +75,7 @@ using MenuHandler = std::function<MockResponse(MenuBackend &, const MockRequest 
 
 struct EditorFallback
 {
-    QString method;
-    QString pathTemplate;
+    std::string_view operation;
     std::string_view capability; // checked before the handler runs
     MenuHandler handler;         // empty: no fallback is served for the route
 };
@@ -84,8 +83,8 @@ struct EditorFallback
 // The editor's routes in registration order, each with the capability it needs.
 [[nodiscard]] std::vector<EditorFallback> editorFallbacks();
 
-// Registers, in order, each route that has a handler and that the server does not answer yet,
-// all over one new backend. Returns the backend the registered handlers share.
+// Registers, in order, each route that has a handler as a fallback, all over one new backend:
+// what an area owns keeps its answers. Returns the backend the registered handlers share.
 std::shared_ptr<MenuBackend> registerEditorFallbacks(MockServer &server, MockDb &db,
                                                      const std::vector<EditorFallback> &routes
                                                      = editorFallbacks());

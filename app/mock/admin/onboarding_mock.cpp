@@ -214,12 +214,10 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
     return status;
 }
 
-void registerOnboardingMocks(MockServer &server, MockDb &db)
+void registerOnboardingMocks(MockServer &server, MockDb &)
 {
-    server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"), onbGet);
-    server.on(QStringLiteral("POST"), QStringLiteral("/orgs/{id}/onboarding/complete"),
-              onbComplete);
-    (void)registerEditorFallbacks(server, db);
+    server.onOperation("get_onboarding", onbGet);
+    server.onOperation("complete_onboarding", onbComplete);
 }
 
 } // namespace velto::mock::admin

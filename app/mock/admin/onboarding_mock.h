@@ -1,7 +1,6 @@
 // The onboarding answers of the demo service: how far an organisation has come with its set-up,
 // computed afresh from the tables at each request so whatever was created shows as a finished
-// step, and its completion, refused while a required step is open. Registering also fills the
-// onboarding menu editor's routes that no other area answers.
+// step, and its completion, refused while a required step is open.
 #pragma once
 
 #include <QString>

@@ -407,15 +407,14 @@ bool knownZone(const QString &zone)
 void registerOrgsMocks(MockServer &server, MockDb &db)
 {
     (void)db;
-    server.on(QStringLiteral("GET"), QStringLiteral("/orgs"), orgList);
-    server.on(QStringLiteral("GET"), QStringLiteral("/orgs/templates"), orgTemplates);
-    server.on(QStringLiteral("DELETE"), QStringLiteral("/orgs/{id}"), orgDelete);
-    server.on(QStringLiteral("PATCH"), QStringLiteral("/orgs/{id}"), orgPatch);
-    server.on(QStringLiteral("PUT"), QStringLiteral("/orgs/{id}/logo"), orgLogo);
-    server.on(QStringLiteral("POST"), QStringLiteral("/orgs/provision"), orgProvision);
+    server.onOperation("list_orgs", orgList);
+    server.onOperation("list_templates", orgTemplates);
+    server.onOperation("delete_org", orgDelete);
+    server.onOperation("update_org", orgPatch);
+    server.onOperation("upload_org_logo", orgLogo);
+    server.onOperation("provision_org", orgProvision);
     // The settings area's brand answers replace this one when they are registered.
-    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/public/orgs/brand")))
-        server.on(QStringLiteral("GET"), QStringLiteral("/public/orgs/brand"), orgPublicBrand);
+    server.onOperation("public_org_brand", orgPublicBrand, MockRole::Fallback);
 }
 
 } // namespace velto::mock::admin

@@ -269,13 +269,12 @@ void registerBranchSetupMocks(MockServer &server, MockDb &db)
         planSeedHeliopolis(db);
 
     MockServer *publisher = &server;
-    server.on(QStringLiteral("GET"), QStringLiteral("/branch-plan"), planGet);
-    server.on(QStringLiteral("GET"), QStringLiteral("/branch-plan/versions"), planVersions);
-    server.on(QStringLiteral("PUT"), QStringLiteral("/branch-plan"),
-              [publisher](const MockRequest &request) { return planSave(request, *publisher); });
-    if (!server.handles(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes")))
-        server.on(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"),
-                  issueActivationCode);
+    server.onOperation("get_plan", planGet);
+    server.onOperation("list_versions", planVersions);
+    server.onOperation("save_plan", [publisher](const MockRequest &request) {
+        return planSave(request, *publisher);
+    });
+    server.onOperation("create_code", issueActivationCode, MockRole::Fallback);
 }
 
 } // namespace velto::mock::admin

@@ -3,6 +3,7 @@
 #include "mock/admin/base_rows.h"
 #include "mock/admin/branches_mock.h"
 #include "mock/admin/devices_mock.h"
+#include "mock/admin/menu_backend.h"
 #include "mock/admin/onboarding_mock.h"
 #include "mock/admin/orgs_mock.h"
 #include "mock/admin/plan_mock.h"
@@ -29,6 +30,43 @@ void registerAdminMocks(MockServer &server, MockDb &db)
     // After the devices answers, whose set-up code route it leaves in place.
     registerBranchSetupMocks(server, db);
     registerSessionMocks(server, db);
+}
+
+MockRegistrar adminDemo()
+{
+    MockRegistrar registrar;
+    registrar.areaId = QStringLiteral("admin");
+    registrar.tables = {
+        QStringLiteral("activation_codes"),
+        QStringLiteral("authz_policy"),
+        QStringLiteral("branch_device_slots"),
+        QStringLiteral("branch_plan_versions"),
+        QStringLiteral("branch_printers"),
+        QStringLiteral("branches"),
+        QStringLiteral("category_station_routes"),
+        QStringLiteral("client_versions"),
+        QStringLiteral("devices"),
+        QStringLiteral("employees"),
+        QStringLiteral("kitchen_routing_modes"),
+        QStringLiteral("kitchen_station_printers"),
+        QStringLiteral("kitchen_station_screens"),
+        QStringLiteral("kitchen_stations"),
+        QStringLiteral("kitchen_ticket_items"),
+        QStringLiteral("menu_item_station_routes"),
+        QStringLiteral("org_templates"),
+        QStringLiteral("orgs"),
+        QStringLiteral("replay_flags"),
+        QStringLiteral("role_assignments"),
+        QStringLiteral("roles"),
+        QStringLiteral("user_branches"),
+        QStringLiteral("user_overrides"),
+        QStringLiteral("user_pins"),
+        QStringLiteral("users"),
+    };
+    registrar.answers = registerAdminMocks;
+    registrar.fallbacks
+        = [](MockServer &server, MockDb &db) { (void)registerEditorFallbacks(server, db); };
+    return registrar;
 }
 
 } // namespace velto::mock::admin

@@ -1,7 +1,10 @@
 // The administration area's one entry into the demo service: the base rows of the demo tenants,
 // the administration seed, then the organisations, users, branches and session answers, on the
-// one server and database of the assembled service.
+// one server and database of the assembled service; the onboarding menu editor's fallbacks come
+// after every area's answers.
 #pragma once
+
+#include "mock/registrar.h"
 
 namespace velto::mock {
 class MockDb;
@@ -10,7 +13,9 @@ class MockServer;
 
 namespace velto::mock::admin {
 
-// Registering again replaces the same routes and leaves the tables as they are.
+// Registering again is a MockArgumentError and leaves the tables as they are.
 void registerAdminMocks(MockServer &server, MockDb &db);
+// The administration area's entry ("admin") with the tables it fills.
+[[nodiscard]] MockRegistrar adminDemo();
 
 } // namespace velto::mock::admin

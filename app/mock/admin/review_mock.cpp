@@ -126,9 +126,9 @@ MockResponse revBulk(const MockRequest &request)
 
 void registerReviewMocks(MockServer &server, MockDb &)
 {
-    server.on(QStringLiteral("GET"), QStringLiteral("/authz/flags"), revList);
-    server.on(QStringLiteral("POST"), QStringLiteral("/authz/flags/{id}/review"), revReview);
-    server.on(QStringLiteral("POST"), QStringLiteral("/authz/flags/bulk-review"), revBulk);
+    server.onOperation("list_flags", revList);
+    server.onOperation("review_flag", revReview);
+    server.onOperation("bulk_review_flags", revBulk);
 }
 
 } // namespace velto::mock::admin

@@ -384,12 +384,12 @@ void registerRolesMocks(MockServer &server, MockDb &db)
                      false);
     }
     rolTidy(db);
-    server.on(QStringLiteral("POST"), QStringLiteral("/authz/roles"), rolCreate);
-    server.on(QStringLiteral("PATCH"), QStringLiteral("/authz/roles/{id}"), rolRename);
-    server.on(QStringLiteral("PUT"), QStringLiteral("/authz/roles/{id}/grants"), rolSetGrant);
-    server.on(QStringLiteral("DELETE"), QStringLiteral("/authz/roles/{id}"), rolDelete);
-    server.on(QStringLiteral("GET"), QStringLiteral("/authz/policy"), rolPolicy);
-    server.on(QStringLiteral("PUT"), QStringLiteral("/authz/policy"), rolSetPolicy);
+    server.onOperation("create_role", rolCreate);
+    server.onOperation("rename_role", rolRename);
+    server.onOperation("set_role_grant", rolSetGrant);
+    server.onOperation("delete_role", rolDelete);
+    server.onOperation("get_policy", rolPolicy);
+    server.onOperation("set_policy", rolSetPolicy);
 }
 
 } // namespace velto::mock::admin

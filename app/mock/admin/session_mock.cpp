@@ -237,16 +237,15 @@ MockResponse sessOnboarding(const MockRequest &request)
 void registerSessionMocks(MockServer &server, MockDb &db)
 {
     (void)db;
-    server.on(QStringLiteral("GET"), QStringLiteral("/auth/me"), sessMe);
-    server.on(QStringLiteral("GET"), QStringLiteral("/authz/me"), sessAuthz);
-    server.on(QStringLiteral("GET"), QStringLiteral("/auth/permissions"), sessPermissions);
-    server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}"), sessOrg);
-    server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/modules"), sessModules);
-    server.on(QStringLiteral("GET"), QStringLiteral("/branches"), sessBranches);
-    server.on(QStringLiteral("GET"), QStringLiteral("/branches/{id}"), sessBranch);
+    server.onOperation("me", sessMe);
+    server.onOperation("get_my_authz", sessAuthz);
+    server.onOperation("get_my_permissions", sessPermissions);
+    server.onOperation("get_org", sessOrg);
+    server.onOperation("get_org_modules", sessModules);
+    server.onOperation("list_branches", sessBranches);
+    server.onOperation("get_branch", sessBranch);
     // The overview area answers it from the live tables when it is registered.
-    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding")))
-        server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"), sessOnboarding);
+    server.onOperation("get_onboarding", sessOnboarding, MockRole::Fallback);
 }
 
 } // namespace velto::mock::admin

@@ -465,7 +465,7 @@ MockResponse usrUnassignBranch(const MockRequest &request)
 {
     request.requireCap("staff.permissions.edit");
     const QString id = request.param(QStringLiteral("id"));
-    const QString branchId = request.param(QStringLiteral("branchId"));
+    const QString branchId = request.param(QStringLiteral("branch_id"));
     json::object &person = usrUserIn(request, id);
     const QString self = personaUserId(request.persona());
     if (id != self)
@@ -592,25 +592,21 @@ void loadUsersSeed(MockDb &db)
 void registerUsersMocks(MockServer &server, MockDb &db)
 {
     loadUsersSeed(db);
-    server.on(QStringLiteral("GET"), QStringLiteral("/users"), usrList);
-    server.on(QStringLiteral("POST"), QStringLiteral("/users"), usrCreate);
-    server.on(QStringLiteral("GET"), QStringLiteral("/users/pin-suggestion"), usrPinSuggestion);
-    server.on(QStringLiteral("GET"), QStringLiteral("/users/{id}"), usrGet);
-    server.on(QStringLiteral("PATCH"), QStringLiteral("/users/{id}"), usrUpdate);
-    server.on(QStringLiteral("DELETE"), QStringLiteral("/users/{id}"), usrDelete);
-    server.on(QStringLiteral("GET"), QStringLiteral("/users/{id}/branches"), usrBranches);
-    server.on(QStringLiteral("POST"), QStringLiteral("/users/{id}/branches"), usrAssignBranch);
-    server.on(QStringLiteral("DELETE"), QStringLiteral("/users/{id}/branches/{branchId}"),
-              usrUnassignBranch);
-    server.on(QStringLiteral("GET"), QStringLiteral("/authz/roles"), usrRoles);
-    server.on(QStringLiteral("GET"), QStringLiteral("/authz/users/{id}"), answerUserAccess);
-    server.on(QStringLiteral("PUT"), QStringLiteral("/authz/users/{id}/overrides"),
-              answerSetOverride);
-    server.on(QStringLiteral("PUT"), QStringLiteral("/authz/users/{id}/assignments"),
-              answerSetAssignments);
-    server.on(QStringLiteral("GET"), QStringLiteral("/authz/explain"), answerExplain);
-    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/staff/employees/linkable")))
-        server.on(QStringLiteral("GET"), QStringLiteral("/staff/employees/linkable"), usrLinkable);
+    server.onOperation("list_users", usrList);
+    server.onOperation("create_user", usrCreate);
+    server.onOperation("suggest_pin", usrPinSuggestion);
+    server.onOperation("get_user", usrGet);
+    server.onOperation("update_user", usrUpdate);
+    server.onOperation("delete_user", usrDelete);
+    server.onOperation("list_user_branches", usrBranches);
+    server.onOperation("assign_branch", usrAssignBranch);
+    server.onOperation("unassign_branch", usrUnassignBranch);
+    server.onOperation("list_roles", usrRoles);
+    server.onOperation("user_access", answerUserAccess);
+    server.onOperation("set_override", answerSetOverride);
+    server.onOperation("set_assignments", answerSetAssignments);
+    server.onOperation("explain", answerExplain);
+    server.onOperation("linkable_users", usrLinkable, MockRole::Fallback);
 }
 
 } // namespace velto::mock::admin

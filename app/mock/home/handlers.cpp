@@ -172,114 +172,115 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
         return request.db();
     };
 
-    server.on(QStringLiteral("GET"), QStringLiteral("/reports/branches/{branchId}/sales"),
-              [tables](const MockRequest &request) {
-                  request.requireCap("orders.read");
-                  MockDb &db = tables(request);
-                  const QString branchId = request.param(QStringLiteral("branchId"));
-                  const Bound from = boundOf(request, QStringLiteral("from"));
-                  const Bound to = boundOf(request, QStringLiteral("to"));
-                  const qint64 limit = request.qInt(QStringLiteral("limit")).value_or(10);
-                  const auto branches = reportBranches(request, db, branchId);
-                  const QString label = branchLabel(db, branchId);
-                  return MockResponse::ok(branchSalesReport(db.seed(), branchId, label, from,
-                                                            ordersIn(db, branches, from, to), to,
-                                                            limit));
-              });
-    server.on(
-        QStringLiteral("GET"), QStringLiteral("/reports/branches/{branchId}/sales/timeseries"),
+    server.onOperation("branch_sales", [tables](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString branchId = request.param(QStringLiteral("branch_id"));
+        const Bound from = boundOf(request, QStringLiteral("from"));
+        const Bound to = boundOf(request, QStringLiteral("to"));
+        const qint64 limit = request.qInt(QStringLiteral("limit")).value_or(10);
+        const auto branches = reportBranches(request, db, branchId);
+        const QString label = branchLabel(db, branchId);
+        return MockResponse::ok(branchSalesReport(db.seed(), branchId, label, from,
+                                                  ordersIn(db, branches, from, to), to, limit));
+    });
+    server.onOperation("branch_sales_timeseries", [tables](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString branchId = request.param(QStringLiteral("branch_id"));
+        const Bound from = boundOf(request, QStringLiteral("from"));
+        const Bound to = boundOf(request, QStringLiteral("to"));
+        const auto branches = reportBranches(request, db, branchId);
+        QString granularity
+            = request.q(QStringLiteral("granularity")).value_or(QStringLiteral("daily"));
+        if (granularity != QLatin1String("hourly") && granularity != QLatin1String("monthly"))
+            granularity = QStringLiteral("daily");
+        const QString zone = scopeZone(db, branchId, request.orgId());
+        return MockResponse::ok(
+            salesTimeseries(db.seed(), ordersIn(db, branches, from, to), granularity, zone));
+    });
+    server.onOperation("org_branch_comparison", [tables](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString orgId = request.param(QStringLiteral("org_id"));
+        if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != orgId)
+            request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
+        const Bound from = boundOf(request, QStringLiteral("from"));
+        const Bound to = boundOf(request, QStringLiteral("to"));
+        std::vector<json::object> rows;
+        for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
+            if (rowText(*row, "org_id") != orgId || !mockUnset(*row, "deleted_at"))
+                continue;
+            rows.push_back(
+                branchComparisonRow(*row, ordersIn(db, {rowText(*row, "id")}, from, to)));
+        }
+        std::stable_sort(
+            rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
+                return a.at("total_revenue").as_int64() > b.at("total_revenue").as_int64();
+            });
+        json::object answer;
+        answer["branches"] = json::array(rows.begin(), rows.end());
+        answer["from"] = instantJson(from);
+        answer["org_id"] = jsonString(orgId);
+        answer["to"] = instantJson(to);
+        return MockResponse::ok(answer);
+    });
+    server.onOperation("branch_delivery_sales", [tables](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString branchId = request.param(QStringLiteral("branch_id"));
+        const Bound from = boundOf(request, QStringLiteral("from"));
+        const Bound to = boundOf(request, QStringLiteral("to"));
+        const auto branches = reportBranches(request, db, branchId);
+        return MockResponse::ok(
+            deliverySalesReport(deliveryOrdersIn(db, branches, from, to), from, to));
+    });
+    server.onOperation("margin_watch", [tables](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString branchId = request.param(QStringLiteral("branch_id"));
+        const Bound from = boundOf(request, QStringLiteral("from"));
+        const Bound to = boundOf(request, QStringLiteral("to"));
+        const auto branches = reportBranches(request, db, branchId);
+        const auto window = previousWindow(from, to, request.nowMs());
+        const MockRows current = ordersIn(db, branches, from, to);
+        const MockRows previous
+            = window ? ordersIn(db, branches, window->first, window->second) : MockRows{};
+        return MockResponse::ok(marginWatch(db.seed(), branchId, from, current, previous, to));
+    });
+    // The tills area owns the list; this stands in without it.
+    server.onOperation(
+        "list_open_tills",
         [tables](const MockRequest &request) {
-            request.requireCap("orders.read");
+            const QString branchId = request.param(QStringLiteral("branch_id"));
+            request.requireCap("till.read", branchId);
             MockDb &db = tables(request);
-            const QString branchId = request.param(QStringLiteral("branchId"));
-            const Bound from = boundOf(request, QStringLiteral("from"));
-            const Bound to = boundOf(request, QStringLiteral("to"));
-            const auto branches = reportBranches(request, db, branchId);
-            QString granularity
-                = request.q(QStringLiteral("granularity")).value_or(QStringLiteral("daily"));
-            if (granularity != QLatin1String("hourly") && granularity != QLatin1String("monthly"))
-                granularity = QStringLiteral("daily");
-            const QString zone = scopeZone(db, branchId, request.orgId());
-            return MockResponse::ok(
-                salesTimeseries(db.seed(), ordersIn(db, branches, from, to), granularity, zone));
-        });
-    server.on(
-        QStringLiteral("GET"), QStringLiteral("/reports/orgs/{orgId}/comparison"),
-        [tables](const MockRequest &request) {
-            request.requireCap("orders.read");
-            MockDb &db = tables(request);
-            const QString orgId = request.param(QStringLiteral("orgId"));
-            if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != orgId)
-                request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
-            const Bound from = boundOf(request, QStringLiteral("from"));
-            const Bound to = boundOf(request, QStringLiteral("to"));
-            std::vector<json::object> rows;
-            for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
-                if (rowText(*row, "org_id") != orgId || !mockUnset(*row, "deleted_at"))
-                    continue;
-                rows.push_back(
-                    branchComparisonRow(*row, ordersIn(db, {rowText(*row, "id")}, from, to)));
-            }
-            std::stable_sort(
-                rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
-                    return a.at("total_revenue").as_int64() > b.at("total_revenue").as_int64();
-                });
-            json::object answer;
-            answer["branches"] = json::array(rows.begin(), rows.end());
-            answer["from"] = instantJson(from);
-            answer["org_id"] = jsonString(orgId);
-            answer["to"] = instantJson(to);
-            return MockResponse::ok(answer);
-        });
-    server.on(QStringLiteral("GET"), QStringLiteral("/reports/branches/{branchId}/delivery-sales"),
-              [tables](const MockRequest &request) {
-                  request.requireCap("orders.read");
-                  MockDb &db = tables(request);
-                  const QString branchId = request.param(QStringLiteral("branchId"));
-                  const Bound from = boundOf(request, QStringLiteral("from"));
-                  const Bound to = boundOf(request, QStringLiteral("to"));
-                  const auto branches = reportBranches(request, db, branchId);
-                  return MockResponse::ok(
-                      deliverySalesReport(deliveryOrdersIn(db, branches, from, to), from, to));
-              });
-    server.on(QStringLiteral("GET"), QStringLiteral("/insights/branches/{branchId}/margin-watch"),
-              [tables](const MockRequest &request) {
-                  request.requireCap("orders.read");
-                  MockDb &db = tables(request);
-                  const QString branchId = request.param(QStringLiteral("branchId"));
-                  const Bound from = boundOf(request, QStringLiteral("from"));
-                  const Bound to = boundOf(request, QStringLiteral("to"));
-                  const auto branches = reportBranches(request, db, branchId);
-                  const auto window = previousWindow(from, to, request.nowMs());
-                  const MockRows current = ordersIn(db, branches, from, to);
-                  const MockRows previous
-                      = window ? ordersIn(db, branches, window->first, window->second) : MockRows{};
-                  return MockResponse::ok(
-                      marginWatch(db.seed(), branchId, from, current, previous, to));
-              });
-    server.on(QStringLiteral("GET"), QStringLiteral("/tills/branches/{branchId}/open"),
-              [tables](const MockRequest &request) {
-                  const QString branchId = request.param(QStringLiteral("branchId"));
-                  request.requireCap("till.read", branchId);
-                  MockDb &db = tables(request);
-                  MockRowQuery query;
-                  query.filters["branch_id"] = jsonString(branchId);
-                  query.filters["status"] = "open";
-                  query.sort = QStringLiteral("-opened_at");
-                  return MockResponse::ok(
-                      jsonArrayOf(db.table(QStringLiteral("tills")).query(query)));
-              });
+            MockRowQuery query;
+            query.filters["branch_id"] = jsonString(branchId);
+            query.filters["status"] = "open";
+            query.sort = QStringLiteral("-opened_at");
+            return MockResponse::ok(jsonArrayOf(db.table(QStringLiteral("tills")).query(query)));
+        },
+        MockRole::Fallback);
     // The administration mock answers onboarding in full; this summary stands in without it.
-    if (server.handles(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding")))
-        return;
-    server.on(QStringLiteral("GET"), QStringLiteral("/orgs/{id}/onboarding"),
-              [tables](const MockRequest &request) {
-                  request.requireCap("org.settings.read");
-                  MockDb &db = tables(request);
-                  const QString orgId = request.param(QStringLiteral("id"));
-                  request.requireSameOrg(orgId);
-                  return MockResponse::ok(homeOnboarding(db, orgId));
-              });
+    server.onOperation(
+        "get_onboarding",
+        [tables](const MockRequest &request) {
+            request.requireCap("org.settings.read");
+            MockDb &db = tables(request);
+            const QString orgId = request.param(QStringLiteral("id"));
+            request.requireSameOrg(orgId);
+            return MockResponse::ok(homeOnboarding(db, orgId));
+        },
+        MockRole::Fallback);
+}
+
+MockRegistrar overviewDemo()
+{
+    MockRegistrar registrar;
+    registrar.areaId = QStringLiteral("overview");
+    registrar.answers = registerOverviewMocks;
+    return registrar;
 }
 
 } // namespace velto::mock::home

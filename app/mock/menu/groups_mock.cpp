@@ -1127,24 +1127,19 @@ void registerGroupsMocks(MockServer &server, MockDb &db, std::shared_ptr<Selling
     server.onOperation("patch_option", handler(&GroupsBackend::patchOption));
     server.onOperation("delete_option", handler(&GroupsBackend::deleteOption));
     server.onOperation("put_option_recipe", handler(&GroupsBackend::putRecipe));
-    // Offered only where the items and studio mocks have not answered them already.
+    // Answered only where the items and studio mocks do not answer them.
     const struct
     {
-        const char *method;
-        const char *path;
+        std::string_view operation;
         MockResponse (GroupsBackend::*member)(const MockRequest &);
     } fallbacks[] = {
-        {"GET", "/menu-items", &GroupsBackend::itemList},
-        {"GET", "/menu-items/{id}", &GroupsBackend::menuItemFull},
-        {"GET", "/menu-items/{id}/studio", &GroupsBackend::studioView},
-        {"PUT", "/menu-items/{id}/modifier-groups", &GroupsBackend::putAttachments},
+        {"list_menu_items", &GroupsBackend::itemList},
+        {"get_menu_item", &GroupsBackend::menuItemFull},
+        {"get_studio", &GroupsBackend::studioView},
+        {"put_modifier_groups", &GroupsBackend::putAttachments},
     };
-    for (const auto &route : fallbacks) {
-        const QString method = QString::fromLatin1(route.method);
-        const QString path = QString::fromLatin1(route.path);
-        if (!server.handles(method, path))
-            server.on(method, path, handler(route.member));
-    }
+    for (const auto &route : fallbacks)
+        server.onOperation(route.operation, handler(route.member), MockRole::Fallback);
 }
 
 } // namespace velto::mock::menu

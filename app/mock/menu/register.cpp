@@ -30,14 +30,25 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db,
     registerBasesMocks(server, db, rules);
 }
 
-std::function<void(MockServer &, MockDb &)>
-catalogMenuMocks(std::shared_ptr<SellingRulesPort> rules)
+MockRegistrar catalogMenuDemo(std::shared_ptr<SellingRulesPort> rules)
 {
     if (!rules)
         throw std::invalid_argument("the menu mocks need the recipe rules");
-    return [rules = std::move(rules)](MockServer &server, MockDb &db) {
+    MockRegistrar registrar;
+    registrar.areaId = QStringLiteral("catalog_menu");
+    registrar.tables = {
+        QStringLiteral("categories"),          QStringLiteral("ingredient_categories"),
+        QStringLiteral("item_group_links"),    QStringLiteral("item_sizes"),
+        QStringLiteral("menu_items"),          QStringLiteral("menu_price_overrides"),
+        QStringLiteral("modifier_groups"),     QStringLiteral("org_ingredients"),
+        QStringLiteral("packaging_rules"),     QStringLiteral("recipe_bases"),
+        QStringLiteral("recipe_step_presets"), QStringLiteral("recipe_steps"),
+        QStringLiteral("size_recipe_lines"),
+    };
+    registrar.answers = [rules = std::move(rules)](MockServer &server, MockDb &db) {
         registerCatalogMenuMocks(server, db, rules);
     };
+    return registrar;
 }
 
 } // namespace velto::mock::menu

@@ -1,9 +1,9 @@
 // The menu catalogue area's mock registrar: the catalogue seed, then the shared reads, items,
-// groups and pricing routes, in the order that decides which handler answers a route several
-// of them can answer.
+// groups and pricing routes; the groups' item reads are fallbacks of the items' own.
 #pragma once
 
-#include <functional>
+#include "mock/registrar.h"
+
 #include <memory>
 
 namespace velto::mock {
@@ -20,8 +20,8 @@ namespace velto::mock::menu {
 // The seed and the handlers keep rules; throws std::invalid_argument without them.
 void registerCatalogMenuMocks(MockServer &server, MockDb &db,
                               std::shared_ptr<selling::SellingRulesPort> rules);
-// The area's registrar for a demo service, over the rules its seed and handlers use.
-[[nodiscard]] std::function<void(MockServer &, MockDb &)>
-catalogMenuMocks(std::shared_ptr<selling::SellingRulesPort> rules);
+// The catalogue area's entry ("catalog_menu") with the tables it fills, over the rules its seed
+// and handlers use; throws std::invalid_argument without them.
+[[nodiscard]] MockRegistrar catalogMenuDemo(std::shared_ptr<selling::SellingRulesPort> rules);
 
 } // namespace velto::mock::menu

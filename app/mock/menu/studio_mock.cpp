@@ -1445,6 +1445,7 @@ void registerStudioMocks(MockServer &server, MockDb &db, std::shared_ptr<Selling
     server.onOperation("put_modifier_groups", handler(&StudioBackend::putAttachments));
     server.onOperation("put_item_options", handler(&StudioBackend::putItemOptions));
     server.onOperation("list_step_presets", handler(&StudioBackend::stepPresets));
+    // Not an operation of the service's interface: the studio's own animation files.
     server.on(QStringLiteral("GET"), QStringLiteral("/recipes/step-presets/{slug}/animation"),
               handler(&StudioBackend::stepAnimation));
     server.onOperation("list_recipe_steps", handler(&StudioBackend::itemSteps));
@@ -1452,26 +1453,21 @@ void registerStudioMocks(MockServer &server, MockDb &db, std::shared_ptr<Selling
     server.onOperation("preview_menu_item", handler(&StudioBackend::preview));
     server.onOperation("get_recipe_link", handler(&StudioBackend::getRecipeLink));
     server.onOperation("delete_recipe_link", handler(&StudioBackend::deleteRecipeLink));
-    // Offered only where no earlier registrar answers them.
+    // Answered only where no other registrar answers them.
     const struct
     {
-        const char *method;
-        const char *path;
+        std::string_view operation;
         MockResponse (StudioBackend::*member)(const MockRequest &);
     } fallbacks[] = {
-        {"GET", "/menu-items", &StudioBackend::itemList},
-        {"GET", "/menu-items/{id}", &StudioBackend::itemFull},
-        {"PUT", "/menu-items/{id}/meal", &StudioBackend::putMeal},
-        {"PATCH", "/inventory/orgs/{org_id}/catalog/{id}", &StudioBackend::patchIngredient},
-        {"GET", "/combos", &StudioBackend::listCombos},
-        {"GET", "/combos/{id}", &StudioBackend::getCombo},
+        {"list_menu_items", &StudioBackend::itemList},
+        {"get_menu_item", &StudioBackend::itemFull},
+        {"put_meal", &StudioBackend::putMeal},
+        {"update_catalog_item", &StudioBackend::patchIngredient},
+        {"list_combos", &StudioBackend::listCombos},
+        {"get_combo", &StudioBackend::getCombo},
     };
-    for (const auto &route : fallbacks) {
-        const QString method = QString::fromLatin1(route.method);
-        const QString path = QString::fromLatin1(route.path);
-        if (!server.handles(method, path))
-            server.on(method, path, handler(route.member));
-    }
+    for (const auto &route : fallbacks)
+        server.onOperation(route.operation, handler(route.member), MockRole::Fallback);
 }
 
 } // namespace velto::mock::menu

@@ -584,28 +584,30 @@ private:
 void registerBookingsMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
 {
     auto handlers = std::make_shared<Bookings>(db, std::move(rules));
-    auto route = [&](const char *method, const char *path,
-                     MockResponse (Bookings::*handler)(const MockRequest &) const) {
-        server.on(QString::fromLatin1(method), QString::fromLatin1(path),
-                  [handlers, handler](const MockRequest &request) {
-                      return ((*handlers).*handler)(request);
-                  });
+    auto route = [&](std::string_view operation,
+                     MockResponse (Bookings::*handler)(const MockRequest &) const,
+                     MockRole role = MockRole::Owner) {
+        server.onOperation(
+            operation,
+            [handlers, handler](const MockRequest &request) {
+                return ((*handlers).*handler)(request);
+            },
+            role);
     };
-    route("GET", "/bookings/settings", &Bookings::getSettings);
-    route("PUT", "/bookings/settings", &Bookings::putSettings);
-    route("GET", "/bookings/availability", &Bookings::availability);
-    route("GET", "/bookings", &Bookings::list);
-    route("POST", "/bookings", &Bookings::create);
-    route("GET", "/bookings/{id}", &Bookings::get);
-    route("PATCH", "/bookings/{id}", &Bookings::update);
-    route("POST", "/bookings/{id}/cancel", &Bookings::cancel);
-    route("POST", "/bookings/{id}/no-show", &Bookings::noShow);
-    route("POST", "/bookings/{id}/seat", &Bookings::seat);
-    route("POST", "/bookings/{id}/complete", &Bookings::complete);
-    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/floor/tables")))
-        route("GET", "/floor/tables", &Bookings::tables);
-    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/floor/sections")))
-        route("GET", "/floor/sections", &Bookings::sections);
+    route("get_booking_settings", &Bookings::getSettings);
+    route("put_booking_settings", &Bookings::putSettings);
+    route("booking_availability", &Bookings::availability);
+    route("list_bookings", &Bookings::list);
+    route("create_booking", &Bookings::create);
+    route("get_booking", &Bookings::get);
+    route("update_booking", &Bookings::update);
+    route("cancel_booking", &Bookings::cancel);
+    route("no_show_booking", &Bookings::noShow);
+    route("seat_booking", &Bookings::seat);
+    route("complete_booking", &Bookings::complete);
+    // The floor's own reads answer these when the floor is registered.
+    route("list_floor_tables", &Bookings::tables, MockRole::Fallback);
+    route("list_sections", &Bookings::sections, MockRole::Fallback);
 }
 
 } // namespace velto::mock::selling

@@ -842,31 +842,32 @@ void registerCustomersMocks(MockServer &server, MockDb &db, std::shared_ptr<Sell
 {
     loadCustomersSeed(db, *rules);
     auto handlers = std::make_shared<CustomerHandlers>(db, std::move(rules));
-    auto route = [&](const char *method, const char *path,
-                     MockResponse (CustomerHandlers::*handler)(const MockRequest &) const,
-                     bool onlyWhenFree) {
-        const QString m = QString::fromLatin1(method), p = QString::fromLatin1(path);
-        if (onlyWhenFree && server.handles(m, p))
-            return;
-        server.on(m, p, [handlers, handler](const MockRequest &request) {
-            return ((*handlers).*handler)(request);
-        });
-    };
-    route("GET", "/customers", &CustomerHandlers::list, false);
-    route("POST", "/customers", &CustomerHandlers::create, false);
-    route("GET", "/customers/{id}", &CustomerHandlers::get, false);
-    route("PATCH", "/customers/{id}", &CustomerHandlers::update, false);
-    route("POST", "/customers/{id}/merge", &CustomerHandlers::merge, false);
-    route("POST", "/customers/{id}/erase", &CustomerHandlers::erase, false);
-    route("GET", "/customers/{id}/addresses", &CustomerHandlers::addresses, false);
-    route("GET", "/customers/{id}/bookings", &CustomerHandlers::bookings, false);
-    route("GET", "/loyalty/settings", &CustomerHandlers::settings, true);
-    route("GET", "/loyalty/members/{id}", &CustomerHandlers::member, true);
-    route("DELETE", "/loyalty/members/{id}", &CustomerHandlers::leave, true);
-    route("POST", "/loyalty/adjust", &CustomerHandlers::adjust, true);
-    route("GET", "/loyalty/members/{id}/google-object", &CustomerHandlers::googleObject, true);
-    route("POST", "/loyalty/members/{id}/google-refresh", &CustomerHandlers::googleRefresh, true);
-    route("GET", "/orders/{order_id}", &CustomerHandlers::order, true);
+    // The loyalty area and the orders answers own the fallbacks' operations when registered.
+    auto route
+        = [&](std::string_view operation,
+              MockResponse (CustomerHandlers::*handler)(const MockRequest &) const, bool fallback) {
+              server.onOperation(
+                  operation,
+                  [handlers, handler](const MockRequest &request) {
+                      return ((*handlers).*handler)(request);
+                  },
+                  fallback ? MockRole::Fallback : MockRole::Owner);
+          };
+    route("list_customers", &CustomerHandlers::list, false);
+    route("create_customer", &CustomerHandlers::create, false);
+    route("get_customer", &CustomerHandlers::get, false);
+    route("update_customer", &CustomerHandlers::update, false);
+    route("merge_customer", &CustomerHandlers::merge, false);
+    route("erase_customer", &CustomerHandlers::erase, false);
+    route("list_customer_addresses", &CustomerHandlers::addresses, false);
+    route("list_customer_bookings", &CustomerHandlers::bookings, false);
+    route("get_loyalty_settings", &CustomerHandlers::settings, true);
+    route("get_loyalty_member", &CustomerHandlers::member, true);
+    route("delete_loyalty_member", &CustomerHandlers::leave, true);
+    route("loyalty_adjust", &CustomerHandlers::adjust, true);
+    route("get_loyalty_google_object", &CustomerHandlers::googleObject, true);
+    route("refresh_loyalty_google_pass", &CustomerHandlers::googleRefresh, true);
+    route("get_order", &CustomerHandlers::order, true);
 }
 
 } // namespace velto::mock::selling

@@ -602,27 +602,26 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
 void registerFloorMocks(MockServer &server, MockDb &db)
 {
     auto handlers = std::make_shared<FloorHandlers>(db);
-    auto route = [&](const char *method, const char *path,
+    auto route = [&](std::string_view operation,
                      MockResponse (FloorHandlers::*handler)(const MockRequest &) const) {
-        server.on(QString::fromLatin1(method), QString::fromLatin1(path),
-                  [handlers, handler](const MockRequest &request) {
-                      return ((*handlers).*handler)(request);
-                  });
+        server.onOperation(operation, [handlers, handler](const MockRequest &request) {
+            return ((*handlers).*handler)(request);
+        });
     };
-    route("GET", "/floor/sections", &FloorHandlers::listSections);
-    route("POST", "/floor/sections", &FloorHandlers::createSection);
-    route("PATCH", "/floor/sections/{id}", &FloorHandlers::updateSection);
-    route("DELETE", "/floor/sections/{id}", &FloorHandlers::deleteSection);
-    route("GET", "/floor/tables", &FloorHandlers::listTables);
-    route("POST", "/floor/tables", &FloorHandlers::createTable);
-    route("PATCH", "/floor/tables/{id}", &FloorHandlers::updateTable);
-    route("DELETE", "/floor/tables/{id}", &FloorHandlers::deleteTable);
-    route("PUT", "/floor/layout", &FloorHandlers::saveLayout);
-    route("GET", "/floor/transfers", &FloorHandlers::listTransfers);
-    route("POST", "/floor/transfers/{id}/cancel", &FloorHandlers::cancelTransfer);
-    route("POST", "/floor/transfers/{id}/fulfill", &FloorHandlers::fulfillTransfer);
-    route("GET", "/floor/tables/{id}/history", &FloorHandlers::tableHistory);
-    route("GET", "/open-tickets", &FloorHandlers::listOpenTickets);
+    route("list_sections", &FloorHandlers::listSections);
+    route("create_section", &FloorHandlers::createSection);
+    route("update_section", &FloorHandlers::updateSection);
+    route("delete_section", &FloorHandlers::deleteSection);
+    route("list_floor_tables", &FloorHandlers::listTables);
+    route("create_floor_table", &FloorHandlers::createTable);
+    route("update_floor_table", &FloorHandlers::updateTable);
+    route("delete_floor_table", &FloorHandlers::deleteTable);
+    route("save_layout", &FloorHandlers::saveLayout);
+    route("list_floor_transfers", &FloorHandlers::listTransfers);
+    route("cancel_transfer", &FloorHandlers::cancelTransfer);
+    route("fulfill_transfer", &FloorHandlers::fulfillTransfer);
+    route("table_history", &FloorHandlers::tableHistory);
+    route("list_open_tickets", &FloorHandlers::listOpenTickets);
 }
 
 } // namespace velto::mock::selling

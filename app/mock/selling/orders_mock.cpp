@@ -639,26 +639,26 @@ void registerOrdersMocks(MockServer &server, MockDb &db, SellingRulesPort &rules
 {
     loadOrdersSeed(db, rules);
     auto handlers = std::make_shared<OrdersHandlers>(db);
-    server.on(QStringLiteral("GET"), QStringLiteral("/orders"),
-              [handlers](const MockRequest &r) { return handlers->list(r); });
-    server.on(QStringLiteral("GET"), QStringLiteral("/orders/export"),
-              [handlers](const MockRequest &r) { return handlers->exportOrders(r); });
-    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{order_id}"),
-              [handlers](const MockRequest &r) { return handlers->get(r); });
-    server.on(QStringLiteral("POST"), QStringLiteral("/orders/{order_id}/void"),
-              [handlers](const MockRequest &r) { return handlers->voidOrder(r); });
-    server.on(QStringLiteral("GET"), QStringLiteral("/reports/branches/{branch_id}/delivery-sales"),
-              [handlers](const MockRequest &r) { return handlers->deliverySales(r); });
-    server.on(QStringLiteral("GET"), QStringLiteral("/delivery-orders/{id}"),
-              [handlers](const MockRequest &r) { return handlers->deliveryOrder(r); });
-    if (!server.handles(QStringLiteral("GET"),
-                        QStringLiteral("/inventory/orgs/{org_id}/catalog"))) {
-        server.on(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/{org_id}/catalog"),
-                  [handlers](const MockRequest &r) { return handlers->catalog(r); });
-    }
-    if (!server.handles(QStringLiteral("GET"), QStringLiteral("/menu-items")))
-        server.on(QStringLiteral("GET"), QStringLiteral("/menu-items"),
-                  [handlers](const MockRequest &r) { return handlers->menuItems(r); });
+    const auto answer = [&](std::string_view operation,
+                            MockResponse (OrdersHandlers::*handler)(const MockRequest &),
+                            MockRole role = MockRole::Owner) {
+        server.onOperation(
+            operation,
+            [handlers, handler](const MockRequest &request) {
+                return ((*handlers).*handler)(request);
+            },
+            role);
+    };
+    answer("list_orders", &OrdersHandlers::list);
+    answer("export_orders", &OrdersHandlers::exportOrders);
+    answer("get_order", &OrdersHandlers::get);
+    answer("void_order", &OrdersHandlers::voidOrder);
+    // The overview area's report answers it when it is registered.
+    answer("branch_delivery_sales", &OrdersHandlers::deliverySales, MockRole::Fallback);
+    answer("get_delivery_order", &OrdersHandlers::deliveryOrder);
+    // The catalogue and menu areas own these; the orders page's filters need an answer meanwhile.
+    answer("list_catalog", &OrdersHandlers::catalog, MockRole::Fallback);
+    answer("list_menu_items", &OrdersHandlers::menuItems, MockRole::Fallback);
 }
 
 } // namespace velto::mock::selling

@@ -27,13 +27,41 @@ void registerSellMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRu
     registerCustomersMocks(server, db, std::move(rules));
 }
 
-std::function<void(MockServer &, MockDb &)> sellMocks(std::shared_ptr<SellingRulesPort> rules)
+MockRegistrar sellDemo(std::shared_ptr<SellingRulesPort> rules)
 {
     if (!rules)
         throw std::invalid_argument("the selling mocks need the selling rules");
-    return [rules = std::move(rules)](MockServer &server, MockDb &db) {
+    MockRegistrar registrar;
+    registrar.areaId = QStringLiteral("sell");
+    registrar.tables = {
+        QStringLiteral("_sell_tills_scenario"),
+        QStringLiteral("booking_settings"),
+        QStringLiteral("bookings"),
+        QStringLiteral("customer_addresses"),
+        QStringLiteral("customers"),
+        QStringLiteral("customers_erased"),
+        QStringLiteral("customers_merged"),
+        QStringLiteral("delivery_orders"),
+        QStringLiteral("export_hits"),
+        QStringLiteral("floor_sections"),
+        QStringLiteral("floor_tables"),
+        QStringLiteral("floor_transfers"),
+        QStringLiteral("loyalty_ledger"),
+        QStringLiteral("loyalty_members"),
+        QStringLiteral("loyalty_settings"),
+        QStringLiteral("open_tickets"),
+        QStringLiteral("order_details"),
+        QStringLiteral("orders"),
+        QStringLiteral("payment_methods"),
+        QStringLiteral("till_cash_movements"),
+        QStringLiteral("till_reconciliations"),
+        QStringLiteral("till_spot_views"),
+        QStringLiteral("tills"),
+    };
+    registrar.answers = [rules = std::move(rules)](MockServer &server, MockDb &db) {
         registerSellMocks(server, db, rules);
     };
+    return registrar;
 }
 
 } // namespace velto::mock::selling

@@ -4,7 +4,8 @@
 // customers (whose loyalty and order sheet routes yield to any registered before them).
 #pragma once
 
-#include <functional>
+#include "mock/registrar.h"
+
 #include <memory>
 
 namespace velto::mock {
@@ -18,8 +19,8 @@ class SellingRulesPort;
 
 // The seed and the handlers keep rules; throws std::invalid_argument without them.
 void registerSellMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules);
-// The area's registrar for a demo service, over the rules its seed and handlers use.
-[[nodiscard]] std::function<void(MockServer &, MockDb &)>
-sellMocks(std::shared_ptr<SellingRulesPort> rules);
+// The selling area's entry ("sell") with the tables it fills, over the rules its seed and
+// handlers use; throws std::invalid_argument without them.
+[[nodiscard]] MockRegistrar sellDemo(std::shared_ptr<SellingRulesPort> rules);
 
 } // namespace velto::mock::selling

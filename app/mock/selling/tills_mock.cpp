@@ -31,7 +31,7 @@ MockTable &tillsOf(const MockRequest &request)
 MockRow tillOf(const MockRequest &request,
                const QString &notFound = QStringLiteral("Till not found"))
 {
-    const QString id = request.param(QStringLiteral("tillId"));
+    const QString id = request.param(QStringLiteral("till_id"));
     MockRow row = tillsOf(request).find(id);
     if (!row)
         request.notFound(notFound);
@@ -60,7 +60,7 @@ MockRows openTillsOf(const MockRequest &request, const QString &tellerId)
 
 MockResponse current(const MockRequest &request)
 {
-    const QString branchId = request.param(QStringLiteral("branchId"));
+    const QString branchId = request.param(QStringLiteral("branch_id"));
     request.requireCap("till.read");
     request.requireBranch(branchId);
     QString teller = personaUserId(request.persona());
@@ -98,7 +98,7 @@ MockResponse current(const MockRequest &request)
 
 MockResponse openList(const MockRequest &request)
 {
-    const QString branchId = request.param(QStringLiteral("branchId"));
+    const QString branchId = request.param(QStringLiteral("branch_id"));
     request.requireCap("till.read");
     request.requireBranch(branchId);
     return MockResponse::ok(
@@ -110,7 +110,7 @@ MockResponse openList(const MockRequest &request)
 
 MockResponse openBillsNotice(const MockRequest &request)
 {
-    const QString branchId = request.param(QStringLiteral("branchId"));
+    const QString branchId = request.param(QStringLiteral("branch_id"));
     request.requireCap("tickets.read");
     request.requireBranch(branchId);
     return MockResponse::ok(tillNotice(request.db(), branchId, request.nowMs()));
@@ -119,7 +119,7 @@ MockResponse openBillsNotice(const MockRequest &request)
 MockResponse list(const MockRequest &request)
 {
     request.requireCap("till.read");
-    const QString branchId = request.param(QStringLiteral("branchId"));
+    const QString branchId = request.param(QStringLiteral("branch_id"));
     std::vector<QString> branches;
     if (branchId == nilUuid()) {
         const QString org = request.orgId();
@@ -178,7 +178,7 @@ MockResponse list(const MockRequest &request)
 
 MockResponse open(const MockRequest &request)
 {
-    const QString branchId = request.param(QStringLiteral("branchId"));
+    const QString branchId = request.param(QStringLiteral("branch_id"));
     request.requireCap("till.open", branchId);
     const api::OpenTillRequest body
         = request.bodyAs([](const json::object &o) { return api::OpenTillRequest::fromJson(o); });
@@ -460,20 +460,20 @@ void registerTillsMocks(MockServer &server, MockDb &db)
     }
     const QString get = QStringLiteral("GET");
     const QString post = QStringLiteral("POST");
-    server.on(get, QStringLiteral("/tills/branches/{branchId}/current"), current);
-    server.on(get, QStringLiteral("/tills/branches/{branchId}/open"), openList);
-    server.on(get, QStringLiteral("/tills/branches/{branchId}/open-bills-notice"), openBillsNotice);
-    server.on(get, QStringLiteral("/tills/branches/{branchId}"), list);
-    server.on(post, QStringLiteral("/tills/branches/{branchId}/open"), open);
-    server.on(get, QStringLiteral("/tills/{tillId}/report"), report);
-    server.on(get, QStringLiteral("/reports/tills/{tillId}/summary"), shiftSummary);
-    server.on(get, QStringLiteral("/reports/tills/{tillId}/deductions"), deductions);
-    server.on(get, QStringLiteral("/tills/{tillId}/spot-views"), spotViews);
-    server.on(get, QStringLiteral("/tills/{tillId}/close-preview"), closePreview);
-    server.on(post, QStringLiteral("/tills/{tillId}/close"), close);
-    server.on(post, QStringLiteral("/tills/{tillId}/cash-movements"), cashMovement);
-    server.on(post, QStringLiteral("/tills/{tillId}/force-close"), forceClose);
-    server.on(QStringLiteral("DELETE"), QStringLiteral("/tills/{tillId}"), remove);
+    server.onOperation("get_current_till", current);
+    server.onOperation("list_open_tills", openList);
+    server.onOperation("get_open_bills_notice", openBillsNotice);
+    server.onOperation("list_tills", list);
+    server.onOperation("open_till", open);
+    server.onOperation("get_till_report", report);
+    server.onOperation("till_summary", shiftSummary);
+    server.onOperation("till_deductions", deductions);
+    server.onOperation("list_spot_views", spotViews);
+    server.onOperation("close_preview", closePreview);
+    server.onOperation("close_till", close);
+    server.onOperation("add_cash_movement", cashMovement);
+    server.onOperation("force_close_till", forceClose);
+    server.onOperation("delete_till", remove);
 }
 
 } // namespace velto::mock::selling

@@ -23,11 +23,23 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ru
     registerRulesMocks(server, db);
 }
 
-std::function<void(MockServer &, MockDb &)> teamMocks(std::shared_ptr<state::RulesPort> zones)
+MockRegistrar teamDemo(std::shared_ptr<state::RulesPort> zones)
 {
-    return [zones = std::move(zones)](MockServer &server, MockDb &db) {
+    MockRegistrar registrar;
+    registrar.areaId = QStringLiteral("team");
+    registrar.tables = {
+        QStringLiteral("_employees_seed"),    QStringLiteral("_team_seed"),
+        QStringLiteral("adjustments"),        QStringLiteral("attendance_flags"),
+        QStringLiteral("attendance_records"), QStringLiteral("departments"),
+        QStringLiteral("leave_types"),        QStringLiteral("open_shifts"),
+        QStringLiteral("salary_advances"),    QStringLiteral("schedule_assignments"),
+        QStringLiteral("staff_requests"),     QStringLiteral("swaps"),
+        QStringLiteral("work_shifts"),
+    };
+    registrar.answers = [zones = std::move(zones)](MockServer &server, MockDb &db) {
         registerTeamMocks(server, db, zones);
     };
+    return registrar;
 }
 
 } // namespace velto::mock::team

@@ -2,7 +2,8 @@
 // order their routes need.
 #pragma once
 
-#include <functional>
+#include "mock/registrar.h"
+
 #include <memory>
 
 namespace velto::state {
@@ -20,8 +21,7 @@ namespace velto::mock::team {
 // zones answers the wall-clock questions of scheduled shifts; throws std::invalid_argument
 // without it.
 void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::RulesPort> zones);
-// The area's registrar for a demo service.
-[[nodiscard]] std::function<void(MockServer &, MockDb &)>
-teamMocks(std::shared_ptr<state::RulesPort> zones);
+// The team area's entry ("team") with the tables it fills, over zones.
+[[nodiscard]] MockRegistrar teamDemo(std::shared_ptr<state::RulesPort> zones);
 
 } // namespace velto::mock::team

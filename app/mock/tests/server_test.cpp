@@ -1,4 +1,5 @@
 #include "api/codec.h"
+#include "mock/registrar.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "test_support.h"
@@ -34,23 +35,117 @@ std::string bodyText(const MockResponse &response)
     return response.text().toStdString();
 }
 
-TEST(MockServerRoutesTest, RegisteringAgainReplacesAndMovesLast)
+TEST(MockServerRoutesTest, OneOwnerPerRouteAndFallbacksYieldToIt)
 {
-    MockServer server(newContext());
-    server.on(QStringLiteral("post"), QStringLiteral("/orders"), answering("first"));
-    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{order_id}"), answering("one"));
-    server.on(QStringLiteral("POST"), QStringLiteral("/orders"), answering("second"));
-    const QStringList routes = server.routes();
-    // The built-in realtime stream is registered first.
-    EXPECT_EQ(routes, (QStringList{QStringLiteral("GET /realtime/stream"),
-                                   QStringLiteral("GET /orders/{order_id}"),
-                                   QStringLiteral("POST /orders")}));
-    api::ApiRequest post = get(QStringLiteral("/orders"));
-    post.method = QStringLiteral("POST");
-    EXPECT_EQ(bodyText(respondNow(server, post)), "\"second\"");
+    struct Row
+    {
+        const char *name;
+        const char *secondTemplate;
+        MockRole first;
+        MockRole second;
+        const char *answer; // nullptr: the second registration is refused
+    };
+    const Row rows[] = {
+        {"a second owner is refused", "/orders/{order_id}", MockRole::Owner, MockRole::Owner,
+         nullptr},
+        {"whatever its parameters are named", "/orders/{id}", MockRole::Owner, MockRole::Owner,
+         nullptr},
+        {"an owner replaces a fallback", "/orders/{id}", MockRole::Fallback, MockRole::Owner,
+         "\"second\""},
+        {"a fallback leaves an owner", "/orders/{id}", MockRole::Owner, MockRole::Fallback,
+         "\"first\""},
+        {"the first of two fallbacks stays", "/orders/{order_id}", MockRole::Fallback,
+         MockRole::Fallback, "\"first\""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        MockServer server(newContext());
+        server.onOperation("get_order", answering("first"), row.first);
+        server.on(QStringLiteral("GET"), QStringLiteral("/orders/export"), answering("export"));
+        if (!row.answer) {
+            EXPECT_THROW(server.on(QStringLiteral("get"), QString::fromUtf8(row.secondTemplate),
+                                   answering("second"), row.second),
+                         MockArgumentError);
+        } else {
+            server.on(QStringLiteral("get"), QString::fromUtf8(row.secondTemplate),
+                      answering("second"), row.second);
+        }
+        EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/orders/7")))),
+                  row.answer ? row.answer : "\"first\"");
+        // One route, in its first place: the built-in realtime stream comes first.
+        EXPECT_EQ(server.routes().size(), 3);
+        EXPECT_TRUE(server.routes()[1].startsWith(QStringLiteral("GET /orders/{")));
+        EXPECT_TRUE(server.handles(QStringLiteral("get"), QStringLiteral("/orders/{x}")));
+        EXPECT_TRUE(server.answers("get_order"));
+        EXPECT_FALSE(server.answers("void_order"));
+    }
+}
 
-    EXPECT_TRUE(server.handles(QStringLiteral("get"), QStringLiteral("/orders/{order_id}")));
-    EXPECT_FALSE(server.handles(QStringLiteral("GET"), QStringLiteral("/orders/{id}")));
+TEST(MockServerRoutesTest, AssembledAreasOwnTheirTablesAndRegisterFallbacksLast)
+{
+    std::vector<std::string> log;
+    const auto rowsNamed = [](const char *name) {
+        return [name] { return std::vector<json::object>{json::object{{"id", name}}}; };
+    };
+    MockRegistrar first;
+    first.areaId = QStringLiteral("first");
+    first.tables = {QStringLiteral("people")};
+    first.answers = [&](MockServer &server, MockDb &db) {
+        log.push_back("first answers");
+        db.lazyTableIfAbsent(QStringLiteral("people"), rowsNamed("first's person"));
+        // Another area claimed the orders: its rows win although this one asks first.
+        EXPECT_FALSE(db.lazyTableIfAbsent(QStringLiteral("orders"), rowsNamed("first's order")));
+        server.onOperation("list_orders", answering("first"), MockRole::Fallback);
+    };
+    first.fallbacks = [&](MockServer &, MockDb &) { log.push_back("first fallbacks"); };
+    MockRegistrar second;
+    second.areaId = QStringLiteral("second");
+    second.tables = {QStringLiteral("orders")};
+    second.answers = [&](MockServer &server, MockDb &db) {
+        log.push_back("second answers");
+        EXPECT_TRUE(db.lazyTableIfAbsent(QStringLiteral("orders"), rowsNamed("second's order")));
+        server.onOperation("list_orders", answering("second"));
+    };
+
+    MockServer server(newContext());
+    registerMockAreas(server, {first, second});
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"first answers", "second answers", "first fallbacks"}));
+    MockDb &db = server.context().db();
+    EXPECT_EQ(db.tableOwner(QStringLiteral("orders")), QStringLiteral("second"));
+    EXPECT_TRUE(db.table(QStringLiteral("orders")).find(QStringLiteral("second's order")));
+    EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/orders")))), "\"second\"");
+
+    // The owner claims "people"; the other area runs after it unless it comes first.
+    struct Refusal
+    {
+        const char *name;
+        std::vector<QString> otherClaims;
+        const char *otherMakes; // nullptr: none
+        bool otherFirst;
+    };
+    const Refusal refusals[] = {
+        {"a table claimed by two areas", {QStringLiteral("people")}, "people", false},
+        {"a claimed table the area does not declare", {QStringLiteral("stock")}, nullptr, false},
+        {"a table made before the area that claims it runs", {}, "people", true},
+    };
+    for (const Refusal &refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        MockRegistrar other;
+        other.areaId = QStringLiteral("other");
+        other.tables = refusal.otherClaims;
+        other.answers = [&](MockServer &, MockDb &db) {
+            if (refusal.otherMakes)
+                (void)db.table(QString::fromUtf8(refusal.otherMakes));
+        };
+        MockRegistrar owner = first;
+        owner.answers = [](MockServer &, MockDb &db) { (void)db.table(QStringLiteral("people")); };
+        owner.fallbacks = {};
+        MockServer fresh(newContext());
+        EXPECT_THROW(registerMockAreas(fresh, refusal.otherFirst ? std::vector{other, owner}
+                                                                 : std::vector{owner, other}),
+                     MockArgumentError);
+    }
 }
 
 TEST(MockServerRoutesTest, DeferredSetupRunsOnceBeforeTheFirstRequestAndSurvivesAFailingStep)

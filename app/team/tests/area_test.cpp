@@ -4,7 +4,6 @@
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
 #include "state/routes/table.h"
-#include "state/testing/tz_rules_port.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
@@ -21,8 +20,7 @@ using namespace velto;
 // not-found page.
 TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
 {
-    state::testing::TzRules zones;
-    const shell::DashArea area = team::teamArea(zones);
+    const shell::DashArea area = team::teamArea();
     const auto strings = shell::buildDashStrings({area}, shell::readBundledAsset);
     std::vector<QString> tablePaths;
     for (const state::DashRouteSpec &spec : state::dashRouteSpecs()) {

@@ -2,9 +2,9 @@
 
 #include "design/states.h"
 #include "design/theme.h"
-#include "mock/admin/register.h"
 #include "mock/clock.h"
 #include "mock/demo.h"
+#include "mock/registrar.h"
 #include "mock/seed.h"
 #include "mock/server.h"
 #include "platform/clock.h"
@@ -359,19 +359,10 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
             std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed));
         bootMark("demo service made");
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
-        // The demo tenants and their administration answers come first: every area reads them.
-        booted.demoServer->deferSetup([](mock::MockServer &server) {
-            mock::admin::registerAdminMocks(server, server.context().db());
+        // Every area's demo answers, in the order given: the administration tenants come first.
+        booted.demoServer->deferSetup([answers = options.demoAnswers](mock::MockServer &server) {
+            mock::registerMockAreas(server, answers);
         });
-        if (options.areas) {
-            for (const shell::DashArea &area : *options.areas) {
-                if (area.registerMocks)
-                    booted.demoServer->deferSetup(
-                        [registrar = area.registerMocks](mock::MockServer &server) {
-                            registrar(server, server.context().db());
-                        });
-            }
-        }
         // Seeding runs off the UI thread while the sign-in page shows; the first request awaits it.
         // The selling handlers' setup asks the native rules, so it starts once the library is in.
         // (A std::function: GCC warns of a lambda's own type kept in the coroutine's frame.)

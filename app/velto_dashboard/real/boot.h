@@ -10,6 +10,7 @@
 #include "velto_dashboard/real/preferences.h"
 #include "velto_dashboard/real/session.h"
 
+#include "mock/registrar.h"
 #include "platform/provider_container.h"
 #include "shell/area.h"
 #include "state/data/offline_cache.h"
@@ -53,6 +54,8 @@ struct BootOptions
     // The feature areas' own ports (their native rules over the bridge), added to the container
     // after boot's overrides.
     std::vector<platform::Override> overrides;
+    // The areas' demo answers, registered in this order when no service is configured.
+    std::vector<mock::MockRegistrar> demoAnswers;
 };
 
 // The ports boot installs, in the order the app's provider overrides take them. Those over the

@@ -47,14 +47,13 @@ TEST(AdminMenuBackendTest, FallbacksFillOnlyTheFreeRoutesOverOneBackend)
         return MockResponse::ok(json::object{{"catalog_revision", backend.catalogRevision()}});
     };
     const std::vector<EditorFallback> routes{
-        {QStringLiteral("GET"), QStringLiteral("/menu-items"), "menu.items.read", revision},
-        {QStringLiteral("PUT"), QStringLiteral("/menu-items/{id}/sizes"), "menu.items.edit", bump},
+        {"list_menu_items", "menu.items.read", revision},
+        {"put_sizes", "menu.items.edit", bump},
         // The same route twice: the first fallback counts as registered for the second.
-        {QStringLiteral("PUT"), QStringLiteral("/menu-items/{id}/sizes"), "menu.items.edit",
-         revision},
-        {QStringLiteral("GET"), QStringLiteral("/modifier-groups"), "menu.items.read", revision},
+        {"put_sizes", "menu.items.edit", revision},
+        {"list_groups", "menu.items.read", revision},
         // A route without a handler is left free.
-        {QStringLiteral("GET"), QStringLiteral("/addon-items"), "menu.items.read", MenuHandler()},
+        {"list_addon_items", "menu.items.read", MenuHandler()},
     };
     const QStringList before = server.routes();
     const std::shared_ptr<MenuBackend> backend

@@ -483,7 +483,9 @@ TEST(BranchPlanSeedTest, KitchenTablesAndTheHeliopolisPlanAreSeededOnlyWhenAbsen
     json::object without = heliopolis;
     without.erase("printer_ip");
     branches.put(without);
-    registerBranchSetupMocks(server, db);
+    // Each registration on a server of its own: an operation has one owner per server.
+    MockServer second(context);
+    registerBranchSetupMocks(second, db);
     EXPECT_EQ(db.table(QStringLiteral("branch_plan_versions")).length(), 2u);
     const MockRow receipt
         = db.table(QStringLiteral("branch_printers")).find(BranchPlanSeed::printerId(u"receipt"));
@@ -496,7 +498,8 @@ TEST(BranchPlanSeedTest, KitchenTablesAndTheHeliopolisPlanAreSeededOnlyWhenAbsen
     EXPECT_EQ(db.table(QStringLiteral("kitchen_station_printers")).length(), 2u);
 
     // Once seeded, registering again seeds nothing more.
-    registerBranchSetupMocks(server, db);
+    MockServer third(context);
+    registerBranchSetupMocks(third, db);
     EXPECT_EQ(db.table(QStringLiteral("branch_plan_versions")).length(), 2u);
     EXPECT_EQ(db.table(QStringLiteral("kitchen_station_printers")).length(), 2u);
 }

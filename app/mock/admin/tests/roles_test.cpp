@@ -51,7 +51,8 @@ const api::GrantView *grantOf(const api::RoleView &role, const char *capability)
 TEST(AdminRolesTest, SeededRolesListSystemOnesFirst)
 {
     const AdminService service(Persona::Owner);
-    registerAdminMocks(*service.server, service.db());
+    // A second registration is refused and leaves the seeded roles as they are.
+    EXPECT_THROW(registerAdminMocks(*service.server, service.db()), MockArgumentError);
     const QList<api::RoleView> roles = answerOf(service.api.authz().listRoles());
     ASSERT_EQ(roles.size(), 7);
     // A kind outside the ranked list (the platform's own) sorts ahead of the owner.

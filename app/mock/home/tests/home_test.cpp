@@ -354,12 +354,12 @@ TEST_F(HomeMockRoutes, RegistersTheSevenRoutesInOrder)
     const QStringList routes = server.routes();
     ASSERT_GE(routes.size(), 7);
     EXPECT_EQ(routes.mid(routes.size() - 7),
-              (QStringList{QStringLiteral("GET /reports/branches/{branchId}/sales"),
-                           QStringLiteral("GET /reports/branches/{branchId}/sales/timeseries"),
-                           QStringLiteral("GET /reports/orgs/{orgId}/comparison"),
-                           QStringLiteral("GET /reports/branches/{branchId}/delivery-sales"),
-                           QStringLiteral("GET /insights/branches/{branchId}/margin-watch"),
-                           QStringLiteral("GET /tills/branches/{branchId}/open"),
+              (QStringList{QStringLiteral("GET /reports/branches/{branch_id}/sales"),
+                           QStringLiteral("GET /reports/branches/{branch_id}/sales/timeseries"),
+                           QStringLiteral("GET /reports/orgs/{org_id}/comparison"),
+                           QStringLiteral("GET /reports/branches/{branch_id}/delivery-sales"),
+                           QStringLiteral("GET /insights/branches/{branch_id}/margin-watch"),
+                           QStringLiteral("GET /tills/branches/{branch_id}/open"),
                            QStringLiteral("GET /orgs/{id}/onboarding")}));
 }
 

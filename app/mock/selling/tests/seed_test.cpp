@@ -63,7 +63,7 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
         << digest.toStdString();
 
     // The orders seed asked first loads the selling seed itself; the registrar then loads nothing
-    // twice.
+    // twice, and registering again is refused without touching a row.
     const auto rules = std::make_shared<testing::TestPhoneRule>();
     MockServer server(std::make_shared<MockContext>());
     MockDb &db = server.context().db();
@@ -71,7 +71,7 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
     (void)db.table(QStringLiteral("tills")).rows();
     loadOrdersSeed(db, *rules);
     registerSellMocks(server, db, rules);
-    registerSellMocks(server, db, rules);
+    EXPECT_THROW(registerSellMocks(server, db, rules), MockArgumentError);
     EXPECT_EQ(digestOf(db), digest);
 }
 
@@ -81,7 +81,7 @@ TEST(SellingSeedTest, WithoutRulesTheRegistrarRefusesBeforeSeedingAnything)
     MockDb &db = server.context().db();
     const QStringList routes = server.routes();
     EXPECT_THROW(registerSellMocks(server, db, nullptr), std::invalid_argument);
-    EXPECT_THROW((void)sellMocks(nullptr), std::invalid_argument);
+    EXPECT_THROW((void)sellDemo(nullptr), std::invalid_argument);
     EXPECT_FALSE(db.hasTable(QStringLiteral("floor_tables")));
     EXPECT_EQ(server.routes(), routes);
 }

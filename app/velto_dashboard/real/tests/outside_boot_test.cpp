@@ -170,7 +170,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
         support.path(),
         {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))}, bridge);
     auto areas = std::make_shared<std::vector<velto::shell::DashArea>>();
-    areas->push_back(velto::shell::DashArea{"overview", {}, {}, {}});
+    areas->push_back(velto::shell::DashArea{"overview", {}, {}});
     withAreas.areas = areas;
     auto openers = std::make_shared<velto::shell::AreaOpeners>();
     int warmed = 0;

@@ -1,0 +1,31 @@
+// One area's demo answers as the assembled demo service takes them: the area's id, the tables it
+// fills (no other area fills them), the operations it owns, and the fallbacks it offers for
+// operations another area may own, which register after every area's own answers.
+//
+//     registerMockAreas(server, {adminDemo(), overviewDemo(), sellDemo(rules)});
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace velto::mock {
+
+class MockDb;
+class MockServer;
+
+struct MockRegistrar
+{
+    QString areaId;
+    std::vector<QString> tables;
+    std::function<void(MockServer &, MockDb &)> answers;
+    std::function<void(MockServer &, MockDb &)> fallbacks;
+};
+
+// Claims every registrar's tables first, runs every registrar's answers in order, then every
+// fallbacks. A table claimed twice, a second owner of an operation, a table a registrar claims and
+// does not declare, or one it makes that another claims, is a MockArgumentError.
+void registerMockAreas(MockServer &server, const std::vector<MockRegistrar> &registrars);
+
+} // namespace velto::mock
