@@ -78,7 +78,8 @@ TEST(CatalogRegistrarTest, ASecondRunWritesNoSeedRows)
     for (const char *table : {"org_ingredients", "item_sizes", "size_recipe_lines",
                               "modifier_groups", "item_group_links", "menu_price_overrides"})
         sizes[QString::fromLatin1(table)] = s.db().table(QString::fromLatin1(table)).length();
-    registerCatalogMenuMocks(*s.server, s.db(), s.rules);
+    // A second registration is refused after its seed step, which writes nothing.
+    EXPECT_THROW(registerCatalogMenuMocks(*s.server, s.db(), s.rules), MockArgumentError);
     for (const auto &[table, size] : sizes)
         EXPECT_EQ(s.db().table(table).length(), size) << table.toStdString();
     EXPECT_EQ(s.server->routes().size(), routes.size());
