@@ -106,10 +106,7 @@ TEST(AreaDemoAnswersTest, EveryOperationTheAppCallsHasAnAnswer)
         if (!server->answers(operation))
             unanswered.push_back(operation);
     }
-    // The attendance settings come with the team area's attendance answers; until then the
-    // shell's module reads get a 404 in demo mode. An operation that joins or leaves this list
-    // is a change to look at.
-    EXPECT_EQ(unanswered, (std::vector<std::string>{"get_attendance_settings"}))
+    EXPECT_EQ(unanswered, std::vector<std::string>())
         << "operations the app calls that no area's demo answers";
 }
 
