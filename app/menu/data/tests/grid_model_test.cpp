@@ -2,16 +2,14 @@
 // same blocks, copying and scaling a column, and the save payload and signature of a column.
 #include "menu/data/grid_model.h"
 
+#include "menu/data/tests/scale_rule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace velto::menu {
 namespace {
-
-// The native rule: thousandths, halves away from zero.
-const state::ScaleQty kScale
-    = [](double quantity, double factor) { return std::round(quantity * factor * 1000) / 1000; };
 
 GridLine own(const char *id, const char *qty, const char *unit = "g")
 {
@@ -98,18 +96,20 @@ TEST(GridModelTest, CopyingAndScalingColumns)
                     GridLine{"cup", "1", "pcs", LineSource::Rule}}),
         block("L", {own("z", "9"), GridLine{"lid", "1", "pcs", LineSource::Rule}})};
     const GridBlocks copied
-        = copyColumn(blocks, QStringLiteral("S"), QStringLiteral("L"), 1.5, kScale);
+        = copyColumn(blocks, QStringLiteral("S"), QStringLiteral("L"), 1.5, testing::kScaleQty);
     EXPECT_EQ(copied[0], blocks[0]);
     // The target's own lines are replaced; its other lines follow.
     EXPECT_EQ(copied[1]->lines, (QList<GridLine>{own("a", "4.5"), own("b", "0.5"), own("c", "abc"),
                                                  GridLine{"lid", "1", "pcs", LineSource::Rule}}));
     // Onto itself, the factor scales the column.
     const GridBlocks doubled
-        = copyColumn(blocks, QStringLiteral("S"), QStringLiteral("S"), 2, kScale);
+        = copyColumn(blocks, QStringLiteral("S"), QStringLiteral("S"), 2, testing::kScaleQty);
     EXPECT_EQ(doubled[0]->lines[0], own("a", "6"));
-    EXPECT_EQ(copyColumn(blocks, QStringLiteral("none"), QStringLiteral("S"), 1, kScale), blocks);
-    const GridBlocks zero
-        = scaleColumn({block("S", {own("a", "3"), own("b", "")})}, QStringLiteral("S"), 0, kScale);
+    EXPECT_EQ(
+        copyColumn(blocks, QStringLiteral("none"), QStringLiteral("S"), 1, testing::kScaleQty),
+        blocks);
+    const GridBlocks zero = scaleColumn({block("S", {own("a", "3"), own("b", "")})},
+                                        QStringLiteral("S"), 0, testing::kScaleQty);
     EXPECT_EQ(zero[0]->lines, (QList<GridLine>{own("a", "0"), own("b", "")}));
 }
 

@@ -2,6 +2,8 @@
 // and scaling the base size's rows to the other sizes.
 #include "menu/data/recipe_model.h"
 
+#include "menu/data/tests/scale_rule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,9 +61,7 @@ TEST(RecipeModelTest, ChangesAndRemovedLines)
 
 TEST(RecipeModelTest, ScalingCopiesTheBaseSize)
 {
-    const state::ScaleQty scale = [](double quantity, double factor) {
-        return std::round(quantity * factor * 1000) / 1000;
-    };
+    const state::ScaleQty &scale = testing::kScaleQty;
     int next = 100;
     const auto nextId = [&] { return next++; };
     const QList<RecipeDraftRow> rows{row(1, "S", "Milk", "180"), row(2, "S", "Beans", "x"),
