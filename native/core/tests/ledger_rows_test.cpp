@@ -5,6 +5,7 @@
 #include "core/ledger/replay.h"
 #include "core/ledger/rows.h"
 #include "core/ledger/spot_views.h"
+#include "core/ledger/staff_drinks.h"
 
 #include <boost/json.hpp>
 
@@ -455,6 +456,47 @@ TEST_F(LedgerRows, ATillsSpotViewsFollowItsServerWrites)
     EXPECT_EQ((*views)[2].viewed_by_name, "A");
     EXPECT_FALSE((*views)[1].approved_by_name);
     EXPECT_TRUE(ledger_spot_views_of(db, "none")->empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LedgerRows, StaffDrinksAreKeptPerBranchAndDay)
+{
+    auto l = store_->lock();
+    LedgerDb db(l);
+    const std::tuple<const char *, const char *, const char *> kDrinks[] = {
+        {R"({"id":"d1","branch_id":"b","business_date":"2026-12-17T09:00:00+02:00","quantity":-2})",
+         "d1", "2026-12-17/0"},
+        {R"({"id":"d2","branch_id":"b","business_date":"2026-12-17","quantity":1.5})", "d2",
+         "2026-12-17/1"},
+        {R"({"id":"d3","branch_id":"b","business_date":"2026-12-17","quantity":3})", "d3",
+         "2026-12-17/3"},
+        {R"({"id":"d4","branch_id":"b","business_date":"2026-12-17"})", "d4", "2026-12-17/1"},
+    };
+    for (const auto &[drink, id, stored] : kDrinks) {
+        ASSERT_TRUE(ledger_put_staff_drink(db, json::parse(drink), "local"));
+        SQLite::Statement st(l.db(), "SELECT business_date || '/' || quantity FROM "
+                                     "ledger_staff_drinks WHERE id=?1");
+        st.bind(1, id);
+        ASSERT_TRUE(st.executeStep()) << id;
+        EXPECT_EQ(st.getColumn(0).getString(), stored) << id;
+    }
+    ASSERT_TRUE(ledger_put_staff_drink(
+        db, json::parse(R"({"id":"d3","branch_id":"b","business_date":"2026-12-18"})"), "server"));
+    EXPECT_EQ(
+        l.db()
+            .execAndGet("SELECT origin || business_date FROM ledger_staff_drinks WHERE id='d3'")
+            .getString(),
+        "server2026-12-18");
+    ASSERT_TRUE(ledger_put_staff_drink(
+        db, json::parse(R"({"id":"d5","branch_id":"","business_date":"2026-12-18"})"), "local"));
+    EXPECT_EQ(l.db().execAndGet("SELECT COUNT(*) FROM ledger_staff_drinks").getInt64(), 4);
+    EXPECT_EQ(ledger_staff_drink_raw(db, "d2")->value().at("quantity"), 1.5);
+    EXPECT_FALSE(*ledger_staff_drink_raw(db, "none"));
+    l.db().exec("UPDATE ledger_staff_drinks SET raw='{' WHERE id='d2'");
+    EXPECT_FALSE(*ledger_staff_drink_raw(db, "d2"));
 }
 
 } // namespace
