@@ -222,6 +222,11 @@ private:
     std::unique_ptr<SecretBox> secrets_;
     NetClient net_;
     base::AsyncMutex sign_in_gate_; // held across a whole sign-in
+    // Counts sign-outs, so that a sign-in that awaited across one installs nothing. A sign-in
+    // checks it and installs its token or its session under the lock; a sign-out counts
+    // under it before it clears anything.
+    std::mutex sign_out_lock_;
+    uint64_t sign_outs_ = 0; // guarded by sign_out_lock_
     mutable std::shared_mutex session_lock_;
     std::optional<SessionState> session_;
     mutable std::mutex staff_device_lock_;

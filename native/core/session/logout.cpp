@@ -98,9 +98,12 @@ void Core::stop_realtime()
 CoreResult<void> Core::logout(bool clear_outbox)
 {
     cart_signout_handover();
-    net_.replace_token(std::nullopt);
     {
-        std::unique_lock g(session_lock_);
+        // A sign-in under way sees this and installs nothing.
+        std::lock_guard g(sign_out_lock_);
+        ++sign_outs_;
+        net_.replace_token(std::nullopt);
+        std::unique_lock session(session_lock_);
         session_.reset();
     }
     (void)store_->blob_delete("session:blob");

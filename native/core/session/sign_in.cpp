@@ -203,6 +203,11 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
     // One sign-in at a time, so the token installed below always pairs with its own session.
     auto locking = sign_in_gate_.lock();
     auto gate = co_await std::move(locking);
+    uint64_t sign_outs = 0;
+    {
+        std::lock_guard g(sign_out_lock_);
+        sign_outs = sign_outs_;
+    }
     RawRequest request{"POST", "/auth/login", {}, {}, std::move(*body)};
     auto sending = net_.send(std::move(request));
     auto answer = co_await std::move(sending);
@@ -213,7 +218,13 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
     auto state = session_state_of_login(answer->body);
     if (!state)
         co_return tl::unexpected(state.error());
-    net_.replace_token(state->token);
+    {
+        // A sign-out while the answer was awaited wins: its token is never installed.
+        std::lock_guard g(sign_out_lock_);
+        if (sign_outs_ != sign_outs)
+            co_return tl::unexpected(CoreError::auth("signed out while signing in"));
+        net_.replace_token(state->token);
+    }
     set_token_refused(false);
     // From here on the sign-in succeeds: the permissions and the grants are best effort.
     auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {},
@@ -231,7 +242,13 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
     if (me)
         state->authz = authz_grants_of_me(*me);
     SessionSnapshot copy = state->snapshot;
-    apply_login(std::move(*state));
+    {
+        std::lock_guard g(sign_out_lock_);
+        if (sign_outs_ != sign_outs)
+            co_return tl::unexpected(CoreError::auth(
+                "signed out while signing in")); // the sign-out already took the token back
+        apply_login(std::move(*state));
+    }
     co_return copy;
 }
 

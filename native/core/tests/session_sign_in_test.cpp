@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -88,6 +89,10 @@ protected:
             // The first user's sign-in stays open a while, so that another one can start.
             if (slow_first && auth == "Bearer t-first")
                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (hold_permissions) {
+                permissions_asked.set_value();
+                permissions_gate.wait();
+            }
             res.status = permissions_status;
             res.set_content(R"({"permissions":[{"resource":"orders","action":"delete","granted":true}]})",
                             "application/json");
@@ -104,12 +109,16 @@ protected:
         store = *Store::open("");
         core = std::make_unique<Core>(store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
     }
+    void TearDown() override { permissions_gate.open(); }
     LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> login_bodies, login_auth, permissions_auth;
     std::string login_answer = sign_in_answer("t1");
     std::function<std::string(const std::string &)> answer_for;
     std::atomic<bool> slow_first{false};
+    std::atomic<bool> hold_permissions{false};
+    std::promise<void> permissions_asked;
+    velto::base::testing::Gate permissions_gate;
     std::vector<std::string> grants_auth;
     int permissions_status = 200;
     std::shared_ptr<Store> store;
@@ -177,6 +186,26 @@ TEST_F(SignInService, AnUnreadableAnswerLeavesTheOldSession)
         EXPECT_EQ(core->net().token(), "t1");
         EXPECT_EQ(core->session_state()->token, "t1");
     }
+}
+
+// The sign-in saved its session after its awaits, so a sign-out made while it waited for the
+// permissions was undone: the signed-out user was signed in again.
+TEST_F(SignInService, ASignOutWhileSigningInIsNotUndone)
+{
+    hold_permissions = true;
+    auto asked = permissions_asked.get_future();
+    std::optional<CoreResult<SessionSnapshot>> result;
+    std::thread signing_in([this, &result] { result = run(core->sign_in("mona@velto.test", "pw", std::nullopt)); });
+    asked.wait();
+    ASSERT_TRUE(core->logout(false));
+    permissions_gate.open();
+    signing_in.join();
+    ASSERT_TRUE(result);
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(result->error().kind, CoreError::Kind::auth);
+    EXPECT_FALSE(core->is_authenticated());
+    EXPECT_FALSE(core->net().token());
+    EXPECT_FALSE(core->load_session_text());
 }
 
 TEST_F(SignInService, ConcurrentSignInsEachPairTheirTokenWithTheirUser)
