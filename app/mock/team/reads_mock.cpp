@@ -29,24 +29,6 @@ MockResponse rdList(MockRows rows)
     return MockResponse::ok(jsonArrayOf(rows));
 }
 
-MockResponse rdRequests(const MockRequest &request)
-{
-    request.requireCap("hr.leave.read");
-    const auto from = request.q(QStringLiteral("from"));
-    const auto to = request.q(QStringLiteral("to"));
-    MockRowQuery query;
-    query.filters = json::object{{"org_id", jsonString(request.orgId())},
-                                 {"employee_id", rdQueryValue(request, "employee_id")},
-                                 {"kind", rdQueryValue(request, "kind")},
-                                 {"status", rdQueryValue(request, "status")}};
-    query.where = [&](const json::object &row) {
-        return rdWithin(teamText(row, "on_date"), from, to)
-               && teamSeesEmployee(request, request.db(), teamText(row, "employee_id"));
-    };
-    query.sort = QStringLiteral("-created_at");
-    return rdList(request.db().table(QStringLiteral("staff_requests")).query(query));
-}
-
 MockResponse rdAdvances(const MockRequest &request)
 {
     request.requireAnyCap({"hr.payroll.read", "hr.advances.decide"});
@@ -101,13 +83,12 @@ MockResponse rdOpenShifts(const MockRequest &request)
 
 } // namespace
 
-// The team's attendance and department lists are answered by their own registrars, which the
-// team registrar always runs.
+// The team's attendance, department and request lists are answered by their own registrars,
+// which the team registrar always runs.
 void registerTeamReadMocks(MockServer &server, MockDb &db)
 {
     for (const char *table : {"staff_requests", "salary_advances", "adjustments", "open_shifts"})
         (void)db.table(QString::fromLatin1(table));
-    server.onOperation("list_requests", rdRequests);
     server.onOperation("list_advances", rdAdvances);
     server.onOperation("list_adjustments", rdAdjustments);
     server.onOperation("list_open_shifts", rdOpenShifts);

@@ -1,5 +1,5 @@
-// The demo service's read-only team lists that no later team answer owns: staff requests,
-// salary advances, pay adjustments and open shifts, narrowed to what the persona may see.
+// The demo service's read-only team lists that no later team answer owns: salary advances, pay
+// adjustments and open shifts, narrowed to what the persona may see.
 #pragma once
 
 namespace velto::mock {

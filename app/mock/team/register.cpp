@@ -5,6 +5,7 @@
 #include "mock/team/attendance_mock.h"
 #include "mock/team/employees_mock.h"
 #include "mock/team/reads_mock.h"
+#include "mock/team/requests_mock.h"
 #include "mock/team/rules_mock.h"
 #include "mock/team/schedule_mock.h"
 #include "mock/team/seed.h"
@@ -20,6 +21,7 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ru
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);
     registerScheduleMocks(server, db);
+    registerRequestsMocks(server, db);
     registerRulesMocks(server, db);
 }
 

@@ -53,18 +53,42 @@ TEST(TeamReadMocks, OpenShiftsNeedTheirRangeAndStayInScope)
     }
 }
 
-TEST(TeamReadMocks, RequestsNewestFirstAndOnlyOfSeenEmployees)
+TEST(TeamRequestsMock, InboxListsPendingFirstForTheCaller)
 {
     TeamService service;
     const json::value all = jsonOf(service.send("GET", QStringLiteral("/staff/requests")));
     // Seven of the eight seeded requests are the first organisation's.
-    ASSERT_EQ(all.as_array().size(), 7u);
-    for (std::size_t i = 1; i < all.as_array().size(); ++i)
-        EXPECT_GE(textAt(all.as_array()[i - 1], "created_at"),
-                  textAt(all.as_array()[i], "created_at"));
-    const json::value fromOct
-        = jsonOf(service.send("GET", QStringLiteral("/staff/requests?from=2026-10-01")));
-    EXPECT_EQ(fromOct.as_array().size(), 6u);
+    const json::array &list = all.as_array();
+    ASSERT_EQ(list.size(), 7u);
+    bool decidedSeen = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const bool pending = textAt(list[i], "status") == u"pending";
+        EXPECT_FALSE(pending && decidedSeen);
+        decidedSeen = decidedSeen || !pending;
+        if (i > 0 && pending && textAt(list[i - 1], "status") == u"pending") {
+            EXPECT_GE(textAt(list[i - 1], "on_date"), textAt(list[i], "on_date"));
+        }
+    }
+    // A branch manager's own mission goes to the owner, who may decide it.
+    const auto mission = std::find_if(list.begin(), list.end(), [](const json::value &row) {
+        return textAt(row, "kind") == u"mission";
+    });
+    ASSERT_NE(mission, list.end());
+    EXPECT_EQ(mission->at("to_owner"), true);
+    EXPECT_EQ(mission->at("can_decide"), true);
+    EXPECT_EQ(mission->at("is_own"), false);
+    EXPECT_EQ(jsonOf(service.send("GET", QStringLiteral("/staff/requests?from=2026-10-01")))
+                  .as_array()
+                  .size(),
+              6u);
+    EXPECT_EQ(
+        textAt(jsonOf(service.send("GET", QStringLiteral("/staff/requests?status=gone"))), "code"),
+        QStringLiteral("STATUS_UNKNOWN"));
+    EXPECT_EQ(
+        textAt(jsonOf(service.send("GET", QStringLiteral("/staff/requests?kind=nap"))), "code"),
+        QStringLiteral("REQUEST_KIND_UNKNOWN"));
+
+    // The Zamalek manager sees Zamalek's requests only, and may decide a barista's.
     service.actAs(Persona::Manager);
     const json::value seen = jsonOf(service.send("GET", QStringLiteral("/staff/requests")));
     ASSERT_FALSE(seen.as_array().empty());
@@ -73,5 +97,8 @@ TEST(TeamReadMocks, RequestsNewestFirstAndOnlyOfSeenEmployees)
             = teamEmployeeRow(service.db(), textAt(request, "employee_id"));
         ASSERT_NE(employee, nullptr);
         EXPECT_EQ(employee->at("branch_ids").as_array().front(), jsonString(SeedIds::zamalek()));
+        if (textAt(request, "status") == u"pending") {
+            EXPECT_EQ(request.at("can_decide"), true);
+        }
     }
 }
