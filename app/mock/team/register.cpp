@@ -30,13 +30,31 @@ MockRegistrar teamDemo(std::shared_ptr<state::RulesPort> zones)
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("team");
     registrar.tables = {
-        QStringLiteral("_employees_seed"),    QStringLiteral("_team_seed"),
-        QStringLiteral("adjustments"),        QStringLiteral("attendance_flags"),
-        QStringLiteral("attendance_records"), QStringLiteral("departments"),
-        QStringLiteral("leave_types"),        QStringLiteral("open_shifts"),
-        QStringLiteral("salary_advances"),    QStringLiteral("schedule_assignments"),
-        QStringLiteral("staff_requests"),     QStringLiteral("swaps"),
+        QStringLiteral("_employees_seed"),
+        QStringLiteral("_team_seed"),
+        QStringLiteral("adjustments"),
+        QStringLiteral("attendance_flags"),
+        QStringLiteral("attendance_records"),
+        QStringLiteral("departments"),
+        QStringLiteral("leave_types"),
+        QStringLiteral("open_shifts"),
+        QStringLiteral("salary_advances"),
+        QStringLiteral("schedule_assignments"),
+        QStringLiteral("staff_requests"),
+        QStringLiteral("swaps"),
         QStringLiteral("work_shifts"),
+        QStringLiteral("_schedule_seed"),
+        QStringLiteral("week_publications"),
+        QStringLiteral("roster_day_sets"),
+        QStringLiteral("roster_changed"),
+        QStringLiteral("public_holidays"),
+        QStringLiteral("roster_suggestions"),
+        QStringLiteral("suggestion_decisions"),
+        QStringLiteral("fairness_audits"),
+        QStringLiteral("preference_log"),
+        QStringLiteral("coverage_needs"),
+        QStringLiteral("attendance_settings"),
+        QStringLiteral("attendance_branch_rules"),
     };
     registrar.answers = [zones = std::move(zones)](MockServer &server, MockDb &db) {
         registerTeamMocks(server, db, zones);

@@ -420,6 +420,7 @@ json::object effectiveRules(MockDb &db, const QString &orgId,
 
 void registerRulesMocks(MockServer &server, MockDb &db)
 {
+    (void)db.table(QStringLiteral("attendance_settings"));
     ruSeed(db);
     server.onOperation("get_attendance_settings", [](const MockRequest &request) {
         const QString org = ruOrgOf(request);

@@ -739,6 +739,7 @@ MockResponse scPutCoverage(const MockRequest &request)
 void registerScheduleMocks(MockServer &server, MockDb &db)
 {
     TeamRoster::seed(db);
+    (void)db.table(QStringLiteral("coverage_needs"));
     const auto roster = std::make_shared<TeamRoster>(db);
     server.onOperation("roster",
                        [roster](const MockRequest &request) { return scWeek(request, *roster); });
