@@ -18,6 +18,45 @@ QStringList OptionDraft::columnLabels(const QStringList &sizeLabels,
     return out;
 }
 
+GridBlocks OptionDraft::seedBlocks(const QStringList &sizeLabels, const QString &allSizesLabel,
+                                   const state::ScaleQty &scaleQty) const
+{
+    QList<LabelLine> labelLines;
+    for (const OptionLineDraft &line : lines)
+        labelLines << LabelLine{line.ingredientId, boost::json::string(line.quantity.toStdString()),
+                                line.sizeLabel, line.unit};
+    return toLabelBlocks(labelLines, columnLabels(sizeLabels, lines), allSizesLabel, scaleQty);
+}
+
+GridBlocks OptionDraft::currentBlocks(const QStringList &sizeLabels, const QString &allSizesLabel,
+                                      const state::ScaleQty &scaleQty) const
+{
+    return blocks ? *blocks : seedBlocks(sizeLabels, allSizesLabel, scaleQty);
+}
+
+void OptionDraft::setBlocks(GridBlocks edited)
+{
+    lines.clear();
+    for (const LabelLineOut &line : fromLabelBlocks(edited))
+        lines << OptionLineDraft{line.ingredientId, state::jsNumberText(line.quantity), line.unit,
+                                 line.sizeLabel};
+    blocks = std::move(edited);
+}
+
+void OptionDraft::togglePerSize(bool on, const QStringList &sizeLabels,
+                                const QString &allSizesLabel, const state::ScaleQty &scaleQty)
+{
+    perSize = on;
+    if (on) {
+        lines.removeIf([](const OptionLineDraft &line) { return line.ingredientId.isEmpty(); });
+        blocks = seedBlocks(sizeLabels, allSizesLabel, scaleQty);
+        return;
+    }
+    blocks.reset();
+    lines.removeIf(
+        [](const OptionLineDraft &line) { return line.sizeLabel && !line.sizeLabel->isEmpty(); });
+}
+
 int GroupDraft::upToCount() const
 {
     const double value = state::jsNumber(upTo);

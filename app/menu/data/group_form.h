@@ -4,6 +4,7 @@
 #pragma once
 
 #include "menu/data/group_model.h"
+#include "menu/data/label_model.h"
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu_groups.h"
@@ -28,6 +29,20 @@ struct OptionDraft
     QString swapIngredientId;
     QList<OptionLineDraft> lines;
     bool perSize = false;
+    std::optional<GridBlocks> blocks; // once the label grid is set up or edited
+
+    // The lines as label blocks over columnLabels, the typed amounts as they are.
+    [[nodiscard]] GridBlocks seedBlocks(const QStringList &sizeLabels, const QString &allSizesLabel,
+                                        const state::ScaleQty &scaleQty) const;
+    [[nodiscard]] GridBlocks currentBlocks(const QStringList &sizeLabels,
+                                           const QString &allSizesLabel,
+                                           const state::ScaleQty &scaleQty) const;
+    // Stores the blocks and takes the lines they hold.
+    void setBlocks(GridBlocks edited);
+    // On: lines without an ingredient go and the grid is set up. Off: the grid goes, and with it
+    // every line that has a size label.
+    void togglePerSize(bool on, const QStringList &sizeLabels, const QString &allSizesLabel,
+                       const state::ScaleQty &scaleQty);
 
     // The given size labels, then every other non-empty label of the lines in the order met.
     [[nodiscard]] static QStringList columnLabels(const QStringList &sizeLabels,

@@ -2,6 +2,8 @@
 // and validation with its keys in the order the editor reveals them.
 #include "menu/data/group_form.h"
 
+#include "menu/data/tests/scale_rule.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::menu {
@@ -149,6 +151,32 @@ TEST(GroupFormTest, ValidationKeysInRevealOrder)
                            QStringLiteral("options.1.swap_ingredient_id=swapNeedsIngredient"),
                            QStringLiteral("options.2.price=priceMin"),
                            QStringLiteral("options.2.swap_ingredient_id=swapNeedsIngredient")}));
+}
+
+TEST(GroupFormTest, PerSizeLinesGoThroughTheLabelGrid)
+{
+    OptionDraft option;
+    option.lines = {
+        {QStringLiteral("a"), QStringLiteral("10"), QStringLiteral("g"), std::nullopt},
+        {QString(), QStringLiteral("1"), QStringLiteral("g"), std::nullopt},
+        {QStringLiteral("a"), QStringLiteral("15"), QStringLiteral("g"), QStringLiteral("Large")}};
+    const QStringList sizes{QStringLiteral("Regular")};
+    option.togglePerSize(true, sizes, QStringLiteral("All sizes"), testing::kScaleQty);
+    // The line without an ingredient went.
+    EXPECT_EQ(option.lines.size(), 2);
+    ASSERT_TRUE(option.blocks.has_value());
+    ASSERT_EQ(option.blocks->size(), 3);
+    // The lines' own labels come first, then the item's sizes.
+    EXPECT_EQ((*option.blocks)[1]->key, QStringLiteral("L:Large"));
+    EXPECT_EQ((*option.blocks)[2]->key, QStringLiteral("L:Regular"));
+
+    option.setBlocks(setCell(*option.blocks, QStringLiteral("L:Regular"), QStringLiteral("a"),
+                             QStringLiteral("12"), QStringLiteral("g")));
+    EXPECT_EQ(option.lines.size(), 3);
+    option.togglePerSize(false, sizes, QStringLiteral("All sizes"), testing::kScaleQty);
+    EXPECT_FALSE(option.blocks.has_value());
+    ASSERT_EQ(option.lines.size(), 1);
+    EXPECT_FALSE(option.lines[0].sizeLabel.has_value());
 }
 
 } // namespace
