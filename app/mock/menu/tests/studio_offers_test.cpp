@@ -250,3 +250,31 @@ TEST(StudioPreviewTest, SwapsPriceOverTheDefaultAndSkipPackagingOnDineIn)
 
 } // namespace
 } // namespace velto::mock::menu::studio_offers_tests
+
+namespace velto::mock::menu::studio_offers_tests {
+namespace {
+
+TEST(StudioIngredientEditTest, CostMustNotBeNegative)
+{
+    MenuService s;
+    const QString path = QStringLiteral("/inventory/orgs/") + SeedIds::oakrunOrg()
+                         + QStringLiteral("/catalog/") + MenuSeedIds::ingredient(u"sugar");
+    EXPECT_TRUE(s.respond(request("PATCH", path, {{"cost_per_unit", -1}}))
+                    .text()
+                    .contains(QStringLiteral("cost_per_unit must be zero or more")));
+    const json::value edited = s.answer(request("PATCH", path, {{"cost_per_unit", 0}}));
+    EXPECT_EQ(edited.at("cost_per_unit").to_number<double>(), 0);
+    // Another organisation's path is refused before the ingredient is looked up.
+    const QString foreign = QStringLiteral("/inventory/orgs/") + SeedIds::quarrowOrg()
+                            + QStringLiteral("/catalog/") + MenuSeedIds::ingredient(u"sugar");
+    EXPECT_EQ(s.respond(request("PATCH", foreign, {{"name", "x"}})).status, 403);
+    EXPECT_EQ(s.respond(request("PATCH",
+                                QStringLiteral("/inventory/orgs/") + SeedIds::oakrunOrg()
+                                    + QStringLiteral("/catalog/nope"),
+                                {{"name", "x"}}))
+                  .status,
+              404);
+}
+
+} // namespace
+} // namespace velto::mock::menu::studio_offers_tests
