@@ -1,5 +1,7 @@
 #include "core/ledger/views.h"
 
+#include "core/ledger/rows_json.h"
+
 #include <boost/json.hpp>
 
 namespace velto::core {
@@ -8,49 +10,10 @@ namespace {
 
 namespace json = boost::json;
 
-const json::value *view_member(const json::value &v, const char *name)
-{
-    return v.is_object() ? v.get_object().if_contains(name) : nullptr;
-}
-
 json::value view_copy(const json::value &v, const char *name)
 {
-    const auto *m = view_member(v, name);
+    const auto *m = ledger_json_member(v, name);
     return m ? *m : json::value(nullptr);
-}
-
-std::optional<std::string> view_text(const json::value &v, const char *name)
-{
-    const auto *m = view_member(v, name);
-    if (!m || !m->is_string())
-        return std::nullopt;
-    return std::string(m->get_string());
-}
-
-std::optional<int64_t> view_int(const json::value &v, const char *name)
-{
-    const auto *m = view_member(v, name);
-    if (!m)
-        return std::nullopt;
-    if (m->is_int64())
-        return m->get_int64();
-    if (m->is_uint64() && m->get_uint64() <= static_cast<uint64_t>(INT64_MAX))
-        return static_cast<int64_t>(m->get_uint64());
-    return std::nullopt;
-}
-
-double view_real(const json::value &v, const char *name)
-{
-    const auto *m = view_member(v, name);
-    if (!m)
-        return 0;
-    if (m->is_double())
-        return m->get_double();
-    if (m->is_int64())
-        return static_cast<double>(m->get_int64());
-    if (m->is_uint64())
-        return static_cast<double>(m->get_uint64());
-    return 0;
 }
 
 json::object view_leg(const std::string &method, int64_t amount,
@@ -81,35 +44,36 @@ std::optional<json::value> ledger_local_order_view(const json::value &payload,
                                                    const std::string &teller_name,
                                                    const std::vector<CashMethod> &methods)
 {
-    const auto *request_member = view_member(payload, "request");
+    const auto *request_member = ledger_json_member(payload, "request");
     if (!request_member || !request_member->is_object())
         return std::nullopt;
     const json::value &request = *request_member;
-    const auto branch = view_text(request, "branch_id");
-    const auto till = view_text(request, "till_id");
-    const auto method = view_text(request, "payment_method");
-    const auto *items = view_member(request, "items");
+    const auto branch = ledger_json_string(request, "branch_id");
+    const auto till = ledger_json_string(request, "till_id");
+    const auto method = ledger_json_string(request, "payment_method");
+    const auto *items = ledger_json_member(request, "items");
     if (!branch || !till || !method || !items || !items->is_array())
         return std::nullopt;
-    const int64_t total = view_int(request, "total_amount").value_or(0);
-    const int64_t tip = view_int(request, "tip_amount").value_or(0);
+    const int64_t total = ledger_json_int(request, "total_amount").value_or(0);
+    const int64_t tip = ledger_json_int(request, "tip_amount").value_or(0);
     json::array legs;
-    if (const auto *splits = view_member(request, "payment_splits"); splits && !splits->is_null()) {
+    if (const auto *splits = ledger_json_member(request, "payment_splits");
+        splits && !splits->is_null()) {
         if (splits->is_array())
             for (const auto &split : splits->get_array())
-                legs.push_back(view_leg(view_text(split, "method").value_or(""),
-                                        view_int(split, "amount").value_or(0), methods));
+                legs.push_back(view_leg(ledger_json_string(split, "method").value_or(""),
+                                        ledger_json_int(split, "amount").value_or(0), methods));
     } else {
         legs.push_back(view_leg(*method, total, methods));
     }
-    const auto tip_method = view_text(request, "tip_payment_method");
+    const auto tip_method = ledger_json_string(request, "tip_payment_method");
     json::value tip_is_cash = nullptr;
     if (tip > 0)
         tip_is_cash = method_is_cash(methods, tip_method.value_or(*method));
     json::object view;
-    if (const auto *device = view_member(payload, "device"); device && device->is_object()) {
-        const std::string code = view_text(*device, "device_code").value_or("");
-        const int64_t number = view_int(*device, "order_number").value_or(0);
+    if (const auto *device = ledger_json_member(payload, "device"); device && device->is_object()) {
+        const std::string code = ledger_json_string(*device, "device_code").value_or("");
+        const int64_t number = ledger_json_int(*device, "order_number").value_or(0);
         view["order_number"] = number;
         view["device_code"] = code;
         view["display_number"] = prefixed_number(code, number);
@@ -157,18 +121,18 @@ BillSummary ledger_bill_summary(const std::optional<json::value> &bill, int64_t 
         s.subtotal = total;
         return s;
     }
-    const bool breakdown = view_int(*bill, "total") == total;
-    s.subtotal = view_int(*bill, "subtotal").value_or(0);
+    const bool breakdown = ledger_json_int(*bill, "total") == total;
+    s.subtotal = ledger_json_int(*bill, "subtotal").value_or(0);
     if (breakdown) {
-        s.discount = view_int(*bill, "discount_amount").value_or(0);
-        s.service_charge = view_int(*bill, "service_charge_amount").value_or(0);
-        s.tax = view_int(*bill, "tax_amount").value_or(0);
+        s.discount = ledger_json_int(*bill, "discount_amount").value_or(0);
+        s.service_charge = ledger_json_int(*bill, "service_charge_amount").value_or(0);
+        s.tax = ledger_json_int(*bill, "tax_amount").value_or(0);
     }
-    s.tax_rate = view_real(*bill, "tax_rate");
-    s.service_charge_rate = view_real(*bill, "service_charge_rate");
-    if (const auto *m = view_member(*bill, "tax_inclusive"); m && m->is_bool())
+    s.tax_rate = ledger_json_double(*bill, "tax_rate").value_or(0);
+    s.service_charge_rate = ledger_json_double(*bill, "service_charge_rate").value_or(0);
+    if (const auto *m = ledger_json_member(*bill, "tax_inclusive"); m && m->is_bool())
         s.tax_inclusive = m->get_bool();
-    if (const auto *m = view_member(*bill, "service_charge_taxable"); m && m->is_bool())
+    if (const auto *m = ledger_json_member(*bill, "service_charge_taxable"); m && m->is_bool())
         s.service_charge_taxable = m->get_bool();
     return s;
 }

@@ -258,8 +258,8 @@ void ledger_schema_v4(SQLite::Database &db)
         if (const auto *list = v.is_object() ? v.get_object().if_contains("tellers") : nullptr;
             list && list->is_array())
             for (const auto &teller : list->get_array()) {
-                const auto user = json_field_str(teller, "user_id");
-                const auto name = json_field_str(teller, "name");
+                const auto user = ledger_json_text_member(teller, "user_id");
+                const auto name = ledger_json_text_member(teller, "name");
                 if (user && name)
                     tellers[*user] = *name;
             }
@@ -316,7 +316,7 @@ void ledger_schema_v4(SQLite::Database &db)
                 status && status->is_string() && status->get_string() == "open") {
                 complete = true;
             } else if (auto start = window_start.find(row.branch); start != window_start.end()) {
-                if (const auto opened = json_field_str(data, "opened_at"))
+                if (const auto opened = ledger_json_text_member(data, "opened_at"))
                     if (const auto at = base::parse_rfc3339(*opened))
                         complete = at->instant >= start->second;
             }

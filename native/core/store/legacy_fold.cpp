@@ -2,6 +2,7 @@
 
 #include "core/ledger/replay.h"
 #include "core/ledger/rows.h"
+#include "core/ledger/rows_json.h"
 #include "core/store/store.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -123,7 +124,7 @@ CoreResult<void> fold_tills(LedgerDb &ledger, const std::string &device_branch)
     if (!*cached)
         return {};
     for (const auto &item : json_as_list(**cached)) {
-        const auto id = json_field_str(item, "id");
+        const auto id = ledger_json_text_member(item, "id");
         if (!item.is_object() || !id)
             continue;
         auto held = fold_has_row(ledger, "till", *id);
@@ -182,7 +183,7 @@ CoreResult<void> fold_orders(LedgerDb &ledger, const std::string &device_branch)
             if (!branch)
                 return tl::unexpected(branch.error());
             for (const auto &item : json_as_list(value)) {
-                const auto id = json_field_str(item, "id");
+                const auto id = ledger_json_text_member(item, "id");
                 if (!item.is_object() || !id)
                     continue;
                 const json::object probe{{"id", *id}, {"order_ref", fold_copy(item, "order_ref")}};
@@ -223,7 +224,7 @@ CoreResult<void> fold_cash(LedgerDb &ledger)
     for (const auto &[key, value] : *keys) {
         const std::string till_id = key.substr(prefix.size());
         for (const auto &item : json_as_list(value)) {
-            const auto id = json_field_str(item, "id");
+            const auto id = ledger_json_text_member(item, "id");
             if (!item.is_object() || !id)
                 continue;
             const json::object probe{{"id", *id}, {"client_ref", fold_copy(item, "client_ref")}};
@@ -318,7 +319,7 @@ CoreResult<void> fold_refunds(LedgerDb &ledger)
             if (!refunds || !refunds->is_array())
                 continue;
             for (const auto &refund : refunds->get_array()) {
-                const auto id = json_field_str(refund, "id");
+                const auto id = ledger_json_text_member(refund, "id");
                 if (!id)
                     continue;
                 if (const auto *queued = fold_member(refund, "queued");
@@ -419,16 +420,16 @@ json::value fold_ticket_order(const FoldOp &op, const json::value &request,
     BillSummary totals{};
     if (tickets_text && *tickets_text) {
         for (auto &ticket : json_as_list(**tickets_text)) {
-            if (json_field_str(ticket, "id") != ticket_id)
+            if (ledger_json_text_member(ticket, "id") != ticket_id)
                 continue;
             const auto *bill = fold_member(ticket, "bill");
-            int64_t total = json_field_i64(ticket, "subtotal");
+            int64_t total = ledger_json_int(ticket, "subtotal").value_or(0);
             const auto *bill_total = bill ? fold_member(*bill, "total") : nullptr;
             if (bill_total
                 && (bill_total->is_int64()
                     || (bill_total->is_uint64()
                         && bill_total->get_uint64() <= uint64_t(INT64_MAX))))
-                total = json_field_i64(*bill, "total");
+                total = ledger_json_int(*bill, "total").value_or(0);
             totals = ledger_bill_summary(bill ? std::optional<json::value>(*bill) : std::nullopt,
                                          total);
             break;
@@ -438,18 +439,19 @@ json::value fold_ticket_order(const FoldOp &op, const json::value &request,
     sale.key = ticket_id;
     sale.branch_id = device_branch;
     sale.till_id
-        = json_field_str(request, "till_id")
-              .value_or(json_field_str(request, "shift_id").value_or(op.till_id.value_or("")));
+        = ledger_json_text_member(request, "till_id")
+              .value_or(
+                  ledger_json_text_member(request, "shift_id").value_or(op.till_id.value_or("")));
     sale.teller_id = op.user_id.value_or("");
     sale.teller_name = teller_name;
-    sale.payment_method = json_field_str(request, "payment_method").value_or("");
+    sale.payment_method = ledger_json_text_member(request, "payment_method").value_or("");
     if (const auto *splits = fold_member(request, "payment_splits"); splits && splits->is_array())
         for (const auto &split : splits->get_array())
-            sale.splits.push_back(
-                {json_field_str(split, "method").value_or(""), json_field_i64(split, "amount")});
+            sale.splits.push_back({ledger_json_text_member(split, "method").value_or(""),
+                                   ledger_json_int(split, "amount").value_or(0)});
     sale.totals = totals;
-    sale.tip_amount = json_field_i64(request, "tip_amount");
-    sale.tip_payment_method = json_field_str(request, "tip_payment_method");
+    sale.tip_amount = ledger_json_int(request, "tip_amount").value_or(0);
+    sale.tip_payment_method = ledger_json_text_member(request, "tip_payment_method");
     sale.created_at = op.event_at;
     return ledger_local_ticket_order(sale, methods);
 }
@@ -479,26 +481,6 @@ std::vector<json::value> json_as_list(const std::string &text)
     return {std::move(value)};
 }
 
-int64_t json_field_i64(const json::value &value, const char *name)
-{
-    const auto *m = fold_member(value, name);
-    if (!m)
-        return 0;
-    if (m->is_int64())
-        return m->get_int64();
-    if (m->is_uint64() && m->get_uint64() <= static_cast<uint64_t>(INT64_MAX))
-        return static_cast<int64_t>(m->get_uint64());
-    return 0;
-}
-
-std::optional<std::string> json_field_str(const json::value &value, const char *name)
-{
-    const auto *m = fold_member(value, name);
-    if (!m || !m->is_string() || m->get_string().empty())
-        return std::nullopt;
-    return std::string(m->get_string());
-}
-
 json::array legacy_refund_lines(const json::array &lines)
 {
     json::array out;
@@ -514,8 +496,8 @@ std::vector<PaymentMethod> payment_methods_from_json(const std::vector<json::val
 {
     std::vector<PaymentMethod> methods;
     for (const auto &item : items) {
-        const auto id = json_field_str(item, "id");
-        const auto name = json_field_str(item, "name");
+        const auto id = ledger_json_text_member(item, "id");
+        const auto name = ledger_json_text_member(item, "name");
         if (!id || !name)
             continue;
         PaymentMethod method{*id, *name, false, true, std::nullopt};
@@ -523,7 +505,7 @@ std::vector<PaymentMethod> payment_methods_from_json(const std::vector<json::val
             method.is_cash = cash->get_bool();
         if (const auto *active = fold_member(item, "is_active"); active && active->is_bool())
             method.is_active = active->get_bool();
-        method.created_at = json_field_str(item, "created_at");
+        method.created_at = ledger_json_text_member(item, "created_at");
         methods.push_back(std::move(method));
     }
     return methods;
@@ -627,28 +609,29 @@ CoreResult<void> ledger_fold_queued_ops(LedgerDb &ledger, const std::string &dev
         const auto &t = op.op_type;
         if (t == "open_till" || t == "open_shift") {
             type = "till";
-            entity = json_field_str(request, "id").value_or(op.id);
+            entity = ledger_json_text_member(request, "id").value_or(op.id);
             mark_complete = true;
             json::object till;
             till["id"] = entity;
-            till["branch_id"] = json_field_str(payload, "branch_id").value_or(device_branch);
+            till["branch_id"]
+                = ledger_json_text_member(payload, "branch_id").value_or(device_branch);
             till["teller_id"] = teller;
             till["teller_name"] = teller_name;
             till["status"] = "open";
             const auto *cash = fold_member(request, "opening_cash");
             till["opening_cash"] = cash ? *cash : json::value(0);
-            const auto reason = json_field_str(request, "edit_reason");
+            const auto reason = ledger_json_text_member(request, "edit_reason");
             till["opening_cash_was_edited"] = reason.has_value();
             till["opening_cash_edit_reason"] = fold_opt(reason);
-            till["opened_at"] = json_field_str(request, "opened_at").value_or(op.event_at);
-            till["device_id"] = fold_opt(json_field_str(payload, "device_id"));
-            till["device_code"] = fold_opt(json_field_str(payload, "device_code"));
-            till["verification"] = fold_opt(json_field_str(payload, "verification"));
+            till["opened_at"] = ledger_json_text_member(request, "opened_at").value_or(op.event_at);
+            till["device_id"] = fold_opt(ledger_json_text_member(payload, "device_id"));
+            till["device_code"] = fold_opt(ledger_json_text_member(payload, "device_code"));
+            till["verification"] = fold_opt(ledger_json_text_member(payload, "verification"));
             create = json::value(std::move(till));
         } else if (t == "close_till" || t == "close_shift") {
-            auto till = json_field_str(payload, "till_id");
+            auto till = ledger_json_text_member(payload, "till_id");
             if (!till)
-                till = json_field_str(payload, "shift_id");
+                till = ledger_json_text_member(payload, "shift_id");
             if (!till)
                 till = op.till_id;
             if (!till)
@@ -665,26 +648,26 @@ CoreResult<void> ledger_fold_queued_ops(LedgerDb &ledger, const std::string &dev
                 create = ledger_local_order_view(payload, op.id, teller, teller_name, methods);
         } else if (t == "void_order") {
             type = "order";
-            const std::string order_id = json_field_str(payload, "order_id").value_or("");
+            const std::string order_id = ledger_json_text_member(payload, "order_id").value_or("");
             auto known = ledger_order_key_of(ledger, order_id);
             if (!known)
                 return tl::unexpected(known.error());
             entity = known->value_or(order_id);
         } else if (t == "refund_order") {
             type = "refund";
-            entity = json_field_str(request, "client_ref").value_or(op.idempotency_key);
+            entity = ledger_json_text_member(request, "client_ref").value_or(op.idempotency_key);
             auto held = fold_has_row(ledger, "refund", entity);
             if (!held)
                 return tl::unexpected(held.error());
             if (!*held) {
-                const std::string method = json_field_str(request, "method").value_or("");
+                const std::string method = ledger_json_text_member(request, "method").value_or("");
                 json::object refund;
                 refund["id"] = entity;
                 refund["client_ref"] = entity;
-                refund["order_id"] = fold_opt(json_field_str(request, "order_id"));
-                auto till = json_field_str(request, "till_id");
+                refund["order_id"] = fold_opt(ledger_json_text_member(request, "order_id"));
+                auto till = ledger_json_text_member(request, "till_id");
                 if (!till)
-                    till = json_field_str(request, "shift_id");
+                    till = ledger_json_text_member(request, "shift_id");
                 if (!till)
                     till = op.till_id;
                 refund["till_id"] = fold_opt(till);
@@ -692,41 +675,43 @@ CoreResult<void> ledger_fold_queued_ops(LedgerDb &ledger, const std::string &dev
                 refund["amount"] = amount ? *amount : json::value(0);
                 refund["method"] = method;
                 refund["is_cash"] = method_is_cash(methods, method);
-                refund["reason"] = fold_opt(json_field_str(request, "reason"));
-                refund["note"] = fold_opt(json_field_str(request, "note"));
+                refund["reason"] = fold_opt(ledger_json_text_member(request, "reason"));
+                refund["note"] = fold_opt(ledger_json_text_member(request, "note"));
                 refund["issued_by_name"] = teller_name;
-                refund["issued_at"] = json_field_str(request, "issued_at").value_or(op.event_at);
+                refund["issued_at"]
+                    = ledger_json_text_member(request, "issued_at").value_or(op.event_at);
                 refund["lines"] = json::array();
                 create = json::value(std::move(refund));
             }
         } else if (t == "cash_movement") {
             type = "cash_movement";
-            entity = json_field_str(request, "client_ref").value_or(op.id);
+            entity = ledger_json_text_member(request, "client_ref").value_or(op.id);
             auto held = fold_has_row(ledger, "cash_movement", entity);
             if (!held)
                 return tl::unexpected(held.error());
             if (!*held) {
-                const int64_t amount = json_field_i64(request, "amount");
+                const int64_t amount = ledger_json_int(request, "amount").value_or(0);
                 json::object cash;
                 cash["id"] = entity;
                 cash["client_ref"] = entity;
-                auto till = json_field_str(payload, "till_id");
+                auto till = ledger_json_text_member(payload, "till_id");
                 if (!till)
-                    till = json_field_str(payload, "shift_id");
+                    till = ledger_json_text_member(payload, "shift_id");
                 if (!till)
                     till = op.till_id;
                 cash["till_id"] = fold_opt(till);
                 cash["amount"] = amount;
-                cash["kind"]
-                    = json_field_str(request, "kind").value_or(cash_movement_default_kind(amount));
-                cash["corrects_id"] = fold_opt(json_field_str(request, "corrects_id"));
-                cash["note"] = fold_opt(json_field_str(request, "note"));
+                cash["kind"] = ledger_json_text_member(request, "kind")
+                                   .value_or(cash_movement_default_kind(amount));
+                cash["corrects_id"] = fold_opt(ledger_json_text_member(request, "corrects_id"));
+                cash["note"] = fold_opt(ledger_json_text_member(request, "note"));
                 cash["moved_by_name"] = teller_name;
-                cash["created_at"] = json_field_str(request, "created_at").value_or(op.event_at);
+                cash["created_at"]
+                    = ledger_json_text_member(request, "created_at").value_or(op.event_at);
                 create = json::value(std::move(cash));
             }
         } else if (t == "settle_open_ticket") {
-            const auto ticket = json_field_str(payload, "ticket_id");
+            const auto ticket = ledger_json_text_member(payload, "ticket_id");
             if (!ticket)
                 continue;
             type = "order";

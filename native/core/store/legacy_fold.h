@@ -27,11 +27,6 @@ namespace velto::core {
 // Lenient readers of stored JSON: unparsable text is null; null gives no items, an array its
 // items, any other value a list of one.
 [[nodiscard]] std::vector<boost::json::value> json_as_list(const std::string &text);
-// The member's integer; 0 when missing, not an integer, or above the signed 64-bit range.
-[[nodiscard]] int64_t json_field_i64(const boost::json::value &value, const char *name);
-// The member's text when it is a non-empty string.
-[[nodiscard]] std::optional<std::string> json_field_str(const boost::json::value &value,
-                                                        const char *name);
 // Legacy refund lines as ledger refund lines (item_name, quantity, amount, restock).
 [[nodiscard]] boost::json::array legacy_refund_lines(const boost::json::array &lines);
 

@@ -2,6 +2,8 @@
 // queued commands reach the ledger when such a file is first opened.
 #include "store_test_support.h"
 
+#include "core/ledger/rows_json.h"
+
 #include "core/store/legacy_fold.h"
 
 #include <boost/json.hpp>
@@ -207,7 +209,7 @@ TEST(LegacyReaders, LenientJsonReads)
     const auto v = json::parse(R"({"a":7,"b":-7,"c":7.5,"d":"7","e":18446744073709551615,"s":""})");
     const std::pair<const char *, int64_t> kInts[] = {{"a", 7}, {"b", -7}, {"c", 0}, {"d", 0}, {"e", 0}, {"x", 0}};
     for (const auto &[name, expected] : kInts)
-        EXPECT_EQ(json_field_i64(v, name), expected) << name;
-    EXPECT_FALSE(json_field_str(v, "s"));
-    EXPECT_FALSE(json_field_str(v, "a"));
+        EXPECT_EQ(ledger_json_int(v, name).value_or(0), expected) << name;
+    EXPECT_FALSE(ledger_json_text_member(v, "s"));
+    EXPECT_FALSE(ledger_json_text_member(v, "a"));
 }
