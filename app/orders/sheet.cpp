@@ -1,5 +1,7 @@
 #include "orders/sheet.h"
 
+#include "orders/sheet_parts.h"
+
 #include "orders/customer_link.h"
 
 #include "orders/data/providers.h"
@@ -36,343 +38,12 @@ namespace velto::orders {
 
 namespace {
 
-QLabel *textLabel(const QString &text, const QString &name = {}, bool muted = false)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    if (muted)
-        label->setEnabled(false);
-    return label;
-}
-
-QWidget *row(const QString &label, QWidget *value, const QString &name = {})
-{
-    auto *widget = new QWidget;
-    if (!name.isEmpty())
-        widget->setObjectName(name);
-    auto *layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *caption = textLabel(label, {}, true);
-    layout->addWidget(caption, 1);
-    layout->addWidget(value, 0, Qt::AlignTrailing);
-    return widget;
-}
-
-QWidget *textRow(const QString &label, const QString &value, const QString &name = {})
-{
-    auto *end = textLabel(value);
-    end->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    if (auto direction = textDirectionOf(value))
-        end->setLayoutDirection(*direction);
-    return row(label, end, name);
-}
-
 QString noBreak(QString text)
 {
     return text.replace(QLatin1Char(' '), QChar(0x00A0));
 }
 
-QString args(const state::Translator &t, const QString &key,
-             std::initializer_list<std::pair<const char *, QString>> values)
-{
-    state::TranslateOptions options;
-    for (const auto &[name, value] : values)
-        options.args[name] = value.toStdString();
-    return t(key, options);
-}
-
 } // namespace
-
-design::DashTone orderStatusTone(const QString &status)
-{
-    static const QStringList danger = {QStringLiteral("voided"), QStringLiteral("cancelled"),
-                                       QStringLiteral("rejected"), QStringLiteral("refunded")};
-    if (danger.contains(status))
-        return design::DashTone::Danger;
-    if (status == QStringLiteral("pending"))
-        return design::DashTone::Warning;
-    return design::DashTone::Success;
-}
-
-QString orderStatusLabel(const state::Translator &t, const QString &status)
-{
-    return orTranslated(t, QStringLiteral("orderStatus.") + status, status);
-}
-
-QString channelLabel(const state::Translator &t, const QString &channel)
-{
-    return channel == QStringLiteral("in_mall") ? t(QStringLiteral("delivery.channelInMall"))
-                                                : t(QStringLiteral("orders.deliveryOutside"));
-}
-
-DeliveryChannelBadge::DeliveryChannelBadge(const QString &channel, const QString &label,
-                                           QWidget *parent)
-    : QWidget(parent)
-    , m_icon(channel == QStringLiteral("in_mall") ? QStringLiteral("store")
-                                                  : QStringLiteral("bike"))
-    , m_label(label)
-{
-    setAccessibleName(label);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 2, 8, 2);
-    layout->setSpacing(4);
-    layout->addWidget(new kit::DashIcon(m_icon, 12, this), 0, Qt::AlignVCenter);
-    auto *text = new QLabel(label, this);
-    text->setFont(design::DashType::small().font());
-    layout->addWidget(text, 0, Qt::AlignVCenter);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void DeliveryChannelBadge::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    painter.setPen(QPen(colors.border, 1));
-    painter.setBrush(colors.surfaceMuted);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-}
-
-std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text)
-{
-    for (const QChar character : text) {
-        const char16_t code = character.unicode();
-        if ((code >= 0x0590 && code <= 0x08FF) || (code >= 0xFB1D && code <= 0xFEFF))
-            return Qt::RightToLeft;
-        if ((code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z'))
-            return Qt::LeftToRight;
-    }
-    return std::nullopt;
-}
-
-QString paymentText(const state::Translator &t, const state::DashFormat &format,
-                    const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
-                    const QString &separator)
-{
-    if (legs.size() < 2)
-        return orTranslated(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
-    QStringList parts;
-    for (const auto &leg : legs)
-        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
-                     + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
-    return parts.join(separator);
-}
-
-std::vector<SummaryLine> orderSummaryLines(OrdersRulesPort &rules, const state::Translator &t,
-                                           const state::DashFormat &format,
-                                           const api::OrderFull &order)
-{
-    std::vector<SummaryLine> lines;
-    const auto add = [&](QString key, QString label, std::optional<double> amount) {
-        lines.push_back({std::move(key), std::move(label), format.fmtMoney(amount)});
-    };
-    const std::int64_t staffComp = orderStaffComp(order.items);
-    const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
-    const std::int64_t dealsTotal = orderDealsTotal(deals);
-    if (staffComp > 0 || dealsTotal > 0) {
-        add(QStringLiteral("before-staff"), t(QStringLiteral("orders.beforeStaffDrinks")),
-            double(staffComp + order.subtotal + dealsTotal));
-        if (staffComp > 0)
-            add(QStringLiteral("staff-given"), t(QStringLiteral("orders.staffDrinksGiven")),
-                -double(staffComp));
-        for (const auto &deal : deals)
-            add(QStringLiteral("deal-") + deal.id,
-                translatedName(deal.name, deal.nameTranslations, t.language()),
-                -double(deal.discount));
-    }
-    add(QStringLiteral("subtotal"), t(QStringLiteral("common.subtotal")), double(order.subtotal));
-    const OrderRewards rewards = orderRewards(order);
-    if (rewards.covered > 0 || rewards.memberId) {
-        const QString label = rewards.memberName
-                                  ? args(t, QStringLiteral("orders.loyaltyRewardsFor"),
-                                         {{"name", *rewards.memberName}})
-                                  : t(QStringLiteral("orders.loyaltyRewards"));
-        lines.push_back({QStringLiteral("rewards"), label,
-                         rewards.covered == 0 ? state::kMissingText
-                                              : format.fmtMoney(-double(rewards.covered))});
-    }
-    if (order.discountAmount > 0) {
-        add(QStringLiteral("discount"), t(QStringLiteral("orders.discount")),
-            -double(order.discountAmount));
-        if (auto attribution = discountAttribution(t, order))
-            lines.push_back({QStringLiteral("discount-attribution"), *attribution, QString()});
-    }
-    if (order.taxAmount > 0)
-        add(QStringLiteral("tax"), t(QStringLiteral("orders.tax")), double(order.taxAmount));
-    if (order.tipAmount && *order.tipAmount != 0)
-        add(QStringLiteral("tip"), t(QStringLiteral("orders.tip")), double(*order.tipAmount));
-    if (order.deliveryFee > 0)
-        add(QStringLiteral("delivery-fee"), t(QStringLiteral("orders.deliveryFee")),
-            double(order.deliveryFee));
-    lines.push_back({QStringLiteral("total"), t(QStringLiteral("common.total")),
-                     format.fmtMoney(double(order.totalAmount)), true,
-                     order.status == QStringLiteral("voided")});
-    if (!order.items.isEmpty()) {
-        const OrderCogs cogs = orderCogs(rules, order);
-        QString profit = t(QStringLiteral("orders.grossProfit")) + QStringLiteral(": ")
-                         + (cogs.partial ? QStringLiteral("≤ ") : QString())
-                         + format.fmtMoney(double(cogs.grossProfit));
-        if (cogs.marginRatio)
-            profit += QStringLiteral(" (") + format.fmtPercent(*cogs.marginRatio)
-                      + QStringLiteral(")");
-        lines.push_back({QStringLiteral("cogs"),
-                         t(QStringLiteral("orders.cogs")) + QStringLiteral(": ")
-                             + (cogs.partial ? QStringLiteral("≥ ") : QString())
-                             + format.fmtMoney(double(cogs.cogs)),
-                         profit});
-    }
-    return lines;
-}
-
-std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record)
-{
-    if (record.status == QStringLiteral("cancelled") || record.status == QStringLiteral("rejected"))
-        return {};
-    const std::vector<std::tuple<const char *, const char *, std::optional<api::ApiDateTime>>> table
-        = {
-            {"received", "deliveryTimeline.received", record.createdAt},
-            {"confirmed", "deliveryTimeline.confirmed", record.confirmedAt},
-            {"preparing", "deliveryTimeline.preparing", record.preparingAt},
-            {"ready", "deliveryTimeline.ready", record.readyAt},
-            {"out_for_delivery", "deliveryTimeline.outForDelivery", record.outForDeliveryAt},
-            {"delivered", "deliveryTimeline.delivered", record.deliveredAt},
-        };
-    int reached = -1;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (record.status == QLatin1String(std::get<0>(table[i])))
-            reached = int(i);
-    }
-    std::vector<DeliveryStep> steps;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        DeliveryStep step;
-        step.name = QString::fromLatin1(std::get<0>(table[i]));
-        step.labelKey = QString::fromLatin1(std::get<1>(table[i]));
-        step.at = std::get<2>(table[i]);
-        step.done = reached >= 0 && int(i) <= reached;
-        step.last = i + 1 == table.size();
-        step.connectorDone = !step.last && int(i) < reached;
-        steps.push_back(step);
-    }
-    return steps;
-}
-
-QUrl mapsSearchLink(double latitude, double longitude)
-{
-    QUrl url(QStringLiteral("https://www.google.com/maps/search/"));
-    const auto plain
-        = [](double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); };
-    url.setQuery(QStringLiteral("api=1&query=") + plain(latitude) + QLatin1Char(',')
-                 + plain(longitude));
-    return url;
-}
-
-QString phoneDisplay(OrdersRulesPort &rules, const QString &phone)
-{
-    if (phone.isEmpty())
-        return {};
-    const auto canonical = rules.phoneCanonical(phone);
-    if (!canonical)
-        return phone;
-    static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
-    const auto match = mobile.match(*canonical);
-    if (match.hasMatch())
-        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2)
-               + QLatin1Char(' ') + match.captured(3);
-    return QLatin1Char('+') + *canonical;
-}
-
-QString deliveryContact(OrdersRulesPort &rules, const api::DeliveryOrder &record)
-{
-    QString contact = record.customerName;
-    if (!record.customerPhone.isEmpty())
-        contact += QStringLiteral(" · ")
-                   + state::ltr(phoneDisplay(rules, record.customerPhone)
-                                    .replace(QLatin1Char(' '), QChar(0x00A0)));
-    return contact;
-}
-
-namespace {
-
-QString contactNote(OrdersRulesPort &rules, const state::Translator &t,
-                    const api::DeliveryOrder &record, const std::optional<QString> &holderName,
-                    bool rich)
-{
-    const auto emphasised = [rich](const QString &text) {
-        return rich ? QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>") : text;
-    };
-    const auto plain = [rich](const QString &text) { return rich ? text.toHtmlEscaped() : text; };
-    const QString contact = emphasised(deliveryContact(rules, record));
-    if (holderName && !holderName->isEmpty())
-        return plain(t(QStringLiteral("customers.orderedBy"))) + QLatin1Char(' ')
-               + emphasised(*holderName) + QLatin1Char(' ')
-               + plain(t(QStringLiteral("customers.orderedFor"))) + QLatin1Char(' ') + contact;
-    return plain(t(QStringLiteral("customers.orderedForSomeoneElse"))) + QLatin1Char(' ') + contact;
-}
-
-QWidget *timelineStep(const state::Translator &t, const state::DashFormat &format,
-                      const DeliveryStep &step, const design::VeltoColors &colors)
-{
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("delivery-step-") + step.name);
-    view->setProperty("done", step.done);
-    auto *layout = new QHBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    auto *rail = new QVBoxLayout;
-    rail->setSpacing(0);
-    auto *circle = new QLabel;
-    circle->setObjectName(QStringLiteral("delivery-step-mark"));
-    circle->setFixedSize(20, 20);
-    circle->setAlignment(Qt::AlignCenter);
-    const QColor done = colors.success;
-    circle->setStyleSheet(
-        step.done
-            ? QStringLiteral("background:%1;color:%2;border-radius:10px;")
-                  .arg(done.name(), colors.onInk.name())
-            : QStringLiteral("border:2px solid %1;border-radius:10px;").arg(colors.border.name()));
-    if (step.done)
-        circle->setText(QStringLiteral("✓"));
-    rail->addWidget(circle, 0, Qt::AlignHCenter);
-    if (!step.last) {
-        auto *connector = new QWidget;
-        connector->setObjectName(QStringLiteral("delivery-step-connector"));
-        connector->setProperty("done", step.connectorDone);
-        connector->setFixedWidth(2);
-        connector->setMinimumHeight(16);
-        connector->setAutoFillBackground(true);
-        QPalette palette = connector->palette();
-        palette.setColor(QPalette::Window, step.connectorDone ? done : colors.border);
-        connector->setPalette(palette);
-        rail->addWidget(connector, 1, Qt::AlignHCenter);
-    }
-    layout->addLayout(rail);
-    auto *texts = new QVBoxLayout;
-    auto *label = textLabel(t(step.labelKey), QStringLiteral("delivery-step-label"), !step.done);
-    QFont font = label->font();
-    font.setWeight(step.done ? QFont::Medium : QFont::Normal);
-    label->setFont(font);
-    texts->addWidget(label);
-    if (step.at) {
-        auto *stamp = textLabel(format.fmtDateTimeFull(state::Instant(*step.at)),
-                                QStringLiteral("delivery-step-at"), true);
-        stamp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        texts->addWidget(stamp);
-    }
-    texts->addStretch(1);
-    layout->addLayout(texts, 1);
-    return view;
-}
-
-} // namespace
-
-QString contactNoteText(OrdersRulesPort &rules, const state::Translator &t,
-                        const api::DeliveryOrder &record, const std::optional<QString> &holderName)
-{
-    return contactNote(rules, t, record, holderName, false);
-}
 
 OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
                        std::function<void(const QString &)> onOpenOrder,
@@ -395,12 +66,12 @@ OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, 
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     auto *titleBlock = new QVBoxLayout;
-    m_title = textLabel(QString(), QStringLiteral("order-sheet-title"));
+    m_title = sheetLabel(QString(), QStringLiteral("order-sheet-title"));
     m_title->setAccessibleName(QStringLiteral("heading"));
     m_pills = new QWidget;
     auto *pills = new QHBoxLayout(m_pills);
     pills->setContentsMargins(0, 0, 0, 0);
-    m_subtitle = textLabel(QString(), QStringLiteral("order-sheet-date"), true);
+    m_subtitle = sheetLabel(QString(), QStringLiteral("order-sheet-date"), true);
     titleBlock->addWidget(m_title);
     titleBlock->addWidget(m_pills);
     titleBlock->addWidget(m_subtitle);
@@ -570,19 +241,19 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
     if (order.status == QStringLiteral("voided") && order.voidReason) {
         auto *notice = new QWidget;
         auto *layout = new QVBoxLayout(notice);
-        layout->addWidget(textLabel(t(QStringLiteral("orderStatus.voided"))));
+        layout->addWidget(sheetLabel(t(QStringLiteral("orderStatus.voided"))));
         layout->addWidget(
-            textLabel(orTranslated(t, QStringLiteral("orders.voidReasons.") + *order.voidReason,
-                                   *order.voidReason),
-                      QStringLiteral("void-reason-text"), true));
+            sheetLabel(orTranslated(t, QStringLiteral("orders.voidReasons.") + *order.voidReason,
+                                    *order.voidReason),
+                       QStringLiteral("void-reason-text"), true));
         card(notice, QStringLiteral("voided-notice"));
     }
     if (rewards.refused) {
         auto *notice = new QWidget;
         auto *layout = new QVBoxLayout(notice);
-        layout->addWidget(textLabel(t(QStringLiteral("orders.rewardRefusedTitle"))));
-        layout->addWidget(textLabel(t(QStringLiteral("orders.rewardRefusedBody")), {}, true));
-        auto *quote = textLabel(QStringLiteral("“") + *rewards.refused + QStringLiteral("”"));
+        layout->addWidget(sheetLabel(t(QStringLiteral("orders.rewardRefusedTitle"))));
+        layout->addWidget(sheetLabel(t(QStringLiteral("orders.rewardRefusedBody")), {}, true));
+        auto *quote = sheetLabel(QStringLiteral("“") + *rewards.refused + QStringLiteral("”"));
         if (auto direction = textDirectionOf(*rewards.refused))
             quote->setLayoutDirection(*direction);
         layout->addWidget(quote);
@@ -597,31 +268,32 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
                                                   QStringLiteral("loyalty.members.list"),
                                                   QStringLiteral("loyalty.read")});
         if (rewards.memberName && canViewMembers)
-            infoLayout->addWidget(row(t(QStringLiteral("orders.loyaltyMember")),
-                                      new CustomerLink(*rewards.memberName, rewards.memberId,
-                                                       memberSheetControl(this, m_container)),
-                                      QStringLiteral("info-member")));
+            infoLayout->addWidget(sheetRow(t(QStringLiteral("orders.loyaltyMember")),
+                                           new CustomerLink(*rewards.memberName, rewards.memberId,
+                                                            memberSheetControl(this, m_container)),
+                                           QStringLiteral("info-member")));
         else
-            infoLayout->addWidget(textRow(
+            infoLayout->addWidget(sheetTextRow(
                 t(QStringLiteral("orders.loyaltyMember")),
                 rewards.memberName.value_or(t(QStringLiteral("orders.loyaltyMemberForgotten"))),
                 QStringLiteral("info-member")));
     }
-    infoLayout->addWidget(textRow(t(QStringLiteral("common.date")),
-                                  format.fmtDateTimeFull(state::Instant(order.createdAt))));
-    infoLayout->addWidget(textRow(t(QStringLiteral("tills.teller")), order.tellerName,
-                                  QStringLiteral("info-teller")));
+    infoLayout->addWidget(sheetTextRow(t(QStringLiteral("common.date")),
+                                       format.fmtDateTimeFull(state::Instant(order.createdAt))));
+    infoLayout->addWidget(sheetTextRow(t(QStringLiteral("tills.teller")), order.tellerName,
+                                       QStringLiteral("info-teller")));
     if (order.startedByName && order.startedBy != std::optional<QString>(order.tellerId))
-        infoLayout->addWidget(textRow(t(QStringLiteral("orders.startedBy")), *order.startedByName,
-                                      QStringLiteral("info-started-by")));
+        infoLayout->addWidget(sheetTextRow(t(QStringLiteral("orders.startedBy")),
+                                           *order.startedByName,
+                                           QStringLiteral("info-started-by")));
     if (order.waiterName && !order.waiterName->isEmpty())
-        infoLayout->addWidget(textRow(t(QStringLiteral("tills.waiter")), *order.waiterName,
-                                      QStringLiteral("info-waiter")));
+        infoLayout->addWidget(sheetTextRow(t(QStringLiteral("tills.waiter")), *order.waiterName,
+                                           QStringLiteral("info-waiter")));
     if (order.customerName && !order.customerName->isEmpty())
-        infoLayout->addWidget(row(t(QStringLiteral("orders.customer")),
-                                  new CustomerLink(*order.customerName, order.customerId,
-                                                   customerSheetControl(this, m_container)),
-                                  QStringLiteral("info-customer")));
+        infoLayout->addWidget(sheetRow(t(QStringLiteral("orders.customer")),
+                                       new CustomerLink(*order.customerName, order.customerId,
+                                                        customerSheetControl(this, m_container)),
+                                       QStringLiteral("info-customer")));
     {
         // One badge for the method, or one per leg with its amount.
         auto *badges = new QWidget;
@@ -644,7 +316,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
                       + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
         }
         infoLayout->addWidget(
-            row(t(QStringLiteral("orders.payment")), badges, QStringLiteral("info-payment")));
+            sheetRow(t(QStringLiteral("orders.payment")), badges, QStringLiteral("info-payment")));
     }
     card(info, QStringLiteral("order-info"));
 
@@ -658,7 +330,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         heading->setObjectName(QStringLiteral("delivery-heading"));
         auto *headingLayout = new QHBoxLayout(heading);
         headingLayout->setContentsMargins(0, 0, 0, 0);
-        auto *headingText = textLabel(t(QStringLiteral("orders.deliveryInfo")));
+        auto *headingText = sheetLabel(t(QStringLiteral("orders.deliveryInfo")));
         QFont strong = headingText->font();
         strong.setBold(true);
         headingText->setFont(strong);
@@ -669,8 +341,8 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         headingLayout->addWidget(channel);
         layout->addWidget(heading);
         if (m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)) {
-            auto *note = new QLabel(contactNote(*m_container.read(ordersRulesProvider), t,
-                                                *m_deliveryRecord, m_ownerName, true));
+            auto *note = new QLabel(sheetContactNote(*m_container.read(ordersRulesProvider), t,
+                                                     *m_deliveryRecord, m_ownerName, true));
             note->setObjectName(QStringLiteral("delivery-contact-note"));
             note->setTextFormat(Qt::RichText);
             note->setWordWrap(true);
@@ -678,7 +350,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
             note->setMargin(8);
             layout->addWidget(note);
         }
-        layout->addWidget(textRow(t(QStringLiteral("orders.phone")), delivery.customerPhone));
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.phone")), delivery.customerPhone));
         QStringList address;
         for (const auto &part : {delivery.placeName, delivery.addressLine, delivery.landmark}) {
             if (part && !part->trimmed().isEmpty())
@@ -690,26 +362,26 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
             address.append(t(QStringLiteral("orders.unit")) + QLatin1Char(' ')
                            + *delivery.unitNumber);
         if (!address.isEmpty())
-            layout->addWidget(textRow(t(QStringLiteral("orders.address")),
-                                      address.join(QStringLiteral(" · ")),
-                                      QStringLiteral("delivery-address")));
+            layout->addWidget(sheetTextRow(t(QStringLiteral("orders.address")),
+                                           address.join(QStringLiteral(" · ")),
+                                           QStringLiteral("delivery-address")));
         if (delivery.deliveryNotes && !delivery.deliveryNotes->isEmpty())
             layout->addWidget(
-                textRow(t(QStringLiteral("orders.deliveryNotes")), *delivery.deliveryNotes));
+                sheetTextRow(t(QStringLiteral("orders.deliveryNotes")), *delivery.deliveryNotes));
         if (delivery.zoneName && !delivery.zoneName->isEmpty())
-            layout->addWidget(textRow(t(QStringLiteral("orders.zone")), *delivery.zoneName));
+            layout->addWidget(sheetTextRow(t(QStringLiteral("orders.zone")), *delivery.zoneName));
         if (delivery.roadDistanceMeters) {
             state::NumberOptions one;
             one.minDp = 1;
             one.maxDp = 1;
             layout->addWidget(
-                textRow(t(QStringLiteral("orders.distance")),
-                        format.fmtNumber(double(*delivery.roadDistanceMeters) / 1000.0, one)
-                            + QLatin1Char(' ') + t(QStringLiteral("delivery.kmUnit"))));
+                sheetTextRow(t(QStringLiteral("orders.distance")),
+                             format.fmtNumber(double(*delivery.roadDistanceMeters) / 1000.0, one)
+                                 + QLatin1Char(' ') + t(QStringLiteral("delivery.kmUnit"))));
         }
         if (delivery.deliveryRef && !delivery.deliveryRef->isEmpty())
             layout->addWidget(
-                textRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
+                sheetTextRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
         if (order.deliveryLat && order.deliveryLng) {
             auto *maps = new kit::DashButton(t(QStringLiteral("orders.openInMaps")));
             maps->setObjectName(QStringLiteral("delivery-map-link"));
@@ -720,8 +392,8 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
             maps->setAction([this, url = mapsSearchLink(*order.deliveryLat, *order.deliveryLng)] {
                 shell::openLink(m_container, url);
             });
-            layout->addWidget(row(t(QStringLiteral("orders.location")), maps,
-                                  QStringLiteral("delivery-location")));
+            layout->addWidget(sheetRow(t(QStringLiteral("orders.location")), maps,
+                                       QStringLiteral("delivery-location")));
         }
         card(box, QStringLiteral("delivery-info"));
     }
@@ -735,7 +407,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         auto *heading = new QWidget;
         auto *headingLayout = new QHBoxLayout(heading);
         headingLayout->setContentsMargins(0, 0, 0, 0);
-        auto *title = textLabel(t(QStringLiteral("deliveryTimeline.title")));
+        auto *title = sheetLabel(t(QStringLiteral("deliveryTimeline.title")));
         QFont strong = title->font();
         strong.setBold(true);
         title->setFont(strong);
@@ -759,7 +431,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
             auto *list = new QVBoxLayout;
             list->setSpacing(0);
             for (const DeliveryStep &step : steps)
-                list->addWidget(timelineStep(t, format, step, colors));
+                list->addWidget(sheetTimelineStep(t, format, step, colors));
             layout->addLayout(list);
         }
         card(timeline, QStringLiteral("delivery-timeline"));
@@ -777,7 +449,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         auto *layout = new QVBoxLayout(items);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        layout->addWidget(textLabel(t(QStringLiteral("menu.items"))));
+        layout->addWidget(sheetLabel(t(QStringLiteral("menu.items"))));
         const std::vector<OrderRow> rows = orderRows(order.items);
         const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -788,16 +460,16 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
                 auto *headerLayout = new QHBoxLayout(header);
                 headerLayout->setContentsMargins(0, 0, 0, 0);
                 headerLayout->addWidget(
-                    textLabel(QStringLiteral("\u2066")
-                              + format.fmtNumber(double(combo->line.quantity))
-                              + QStringLiteral(" ×\u2069 ")
-                              + translatedName(combo->line.itemName, combo->line.nameTranslations,
-                                               t.language())),
+                    sheetLabel(QStringLiteral("\u2066")
+                               + format.fmtNumber(double(combo->line.quantity))
+                               + QStringLiteral(" ×\u2069 ")
+                               + translatedName(combo->line.itemName, combo->line.nameTranslations,
+                                                t.language())),
                     1);
                 headerLayout->addWidget(new kit::DashStatusPill(
                     t(QStringLiteral("combos.order.combo")), design::DashTone::Info));
-                headerLayout->addWidget(textLabel(format.fmtMoney(double(combo->total)),
-                                                  QStringLiteral("combo-total")));
+                headerLayout->addWidget(sheetLabel(format.fmtMoney(double(combo->total)),
+                                                   QStringLiteral("combo-total")));
                 layout->addWidget(header);
             } else {
                 const auto &lineRow = std::get<LineRow>(rows[i]);
@@ -814,13 +486,14 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
     summaryLayout->setContentsMargins(0, 0, 0, 0);
     for (const SummaryLine &line :
          orderSummaryLines(*m_container.read(ordersRulesProvider), t, format, order)) {
-        auto *value = textLabel(line.value, QStringLiteral("summary-value-") + line.key);
+        auto *value = sheetLabel(line.value, QStringLiteral("summary-value-") + line.key);
         value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         QFont font = value->font();
         font.setStrikeOut(line.struck);
         font.setBold(line.strong);
         value->setFont(font);
-        summaryLayout->addWidget(row(line.label, value, QStringLiteral("summary-") + line.key));
+        summaryLayout->addWidget(
+            sheetRow(line.label, value, QStringLiteral("summary-") + line.key));
     }
     card(summary, QStringLiteral("order-summary-card"));
     column->addStretch(1);
@@ -845,7 +518,7 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     if (line.sizeLabel && *line.sizeLabel != QStringLiteral("one_size"))
         title += QStringLiteral(" (") + *line.sizeLabel + QStringLiteral(")");
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(textLabel(title, QStringLiteral("line-title")));
+    titleRow->addWidget(sheetLabel(title, QStringLiteral("line-title")));
     const RewardLine *reward = rewards.forLine(line.id);
     if (reward)
         titleRow->addWidget(
@@ -860,34 +533,35 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     titleRow->addStretch(1);
     start->addLayout(titleRow);
     if (reward)
-        start->addWidget(textLabel(
-            args(t, QStringLiteral("orders.rewardCovers"),
-                 {{"units", reward->units ? QString::number(*reward->units) : state::kMissingText},
-                  {"amount", format.fmtMoney(double(reward->covered))}}),
+        start->addWidget(sheetLabel(
+            sheetArgs(
+                t, QStringLiteral("orders.rewardCovers"),
+                {{"units", reward->units ? QString::number(*reward->units) : state::kMissingText},
+                 {"amount", format.fmtMoney(double(reward->covered))}}),
             {}, true));
-    start->addWidget(textLabel(QStringLiteral("× ") + format.fmtNumber(double(line.quantity))
-                                   + QStringLiteral(" · ")
-                                   + format.fmtMoney(double(line.unitPrice)),
-                               {}, true));
+    start->addWidget(sheetLabel(QStringLiteral("× ") + format.fmtNumber(double(line.quantity))
+                                    + QStringLiteral(" · ")
+                                    + format.fmtMoney(double(line.unitPrice)),
+                                {}, true));
     if (inCombo) {
         QStringList parts;
         if (line.comboSlotName && !line.comboSlotName->isEmpty())
             parts.append(
                 translatedName(*line.comboSlotName, line.comboSlotNameTranslations, t.language()));
         if (line.comboSurcharge.value_or(0) > 0)
-            parts.append(args(t, QStringLiteral("combos.order.upgrade"),
-                              {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));
+            parts.append(sheetArgs(t, QStringLiteral("combos.order.upgrade"),
+                                   {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));
         if (!parts.isEmpty())
             start->addWidget(
-                textLabel(parts.join(QStringLiteral(" · ")), QStringLiteral("line-note"), true));
+                sheetLabel(parts.join(QStringLiteral(" · ")), QStringLiteral("line-note"), true));
     } else if (line.dealMinor.value_or(0) >= 1) {
         const api::OrderDeal *deal = dealOfLine(deals, line.id);
         const QString name = deal ? translatedName(deal->name, deal->nameTranslations, t.language())
                                   : t(QStringLiteral("combos.order.aDeal"));
-        start->addWidget(
-            textLabel(args(t, QStringLiteral("combos.order.dealCut"),
-                           {{"deal", name}, {"amount", format.fmtMoney(-double(*line.dealMinor))}}),
-                      QStringLiteral("line-note"), true));
+        start->addWidget(sheetLabel(
+            sheetArgs(t, QStringLiteral("combos.order.dealCut"),
+                      {{"deal", name}, {"amount", format.fmtMoney(-double(*line.dealMinor))}}),
+            QStringLiteral("line-note"), true));
     }
     for (const auto &addon : line.addons) {
         QString text = QStringLiteral("+ ")
@@ -902,10 +576,10 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
         } else {
             text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addonNormalTotal(addon))))
                     + QStringLiteral(") ")
-                    + args(t, QStringLiteral("orders.staffCompAddon"),
-                           {{"amount", noBreak(format.fmtMoney(-double(comp)))}});
+                    + sheetArgs(t, QStringLiteral("orders.staffCompAddon"),
+                                {{"amount", noBreak(format.fmtMoney(-double(comp)))}});
         }
-        start->addWidget(textLabel(text, QStringLiteral("line-addon")));
+        start->addWidget(sheetLabel(text, QStringLiteral("line-addon")));
     }
     QStringList optionals;
     for (const auto &optional : line.optionals) {
@@ -918,14 +592,14 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                              : name);
     }
     if (!optionals.isEmpty())
-        start->addWidget(textLabel(optionals.join(QStringLiteral(" · ")),
-                                   QStringLiteral("line-optionals"), true));
+        start->addWidget(sheetLabel(optionals.join(QStringLiteral(" · ")),
+                                    QStringLiteral("line-optionals"), true));
     if (line.notes && !line.notes->isEmpty())
-        start->addWidget(textLabel(*line.notes, QStringLiteral("line-notes"), true));
+        start->addWidget(sheetLabel(*line.notes, QStringLiteral("line-notes"), true));
     main->addLayout(start, 1);
     auto *end = new QVBoxLayout;
-    auto *amount = textLabel(format.fmtMoney(double(line.lineTotal)), QStringLiteral("line-amount"),
-                             inCombo);
+    auto *amount = sheetLabel(format.fmtMoney(double(line.lineTotal)),
+                              QStringLiteral("line-amount"), inCombo);
     amount->setAlignment(Qt::AlignTrailing);
     end->addWidget(amount);
     QString cost = t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
@@ -933,7 +607,7 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                                                    : std::nullopt);
     if (line.costMissing)
         cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
-    auto *costLabel = textLabel(cost, QStringLiteral("line-cost"), true);
+    auto *costLabel = sheetLabel(cost, QStringLiteral("line-cost"), true);
     costLabel->setAlignment(Qt::AlignTrailing);
     end->addWidget(costLabel);
     main->addLayout(end);
@@ -943,12 +617,12 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("staff-line-") + line.id);
         auto *layout = new QVBoxLayout(box);
-        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineNormal")),
-                                  format.fmtMoney(double(staff->normal))));
-        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineComp")),
-                                  format.fmtMoney(-double(staff->comp))));
-        layout->addWidget(textRow(t(QStringLiteral("orders.staffLineCharged")),
-                                  format.fmtMoney(double(staff->charged))));
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineNormal")),
+                                       format.fmtMoney(double(staff->normal))));
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineComp")),
+                                       format.fmtMoney(-double(staff->comp))));
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineCharged")),
+                                       format.fmtMoney(double(staff->charged))));
         column->addWidget(box);
     }
 
@@ -990,10 +664,10 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                 deductionRow->setObjectName(QStringLiteral("deduction-row"));
                 auto *rowLayout = new QHBoxLayout(deductionRow);
                 rowLayout->setContentsMargins(12, 0, 0, 0);
-                rowLayout->addWidget(textLabel(text, QStringLiteral("deduction-text")), 1);
+                rowLayout->addWidget(sheetLabel(text, QStringLiteral("deduction-text")), 1);
                 if (cost)
                     rowLayout->addWidget(
-                        textLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
+                        sheetLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
                 layout->addWidget(deductionRow);
             }
         }

@@ -1,0 +1,103 @@
+#include "home/card_parts.h"
+
+#include "kit/display.h"
+#include "kit/foundation/wrap_layout.h"
+#include "shell/router.h"
+#include "state/i18n/providers.h"
+
+#include "platform/widgets/router.h"
+#include "state/data/core_providers.h"
+
+#include <QLabel>
+
+namespace velto::home::card_parts {
+
+namespace {
+
+class ElidedLabel : public QLabel
+{
+public:
+    ElidedLabel(QString full, QWidget *parent)
+        : QLabel(parent)
+        , m_full(std::move(full))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(m_full);
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return QSize(0, QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
+} // namespace
+
+kit::DashWrapLayout *tightWrap(QWidget *owner, int spacing, int lineSpacing)
+{
+    auto *wrap = new kit::DashWrapLayout(owner, spacing, lineSpacing);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    return wrap;
+}
+
+QLabel *styled(QLabel *label, const design::VeltoTextStyle &style, const QColor &color)
+{
+    label->setFont(style.font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *text(const QString &content, const design::VeltoTextStyle &style, const QColor &color,
+             QWidget *parent)
+{
+    return styled(new QLabel(content, parent), style, color);
+}
+
+QLabel *elided(const QString &content, const design::VeltoTextStyle &style, const QColor &color,
+               QWidget *parent)
+{
+    return styled(new ElidedLabel(content, parent), style, color);
+}
+
+void go(platform::ProviderContainer &container, const QString &path)
+{
+    container.read(shell::dashRouterProvider)->go(path);
+}
+
+QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry,
+                    bool busy)
+{
+    auto *state = new kit::DashErrorState(message, std::move(retry), busy, false, nullptr,
+                                          QString(), retryLabel);
+    state->setObjectName(QStringLiteral("home-error"));
+    return state;
+}
+
+QWidget *emptyState(const QString &message)
+{
+    auto *state = new kit::DashEmptyState(message);
+    state->setObjectName(QStringLiteral("home-empty"));
+    return state;
+}
+
+state::Translator translator(platform::ProviderContainer &container)
+{
+    return container.read(state::tProvider);
+}
+state::DashFormat formatOf(platform::ProviderContainer &container)
+{
+    return container.read(state::formatProvider);
+}
+
+} // namespace velto::home::card_parts

@@ -1,0 +1,50 @@
+// The home cards' shared building blocks: flush layouts, styled and elided labels, the error and
+// empty states, the route a card leads to, and the translator and format a card reads.
+#pragma once
+
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+
+#include "design/tokens/typography.h"
+#include "platform/provider_container.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace velto::kit {
+class DashWrapLayout;
+} // namespace velto::kit
+
+namespace velto::home::card_parts {
+
+using design::DashType;
+
+// The cards' layouts sit flush in their card and differ only in spacing.
+template<typename Box> Box *tight(QWidget *owner, int spacing)
+{
+    auto *layout = owner ? new Box(owner) : new Box;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+kit::DashWrapLayout *tightWrap(QWidget *owner, int spacing, int lineSpacing);
+QLabel *styled(QLabel *label, const design::VeltoTextStyle &style, const QColor &color);
+QLabel *text(const QString &content, const design::VeltoTextStyle &style, const QColor &color,
+             QWidget *parent);
+// A single line cut with an ellipsis at the width it is given.
+QLabel *elided(const QString &content, const design::VeltoTextStyle &style, const QColor &color,
+               QWidget *parent);
+void go(platform::ProviderContainer &container, const QString &path);
+QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry,
+                    bool busy = false);
+QWidget *emptyState(const QString &message);
+state::Translator translator(platform::ProviderContainer &container);
+state::DashFormat formatOf(platform::ProviderContainer &container);
+
+} // namespace velto::home::card_parts

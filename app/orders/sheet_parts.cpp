@@ -1,0 +1,366 @@
+#include "orders/sheet_parts.h"
+
+#include "orders/sheet.h"
+
+#include "orders/customer_link.h"
+
+#include "orders/data/providers.h"
+#include "orders/rules.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "shell/services.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <QFontDatabase>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <tuple>
+
+namespace velto::orders {
+
+QLabel *sheetLabel(const QString &text, const QString &name, bool muted)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    if (muted)
+        label->setEnabled(false);
+    return label;
+}
+
+QWidget *sheetRow(const QString &label, QWidget *value, const QString &name)
+{
+    auto *widget = new QWidget;
+    if (!name.isEmpty())
+        widget->setObjectName(name);
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = sheetLabel(label, {}, true);
+    layout->addWidget(caption, 1);
+    layout->addWidget(value, 0, Qt::AlignTrailing);
+    return widget;
+}
+
+QWidget *sheetTextRow(const QString &label, const QString &value, const QString &name)
+{
+    auto *end = sheetLabel(value);
+    end->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    if (auto direction = textDirectionOf(value))
+        end->setLayoutDirection(*direction);
+    return sheetRow(label, end, name);
+}
+
+QString sheetArgs(const state::Translator &t, const QString &key,
+                  std::initializer_list<std::pair<const char *, QString>> values)
+{
+    state::TranslateOptions options;
+    for (const auto &[name, value] : values)
+        options.args[name] = value.toStdString();
+    return t(key, options);
+}
+
+design::DashTone orderStatusTone(const QString &status)
+{
+    static const QStringList danger = {QStringLiteral("voided"), QStringLiteral("cancelled"),
+                                       QStringLiteral("rejected"), QStringLiteral("refunded")};
+    if (danger.contains(status))
+        return design::DashTone::Danger;
+    if (status == QStringLiteral("pending"))
+        return design::DashTone::Warning;
+    return design::DashTone::Success;
+}
+
+QString orderStatusLabel(const state::Translator &t, const QString &status)
+{
+    return orTranslated(t, QStringLiteral("orderStatus.") + status, status);
+}
+
+QString channelLabel(const state::Translator &t, const QString &channel)
+{
+    return channel == QStringLiteral("in_mall") ? t(QStringLiteral("delivery.channelInMall"))
+                                                : t(QStringLiteral("orders.deliveryOutside"));
+}
+
+DeliveryChannelBadge::DeliveryChannelBadge(const QString &channel, const QString &label,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , m_icon(channel == QStringLiteral("in_mall") ? QStringLiteral("store")
+                                                  : QStringLiteral("bike"))
+    , m_label(label)
+{
+    setAccessibleName(label);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->setSpacing(4);
+    layout->addWidget(new kit::DashIcon(m_icon, 12, this), 0, Qt::AlignVCenter);
+    auto *text = new QLabel(label, this);
+    text->setFont(design::DashType::small().font());
+    layout->addWidget(text, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DeliveryChannelBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    painter.setPen(QPen(colors.border, 1));
+    painter.setBrush(colors.surfaceMuted);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+}
+
+std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text)
+{
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if ((code >= 0x0590 && code <= 0x08FF) || (code >= 0xFB1D && code <= 0xFEFF))
+            return Qt::RightToLeft;
+        if ((code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z'))
+            return Qt::LeftToRight;
+    }
+    return std::nullopt;
+}
+
+QString paymentText(const state::Translator &t, const state::DashFormat &format,
+                    const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
+                    const QString &separator)
+{
+    if (legs.size() < 2)
+        return orTranslated(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
+    QStringList parts;
+    for (const auto &leg : legs)
+        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
+                     + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
+    return parts.join(separator);
+}
+
+std::vector<SummaryLine> orderSummaryLines(OrdersRulesPort &rules, const state::Translator &t,
+                                           const state::DashFormat &format,
+                                           const api::OrderFull &order)
+{
+    std::vector<SummaryLine> lines;
+    const auto add = [&](QString key, QString label, std::optional<double> amount) {
+        lines.push_back({std::move(key), std::move(label), format.fmtMoney(amount)});
+    };
+    const std::int64_t staffComp = orderStaffComp(order.items);
+    const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
+    const std::int64_t dealsTotal = orderDealsTotal(deals);
+    if (staffComp > 0 || dealsTotal > 0) {
+        add(QStringLiteral("before-staff"), t(QStringLiteral("orders.beforeStaffDrinks")),
+            double(staffComp + order.subtotal + dealsTotal));
+        if (staffComp > 0)
+            add(QStringLiteral("staff-given"), t(QStringLiteral("orders.staffDrinksGiven")),
+                -double(staffComp));
+        for (const auto &deal : deals)
+            add(QStringLiteral("deal-") + deal.id,
+                translatedName(deal.name, deal.nameTranslations, t.language()),
+                -double(deal.discount));
+    }
+    add(QStringLiteral("subtotal"), t(QStringLiteral("common.subtotal")), double(order.subtotal));
+    const OrderRewards rewards = orderRewards(order);
+    if (rewards.covered > 0 || rewards.memberId) {
+        const QString label = rewards.memberName
+                                  ? sheetArgs(t, QStringLiteral("orders.loyaltyRewardsFor"),
+                                              {{"name", *rewards.memberName}})
+                                  : t(QStringLiteral("orders.loyaltyRewards"));
+        lines.push_back({QStringLiteral("rewards"), label,
+                         rewards.covered == 0 ? state::kMissingText
+                                              : format.fmtMoney(-double(rewards.covered))});
+    }
+    if (order.discountAmount > 0) {
+        add(QStringLiteral("discount"), t(QStringLiteral("orders.discount")),
+            -double(order.discountAmount));
+        if (auto attribution = discountAttribution(t, order))
+            lines.push_back({QStringLiteral("discount-attribution"), *attribution, QString()});
+    }
+    if (order.taxAmount > 0)
+        add(QStringLiteral("tax"), t(QStringLiteral("orders.tax")), double(order.taxAmount));
+    if (order.tipAmount && *order.tipAmount != 0)
+        add(QStringLiteral("tip"), t(QStringLiteral("orders.tip")), double(*order.tipAmount));
+    if (order.deliveryFee > 0)
+        add(QStringLiteral("delivery-fee"), t(QStringLiteral("orders.deliveryFee")),
+            double(order.deliveryFee));
+    lines.push_back({QStringLiteral("total"), t(QStringLiteral("common.total")),
+                     format.fmtMoney(double(order.totalAmount)), true,
+                     order.status == QStringLiteral("voided")});
+    if (!order.items.isEmpty()) {
+        const OrderCogs cogs = orderCogs(rules, order);
+        QString profit = t(QStringLiteral("orders.grossProfit")) + QStringLiteral(": ")
+                         + (cogs.partial ? QStringLiteral("≤ ") : QString())
+                         + format.fmtMoney(double(cogs.grossProfit));
+        if (cogs.marginRatio)
+            profit += QStringLiteral(" (") + format.fmtPercent(*cogs.marginRatio)
+                      + QStringLiteral(")");
+        lines.push_back({QStringLiteral("cogs"),
+                         t(QStringLiteral("orders.cogs")) + QStringLiteral(": ")
+                             + (cogs.partial ? QStringLiteral("≥ ") : QString())
+                             + format.fmtMoney(double(cogs.cogs)),
+                         profit});
+    }
+    return lines;
+}
+
+std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record)
+{
+    if (record.status == QStringLiteral("cancelled") || record.status == QStringLiteral("rejected"))
+        return {};
+    const std::vector<std::tuple<const char *, const char *, std::optional<api::ApiDateTime>>> table
+        = {
+            {"received", "deliveryTimeline.received", record.createdAt},
+            {"confirmed", "deliveryTimeline.confirmed", record.confirmedAt},
+            {"preparing", "deliveryTimeline.preparing", record.preparingAt},
+            {"ready", "deliveryTimeline.ready", record.readyAt},
+            {"out_for_delivery", "deliveryTimeline.outForDelivery", record.outForDeliveryAt},
+            {"delivered", "deliveryTimeline.delivered", record.deliveredAt},
+        };
+    int reached = -1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (record.status == QLatin1String(std::get<0>(table[i])))
+            reached = int(i);
+    }
+    std::vector<DeliveryStep> steps;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        DeliveryStep step;
+        step.name = QString::fromLatin1(std::get<0>(table[i]));
+        step.labelKey = QString::fromLatin1(std::get<1>(table[i]));
+        step.at = std::get<2>(table[i]);
+        step.done = reached >= 0 && int(i) <= reached;
+        step.last = i + 1 == table.size();
+        step.connectorDone = !step.last && int(i) < reached;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+QUrl mapsSearchLink(double latitude, double longitude)
+{
+    QUrl url(QStringLiteral("https://www.google.com/maps/search/"));
+    const auto plain
+        = [](double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); };
+    url.setQuery(QStringLiteral("api=1&query=") + plain(latitude) + QLatin1Char(',')
+                 + plain(longitude));
+    return url;
+}
+
+QString phoneDisplay(OrdersRulesPort &rules, const QString &phone)
+{
+    if (phone.isEmpty())
+        return {};
+    const auto canonical = rules.phoneCanonical(phone);
+    if (!canonical)
+        return phone;
+    static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
+    const auto match = mobile.match(*canonical);
+    if (match.hasMatch())
+        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2)
+               + QLatin1Char(' ') + match.captured(3);
+    return QLatin1Char('+') + *canonical;
+}
+
+QString deliveryContact(OrdersRulesPort &rules, const api::DeliveryOrder &record)
+{
+    QString contact = record.customerName;
+    if (!record.customerPhone.isEmpty())
+        contact += QStringLiteral(" · ")
+                   + state::ltr(phoneDisplay(rules, record.customerPhone)
+                                    .replace(QLatin1Char(' '), QChar(0x00A0)));
+    return contact;
+}
+
+QString sheetContactNote(OrdersRulesPort &rules, const state::Translator &t,
+                         const api::DeliveryOrder &record, const std::optional<QString> &holderName,
+                         bool rich)
+{
+    const auto emphasised = [rich](const QString &text) {
+        return rich ? QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>") : text;
+    };
+    const auto plain = [rich](const QString &text) { return rich ? text.toHtmlEscaped() : text; };
+    const QString contact = emphasised(deliveryContact(rules, record));
+    if (holderName && !holderName->isEmpty())
+        return plain(t(QStringLiteral("customers.orderedBy"))) + QLatin1Char(' ')
+               + emphasised(*holderName) + QLatin1Char(' ')
+               + plain(t(QStringLiteral("customers.orderedFor"))) + QLatin1Char(' ') + contact;
+    return plain(t(QStringLiteral("customers.orderedForSomeoneElse"))) + QLatin1Char(' ') + contact;
+}
+
+QWidget *sheetTimelineStep(const state::Translator &t, const state::DashFormat &format,
+                           const DeliveryStep &step, const design::VeltoColors &colors)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("delivery-step-") + step.name);
+    view->setProperty("done", step.done);
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *rail = new QVBoxLayout;
+    rail->setSpacing(0);
+    auto *circle = new QLabel;
+    circle->setObjectName(QStringLiteral("delivery-step-mark"));
+    circle->setFixedSize(20, 20);
+    circle->setAlignment(Qt::AlignCenter);
+    const QColor done = colors.success;
+    circle->setStyleSheet(
+        step.done
+            ? QStringLiteral("background:%1;color:%2;border-radius:10px;")
+                  .arg(done.name(), colors.onInk.name())
+            : QStringLiteral("border:2px solid %1;border-radius:10px;").arg(colors.border.name()));
+    if (step.done)
+        circle->setText(QStringLiteral("✓"));
+    rail->addWidget(circle, 0, Qt::AlignHCenter);
+    if (!step.last) {
+        auto *connector = new QWidget;
+        connector->setObjectName(QStringLiteral("delivery-step-connector"));
+        connector->setProperty("done", step.connectorDone);
+        connector->setFixedWidth(2);
+        connector->setMinimumHeight(16);
+        connector->setAutoFillBackground(true);
+        QPalette palette = connector->palette();
+        palette.setColor(QPalette::Window, step.connectorDone ? done : colors.border);
+        connector->setPalette(palette);
+        rail->addWidget(connector, 1, Qt::AlignHCenter);
+    }
+    layout->addLayout(rail);
+    auto *texts = new QVBoxLayout;
+    auto *label = sheetLabel(t(step.labelKey), QStringLiteral("delivery-step-label"), !step.done);
+    QFont font = label->font();
+    font.setWeight(step.done ? QFont::Medium : QFont::Normal);
+    label->setFont(font);
+    texts->addWidget(label);
+    if (step.at) {
+        auto *stamp = sheetLabel(format.fmtDateTimeFull(state::Instant(*step.at)),
+                                 QStringLiteral("delivery-step-at"), true);
+        stamp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        texts->addWidget(stamp);
+    }
+    texts->addStretch(1);
+    layout->addLayout(texts, 1);
+    return view;
+}
+
+QString contactNoteText(OrdersRulesPort &rules, const state::Translator &t,
+                        const api::DeliveryOrder &record, const std::optional<QString> &holderName)
+{
+    return sheetContactNote(rules, t, record, holderName, false);
+}
+
+} // namespace velto::orders
