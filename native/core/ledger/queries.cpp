@@ -86,4 +86,21 @@ CoreResult<int64_t> till_acked_unseen_count(LedgerDb &db, const std::string &til
     }
 }
 
+CoreResult<std::vector<LedgerDeadOp>> ledger_dead_ops(Store &store)
+{
+    std::vector<LedgerDeadOp> ops;
+    auto l = store.lock();
+    try {
+        SQLite::Statement st(l.db(), "SELECT id, op_type, entity_type, entity_id, till_id, "
+                                     "last_error FROM outbox WHERE status='dead' ORDER BY seq");
+        while (st.executeStep())
+            ops.push_back({store_column_text(st, 0), store_column_text(st, 1),
+                           store_column_opt_text(st, 2), store_column_opt_text(st, 3),
+                           store_column_opt_text(st, 4), store_column_opt_text(st, 5)});
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    return ops;
+}
+
 } // namespace velto::core

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velto::core {
 
@@ -30,5 +31,20 @@ ledger_order_server_id_if_rekeyed(Store &store, const std::string &order_key);
 // (at `cursor`) has not delivered yet.
 [[nodiscard]] CoreResult<int64_t> till_acked_unseen_count(LedgerDb &db, const std::string &till_id,
                                                           int64_t cursor);
+
+// A command the service refused: it no longer shapes the ledger's view and waits for review.
+struct LedgerDeadOp
+{
+    std::string id;
+    std::string op_type;
+    std::optional<std::string> entity_type;
+    std::optional<std::string> entity_id;
+    std::optional<std::string> till_id;
+    std::optional<std::string> last_error;
+    friend bool operator==(const LedgerDeadOp &, const LedgerDeadOp &) = default;
+};
+
+// The refused commands, in queue order.
+[[nodiscard]] CoreResult<std::vector<LedgerDeadOp>> ledger_dead_ops(Store &store);
 
 } // namespace velto::core

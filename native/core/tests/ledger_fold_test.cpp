@@ -381,7 +381,7 @@ TEST_F(LedgerFold, AnOverflowingTillIsUnreadableNeverWrapped)
     EXPECT_EQ(got.error().kind, CoreError::Kind::internal);
 }
 
-TEST_F(LedgerFold, ServerIdLookupsAnswerOnlyKnownIds)
+TEST_F(LedgerFold, ServerIdLookupsAndRefusedCommandsForReview)
 {
     local("order", "plain", R"({})");
     apply("order", R"({"id":"same"})", 1);
@@ -393,6 +393,13 @@ TEST_F(LedgerFold, ServerIdLookupsAnswerOnlyKnownIds)
             {"key", "srv", "srv"},
             {"missing", std::nullopt, std::nullopt},
         };
+    queue("refused", "void_order", "order", "plain", "dead");
+    queue("waiting", "void_order", "order", "same", "pending");
+    auto dead = ledger_dead_ops(*store_);
+    ASSERT_TRUE(dead);
+    ASSERT_EQ(dead->size(), 1u);
+    EXPECT_EQ((*dead)[0].id, "refused");
+    EXPECT_EQ((*dead)[0].entity_id, "plain");
     for (const auto &[key, id, rekeyed] : kCases) {
         EXPECT_EQ(*ledger_order_server_id(*store_, key), id) << key;
         EXPECT_EQ(*ledger_order_server_id_if_rekeyed(*store_, key), rekeyed) << key;
