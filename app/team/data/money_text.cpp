@@ -49,19 +49,6 @@ std::optional<QString> withoutGroups(const QString &text)
 
 } // namespace
 
-QString latinDigits(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-    }
-    return out;
-}
-
 std::optional<std::int64_t> readPounds(const QString &text)
 {
     QString normal = latinDigits(text);
@@ -81,11 +68,6 @@ std::optional<std::int64_t> readPounds(const QString &text)
     if (!piastres || *piastres == 0)
         return std::nullopt;
     return piastres;
-}
-
-QString egpText(std::int64_t piastres)
-{
-    return state::jsNumberString(static_cast<double>(piastres) / 100.0);
 }
 
 } // namespace velto::team

@@ -1,6 +1,8 @@
 // Money typed in pounds on the team forms, and pounds written back so they can be typed again.
 #pragma once
 
+#include "state/format/menu_text.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -8,8 +10,7 @@
 
 namespace velto::team {
 
-// Arabic-Indic (U+0660…) and Persian (U+06F0…) digits made ASCII; every other character kept.
-[[nodiscard]] QString latinDigits(const QString &text);
+using state::latinDigits;
 
 // Piastres of a typed amount in pounds, Latin, Arabic-Indic or Persian digits, "٫" as the decimal
 // point. A comma ("," or "٬") groups thousands only when exactly three digits follow it, so
@@ -18,6 +19,6 @@ namespace velto::team {
 [[nodiscard]] std::optional<std::int64_t> readPounds(const QString &text);
 
 // Plain pounds without grouping or currency: 150000 → "1500", 1250 → "12.5".
-[[nodiscard]] QString egpText(std::int64_t piastres);
+using state::egpText;
 
 } // namespace velto::team
