@@ -626,7 +626,10 @@ void OrdersPage::apply()
     const bool enabled = OrdersKeys::ordersEnabled(scope);
     m_list->apply();
     m_export->setEnabled(enabled);
-    rebuildStrip(m_list->shown(), m_list->awaiting(), int(excluded.size()), scope.orgId);
+    // A list that should have answered and has nothing to show failed: its figures are unknown,
+    // not zero.
+    const bool failed = enabled && !m_list->shown() && !m_list->awaiting();
+    rebuildStrip(m_list->shown(), m_list->awaiting(), failed, int(excluded.size()), scope.orgId);
     rebuildDelivery(enabled, scope);
     m_list->table()->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
 }
@@ -679,7 +682,7 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
 }
 
 void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting,
-                              int excluded, const std::optional<QString> &orgId)
+                              bool failed, int excluded, const std::optional<QString> &orgId)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const api::OrderSummary summary = shown ? shown->summary : api::OrderSummary();
@@ -689,6 +692,7 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
                                      QString::number(summary.voided),
                                      QString::number(summary.discounts),
                                      QString::number(awaiting),
+                                     QString::number(failed),
                                      QString::number(excluded),
                                      t.language(),
                                      orgId.value_or(QString())};
@@ -700,14 +704,15 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
         kit::DashLedgerItem entry;
         entry.id = QString::fromLatin1(id);
         entry.label = t(QString::fromLatin1(label));
-        entry.value = value;
+        if (!failed)
+            entry.value = value;
         entry.format = format;
         entry.icon = QString::fromLatin1(icon);
         entry.tone = tone;
         entry.loading = awaiting;
         return entry;
     };
-    items.push_back(item("revenue", "dashboard.revenue", double(summary.revenue) / 100.0,
+    items.push_back(item("revenue", "dashboard.revenue", double(summary.revenue),
                          kit::DashStatFormat::Money, "coins", design::DashTone::Neutral));
     items.push_back(item("completed", "orders.completed", double(summary.completed),
                          kit::DashStatFormat::Number, "receipt", design::DashTone::Neutral));
@@ -731,7 +736,7 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
     items.push_back(
         item("voided", "dashboard.voided", double(summary.voided), kit::DashStatFormat::Number,
              "ban", summary.voided >= 1 ? design::DashTone::Danger : design::DashTone::Neutral));
-    items.push_back(item("discounts", "orders.discounts", double(summary.discounts) / 100.0,
+    items.push_back(item("discounts", "orders.discounts", double(summary.discounts),
                          kit::DashStatFormat::Money, "percent", design::DashTone::Neutral));
     if (m_strip) {
         // The control and its open popover outlive the strip they sit on.

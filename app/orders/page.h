@@ -113,8 +113,8 @@ private:
     void apply();
     void readAddress();
     [[nodiscard]] OrdersListKey keyFor(const pages::ListFilters &filters, int page) const;
-    void rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, int excluded,
-                      const std::optional<QString> &orgId);
+    void rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting, bool failed,
+                      int excluded, const std::optional<QString> &orgId);
     void rebuildDelivery(bool enabled, const state::Scope &scope);
     void warmSheet(const api::Order &order);
 

@@ -84,6 +84,7 @@ VoidOrderDialog::VoidOrderDialog(platform::ProviderContainer &container,
     m_reason->select()->setValue(m_draft->reason);
     m_reason->select()->setOnChanged([this](const QVariant &value) {
         m_draft->reason = value.toString();
+        m_reason->select()->setValue(value);
         refresh();
     });
     column->addWidget(m_reason);

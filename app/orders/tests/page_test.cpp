@@ -13,8 +13,10 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/stats.h"
 #include "kit/table.h"
 #include "shell/area_providers.h"
 #include "state/data/core_providers.h"
@@ -104,6 +106,23 @@ class OrdersPageTest : public ::testing::TestWithParam<const char *>
 {
 };
 
+// The strip figure labelled by the key: the full amount, "—" for an unknown figure.
+QString stripFigure(const PageHarness &harness, const char *labelKey)
+{
+    const state::Translator t = harness.container->read(state::tProvider);
+    for (auto *strip :
+         harness.page->findChildren<kit::DashLedgerStrip *>(QStringLiteral("orders-strip"))) {
+        for (kit::DashStatCard *card : strip->cards()) {
+            if (card->spec().label != t(QString::fromLatin1(labelKey)))
+                continue;
+            if (card->figure())
+                return card->figure()->fullText();
+            return card->valueTextLabel() ? card->valueTextLabel()->text() : QString();
+        }
+    }
+    return QStringLiteral("missing");
+}
+
 TEST_P(OrdersPageTest, ListsFiltersPagesAndOpensTheSheet)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
@@ -171,6 +190,23 @@ TEST_P(OrdersPageTest, AFailedListShowsTheServiceMessage)
     harness.open();
     EXPECT_EQ(harness.page->table()->pageCount(), 0); // no pages while the error shows
     EXPECT_TRUE(harness.page->table()->shown().empty());
+    // Figures whose answer failed are unknown, never a zero a manager could believe.
+    for (const char *label : {"dashboard.revenue", "orders.completed", "orders.itemsSold",
+                              "dashboard.voided", "orders.discounts"})
+        EXPECT_EQ(stripFigure(harness, label), QStringLiteral("—")) << label;
+}
+
+TEST_P(OrdersPageTest, TheStripShowsTheSummaryAmountsAsHomeFormatsThem)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    // The summary's amounts are piastres: 136800 is 1,368.00 pounds, as home shows it.
+    EXPECT_TRUE(stripFigure(harness, "dashboard.revenue").contains(QStringLiteral("1,368.00")))
+        << stripFigure(harness, "dashboard.revenue").toStdString();
+    EXPECT_TRUE(stripFigure(harness, "orders.discounts").contains(QStringLiteral("5.00")))
+        << stripFigure(harness, "orders.discounts").toStdString();
+    EXPECT_FALSE(stripFigure(harness, "orders.discounts").contains(QStringLiteral("0.05")));
+    EXPECT_EQ(stripFigure(harness, "orders.completed"), QStringLiteral("12"));
 }
 
 TEST_P(OrdersPageTest, FiltersAndPageComeBackWhenThePageReopens)
@@ -529,6 +565,34 @@ TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
     EXPECT_EQ(draft->reason, QStringLiteral("customer_request"));
     EXPECT_TRUE(draft->note.isEmpty());
     EXPECT_EQ(harness.overlay<VoidOrderDialog>(), nullptr);
+}
+
+TEST_P(VoidDialogTest, TheReasonPickedIsTheReasonShownAndSent)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto draft = std::make_shared<VoidDraft>();
+    showVoidDialog(harness.page, *harness.container, draft, QStringLiteral("o1"),
+                   QStringLiteral("#57"));
+    testing::settle();
+    auto *dialog = harness.overlay<VoidOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    kit::DashSelect *select = dialog->reasonField()->select();
+    select->trigger()->activate();
+    testing::settle();
+    kit::DashOptionList *list = select->openList();
+    ASSERT_NE(list, nullptr);
+    const auto rows = list->findChildren<kit::DashPressable *>();
+    const qsizetype other = kVoidReasons.indexOf(QStringLiteral("other"));
+    ASSERT_GE(other, 0);
+    ASSERT_GT(rows.size(), other);
+    rows[other]->activate();
+    testing::settle();
+    const state::Translator t = harness.container->read(state::tProvider);
+    EXPECT_EQ(draft->reason, QStringLiteral("other"));
+    EXPECT_EQ(select->value(), QVariant(QStringLiteral("other")));
+    EXPECT_EQ(select->trigger()->text(), t(QStringLiteral("orders.voidReasons.other")));
+    EXPECT_TRUE(dialog->noteMissing());
 }
 
 TEST_P(VoidDialogTest, ARetryAfterALostAnswerReusesTheKey)
