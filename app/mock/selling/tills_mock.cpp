@@ -209,10 +209,9 @@ MockResponse open(const MockRequest &request)
     MockDb &db = request.db();
     const std::optional<qint64> lastClose = tillLastCloseDeclared(db, branchId);
     const bool edited = lastClose && body.openingCash != *lastClose;
+    // The open-till dialog sends the counted float alone: a reason is kept when one is sent, never
+    // demanded.
     const QString reason = body.editReason.value_or(QString()).trimmed();
-    if (edited && reason.isEmpty())
-        request.badRequest(QStringLiteral(
-            "Opening cash differs from your last declared closing cash; edit_reason is required."));
     const json::object &branch
         = db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found"));
     // A client-chosen id that names a stored till answers that till instead of replacing it.
@@ -229,7 +228,7 @@ MockResponse open(const MockRequest &request)
     till["opened_at"] = iso(body.openedAt ? millisOf(*body.openedAt) : request.nowMs());
     till["opened_while_another_open"] = false;
     till["opening_cash"] = body.openingCash;
-    if (edited)
+    if (edited && !reason.isEmpty())
         till["opening_cash_edit_reason"] = jsonString(reason);
     if (lastClose)
         till["opening_cash_original"] = *lastClose;

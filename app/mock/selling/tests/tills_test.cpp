@@ -315,17 +315,18 @@ TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
     SellingService service;
     const QString maadi = MockSeed::branchIdOf(u"maadi");
     // The owner has no till; the branch's last declared close makes a different float an edit.
+    // The open-till dialog sends the counted float alone, so no reason is demanded.
+    const qint64 suggested
+        = answerOf(service.api.tills().getCurrentTill(maadi)).suggestedOpeningCash;
+    ASSERT_NE(suggested, 120000);
     api::OpenTillRequest request;
-    request.openingCash = 1;
-    const api::ApiException noReason = failureOf(service.api.tills().openTill(maadi, request));
-    EXPECT_EQ(noReason.message(),
-              QStringLiteral("Bad request: Opening cash differs from your last declared closing "
-                             "cash; edit_reason is required."));
-    request.editReason = QStringLiteral("Float topped up from the safe");
     request.openingCash = 120000;
     const api::Till opened = answerOf(service.api.tills().openTill(maadi, request));
     EXPECT_EQ(opened.status.value(), QStringLiteral("open"));
+    EXPECT_EQ(opened.openingCash, 120000);
     EXPECT_TRUE(opened.openingCashWasEdited);
+    EXPECT_EQ(opened.openingCashOriginal, std::optional<qint64>(suggested));
+    EXPECT_FALSE(opened.openingCashEditReason);
     const QList<api::Till> open = answerOf(service.api.tills().listOpenTills(maadi));
     EXPECT_TRUE(std::any_of(open.begin(), open.end(),
                             [&](const api::Till &t) { return t.id == opened.id; }));
