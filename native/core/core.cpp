@@ -134,8 +134,10 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     if (!config.db_path.empty()) {
         std::error_code ec;
         const auto parent = std::filesystem::path(config.db_path).parent_path();
-        if (!parent.empty())
-            std::filesystem::create_directories(parent, ec);
+        // The support folder holds the store, its key and its exports: the user's alone.
+        if (!parent.empty() && std::filesystem::create_directories(parent, ec))
+            std::filesystem::permissions(parent, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
     }
     // The store makes its files owner-only: the session and the offline answers are the
     // user's alone.

@@ -6,10 +6,12 @@
 
 #include "base/time_rfc3339.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -201,19 +203,34 @@ SQLite::Statement &Store::Lock::cached(const std::string &sql)
             // when it happened; the reused statement starts clean.
             (void)st.tryReset();
             st.clearBindings();
+            used_.push_back(&st);
             return st;
         }
     }
     auto st = std::make_unique<SQLite::Statement>(*store_->db_, sql);
     list.emplace_front(sql, std::move(st));
-    if (list.size() > kStatementCacheSize)
-        list.pop_back();
+    used_.push_back(list.front().second.get());
+    // Evicts the least recently used statement this guard has not handed out: those stay
+    // valid while it is held, even past the cache's size.
+    if (list.size() > kStatementCacheSize) {
+        for (auto it = std::prev(list.end()); it != list.begin(); --it) {
+            if (std::find(used_.begin(), used_.end(), it->second.get()) == used_.end()) {
+                list.erase(it);
+                break;
+            }
+        }
+    }
     return *list.front().second;
 }
 
 CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const char *vfs)
 {
     const bool in_memory = path.empty();
+    // The main connection reads URIs and the side connections do not: only a plain absolute
+    // path names the same file for all of them.
+    if (!in_memory && path.front() != '/')
+        return tl::unexpected(
+            CoreError::db("cannot open store \"" + path + "\": not an absolute file path"));
     if (!in_memory) {
         if (auto made = store_make_private(path); !made)
             return tl::unexpected(made.error());
@@ -268,8 +285,14 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
             return store;
         }
         db->exec(kStoreBaseSchemaFirst);
-        for (const char *column : kStoreOutboxColumns)
-            (void)db->tryExec(std::string("ALTER TABLE outbox ADD COLUMN ") + column);
+        // Only a column that is already there may fail; any other failure is the open's.
+        for (const char *column : kStoreOutboxColumns) {
+            if (db->tryExec(std::string("ALTER TABLE outbox ADD COLUMN ") + column) != SQLITE_OK
+                && std::string_view(db->getErrorMsg()).find("duplicate column name")
+                       == std::string_view::npos)
+                throw std::runtime_error(std::string("cannot add the outbox column ") + column
+                                         + ": " + db->getErrorMsg());
+        }
         (void)db->tryExec(
             "CREATE INDEX IF NOT EXISTS outbox_due ON outbox(status, next_attempt_at, seq)");
         db->exec(kStoreBaseSchemaSecond);

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] const std::string &path() const { return path_; }
 
     // Exclusive use of the connection until the guard goes. A statement from `cached` is
-    // reset and unbound on return and stays valid while the guard is held.
+    // reset and unbound on return and stays valid while the guard is held (the cache then
+    // grows past its size rather than drop it).
     class Lock
     {
     public:
@@ -60,6 +61,7 @@ public:
     private:
         std::unique_lock<std::mutex> guard_;
         Store *store_;
+        std::vector<const SQLite::Statement *> used_; // handed out under this guard
     };
     Lock lock() { return Lock(*this); }
 

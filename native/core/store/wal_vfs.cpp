@@ -260,9 +260,13 @@ int gather_shm_map(sqlite3_file *file, int page, int size, int extend, void vola
 // The wal-index is published under these: the log's frames must be down before.
 int gather_shm_lock(sqlite3_file *file, int offset, int n, int flags)
 {
-    if (const int rc = log_hand_down(gather(file)->wal); rc != SQLITE_OK)
-        return rc;
-    return lower_file(file)->pMethods->xShmLock(lower_file(file), offset, n, flags);
+    const int handed = log_hand_down(gather(file)->wal);
+    // SQLite takes an unlock as done whatever it answers: a failed hand-down must not leave
+    // the lower lock held, or every other connection waits on it for good.
+    if (handed != SQLITE_OK && (flags & SQLITE_SHM_UNLOCK) == 0)
+        return handed;
+    const int rc = lower_file(file)->pMethods->xShmLock(lower_file(file), offset, n, flags);
+    return handed != SQLITE_OK ? handed : rc;
 }
 
 void gather_shm_barrier(sqlite3_file *file)

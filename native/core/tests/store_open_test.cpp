@@ -346,19 +346,40 @@ TEST(StoreTime, Rfc3339StampsUseTheOffsetAndTheShortestFraction)
     }
 }
 
-TEST(StoreCache, RepeatedStatementsComeFromTheCacheAndStayBounded)
+// The 65th statement cached under one guard used to evict the first, which the caller could
+// still be holding: a statement stays valid while its guard is held.
+TEST(StoreCache, RepeatedStatementsComeFromTheCacheAndStayValidUnderTheirGuard)
 {
     auto store = open_store_or_fail("");
     ASSERT_TRUE(store);
+    {
+        auto l = store->lock();
+        auto &first = l.cached("SELECT 1");
+        EXPECT_EQ(&l.cached("SELECT 1"), &first);
+        for (int i = 0; i < 100; ++i)
+            (void)l.cached("SELECT " + std::to_string(i + 2));
+        ASSERT_TRUE(first.executeStep());
+        EXPECT_EQ(first.getColumn(0).getInt(), 1);
+        EXPECT_EQ(&l.cached("SELECT 1"), &first);
+    }
+    // Under a later guard the least recently used go again, and what comes back still works.
     auto l = store->lock();
-    auto &first = l.cached("SELECT 1");
-    EXPECT_EQ(&l.cached("SELECT 1"), &first);
     for (int i = 0; i < 100; ++i)
-        (void)l.cached("SELECT " + std::to_string(i + 2));
-    // Evicted after 64 newer statements: a fresh one is made, and it still works.
+        (void)l.cached("SELECT " + std::to_string(i + 200));
     auto &again = l.cached("SELECT 1");
     ASSERT_TRUE(again.executeStep());
     EXPECT_EQ(again.getColumn(0).getInt(), 1);
+}
+
+TEST(StoreOpen, OnlyAnAbsoluteFilePathIsAStore)
+{
+    // The side connections do not read URIs: "file:" or a relative name could name another file
+    // for them than for the main connection.
+    for (const char *path : {"relative.db", "file:/tmp/velto.db?vfs=unix-none", "file:velto.db"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(Store::open(path));
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 // A cached statement that failed once is clean when it is handed out again: its old failure is
