@@ -17,13 +17,4 @@ shell::DashRoute homeRoute()
         prefetchHome);
 }
 
-shell::DashArea overviewArea()
-{
-    shell::DashArea area;
-    area.id = QStringLiteral("overview");
-    area.routes = {homeRoute()};
-    area.stringAssets = state::areaStringAssets(area.id);
-    return area;
-}
-
 } // namespace velto::home

@@ -1,4 +1,4 @@
-// The overview area: the home page's route with its prefetch and the area's string files.
+// The home page's route with its prefetch.
 #pragma once
 
 #include "shell/area.h"
@@ -6,6 +6,5 @@
 namespace velto::home {
 
 [[nodiscard]] shell::DashRoute homeRoute();
-[[nodiscard]] shell::DashArea overviewArea();
 
 } // namespace velto::home

@@ -3,6 +3,7 @@
 // shows another's sheet or dialog without depending on it.
 #pragma once
 
+#include "platform/provider_core.h"
 #include "state/routes/table.h"
 
 #include <QMap>
@@ -47,6 +48,9 @@ struct DashArea
     QString id;
     std::vector<DashRoute> routes;
     std::vector<QString> stringAssets;
+    // The area's ports (made from the bridge its factory was handed) and the openers it provides,
+    // added to the app's container after start-up's own.
+    std::vector<platform::Override> overrides;
 
     // The string files, English first in each pair; the area's own pair when none are listed.
     [[nodiscard]] std::vector<QString> stringFiles() const;

@@ -6,19 +6,16 @@
 #include "velto_dashboard/real/rules_port.h"
 
 #include "design/fonts.h"
-#include "home/data.h"
-#include "home/route.h"
+#include "home/area.h"
 #include "kit/foundation/press.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
 #include "mock/selling/rules.h"
-#include "orders/route.h"
-#include "orders/rules.h"
+#include "orders/area.h"
 #include "shell/app.h"
 #include "shell/strings.h"
 #include "team/area.h"
-#include "tills/route.h"
-#include "tills/rules.h"
+#include "tills/area.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,16 +49,17 @@ QPointer<QMainWindow> g_window;
 std::shared_ptr<const std::vector<velto::shell::DashArea>> g_areas;
 std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
 
-// The feature areas in boot order; each brings its routes and string files.
+// The feature areas in boot order, one line each; each brings its routes, string files, ports
+// over the bridge and the openers it provides.
 std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
 {
-    velto::shell::DashArea sell;
-    sell.id = QStringLiteral("sell");
-    sell.routes = {velto::orders::ordersRoute(), velto::tills::tillsRoute()};
-    sell.stringAssets = velto::state::areaStringAssets(sell.id);
     return std::make_shared<const std::vector<velto::shell::DashArea>>(
-        std::vector<velto::shell::DashArea>{velto::home::overviewArea(), sell,
-                                            velto::team::teamArea()});
+        std::vector<velto::shell::DashArea>{
+            velto::home::overviewArea(g_bridge),
+            velto::orders::ordersArea(g_bridge),
+            velto::tills::tillsArea(g_bridge),
+            velto::team::teamArea(),
+        });
 }
 
 bool systemIsArabic()
@@ -143,13 +141,6 @@ QCoro::Task<> runEntry()
         = velto::mock::areaDemoAnswers(velto::mock::selling::bridgeSellingRules(g_bridge),
                                        std::make_shared<velto::app::BridgeRulesPort>(g_bridge));
     options.loadStrings = [] { return g_strings->take(); };
-    // The areas' native rules go through the bridge boot initialises.
-    options.overrides = {velto::orders::ordersRulesProvider.overrideWithValue(
-                             velto::orders::bridgeOrdersRules(g_bridge)),
-                         velto::tills::tillsRulesProvider.overrideWithValue(
-                             velto::tills::bridgeTillsRules(g_bridge)),
-                         velto::home::homeAverageTicketProvider.overrideWithValue(
-                             velto::home::bridgeAverageTicketRule(g_bridge))};
     // The window is built while the core opens behind it; its ports over the core hold their
     // calls until then. A failed open replaces it with boot's error window.
     QMainWindow *next = nullptr;

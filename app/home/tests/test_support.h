@@ -2,6 +2,7 @@
 // organisation scope without a branch, capabilities, a session and the average-ticket rule.
 #pragma once
 
+#include "home/area.h"
 #include "home/data.h"
 #include "home/route.h"
 
@@ -16,7 +17,7 @@ using pages::testing::settle;
 
 inline std::shared_ptr<const state::Strings> homeStrings()
 {
-    return pages::testing::areaStrings(overviewArea().id);
+    return pages::testing::areaStrings(overviewArea(nullptr).id);
 }
 
 struct HomeFixture : pages::testing::AreaFixture

@@ -16,7 +16,7 @@ std::vector<DashArea> allAreas(bool withPrefetch)
 {
     std::vector<DashArea> areas;
     for (const auto &id : state::dashAreaIds())
-        areas.push_back(DashArea{id, {}, {}});
+        areas.push_back(DashArea{id, {}, {}, {}});
     for (const auto &spec : state::dashRouteSpecs()) {
         auto &area = *std::find_if(areas.begin(), areas.end(),
                                    [&](const DashArea &a) { return a.id == spec.areaId; });
@@ -51,7 +51,7 @@ TEST(ShellAreaTest, EveryRouteOfTheTableFlattensInOrder)
 
 TEST(ShellAreaTest, RelativePathGetsOneSlash)
 {
-    DashArea area{"x", {DashRoute{}}, {}};
+    DashArea area{"x", {DashRoute{}}, {}, {}};
     area.routes[0].path = "menu";
     EXPECT_EQ(flattenRoutes({area}).front().first, "/menu");
 }
@@ -68,11 +68,11 @@ TEST(ShellAreaTest, RouteCarriesTheTableEntryAndItsPage)
 
 TEST(ShellAreaTest, StringFilesDefaultToTheAreasOwnPair)
 {
-    const DashArea bare{"overview", {}, {}};
+    const DashArea bare{"overview", {}, {}, {}};
     EXPECT_EQ(bare.stringFiles(),
               (std::vector<QString>{"packages/dashboard_overview/assets/i18n/en.json",
                                     "packages/dashboard_overview/assets/i18n/ar.json"}));
-    const DashArea listed{"sell", {}, {"a/en.json", "a/ar.json"}};
+    const DashArea listed{"sell", {}, {"a/en.json", "a/ar.json"}, {}};
     EXPECT_EQ(listed.stringFiles(), (std::vector<QString>{"a/en.json", "a/ar.json"}));
 }
 

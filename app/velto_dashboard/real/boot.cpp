@@ -422,6 +422,8 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
             std::make_shared<BridgeKitRulesPort>(bridge, library))));
     overrides.push_back(state::rulesPortProvider.overrideWithValue(
         std::make_shared<BridgeRulesPort>(bridge, library)));
+    for (const shell::DashArea &area : *areas)
+        overrides.insert(overrides.end(), area.overrides.begin(), area.overrides.end());
     for (platform::Override &areaPort : options.overrides)
         overrides.push_back(std::move(areaPort));
     overrides.push_back(state::preferencesProvider.overrideWithValue(

@@ -51,8 +51,7 @@ struct BootOptions
     // another's sheets; installed as given (none means an empty registry and no openers).
     std::shared_ptr<const std::vector<shell::DashArea>> areas;
     std::shared_ptr<const shell::AreaOpeners> areaOpeners;
-    // The feature areas' own ports (their native rules over the bridge), added to the container
-    // after boot's overrides.
+    // Further ports, added to the container after boot's overrides and the areas' own.
     std::vector<platform::Override> overrides;
     // The areas' demo answers, registered in this order when no service is configured.
     std::vector<mock::MockRegistrar> demoAnswers;

@@ -1,3 +1,4 @@
+#include "platform/provider.h"
 #include "platform/testing/program_folder.h"
 #include "shell/area_providers.h"
 #include "state/data/core_providers.h"
@@ -25,6 +26,10 @@
 using namespace velto::app;
 
 namespace {
+
+// A port an area brings: boot puts the area's override of it into the container.
+const velto::platform::Provider<int> areaPortProvider{
+    "areaPortProvider", [](const velto::platform::Ref &) { return 0; }};
 
 TEST(SplitXlsxSpec, TakesTheLogoOutOfTheDescription)
 {
@@ -170,7 +175,8 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
         support.path(),
         {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))}, bridge);
     auto areas = std::make_shared<std::vector<velto::shell::DashArea>>();
-    areas->push_back(velto::shell::DashArea{"overview", {}, {}});
+    areas->push_back(
+        velto::shell::DashArea{"overview", {}, {}, {areaPortProvider.overrideWithValue(7)}});
     withAreas.areas = areas;
     auto openers = std::make_shared<velto::shell::AreaOpeners>();
     int warmed = 0;
@@ -185,6 +191,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     EXPECT_EQ(booted.core->bridge(), bridge);
     ASSERT_EQ(booted.container->read(velto::shell::dashAreasProvider)->size(), 1U);
     EXPECT_EQ(booted.container->read(velto::shell::dashAreasProvider)->front().id, "overview");
+    EXPECT_EQ(booted.container->read(areaPortProvider), 7);
     booted.container->read(velto::shell::areaOpenersProvider)->addEmployee->warm();
     EXPECT_EQ(warmed, 1);
     EXPECT_FALSE(booted.container->read(velto::shell::areaOpenersProvider)->customer);
