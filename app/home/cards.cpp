@@ -100,8 +100,8 @@ HomeKpiStrip::HomeKpiStrip(QWidget *parent)
 void HomeKpiStrip::setData(const HomeData &data, const state::Translator &t,
                            const AverageTicketRule &avgTicket)
 {
-    setBody(
-        new kit::DashLedgerStrip(homeKpiItems(data.kpis(), data.kpiLoading(), t, avgTicket), true));
+    setBody(new kit::DashLedgerStrip(
+        homeKpiItems(data.kpis(), data.kpiLoading(), data.kpiFailed(), t, avgTicket), true));
 }
 
 namespace {

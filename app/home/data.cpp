@@ -263,6 +263,12 @@ bool HomeData::kpiLoading() const
     return m_scope.branchId ? awaitingFirst(m_branch) : awaitingFirst(m_comparison);
 }
 
+bool HomeData::kpiFailed() const
+{
+    return m_scope.branchId ? failed(m_branch) && !m_branch.hasValue()
+                            : failed(m_comparison) && !m_comparison.hasValue();
+}
+
 std::vector<PaymentSlice> HomeData::payments() const
 {
     std::vector<const json::value *> maps;

@@ -183,6 +183,8 @@ public:
     }
     [[nodiscard]] HomeKpis kpis() const;
     [[nodiscard]] bool kpiLoading() const;
+    // The strip's answer failed and has no earlier value to show.
+    [[nodiscard]] bool kpiFailed() const;
     [[nodiscard]] std::vector<PaymentSlice> payments() const;
     [[nodiscard]] bool paymentsFailed() const;
     [[nodiscard]] QString branchLabel(const state::Translator &t) const;

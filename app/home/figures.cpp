@@ -79,17 +79,18 @@ QColor homePaymentColor(const design::VeltoColors &colors, const QString &method
     return homeChartColor(colors, index);
 }
 
-std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading,
+std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading, bool failed,
                                               const state::Translator &t,
                                               const AverageTicketRule &avgTicket)
 {
     const auto item
-        = [loading](const char *id, QString label, qint64 value, kit::DashStatFormat format,
-                    const char *icon, design::DashTone tone = design::DashTone::Neutral) {
+        = [loading, failed](const char *id, QString label, qint64 value, kit::DashStatFormat format,
+                            const char *icon, design::DashTone tone = design::DashTone::Neutral) {
               kit::DashLedgerItem out;
               out.id = QString::fromLatin1(id);
               out.label = std::move(label);
-              out.value = double(value);
+              if (!failed)
+                  out.value = double(value);
               out.format = format;
               out.icon = QString::fromLatin1(icon);
               out.tone = tone;
@@ -107,7 +108,7 @@ std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading
              kit::DashStatFormat::Number, "ban",
              kpis.voided >= 1 ? design::DashTone::Warning : design::DashTone::Neutral),
     };
-    if (kpis.tips != 0)
+    if (kpis.tips != 0 && !failed)
         items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), kpis.tips,
                              kit::DashStatFormat::Money, "hand-coins"));
     return items;

@@ -25,9 +25,10 @@ namespace velto::home {
 [[nodiscard]] QColor homePaymentColor(const design::VeltoColors &colors, const QString &method,
                                       int index);
 
-// The strip's items: revenue, orders, average ticket, voided, and tips when they are not 0.
+// The strip's items: revenue, orders, average ticket, voided, and tips when they are not 0. A
+// failed answer leaves every figure unknown rather than zero.
 [[nodiscard]] std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading,
-                                                            const state::Translator &t,
+                                                            bool failed, const state::Translator &t,
                                                             const AverageTicketRule &avgTicket);
 
 // A signal's sentence for the margin watch.

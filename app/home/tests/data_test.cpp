@@ -195,7 +195,8 @@ TEST_F(Strings, KpiItemsFollowTipsAndVoids)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto items = homeKpiItems(row.kpis, false, t, test::HomeFixture::averageTicket);
+        const auto items
+            = homeKpiItems(row.kpis, false, false, t, test::HomeFixture::averageTicket);
         ASSERT_EQ(items.size(), row.items);
         EXPECT_EQ(items[3].id, QStringLiteral("voided"));
         EXPECT_EQ(items[3].tone, row.voidedTone);

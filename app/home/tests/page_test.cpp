@@ -199,6 +199,15 @@ TEST(HomePageTest, AFailedComparisonOffersARetryThatAsksAgain)
     harness.open(1280);
     const auto errors = shownErrors(harness.page->paymentCard());
     ASSERT_EQ(errors.size(), 1);
+    // The strip's figures are unknown, never zeros beside the failure.
+    const auto *failedStrip = harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(failedStrip);
+    ASSERT_EQ(failedStrip->cards().size(), 4u);
+    for (const kit::DashStatCard *card : failedStrip->cards()) {
+        EXPECT_FALSE(card->spec().value) << card->spec().label.toStdString();
+        ASSERT_TRUE(card->valueTextLabel());
+        EXPECT_EQ(card->valueTextLabel()->text(), QStringLiteral("—"));
+    }
     const int before = harness.count(QStringLiteral("/reports/orgs/o1/comparison"));
     harness.answer(QStringLiteral("/reports/orgs/o1/comparison"),
                    comparison({comparisonRow("b1", "Zamalek", 100, 1)}));
@@ -206,6 +215,9 @@ TEST(HomePageTest, AFailedComparisonOffersARetryThatAsksAgain)
     test::settle();
     EXPECT_EQ(harness.count(QStringLiteral("/reports/orgs/o1/comparison")), before + 1);
     EXPECT_TRUE(shownErrors(harness.page->paymentCard()).isEmpty());
+    const auto *strip = harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->cards()[0]->spec().value, 100.0);
 }
 
 TEST(HomePageTest, BranchScopeShowsItsOpenTills)
