@@ -3,6 +3,7 @@
 #include "home/card_parts.h"
 
 #include "home/figures.h"
+#include "home/watch.h"
 #include "home/widgets.h"
 
 #include "shell/delivery_channels.h"

@@ -1,6 +1,7 @@
 #include "home/page.h"
 
 #include "home/cards.h"
+#include "home/watch.h"
 #include "home/widgets.h"
 
 #include "kit/page.h"
@@ -103,7 +104,7 @@ void HomePage::update()
     (void)m_watcher.watch(state::formatProvider);
     (void)m_watcher.watch(state::currentSessionProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
-    const HomeData data = HomeData::watch(m_watcher, scope);
+    const HomeData data = watchHomeData(m_watcher, scope);
 
     applyGreeting();
     if (m_scopeLine)

@@ -2,7 +2,7 @@
 // scope line under the greeting, the weighted equal-height row and the staggered entrance.
 #pragma once
 
-#include "home/data.h"
+#include "home/data/data.h"
 
 #include "design/tokens/typography.h"
 #include "kit/display.h"

@@ -22,17 +22,9 @@
 #include <optional>
 #include <vector>
 
-namespace velto::platform::widgets {
-class ProviderWatcher;
-}
-
 namespace velto::state {
 class DashPrefetcher;
 }
-
-namespace velto::bridge_client {
-class DashboardBridge;
-} // namespace velto::bridge_client
 
 namespace velto::home {
 
@@ -108,12 +100,6 @@ template<typename T> [[nodiscard]] bool failed(const platform::AsyncValue<T> &va
     return value.hasError() && !value.isRetrying();
 }
 
-// The watcher's state of the provider when the condition holds; otherwise a settled state with
-// no value, and nothing is requested.
-template<typename Make>
-[[nodiscard]] auto watchIf(platform::widgets::ProviderWatcher &watcher, bool condition,
-                           Make provider);
-
 // The average ticket rule of the native core: 0 below one order, else revenue ÷ orders rounded
 // half up.
 using AverageTicketRule = std::function<qint64(qint64 revenue, qint64 orders)>;
@@ -143,8 +129,6 @@ struct PaymentSlice
 
 // Start-up overrides it with the bridge's rule; tests with their own.
 extern const platform::Provider<AverageTicketRule> homeAverageTicketProvider;
-[[nodiscard]] AverageTicketRule
-bridgeAverageTicketRule(std::shared_ptr<bridge_client::DashboardBridge> bridge);
 
 // Method → minor units summed over the maps, skipping anything that is not an object; values
 // rounded half away from zero, non-numbers and non-finite numbers count 0.
@@ -162,9 +146,6 @@ class HomeData
 public:
     HomeData(state::Scope scope, platform::AsyncValue<api::BranchSalesReport> branch,
              platform::AsyncValue<api::OrgComparisonReport> comparison);
-    // Watches the branch report (a branch selected) and the comparison (an organisation selected).
-    [[nodiscard]] static HomeData watch(platform::widgets::ProviderWatcher &watcher,
-                                        const state::Scope &scope);
 
     [[nodiscard]] const state::Scope &scope() const { return m_scope; }
     [[nodiscard]] const platform::AsyncValue<api::BranchSalesReport> &branch() const
@@ -197,20 +178,5 @@ private:
 
 // Warms the branch report (a branch selected), then the series and the comparison.
 void prefetchHome(state::DashPrefetcher &prefetcher, const state::Scope &scope);
-
-} // namespace velto::home
-
-#include "platform/widgets/providers.h"
-
-namespace velto::home {
-
-template<typename Make>
-auto watchIf(platform::widgets::ProviderWatcher &watcher, bool condition, Make provider)
-{
-    using State = typename decltype(provider())::State;
-    if (!condition)
-        return State{};
-    return watcher.watch(provider());
-}
 
 } // namespace velto::home

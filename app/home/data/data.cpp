@@ -1,8 +1,7 @@
-#include "home/data.h"
+#include "home/data/data.h"
 
 #include "api/client/facade.h"
 #include "api/client/reports.h"
-#include "bridge_client/bridge_api.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/time_zones.h"
@@ -138,13 +137,6 @@ const platform::Family<Future<QList<api::Till>>, QString> homeOpenTillsProvider{
 const platform::Provider<AverageTicketRule> homeAverageTicketProvider
     = platform::Provider<AverageTicketRule>::mustOverride("homeAverageTicketProvider");
 
-AverageTicketRule bridgeAverageTicketRule(std::shared_ptr<bridge_client::DashboardBridge> bridge)
-{
-    return [bridge = std::move(bridge)](qint64 revenue, qint64 orders) {
-        return bridge_client::rules::averageTicket(*bridge, revenue, orders);
-    };
-}
-
 qint64 HomeKpis::avgTicket(const AverageTicketRule &rule) const
 {
     if (!rule)
@@ -219,17 +211,6 @@ HomeData::HomeData(state::Scope scope, platform::AsyncValue<api::BranchSalesRepo
     , m_branch(std::move(branch))
     , m_comparison(std::move(comparison))
 {}
-
-HomeData HomeData::watch(platform::widgets::ProviderWatcher &watcher, const state::Scope &scope)
-{
-    const auto branchKey = HomeKeys::branchRange(scope);
-    const auto orgKey = HomeKeys::orgRange(scope);
-    auto branch = watchIf(watcher, branchKey.has_value(),
-                          [&] { return homeBranchSalesProvider(*branchKey); });
-    auto comparison
-        = watchIf(watcher, orgKey.has_value(), [&] { return homeComparisonProvider(*orgKey); });
-    return HomeData(scope, std::move(branch), std::move(comparison));
-}
 
 QList<api::BranchComparison> HomeData::branches() const
 {
