@@ -5,6 +5,7 @@
 #include "velto_dashboard/real/boot_marks.h"
 #include "velto_dashboard/real/rules_port.h"
 
+#include "customers/area.h"
 #include "design/fonts.h"
 #include "home/area.h"
 #include "kit/foundation/press.h"
@@ -58,6 +59,7 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
             velto::home::overviewArea(g_bridge),
             velto::orders::ordersArea(g_bridge),
             velto::tills::tillsArea(g_bridge),
+            velto::customers::customersArea(g_bridge),
             velto::team::teamArea(),
         });
 }

@@ -1,0 +1,41 @@
+#include "customers/area.h"
+
+#include "customers/page.h"
+
+#include "shell/area.h"
+#include "shell/router.h"
+#include "state/routes/table.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+namespace velto::customers {
+
+namespace {
+
+shell::DashRoute customersRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/customers"), [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new CustomersPage(container, navigator, context.parent);
+        });
+}
+
+} // namespace
+
+// The customers area calls no native rule yet; the bridge is part of every area's plug.
+shell::DashArea customersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+{
+    shell::DashArea area;
+    area.id = QStringLiteral("customers");
+    area.routes = {customersRoute()};
+    const QString folder = state::areaStringFolder(QStringLiteral("sell"));
+    area.stringAssets = {folder + QStringLiteral("customers/en.json"),
+                         folder + QStringLiteral("customers/ar.json")};
+    return area;
+}
+
+} // namespace velto::customers

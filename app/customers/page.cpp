@@ -1,0 +1,557 @@
+#include "customers/page.h"
+
+#include "pages/list_export.h"
+#include "pages/list_page.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "shell/access_panels.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/exports/gather.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::customers {
+
+namespace {
+
+const QString kSearch = QStringLiteral("q");
+const QString kMembers = QStringLiteral("onlyMembers");
+const QString kSource = QStringLiteral("source");
+
+QString sourceLabel(const state::Translator &t, const std::optional<QString> &source)
+{
+    return t(QStringLiteral("customers.source.") + *source);
+}
+
+std::vector<pages::ListField> customersFields(const state::Translator &t)
+{
+    pages::ListField search;
+    search.key = kSearch;
+    search.kind = pages::ListFieldKind::Search;
+    search.label = t(QStringLiteral("customers.searchPlaceholder"));
+    search.width = 240;
+    search.objectName = QStringLiteral("customers-search");
+    pages::ListField source;
+    source.key = kSource;
+    source.label = t(QStringLiteral("customers.source.label"));
+    source.allLabel = t(QStringLiteral("customers.source.all"));
+    for (const QString &value : customerSources())
+        source.choices.push_back({value, sourceLabel(t, value)});
+    source.width = 176;
+    source.objectName = QStringLiteral("customers-source");
+    pages::ListField members;
+    members.key = kMembers;
+    members.kind = pages::ListFieldKind::Toggle;
+    members.label = t(QStringLiteral("customers.membersOnly"));
+    members.objectName = QStringLiteral("customers-members");
+    return {search, source, members};
+}
+
+QWidget *rowCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return cell;
+}
+
+void addMuted(QWidget *cell, const QString &text, const kit::DashCellContext &context,
+              const design::VeltoTextStyle &style = design::DashType::body())
+{
+    const design::VeltoColors &colors
+        = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+    auto *label = new design::VeltoClippedText(text, cell);
+    label->setTextStyle(style);
+    label->setColor(colors.textMuted);
+    cell->layout()->addWidget(label);
+}
+
+// Reads every customer of the key, an export page at a time, through the export client.
+QCoro::Task<> exportCustomers(QPointer<QWidget> page, platform::ProviderContainer *container,
+                              CustomersListKey key, QList<state::ExcelColumn<PersonRow>> columns,
+                              std::optional<QString> mode)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        std::shared_ptr<api::DashboardApi> api
+            = state::apiWithHeaders(container->read(state::transportProvider));
+        const QList<api::Customer> customers = co_await state::fetchAllPages<api::Customer>(
+            [api, key](int offset, int limit) -> QCoro::Task<state::ExportPage<api::Customer>> {
+                QList<api::Customer> items
+                    = co_await listCustomersPage(api->customers(), key, limit, offset);
+                co_return state::ExportPage<api::Customer>{std::move(items), std::nullopt};
+            });
+        if (!page)
+            co_return;
+        QList<PersonRow> rows;
+        rows.reserve(customers.size());
+        for (const api::Customer &customer : customers)
+            rows.append(PersonRow{customer, mode});
+        const QString title = t(QStringLiteral("customers.title"));
+        state::ExcelSheetData<PersonRow> sheet{title, title};
+        if (!key.q.isEmpty())
+            sheet.subtitle = key.q;
+        sheet.columns = std::move(columns);
+        sheet.rows = std::move(rows);
+        state::ExcelConfig config;
+        config.filePrefix = QStringLiteral("Velto-Customers");
+        config.sheets = {state::ExcelSheet(std::move(sheet))};
+        co_await pages::exportWorkbook(page, container, std::move(config));
+    } catch (...) {
+        if (page)
+            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+    }
+}
+
+} // namespace
+
+CustomersPage::CustomersPage(platform::ProviderContainer &container,
+                             std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("customers-page"));
+    const state::Translator t = container.read(state::tProvider);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget;
+    outer->addWidget(m_content);
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(24);
+
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    auto *title = new QLabel(t(QStringLiteral("customers.title")));
+    title->setObjectName(QStringLiteral("customers-title"));
+    titles->addWidget(title);
+    titles->addWidget(new QLabel(t(QStringLiteral("customers.subtitle"))));
+    header->addLayout(titles, 1);
+    m_export = new kit::DashExportButton([this] { openExport(); });
+    m_export->setObjectName(QStringLiteral("customers-export"));
+    header->addWidget(m_export, 0, Qt::AlignTop);
+    layout->addLayout(header);
+
+    const auto format = [this] { return m_container.read(state::formatProvider); };
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    std::vector<pages::ListColumn<PersonRow>> columns;
+    using T = state::ExcelColumnType;
+    using state::ExportValue;
+
+    pages::ListColumn<PersonRow> name;
+    name.key = QStringLiteral("name");
+    name.label = t(QStringLiteral("customers.name"));
+    name.text = [](const PersonRow &row) { return row.customer.name; };
+    name.flex = 2;
+    name.minWidth = 220;
+    name.phoneRole = kit::DashPhoneRole::Title;
+    name.createCell = rowCell;
+    name.bindCell = [tr](QWidget *cell, const PersonRow &row, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        auto *text = new design::VeltoClippedText(row.customer.name, cell);
+        text->setLayoutDirection(row.customer.name.isRightToLeft() ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        cell->layout()->addWidget(text);
+        if (row.customer.isMember.value_or(false)) {
+            auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("loyalty.member")),
+                                                 design::DashTone::Success, cell);
+            pill->setObjectName(QStringLiteral("customer-member-") + row.customer.id);
+            cell->layout()->addWidget(pill);
+        }
+        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    name.exportType = T::Text;
+    name.exportWidth = 26;
+    name.exportValue = [](const PersonRow &row) { return ExportValue(row.customer.name); };
+    columns.push_back(name);
+
+    pages::ListColumn<PersonRow> phone;
+    phone.key = QStringLiteral("phone");
+    phone.label = t(QStringLiteral("customers.phone"));
+    phone.text = [](const PersonRow &row) { return row.customer.phone.value_or(QString()); };
+    phone.minWidth = 164;
+    phone.createCell = rowCell;
+    phone.bindCell = [](QWidget *cell, const PersonRow &row, const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const QString number = row.customer.phone.value_or(QString());
+        if (number.isEmpty()) {
+            addMuted(cell, state::kMissingText, context);
+            return;
+        }
+        // Digits and "+" read left to right in both languages.
+        auto *text = new design::VeltoClippedText(state::ltr(number), cell);
+        text->setTextStyle(design::DashType::mono());
+        cell->layout()->addWidget(text);
+    };
+    phone.exportType = T::Text;
+    phone.exportWidth = 20;
+    columns.push_back(phone);
+
+    pages::ListColumn<PersonRow> member;
+    member.key = QStringLiteral("member");
+    member.label = t(QStringLiteral("customers.member"));
+    member.inTable = false;
+    member.text = [tr](const PersonRow &row) {
+        return tr()(row.customer.isMember.value_or(false) ? QStringLiteral("common.yes")
+                                                          : QStringLiteral("common.no"));
+    };
+    member.exportType = T::Text;
+    member.exportWidth = 10;
+    columns.push_back(member);
+
+    pages::ListColumn<PersonRow> balance;
+    balance.key = QStringLiteral("balance");
+    balance.label = t(QStringLiteral("loyalty.balance"));
+    balance.text = [format, tr](const PersonRow &row) {
+        const auto amount = row.balance();
+        if (!amount)
+            return state::kMissingText;
+        return format().fmtNumber(double(*amount)) + QLatin1Char(' ')
+               + loyaltyUnitLabel(tr(), *row.mode, *amount);
+    };
+    balance.numeric = true;
+    balance.minWidth = 110;
+    balance.shownWhen = [this] { return balanceShown(); };
+    balance.createCell = rowCell;
+    balance.bindCell
+        = [format, tr](QWidget *cell, const PersonRow &row, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const auto amount = row.balance();
+              if (!amount) {
+                  addMuted(cell, state::kMissingText, context);
+                  return;
+              }
+              auto *text = new design::VeltoClippedText(
+                  kit::dashFigure(format().fmtNumber(double(*amount)) + QLatin1Char(' ')
+                                  + loyaltyUnitLabel(tr(), *row.mode, *amount)),
+                  cell);
+              text->setTextStyle(design::DashType::mono());
+              cell->layout()->addWidget(text);
+          };
+    balance.exportType = T::Integer;
+    balance.exportWidth = 12;
+    balance.exportValue = [](const PersonRow &row) {
+        const auto amount = row.balance();
+        return amount ? ExportValue(std::int64_t(*amount)) : ExportValue();
+    };
+    columns.push_back(balance);
+
+    pages::ListColumn<PersonRow> unit;
+    unit.key = QStringLiteral("balanceUnit");
+    unit.label = t(QStringLiteral("loyalty.balanceUnit"));
+    unit.inTable = false;
+    unit.text = [tr](const PersonRow &row) {
+        return row.balance() ? loyaltyUnitLabel(tr(), *row.mode) : QString();
+    };
+    unit.exportType = T::Text;
+    unit.exportWidth = 12;
+    columns.push_back(unit);
+
+    pages::ListColumn<PersonRow> source;
+    source.key = QStringLiteral("source");
+    source.label = t(QStringLiteral("customers.source.label"));
+    source.text = [tr](const PersonRow &row) {
+        return isCustomerSource(row.customer.source) ? sourceLabel(tr(), row.customer.source)
+                                                     : state::kMissingText;
+    };
+    source.minWidth = 120;
+    source.phoneRole = kit::DashPhoneRole::Hidden;
+    source.createCell = rowCell;
+    source.bindCell = [tr](QWidget *cell, const PersonRow &row,
+                           const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        addMuted(cell,
+                 isCustomerSource(row.customer.source) ? sourceLabel(tr(), row.customer.source)
+                                                       : state::kMissingText,
+                 context);
+    };
+    source.exportType = T::Text;
+    source.exportWidth = 16;
+    source.exportValue = [tr](const PersonRow &row) {
+        return ExportValue(isCustomerSource(row.customer.source)
+                               ? sourceLabel(tr(), row.customer.source)
+                               : QString());
+    };
+    columns.push_back(source);
+
+    pages::ListColumn<PersonRow> orders;
+    orders.key = QStringLiteral("orders");
+    orders.label = t(QStringLiteral("customers.orders"));
+    orders.text = [format](const PersonRow &row) {
+        return format().fmtNumber(double(row.customer.ordersCount));
+    };
+    orders.numeric = true;
+    orders.minWidth = 90;
+    orders.exportType = T::Integer;
+    orders.exportWidth = 10;
+    orders.exportValue
+        = [](const PersonRow &row) { return ExportValue(std::int64_t(row.customer.ordersCount)); };
+    columns.push_back(orders);
+
+    pages::ListColumn<PersonRow> spent;
+    spent.key = QStringLiteral("spent");
+    spent.label = t(QStringLiteral("customers.totalSpent"));
+    spent.text = [format](const PersonRow &row) {
+        return format().fmtMoney(double(row.customer.totalSpent));
+    };
+    spent.numeric = true;
+    spent.minWidth = 130;
+    spent.exportType = T::Money;
+    spent.exportWidth = 16;
+    spent.exportValue
+        = [](const PersonRow &row) { return ExportValue(std::int64_t(row.customer.totalSpent)); };
+    columns.push_back(spent);
+
+    pages::ListColumn<PersonRow> lastVisit;
+    lastVisit.key = QStringLiteral("lastVisit");
+    lastVisit.label = t(QStringLiteral("customers.lastVisit"));
+    lastVisit.text = [format](const PersonRow &row) {
+        return row.customer.lastOrderAt
+                   ? format().fmtDate(state::Instant(*row.customer.lastOrderAt))
+                   : state::kMissingText;
+    };
+    lastVisit.numeric = true;
+    lastVisit.minWidth = 120;
+    lastVisit.createCell = rowCell;
+    lastVisit.bindCell = [format](QWidget *cell, const PersonRow &row,
+                                  const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        if (!row.customer.lastOrderAt) {
+            addMuted(cell, state::kMissingText, context);
+            return;
+        }
+        cell->layout()->addWidget(new design::VeltoClippedText(
+            kit::dashFigure(format().fmtDate(state::Instant(*row.customer.lastOrderAt))), cell));
+    };
+    lastVisit.exportType = T::Date;
+    lastVisit.exportWidth = 16;
+    lastVisit.exportValue = [](const PersonRow &row) {
+        return row.customer.lastOrderAt ? ExportValue(state::Instant(*row.customer.lastOrderAt))
+                                        : ExportValue();
+    };
+    columns.push_back(lastVisit);
+    m_columns = std::make_shared<std::vector<pages::ListColumn<PersonRow>>>(columns);
+
+    List::Spec spec;
+    spec.name = QStringLiteral("customers");
+    spec.fields = customersFields(t);
+    spec.memoryKey = QStringLiteral("sell.customers");
+    spec.columns = std::move(columns);
+    spec.provider = &customersListProvider;
+    // The list's own filters ask for the pages loaded so far; others (a warm-up) for the first.
+    spec.key
+        = [this](const pages::ListFilters &filters, int page) -> std::optional<CustomersListKey> {
+        if (!m_access.isLoaded || !m_access.canView)
+            return std::nullopt;
+        const bool own = m_list && filters == m_list->filters();
+        return keyFor(filters, own ? m_pages : page);
+    };
+    spec.rows = [this](const QList<api::Customer> &answer) {
+        std::vector<PersonRow> rows;
+        rows.reserve(std::size_t(answer.size()));
+        for (const api::Customer &customer : answer)
+            rows.push_back(PersonRow{customer, m_mode});
+        return rows;
+    };
+    spec.keepShownWhileLoading = true;
+    spec.rowKey = [](const PersonRow &row) { return QVariant(row.customer.id); };
+    spec.rowLabel = [](const PersonRow &row) { return row.customer.name; };
+    spec.onRowIntent = [this](const PersonRow &row) { warmSheet(row); };
+    spec.emptyTitle = t(QStringLiteral("customers.empty"));
+    spec.emptyBody = t(QStringLiteral("customers.emptyHint"));
+    spec.emptyIcon = QStringLiteral("users");
+    spec.pageSize = kCustomersMaxRows;
+    spec.hideColumnMenu = true;
+    m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
+                                    [this] { apply(); });
+    layout->addWidget(m_list->filterBar());
+    layout->addWidget(m_list->table(), 1);
+
+    m_list->start();
+    apply();
+}
+
+CustomersPage::~CustomersPage() = default;
+
+kit::DashDataTable *CustomersPage::table() const
+{
+    return m_list->table();
+}
+
+pages::ListFilterBar *CustomersPage::filters() const
+{
+    return m_list->filterBar();
+}
+
+const PersonRow *CustomersPage::shownRow(int row) const
+{
+    return m_list->row(row);
+}
+
+CustomersListKey CustomersPage::key() const
+{
+    return keyFor(m_list->filters(), m_pages);
+}
+
+CustomersListKey CustomersPage::keyFor(const pages::ListFilters &filters, int pages) const
+{
+    return customersListKey(filters.text(kSearch).trimmed(), filters.on(kMembers),
+                            filters.value(kSource), pages);
+}
+
+void CustomersPage::setSearch(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    m_list->set(kSearch, trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed));
+}
+
+void CustomersPage::setSource(const std::optional<QString> &source)
+{
+    m_list->set(kSource, source);
+}
+
+void CustomersPage::setOnlyMembers(bool on)
+{
+    m_list->set(kMembers, on ? std::optional<QString>(pages::kListToggleOn) : std::nullopt);
+}
+
+void CustomersPage::loadMore()
+{
+    m_pages = std::min(m_pages + 1, kCustomersMaxRows / kCustomersPageRows);
+    apply();
+}
+
+void CustomersPage::warmSheet(const PersonRow &row)
+{
+    state::DashPrefetcher prefetcher(m_container);
+    prefetcher.warm(customerDetailProvider(row.customer.id));
+    if (row.customer.isMember.value_or(false) && m_access.canSeeMembers)
+        prefetcher.warm(loyaltyMemberProvider(LoyaltyMemberKey{std::nullopt, row.customer.id}));
+}
+
+void CustomersPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    (void)m_watcher.watch(state::orgIdProvider);
+    m_access = m_watcher.watch(peopleAccessProvider);
+
+    if (m_access.isLoaded && !m_access.canView) {
+        if (!m_restricted) {
+            m_restricted = shell::createRestricted(t(QStringLiteral("nav.customers")),
+                                                   t(QStringLiteral("customers.noAccess")), t);
+            m_restricted->setObjectName(QStringLiteral("customers-restricted"));
+            layout()->addWidget(m_restricted);
+        }
+        m_content->hide();
+        m_restricted->show();
+        return;
+    }
+    if (m_restricted)
+        m_restricted->hide();
+    m_content->show();
+    m_list->filterBar()->setVisible(m_access.isLoaded);
+    m_list->table()->setVisible(m_access.isLoaded);
+
+    // The balance shows only while the programme runs; a failed settings read hides it.
+    m_mode.reset();
+    m_balanceOn = false;
+    if (m_access.canReadLoyalty) {
+        const auto settings = m_watcher.watch(loyaltySettingsProvider(std::nullopt));
+        if (const auto *value = settings.value()) {
+            m_mode = loyaltyModeOf(*value);
+            m_balanceOn = value->enabled;
+        }
+    }
+
+    // A new search, source or switch starts again from the first fifty rows.
+    const QString signature
+        = pages::filtersSignature(customersFields(t), m_list->filters()).join(QLatin1Char('|'));
+    if (m_filtersSignature && *m_filtersSignature != signature)
+        m_pages = 1;
+    m_filtersSignature = signature;
+
+    const bool filtered = !m_list->filters().text(kSearch).isEmpty()
+                          || m_list->filters().on(kMembers) || m_list->filters().on(kSource);
+    if (m_filteredEmpty != filtered) {
+        m_filteredEmpty = filtered;
+        auto *empty
+            = new kit::DashEmptyState(t(filtered ? QStringLiteral("customers.emptySearch")
+                                                 : QStringLiteral("customers.empty")),
+                                      t(filtered ? QStringLiteral("customers.emptySearchHint")
+                                                 : QStringLiteral("customers.emptyHint")),
+                                      QStringLiteral("users"));
+        empty->setObjectName(QStringLiteral("customers-empty"));
+        m_list->table()->setEmpty(empty);
+    }
+
+    m_list->apply();
+
+    bool loading = false;
+    const CustomersListKey current = key();
+    if (m_access.isLoaded && m_access.canView)
+        loading = m_watcher.watch(customersListProvider(current)).isLoading();
+    const bool hasMore
+        = int(m_list->rows().size()) >= current.limit && current.limit < kCustomersMaxRows;
+    kit::DashLoadMore more;
+    more.hasMore = hasMore;
+    more.loading = loading;
+    more.onLoadMore = [this] { loadMore(); };
+    more.onIntent = [this] {
+        const int next = std::min(m_pages + 1, kCustomersMaxRows / kCustomersPageRows);
+        state::DashPrefetcher(m_container)
+            .warm(customersListProvider(keyFor(m_list->filters(), next)));
+    };
+    m_list->table()->setLoadMore(hasMore ? std::optional<kit::DashLoadMore>(more) : std::nullopt);
+    m_export->setLoading(m_exporting);
+    m_export->setExportEnabled(!m_list->rows().empty() && !m_exporting);
+}
+
+void CustomersPage::openExport()
+{
+    if (m_exporting || m_list->rows().empty())
+        return;
+    m_exporting = true;
+    apply();
+    const bool withBalance = balanceShown();
+    std::vector<pages::ListColumn<PersonRow>> exported;
+    for (const auto &column : *m_columns) {
+        const bool balanceColumn = column.key == QStringLiteral("balance")
+                                   || column.key == QStringLiteral("balanceUnit");
+        if (!balanceColumn || withBalance)
+            exported.push_back(column);
+    }
+    QPointer<CustomersPage> self(this);
+    auto task
+        = exportCustomers(QPointer<QWidget>(this), &m_container, key(),
+                          pages::listExportColumns(exported), withBalance ? m_mode : std::nullopt);
+    QCoro::connect(std::move(task), this, [self] {
+        if (!self)
+            return;
+        self->m_exporting = false;
+        self->apply();
+    });
+}
+
+} // namespace velto::customers

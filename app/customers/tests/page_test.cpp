@@ -1,0 +1,321 @@
+#include "customers/data/people.h"
+#include "customers/page.h"
+
+#include "pages/list_filter_bar.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/table.h"
+#include "state/authz/authz.h"
+#include "state/exports/gather.h"
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::customers {
+namespace {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+std::string customerJson(int index, bool member = false)
+{
+    const std::string id = "c" + std::to_string(index);
+    std::string json
+        = R"({"id":")" + id + R"(","name":"Customer )" + std::to_string(index)
+          + R"(","phone":"01001234567","orders_count":3,"total_spent":12500,)"
+          + R"("created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z",)"
+          + R"("source":"pos","last_order_at":"2026-05-01T10:00:00Z")";
+    if (member)
+        json += R"(,"is_member":true,"points_balance":40)";
+    return json + "}";
+}
+
+std::string customersJson(int count, int members = 0)
+{
+    std::string json = "[";
+    for (int i = 0; i < count; ++i)
+        json += (i ? "," : "") + customerJson(i, i < members);
+    return json + "]";
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    CustomersPage *page = nullptr;
+    // Rows the list answers with, whatever it asks for (capped at the limit asked).
+    int available = 3;
+    int members = 1;
+
+    explicit Harness(QList<QString> caps, const QString &language = QStringLiteral("en"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("sell")))
+    {
+        capabilities = std::move(caps);
+        routes[QStringLiteral("GET /customers")] = [this](const api::ApiRequest &request) {
+            const int limit = queryValue(request, QStringLiteral("limit")).toInt();
+            const int offset = queryValue(request, QStringLiteral("offset")).toInt();
+            const int count = std::clamp(available - offset, 0, limit);
+            return state::testing::jsonAnswer(customersJson(count, members));
+        };
+        answer(QStringLiteral("GET /loyalty/settings"),
+               R"({"enabled":true,"mode":"points","org_id":"o1","program_name":"Oak",)"
+               R"("default_reward_cost":100,"earn_include_tax":false,"earn_on_discounted":false,)"
+               R"("earn_piastres_per_point":100,"require_otp":false})");
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    void open()
+    {
+        page = new CustomersPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                                 QStringLiteral("/customers")));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] std::vector<api::ApiRequest> lists() const
+    {
+        return sent(QStringLiteral("GET"), QStringLiteral("/customers"));
+    }
+    [[nodiscard]] std::vector<QString> columns() const
+    {
+        std::vector<QString> keys;
+        for (const kit::DashColumn *column : page->table()->visibleColumns())
+            keys.push_back(column->key);
+        return keys;
+    }
+    [[nodiscard]] bool loadMoreShown() const
+    {
+        auto *button = page->table()->loadMoreButton();
+        return button && !button->isHidden();
+    }
+};
+
+const QList<QString> kViewer{QStringLiteral("customers.view"), QStringLiteral("loyalty.read")};
+
+TEST(CustomersAccess, FlagsFollowTheCapabilities)
+{
+    const PeopleAccess none = PeopleAccess::of(state::Authz());
+    EXPECT_EQ(none, PeopleAccess());
+
+    api::MyAuthz answer;
+    answer.capabilities = {QStringLiteral("customers.view"), QStringLiteral("loyalty.read")};
+    const PeopleAccess viewer = PeopleAccess::of(state::Authz::from(answer));
+    EXPECT_TRUE(viewer.isLoaded);
+    EXPECT_TRUE(viewer.canView);
+    EXPECT_TRUE(viewer.canReadLoyalty);
+    EXPECT_TRUE(viewer.canSeeMembers); // either members capability opens the member detail
+    EXPECT_FALSE(viewer.canListLoyaltyMembers);
+    EXPECT_FALSE(viewer.canCreate);
+    EXPECT_FALSE(viewer.isPlatformOperator);
+
+    const PeopleAccess platform = PeopleAccess::of(state::Authz::fullAccess());
+    PeopleAccess all;
+    all.isLoaded = all.canView = all.canCreate = all.canEdit = all.canMerge = all.canErase
+        = all.canViewAddresses = all.canReadLoyalty = all.canListLoyaltyMembers = all.canSeeMembers
+        = all.canAdjustPoints = all.canDeleteMembers = all.isPlatformOperator = all.canReadBookings
+        = true;
+    EXPECT_EQ(platform, all);
+}
+
+TEST(CustomersData, KeysSourcesAndBalances)
+{
+    struct LimitCase
+    {
+        int pages;
+        qint64 limit;
+    };
+    for (const auto &[pages, limit] : {LimitCase{0, 1}, LimitCase{-3, 1}, LimitCase{1, 50},
+                                       LimitCase{2, 100}, LimitCase{12, 500}})
+        EXPECT_EQ(customersListKey(QString(), false, std::nullopt, pages).limit, limit) << pages;
+    EXPECT_EQ(customersListKey(QString(), false, std::nullopt, 1).member, std::nullopt);
+    EXPECT_EQ(customersListKey(QString(), true, std::nullopt, 1).member, true);
+
+    EXPECT_FALSE(isCustomerSource(QStringLiteral("POS")));
+    EXPECT_FALSE(isCustomerSource(std::nullopt));
+    EXPECT_TRUE(isCustomerSource(QStringLiteral("table_qr")));
+
+    api::LoyaltySettings settings;
+    settings.mode = QStringLiteral("visits");
+    EXPECT_EQ(loyaltyModeOf(settings), QStringLiteral("visits"));
+    settings.mode = QStringLiteral("anything");
+    EXPECT_EQ(loyaltyModeOf(settings), QStringLiteral("points"));
+
+    api::Customer member;
+    member.isMember = true;
+    member.pointsBalance = 40;
+    member.visitsBalance = 7;
+    api::Customer unbalanced;
+    unbalanced.isMember = true;
+    api::Customer guest;
+    guest.pointsBalance = 40;
+    struct BalanceCase
+    {
+        api::Customer customer;
+        std::optional<QString> mode;
+        std::optional<qint64> balance;
+    };
+    const std::vector<BalanceCase> cases{{member, QStringLiteral("points"), 40},
+                                         {member, QStringLiteral("visits"), 7},
+                                         {member, std::nullopt, std::nullopt},
+                                         {unbalanced, QStringLiteral("points"), 0},
+                                         {guest, QStringLiteral("points"), std::nullopt}};
+    for (const auto &[customer, mode, balance] : cases)
+        EXPECT_EQ((PersonRow{customer, mode}.balance()), balance);
+}
+
+TEST(CustomersStrings, UnitLabelsTakeEveryPluralForm)
+{
+    const auto strings = pages::testing::areaStrings(QStringLiteral("sell"));
+    const state::Translator en(strings, QStringLiteral("en"));
+    const state::Translator ar(strings, QStringLiteral("ar"));
+    EXPECT_EQ(loyaltyUnitLabel(en, QStringLiteral("points"), 1), QStringLiteral("point"));
+    EXPECT_EQ(loyaltyUnitLabel(en, QStringLiteral("visits")), QStringLiteral("visits"));
+    EXPECT_EQ(loyaltyUnitLabel(ar, QStringLiteral("points"), 2), QStringLiteral(u"نقطتان"));
+    EXPECT_EQ(loyaltyUnitLabel(ar, QStringLiteral("visits"), 5), QStringLiteral(u"زيارات"));
+}
+
+class CustomersPageTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(CustomersPageTest, ListsWithTheBalanceAndSendsOnlyTheFiltersSet)
+{
+    Harness harness(kViewer, QString::fromLatin1(GetParam()));
+    harness.open();
+    ASSERT_FALSE(harness.lists().empty());
+    const api::ApiRequest first = harness.lists().back();
+    EXPECT_FALSE(first.query.contains(QStringLiteral("q")));
+    EXPECT_FALSE(first.query.contains(QStringLiteral("member")));
+    EXPECT_FALSE(first.query.contains(QStringLiteral("source")));
+    EXPECT_EQ(queryValue(first, QStringLiteral("offset")), QStringLiteral("0"));
+    EXPECT_EQ(queryValue(first, QStringLiteral("limit")), QStringLiteral("50"));
+    EXPECT_EQ(harness.page->table()->shown().size(), 3u);
+    EXPECT_EQ(harness.columns(), (std::vector<QString>{"name", "phone", "balance", "source",
+                                                       "orders", "spent", "lastVisit"}));
+
+    harness.page->setSearch(QStringLiteral("  nour "));
+    harness.page->setSource(QStringLiteral("table_qr"));
+    harness.page->setOnlyMembers(true);
+    settle();
+    const api::ApiRequest filtered = harness.lists().back();
+    EXPECT_EQ(queryValue(filtered, QStringLiteral("q")), QStringLiteral("nour"));
+    EXPECT_EQ(queryValue(filtered, QStringLiteral("source")), QStringLiteral("table_qr"));
+    EXPECT_EQ(queryValue(filtered, QStringLiteral("member")), QStringLiteral("true"));
+}
+
+TEST_P(CustomersPageTest, WithoutLoyaltyReadThereIsNoBalanceColumn)
+{
+    Harness harness({QStringLiteral("customers.view")}, QString::fromLatin1(GetParam()));
+    harness.open();
+    EXPECT_EQ(harness.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/settings")).size(), 0u);
+    EXPECT_FALSE(harness.page->balanceShown());
+    EXPECT_EQ(harness.columns(),
+              (std::vector<QString>{"name", "phone", "source", "orders", "spent", "lastVisit"}));
+}
+
+TEST_P(CustomersPageTest, WithoutViewTheRestrictedPanelShowsAndNothingIsAsked)
+{
+    Harness harness({QStringLiteral("loyalty.read")}, QString::fromLatin1(GetParam()));
+    harness.open();
+    ASSERT_NE(harness.page->restricted(), nullptr);
+    EXPECT_TRUE(harness.page->restricted()->isVisible());
+    EXPECT_FALSE(harness.page->table()->isVisible());
+    EXPECT_TRUE(harness.lists().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, CustomersPageTest, ::testing::Values("en", "ar"));
+
+TEST(CustomersPage, LoadMoreGrowsByFiftyUntilTheCapAndAFilterStartsAgain)
+{
+    struct Case
+    {
+        int available;
+        int loads; // presses of load-more after the first answer
+        qint64 limit;
+        bool more;
+    };
+    // A full answer below the cap offers more; a short one or the cap does not.
+    for (const auto &[available, loads, limit, more] :
+         {Case{50, 0, 50, true}, Case{49, 0, 50, false}, Case{100, 1, 100, true},
+          Case{99, 1, 100, false}, Case{600, 9, 500, false}}) {
+        Harness harness(kViewer);
+        harness.available = available;
+        harness.open();
+        for (int i = 0; i < loads; ++i) {
+            harness.page->loadMore();
+            settle();
+        }
+        EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("limit")).toLongLong(), limit)
+            << available << " " << loads;
+        EXPECT_EQ(harness.loadMoreShown(), more) << available << " " << loads;
+    }
+
+    Harness harness(kViewer);
+    harness.available = 120;
+    harness.open();
+    harness.page->loadMore();
+    settle();
+    ASSERT_EQ(harness.page->table()->shown().size(), 100u);
+    // The rows on screen stay while the new search loads.
+    harness.routes[QStringLiteral("GET /customers")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(0, std::nullopt, QString());
+    };
+    harness.page->setSearch(QStringLiteral("sa"));
+    EXPECT_EQ(harness.page->pages(), 1);
+    EXPECT_EQ(harness.page->key().limit, 50);
+}
+
+TEST(CustomersPage, EmptyStateNamesTheFilter)
+{
+    Harness harness(kViewer);
+    harness.available = 0;
+    harness.open();
+    auto *empty = harness.page->findChild<QWidget *>(QStringLiteral("customers-empty"));
+    ASSERT_NE(empty, nullptr);
+    const auto texts = [&] {
+        QStringList out;
+        for (auto *label : harness.page->findChild<QWidget *>(QStringLiteral("customers-empty"))
+                               ->findChildren<QWidget *>())
+            out << label->property("text").toString();
+        return out.join(QLatin1Char('|'));
+    };
+    EXPECT_TRUE(texts().contains(QStringLiteral("No customers yet"))) << texts().toStdString();
+    harness.page->setOnlyMembers(true);
+    settle();
+    EXPECT_TRUE(texts().contains(QStringLiteral("No matching customers"))) << texts().toStdString();
+}
+
+TEST(CustomersPage, ExportReadsEveryPageThroughTheExportClientAndEnds)
+{
+    Harness harness(kViewer);
+    harness.available = 700;
+    harness.open();
+    harness.page->setSearch(QStringLiteral("a"));
+    settle();
+    const std::size_t before = harness.lists().size();
+    harness.page->openExport();
+    settle(200);
+    const std::vector<api::ApiRequest> all = harness.lists();
+    const std::vector<api::ApiRequest> reads(all.begin() + std::ptrdiff_t(before), all.end());
+    ASSERT_EQ(reads.size(), 3u); // 500, 200, then the empty page that ends it
+    const QStringList offsets{QStringLiteral("0"), QStringLiteral("500"), QStringLiteral("700")};
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        EXPECT_EQ(reads[i].headers.value(state::kExportHeaderName), state::kExportHeaderValue);
+        EXPECT_EQ(queryValue(reads[i], QStringLiteral("limit")), QStringLiteral("500"));
+        EXPECT_EQ(queryValue(reads[i], QStringLiteral("q")), QStringLiteral("a"));
+        EXPECT_EQ(queryValue(reads[i], QStringLiteral("offset")), offsets[qsizetype(i)]);
+    }
+    // However the workbook ends, the button is free again.
+    EXPECT_TRUE(harness.page->exportButton()->isEnabled());
+}
+
+} // namespace
+} // namespace velto::customers
