@@ -23,6 +23,7 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
+#include "kit/toast.h"
 #include "shell/delivery_channels.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
@@ -780,6 +781,13 @@ void OrdersPage::openExport()
     const state::Scope scope = m_container.read(state::currentScopeProvider);
     if (!OrdersKeys::ordersEnabled(scope))
         return;
+    // The workbook is written per branch: with all branches the button says so rather than open
+    // a panel that cannot export.
+    if (!scope.branchId) {
+        const state::Translator t = m_container.read(state::tProvider);
+        kit::DashToast::error(this, t(QStringLiteral("ordersExport.selectBranchError")));
+        return;
+    }
     OrdersExportFilters filters;
     filters.branchId = scope.branchId;
     filters.from = scope.range.from();

@@ -2,6 +2,7 @@
 
 #include "orders/customer_link.h"
 #include "orders/exclude.h"
+#include "orders/export.h"
 #include "orders/page.h"
 #include "orders/sheet.h"
 #include "orders/void_dialog.h"
@@ -18,6 +19,7 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "shell/area_providers.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
@@ -179,6 +181,24 @@ TEST_P(OrdersPageTest, NoScopeMeansNoQueryAndNoExport)
     harness.open();
     EXPECT_TRUE(harness.lists().empty());
     EXPECT_FALSE(harness.page->exportButton()->isEnabled());
+}
+
+TEST_P(OrdersPageTest, ExportWithAllBranchesAsksForABranch)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.scope.branchId.reset();
+    harness.start(QString::fromLatin1(GetParam()));
+    harness.open();
+    ASSERT_TRUE(harness.page->exportButton()->isEnabled());
+    harness.page->exportButton()->activate();
+    testing::settle();
+    EXPECT_EQ(harness.overlay<OrdersExportSheet>(), nullptr);
+    const kit::DashToastLayer *toasts = kit::DashToastLayer::of(&harness.window, false);
+    ASSERT_NE(toasts, nullptr);
+    ASSERT_FALSE(toasts->entries().empty());
+    EXPECT_EQ(toasts->entries().front()->title,
+              harness.container->read(state::tProvider)(
+                  QStringLiteral("ordersExport.selectBranchError")));
 }
 
 TEST_P(OrdersPageTest, AFailedListShowsTheServiceMessage)
