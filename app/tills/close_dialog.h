@@ -5,7 +5,8 @@
 // warning when the service reports one.
 #pragma once
 
-#include "tills/data.h"
+#include "tills/data/data.h"
+#include "tills/rules.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"

@@ -1,7 +1,7 @@
 #include "tills/dialogs.h"
 
 #include "tills/amounts.h"
-#include "tills/data.h"
+#include "tills/data/data.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"

@@ -4,7 +4,7 @@
 // when it becomes empty.
 #pragma once
 
-#include "tills/data.h"
+#include "tills/data/data.h"
 
 #include "pages/panel_selection.h"
 

@@ -3,6 +3,7 @@
 // there.
 #pragma once
 
+#include "api/client/tills.h"
 #include "bridge_client/bridge_api.h"
 #include "platform/provider.h"
 
@@ -32,5 +33,12 @@ extern const platform::Provider<std::shared_ptr<TillsRulesPort>> tillsRulesProvi
 // The rule answered by the native core through the bridge.
 [[nodiscard]] std::shared_ptr<TillsRulesPort>
 bridgeTillsRules(std::shared_ptr<bridge_client::DashboardBridge> bridge);
+
+// The rule's answer for the lines, asked with the totals; none when they are acceptable. A
+// declared amount past the bridge's 32-bit count is refused here without asking.
+[[nodiscard]] std::optional<ReconcileRefusal>
+reconcileRefusal(TillsRulesPort &rules, const std::vector<ReconcileTotal> &totals,
+                 const QList<api::ReconciliationInput> &lines);
+inline const QString kAmountTooLargeCode = QStringLiteral("RECONCILIATION_AMOUNT_TOO_LARGE");
 
 } // namespace velto::tills

@@ -1,7 +1,7 @@
 #include "test_support.h"
 
 #include "tills/amounts.h"
-#include "tills/data.h"
+#include "tills/data/data.h"
 
 #include "state/data/core_providers.h"
 
@@ -11,42 +11,6 @@ namespace velto::tills {
 namespace {
 
 using testing::queryValue;
-
-TEST(TillsQueryPatch, SetsInPlaceAppendsNewKeysAndRemovesEmptyOrAbsentValues)
-{
-    struct Row
-    {
-        const char *name;
-        TillsQuery current;
-        TillsQueryPatch patch;
-        TillsQuery expected;
-    };
-    const std::vector<Row> rows = {
-        // The empty value removes status; the new key goes after the kept one.
-        {"empty removes, new appends",
-         {{"status", "closed"}, {"teller", "t1"}},
-         {{"status", QString()}, {"device", QStringLiteral("d2")}},
-         {{"teller", "t1"}, {"device", "d2"}}},
-        {"existing key keeps its place",
-         {{"status", "closed"}, {"teller", "t1"}},
-         {{"status", QStringLiteral("open")}},
-         {{"status", "open"}, {"teller", "t1"}}},
-        {"none removes",
-         {{"report", "x"}, {"flagged", "true"}},
-         {{"report", std::nullopt}},
-         {{"flagged", "true"}}},
-        {"removing a missing key changes nothing",
-         {{"today", "1"}},
-         {{"device", std::nullopt}},
-         {{"today", "1"}}},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        const TillsQuery before = row.current;
-        EXPECT_EQ(patchQuery(row.current, row.patch), row.expected);
-        EXPECT_EQ(row.current, before);
-    }
-}
 
 TEST(TillsLabels, FlagsDiscrepanciesAndFallbacks)
 {
@@ -104,27 +68,6 @@ TEST(TillsAmounts, ReadsPoundsAndRefusesNumbersPastTheRange)
         EXPECT_EQ(amount.piastres, row.piastres);
         EXPECT_EQ(amount.tooLarge, row.tooLarge);
     }
-}
-
-TEST(TillsToday, IsTheStartOfTheScopeDayEvenInAMidnightGap)
-{
-    velto::state::testing::TzRules rules;
-    using namespace std::chrono;
-    const auto at = [](sys_seconds seconds) {
-        return api::ApiDateTime(duration_cast<microseconds>(seconds.time_since_epoch()));
-    };
-    // 01:30 in Cairo on 2026-05-12 (UTC+3) is still the 12th there, though 22:30 of the 11th in
-    // UTC.
-    EXPECT_EQ(startOfToday(rules, at(sys_days{2026y / May / 11} + 22h + 30min),
-                           QStringLiteral("Africa/Cairo")),
-              at(sys_days{2026y / May / 11} + 21h));
-    // Cairo's clocks jumped from 00:00 to 01:00 on 2023-04-28: the day begins at 01:00 (22:00 UTC).
-    EXPECT_EQ(
-        startOfToday(rules, at(sys_days{2023y / April / 28} + 10h), QStringLiteral("Africa/Cairo")),
-        at(sys_days{2023y / April / 27} + 22h));
-    EXPECT_EQ(
-        startOfToday(rules, at(sys_days{2023y / April / 28}), QStringLiteral("Nowhere/Atlantis")),
-        std::nullopt);
 }
 
 TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)

@@ -3,8 +3,6 @@
 // calls, the warm-up of a till's report, the page-query patch and the small label rules.
 #pragma once
 
-#include "tills/rules.h"
-
 #include "api/client/reports.h"
 #include "api/client/reports_audit.h"
 #include "api/client/tills.h"
@@ -20,6 +18,10 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace velto::state {
+class RulesPort;
+} // namespace velto::state
 
 namespace velto::tills {
 
@@ -57,13 +59,6 @@ void warmTillReport(platform::ProviderContainer &container, const QString &tillI
 // "—" when absent, the plain zero text for 0, otherwise a signed money text.
 [[nodiscard]] QString discrepancyText(const state::DashFormat &format,
                                       std::optional<qint64> amount);
-
-// The rule's answer for the lines, asked with the totals; none when they are acceptable. A
-// declared amount past the bridge's 32-bit count is refused here without asking.
-[[nodiscard]] std::optional<ReconcileRefusal>
-reconcileRefusal(TillsRulesPort &rules, const std::vector<ReconcileTotal> &totals,
-                 const QList<api::ReconciliationInput> &lines);
-inline const QString kAmountTooLargeCode = QStringLiteral("RECONCILIATION_AMOUNT_TOO_LARGE");
 
 // The first instant of today in the zone, through the native day rule (in a gap at midnight,
 // the first instant that exists). None when the zone is unknown.

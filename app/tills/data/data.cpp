@@ -1,4 +1,4 @@
-#include "tills/data.h"
+#include "tills/data/data.h"
 
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -7,7 +7,6 @@
 #include "state/query/service_read.h"
 
 #include <chrono>
-#include <limits>
 
 namespace velto::tills {
 
@@ -153,28 +152,6 @@ QString discrepancyText(const state::DashFormat &format, std::optional<qint64> a
     if (*amount == 0)
         return format.fmtMoney(0.0);
     return format.fmtMoneySigned(double(*amount));
-}
-
-std::optional<ReconcileRefusal> reconcileRefusal(TillsRulesPort &rules,
-                                                 const std::vector<ReconcileTotal> &totals,
-                                                 const QList<api::ReconciliationInput> &lines)
-{
-    std::vector<ReconcileInput> inputs;
-    inputs.reserve(std::size_t(lines.size()));
-    for (const auto &line : lines) {
-        ReconcileInput input;
-        input.method = line.method;
-        input.status = line.status;
-        if (line.declaredAmount) {
-            if (*line.declaredAmount > std::numeric_limits<std::int32_t>::max()
-                || *line.declaredAmount < std::numeric_limits<std::int32_t>::min())
-                return ReconcileRefusal{kAmountTooLargeCode, line.method};
-            input.declaredAmount = std::int32_t(*line.declaredAmount);
-        }
-        input.note = line.note;
-        inputs.push_back(std::move(input));
-    }
-    return rules.reconcileRefusal(totals, inputs);
 }
 
 std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDateTime now,
