@@ -1,5 +1,6 @@
-// A drain killed at random points against a service that fails, stalls and drops connections
-// still applies every queued command exactly once, and the file stays sound. The child drains;
+// A drain killed at random points (some while commands are being queued) against a service that
+// fails with coded answers, stalls and drops connections still applies every queued command
+// exactly once, and the file stays sound. The child drains;
 // the parent kills it. Run with VELTO_CRASH_NO_KEY=1 to see it fail: without the idempotency key
 // the service applies retried commands again.
 #include "outbox_test_host.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int kCommands = 60;
 constexpr int kRounds = 200;
+constexpr int kBurst = 4; // commands each child queues before it drains
 
 // The service: applies a command once per idempotency key (a command without a key every
 // time it arrives) and answers, by a seeded draw, with success, a 5xx, a stall or a dropped
@@ -65,10 +67,14 @@ public:
                             ++applied_[label];
                     }
                 }
+                // The service's own failures carry a coded body, as in an outage.
                 if (draw < 10) {
                     answer.status = 503;
+                    answer.set_content(R"({"code":"MAINTENANCE","message":"back soon"})",
+                                       "application/json");
                 } else if (draw < 35) {
                     answer.status = 500; // applied, but the answer says otherwise
+                    answer.set_content(R"({"code":"INTERNAL"})", "application/json");
                 } else if (draw < 50) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20 + draw));
                     answer.set_content(R"({"id":"srv-)" + label + R"("})", "application/json");
@@ -109,12 +115,29 @@ private:
     int arrivals_ = 0;                   // guarded by mutex_
 };
 
-pid_t spawn_child(const std::string &db, const std::string &url)
+NewOutboxOp crash_op(const std::string &id, bool with_key)
+{
+    json::object request{{"note", id}, {"total_amount", 100}};
+    if (with_key)
+        request["idempotency_key"] = "key-" + id;
+    NewOutboxOp op;
+    op.id = id;
+    op.op_type = "create_order";
+    op.idempotency_key = "key-" + id;
+    op.payload = json::serialize(json::object{{"request", request}});
+    op.event_at = "2026-12-15T16:53:54+00:00";
+    op.user_id = "u1";
+    op.clock_offset_ms = 0;
+    return op;
+}
+
+pid_t spawn_child(const std::string &db, const std::string &url, int round)
 {
     // The running program itself, even when a rebuild has replaced the file since it started.
     const std::string self = "/proc/self/exe";
     std::string filter = "--gtest_filter=OutboxCrash.ChildDrainsUntilEmpty";
-    std::vector<std::string> env_text{"VELTO_CRASH_DB=" + db, "VELTO_CRASH_URL=" + url};
+    std::vector<std::string> env_text{"VELTO_CRASH_DB=" + db, "VELTO_CRASH_URL=" + url,
+                                      "VELTO_CRASH_ROUND=" + std::to_string(round)};
     for (char **e = environ; *e; ++e)
         env_text.emplace_back(*e);
     std::vector<char *> env;
@@ -131,17 +154,24 @@ pid_t spawn_child(const std::string &db, const std::string &url)
     return spawned == 0 ? pid : -1;
 }
 
-// Runs in the child only: drains until nothing is pending, each pass as if the back-off
-// delays had passed.
+// Runs in the child only: queues a burst of its round's commands, then drains through the
+// service client until nothing is pending, each pass as if the back-off delays had passed.
 TEST(OutboxCrash, ChildDrainsUntilEmpty)
 {
     const char *db = std::getenv("VELTO_CRASH_DB");
     const char *url = std::getenv("VELTO_CRASH_URL");
-    if (!db || !url)
+    const char *round = std::getenv("VELTO_CRASH_ROUND");
+    if (!db || !url || !round)
         GTEST_SKIP() << "runs as the crash test's child";
     auto store = Store::open(db);
     ASSERT_TRUE(store) << store.error().display();
+    const bool with_key = std::getenv("VELTO_CRASH_NO_KEY") == nullptr;
+    for (int i = 0; i < kBurst; ++i)
+        ASSERT_TRUE(store_outbox_push(**store, crash_op("r" + std::string(round) + "-" + std::to_string(i), with_key)));
     TestOutboxHost host{*store, url};
+    NetClient net{url, "1.2.3"};
+    net.replace_token("t1");
+    host.send_through(net);
     OutboxDrain drain{host};
     for (int pass = 0; pass < 10'000; ++pass) {
         sql_exec(**store, "UPDATE outbox SET next_attempt_at=0 WHERE status='pending'");
@@ -163,28 +193,23 @@ TEST(OutboxCrash, KilledDrainsApplyEachCommandExactlyOnce)
     {
         auto store = open_store_or_fail(path);
         ASSERT_TRUE(store);
-        for (int i = 0; i < kCommands; ++i) {
-            const std::string id = "op-" + std::to_string(i);
-            json::object request{{"note", id}, {"total_amount", 100 + i}};
-            if (with_key)
-                request["idempotency_key"] = "key-" + id;
-            NewOutboxOp op;
-            op.id = id;
-            op.op_type = "create_order";
-            op.idempotency_key = "key-" + id;
-            op.payload = json::serialize(json::object{{"request", request}});
-            op.event_at = "2026-12-15T16:53:54+00:00";
-            op.user_id = "u1";
-            op.clock_offset_ms = 0;
-            ASSERT_TRUE(store_outbox_push(*store, op));
-        }
+        for (int i = 0; i < kCommands; ++i)
+            ASSERT_TRUE(store_outbox_push(*store, crash_op("op-" + std::to_string(i), with_key)));
     }
     CountingService service(21);
     std::mt19937 random(2126);
     for (int round = 0; round < kRounds; ++round) {
         const int before = service.arrivals();
-        const pid_t child = spawn_child(path, service.url());
+        const pid_t child = spawn_child(path, service.url(), round);
         ASSERT_GT(child, 0);
+        if (round % 4 == 0) {
+            // Killed from its start: often while it queues its burst.
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 30'000));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            continue;
+        }
         // The random point is counted from the child's first request, so that a slow start (a
         // busy machine) does not turn rounds into kills before anything was sent.
         int status = 0;
@@ -204,7 +229,7 @@ TEST(OutboxCrash, KilledDrainsApplyEachCommandExactlyOnce)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
     }
     service.steady();
-    const pid_t last = spawn_child(path, service.url());
+    const pid_t last = spawn_child(path, service.url(), kRounds);
     ASSERT_GT(last, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(last, &status, 0), last);
@@ -213,11 +238,16 @@ TEST(OutboxCrash, KilledDrainsApplyEachCommandExactlyOnce)
     auto store = open_store_or_fail(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(sql_text(*store, "PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), kCommands);
+    // Every queued command, whichever child queued it, is applied exactly once.
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status<>'acked'"), 0);
+    const auto queued = sql_int(*store, "SELECT COUNT(*) FROM outbox");
+    EXPECT_GE(queued, kCommands + kBurst);
     const auto applied = service.applied();
-    EXPECT_EQ(applied.size(), static_cast<std::size_t>(kCommands));
-    for (const auto &[label, count] : applied)
+    EXPECT_EQ(static_cast<int64_t>(applied.size()), queued);
+    for (const auto &[label, count] : applied) {
         EXPECT_EQ(count, 1) << label << " applied " << count << " times";
+        EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE id='" + label + "'"), 1) << label;
+    }
 }
 
 } // namespace
