@@ -242,9 +242,10 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
                   addMuted(cell, state::kMissingText, context);
                   return;
               }
+              // Only the figure keeps left to right; the unit follows the page's direction.
               auto *text = new design::VeltoClippedText(
-                  kit::dashFigure(format().fmtNumber(double(*amount)) + QLatin1Char(' ')
-                                  + loyaltyUnitLabel(tr(), *row.mode, *amount)),
+                  kit::dashFigure(format().fmtNumber(double(*amount))) + QLatin1Char(' ')
+                      + loyaltyUnitLabel(tr(), *row.mode, *amount),
                   cell);
               text->setTextStyle(design::DashType::mono());
               cell->layout()->addWidget(text);
