@@ -12,6 +12,8 @@
 # the test program <target>_tests, run by CTest. Units are compiled in unity batches, so file-local
 # helpers need names unique within their library.
 
+include(${CMAKE_CURRENT_LIST_DIR}/VeltoStrings.cmake)
+
 set(VELTO_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
 
 # One precompiled header per kind, reused by every library of that kind.
@@ -586,8 +588,15 @@ endfunction()
 
 # A feature area's string files (i18n/en.json and i18n/ar.json of the calling folder), bundled as
 # Qt resources under the path the string loader looks them up at (areaStringAssets(area)).
-#   velto_area_strings(<target> <resource-prefix>)
+# Configure stops unless every key is under one of the area's own top-level names and both files
+# agree (velto_check_string_files).
+#   velto_area_strings(<target> <resource-prefix> PREFIXES <name>...)
 function(velto_area_strings target prefix)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PREFIXES")
+    if(NOT arg_PREFIXES)
+        message(FATAL_ERROR "velto_area_strings(${target}) names no PREFIXES: the top-level key names the area owns")
+    endif()
+    velto_check_string_files("${CMAKE_CURRENT_SOURCE_DIR}/i18n" PREFIXES ${arg_PREFIXES})
     set(files)
     foreach(language IN ITEMS en ar)
         set(path "${CMAKE_CURRENT_SOURCE_DIR}/i18n/${language}.json")

@@ -34,7 +34,6 @@ namespace {
 const QString kSearch = QStringLiteral("q");
 const QString kMembers = QStringLiteral("onlyMembers");
 const QString kSource = QStringLiteral("source");
-const QString kPages = QStringLiteral("pages");
 
 QString sourceLabel(const state::Translator &t, const std::optional<QString> &source)
 {
@@ -383,13 +382,6 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     spec.emptyTitle = t(QStringLiteral("customers.empty"));
     spec.emptyBody = t(QStringLiteral("customers.emptyHint"));
     spec.emptyIcon = QStringLiteral("users");
-    spec.rememberExtra = [this](QVariantMap &values) { values.insert(kPages, m_pages); };
-    spec.restoreExtra = [this](const state::DashMemo &memo) {
-        m_pages = std::clamp(memo.get<int>(kPages).value_or(1), 1,
-                             kCustomersMaxRows / kCustomersPageRows);
-        // The restored filters are not a change that starts the list again.
-        m_filtersSignature.reset();
-    };
     spec.pageSize = kCustomersMaxRows;
     spec.hideColumnMenu = true;
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
@@ -449,7 +441,6 @@ void CustomersPage::loadMore()
 {
     m_pages = std::min(m_pages + 1, kCustomersMaxRows / kCustomersPageRows);
     apply();
-    m_list->remember();
 }
 
 void CustomersPage::warmSheet(const PersonRow &row)

@@ -127,14 +127,14 @@ QWidget *tillRow(const api::Till &till, const state::Translator &t, const state:
     if (verification == QLatin1String("unverified") || verification == QLatin1String("lan")) {
         const bool unverified = verification == QLatin1String("unverified");
         auto *pill = new kit::DashStatusPill(
-            t(QStringLiteral("tills.verification.") + verification),
+            t(QStringLiteral("dashboard.tillVerification.") + verification),
             unverified ? design::DashTone::Warning : design::DashTone::Neutral, right);
         pill->setIcon(unverified ? QStringLiteral("shield-question") : QStringLiteral("wifi"));
         pill->setObjectName(QStringLiteral("home-till-verification"));
         rightWrap->addWidget(pill);
     }
     if (till.openedWhileAnotherOpen) {
-        auto *pill = new kit::DashStatusPill(t(QStringLiteral("tills.flagged")),
+        auto *pill = new kit::DashStatusPill(t(QStringLiteral("dashboard.tillFlagged")),
                                              design::DashTone::Warning, right);
         pill->setIcon(QString());
         pill->setObjectName(QStringLiteral("home-till-flagged"));

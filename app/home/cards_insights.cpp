@@ -270,7 +270,7 @@ void HomeDeliverySection::update()
     auto *content = new QWidget;
     auto *column = tight<QVBoxLayout>(content, 12);
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("delivery.kpisTitle")), content);
-    header->setSubtitle(t(QStringLiteral("delivery.byChannel")));
+    header->setSubtitle(t(QStringLiteral("dashboard.salesByChannel")));
     column->addWidget(header);
     if (failed(state)) {
         auto &container = m_container;

@@ -233,10 +233,10 @@ buildExportSheets(std::shared_ptr<OrdersRulesPort> rules, const state::DashForma
                 [](const O &o) { return ExportValue(state::Instant(o.createdAt)); }, T::DateTime,
                 20),
             col<O>(
-                t, "tills.teller", [](const O &o) { return ExportValue(o.tellerName); }, T::Text,
+                t, "orders.teller", [](const O &o) { return ExportValue(o.tellerName); }, T::Text,
                 18),
             col<O>(
-                t, "tills.waiter", [](const O &o) { return ExportValue(textOr(o.waiterName)); },
+                t, "orders.waiter", [](const O &o) { return ExportValue(textOr(o.waiterName)); },
                 T::Text, 18),
             col<O>(
                 t, "orders.customer",
@@ -342,7 +342,7 @@ buildExportSheets(std::shared_ptr<OrdersRulesPort> rules, const state::DashForma
                 t, "orders.paymentMethod", [pay](const L &r) { return ExportValue(pay(*r.order)); },
                 T::Text, 18),
             col<L>(
-                t, "tills.waiter",
+                t, "orders.waiter",
                 [](const L &r) { return ExportValue(textOr(r.order->waiterName)); }, T::Text, 18),
             col<L>(
                 t, "menu.item", [](const L &r) { return ExportValue(r.name); }, T::Text, 22),

@@ -295,13 +295,13 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
               layout->addWidget(link);
           };
     columns.push_back(customer);
-    auto teller = column(QStringLiteral("teller"), t(QStringLiteral("tills.teller")),
+    auto teller = column(QStringLiteral("teller"), t(QStringLiteral("orders.teller")),
                          [](const api::Order &order) { return order.tellerName; });
     teller.flex = 2;
     teller.minWidth = 96;
     columns.push_back(teller);
     auto waiter = column(
-        QStringLiteral("waiter"), t(QStringLiteral("tills.waiter")), [](const api::Order &order) {
+        QStringLiteral("waiter"), t(QStringLiteral("orders.waiter")), [](const api::Order &order) {
             return order.waiterName && !order.waiterName->isEmpty() ? *order.waiterName
                                                                     : state::kMissingText;
         });

@@ -280,14 +280,14 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
     }
     infoLayout->addWidget(sheetTextRow(t(QStringLiteral("common.date")),
                                        format.fmtDateTimeFull(state::Instant(order.createdAt))));
-    infoLayout->addWidget(sheetTextRow(t(QStringLiteral("tills.teller")), order.tellerName,
+    infoLayout->addWidget(sheetTextRow(t(QStringLiteral("orders.teller")), order.tellerName,
                                        QStringLiteral("info-teller")));
     if (order.startedByName && order.startedBy != std::optional<QString>(order.tellerId))
         infoLayout->addWidget(sheetTextRow(t(QStringLiteral("orders.startedBy")),
                                            *order.startedByName,
                                            QStringLiteral("info-started-by")));
     if (order.waiterName && !order.waiterName->isEmpty())
-        infoLayout->addWidget(sheetTextRow(t(QStringLiteral("tills.waiter")), *order.waiterName,
+        infoLayout->addWidget(sheetTextRow(t(QStringLiteral("orders.waiter")), *order.waiterName,
                                            QStringLiteral("info-waiter")));
     if (order.customerName && !order.customerName->isEmpty())
         infoLayout->addWidget(sheetRow(t(QStringLiteral("orders.customer")),

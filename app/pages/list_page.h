@@ -71,10 +71,6 @@ template<typename Row, typename Key, typename Answer> struct ListSpec
     QString emptyName;
     int pageSize = 20;
     bool hideColumnMenu = false;
-    // What the page remembers beside the filters (how many rows it has loaded), and its restore,
-    // which runs after the filters are back.
-    std::function<void(QVariantMap &)> rememberExtra;
-    std::function<void(const state::DashMemo &)> restoreExtra;
 };
 
 template<typename Row, typename Key, typename Answer> class ListPage
@@ -185,13 +181,6 @@ public:
         change([&] { m_filters = next; });
     }
 
-    // Saves the list memory now (after a change of what rememberExtra writes).
-    void remember()
-    {
-        if (m_memory)
-            m_memory->rememberNow();
-    }
-
     void setPage(int page)
     {
         change([&] { m_page0 = std::max(0, page); });
@@ -279,8 +268,6 @@ public:
     [[nodiscard]] QVariantMap remembered() const
     {
         QVariantMap values = memoOfFilters(m_spec.fields, m_filters);
-        if (m_spec.rememberExtra)
-            m_spec.rememberExtra(values);
         if (m_spec.pageCount) {
             values.insert(QStringLiteral("page"), m_page0);
             values.insert(QStringLiteral("pageSig"),
@@ -295,8 +282,6 @@ public:
         m_page0 = std::max(0, memo.get<int>(QStringLiteral("page")).value_or(0));
         m_pageSignature = memo.get<QString>(QStringLiteral("pageSig"));
         m_bar->restoreSearches(m_filters);
-        if (m_spec.restoreExtra)
-            m_spec.restoreExtra(memo);
         if (m_started && m_update)
             m_update();
     }

@@ -333,7 +333,7 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
         content = new kit::DashErrorState(pages::requestErrorText(open.error(), t), m_retry,
                                           open.isLoading());
     } else if (body == QStringLiteral("open-now-empty")) {
-        content = new kit::DashEmptyState(t(QStringLiteral("dashboard.noOpenTill")),
+        content = new kit::DashEmptyState(t(QStringLiteral("tills.noOpenTill")),
                                           t(QStringLiteral("tills.noOpenHint")),
                                           QStringLiteral("wallet"));
     } else {

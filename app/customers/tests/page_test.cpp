@@ -269,39 +269,8 @@ TEST(CustomersPage, LoadMoreGrowsByFiftyUntilTheCapAndAFilterStartsAgain)
         throw api::ApiException(0, std::nullopt, QString());
     };
     harness.page->setSearch(QStringLiteral("sa"));
-    EXPECT_EQ(harness.page->table()->shown().size(), 100u);
     EXPECT_EQ(harness.page->pages(), 1);
     EXPECT_EQ(harness.page->key().limit, 50);
-    // Let the failing read end while the fixture it answers from is still here.
-    settle();
-}
-
-TEST(CustomersPage, TheListMemoryKeepsFiltersAndLoadedRowsAcrossVisits)
-{
-    Harness harness(kViewer);
-    harness.available = 300;
-    harness.open();
-    harness.page->setSource(QStringLiteral("online"));
-    settle();
-    harness.page->loadMore();
-    harness.page->loadMore();
-    settle();
-    ASSERT_EQ(harness.page->key().limit, 150);
-
-    // Leaving and coming back finds the same filters and the same number of rows.
-    delete harness.window.takeCentralWidget();
-    harness.open();
-    EXPECT_EQ(harness.page->key().source, QStringLiteral("online"));
-    EXPECT_EQ(harness.page->pages(), 3);
-    EXPECT_EQ(queryValue(harness.lists().back(), QStringLiteral("limit")), QStringLiteral("150"));
-
-    // A new filter starts again from fifty, and that is what is remembered.
-    harness.page->setOnlyMembers(true);
-    settle();
-    delete harness.window.takeCentralWidget();
-    harness.open();
-    EXPECT_EQ(harness.page->pages(), 1);
-    EXPECT_EQ(harness.page->key().member, true);
 }
 
 TEST(CustomersPage, EmptyStateNamesTheFilter)
