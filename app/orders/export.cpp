@@ -1,6 +1,6 @@
 #include "orders/export.h"
 
-#include "orders/lines.h"
+#include "orders/data/lines.h"
 #include "orders/sheet.h"
 
 #include "design/tokens/colors.h"

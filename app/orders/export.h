@@ -1,9 +1,9 @@
-// The orders workbook (a sheet per grain: orders, lines, payments, stock deductions and their
-// totals) and the export panel that fetches the period's orders in one request and writes it.
+// The export panel that fetches the period's orders in one request and writes the orders
+// workbook (orders/data/workbook.h).
 #pragma once
 
 #include "orders/data/providers.h"
-#include "orders/rules.h"
+#include "orders/data/workbook.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
@@ -33,51 +33,6 @@ class DashTextField;
 } // namespace velto::kit
 
 namespace velto::orders {
-
-enum class ExportGrain { Order, LineItem, Payment, Deduction };
-
-// The grain's key in translation and control keys: "order", "line_item", "payment", "deduction".
-[[nodiscard]] QString grainKey(ExportGrain grain);
-
-struct OrdersExportFilters
-{
-    std::optional<QString> branchId;
-    QString from;
-    QString to;
-    std::optional<QString> status;
-    std::optional<QString> paymentMethod;
-    std::optional<QString> tellerName;
-    std::optional<QString> waiterName;
-    std::optional<QString> tillId;
-};
-
-struct ExportPreset
-{
-    QString id;
-    QString labelKey;
-    QString icon;
-    std::vector<ExportGrain> grains;
-    std::optional<QString> status;
-    std::optional<QString> paymentMethod;
-};
-
-[[nodiscard]] const std::vector<ExportPreset> &exportPresets();
-[[nodiscard]] OrdersExportFilters mergedFilters(const OrdersExportFilters &filters,
-                                                const ExportPreset &preset);
-[[nodiscard]] QString exportFilename(const QString &branchSlug, const QString &from,
-                                     const QString &presetId, const QString &to);
-[[nodiscard]] QString slugify(const QString &text);
-[[nodiscard]] QString branchSlug(const QString &branchName);
-
-// The sheets of the chosen grains, always in the order orders, lineItems, payments,
-// deductionsRaw, deductionsAgg.
-// The rules are kept by the sheets' columns, which are read when the workbook is written.
-[[nodiscard]] QList<state::ExcelSheet>
-buildExportSheets(std::shared_ptr<OrdersRulesPort> rules, const state::DashFormat &format,
-                  const std::set<ExportGrain> &grains, const QString &language,
-                  const QList<api::OrderExport> &orders, const state::Translator &t);
-[[nodiscard]] QString exportMeta(const QString &branchName, const OrdersExportFilters &filters,
-                                 const state::DashFormat &format, const state::Translator &t);
 
 class OrdersExportSheet : public QWidget
 {

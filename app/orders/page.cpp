@@ -1,9 +1,9 @@
 #include "orders/page.h"
 
 #include "orders/customer_link.h"
+#include "orders/data/lines.h"
 #include "orders/exclude.h"
 #include "orders/export.h"
-#include "orders/lines.h"
 #include "orders/sheet.h"
 
 #include "pages/address_panel.h"

@@ -5,7 +5,7 @@
 #include "orders/customer_link.h"
 
 #include "orders/data/providers.h"
-#include "orders/rules.h"
+#include "orders/data/rules.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"

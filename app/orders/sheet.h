@@ -3,7 +3,7 @@
 // drinks, rewards and ingredients, and the money summary with cost of goods.
 #pragma once
 
-#include "orders/lines.h"
+#include "orders/data/lines.h"
 
 #include "api/client/delivery.h"
 #include "api/client/inventory.h"
@@ -70,10 +70,6 @@ private:
 };
 // The direction of the first strong character; none for a text without one.
 [[nodiscard]] std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text);
-// The payment text of an order: the method's label, or every leg's label and amount.
-[[nodiscard]] QString paymentText(const state::Translator &t, const state::DashFormat &format,
-                                  const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
-                                  const QString &separator);
 
 // One step of a delivery's progress.
 struct DeliveryStep

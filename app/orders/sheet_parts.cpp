@@ -5,7 +5,7 @@
 #include "orders/customer_link.h"
 
 #include "orders/data/providers.h"
-#include "orders/rules.h"
+#include "orders/data/rules.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -139,19 +139,6 @@ std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text)
             return Qt::LeftToRight;
     }
     return std::nullopt;
-}
-
-QString paymentText(const state::Translator &t, const state::DashFormat &format,
-                    const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
-                    const QString &separator)
-{
-    if (legs.size() < 2)
-        return orTranslated(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
-    QStringList parts;
-    for (const auto &leg : legs)
-        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
-                     + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
-    return parts.join(separator);
 }
 
 std::vector<SummaryLine> orderSummaryLines(OrdersRulesPort &rules, const state::Translator &t,

@@ -2,7 +2,7 @@
 // the native core does, and JSON orders and list pages.
 #pragma once
 
-#include "orders/rules.h"
+#include "orders/data/rules.h"
 #include "orders/testing/sell_fixture.h"
 
 #include "shell/strings.h"

@@ -1,7 +1,7 @@
 #include "orders/testing/orders_fixture.h"
 
+#include "orders/data/lines.h"
 #include "orders/export.h"
-#include "orders/lines.h"
 #include "orders/sheet.h"
 
 #include <boost/json.hpp>

@@ -1,6 +1,6 @@
-#include "orders/lines.h"
+#include "orders/data/lines.h"
 
-#include "orders/rules.h"
+#include "orders/data/rules.h"
 
 #include <boost/json.hpp>
 
@@ -298,6 +298,19 @@ std::optional<QString> bpsLabel(std::optional<std::int64_t> bps)
 QString orTranslated(const state::Translator &t, const QString &key, const QString &fallback)
 {
     return t.exists(key) ? t(key) : fallback;
+}
+
+QString paymentText(const state::Translator &t, const state::DashFormat &format,
+                    const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
+                    const QString &separator)
+{
+    if (legs.size() < 2)
+        return orTranslated(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
+    QStringList parts;
+    for (const auto &leg : legs)
+        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
+                     + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
+    return parts.join(separator);
 }
 
 } // namespace velto::orders

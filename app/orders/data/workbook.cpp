@@ -1,40 +1,14 @@
-#include "orders/export.h"
+#include "orders/data/workbook.h"
 
-#include "orders/lines.h"
-#include "orders/sheet.h"
+#include "orders/data/lines.h"
 
-#include "design/tokens/colors.h"
-#include "kit/buttons.h"
-#include "kit/controls.h"
-#include "kit/display.h"
-#include "kit/fields.h"
-#include "kit/form_fields.h"
-#include "kit/foundation/overlay_layer.h"
-#include "kit/foundation/press.h"
-#include "kit/misc.h"
-#include "kit/overlays.h"
-#include "kit/toast.h"
-#include "shell/services.h"
-#include "state/authz/gates.h"
-#include "state/data/core_providers.h"
-#include "state/exports/gather.h"
 #include "state/format/time_zones.h"
-#include "state/i18n/providers.h"
-#include "state/providers/exporter.h"
-#include "state/scope/state.h"
 
-#include <QApplication>
-#include <QGraphicsOpacityEffect>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 
 namespace velto::orders {

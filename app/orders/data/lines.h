@@ -3,9 +3,10 @@
 // order references. Pure functions over the service's order records.
 #pragma once
 
-#include "orders/rules.h"
+#include "orders/data/rules.h"
 
 #include "api/client/orders.h"
+#include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
 #include <QList>
@@ -104,5 +105,10 @@ struct OrderCogs
 // t(key) when the tables hold the key, else the fallback unchanged.
 [[nodiscard]] QString orTranslated(const state::Translator &t, const QString &key,
                                    const QString &fallback);
+
+// The payment text of an order: the method's label, or every leg's label and amount.
+[[nodiscard]] QString paymentText(const state::Translator &t, const state::DashFormat &format,
+                                  const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
+                                  const QString &separator);
 
 } // namespace velto::orders

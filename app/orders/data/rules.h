@@ -12,10 +12,6 @@
 #include <memory>
 #include <optional>
 
-namespace velto::bridge_client {
-class DashboardBridge;
-} // namespace velto::bridge_client
-
 namespace velto::orders {
 
 struct RuleAddon
@@ -43,8 +39,5 @@ public:
 
 // The container's port; reading it without an override throws std::logic_error.
 extern const platform::Provider<std::shared_ptr<OrdersRulesPort>> ordersRulesProvider;
-// The rules answered by the native core through the bridge.
-[[nodiscard]] std::shared_ptr<OrdersRulesPort>
-bridgeOrdersRules(std::shared_ptr<bridge_client::DashboardBridge> bridge);
 
 } // namespace velto::orders
