@@ -89,8 +89,8 @@ struct NetLimits
     std::chrono::milliseconds stream_idle_timeout{60000}; // between two chunks of a stream
     // Far above any answer of the service, and the size of the whole offline cache.
     std::size_t max_answer_bytes = 64u << 20;
-    // One event of a stream (its lines and data together).
-    std::size_t max_event_bytes = 1u << 20;
+    // One event of a stream (its lines and data together); a line alone is held to 1 MiB.
+    std::size_t max_event_bytes = EventStreamParser::kMaxEventBytes;
 };
 
 // Event-stream callbacks: on_open once the service answered 2xx, on_event per event; either

@@ -4,10 +4,11 @@
 
 namespace velto::core {
 
-CoreResult<bool> EventStreamParser::too_large() const
+CoreResult<bool> EventStreamParser::too_large(const char *what, std::size_t cap) const
 {
-    return tl::unexpected(CoreError::transient("event stream: one event is larger than "
-                                               + std::to_string(max_event_bytes_) + " bytes"));
+    return tl::unexpected(CoreError::transient(std::string("event stream: one ") + what
+                                               + " is larger than " + std::to_string(cap)
+                                               + " bytes"));
 }
 
 CoreResult<bool> EventStreamParser::feed(std::string_view chunk,
@@ -15,9 +16,13 @@ CoreResult<bool> EventStreamParser::feed(std::string_view chunk,
 {
     while (!chunk.empty()) {
         const auto end = chunk.find('\n');
+        const std::size_t taken = end == std::string_view::npos ? chunk.size() : end;
+        // Checked before anything is kept: an over-long line never reaches memory whole.
+        if (partial_.size() + taken > max_line_bytes_)
+            return too_large("line", max_line_bytes_);
+        if (partial_.size() + taken + event_bytes_ > max_event_bytes_)
+            return too_large("event", max_event_bytes_);
         if (end == std::string_view::npos) {
-            if (partial_.size() + chunk.size() + event_bytes_ > max_event_bytes_)
-                return too_large();
             partial_.append(chunk);
             return true;
         }
@@ -27,8 +32,6 @@ CoreResult<bool> EventStreamParser::feed(std::string_view chunk,
         if (partial_.empty()) {
             go_on = line(text, emit);
         } else {
-            if (partial_.size() + text.size() + event_bytes_ > max_event_bytes_)
-                return too_large();
             partial_.append(text);
             const std::string whole = std::move(partial_);
             partial_.clear();
@@ -48,9 +51,10 @@ CoreResult<bool> EventStreamParser::line(std::string_view raw,
     if (raw.empty()) {
         if (!has_field_)
             return true;
-        StreamEvent event{name_.empty() ? std::string("message") : std::move(name_),
-                          std::move(data_), last_id_};
-        name_.clear();
+        // An "event" line with the empty value names the event "", not "message".
+        StreamEvent event{name_ ? std::move(*name_) : std::string("message"), std::move(data_),
+                          last_id_};
+        name_.reset();
         data_.clear();
         has_field_ = false;
         has_data_ = false;
@@ -61,7 +65,7 @@ CoreResult<bool> EventStreamParser::line(std::string_view raw,
         return true;
     event_bytes_ += raw.size() + 1;
     if (event_bytes_ > max_event_bytes_)
-        return too_large();
+        return too_large("event", max_event_bytes_);
     // A multi-byte character split across chunks is whole again here, since lines are cut at
     // line feeds only.
     const std::string text = base::to_valid_utf8(raw);
@@ -74,7 +78,7 @@ CoreResult<bool> EventStreamParser::line(std::string_view raw,
         value.remove_prefix(1);
     has_field_ = true;
     if (field == "event") {
-        name_ = value;
+        name_ = std::string(value);
     } else if (field == "data") {
         if (has_data_)
             data_.push_back('\n');
@@ -84,6 +88,18 @@ CoreResult<bool> EventStreamParser::line(std::string_view raw,
         last_id_ = std::string(value);
     }
     return true;
+}
+
+SseChunk realtime_parse_sse(EventStreamParser &state, std::string_view chunk)
+{
+    SseChunk out;
+    auto fed = state.feed(chunk, [&out](const StreamEvent &e) {
+        out.events.push_back(e);
+        return true;
+    });
+    if (!fed)
+        out.error = std::move(fed.error());
+    return out;
 }
 
 } // namespace velto::core
