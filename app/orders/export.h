@@ -48,6 +48,7 @@ public:
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] kit::DashButton *runButton() const { return m_run; }
     [[nodiscard]] QString defaultFileName() const;
+    [[nodiscard]] const OrdersExportFilters &filters() const { return m_filters; }
     [[nodiscard]] qint64 rowEstimate() const;
     [[nodiscard]] kit::DashOverlayRoute *route() const { return m_route; }
     [[nodiscard]] const QString &preset() const { return m_preset; }

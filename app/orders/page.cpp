@@ -29,6 +29,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/i18n/providers.h"
+#include "state/ports/rules.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -41,9 +42,36 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <cstdlib>
+
 namespace velto::orders {
 
 namespace {
+
+// A period bound as the scope's local wall-clock time with its UTC offset: the export shows and
+// names the period by its first ten characters, which are then the business's own dates, and
+// the instant it stands for is unchanged.
+QString zonedPeriodText(state::RulesPort &rules, const QString &zone, const QString &utcText)
+{
+    try {
+        const state::Instant at = state::periodInstant(utcText);
+        const state::Instant wall = state::inZone(rules, at, zone.toStdString());
+        const auto offset = std::chrono::duration_cast<std::chrono::minutes>(wall - at).count();
+        const state::CivilFields f = state::civilFields(wall);
+        const auto digits = [](qint64 n, int width) {
+            return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+        };
+        return digits(f.year, 4) + QLatin1Char('-') + digits(f.month, 2) + QLatin1Char('-')
+               + digits(f.day, 2) + QLatin1Char('T') + digits(f.hour, 2) + QLatin1Char(':')
+               + digits(f.minute, 2) + QLatin1Char(':') + digits(f.second, 2) + QLatin1Char('.')
+               + digits(f.millisecond, 3) + QLatin1Char(offset < 0 ? '-' : '+')
+               + digits(std::abs(offset) / 60, 2) + QLatin1Char(':')
+               + digits(std::abs(offset) % 60, 2);
+    } catch (const std::invalid_argument &) {
+        return utcText;
+    }
+}
 
 const QString kTeller = QStringLiteral("teller");
 const QString kWaiter = QStringLiteral("waiter");
@@ -790,8 +818,9 @@ void OrdersPage::openExport()
     }
     OrdersExportFilters filters;
     filters.branchId = scope.branchId;
-    filters.from = scope.range.from();
-    filters.to = scope.range.to();
+    const auto rules = m_container.read(state::rulesPortProvider);
+    filters.from = zonedPeriodText(*rules, scope.timezone, scope.range.from());
+    filters.to = zonedPeriodText(*rules, scope.timezone, scope.range.to());
     const pages::ListFilters &shown = m_list->filters();
     filters.status = shown.value(kStatus);
     filters.paymentMethod = shown.value(kPayment);

@@ -201,6 +201,27 @@ TEST_P(OrdersPageTest, ExportWithAllBranchesAsksForABranch)
                   QStringLiteral("ordersExport.selectBranchError")));
 }
 
+TEST_P(OrdersPageTest, ExportNamesThePeriodByTheBranchsOwnDates)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    // 9 to 15 September in Cairo (UTC+3) as the scope holds it, in UTC.
+    harness.scope.range = state::PeriodRange(QStringLiteral("2026-09-08T21:00:00.000Z"),
+                                             QStringLiteral("2026-09-15T20:59:59.999Z"));
+    harness.start(QString::fromLatin1(GetParam()));
+    harness.open();
+    harness.page->exportButton()->activate();
+    testing::settle();
+    const auto *sheet = harness.overlay<OrdersExportSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->defaultFileName().endsWith(QStringLiteral("-2026-09-09_to_2026-09-15")))
+        << sheet->defaultFileName().toStdString();
+    // The bounds still stand for the same instants.
+    EXPECT_EQ(state::periodInstant(sheet->filters().from),
+              state::periodInstant(QStringLiteral("2026-09-08T21:00:00Z")));
+    EXPECT_EQ(state::periodInstant(sheet->filters().to),
+              state::periodInstant(QStringLiteral("2026-09-15T20:59:59.999Z")));
+}
+
 TEST_P(OrdersPageTest, AFailedListShowsTheServiceMessage)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
