@@ -1,4 +1,4 @@
-#include "mock/menu/pricing_mock.h"
+#include "mock/menu/handlers.h"
 
 #include "mock/menu/catalog_data.h"
 #include "mock/menu/menu_rows.h"

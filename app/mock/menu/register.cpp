@@ -1,13 +1,9 @@
 #include "mock/menu/register.h"
 
-#include "mock/menu/bases_mock.h"
 #include "mock/menu/catalog_seed.h"
 #include "mock/menu/groups_mock.h"
-#include "mock/menu/items_mock.h"
-#include "mock/menu/pricing_mock.h"
-#include "mock/menu/recipes_mock.h"
+#include "mock/menu/handlers.h"
 #include "mock/menu/shared_mock.h"
-#include "mock/menu/studio_mock.h"
 #include "mock/selling/rules.h"
 #include "mock/server.h"
 
