@@ -1,6 +1,7 @@
 #include "tills/close_dialog.h"
 
 #include "tills/amounts.h"
+#include "tills/data/writes.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
@@ -40,12 +41,9 @@ QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderCon
                            api::CloseTillRequest request)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto invalidate = tillsInvalidator(*container);
     try {
-        const auto api
-            = state::apiWithIdempotencyKey(container->read(state::transportProvider), key);
-        const api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
-        invalidate();
+        const api::CloseTillResponse answer
+            = co_await closeTill(*container, tillId, key, std::move(request));
         if (!self)
             co_return;
         kit::DashToast::success(self, t(QStringLiteral("tills.closedToast")));

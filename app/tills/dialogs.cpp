@@ -2,6 +2,7 @@
 
 #include "tills/amounts.h"
 #include "tills/data/data.h"
+#include "tills/data/writes.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
@@ -42,11 +43,8 @@ QCoro::Task<> runOpenTill(QPointer<OpenTillDialog> self, platform::ProviderConta
                           api::OpenTillRequest request)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto invalidate = tillsInvalidator(*container);
     try {
-        const auto api = container->read(state::apiProvider);
-        (void)co_await api->tills().openTill(branchId, request);
-        invalidate();
+        co_await openTill(*container, branchId, std::move(request));
         pages::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.openedToast")));
     } catch (...) {
         const QString error = pages::requestErrorText(std::current_exception(), t);
@@ -63,11 +61,8 @@ QCoro::Task<> runCashMovement(QPointer<CashMovementDialog> self,
                               api::CashMovementRequest request)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto invalidate = tillsInvalidator(*container);
     try {
-        const auto api = container->read(state::apiProvider);
-        (void)co_await api->tills().addCashMovement(tillId, request);
-        invalidate();
+        co_await addCashMovement(*container, tillId, std::move(request));
         pages::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.cashRecorded")));
     } catch (...) {
         const QString error = pages::requestErrorText(std::current_exception(), t);

@@ -1,13 +1,13 @@
 #include "tills/page.h"
 
 #include "tills/close_dialog.h"
+#include "tills/data/writes.h"
 #include "tills/dialogs.h"
 
 #include "pages/address_panel.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
 #include "pages/request_error.h"
-#include "state/data/header_transport.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/overlay_layer.h"
@@ -93,17 +93,11 @@ QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContaine
                             QString tillId, bool forceClose)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto invalidate = tillsInvalidator(*container);
     try {
-        if (forceClose) {
-            const auto api = state::apiWithIdempotencyKey(container->read(state::transportProvider),
-                                                          state::mintIdempotencyKey());
-            (void)co_await api->tills().forceCloseTill(tillId);
-        } else {
-            const auto api = container->read(state::apiProvider);
-            co_await api->tills().deleteTill(tillId);
-        }
-        invalidate();
+        if (forceClose)
+            co_await forceCloseTill(*container, tillId);
+        else
+            co_await deleteTill(*container, tillId);
         if (self)
             kit::DashToast::success(self, t(forceClose ? QStringLiteral("tills.forceClosed")
                                                        : QStringLiteral("tills.deleted")));

@@ -2,6 +2,7 @@
 
 #include "tills/amounts.h"
 #include "tills/data/data.h"
+#include "tills/data/writes.h"
 
 #include "state/data/core_providers.h"
 
@@ -164,6 +165,49 @@ TEST_F(TillsProvidersTest, TheInvalidatorReloadsEveryLiveTillQuery)
     EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1")).size(), 2u);
     EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1/open")).size(),
               2u);
+}
+
+TEST_F(TillsProvidersTest, WritesReloadTheTillsOnlyOnceTheServiceTookThem)
+{
+    auto &container = *fixture.container;
+    TillsListKey key;
+    key.branchId = QStringLiteral("b1");
+    auto list = container.listen(tillsListProvider(key), [](auto, auto) {});
+    testing::settle();
+    const auto listReads = [&] {
+        return fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1")).size();
+    };
+    ASSERT_EQ(listReads(), 1u);
+
+    struct Row
+    {
+        const char *name;
+        QString route;
+        std::string body;
+        std::function<QCoro::Task<>()> write;
+    };
+    const std::vector<Row> rows = {
+        {"force-close", QStringLiteral("POST /tills/t1/force-close"), testing::tillJson("t1"),
+         [&] { return forceCloseTill(container, QStringLiteral("t1")); }},
+        {"delete", QStringLiteral("DELETE /tills/t1"), "{}",
+         [&] { return deleteTill(container, QStringLiteral("t1")); }},
+    };
+    std::size_t expected = 1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // A refused write changed nothing, so nothing reloads.
+        fixture.routes[row.route] = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(409, std::nullopt, QStringLiteral("Refused"));
+        };
+        EXPECT_THROW(platform::testing::runTask(row.write()), api::ApiException);
+        testing::settle();
+        EXPECT_EQ(listReads(), expected);
+
+        fixture.answer(row.route, row.body);
+        platform::testing::runTask(row.write());
+        testing::settle();
+        EXPECT_EQ(listReads(), ++expected);
+    }
 }
 
 TEST(TillsWarmReport, WarmsSpotViewsOnlyForAUserWhoMayReadTills)

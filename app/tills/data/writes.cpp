@@ -1,0 +1,57 @@
+#include "tills/data/writes.h"
+
+#include "tills/data/data.h"
+
+#include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
+
+namespace velto::tills {
+
+QCoro::Task<> openTill(platform::ProviderContainer &container, QString branchId,
+                       api::OpenTillRequest request)
+{
+    const auto invalidate = tillsInvalidator(container);
+    const auto api = container.read(state::apiProvider);
+    (void)co_await api->tills().openTill(branchId, request);
+    invalidate();
+}
+
+QCoro::Task<> addCashMovement(platform::ProviderContainer &container, QString tillId,
+                              api::CashMovementRequest request)
+{
+    const auto invalidate = tillsInvalidator(container);
+    const auto api = container.read(state::apiProvider);
+    (void)co_await api->tills().addCashMovement(tillId, request);
+    invalidate();
+}
+
+QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &container,
+                                              QString tillId, QString idempotencyKey,
+                                              api::CloseTillRequest request)
+{
+    const auto invalidate = tillsInvalidator(container);
+    const auto api
+        = state::apiWithIdempotencyKey(container.read(state::transportProvider), idempotencyKey);
+    api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
+    invalidate();
+    co_return answer;
+}
+
+QCoro::Task<> forceCloseTill(platform::ProviderContainer &container, QString tillId)
+{
+    const auto invalidate = tillsInvalidator(container);
+    const auto api = state::apiWithIdempotencyKey(container.read(state::transportProvider),
+                                                  state::mintIdempotencyKey());
+    (void)co_await api->tills().forceCloseTill(tillId);
+    invalidate();
+}
+
+QCoro::Task<> deleteTill(platform::ProviderContainer &container, QString tillId)
+{
+    const auto invalidate = tillsInvalidator(container);
+    const auto api = container.read(state::apiProvider);
+    co_await api->tills().deleteTill(tillId);
+    invalidate();
+}
+
+} // namespace velto::tills

@@ -1,0 +1,28 @@
+// The tills area's writes: each sends its request and, once the service has taken it, announces
+// "/tills" and "/reports" so every live till query reloads. The container is read before the
+// request goes out, never after, so a page that went meanwhile costs nothing.
+#pragma once
+
+#include "api/client/tills.h"
+
+#include "platform/provider_container.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace velto::tills {
+
+[[nodiscard]] QCoro::Task<> openTill(platform::ProviderContainer &container, QString branchId,
+                                     api::OpenTillRequest request);
+[[nodiscard]] QCoro::Task<> addCashMovement(platform::ProviderContainer &container, QString tillId,
+                                            api::CashMovementRequest request);
+// The key makes a retried close one close.
+[[nodiscard]] QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &container,
+                                                            QString tillId, QString idempotencyKey,
+                                                            api::CloseTillRequest request);
+// A key of its own makes a retried force-close one.
+[[nodiscard]] QCoro::Task<> forceCloseTill(platform::ProviderContainer &container, QString tillId);
+[[nodiscard]] QCoro::Task<> deleteTill(platform::ProviderContainer &container, QString tillId);
+
+} // namespace velto::tills
