@@ -119,6 +119,27 @@ bool sync_type_listed(Store &store, const std::string &branch_id, const std::str
     return found;
 }
 
+CoreResult<void> record_sync_tombstone(LedgerDb &db, const std::string &branch_id,
+                                       const std::string &type, const std::string &id,
+                                       std::int64_t seq)
+{
+    try {
+        auto &st = db.statement(
+            "INSERT INTO sync_tombstones(branch_id, type, id, seq, peer, recorded_at) "
+            "VALUES(?1,?2,?3,?4,0,?5)\nON CONFLICT(branch_id,type,id) DO UPDATE SET "
+            "seq=MAX(seq, excluded.seq), peer=0, recorded_at=excluded.recorded_at");
+        st.bind(1, branch_id);
+        st.bind(2, type);
+        st.bind(3, id);
+        st.bind(4, seq);
+        st.bind(5, ledger_now_ms());
+        st.exec();
+    } catch (const std::exception &e) {
+        return tl::unexpected(CoreError::db(e.what()));
+    }
+    return {};
+}
+
 CoreResult<void> mirror_staff_drink_row(LedgerDb &db, const std::string &type,
                                         const std::string &id, const boost::json::value *data)
 {

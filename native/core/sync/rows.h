@@ -38,6 +38,12 @@ sync_rows_of_type(Store &store, const std::string &branch_id, const std::string 
 [[nodiscard]] bool sync_type_listed(Store &store, const std::string &branch_id,
                                     const std::string &type);
 
+// Notes a delete the feed delivered (or a snapshot prune) so a peer still holding the row can be
+// told; a repeated delete never lowers the stored seq and marks the tombstone the service's again.
+[[nodiscard]] CoreResult<void> record_sync_tombstone(LedgerDb &db, const std::string &branch_id,
+                                                     const std::string &type, const std::string &id,
+                                                     std::int64_t seq);
+
 // Keeps `ledger_staff_drinks` in step with a written (data) or removed (none) mirrored row of
 // type "staff_drink"; a drink this device still has a queued command for is left alone, and a
 // removal never deletes a drink recorded here.

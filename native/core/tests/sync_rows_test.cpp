@@ -125,6 +125,26 @@ TEST_F(SyncRows, StaffDrinksFollowTheFeedUnlessThisDeviceStillOwesTheService)
     EXPECT_EQ(origin("d1"), "server/2");
 }
 
+TEST_F(SyncRows, ATombstoneKeepsItsHighestSeqAndBecomesTheServicesAgain)
+{
+    auto tombstone = [this](const char *id, int64_t seq) {
+        auto l = store_->lock();
+        LedgerDb db(l);
+        EXPECT_TRUE(record_sync_tombstone(db, "b1", "menu", id, seq));
+    };
+    tombstone("a", 9);
+    sql_exec(*store_, "UPDATE sync_tombstones SET peer=1, recorded_at=0");
+    tombstone("a", 4);
+    EXPECT_EQ(sql_text(*store_, "SELECT seq || '|' || peer || '|' || (recorded_at > 0) FROM "
+                                "sync_tombstones WHERE id='a'"),
+              "9|0|1");
+    tombstone("a", 12);
+    tombstone("b", -1);
+    EXPECT_EQ(sql_text(*store_, "SELECT group_concat(id || ':' || seq, ',') FROM "
+                                "(SELECT id, seq FROM sync_tombstones ORDER BY id)"),
+              "a:12,b:-1");
+}
+
 TEST_F(SyncRows, ReadsServeTheMirrorAndAnswerEmptyOnBadText)
 {
     upsert("menu", "b", 1, R"({"n":"b"})");
