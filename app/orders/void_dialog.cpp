@@ -1,6 +1,7 @@
 #include "orders/void_dialog.h"
 
 #include "orders/data/providers.h"
+#include "orders/data/writes.h"
 
 #include "pages/dialog_frame.h"
 
@@ -30,12 +31,8 @@ QCoro::Task<> runVoid(QPointer<VoidOrderDialog> self, platform::ProviderContaine
                       QPointer<kit::DashOverlayRoute> route, api::VoidOrderRequest request)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
     try {
-        const auto api
-            = state::apiWithIdempotencyKey(container->read(state::transportProvider), key);
-        (void)co_await api->orders().voidOrder(orderId, request);
-        bus->invalidate(SellInvalidate::orderVoided(orderId));
+        co_await voidOrder(*container, orderId, key, std::move(request));
         draft->reason = QStringLiteral("customer_request");
         draft->note.clear();
         pages::dialogSucceeded(self.data(), route, t(QStringLiteral("orders.voidedToast")));
