@@ -1,5 +1,7 @@
 #include "state/routes/table.h"
 
+#include "platform/testing/table_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,11 +10,16 @@ using namespace velto::state;
 
 namespace {
 
-TEST(RouteTableTest, NineAreasAndSixtySevenRoutes)
+TEST(RouteTableTest, NineAreasAndEveryRowOfTheTable)
 {
     ASSERT_EQ(dashAreaIds().size(), 9u);
     const auto &specs = dashRouteSpecs();
-    ASSERT_EQ(specs.size(), 67u);
+    ASSERT_EQ(specs.size(),
+              velto::platform::testing::tableRows(QStringLiteral(VELTO_ROUTES_TABLE)));
+    std::size_t tabs = 0;
+    for (const auto &spec : specs)
+        tabs += spec.route.tabs.size();
+    EXPECT_EQ(tabs, velto::platform::testing::tableRows(QStringLiteral(VELTO_ROUTE_TABS_TABLE)));
     EXPECT_EQ(specs.front().route.path, "/");
     EXPECT_EQ(specs.back().route.path, "/onboarding");
     std::map<QString, int> counts;
