@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace velto::bridge_client {
 
@@ -110,5 +111,19 @@ extern const platform::Provider<std::shared_ptr<DashboardBridge>> dashboardBridg
 // throwError) or a BridgePanic. The reader borrows envelope's bytes.
 using ErrorDecoder = std::function<void(ResultReader &)>;
 ResultReader openEnvelope(const QByteArray &envelope, const ErrorDecoder &throwError);
+
+// Decodes a whole success payload with read, which must use every byte.
+template<class F> auto decodeResult(const QByteArray &envelope, const ErrorDecoder &onError, F read)
+{
+    ResultReader r = openEnvelope(envelope, onError);
+    if constexpr (std::is_void_v<decltype(read(r))>) {
+        read(r);
+        r.expectEnd();
+    } else {
+        auto value = read(r);
+        r.expectEnd();
+        return value;
+    }
+}
 
 } // namespace velto::bridge_client

@@ -29,6 +29,8 @@ class DashSelectTrigger;
 // The day at the start of the text ("YYYY-MM-DD…"); out-of-range months and days roll over.
 [[nodiscard]] std::optional<QDate> dashParseYmd(const std::optional<QString> &text);
 [[nodiscard]] QDate dashDay(const QDateTime &dateTime);
+// The day's first moment in local time, as the formats take a date.
+[[nodiscard]] QDateTime dashMidnight(const QDate &day);
 // The Saturday on or before the day, from the native rules.
 [[nodiscard]] QDate dashWeekStart(DashRulesPort &rules, const QDate &day);
 // 0 (Saturday) to 6 (Friday).

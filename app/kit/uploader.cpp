@@ -14,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
+#include <QInputDevice>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>

@@ -1,0 +1,206 @@
+// The data table's phone layout: each row a card of its title column and the fields under it.
+#include "kit/table.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/page_storage.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/pagination.h"
+
+#include "design/clipped_text.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::kit {
+
+using design::VeltoRadius;
+
+using design::VeltoSize;
+using design::VeltoSpace;
+
+using design::withAlpha;
+
+namespace {
+
+// A card cell drawn by the column's painter.
+class PaintedCardCell : public QWidget
+{
+public:
+    PaintedCardCell(const DashColumn &column, int row, QWidget *parent)
+        : QWidget(parent)
+        , m_paint(column.paint)
+        , m_row(row)
+    {
+        setMinimumHeight(VeltoSize::paintedCell);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        painter.setPen(c.text);
+        DashCellContext context{layoutDirection() == Qt::RightToLeft, false, false, &c};
+        m_paint(painter, QRectF(rect()), m_row, context);
+    }
+
+private:
+    std::function<void(QPainter &, const QRectF &, int, const DashCellContext &)> m_paint;
+    int m_row;
+};
+
+} // namespace
+
+QWidget *DashDataTable::buildCardCell(const DashColumn &column, int row, bool title)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (column.createCell && column.bindCell) {
+        QWidget *cell = column.createCell(nullptr);
+        if (cell)
+            column.bindCell(cell, row, DashCellContext{rtl, false, false, &c});
+        return cell;
+    }
+    if (column.paint)
+        return new PaintedCardCell(column, row, nullptr);
+    const QString text = column.value ? column.value(row) : QString();
+    auto *label = new design::VeltoClippedText(column.numeric ? dashFigure(text) : text);
+    label->setTextStyle(
+        title ? design::DashType::sectionTitle()
+              : (column.numeric ? design::DashType::mono() : design::DashType::body()));
+    label->setColor(c.text);
+    // Start-aligned on cards whatever the column's alignment.
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    if (!column.numeric)
+        label->setTextDirection(dashTextDirectionOf(text));
+    return label;
+}
+
+QWidget *DashDataTable::buildPhoneCard(int row)
+{
+    const bool active = m_activeKey.isValid() && m_keys[std::size_t(row)] == m_activeKey;
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    if (m_phoneCard) {
+        QWidget *custom = m_phoneCard(row);
+        if (!m_onRowTap || !custom)
+            return custom;
+        auto *card = new DashCard(custom, nullptr, 0);
+        card->setOnTap([this, row] { m_onRowTap(row); });
+        if (m_onRowIntent)
+            card->setOnIntent([this, row] { m_onRowIntent(row); });
+        card->setCardSelected(active);
+        card->setSemanticLabel(rowLabelOf(row));
+        return card;
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(VeltoSpace::md);
+    const auto [title, fields] = phoneLayout();
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(VeltoSpace::md);
+    heading->addWidget(title ? buildCardCell(*title, row, true) : new QWidget, 1);
+    if (!m_actions.empty()) {
+        for (const DashTableAction &action : m_actions) {
+            auto *button = new DashIconButton(action.icon, action.label);
+            button->setVariant(DashButtonVariant::Ghost);
+            const auto tap = action.onTap;
+            button->setAction([tap, row] {
+                if (tap)
+                    tap(row);
+            });
+            heading->addWidget(button);
+        }
+    } else if (m_actionsCreate && m_actionsBind) {
+        if (QWidget *cell = m_actionsCreate(nullptr)) {
+            m_actionsBind(cell, row,
+                          DashCellContext{layoutDirection() == Qt::RightToLeft, active, false, &c});
+            heading->addWidget(cell);
+        }
+    }
+    column->addLayout(heading);
+    if (!fields.empty()) {
+        auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(VeltoSpace::xl);
+        grid->setVerticalSpacing(VeltoSpace::md);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            auto *field = new QWidget;
+            auto *fieldColumn = new QVBoxLayout(field);
+            fieldColumn->setContentsMargins(0, 0, 0, 0);
+            fieldColumn->setSpacing(VeltoSpace::xxs);
+            auto *label = new QLabel(fields[i]->label);
+            label->setFont(design::DashType::small().font());
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, c.textMuted);
+            label->setPalette(palette);
+            fieldColumn->addWidget(label);
+            if (QWidget *cell = buildCardCell(*fields[i], row, false))
+                fieldColumn->addWidget(cell, 0, Qt::AlignLeading);
+            field->setObjectName(QStringLiteral("dashPhoneField:") + fields[i]->key);
+            grid->addWidget(field, int(i / 2), int(i % 2));
+        }
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        column->addLayout(grid);
+    }
+    auto *card = new DashCard(content, nullptr, VeltoSpace::xl);
+    if (m_onRowTap) {
+        card->setOnTap([this, row] { m_onRowTap(row); });
+        if (m_onRowIntent)
+            card->setOnIntent([this, row] { m_onRowIntent(row); });
+    } else {
+        card->setPressEnabled(false);
+    }
+    card->setCardSelected(active);
+    card->setSemanticLabel(rowLabelOf(row));
+    return card;
+}
+
+void DashDataTable::fillPhoneList()
+{
+    if (!m_body)
+        return;
+    QLayout *list = m_body->layout();
+    while (QLayoutItem *item = list->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (m_loading) {
+        for (int i = 0; i < 4; ++i)
+            list->addWidget(
+                new DashSkeleton(std::nullopt, VeltoSize::phoneCardPlaceholder, VeltoRadius::card));
+        return;
+    }
+    for (const int row : m_shown)
+        if (QWidget *card = buildPhoneCard(row))
+            list->addWidget(card);
+}
+
+} // namespace velto::kit

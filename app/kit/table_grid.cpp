@@ -1,0 +1,713 @@
+// The data table's grid: the painted header and rows, the cell widgets placed over them, and the
+// pointer and keyboard handling.
+#include "kit/table.h"
+
+#include "kit/table_accessible.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/page_storage.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/pagination.h"
+
+#include "design/clipped_text.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::kit {
+
+using design::VeltoRadius;
+
+using design::VeltoSize;
+using design::VeltoSpace;
+
+using design::withAlpha;
+
+DashTableGrid::DashTableGrid(DashDataTable *table)
+    : QAbstractScrollArea(table)
+    , m_table(table)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(dashTableGridAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_intent.setSingleShot(true);
+    m_intent.setInterval(90);
+    connect(&m_intent, &QTimer::timeout, this, [this] { fireIntent(m_intentRow); });
+    // Cell widgets live in a layer under the sticky header, so rows scrolling up are cut at its
+    // bottom edge; the layer's mask leaves the space between widgets to the painted rows.
+    m_cellLayer = new QWidget(viewport());
+    m_cellLayer->setObjectName("dashTableCells");
+    m_cellLayer->setAttribute(Qt::WA_NoSystemBackground);
+    m_cellLayer->hide();
+}
+
+bool DashTableGrid::hasActions() const
+{
+    return !m_table->m_actions.empty() || bool(m_table->m_actionsCreate);
+}
+
+QWidget *DashTableGrid::cellWidget(int position, const QString &key) const
+{
+    const auto it = m_cellWidgets.find(key);
+    if (it == m_cellWidgets.end())
+        return nullptr;
+    for (const CellSlot &slot : it->second.inUse)
+        if (slot.position == position)
+            return slot.widget;
+    return nullptr;
+}
+
+int DashTableGrid::cellWidgetCount() const
+{
+    int count = 0;
+    for (const auto &[key, column] : m_cellWidgets)
+        count += int(column.inUse.size() + column.pool.size());
+    return count;
+}
+
+void DashTableGrid::placeCellWidgets(bool rebind)
+{
+    struct Source
+    {
+        QString key;
+        const std::function<QWidget *(QWidget *)> *create;
+        const std::function<void(QWidget *, int, const DashCellContext &)> *bind;
+        QRectF logical;
+        bool actions;
+    };
+    std::vector<Source> sources;
+    for (std::size_t i = 0; i < m_visible.size(); ++i)
+        if (m_visible[i]->createCell && m_visible[i]->bindCell)
+            sources.push_back({m_visible[i]->key, &m_visible[i]->createCell,
+                               &m_visible[i]->bindCell, columnRect(int(i)), false});
+    if (m_table->m_actionsCreate && m_table->m_actionsBind) {
+        const double width = m_table->m_actionsWidth;
+        sources.push_back({QString(), &m_table->m_actionsCreate, &m_table->m_actionsBind,
+                           QRectF(m_widths.total - VeltoSpace::md - width, 0, width, 0), true});
+    }
+    // Columns that no longer hold widgets give theirs back.
+    for (auto it = m_cellWidgets.begin(); it != m_cellWidgets.end();) {
+        const bool live = std::any_of(sources.begin(), sources.end(), [&](const Source &source) {
+            return source.key == it->first;
+        });
+        if (live) {
+            ++it;
+            continue;
+        }
+        for (const CellSlot &slot : it->second.inUse)
+            delete slot.widget;
+        for (QWidget *widget : it->second.pool)
+            delete widget;
+        it = m_cellWidgets.erase(it);
+    }
+    const bool rows = !m_table->m_loading && !m_table->m_shown.empty() && !sources.empty();
+    m_cellLayer->setVisible(rows);
+    if (!rows) {
+        for (auto &[key, column] : m_cellWidgets) {
+            for (const CellSlot &slot : column.inUse) {
+                slot.widget->hide();
+                column.pool.push_back(slot.widget);
+            }
+            column.inUse.clear();
+        }
+        return;
+    }
+    const int viewWidth = viewport()->width();
+    const int layerHeight = std::max(0, viewport()->height() - kHeaderHeight);
+    m_cellLayer->setGeometry(0, kHeaderHeight, viewWidth, layerHeight);
+    const int scrollY = verticalScrollBar()->value();
+    const int count = int(m_table->m_shown.size());
+    const int first = std::clamp(scrollY / kRowPitch, 0, count - 1);
+    const int last = std::clamp((scrollY + layerHeight) / kRowPitch, 0, count - 1);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const double width = std::max(double(viewWidth), m_widths.total);
+    const double scrollX = horizontalScrollBar()->value();
+    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
+    QRegion mask;
+    for (const Source &source : sources) {
+        WidgetColumn &column = m_cellWidgets[source.key];
+        // Rows that left the view give their widgets to the pool.
+        std::vector<CellSlot> kept;
+        for (const CellSlot &slot : column.inUse) {
+            if (slot.position >= first && slot.position <= last && !rebind) {
+                kept.push_back(slot);
+            } else {
+                slot.widget->hide();
+                column.pool.push_back(slot.widget);
+            }
+        }
+        column.inUse = std::move(kept);
+        for (int position = first; position <= last; ++position) {
+            const auto found = std::find_if(
+                column.inUse.begin(), column.inUse.end(),
+                [position](const CellSlot &slot) { return slot.position == position; });
+            QWidget *widget = nullptr;
+            const int row = m_table->m_shown[std::size_t(position)];
+            if (found != column.inUse.end()) {
+                widget = found->widget;
+            } else {
+                if (!column.pool.empty()) {
+                    widget = column.pool.back();
+                    column.pool.pop_back();
+                } else {
+                    widget = (*source.create)(m_cellLayer);
+                    if (!widget)
+                        continue;
+                    widget->setParent(m_cellLayer);
+                }
+                column.inUse.push_back({position, widget});
+                const bool active = m_table->m_activeKey.isValid()
+                                    && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+                (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
+            }
+            // The painted cells' padding; the actions cell takes its slot.
+            const double pad = source.actions ? 0 : VeltoSpace::lg;
+            const double cellWidth = std::max(0.0, source.logical.width() - 2 * pad);
+            const double start = source.logical.left() + pad;
+            const double left = rtl ? x0 + width - start - cellWidth : x0 + start;
+            const double top = position * kRowPitch - scrollY + VeltoSpace::md;
+            const int hint
+                = std::clamp(widget->sizeHint().height(), 0, kRowHeight - 2 * VeltoSpace::md);
+            const int height = hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
+            const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
+            const DashAlign align
+                = source.actions
+                      ? DashAlign::End
+                      : m_visible[std::size_t(std::find_if(m_visible.begin(), m_visible.end(),
+                                                           [&](const DashColumn *col) {
+                                                               return col->key == source.key;
+                                                           })
+                                              - m_visible.begin())]
+                            ->effectiveAlign();
+            // Widgets keep their own width and take the column's alignment; an expanding one fills.
+            const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+            const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
+            double x = left;
+            const bool toRight = (align == DashAlign::End) != rtl;
+            if (align == DashAlign::Center)
+                x = left + (cellWidth - w) / 2.0;
+            else if (toRight)
+                x = left + cellWidth - w;
+            const QRect geometry(
+                int(std::round(x)),
+                int(std::round(top + (kRowHeight - 2 * VeltoSpace::md - height) / 2.0)), w, height);
+            if (widget->geometry() != geometry)
+                widget->setGeometry(geometry);
+            if (!widget->isVisible())
+                widget->show();
+            mask += geometry;
+        }
+    }
+    m_cellLayer->setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
+}
+
+int DashTableGrid::accessibleRowCount() const
+{
+    return m_table->m_loading ? 0 : int(m_table->m_shown.size());
+}
+
+QString DashTableGrid::accessibleRowLabel(int position) const
+{
+    return m_table->rowLabelOf(m_table->m_shown[std::size_t(position)]);
+}
+
+bool DashTableGrid::accessibleRowActive(int position) const
+{
+    const int row = m_table->m_shown[std::size_t(position)];
+    return m_table->m_activeKey.isValid()
+           && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+}
+
+QRect DashTableGrid::accessibleRowRect(int position) const
+{
+    const int y = kHeaderHeight + position * kRowPitch - verticalScrollBar()->value();
+    const QRect local(0, y, viewport()->width(), kRowHeight);
+    return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
+bool DashTableGrid::rowsInteractive() const
+{
+    return bool(m_table->m_onRowTap);
+}
+
+void DashTableGrid::activateRow(int position)
+{
+    if (m_table->m_onRowTap && position >= 0 && position < int(m_table->m_shown.size()))
+        m_table->m_onRowTap(m_table->m_shown[std::size_t(position)]);
+}
+
+int DashTableGrid::contentHeight() const
+{
+    const int rows
+        = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
+    return kHeaderHeight + std::max(0, rows * kRowPitch - 1);
+}
+
+QSize DashTableGrid::sizeHint() const
+{
+    return QSize(VeltoSize::tableWidth, std::min(contentHeight() + 2, 16000000));
+}
+
+QSize DashTableGrid::minimumSizeHint() const
+{
+    return QSize(VeltoSize::tableMinWidth,
+                 std::min(contentHeight() + 2, kHeaderHeight + 3 * kRowPitch));
+}
+
+void DashTableGrid::sync()
+{
+    m_visible = m_table->visibleColumns();
+    const bool pulse = m_table->m_loading && !design::DashMotion::reduced();
+    if (pulse && !m_pulse) {
+        m_pulse = new QVariantAnimation(this);
+        m_pulse->setDuration(1800);
+        m_pulse->setStartValue(0.0);
+        m_pulse->setEndValue(2.0);
+        m_pulse->setLoopCount(-1);
+        connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            const double v = value.toDouble();
+            const double leg = v <= 1.0 ? v : 2.0 - v;
+            m_pulseOpacity
+                = 1.0 - 0.5 * design::DashMotion::cubic(0.4, 0.0, 0.2, 1.0).valueForProgress(leg);
+            viewport()->update();
+        });
+    }
+    if (m_pulse) {
+        if (pulse && m_pulse->state() != QAbstractAnimation::Running)
+            m_pulse->start();
+        else if (!pulse) {
+            m_pulse->stop();
+            m_pulseOpacity = 1.0;
+        }
+    }
+    if (m_hoveredRow >= int(m_table->m_shown.size()))
+        m_hoveredRow = -1;
+    if (m_focusedRow >= int(m_table->m_shown.size()))
+        m_focusedRow = int(m_table->m_shown.size()) - 1;
+    setFocusPolicy(m_table->m_onRowTap ? Qt::StrongFocus : Qt::NoFocus);
+    viewport()->setCursor(m_table->m_onRowTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    updateGeometry();
+    relayout();
+    placeCellWidgets(true);
+    viewport()->update();
+}
+
+void DashTableGrid::relayout()
+{
+    const double available = viewport()->width() > 0 ? viewport()->width() : width();
+    m_widths = dashTableWidths(m_visible, available,
+                               hasActions() ? std::optional<double>(m_table->m_actionsWidth)
+                                            : std::nullopt);
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_widths.total - available))));
+    horizontalScrollBar()->setPageStep(int(available));
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(kRowPitch);
+}
+
+void DashTableGrid::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+    placeCellWidgets(false);
+}
+
+void DashTableGrid::scrollContentsBy(int, int)
+{
+    placeCellWidgets(false);
+    viewport()->update();
+}
+
+QRectF DashTableGrid::columnRect(int visibleIndex) const
+{
+    double x = VeltoSpace::md;
+    for (int i = 0; i < visibleIndex; ++i)
+        x += m_widths.widths[std::size_t(i)];
+    return QRectF(x, 0, m_widths.widths[std::size_t(visibleIndex)], 0);
+}
+
+int DashTableGrid::rowAt(const QPoint &point) const
+{
+    const int y = point.y() + verticalScrollBar()->value() - kHeaderHeight;
+    if (y < 0 || m_table->m_loading)
+        return -1;
+    const int position = y / kRowPitch;
+    if (position >= int(m_table->m_shown.size()) || y % kRowPitch >= kRowHeight)
+        return -1;
+    return position;
+}
+
+int DashTableGrid::actionAt(const QPoint &point, int position) const
+{
+    if (m_table->m_actions.empty() || position < 0)
+        return -1;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double scroll = horizontalScrollBar()->value();
+    const double logicalEnd = m_widths.total - VeltoSpace::md;
+    const double x = rtl ? viewport()->width() - point.x() - 1 + scroll : point.x() + scroll;
+    const int count = int(m_table->m_actions.size());
+    for (int i = 0; i < count; ++i) {
+        // Touch-sized buttons sit at the end of the cell, the last one at the very end.
+        const double right = logicalEnd - (count - 1 - i) * VeltoSize::touch;
+        if (x >= right - VeltoSize::touch && x < right)
+            return i;
+    }
+    return -1;
+}
+
+void DashTableGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const double viewWidth = viewport()->width();
+    const double width = std::max(viewWidth, m_widths.total);
+    const double scrollX = horizontalScrollBar()->value();
+    const double scrollY = verticalScrollBar()->value();
+    if (m_table->m_framed) {
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1),
+                             VeltoRadius::card, VeltoRadius::card);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.surface);
+        painter.drawPath(frame);
+        painter.setClipPath(frame);
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
+
+    const QRect exposed = event->rect();
+    const int rows
+        = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
+    const int first = std::max(0, int((exposed.top() + scrollY - kHeaderHeight) / kRowPitch));
+    const int last
+        = std::min(rows - 1, int((exposed.bottom() + scrollY - kHeaderHeight) / kRowPitch));
+    for (int position = first; position <= last; ++position) {
+        const double y = kHeaderHeight + position * kRowPitch - scrollY;
+        paintRow(painter, position, y, x0, width);
+        if (position < rows - 1)
+            painter.fillRect(QRectF(0, y + kRowHeight, viewWidth, 1), c.divider);
+    }
+    // The header stays on top while the rows scroll under it.
+    painter.fillRect(QRectF(0, 0, viewWidth, kHeaderHeight),
+                     m_table->m_framed ? c.surface : c.canvas);
+    paintHeader(painter, x0, width);
+    painter.fillRect(QRectF(0, kHeaderHeight - 1, viewWidth, 1), c.divider);
+    if (m_table->m_framed) {
+        painter.setClipping(false);
+        painter.setPen(QPen(c.divider, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1),
+                                VeltoRadius::card, VeltoRadius::card);
+    }
+}
+
+void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QFont font = design::DashType::tableHeader().font();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(c.textMuted);
+    for (std::size_t i = 0; i < m_visible.size(); ++i) {
+        const QRectF logical = columnRect(int(i));
+        const double left
+            = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
+        const QRectF cell(left + VeltoSpace::lg, 0, logical.width() - 2 * VeltoSpace::lg,
+                          kHeaderHeight);
+        const DashAlign align = m_visible[i]->effectiveAlign();
+        Qt::Alignment h = Qt::AlignHCenter;
+        if (align == DashAlign::Start)
+            h = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        else if (align == DashAlign::End)
+            h = rtl ? Qt::AlignLeft : Qt::AlignRight;
+        painter.drawText(
+            cell, h | Qt::AlignVCenter | Qt::AlignAbsolute,
+            metrics.elidedText(m_visible[i]->label.toUpper(), Qt::ElideRight, cell.width()));
+    }
+}
+
+void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x0, double width)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double viewWidth = viewport()->width();
+    if (m_table->m_loading) {
+        painter.save();
+        painter.setOpacity(m_pulseOpacity);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.surfaceMuted);
+        for (std::size_t i = 0; i < m_visible.size(); ++i) {
+            const QRectF logical = columnRect(int(i));
+            const double bar
+                = std::min(double(VeltoSize::cellPlaceholder),
+                           (logical.width() - 2 * VeltoSpace::lg) * (i == 0 ? 0.75 : 0.5));
+            const double start = logical.left() + VeltoSpace::lg;
+            const double left = rtl ? x0 + width - start - bar : x0 + start;
+            painter.drawRoundedRect(QRectF(left, y + (kRowHeight - VeltoSize::icon) / 2.0,
+                                           std::max(0.0, bar), VeltoSize::icon),
+                                    VeltoRadius::sm, VeltoRadius::sm);
+        }
+        painter.restore();
+        return;
+    }
+    const int row = m_table->m_shown[std::size_t(position)];
+    const bool active = m_table->m_activeKey.isValid()
+                        && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+    const bool interactive = bool(m_table->m_onRowTap);
+    const bool hovered = interactive && (position == m_hoveredRow || position == m_pressedRow);
+    const bool focused = interactive && m_keyboardFocus && hasFocus() && position == m_focusedRow;
+    const QRectF rowRect(0, y, viewWidth, kRowHeight);
+    if (active) {
+        painter.fillRect(rowRect, c.inkSoft);
+        painter.fillRect(
+            rtl ? QRectF(viewWidth - VeltoSize::rowMarker, y, VeltoSize::rowMarker, kRowHeight)
+                : QRectF(0, y, VeltoSize::rowMarker, kRowHeight),
+            c.ink);
+    } else if (hovered || focused) {
+        painter.fillRect(rowRect, withAlpha(c.inkSoft, 0.5));
+    }
+    if (focused) {
+        painter.save();
+        painter.setPen(QPen(c.ring(), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rowRect.adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::xs,
+                                VeltoRadius::xs);
+        painter.restore();
+    }
+    DashCellContext context{rtl, active, hovered, &c};
+    for (std::size_t i = 0; i < m_visible.size(); ++i) {
+        const QRectF logical = columnRect(int(i));
+        const double left
+            = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
+        if (left > viewWidth || left + logical.width() < 0)
+            continue;
+        if (m_visible[i]->createCell && m_visible[i]->bindCell)
+            continue;
+        const QRectF cell(left + VeltoSpace::lg, y + VeltoSpace::md,
+                          logical.width() - 2 * VeltoSpace::lg, kRowHeight - 2 * VeltoSpace::md);
+        paintCell(painter, *m_visible[i], cell, row, context, rtl);
+    }
+    if (!m_table->m_actions.empty()) {
+        const int count = int(m_table->m_actions.size());
+        for (int i = 0; i < count; ++i) {
+            const double logicalRight
+                = m_widths.total - VeltoSpace::md - (count - 1 - i) * VeltoSize::touch;
+            const double left
+                = rtl ? x0 + width - logicalRight : x0 + logicalRight - VeltoSize::touch;
+            const QRectF button(left, y + (kRowHeight - VeltoSize::touch) / 2.0, VeltoSize::touch,
+                                VeltoSize::touch);
+            design::paintVeltoIcon(painter,
+                                   QRectF(button.center().x() - VeltoSize::icon / 2.0,
+                                          button.center().y() - VeltoSize::icon / 2.0,
+                                          VeltoSize::icon, VeltoSize::icon),
+                                   m_table->m_actions[std::size_t(i)].icon, c.textMuted, c.surface,
+                                   rtl);
+        }
+    }
+}
+
+void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell,
+                              int row, const DashCellContext &context, bool rtl)
+{
+    const design::VeltoColors &c = *context.colors;
+    if (column.paint) {
+        painter.save();
+        painter.setFont(
+            (column.numeric ? design::DashType::mono() : design::DashType::body()).font());
+        painter.setPen(c.text);
+        column.paint(painter, cell, row, context);
+        painter.restore();
+        return;
+    }
+    const QString text = column.value ? column.value(row) : QString();
+    if (text.isEmpty())
+        return;
+    static const QFont monoFont = design::DashType::mono().font();
+    static const QFont bodyFont = design::DashType::body().font();
+    const QFont &font = column.numeric ? monoFont : bodyFont;
+    painter.setFont(font);
+    painter.setPen(c.text);
+    const QFontMetricsF metrics(font);
+    QString shown = metrics.elidedText(text, Qt::ElideRight, cell.width());
+    Qt::Alignment h = Qt::AlignHCenter;
+    const DashAlign align = column.effectiveAlign();
+    if (align == DashAlign::Start)
+        h = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    else if (align == DashAlign::End)
+        h = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    // Physical alignment: the text direction must not flip it.
+    QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    if (column.numeric) {
+        shown = dashFigure(shown);
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    } else {
+        option.setTextDirection(
+            dashTextDirectionOf(text).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
+    }
+    painter.drawText(cell, shown, option);
+}
+
+void DashTableGrid::setHovered(int position)
+{
+    if (position == m_hoveredRow)
+        return;
+    m_hoveredRow = position;
+    m_intent.stop();
+    if (position >= 0 && m_table->m_onRowTap && m_table->m_onRowIntent) {
+        m_intentRow = position;
+        m_intent.start();
+    }
+    viewport()->update();
+}
+
+void DashTableGrid::fireIntent(int position)
+{
+    m_intent.stop();
+    if (position < 0 || position >= int(m_table->m_shown.size()))
+        return;
+    if (m_table->m_onRowTap && m_table->m_onRowIntent)
+        m_table->m_onRowIntent(m_table->m_shown[std::size_t(position)]);
+}
+
+bool DashTableGrid::viewportEvent(QEvent *event)
+{
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void DashTableGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_table->m_onRowTap)
+        setHovered(rowAt(event->position().toPoint()));
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void DashTableGrid::mousePressEvent(QMouseEvent *event)
+{
+    const int position = rowAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && position >= 0
+        && (m_table->m_onRowTap || actionAt(event->position().toPoint(), position) >= 0)) {
+        m_pressedRow = position;
+        m_keyboardFocus = false;
+        if (m_table->m_onRowTap) {
+            m_focusedRow = position;
+            fireIntent(position);
+        }
+        viewport()->update();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void DashTableGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = m_pressedRow;
+    m_pressedRow = -1;
+    viewport()->update();
+    const QPoint point = event->position().toPoint();
+    if (pressed < 0 || rowAt(point) != pressed)
+        return;
+    const int row = m_table->m_shown[std::size_t(pressed)];
+    const int action = actionAt(point, pressed);
+    if (action >= 0) {
+        if (const auto &tap = m_table->m_actions[std::size_t(action)].onTap)
+            tap(row);
+        return;
+    }
+    if (m_table->m_onRowTap)
+        m_table->m_onRowTap(row);
+}
+
+void DashTableGrid::leaveEvent(QEvent *event)
+{
+    setHovered(-1);
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void DashTableGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int count = int(m_table->m_shown.size());
+    if (!m_table->m_onRowTap || count == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    m_keyboardFocus = true;
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        m_focusedRow
+            = std::clamp(m_focusedRow + (event->key() == Qt::Key_Down ? 1 : -1), 0, count - 1);
+        const int top = kHeaderHeight + m_focusedRow * kRowPitch;
+        const int value = verticalScrollBar()->value();
+        if (top - kHeaderHeight < value)
+            verticalScrollBar()->setValue(top - kHeaderHeight);
+        else if (top + kRowHeight > value + viewport()->height())
+            verticalScrollBar()->setValue(top + kRowHeight - viewport()->height());
+        fireIntent(m_focusedRow);
+        viewport()->update();
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_focusedRow >= 0 && m_focusedRow < count)
+            m_table->m_onRowTap(m_table->m_shown[std::size_t(m_focusedRow)]);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void DashTableGrid::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    if (m_focusedRow < 0 && !m_table->m_shown.empty())
+        m_focusedRow = 0;
+    if (m_keyboardFocus)
+        fireIntent(m_focusedRow);
+    viewport()->update();
+}
+
+void DashTableGrid::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+} // namespace velto::kit

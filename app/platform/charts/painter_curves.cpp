@@ -1,0 +1,155 @@
+// The line charts' curve geometry: smooth paths and polylines through points, points thinned to
+// the pixel columns, and the runs a line's gaps cut it into.
+#include "platform/charts/painter.h"
+
+#include "platform/charts/raster.h"
+
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace velto::platform::charts {
+
+namespace {
+
+// Tangent at each point: half the chord between its neighbours, scaled by the smoothness.
+std::vector<QPointF> curveTangents(const std::vector<QPointF> &points, double smoothness,
+                                   bool preventOvershoot, double threshold)
+{
+    std::vector<QPointF> tangents(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF previous = points[i == 0 ? 0 : i - 1];
+        const QPointF next = points[std::min(i + 1, points.size() - 1)];
+        const QPointF current = points[i];
+        QPointF tangent = (next - previous) / 2.0 * smoothness;
+        if (preventOvershoot) {
+            const double dyBefore = current.y() - previous.y();
+            const double dyAfter = next.y() - current.y();
+            const bool extremum = dyBefore * dyAfter < 0;
+            if (extremum || std::abs(dyBefore) <= threshold || std::abs(dyAfter) <= threshold)
+                tangent.setY(0);
+            if (std::abs(current.x() - previous.x()) <= threshold
+                || std::abs(next.x() - current.x()) <= threshold)
+                tangent.setX(0);
+        }
+        tangents[i] = tangent;
+    }
+    return tangents;
+}
+
+} // namespace
+
+QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothness,
+                            bool preventOvershoot, double threshold)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    if (points.size() == 1)
+        return path;
+    const std::vector<QPointF> tangents
+        = curveTangents(points, smoothness, preventOvershoot, threshold);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.cubicTo(points[i - 1] + tangents[i - 1], points[i] - tangents[i], points[i]);
+    return path;
+}
+
+QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothness,
+                            bool preventOvershoot, double threshold, double tolerance)
+{
+    QPolygonF polygon;
+    if (points.empty())
+        return polygon;
+    if (points.size() == 1 || smoothness == 0) {
+        polygon.reserve(qsizetype(points.size()));
+        for (const QPointF &point : points)
+            polygon.append(point);
+        return polygon;
+    }
+    const std::vector<QPointF> tangents
+        = curveTangents(points, smoothness, preventOvershoot, threshold);
+    polygon.reserve(qsizetype(points.size() * 3));
+    polygon.append(points.front());
+    const double flatness = std::max(tolerance, 0.01);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF p0 = points[i - 1];
+        const QPointF c1 = p0 + tangents[i - 1];
+        const QPointF p3 = points[i];
+        const QPointF c2 = p3 - tangents[i];
+        // Steps so that the chords stay within the tolerance of the curve (the bound of the
+        // control polygon's second differences).
+        const QPointF d1 = p0 - 2 * c1 + c2;
+        const QPointF d2 = c1 - 2 * c2 + p3;
+        const double bend
+            = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
+        const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, 64);
+        for (int step = 1; step < steps; ++step) {
+            const double t = double(step) / steps;
+            const double u = 1 - t;
+            const double b0 = u * u * u;
+            const double b1 = 3 * u * u * t;
+            const double b2 = 3 * u * t * t;
+            const double b3 = t * t * t;
+            polygon.append(p0 * b0 + c1 * b1 + c2 * b2 + p3 * b3);
+        }
+        polygon.append(p3);
+    }
+    return polygon;
+}
+
+std::vector<QPointF> decimateToPixels(const std::vector<QPointF> &points)
+{
+    std::vector<QPointF> kept;
+    kept.reserve(points.size());
+    std::size_t start = 0;
+    while (start < points.size()) {
+        // The points of one pixel column: its first, lowest, highest and last, in their order.
+        const double column = std::floor(points[start].x());
+        std::size_t end = start + 1;
+        std::size_t low = start;
+        std::size_t high = start;
+        while (end < points.size() && std::floor(points[end].x()) == column) {
+            if (points[end].y() < points[low].y())
+                low = end;
+            if (points[end].y() > points[high].y())
+                high = end;
+            ++end;
+        }
+        const std::size_t last = end - 1;
+        std::size_t picks[] = {start, std::min(low, high), std::max(low, high), last};
+        std::size_t previous = points.size();
+        for (const std::size_t pick : picks) {
+            if (pick != previous)
+                kept.push_back(points[pick]);
+            previous = pick;
+        }
+        start = end;
+    }
+    return kept;
+}
+
+std::vector<std::vector<ChartSpot>> lineRuns(const std::vector<ChartSpot> &spots)
+{
+    std::vector<std::vector<ChartSpot>> runs;
+    std::vector<ChartSpot> run;
+    for (const ChartSpot &spot : spots) {
+        if (spot.isGap()) {
+            if (!run.empty())
+                runs.push_back(std::move(run));
+            run.clear();
+        } else {
+            run.push_back(spot);
+        }
+    }
+    if (!run.empty())
+        runs.push_back(std::move(run));
+    return runs;
+}
+
+} // namespace velto::platform::charts
