@@ -1,8 +1,9 @@
 # Builds the header check of the fixture tree twice. In "bad", a header that uses QString without
 # including it must fail even though its includer includes <QString> (and so reads the QString
 # tier), and so must one whose only include brings <QString> in under a condition. In "good", the
-# same headers with their includes in place pass, and a header that names no Qt header reads the
-# QString tier through the header it includes.
+# same headers with their includes in place pass, a header that names no Qt header reads the
+# QString tier through the header it includes, and one whose first comment is UTF-8 text reads its
+# tier all the same.
 #   cmake -DVELTO_CMAKE_DIR=... -DWORK=... -DGENERATOR=... -DCXX=... -P check.cmake
 set(fixture ${CMAKE_CURRENT_LIST_DIR})
 foreach(case IN ITEMS good bad)
@@ -24,6 +25,8 @@ foreach(case IN ITEMS good bad)
         endif()
     elseif(NOT ninja MATCHES "fixture_good_headers_QString.dir/header_check/good__through.h.cpp.o")
         message(FATAL_ERROR "good: expected through.h checked with the QString tier it brings in through includer.h")
+    elseif(NOT ninja MATCHES "fixture_good_headers_QString.dir/header_check/good__noted.h.cpp.o")
+        message(FATAL_ERROR "good: expected noted.h, whose first comment is not ASCII, checked with the QString tier")
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target velto_header_check -- -k 0
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
