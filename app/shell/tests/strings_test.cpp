@@ -1,6 +1,7 @@
 #include "platform/testing/program_folder.h"
 #include "shell/strings.h"
 
+#include "kit/foundation/l10n.h"
 #include "state/i18n/key_audit.h"
 #include "state/routes/navigation.h"
 #include "state/testing/run_task.h"
@@ -69,6 +70,29 @@ TEST(ShellStringsTest, EveryKeyInCodeExistsInBothLanguagesWithTheSamePlaceholder
     // Plural keys live under their forms; the area tests run the same audit on their keys.
     for (const auto &problem : state::auditTextKeys(*strings, keys))
         ADD_FAILURE() << problem.toStdString();
+}
+
+// The kit asks the app's translator for its texts, so the app's tables must hold every one of them
+// in both languages: a missing key shows on screen as the raw key.
+TEST(ShellStringsTest, EveryKitTextResolvesInBothLanguages)
+{
+    const auto strings = buildDashStrings({}, readBundledAsset);
+    std::set<QString> keys;
+    for (const auto &text : velto::kit::dashKitBuiltInTexts())
+        keys.insert(QString::fromUtf8(text.key));
+    for (const char *seen : {"common.columns", "common.page", "common.next", "common.from",
+                             "common.to", "datePicker.rangeSelected", "datePicker.apply"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(seen))) << seen;
+    for (const auto &problem : state::auditTextKeys(*strings, keys))
+        ADD_FAILURE() << problem.toStdString();
+    for (const char *language : {"en", "ar"}) {
+        const auto translate = [&](const QString &key, const QVariantMap &) {
+            return strings->translate(QString::fromLatin1(language), key);
+        };
+        const velto::kit::DashKitStrings kit(translate);
+        EXPECT_NE(kit.columns(), QStringLiteral("common.columns")) << language;
+        EXPECT_NE(kit.from(), QStringLiteral("common.from")) << language;
+    }
 }
 
 TEST(ShellStringsTest, BuiltInTableWinsAndArabicPluralsUseTheirForms)
