@@ -97,8 +97,9 @@ private:
     }
 
     // Messages leave the inbox one at a time, in the order they came: a handler that runs an
-    // event loop of its own gets the messages queued meanwhile through a new event, and those
-    // still come after the ones taken before. A handler may let the bridge, and so the hub, go.
+    // event loop of its own gets the messages waiting or queued meanwhile through a new event, and
+    // those still come after the ones taken before. A handler may let the bridge, and so the hub,
+    // go.
     void deliverInbox()
     {
         {
@@ -108,13 +109,19 @@ private:
         const QPointer<PortHub> alive(this);
         while (alive) {
             Message message;
+            bool wake = false;
             {
                 const std::lock_guard lock(m_inboxMutex);
                 if (m_inbox.empty())
                     return;
                 message = std::move(m_inbox.front());
                 m_inbox.pop_front();
+                // Messages already waiting would reach a handler's own event loop through no
+                // event at all: keep one posted for them (the UI thread posts it to itself).
+                wake = !m_inbox.empty() && !std::exchange(m_wakePosted, true);
             }
+            if (wake)
+                QCoreApplication::postEvent(this, new QEvent(deliverEventType()));
             deliver(message.port, message.bytes);
         }
     }

@@ -309,6 +309,9 @@ TEST(BridgeClientCalls, AnswersArrivingTogetherEachReachTheUiThreadOnce)
                                }
                            });
     }
+    // Most answers are queued before the UI thread takes the first one: those already waiting
+    // must reach the first handler's own event loop too, not only those that come later.
+    QThread::msleep(300);
     velto::platform::testing::settleUntil([&] { return total >= kCalls; });
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
