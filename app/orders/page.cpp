@@ -20,6 +20,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
+#include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -218,17 +219,6 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
 {
     setObjectName(QStringLiteral("orders-page"));
     const state::Translator t = container.read(state::tProvider);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(24);
-
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(t(QStringLiteral("nav.orders")));
-    title->setObjectName(QStringLiteral("orders-title"));
-    titles->addWidget(title);
-    titles->addWidget(new QLabel(t(QStringLiteral("orders.subtitle"))));
-    header->addLayout(titles, 1);
     m_export = new kit::DashButton(t(QStringLiteral("common.export")));
     m_export->setObjectName(QStringLiteral("orders-export"));
     m_export->setIcon(QStringLiteral("download"));
@@ -239,8 +229,6 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
         if (scope.branchId && OrdersKeys::ordersEnabled(scope))
             state::DashPrefetcher(m_container).warm(ordersExportBranchProvider(*scope.branchId));
     });
-    header->addWidget(m_export, 0, Qt::AlignTop);
-    layout->addLayout(header);
 
     const auto column = [](const QString &key, const QString &label,
                            std::function<QString(const api::Order &)> text) {
@@ -474,7 +462,13 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
     spec.emptyIcon = QStringLiteral("receipt");
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
-    layout->addWidget(m_list->filterBar());
+
+    // The page scrolls inside the frame: its content never sets the window's minimum height.
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("orders-body"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(24);
 
     auto *stripHost = new QWidget;
     m_stripHost = new QVBoxLayout(stripHost);
@@ -487,6 +481,16 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
     m_deliveryHost->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(deliveryHost);
     layout->addWidget(m_list->table(), 1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("nav.orders"));
+    header.subtitle = t(QStringLiteral("orders.subtitle"));
+    header.actions = {m_export};
+    header.filters = m_list->filterBar();
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
 
     pages::AddressPanelSpec sheet;
     sheet.parameter = QStringLiteral("order");

@@ -29,6 +29,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <boost/json/serialize.hpp>
@@ -537,6 +539,44 @@ TEST_P(OrdersPageTest, PhoneSizedWindowsShowCardsAndWideSearches)
     testing::settle();
     EXPECT_EQ(harness.page->table()->phoneList(), nullptr);
     EXPECT_LT(teller->width(), phoneWidth);
+}
+
+// A full page of orders scrolls inside the frame: neither the window's size nor its minimum
+// grows past the height it was given, wide or phone-sized.
+TEST_P(OrdersPageTest, AFullPageScrollsInsideTheWindow)
+{
+    for (const int width : {1280, 700}) {
+        SCOPED_TRACE(width);
+        PageHarness harness(QString::fromLatin1(GetParam()));
+        const auto answer = harness.transport->handler;
+        harness.transport->handler = [answer](const api::ApiRequest &request) -> api::ApiResponse {
+            if (request.path.endsWith(QStringLiteral("/delivery-sales"))) {
+                std::string channels;
+                for (const char *channel : {"in_mall", "talabat", "elmenus", "pickup"})
+                    channels += (channels.empty() ? "" : ",")
+                                + std::string(R"({"avg_order_value":5000,"cancelled_orders":0,)")
+                                + R"("channel":")" + channel
+                                + R"(","delivery_fees":500,"orders":3,"revenue":15000})";
+                return velto::state::testing::jsonAnswer(
+                    R"({"avg_order_value":5000,"cancelled_orders":0,"channels":[)" + channels
+                    + R"(],"total_delivery_fees":2000,"total_orders":12,"total_revenue":60000})");
+            }
+            if (request.path != QStringLiteral("/orders"))
+                return answer(request);
+            std::vector<std::string> orders;
+            for (int i = 0; i < 20; ++i)
+                orders.push_back(orderJson("o" + std::to_string(i)));
+            return velto::state::testing::jsonAnswer(pageJson(orders));
+        };
+        harness.window.resize(width, 800);
+        harness.open();
+        ASSERT_EQ(harness.page->table()->shown().size(), 20u);
+        EXPECT_LE(harness.window.minimumSizeHint().height(), 800);
+        EXPECT_LE(harness.window.minimumHeight(), 800);
+        EXPECT_EQ(harness.window.height(), 800);
+        auto *scroll = harness.page->findChild<QScrollArea *>();
+        EXPECT_TRUE(scroll != nullptr && scroll->verticalScrollBar()->maximum() > 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, OrdersPageTest, ::testing::Values("en", "ar"));
