@@ -1,0 +1,90 @@
+#include "core/ledger_ops/service_till.h"
+
+namespace velto::core {
+
+namespace {
+
+template<class T> std::optional<int64_t> st_widened(const std::optional<T> &value)
+{
+    return value ? std::optional<int64_t>(*value) : std::nullopt;
+}
+
+std::optional<std::string> st_uuid_text(const std::optional<base::Uuid> &value)
+{
+    return value ? std::optional<std::string>(value->hyphenated()) : std::nullopt;
+}
+
+std::optional<std::string> st_time_text(const std::optional<base::DateTime> &value)
+{
+    return value ? std::optional<std::string>(till_time_text(*value)) : std::nullopt;
+}
+
+} // namespace
+
+std::string_view till_status_text(TillStatus status)
+{
+    switch (status) {
+    case TillStatus::open:
+        return "open";
+    case TillStatus::closed:
+        return "closed";
+    case TillStatus::force_closed:
+        return "force_closed";
+    }
+    return "open";
+}
+
+std::string_view till_verification_text(TillVerification verification)
+{
+    switch (verification) {
+    case TillVerification::server:
+        return "server";
+    case TillVerification::lan:
+        return "lan";
+    case TillVerification::unverified:
+        return "unverified";
+    case TillVerification::legacy:
+        return "legacy";
+    }
+    return "server";
+}
+
+std::string till_time_text(const base::DateTime &time)
+{
+    return base::format_rfc3339(time, base::Offset::Keep, base::Fraction::Auto);
+}
+
+TillRecord till_record_from_till(const ServiceTill &till)
+{
+    TillRecord record;
+    record.id = till.id.hyphenated();
+    record.branch_id = till.branch_id.hyphenated();
+    record.branch_name = till.branch_name;
+    record.teller_id = till.teller_id.hyphenated();
+    record.teller_name = till.teller_name;
+    record.status = std::string(till_status_text(till.status));
+    record.opening_cash = till.opening_cash;
+    record.opening_cash_original = st_widened(till.opening_cash_original);
+    record.opening_cash_was_edited = till.opening_cash_was_edited;
+    record.opening_cash_edit_reason = till.opening_cash_edit_reason;
+    record.closing_cash_declared = st_widened(till.closing_cash_declared);
+    record.closing_cash_system = st_widened(till.closing_cash_system);
+    record.cash_discrepancy = st_widened(till.cash_discrepancy);
+    record.opened_at = till_time_text(till.opened_at);
+    record.closed_at = st_time_text(till.closed_at);
+    record.force_closed_at = st_time_text(till.force_closed_at);
+    record.timezone = till.timezone;
+    record.device_id = st_uuid_text(till.device_id);
+    record.device_code = till.device_code;
+    record.device_label = till.device_label;
+    record.verification = std::string(till_verification_text(till.verification));
+    record.opened_while_another_open = till.opened_while_another_open;
+    record.other_till_id = st_uuid_text(till.other_till_id);
+    record.reconciliation_status = till.reconciliation_status;
+    record.disagreement_count = till.disagreement_count;
+    record.open_bills_at_close = st_widened(till.open_bills_at_close);
+    record.old_bills_at_close = st_widened(till.old_bills_at_close);
+    return record;
+}
+
+} // namespace velto::core

@@ -1,0 +1,222 @@
+// The service's till as its REST answers carry it (the members the core reads; the rest are
+// skipped), a page of them, and the ledger document the core keeps for one: ids as lower-case
+// UUID text, times in the offset the service sent (a zero offset written +00:00), amounts
+// widened to 64 bits. Pure; any thread.
+#pragma once
+
+#include "core/ledger/till_record.h"
+
+#include "base/error.h"
+#include "base/json_record.h"
+#include "base/time_rfc3339.h"
+#include "base/uuid.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto::core {
+
+enum class TillStatus { open, closed, force_closed };
+enum class TillVerification { server, lan, unverified, legacy };
+
+[[nodiscard]] std::string_view till_status_text(TillStatus status);
+[[nodiscard]] std::string_view till_verification_text(TillVerification verification);
+
+struct ServiceTill
+{
+    base::Uuid id;
+    base::Uuid branch_id;
+    std::optional<std::string> branch_name;
+    base::Uuid teller_id;
+    std::string teller_name;
+    TillStatus status = TillStatus::open;
+    TillVerification verification = TillVerification::server;
+    int32_t opening_cash = 0;
+    std::optional<int32_t> opening_cash_original;
+    bool opening_cash_was_edited = false;
+    std::optional<std::string> opening_cash_edit_reason;
+    std::optional<int32_t> closing_cash_declared;
+    std::optional<int32_t> closing_cash_system;
+    std::optional<int32_t> cash_discrepancy;
+    base::DateTime opened_at;
+    std::optional<base::DateTime> closed_at;
+    std::optional<base::DateTime> force_closed_at;
+    std::optional<std::string> timezone;
+    std::optional<base::Uuid> device_id;
+    std::optional<std::string> device_code;
+    std::optional<std::string> device_label;
+    bool opened_while_another_open = false;
+    std::optional<base::Uuid> other_till_id;
+    std::optional<std::string> reconciliation_status;
+    int64_t disagreement_count = 0;
+    std::optional<int32_t> open_bills_at_close;
+    std::optional<int32_t> old_bills_at_close;
+};
+
+struct PaginatedTills
+{
+    std::vector<ServiceTill> data;
+    int64_t page = 0;
+    int64_t per_page = 0;
+    int64_t total = 0;
+    int64_t total_pages = 0;
+};
+
+// The ledger document of a service till; cannot fail.
+[[nodiscard]] TillRecord till_record_from_till(const ServiceTill &till);
+
+// RFC 3339 in the offset the time was sent with, "+00:00" for zero, fraction only when needed.
+[[nodiscard]] std::string till_time_text(const base::DateTime &time);
+
+} // namespace velto::core
+
+namespace velto::base::json {
+
+template<> struct EnumNames<core::TillStatus>
+{
+    static constexpr std::string_view name = "TillStatus";
+    static constexpr std::array<std::pair<core::TillStatus, std::string_view>, 3> values{{
+        {core::TillStatus::open, "open"},
+        {core::TillStatus::closed, "closed"},
+        {core::TillStatus::force_closed, "force_closed"},
+    }};
+};
+
+template<> struct EnumNames<core::TillVerification>
+{
+    static constexpr std::string_view name = "TillVerification";
+    static constexpr std::array<std::pair<core::TillVerification, std::string_view>, 4> values{{
+        {core::TillVerification::server, "server"},
+        {core::TillVerification::lan, "lan"},
+        {core::TillVerification::unverified, "unverified"},
+        {core::TillVerification::legacy, "legacy"},
+    }};
+};
+
+// A UUID from any of its standard text forms; written hyphenated and lower case.
+struct ServiceUuid
+{
+    static constexpr std::string_view expecting = "a formatted UUID string";
+    template<class Src> static void read(Src &src, base::Uuid &out)
+    {
+        if (src.peek() != Kind::String)
+            src.invalid_type(expecting);
+        std::string scratch;
+        const std::string_view text = src.read_string(scratch);
+        auto parsed = base::Uuid::parse(text);
+        if (!parsed)
+            src.fail("UUID parsing failed: " + describe_string(text) + " is not a UUID");
+        out = *parsed;
+    }
+    static void write(Writer &w, const base::Uuid &v) { w.string(v.hyphenated()); }
+};
+
+struct OptServiceUuid
+{
+    static constexpr std::string_view expecting = ServiceUuid::expecting;
+    template<class Src> static void read(Src &src, std::optional<base::Uuid> &out)
+    {
+        if (src.peek() == Kind::Null) {
+            src.read_null();
+            out.reset();
+            return;
+        }
+        base::Uuid value;
+        ServiceUuid::read(src, value);
+        out = value;
+    }
+    static void write(Writer &w, const std::optional<base::Uuid> &v)
+    {
+        if (v)
+            ServiceUuid::write(w, *v);
+        else
+            w.null();
+    }
+};
+
+// An RFC 3339 date-time with its offset kept.
+struct ServiceDateTime
+{
+    static constexpr std::string_view expecting = "an RFC 3339 date-time";
+    template<class Src> static void read(Src &src, base::DateTime &out)
+    {
+        if (src.peek() != Kind::String)
+            src.invalid_type(expecting);
+        std::string scratch;
+        const std::string_view text = src.read_string(scratch);
+        auto parsed = base::parse_rfc3339(text);
+        if (!parsed)
+            src.invalid_value(describe_string(text), expecting);
+        out = *parsed;
+    }
+    static void write(Writer &w, const base::DateTime &v) { w.string(core::till_time_text(v)); }
+};
+
+struct OptServiceDateTime
+{
+    static constexpr std::string_view expecting = ServiceDateTime::expecting;
+    template<class Src> static void read(Src &src, std::optional<base::DateTime> &out)
+    {
+        if (src.peek() == Kind::Null) {
+            src.read_null();
+            out.reset();
+            return;
+        }
+        base::DateTime value;
+        ServiceDateTime::read(src, value);
+        out = value;
+    }
+    static void write(Writer &w, const std::optional<base::DateTime> &v)
+    {
+        if (v)
+            ServiceDateTime::write(w, *v);
+        else
+            w.null();
+    }
+};
+
+template<> struct Record<core::ServiceTill>
+{
+    using T = core::ServiceTill;
+    static constexpr std::string_view name = "Till";
+    static constexpr auto fields = std::make_tuple(
+        custom_field<ServiceUuid>("id", &T::id, true),
+        custom_field<ServiceUuid>("branch_id", &T::branch_id, true),
+        field("branch_name", &T::branch_name),
+        custom_field<ServiceUuid>("teller_id", &T::teller_id, true),
+        required("teller_name", &T::teller_name), required("status", &T::status),
+        required("verification", &T::verification), required("opening_cash", &T::opening_cash),
+        field("opening_cash_original", &T::opening_cash_original),
+        required("opening_cash_was_edited", &T::opening_cash_was_edited),
+        field("opening_cash_edit_reason", &T::opening_cash_edit_reason),
+        field("closing_cash_declared", &T::closing_cash_declared),
+        field("closing_cash_system", &T::closing_cash_system),
+        field("cash_discrepancy", &T::cash_discrepancy),
+        custom_field<ServiceDateTime>("opened_at", &T::opened_at, true),
+        custom_field<OptServiceDateTime>("closed_at", &T::closed_at),
+        custom_field<OptServiceDateTime>("force_closed_at", &T::force_closed_at),
+        field("timezone", &T::timezone),
+        custom_field<OptServiceUuid>("device_id", &T::device_id),
+        field("device_code", &T::device_code), field("device_label", &T::device_label),
+        required("opened_while_another_open", &T::opened_while_another_open),
+        custom_field<OptServiceUuid>("other_till_id", &T::other_till_id),
+        field("reconciliation_status", &T::reconciliation_status),
+        required("disagreement_count", &T::disagreement_count),
+        field("open_bills_at_close", &T::open_bills_at_close),
+        field("old_bills_at_close", &T::old_bills_at_close));
+};
+
+template<> struct Record<core::PaginatedTills>
+{
+    using T = core::PaginatedTills;
+    static constexpr std::string_view name = "PaginatedTills";
+    static constexpr auto fields = std::make_tuple(
+        required("data", &T::data), required("page", &T::page),
+        required("per_page", &T::per_page), required("total", &T::total),
+        required("total_pages", &T::total_pages));
+};
+
+} // namespace velto::base::json

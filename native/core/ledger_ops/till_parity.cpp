@@ -1,0 +1,232 @@
+#include "core/ledger_ops/till_parity.h"
+
+#include "core/core.h"
+#include "core/ledger/summary.h"
+#include "core/ledger/till_report.h"
+#include "core/ledger/windows.h"
+#include "core/net/api_call.h"
+#include "core/obs/obs.h"
+#include "core/store/payment_labels.h"
+
+#include <charconv>
+
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace velto::core {
+
+namespace {
+
+// A stored mark: an optional sign and decimal digits within 64 bits; anything else is none.
+std::optional<int64_t> parity_stored_integer(const std::optional<std::string> &text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    std::string_view digits(*text);
+    if (digits.front() == '+')
+        digits.remove_prefix(1);
+    if (digits.empty() || digits == "-")
+        return std::nullopt;
+    int64_t value = 0;
+    const auto *end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> parity_kv_integer(Store &store, const std::string &key)
+{
+    auto stored = store.kv_get(key);
+    if (!stored)
+        return std::nullopt;
+    return parity_stored_integer(*stored);
+}
+
+std::string parity_seq_key(const std::string &till_id)
+{
+    return "ledger:parity_seq:" + till_id;
+}
+
+ParityNameResolver parity_name_resolver(Core &core)
+{
+    std::vector<CachedPaymentMethod> methods;
+    if (auto text = core.store().kv_get("catalog:payment_methods"); text && *text)
+        methods = cached_payment_methods_from_json(**text);
+    return [methods = std::move(methods), locale = core.locale()](const std::string &method) {
+        return payment_method_label(methods, method, locale);
+    };
+}
+
+void parity_report_divergence(Core &core, const std::vector<std::string> &lines)
+{
+    if (lines.empty())
+        return;
+    for (const auto &line : lines)
+        core.log("warn", "divergence [money] " + line);
+    (void)obs_record_event("parity.divergence", 2,
+                           "money: " + std::to_string(lines.size()) + " divergence(s)");
+}
+
+} // namespace
+
+base::Task<CoreResult<FetchedTillReport>> fetch_till_report(NetClient &net, ApiConfig config,
+                                                            std::string till_id)
+{
+    auto asking = api_get_json(net, std::move(config), "/tills/" + api_path_segment(till_id) + "/report",
+                               {}, "models::TillReportResponse");
+    auto answer = co_await std::move(asking);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    auto report = base::json::read_value<TillReportResponse>(*answer);
+    if (!report)
+        co_return tl::unexpected(CoreError::internal("decode: " + report.error().message()));
+    co_return FetchedTillReport{std::move(*answer), std::move(*report)};
+}
+
+TillParityFacts till_record_from_report(const TillReportResponse &report)
+{
+    const auto &till = report.till;
+    TillParityFacts facts;
+    facts.teller_name = till.teller_name;
+    facts.opened_at = till_time_text(till.opened_at);
+    if (till.closed_at)
+        facts.closed_at = till_time_text(*till.closed_at);
+    facts.is_open = till.status == TillStatus::open;
+    facts.opening_cash = till.opening_cash;
+    if (till.opening_cash_original)
+        facts.opening_cash_original = *till.opening_cash_original;
+    facts.opening_cash_was_edited = till.opening_cash_was_edited;
+    if (till.opening_cash_edit_reason && !till.opening_cash_edit_reason->empty())
+        facts.opening_cash_edit_reason = till.opening_cash_edit_reason;
+    if (till.closing_cash_declared)
+        facts.closing_cash_declared = *till.closing_cash_declared;
+    facts.opened_while_another_open = till.opened_while_another_open;
+    facts.verification = std::string(till_verification_text(till.verification));
+    facts.device_code = till.device_code;
+    if (report.order_number_range) {
+        if (!facts.device_code)
+            facts.device_code = report.order_number_range->device_code;
+        facts.order_number_first = report.order_number_range->first;
+        facts.order_number_last = report.order_number_range->last;
+    }
+    facts.expected_cash = report.expected_cash;
+    facts.total_payments = report.total_payments;
+    facts.net_payments = report.net_payments;
+    facts.voided = report.voided_amount;
+    facts.refunds = report.refunds_issued_amount.value_or(0);
+    facts.refunds_cash = report.refunds_issued_cash.value_or(0);
+    facts.refunds_count = report.refunds_issued_count.value_or(0);
+    facts.cash_in_refunded_sales = report.cash_in_refunded_sales.value_or(0);
+    facts.cash_movements_net = report.cash_movements_net;
+    facts.cash_in = report.cash_movements_in;
+    facts.cash_out = report.cash_movements_out;
+    facts.old_bills_count = report.old_bills_at_close;
+    facts.open_bills_count = report.open_bills_at_close;
+    facts.held_orders_left_open = report.held_orders_left_open;
+    facts.held_orders_left_open_total_minor = report.held_orders_left_open_total;
+    for (const auto &row : report.payment_summary)
+        facts.payment_summary.push_back(
+            {row.payment_method, row.order_count, row.total, row.is_cash});
+    for (const auto &row : report.cash_movements)
+        facts.cash_movements.push_back({row.note.value_or(""), row.moved_by_name.value_or(""),
+                                        till_time_text(row.created_at), row.amount});
+    for (const auto &line : report.reconciliation) {
+        ParityReconciliationLine out;
+        out.method = line.method;
+        out.status = line.status;
+        out.declared_amount = line.declared_amount;
+        out.note = line.note;
+        out.system_total = line.system_total;
+        out.is_cash = line.is_cash;
+        out.changed_after_close = line.changed_after_close;
+        facts.reconciliation.push_back(std::move(out));
+    }
+    return facts;
+}
+
+std::vector<std::string> parity_diff_lines(const std::string &label, const ParityMap &server,
+                                           const ParityMap &local)
+{
+    std::vector<std::string> lines;
+    for (const auto &[key, value] : server) {
+        const auto it = local.find(key);
+        if (it == local.end())
+            lines.push_back(label + ": " + key + " only on the server");
+        else if (it->second != value)
+            lines.push_back(label + ": " + key + " server " + value + " local " + it->second);
+    }
+    for (const auto &[key, value] : local)
+        if (!server.contains(key))
+            lines.push_back(label + ": " + key + " only on this device");
+    if (lines.size() > kParityMaxLines)
+        lines.resize(kParityMaxLines);
+    return lines;
+}
+
+base::Task<ParityCheckResult> check_till_parity(std::shared_ptr<Core> core, std::string till_id)
+{
+    Store &store = core->store();
+    auto summary = ledger_till_summary_of(store, till_id);
+    if (!summary || !*summary || !(*summary)->complete || (*summary)->pending_ops != 0
+        || (*summary)->acked_unseen != 0)
+        co_return ParityCheckResult{};
+    auto fetching = fetch_till_report(core->net(), core->net().api_config(), till_id);
+    auto fetched = co_await std::move(fetching);
+    if (!fetched)
+        co_return ParityCheckResult{};
+    (void)till_report_cache_put(store, till_id, fetched->raw);
+    // Both sides must describe the same point of the till's feed.
+    auto snapshot = ledger_till_parity_snapshot(store, till_id);
+    if (!snapshot || !*snapshot)
+        co_return ParityCheckResult{};
+    auto local = ledger_till_report(store, till_id, parity_name_resolver(*core));
+    if (!local || !*local)
+        co_return ParityCheckResult{};
+    const auto server_map = till_parity_map(till_record_from_report(fetched->report));
+    const auto local_map = till_parity_map(**local);
+    ParityCheckResult result;
+    result.outcome = ParityCheck::compared;
+    result.lines = parity_diff_lines("till " + till_id + " server vs local", server_map, local_map);
+    parity_report_divergence(*core, result.lines);
+    co_return result;
+}
+
+base::Task<void> sweep_till_parity(std::shared_ptr<Core> core, const base::Clock *clock)
+{
+    try {
+        const base::Clock &time = clock ? *clock : base::system_clock();
+        const int64_t now = time.now_millis();
+        Store &store = core->store();
+        const int64_t last = parity_kv_integer(store, "ledger:parity_checked_at").value_or(0);
+        int64_t since = 0;
+        if (!__builtin_sub_overflow(now, last, &since) && since < kParitySweepIntervalMs)
+            co_return;
+        const auto session = core->current_session();
+        if (!session || !session->online)
+            co_return;
+        (void)store.kv_put("ledger:parity_checked_at", std::to_string(now));
+        auto ids = ledger_recent_till_ids(store, time);
+        if (!ids)
+            co_return;
+        for (const auto &id : *ids) {
+            auto seq = ledger_till_max_srv_seq(store, id);
+            const int64_t current = seq ? *seq : 0;
+            if (parity_kv_integer(store, parity_seq_key(id)) == current)
+                continue;
+            auto checking = check_till_parity(core, id);
+            auto checked = co_await std::move(checking);
+            // A till that could not be compared is looked at again next sweep.
+            if (checked.outcome == ParityCheck::compared)
+                (void)store.kv_put(parity_seq_key(id), std::to_string(current));
+        }
+    } catch (const std::exception &e) {
+        core->log("warn", std::string("parity sweep: ") + e.what());
+    }
+}
+
+} // namespace velto::core
+
+#pragma GCC diagnostic pop

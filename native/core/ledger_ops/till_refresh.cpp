@@ -1,0 +1,136 @@
+#include "core/ledger_ops/till_refresh.h"
+
+#include "core/core.h"
+#include "core/ledger/rows.h"
+#include "core/net/api_call.h"
+
+#include "base/time_rfc3339.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace velto::core {
+
+bool TillRefreshClaims::claim(const std::string &key)
+{
+    std::lock_guard g(lock_);
+    return claimed_.insert(key).second;
+}
+
+void TillRefreshClaims::release(const std::string &key)
+{
+    std::lock_guard g(lock_);
+    claimed_.erase(key);
+}
+
+std::string till_backfill_mark_key(const std::string &branch_id)
+{
+    return "ledger:history_backfilled:" + branch_id;
+}
+
+base::Task<CoreResult<PaginatedTills>> list_tills(NetClient &net, ApiConfig config,
+                                                  std::string branch_id,
+                                                  std::optional<int64_t> page)
+{
+    std::vector<TextPair> query;
+    if (page)
+        query.emplace_back("page", std::to_string(*page));
+    auto asking = api_get_json(net, std::move(config), "/tills/branches/" + api_path_segment(branch_id),
+                               std::move(query), "models::PaginatedTills");
+    auto answer = co_await std::move(asking);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    auto tills = base::json::read_value<PaginatedTills>(*answer);
+    if (!tills)
+        co_return tl::unexpected(CoreError::internal("decode: " + tills.error().message()));
+    co_return std::move(*tills);
+}
+
+CoreResult<int> till_refresh_write_page(Store &store, const PaginatedTills &page)
+{
+    auto l = store.lock();
+    try {
+        l.db().exec("BEGIN");
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    auto rollback = [&] {
+        if (!sqlite3_get_autocommit(l.db().getHandle()))
+            (void)l.db().tryExec("ROLLBACK");
+    };
+    LedgerDb db(l);
+    int written = 0;
+    for (const auto &till : page.data) {
+        const std::string key = till.id.hyphenated();
+        auto state = ledger_row_state(db, "till", key);
+        if (!state) {
+            rollback();
+            return tl::unexpected(state.error());
+        }
+        // A till the ledger holds (the device's own, a peer's, an earlier copy) stays as it is.
+        if (*state)
+            continue;
+        const auto value = till_record_to_value(till_record_from_till(till));
+        if (auto done = ledger_write_row(db, "till", key, value, WriteOrigin::Fetched); !done) {
+            rollback();
+            return tl::unexpected(done.error());
+        }
+        ++written;
+    }
+    try {
+        l.db().exec("COMMIT");
+    } catch (const std::exception &e) {
+        rollback();
+        return tl::unexpected(core_error_from_db(e));
+    }
+    return written;
+}
+
+base::Task<void> refresh_tills(std::shared_ptr<Core> core,
+                               std::shared_ptr<TillRefreshClaims> claims, std::string branch_id)
+{
+    const std::string mark = till_backfill_mark_key(branch_id);
+    bool claimed = false;
+    try {
+        if (auto stored = core->store().kv_get(mark); stored && *stored)
+            co_return;
+        if (!claims->claim(mark))
+            co_return;
+        claimed = true;
+        bool done = false;
+        int64_t page = 1;
+        int64_t total_pages = 1;
+        while (page <= total_pages && page <= kTillRefreshMaxPages) {
+            auto asking = list_tills(core->net(), core->net().api_config(), branch_id,
+                                     page == 1 ? std::nullopt : std::optional<int64_t>(page));
+            auto answer = co_await std::move(asking);
+            if (!answer)
+                break;
+            if (!till_refresh_write_page(core->store(), *answer))
+                break;
+            total_pages = answer->total_pages;
+            done = page >= total_pages;
+            ++page;
+        }
+        if (done) {
+            const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(
+                std::chrono::system_clock::now());
+            (void)core->store().kv_put(mark, base::format_rfc3339(now, base::Offset::Utc));
+        }
+    } catch (const std::exception &e) {
+        core->log("warn", std::string("till refresh: ") + e.what());
+    }
+    // Not done: the next cycle asks again; the pages written so far are skipped then.
+    if (claimed)
+        claims->release(mark);
+}
+
+} // namespace velto::core
+
+#pragma GCC diagnostic pop
