@@ -198,8 +198,7 @@ template<> struct Record<core::ServiceTill>
         custom_field<ServiceDateTime>("opened_at", &T::opened_at, true),
         custom_field<OptServiceDateTime>("closed_at", &T::closed_at),
         custom_field<OptServiceDateTime>("force_closed_at", &T::force_closed_at),
-        field("timezone", &T::timezone),
-        custom_field<OptServiceUuid>("device_id", &T::device_id),
+        field("timezone", &T::timezone), custom_field<OptServiceUuid>("device_id", &T::device_id),
         field("device_code", &T::device_code), field("device_label", &T::device_label),
         required("opened_while_another_open", &T::opened_while_another_open),
         custom_field<OptServiceUuid>("other_till_id", &T::other_till_id),
@@ -214,9 +213,8 @@ template<> struct Record<core::PaginatedTills>
     using T = core::PaginatedTills;
     static constexpr std::string_view name = "PaginatedTills";
     static constexpr auto fields = std::make_tuple(
-        required("data", &T::data), required("page", &T::page),
-        required("per_page", &T::per_page), required("total", &T::total),
-        required("total_pages", &T::total_pages));
+        required("data", &T::data), required("page", &T::page), required("per_page", &T::per_page),
+        required("total", &T::total), required("total_pages", &T::total_pages));
 };
 
 } // namespace velto::base::json

@@ -75,8 +75,9 @@ void parity_report_divergence(Core &core, const std::vector<std::string> &lines)
 base::Task<CoreResult<FetchedTillReport>> fetch_till_report(NetClient &net, ApiConfig config,
                                                             std::string till_id)
 {
-    auto asking = api_get_json(net, std::move(config), "/tills/" + api_path_segment(till_id) + "/report",
-                               {}, "models::TillReportResponse");
+    auto asking
+        = api_get_json(net, std::move(config), "/tills/" + api_path_segment(till_id) + "/report",
+                       {}, "models::TillReportResponse");
     auto answer = co_await std::move(asking);
     if (!answer)
         co_return tl::unexpected(answer.error());

@@ -136,9 +136,8 @@ template<> struct Record<core::ReportOrderNumberRange>
 {
     using T = core::ReportOrderNumberRange;
     static constexpr std::string_view name = "OrderNumberRange";
-    static constexpr auto fields
-        = std::make_tuple(field("device_code", &T::device_code), field("first", &T::first),
-                          field("last", &T::last));
+    static constexpr auto fields = std::make_tuple(
+        field("device_code", &T::device_code), field("first", &T::first), field("last", &T::last));
 };
 
 template<> struct Record<core::ReportPaymentRow>
@@ -154,10 +153,10 @@ template<> struct Record<core::ReportCashMovement>
 {
     using T = core::ReportCashMovement;
     static constexpr std::string_view name = "CashMovementSummaryRow";
-    static constexpr auto fields = std::make_tuple(
-        field("note", &T::note), field("moved_by_name", &T::moved_by_name),
-        custom_field<ServiceDateTime>("created_at", &T::created_at, true),
-        required("amount", &T::amount));
+    static constexpr auto fields
+        = std::make_tuple(field("note", &T::note), field("moved_by_name", &T::moved_by_name),
+                          custom_field<ServiceDateTime>("created_at", &T::created_at, true),
+                          required("amount", &T::amount));
 };
 
 template<> struct Record<core::ReportReconciliationLine>
@@ -190,8 +189,7 @@ template<> struct Record<core::TillReportResponse>
         field("held_orders_left_open", &T::held_orders_left_open),
         field("held_orders_left_open_total", &T::held_orders_left_open_total),
         field("order_number_range", &T::order_number_range),
-        field("payment_summary", &T::payment_summary),
-        field("cash_movements", &T::cash_movements),
+        field("payment_summary", &T::payment_summary), field("cash_movements", &T::cash_movements),
         field("reconciliation", &T::reconciliation), field("as_of_seq", &T::as_of_seq));
 };
 

@@ -34,15 +34,15 @@ std::string till_backfill_mark_key(const std::string &branch_id)
     return "ledger:history_backfilled:" + branch_id;
 }
 
-base::Task<CoreResult<PaginatedTills>> list_tills(NetClient &net, ApiConfig config,
-                                                  std::string branch_id,
-                                                  std::optional<int64_t> page)
+base::Task<CoreResult<PaginatedTills>>
+list_tills(NetClient &net, ApiConfig config, std::string branch_id, std::optional<int64_t> page)
 {
     std::vector<TextPair> query;
     if (page)
         query.emplace_back("page", std::to_string(*page));
-    auto asking = api_get_json(net, std::move(config), "/tills/branches/" + api_path_segment(branch_id),
-                               std::move(query), "models::PaginatedTills");
+    auto asking
+        = api_get_json(net, std::move(config), "/tills/branches/" + api_path_segment(branch_id),
+                       std::move(query), "models::PaginatedTills");
     auto answer = co_await std::move(asking);
     if (!answer)
         co_return tl::unexpected(answer.error());
