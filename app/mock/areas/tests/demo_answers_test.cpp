@@ -118,7 +118,8 @@ TEST(AreaDemoAnswersTest, EachAreaIsListedOnceAndAssemblesWithOneOwnerPerOperati
     for (const MockRegistrar &registrar : registrars)
         EXPECT_TRUE(ids.insert(registrar.areaId).second) << registrar.areaId.toStdString();
     EXPECT_EQ(ids, (std::set<QString>{QStringLiteral("admin"), QStringLiteral("overview"),
-                                      QStringLiteral("catalog_menu"), QStringLiteral("sell"),
+                                      QStringLiteral("catalog_menu"), QStringLiteral("catalog_offers"),
+                                      QStringLiteral("sell"),
                                       QStringLiteral("team")}));
 
     // Each operation has one owner across the areas (assembling would throw otherwise); an area
