@@ -652,22 +652,45 @@ void DashLedgerStrip::place()
     updateGeometry();
 }
 
+void DashLedgerStrip::fitColumns()
+{
+    const int wanted = std::max(1, columns(window()->width(), int(m_items.size())));
+    if (wanted == m_columns) {
+        place();
+        return;
+    }
+    // Qt sends a hidden widget's pending resize with its updates off while it renders it (an
+    // entrance effect drawing the page, a grab); cards made then would keep their updates off and
+    // never paint. The old cards serve that one drawing; the new ones come once it is over.
+    if (!updatesEnabled()) {
+        place();
+        if (!m_rebuildQueued) {
+            m_rebuildQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_rebuildQueued = false;
+                    if (std::max(1, columns(window()->width(), int(m_items.size()))) != m_columns)
+                        rebuild();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    rebuild();
+}
+
 void DashLedgerStrip::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int wanted = std::max(1, columns(window()->width(), int(m_items.size())));
-    if (wanted != m_columns)
-        rebuild();
-    else
-        place();
+    fitColumns();
 }
 
 void DashLedgerStrip::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (window()->width() > 0
-        && std::max(1, columns(window()->width(), int(m_items.size()))) != m_columns)
-        rebuild();
+    if (window()->width() > 0)
+        fitColumns();
     if (m_entered)
         return;
     m_entered = true;

@@ -199,12 +199,14 @@ protected:
 private:
     void rebuild();
     void place();
+    void fitColumns();
 
     std::vector<DashLedgerItem> m_items;
     std::optional<bool> m_compact;
     std::vector<DashStatCard *> m_cards;
     int m_columns = 0;
     bool m_entered = false;
+    bool m_rebuildQueued = false;
 };
 
 // The concise text below 768 pixels of window (a popover with the full text), the full text above.

@@ -712,7 +712,6 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
         = state::deliveryChannelsView(channelsReport(*m_lastDelivery), awaiting, format, t);
     column->addWidget(new shell::DashDeliveryChannels(view, format, m_delivery));
     m_deliveryHost->addWidget(m_delivery);
-    m_delivery->show();
 }
 
 void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting,
@@ -781,9 +780,6 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
     m_strip->setObjectName(QStringLiteral("orders-strip"));
     m_exclude->show();
     m_stripHost->addWidget(m_strip);
-    // Added to a shown page inside its scroll area, the strip kept its space but stayed blank
-    // until shown by hand.
-    m_strip->show();
 }
 
 void OrdersPage::readAddress()

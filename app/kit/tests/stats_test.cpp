@@ -136,6 +136,37 @@ TEST(StatCards, DashChipAndCompactStrips)
     EXPECT_FALSE(DashLedgerStrip(five, false).compact());
 }
 
+// Qt sends a hidden widget's pending resize with its updates off while it renders it (an entrance
+// effect drawing the page, a grab). Cards the strip makes for a new column count then must still
+// paint once the strip shows.
+TEST(StatCards, CardsMadeWhileRenderedStillPaint)
+{
+    QWidget window;
+    window.resize(1280, 400);
+    window.show();
+    std::vector<DashLedgerItem> items(4);
+    for (auto &item : items) {
+        item.label = QStringLiteral("Orders");
+        item.value = 5;
+    }
+    // Made outside the window: two columns for a default-sized top level.
+    auto *strip = new DashLedgerStrip(items);
+    ASSERT_EQ(strip->currentColumns(), 2);
+    strip->setParent(&window);
+    strip->setGeometry(0, 0, 1200, 120);
+    (void)window.grab();
+    strip->show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(strip->currentColumns(), 4);
+    ASSERT_EQ(strip->cards().size(), 4u);
+    for (const DashStatCard *card : strip->cards()) {
+        EXPECT_TRUE(card->updatesEnabled());
+        for (const QWidget *child : card->findChildren<QWidget *>())
+            EXPECT_TRUE(child->updatesEnabled()) << child->metaObject()->className();
+    }
+}
+
 TEST(StatCards, ProgressFraction)
 {
     EXPECT_DOUBLE_EQ(DashProgressBar::fractionOf(5, 0), 1);
