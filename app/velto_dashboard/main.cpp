@@ -9,6 +9,7 @@
 #include "design/fonts.h"
 #include "home/area.h"
 #include "kit/foundation/press.h"
+#include "menu/area.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
 #include "mock/selling/rules.h"
@@ -60,6 +61,7 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
             velto::orders::ordersArea(g_bridge),
             velto::tills::tillsArea(g_bridge),
             velto::customers::customersArea(g_bridge),
+            velto::menu::catalogMenuArea(g_bridge),
             velto::team::teamArea(),
         });
 }

@@ -1,0 +1,345 @@
+#include "menu/group_usage_dialog.h"
+
+#include "menu/data/group_model.h"
+#include "menu/data/group_queries.h"
+#include "menu/data/group_usage.h"
+#include "menu/group_badge.h"
+
+#include "pages/dialog_frame.h"
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/overlays.h"
+#include "kit/toast.h"
+#include "state/i18n/providers.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include <algorithm>
+
+namespace velto::menu {
+
+namespace {
+
+QCoro::Task<> runApply(QPointer<GroupUsageDialog> dialog, platform::ProviderContainer *container,
+                       api::GroupOut group, UsageChange change,
+                       std::function<void(int failures)> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    int failures = 0;
+    QList<std::pair<QString, bool>> steps;
+    for (const QString &id : change.attach)
+        steps.append({id, true});
+    for (const QString &id : change.detach)
+        steps.append({id, false});
+    for (const auto &[itemId, attach] : steps) {
+        try {
+            co_await writeItemGroups(*container, itemId, group, attach);
+        } catch (...) {
+            ++failures;
+            if (dialog)
+                kit::DashToast::error(dialog, pages::requestErrorText(std::current_exception(), t));
+        }
+    }
+    refreshAfterUsageApply(*container);
+    if (dialog)
+        done(failures);
+}
+
+// An item row: a tick, the shown name, and its badges.
+class UsageRow : public QWidget
+{
+public:
+    UsageRow(const QString &name, QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 8, 12, 8);
+        layout->setSpacing(8);
+        check = new kit::DashCheckbox;
+        check->setLabel(name);
+        layout->addWidget(check);
+        label = new kit::DashPressable;
+        auto *labelLayout = new QHBoxLayout(label);
+        labelLayout->setContentsMargins(0, 0, 0, 0);
+        text = new design::VeltoClippedText(name);
+        text->setTextStyle(design::DashType::body());
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        labelLayout->addWidget(text);
+        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        layout->addWidget(label, 1);
+        inactive = new GroupBadge(QString(), GroupBadgeVariant::Outline);
+        usage = new GroupBadge(QString(), GroupBadgeVariant::Secondary);
+        layout->addWidget(inactive);
+        layout->addWidget(usage);
+    }
+    kit::DashCheckbox *check;
+    kit::DashPressable *label;
+    design::VeltoClippedText *text;
+    GroupBadge *inactive;
+    GroupBadge *usage;
+};
+
+} // namespace
+
+GroupUsageDialog::GroupUsageDialog(platform::ProviderContainer &container, api::GroupOut group,
+                                   QString orgId, bool readOnly, kit::DashOverlayRoute *route,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_group(std::move(group))
+    , m_orgId(std::move(orgId))
+    , m_readOnly(readOnly)
+    , m_route(route)
+    , m_watcher(this, container, [this] { build(); })
+{
+    setObjectName(QStringLiteral("group-usage-dialog"));
+    const state::Translator t = container.read(state::tProvider);
+    state::TranslateOptions named;
+    named.args["name"]
+        = shownName(m_group.name, m_group.nameTranslations, t.language()).toStdString();
+    pages::DialogFrameSpec spec;
+    spec.title = t(QStringLiteral("menu.groups.usage.title"), named);
+    spec.description = t(QStringLiteral("menu.groups.usage.desc"));
+    spec.cancelLabel = t(QStringLiteral("common.cancel"));
+    spec.submitLabel = t(QStringLiteral("menu.groups.usage.apply"));
+    spec.submitKey = QStringLiteral("group-usage-apply");
+    spec.onSubmit = [this] { applyChanges(); };
+    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+    m_cancel = frame.cancel;
+    m_apply = frame.submit;
+    if (m_readOnly)
+        m_apply->hide();
+
+    m_search = new kit::DashSearchInput;
+    m_search->setPlaceholder(t(QStringLiteral("common.search")));
+    m_search->setOnChanged([this](const QString &text) { setQuery(text); });
+    frame.column->addWidget(m_search);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("group-usage-box"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::StyledPanel);
+    m_box = new QWidget;
+    m_boxLayout = new QVBoxLayout(m_box);
+    m_boxLayout->setContentsMargins(0, 0, 0, 0);
+    m_boxLayout->setSpacing(0);
+    m_boxLayout->addStretch(1);
+    scroll->setWidget(m_box);
+    m_scroll = scroll;
+    frame.column->addWidget(scroll, 1);
+    build();
+}
+
+void GroupUsageDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // At most half the window's height.
+    m_scroll->setMaximumHeight(std::max(160, window()->height() / 2));
+}
+
+bool GroupUsageDialog::changed() const
+{
+    return !usageChange(m_attached, m_selected).isEmpty();
+}
+
+kit::DashCheckbox *GroupUsageDialog::checkbox(const QString &itemId) const
+{
+    auto *row = static_cast<UsageRow *>(m_rows.value(itemId).data());
+    return row ? row->check : nullptr;
+}
+
+QStringList GroupUsageDialog::badgesOf(const QString &itemId) const
+{
+    QStringList texts;
+    auto *row = static_cast<UsageRow *>(m_rows.value(itemId).data());
+    if (!row)
+        return texts;
+    for (const GroupBadge *badge : {row->inactive, row->usage}) {
+        if (!badge->isHidden())
+            texts << badge->text();
+    }
+    return texts;
+}
+
+void GroupUsageDialog::setQuery(const QString &query)
+{
+    m_query = query;
+    build();
+}
+
+void GroupUsageDialog::toggle(const QString &itemId)
+{
+    if (m_readOnly)
+        return;
+    if (m_selected.contains(itemId))
+        m_selected.removeAll(itemId);
+    else
+        m_selected << itemId;
+    build();
+}
+
+void GroupUsageDialog::build()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const auto usage = m_watcher.watch(groupUsageProvider(m_group.id));
+    static const QList<api::GroupUsageItem> kNone;
+    const QList<api::GroupUsageItem> &entries = usage.value() ? *usage.value() : kNone;
+    if (usage.value() != m_lastUsage) {
+        // A fresh answer replaces the ticks not yet applied.
+        m_lastUsage = usage.value();
+        m_attached.clear();
+        m_required.clear();
+        for (const api::GroupUsageItem &entry : entries) {
+            m_attached << entry.itemId;
+            m_required.insert(entry.itemId, entry.isRequired);
+        }
+        m_selected = m_attached;
+    }
+
+    const auto items = m_watcher.watch(groupOrgItemsProvider(m_orgId));
+    QString boxKey;
+    QList<std::pair<QString, api::MenuItem>> shown;
+    if (!items.value() && items.hasError()) {
+        boxKey = QStringLiteral("error|") + QLatin1Char(items.isLoading() ? '1' : '0');
+    } else if (!items.value()) {
+        boxKey = QStringLiteral("loading");
+    } else {
+        for (const api::MenuItem &item : *items.value()) {
+            if (!item.deletedAt)
+                shown.append({shownName(item.name, item.nameTranslations, t.language()), item});
+        }
+        std::stable_sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
+            return a.first.toLower() < b.first.toLower();
+        });
+        const QString query = m_query.trimmed().toLower();
+        if (!query.isEmpty()) {
+            shown.erase(std::remove_if(shown.begin(), shown.end(),
+                                       [&](const auto &entry) {
+                                           return !entry.second.name.toLower().contains(query)
+                                                  && !entry.first.toLower().contains(query);
+                                       }),
+                        shown.end());
+        }
+        boxKey = shown.isEmpty() ? QStringLiteral("none") : QStringLiteral("rows");
+    }
+
+    if (m_boxKey != boxKey) {
+        m_boxKey = boxKey;
+        if (m_boxContent)
+            m_boxContent->deleteLater();
+        m_boxContent = nullptr;
+        if (boxKey.startsWith(u"error")) {
+            m_boxContent = new kit::DashErrorState(
+                pages::requestErrorText(items.error(), t),
+                [this] { m_container.invalidate(groupOrgItemsProvider(m_orgId)); },
+                items.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")),
+                t(QStringLiteral("common.retry")));
+        } else if (boxKey == u"loading") {
+            m_boxContent = kit::dashSkeleton(std::nullopt, 120, 8);
+        } else if (boxKey == u"none") {
+            auto *none = new QLabel(t(QStringLiteral("common.noResults")));
+            none->setAlignment(Qt::AlignCenter);
+            none->setFont(design::DashType::body().font());
+            QPalette palette = none->palette();
+            palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+            none->setPalette(palette);
+            m_boxContent = none;
+        }
+        if (m_boxContent)
+            m_boxLayout->insertWidget(0, m_boxContent);
+    }
+
+    // Rows keyed by item id: kept while listed, made when first listed.
+    QStringList listed;
+    for (const auto &entry : shown)
+        listed << entry.second.id;
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (it.value())
+            it.value()->deleteLater();
+        it = m_rows.erase(it);
+    }
+    const int offset = m_boxContent ? 1 : 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const auto &[name, item] = shown[i];
+        auto *row = static_cast<UsageRow *>(m_rows.value(item.id).data());
+        if (!row) {
+            row = new UsageRow(name);
+            const QString id = item.id;
+            row->check->setOnChanged([this, id](bool) { toggle(id); });
+            row->label->setOnTap([this, id] { toggle(id); });
+            m_rows.insert(id, row);
+        }
+        row->text->setText(name);
+        row->check->setLabel(name);
+        row->check->setValue(m_selected.contains(item.id));
+        row->check->setControlEnabled(!m_readOnly);
+        row->label->setPressEnabled(!m_readOnly);
+        row->inactive->setText(t(QStringLiteral("common.inactive")));
+        row->inactive->setVisible(!item.isActive);
+        const auto required = m_required.find(item.id);
+        row->usage->setVisible(required != m_required.end());
+        if (required != m_required.end())
+            row->usage->setText(t(*required ? QStringLiteral("menu.groups.usage.required")
+                                            : QStringLiteral("menu.groups.usage.optional")));
+        if (m_boxLayout->indexOf(row) != offset + i) {
+            m_boxLayout->removeWidget(row);
+            m_boxLayout->insertWidget(offset + i, row);
+        }
+    }
+    m_listed = listed;
+    m_apply->setEnabled(changed() && !m_saving);
+    m_apply->setLoading(m_saving);
+}
+
+void GroupUsageDialog::applyChanges()
+{
+    if (m_readOnly || m_saving || !changed())
+        return;
+    m_saving = true;
+    build();
+    QPointer<GroupUsageDialog> self(this);
+    runApply(self, &m_container, m_group, usageChange(m_attached, m_selected),
+             [self](int failures) { self->finishApply(failures); });
+}
+
+void GroupUsageDialog::finishApply(int failures)
+{
+    m_saving = false;
+    build();
+    if (failures == 0) {
+        const state::Translator t = m_container.read(state::tProvider);
+        pages::dialogSucceeded(this, m_route, t(QStringLiteral("common.savedChanges")));
+    }
+}
+
+kit::DashOverlayRoute *showGroupUsageDialog(QWidget *context,
+                                            platform::ProviderContainer &container,
+                                            const api::GroupOut &group, const QString &orgId,
+                                            bool readOnly)
+{
+    return kit::showDashDialog(
+        context,
+        [&container, group, orgId, readOnly](kit::DashOverlayRoute *route) {
+            return new GroupUsageDialog(container, group, orgId, readOnly, route);
+        },
+        true, 512);
+}
+
+} // namespace velto::menu

@@ -1,0 +1,324 @@
+#include "menu/data/group_queries.h"
+#include "menu/group_usage_dialog.h"
+#include "menu/groups_page.h"
+#include "menu/reorder_list.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::FakeNavigator;
+using pages::testing::settle;
+using testing::groupJson;
+using testing::jsonList;
+
+const QList<QString> kReader{QStringLiteral("menu.items.read")};
+
+struct Opened
+{
+    GroupEditorArgs args;
+    QPointer<kit::DashOverlayRoute> route;
+};
+
+struct GroupsHarness : testing::MenuFixture
+{
+    std::vector<std::string> groups;
+    std::shared_ptr<FakeNavigator> navigator;
+    GroupsPage *page = nullptr;
+    std::vector<Opened> opened;
+    // The PATCH of this index (counted from 0) fails.
+    std::optional<int> failingPatch;
+    int patches = 0;
+
+    explicit GroupsHarness(std::optional<QList<QString>> caps = std::nullopt,
+                           const QString &address = QStringLiteral("/menu/groups"))
+        : MenuFixture(caps ? *caps
+                           : QList<QString>{QStringLiteral("menu.items.read"),
+                                            QStringLiteral("menu.items.edit")})
+        , navigator(std::make_shared<FakeNavigator>(address))
+    {
+        routes[QStringLiteral("GET /modifier-groups")] = [this](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(jsonList(groups));
+        };
+        routes[QStringLiteral("DELETE /modifier-groups/g2")]
+            = [](const api::ApiRequest &) { return state::testing::jsonAnswer("null", 204); };
+        for (const char *id : {"g1", "g2", "g3", "g4", "hidden"}) {
+            const QString path = QStringLiteral("/modifier-groups/") + QLatin1String(id);
+            routes[QStringLiteral("PATCH ") + path] = [this](const api::ApiRequest &request) {
+                const int index = patches++;
+                if (failingPatch == index)
+                    throw api::ApiException(422, std::nullopt, QStringLiteral("Sort refused"));
+                (void)request;
+                return state::testing::jsonAnswer(groupJson("g1", "Patched", 0));
+            };
+            routes[QStringLiteral("GET ") + path + QStringLiteral("/usage")]
+                = [](const api::ApiRequest &) { return state::testing::jsonAnswer("[]"); };
+        }
+    }
+    void openPage(const QString &language = QStringLiteral("en"))
+    {
+        open(language);
+        page = new GroupsPage(
+            *container, navigator,
+            [this](QWidget *context, platform::ProviderContainer &, GroupEditorArgs args) {
+                auto *route = new kit::DashOverlayRoute(context);
+                opened.push_back({std::move(args), route});
+                return route;
+            });
+        show(page);
+    }
+    [[nodiscard]] QStringList shownIds() const
+    {
+        QStringList ids;
+        for (const api::GroupOut &group : page->shown())
+            ids << group.id;
+        return ids;
+    }
+    [[nodiscard]] std::vector<std::pair<QString, std::string>> patchBodies() const
+    {
+        std::vector<std::pair<QString, std::string>> out;
+        for (const api::ApiRequest &request : transport->requests) {
+            if (request.method == QStringLiteral("PATCH"))
+                out.emplace_back(request.path, pages::testing::bodyOf(request));
+        }
+        return out;
+    }
+    [[nodiscard]] int groupReads() const
+    {
+        return int(sent(QStringLiteral("GET"), QStringLiteral("/modifier-groups")).size());
+    }
+    [[nodiscard]] kit::DashConfirmDialog *confirm()
+    {
+        return qobject_cast<kit::DashConfirmDialog *>(topSurface());
+    }
+};
+
+TEST(GroupsPage, AUserWhoMayNotEditGetsNoEditingControlsButReadsEveryGroup)
+{
+    GroupsHarness h(kReader, QStringLiteral("/menu/groups?edit=new"));
+    h.groups = {groupJson("g1", "Milk", 0), groupJson("g2", "Beans", 1)};
+    h.openPage();
+    EXPECT_EQ(h.shownIds(), (QStringList{"g1", "g2"}));
+    EXPECT_EQ(h.page->newButton(), nullptr);
+    // "new" opens nothing for a reader.
+    EXPECT_TRUE(h.opened.empty());
+    GroupRow *row = h.page->row(QStringLiteral("g1"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->handle(), nullptr);
+    EXPECT_EQ(row->upButton(), nullptr);
+    EXPECT_EQ(row->editButton(), nullptr);
+    EXPECT_EQ(row->deleteButton(), nullptr);
+
+    // The row still opens the editor, read-only, through the address.
+    static_cast<kit::DashPressable *>(row->nameArea())->activate();
+    settle();
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("g1"));
+    ASSERT_EQ(h.opened.size(), 1u);
+    EXPECT_TRUE(h.opened[0].args.readOnly);
+    ASSERT_TRUE(h.opened[0].args.group);
+    EXPECT_EQ(h.opened[0].args.group->id, QStringLiteral("g1"));
+}
+
+TEST(GroupsPage, AGroupWithoutAnAddOnTypeIsNeitherListedNorOpenedFromTheAddress)
+{
+    GroupsHarness h(std::nullopt, QStringLiteral("/menu/groups?edit=hidden"));
+    h.groups = {groupJson("g1", "Milk", 0), groupJson("hidden", "Item only", 1, "")};
+    h.openPage();
+    EXPECT_EQ(h.shownIds(), (QStringList{"g1"}));
+    EXPECT_TRUE(h.opened.empty());
+    // The value stays in the address; the page does nothing for an id it does not list.
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("hidden"));
+}
+
+TEST(GroupsPage, AReorderPatchesOnlyTheGroupsWhoseStoredSortDiffersFromTheirNewIndex)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<int> sorts;
+        int from;
+        int to;
+        std::vector<std::pair<QString, std::string>> expected;
+    };
+    const std::vector<Case> cases{
+        {"neighbours swap",
+         {0, 1, 2, 3},
+         1,
+         0,
+         {{"/modifier-groups/g2", R"({"sort":0})"}, {"/modifier-groups/g1", R"({"sort":1})"}}},
+        {"gapped sorts are renumbered",
+         {0, 5, 6, 7},
+         3,
+         2,
+         {{"/modifier-groups/g2", R"({"sort":1})"},
+          {"/modifier-groups/g4", R"({"sort":2})"},
+          {"/modifier-groups/g3", R"({"sort":3})"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupsHarness h;
+        for (int i = 0; i < 4; ++i) {
+            const std::string id = "g" + std::to_string(i + 1);
+            h.groups.push_back(groupJson(id, "Group " + id, c.sorts[std::size_t(i)]));
+        }
+        h.openPage();
+        h.page->move(c.from, c.to);
+        settle();
+        EXPECT_EQ(h.patchBodies(), c.expected);
+        EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    }
+}
+
+TEST(GroupsPage, MoveButtonsFollowThePositionAndAreAllDisabledWhileAReorderIsStored)
+{
+    GroupsHarness h;
+    h.groups = {groupJson("g1", "A", 0), groupJson("g2", "B", 1), groupJson("g3", "C", 2)};
+    h.openPage();
+    GroupRow *first = h.page->row(QStringLiteral("g1"));
+    GroupRow *middle = h.page->row(QStringLiteral("g2"));
+    GroupRow *last = h.page->row(QStringLiteral("g3"));
+    EXPECT_FALSE(first->upButton()->isEnabled());
+    EXPECT_TRUE(first->downButton()->isEnabled());
+    EXPECT_TRUE(middle->upButton()->isEnabled());
+    EXPECT_TRUE(middle->downButton()->isEnabled());
+    EXPECT_FALSE(last->downButton()->isEnabled());
+
+    middle->upButton()->activate();
+    // Stored but not yet answered: the new order shows and nothing can be moved or dragged.
+    EXPECT_TRUE(h.page->busy());
+    EXPECT_EQ(h.shownIds(), (QStringList{"g2", "g1", "g3"}));
+    for (const QString &id : {QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3")}) {
+        GroupRow *row = h.page->row(id);
+        EXPECT_FALSE(row->upButton()->isEnabled());
+        EXPECT_FALSE(row->downButton()->isEnabled());
+        EXPECT_FALSE(row->handle()->isEnabled());
+    }
+    settle();
+    EXPECT_FALSE(h.page->busy());
+    EXPECT_TRUE(h.page->row(QStringLiteral("g2"))->downButton()->isEnabled());
+}
+
+TEST(GroupsPage, AFailedPatchStopsTheRestPutsBackTheStoredOrderAndFetchesTheListAgain)
+{
+    GroupsHarness h;
+    h.groups = {groupJson("g1", "A", 0), groupJson("g2", "B", 1), groupJson("g3", "C", 2)};
+    h.openPage();
+    const int readsBefore = h.groupReads();
+    h.failingPatch = 1;
+    // C to the top: C, A, B needs three patches; the second fails.
+    h.page->move(2, 0);
+    settle();
+    ASSERT_EQ(h.patchBodies().size(), 2u);
+    EXPECT_EQ(h.patchBodies()[0].first, QStringLiteral("/modifier-groups/g3"));
+    EXPECT_EQ(h.shownIds(), (QStringList{"g1", "g2", "g3"}));
+    EXPECT_EQ(h.toasts().back(),
+              std::make_pair(kit::DashToastKind::Error, QStringLiteral("Sort refused")));
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 0);
+    EXPECT_GT(h.groupReads(), readsBefore);
+    EXPECT_FALSE(h.page->busy());
+}
+
+TEST(GroupsPage, ClosingTheEditorOpenedFromTheAddressRemovesEditAndKeepsTheOtherValues)
+{
+    GroupsHarness h(std::nullopt, QStringLiteral("/menu/groups?tab=a&edit=g2"));
+    h.groups = {groupJson("g1", "A", 0), groupJson("g2", "B", 1)};
+    h.openPage();
+    ASSERT_EQ(h.opened.size(), 1u);
+    EXPECT_FALSE(h.opened[0].args.readOnly);
+    EXPECT_EQ(h.opened[0].args.group->id, QStringLiteral("g2"));
+    EXPECT_TRUE(h.opened[0].args.onManageItems);
+    h.opened[0].route->pop();
+    settle();
+    EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/menu/groups?tab=a"));
+    // Opened once, not again on later builds.
+    EXPECT_EQ(h.opened.size(), 1u);
+
+    // "new" opens an editor without a group or usage.
+    h.page->newButton()->activate();
+    settle();
+    ASSERT_EQ(h.opened.size(), 2u);
+    EXPECT_FALSE(h.opened[1].args.group);
+    EXPECT_FALSE(h.opened[1].args.usedOn);
+    EXPECT_FALSE(h.opened[1].args.onManageItems);
+}
+
+TEST(GroupsPage, DeletingAsksFirstAndACancelSendsNothing)
+{
+    GroupsHarness h;
+    h.groups = {groupJson("g1", "A", 0), groupJson("g2", "Beans", 1)};
+    h.openPage();
+    h.page->row(QStringLiteral("g2"))->deleteButton()->activate();
+    settle();
+    ASSERT_TRUE(h.confirm());
+    static_cast<kit::DashButton *>(h.confirm()->cancelButton())->activate();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("DELETE"), QStringLiteral("/modifier-groups/g2")).empty());
+
+    const int readsBefore = h.groupReads();
+    h.page->row(QStringLiteral("g2"))->deleteButton()->activate();
+    settle();
+    ASSERT_TRUE(h.confirm());
+    static_cast<kit::DashButton *>(h.confirm()->confirmButton())->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/modifier-groups/g2")).size(), 1u);
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    EXPECT_GT(h.groupReads(), readsBefore);
+}
+
+TEST(GroupsPage, TheUsageLinkWaitsForTheUsageAndOpensTheUsageDialogOnceKnown)
+{
+    GroupsHarness h;
+    h.groups = {groupJson("g1", "Milk", 0)};
+    h.routes.erase(QStringLiteral("GET /modifier-groups/g1/usage"));
+    h.openPage();
+    kit::DashButton *link = h.page->row(QStringLiteral("g1"))->usageLink();
+    EXPECT_EQ(link->label(), QStringLiteral("…"));
+    link->activate();
+    settle();
+    EXPECT_EQ(h.topSurface(), nullptr);
+
+    h.answer(QStringLiteral("GET /modifier-groups/g1/usage"),
+             R"([{"item_id":"i1","item_name":"Latte","is_required":true,"item_is_active":true,)"
+             R"("included_option_count":2,"min_selections":0,"warnings":[]},)"
+             R"({"item_id":"i2","item_name":"Mocha","is_required":false,"item_is_active":true,)"
+             R"("included_option_count":2,"min_selections":0,"warnings":[]}])");
+    h.container->invalidate(groupUsageProvider(QStringLiteral("g1")));
+    settle();
+    EXPECT_EQ(link->label(), QStringLiteral("Used on 2 items"));
+    link->activate();
+    settle();
+    QWidget *top = h.topSurface();
+    EXPECT_TRUE(dynamic_cast<GroupUsageDialog *>(top)
+                || (top && top->findChild<GroupUsageDialog *>()));
+}
+
+TEST(GroupsPage, BadgesAndTheArabicDeleteTitleNameTheGroupInTheLanguageShown)
+{
+    GroupsHarness h;
+    h.groups = {groupJson("g1", "Milk", 0, "milk", "حليب", 3, false)};
+    h.openPage(QStringLiteral("ar"));
+    GroupRow *row = h.page->row(QStringLiteral("g1"));
+    ASSERT_TRUE(row);
+    const QStringList badges = row->badgeTexts();
+    EXPECT_TRUE(badges.contains(QStringLiteral("3 خيارات"))) << badges.join('|').toStdString();
+    EXPECT_TRUE(badges.contains(QStringLiteral("غير نشط")));
+    row->deleteButton()->activate();
+    settle();
+    ASSERT_TRUE(h.confirm());
+    QStringList headings;
+    for (QLabel *label : h.confirm()->findChildren<QLabel *>()) {
+        if (label->accessibleDescription() == QStringLiteral("heading"))
+            headings << label->text();
+    }
+    EXPECT_EQ(headings, QStringList{QStringLiteral("حذف حليب؟")});
+}
+
+} // namespace
+} // namespace velto::menu
