@@ -1,6 +1,7 @@
 #include "team/data/team_format.h"
 
 #include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,14 @@ QString formatSpan(double minutes, const QString &language)
         return QString::number(h) + QLatin1Char(' ') + hourUnit;
     return QString::number(h) + QLatin1Char(' ') + hourUnit + QLatin1Char(' ') + QString::number(r)
            + QLatin1Char(' ') + minuteUnit;
+}
+
+state::TranslateOptions textArgs(std::initializer_list<std::pair<const char *, QString>> args)
+{
+    state::TranslateOptions options;
+    for (const auto &[name, value] : args)
+        options.args[name] = value.toStdString();
+    return options;
 }
 
 } // namespace velto::team

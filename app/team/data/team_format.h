@@ -3,8 +3,12 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 namespace velto::state {
 class DashFormat;
+struct TranslateOptions;
 } // namespace velto::state
 
 namespace velto::team {
@@ -15,5 +19,9 @@ namespace velto::team {
 [[nodiscard]] QString fmtMinutes(const state::DashFormat &format, int minutes);
 // "8 h 30 min", "45 min", "8 h"; rounded, a negative count as 0.
 [[nodiscard]] QString formatSpan(double minutes, const QString &language);
+
+// A translation's named text arguments.
+[[nodiscard]] state::TranslateOptions
+textArgs(std::initializer_list<std::pair<const char *, QString>> args);
 
 } // namespace velto::team
