@@ -27,6 +27,8 @@ template<typename Row> struct ListColumn
     std::optional<double> minWidth;
     kit::DashPhoneRole phoneRole = kit::DashPhoneRole::Auto;
     bool inTable = true;
+    // The table's own search reads the column's text.
+    bool searchable = true;
     // The table shows the column only while this holds (a branch column for all branches).
     std::function<bool()> shownWhen;
     // The workbook column: none when the column is not exported.

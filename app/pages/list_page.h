@@ -328,6 +328,7 @@ private:
             if (spec.minWidth)
                 column.minWidth = *spec.minWidth;
             column.phoneRole = spec.phoneRole;
+            column.searchable = spec.searchable;
             columns.push_back(std::move(column));
         }
         m_table->setColumns(std::move(columns));

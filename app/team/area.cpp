@@ -1,6 +1,11 @@
 #include "team/area.h"
 
+#include "team/employees_page.h"
 #include "team/placeholder_page.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+#include "shell/router.h"
 
 #include "state/routes/table.h"
 
@@ -15,6 +20,17 @@ shell::DashRoute teamPlaceholderRoute(const char *path, const char *titleKey, co
         [key = QString::fromLatin1(titleKey), text = QString::fromLatin1(fallback)](
             const shell::DashRouteContext &context) -> QWidget * {
             return new TeamPlaceholderPage(key, text, context.parent);
+        });
+}
+
+template<typename Page> shell::DashRoute teamPageRoute(const char *path)
+{
+    return shell::dashRoute(
+        QString::fromLatin1(path), [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new Page(container, navigator, context.parent);
         });
 }
 
@@ -34,7 +50,7 @@ shell::DashArea teamArea()
         teamPlaceholderRoute("/staff/team", "nav.team", "Team"),
         teamPlaceholderRoute("/staff/shifts", "nav.workShifts", "Work shifts"),
         teamPlaceholderRoute("/staff/attendance", "nav.attendance", "Attendance"),
-        teamPlaceholderRoute("/staff/employees", "nav.employees", "Employees"),
+        teamPageRoute<EmployeesPage>("/staff/employees"),
         teamPlaceholderRoute("/staff/setup", "nav.staffSetup", "Set-up"),
     };
     const QString folder = state::areaStringFolder(area.id);

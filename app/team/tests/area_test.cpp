@@ -28,15 +28,16 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
             tablePaths.push_back(spec.route.path);
     }
     ASSERT_EQ(area.routes.size(), tablePaths.size());
+    const QStringList builtPages{QStringLiteral("/staff/employees")};
     struct Row
     {
         const char *language;
-        const char *employees;
+        const char *approvals;
         const char *note;
     };
     const Row rows[] = {
-        {"en", "Employees", "This page is on its way"},
-        {"ar", "الموظفون", "هذه الصفحة قادمة قريبًا"},
+        {"en", "Approvals", "This page is on its way"},
+        {"ar", "الموافقات", "هذه الصفحة قادمة قريبًا"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.language);
@@ -53,11 +54,14 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
             shell::DashRouteContext context;
             context.parent = &root;
             context.location = path;
+            // The built pages have tests of their own.
+            if (builtPages.contains(path))
+                continue;
             auto *page = dynamic_cast<team::TeamPlaceholderPage *>(route->builder(context));
             ASSERT_NE(page, nullptr);
             EXPECT_FALSE(page->titleText().isEmpty());
-            if (path == u"/staff/employees") {
-                EXPECT_EQ(page->titleText(), QString::fromUtf8(row.employees));
+            if (path == u"/staff/approvals") {
+                EXPECT_EQ(page->titleText(), QString::fromUtf8(row.approvals));
                 const auto *note = page->findChild<QLabel *>(QStringLiteral("teamPlaceholderNote"));
                 ASSERT_NE(note, nullptr);
                 EXPECT_EQ(note->text(), QString::fromUtf8(row.note));
