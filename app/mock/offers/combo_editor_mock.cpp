@@ -66,7 +66,8 @@ std::optional<qint64> strictSeconds(const json::value *value)
 {
     if (!value || !value->is_string())
         return std::nullopt;
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{2}):(\\d{2})(?::(\\d{2}))?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?$"));
     const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(
         value->get_string().data(), static_cast<qsizetype>(value->get_string().size())));
     if (!match.hasMatch())

@@ -190,9 +190,9 @@ DealBody validateDeal(const MockRequest &request, MockDb &db, const QString &org
     }
 
     out.windows = mapsOf(body.if_contains("windows"));
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression date(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
     static const QRegularExpression time(
-        QStringLiteral("^([01]\\d|2[0-3]):([0-5]\\d)(:([0-5]\\d))?$"));
+        QStringLiteral("^([01][0-9]|2[0-3]):([0-5][0-9])(:([0-5][0-9]))?$"));
     MockTable &branches = db.table(QStringLiteral("branches"));
     for (std::size_t i = 0; i < out.windows.size(); ++i) {
         const json::object &window = out.windows[i].get_object();

@@ -245,7 +245,7 @@ std::optional<qint64> calendarDay(const json::value *value)
     const std::optional<QString> text = textOf(value);
     if (!text)
         return std::nullopt;
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
     const QRegularExpressionMatch match = pattern.match(text->trimmed());
     if (!match.hasMatch())
         return std::nullopt;
@@ -264,7 +264,7 @@ std::optional<qint64> secondsOfDay(const json::value *value)
     const QStringList parts = text->trimmed().split(QLatin1Char(':'));
     if (parts.size() != 2 && parts.size() != 3)
         return std::nullopt;
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     qint64 numbers[3] = {0, 0, 0};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (!digits.match(parts[i]).hasMatch() || parts[i].size() > 9)

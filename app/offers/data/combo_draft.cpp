@@ -1,0 +1,303 @@
+#include "offers/data/combo_draft.h"
+
+#include "api/client/model.h"
+#include "offers/data/offers_format.h"
+#include "state/i18n/strings.h"
+
+#include <boost/json/serialize.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::offers {
+
+namespace json = boost::json;
+
+namespace {
+
+json::string text(const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    return json::string(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+json::value textOrNull(const std::optional<QString> &value)
+{
+    return value ? json::value(text(*value)) : json::value(nullptr);
+}
+
+std::optional<QString> trimmedOrNone(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
+}
+
+api::JsonObject arabicTranslations(const QString &arabic)
+{
+    api::JsonObject out;
+    if (const std::optional<QString> ar = trimmedOrNone(arabic))
+        out["ar"] = text(*ar);
+    return out;
+}
+
+QString arabicIn(const api::JsonObject &translations)
+{
+    const json::value value(translations);
+    return arabicOf(&value).value_or(QString());
+}
+
+// Pounds of a piastre amount as a field shows them: 250 → "2.5".
+QString pounds(qint64 piastres)
+{
+    return state::jsNumberString(static_cast<double>(piastres) / 100);
+}
+
+qint64 typedPiastresOrZero(const QString &typed)
+{
+    return moneyIn(typed).piastres.value_or(0);
+}
+
+// A typed count as the integer sent; validation has refused anything else before a save.
+qint64 typedCount(const QString &typed)
+{
+    const double value = offersNumber(typed);
+    return std::isfinite(value) && std::fabs(value) < 9.0e15
+               ? static_cast<qint64>(std::trunc(value))
+               : 0;
+}
+
+template<class Row> QList<Row> bySort(QList<Row> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row &a, const Row &b) { return a.sort < b.sort; });
+    return rows;
+}
+
+} // namespace
+
+QString choiceTargetName(ChoiceTarget target)
+{
+    return target == ChoiceTarget::Category ? QStringLiteral("category") : QStringLiteral("item");
+}
+
+ChoiceDraft ChoiceDraft::empty(ChoiceTarget target)
+{
+    ChoiceDraft draft;
+    draft.key = newOffersKey(QStringLiteral("c"));
+    draft.target = target;
+    return draft;
+}
+
+ChoiceDraft ChoiceDraft::withSizeSurcharge(const QString &label, const QString &typed) const
+{
+    ChoiceDraft out = *this;
+    out.sizeSurcharges.removeIf([&](const SizeSurchargeDraft &row) { return row.label == label; });
+    if (!typed.trimmed().isEmpty())
+        out.sizeSurcharges.push_back({label, typed});
+    return out;
+}
+
+api::ComboChoiceWrite ChoiceDraft::toWire(qint64 sort) const
+{
+    api::ComboChoiceWrite out;
+    out.id = id;
+    if (target == ChoiceTarget::Item)
+        out.menuItemId = menuItemId;
+    else
+        out.categoryId = categoryId;
+    out.surcharge = typedPiastresOrZero(surcharge);
+    out.includedSizeLabel = trimmedOrNone(includedSizeLabel);
+    QList<api::SizeSurcharge> sizes;
+    for (const SizeSurchargeDraft &row : sizeSurcharges) {
+        const TypedMoney money = moneyIn(row.surcharge);
+        if (money.isNumber())
+            sizes.push_back({row.label, *money.piastres});
+    }
+    out.sizeSurcharges = std::move(sizes);
+    out.sort = sort;
+    out.explicitNulls = {QStringLiteral("menu_item_id"), QStringLiteral("category_id"),
+                         QStringLiteral("included_size_label")};
+    return out;
+}
+
+SlotDraft SlotDraft::empty()
+{
+    SlotDraft draft;
+    draft.key = newOffersKey(QStringLiteral("s"));
+    draft.choices = {ChoiceDraft::empty()};
+    return draft;
+}
+
+api::ComboSlotWrite SlotDraft::toWire(qint64 sort, const std::optional<QString> &givenName,
+                                      const std::optional<QList<ChoiceDraft>> &only) const
+{
+    api::ComboSlotWrite out;
+    out.id = id;
+    out.name = givenName.value_or(name).trimmed();
+    out.nameTranslations = arabicTranslations(nameAr);
+    out.min = typedCount(min);
+    out.max = typedCount(max);
+    out.defaultItemId = trimmedOrNone(defaultItemId);
+    if (!defaultItemId.isEmpty())
+        out.defaultSizeLabel = trimmedOrNone(defaultSizeLabel);
+    const QList<ChoiceDraft> &sent = only ? *only : choices;
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        out.choices.push_back(sent[i].toWire(i));
+    out.sort = sort;
+    out.explicitNulls = {QStringLiteral("default_item_id"), QStringLiteral("default_size_label")};
+    return out;
+}
+
+ComboDraft ComboDraft::empty()
+{
+    ComboDraft draft;
+    draft.slots_ = {SlotDraft::empty()};
+    return draft;
+}
+
+ComboDraft ComboDraft::fromWire(const api::Combo &combo)
+{
+    ComboDraft draft;
+    draft.name = combo.name;
+    draft.nameAr = arabicIn(combo.nameTranslations);
+    draft.description = combo.description.value_or(QString());
+    draft.descriptionAr = arabicIn(combo.descriptionTranslations);
+    draft.categoryId = combo.categoryId.value_or(QString());
+    draft.isActive = combo.isActive;
+    draft.price = moneyOut(combo.price);
+    for (const api::ComboSlot &slot : bySort(combo.slots_)) {
+        SlotDraft slotDraft;
+        slotDraft.key = slot.id;
+        slotDraft.id = slot.id;
+        slotDraft.name = slot.name;
+        slotDraft.nameAr = arabicIn(slot.nameTranslations);
+        slotDraft.min = QString::number(slot.min);
+        slotDraft.max = QString::number(slot.max);
+        slotDraft.defaultItemId = slot.defaultItemId.value_or(QString());
+        slotDraft.defaultSizeLabel = slot.defaultSizeLabel.value_or(QString());
+        for (const api::ComboChoice &choice : bySort(slot.choices)) {
+            ChoiceDraft choiceDraft;
+            choiceDraft.key = choice.id;
+            choiceDraft.id = choice.id;
+            choiceDraft.target = choice.categoryId && !choice.categoryId->isEmpty()
+                                     ? ChoiceTarget::Category
+                                     : ChoiceTarget::Item;
+            choiceDraft.menuItemId = choice.menuItemId.value_or(QString());
+            choiceDraft.categoryId = choice.categoryId.value_or(QString());
+            choiceDraft.surcharge = choice.surcharge == 0 ? QString() : pounds(choice.surcharge);
+            choiceDraft.includedSizeLabel = choice.includedSizeLabel.value_or(QString());
+            for (const api::SizeSurcharge &size : choice.sizeSurcharges)
+                choiceDraft.sizeSurcharges.push_back({size.sizeLabel, pounds(size.surcharge)});
+            slotDraft.choices.push_back(std::move(choiceDraft));
+        }
+        draft.slots_.push_back(std::move(slotDraft));
+    }
+    for (const api::SaleWindow &window : combo.windows)
+        draft.windows.push_back(WindowDraft::fromWire(window));
+    return draft;
+}
+
+api::ComboWrite ComboDraft::toWire() const
+{
+    api::ComboWrite out;
+    out.name = name.trimmed();
+    out.nameTranslations = arabicTranslations(nameAr);
+    out.descriptionTranslations = arabicTranslations(descriptionAr);
+    out.categoryId = trimmedOrNone(categoryId);
+    out.description = trimmedOrNone(description);
+    out.isActive = isActive;
+    out.price = typedPiastresOrZero(price);
+    for (qsizetype i = 0; i < slots_.size(); ++i)
+        out.slots_.push_back(slots_[i].toWire(i));
+    for (const WindowDraft &window : windows)
+        out.windows.push_back(window.toWire());
+    out.explicitNulls = {QStringLiteral("category_id"), QStringLiteral("description")};
+    return out;
+}
+
+QString ComboDraft::fingerprint() const
+{
+    json::array slotList;
+    for (const SlotDraft &slot : slots_) {
+        json::array choices;
+        for (const ChoiceDraft &choice : slot.choices) {
+            json::array sizes;
+            for (const SizeSurchargeDraft &size : choice.sizeSurcharges)
+                sizes.push_back(json::array{text(size.label), text(size.surcharge)});
+            choices.push_back(json::object{
+                {"id", textOrNull(choice.id)},
+                {"target", text(choiceTargetName(choice.target))},
+                {"menu_item_id", text(choice.menuItemId)},
+                {"category_id", text(choice.categoryId)},
+                {"surcharge", text(choice.surcharge)},
+                {"included_size_label", text(choice.includedSizeLabel)},
+                {"size_surcharges", std::move(sizes)},
+            });
+        }
+        slotList.push_back(json::object{
+            {"id", textOrNull(slot.id)},
+            {"name", text(slot.name)},
+            {"name_ar", text(slot.nameAr)},
+            {"min", text(slot.min)},
+            {"max", text(slot.max)},
+            {"default_item_id", text(slot.defaultItemId)},
+            {"default_size_label", text(slot.defaultSizeLabel)},
+            {"choices", std::move(choices)},
+        });
+    }
+    json::array windowList;
+    for (const WindowDraft &window : windows)
+        windowList.push_back(json::array{text(window.branchId), window.weekdays,
+                                         text(window.startsAt), text(window.endsAt),
+                                         text(window.validFrom), text(window.validTo)});
+    const json::object print{
+        {"name", text(name)},
+        {"name_ar", text(nameAr)},
+        {"description", text(description)},
+        {"description_ar", text(descriptionAr)},
+        {"category_id", text(categoryId)},
+        {"is_active", isActive},
+        {"price", text(price)},
+        {"slots", std::move(slotList)},
+        {"windows", std::move(windowList)},
+    };
+    return QString::fromStdString(json::serialize(print));
+}
+
+std::optional<json::object> ComboDraft::economicsBody() const
+{
+    const TypedMoney money = moneyIn(price);
+    if (!money.isNumber() || *money.piastres < 0)
+        return std::nullopt;
+    json::array slotList;
+    for (qsizetype i = 0; i < slots_.size(); ++i) {
+        const SlotDraft &slot = slots_[i];
+        QList<ChoiceDraft> usable;
+        for (const ChoiceDraft &choice : slot.choices) {
+            if (!choice.targetId().isEmpty())
+                usable.push_back(choice);
+        }
+        const double min = offersNumber(slot.min);
+        const double max = offersNumber(slot.max);
+        if (usable.isEmpty() || !isWhole(min) || !isWhole(max) || max < 1 || min > max)
+            continue;
+        const QString shownName = slot.name.isEmpty() ? QStringLiteral("—") : slot.name;
+        slotList.push_back(api::writeModel(slot.toWire(i, shownName, usable)));
+    }
+    if (slotList.empty())
+        return std::nullopt;
+    const QString trimmedName = name.trimmed();
+    const std::optional<QString> category = trimmedOrNone(categoryId);
+    return json::object{
+        {"name", text(trimmedName.isEmpty() ? QStringLiteral("—") : trimmedName)},
+        {"name_translations", json::object()},
+        {"category_id", textOrNull(category)},
+        {"description", nullptr},
+        {"is_active", isActive},
+        {"price", *money.piastres},
+        {"windows", json::array()},
+        {"slots", std::move(slotList)},
+    };
+}
+
+} // namespace velto::offers

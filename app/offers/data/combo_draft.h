@@ -1,0 +1,93 @@
+// A combo as its editor holds it: every field as typed, so half-typed numbers survive rebuilds,
+// read from and written to the service's records only at the edges; the fingerprint that says
+// whether anything changed, and the body of the live price check.
+#pragma once
+
+#include "api/client/menu_combos.h"
+#include "offers/data/sale_windows.h"
+
+#include <QList>
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+
+namespace velto::offers {
+
+enum class ChoiceTarget { Item, Category };
+
+// "item" or "category", as the fingerprint writes them.
+[[nodiscard]] QString choiceTargetName(ChoiceTarget target);
+
+struct SizeSurchargeDraft
+{
+    QString label;
+    QString surcharge; // pounds as typed
+};
+
+struct ChoiceDraft
+{
+    QString key; // local row identity, never sent
+    std::optional<QString> id;
+    ChoiceTarget target = ChoiceTarget::Item;
+    QString menuItemId;
+    QString categoryId;
+    QString surcharge;         // pounds as typed; empty for none
+    QString includedSizeLabel; // empty: the cheapest size
+    QList<SizeSurchargeDraft> sizeSurcharges;
+
+    [[nodiscard]] static ChoiceDraft empty(ChoiceTarget target = ChoiceTarget::Item);
+    // The label's record replaced by one with text at the end, or removed when text is blank.
+    [[nodiscard]] ChoiceDraft withSizeSurcharge(const QString &label, const QString &text) const;
+    [[nodiscard]] api::ComboChoiceWrite toWire(qint64 sort) const;
+    // The id the choice names for its target, as held.
+    [[nodiscard]] const QString &targetId() const
+    {
+        return target == ChoiceTarget::Category ? categoryId : menuItemId;
+    }
+};
+
+struct SlotDraft
+{
+    QString key;
+    std::optional<QString> id;
+    QString name;
+    QString nameAr;
+    QString min = QStringLiteral("1");
+    QString max = QStringLiteral("1");
+    QString defaultItemId;
+    QString defaultSizeLabel;
+    QList<ChoiceDraft> choices;
+
+    [[nodiscard]] static SlotDraft empty();
+    // name replaces the slot's own; only, when given, replaces its choices.
+    [[nodiscard]] api::ComboSlotWrite
+    toWire(qint64 sort, const std::optional<QString> &name = std::nullopt,
+           const std::optional<QList<ChoiceDraft>> &only = std::nullopt) const;
+};
+
+struct ComboDraft
+{
+    QString name;
+    QString nameAr;
+    QString description;
+    QString descriptionAr;
+    QString categoryId;
+    bool isActive = true;
+    QString price;
+    QList<SlotDraft> slots_;
+    QList<WindowDraft> windows;
+
+    [[nodiscard]] static ComboDraft empty();
+    [[nodiscard]] static ComboDraft fromWire(const api::Combo &combo);
+    // The create and update request; sent only after validation passed.
+    [[nodiscard]] api::ComboWrite toWire() const;
+    // Compact JSON of every typed field in order; row keys are left out, so two reads of the
+    // same combo agree.
+    [[nodiscard]] QString fingerprint() const;
+    // The price check request of what can be priced so far; nullopt while nothing can.
+    [[nodiscard]] std::optional<boost::json::object> economicsBody() const;
+};
+
+} // namespace velto::offers

@@ -1,0 +1,121 @@
+#include "offers/data/combo_validation.h"
+
+#include "offers/data/offers_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::offers {
+
+namespace {
+
+// Blank, or a number of at least 0.
+bool surchargeOk(const QString &typed)
+{
+    const TypedMoney money = moneyIn(typed);
+    return money.blank || (money.isNumber() && *money.piastres >= 0);
+}
+
+SlotErrors validateSlot(const SlotDraft &slot)
+{
+    SlotErrors errors;
+    if (slot.name.trimmed().isEmpty())
+        errors.name = QStringLiteral("combos.errors.required");
+    const double min = offersNumber(slot.min);
+    const double max = offersNumber(slot.max);
+    const auto inRange = [](double value) { return isWhole(value) && value >= 0 && value <= 10; };
+    if (!inRange(min))
+        errors.min = QStringLiteral("combos.errors.pickRange");
+    if (!inRange(max))
+        errors.max = QStringLiteral("combos.errors.pickRange");
+    if (max != 0) {
+        if (min > max && !errors.min)
+            errors.min = QStringLiteral("combos.errors.minOverMax");
+    } else if (!errors.max) {
+        errors.max = QStringLiteral("combos.errors.maxZero");
+    }
+
+    QSet<QString> seen;
+    for (const ChoiceDraft &choice : slot.choices) {
+        ChoiceErrors choiceErrors;
+        const QString &targetId = choice.targetId();
+        if (targetId.isEmpty()) {
+            choiceErrors.target = QStringLiteral("combos.errors.choiceTarget");
+        } else {
+            const QString mark = choiceTargetName(choice.target) + QLatin1Char(':') + targetId;
+            if (seen.contains(mark))
+                choiceErrors.target = QStringLiteral("combos.errors.choiceDuplicate");
+            seen.insert(mark);
+        }
+        if (!surchargeOk(choice.surcharge))
+            choiceErrors.surcharge = QStringLiteral("combos.errors.money");
+        for (const SizeSurchargeDraft &size : choice.sizeSurcharges) {
+            if (!surchargeOk(size.surcharge))
+                choiceErrors.badSizes.insert(size.label);
+        }
+        errors.choiceErrors.push_back(std::move(choiceErrors));
+    }
+    if (slot.choices.isEmpty())
+        errors.choices = QStringLiteral("combos.errors.noChoices");
+    if (!slot.defaultItemId.isEmpty()) {
+        const bool offered
+            = std::any_of(slot.choices.begin(), slot.choices.end(), [&](const ChoiceDraft &c) {
+                  return (c.target == ChoiceTarget::Item && c.menuItemId == slot.defaultItemId)
+                         || (c.target == ChoiceTarget::Category && !c.categoryId.isEmpty());
+              });
+        if (!offered)
+            errors.defaultItem = QStringLiteral("combos.errors.defaultNotChoice");
+    }
+    return errors;
+}
+
+} // namespace
+
+bool SlotErrors::isEmpty() const
+{
+    return !name && !min && !max && !choices && !defaultItem
+           && std::all_of(choiceErrors.begin(), choiceErrors.end(),
+                          [](const ChoiceErrors &e) { return e.isEmpty(); });
+}
+
+bool ComboErrors::isEmpty() const
+{
+    return !name && !price && !slots_
+           && std::all_of(slotErrors.begin(), slotErrors.end(),
+                          [](const SlotErrors &e) { return e.isEmpty(); })
+           && std::all_of(windowErrors.begin(), windowErrors.end(),
+                          [](const std::optional<WindowErrors> &e) { return !e || e->isEmpty(); });
+}
+
+ComboErrors validateCombo(const ComboDraft &draft)
+{
+    ComboErrors errors;
+    if (draft.name.trimmed().isEmpty())
+        errors.name = QStringLiteral("combos.errors.required");
+    const TypedMoney price = moneyIn(draft.price);
+    if (!price.isNumber() || *price.piastres < 0)
+        errors.price = QStringLiteral("combos.errors.money");
+    if (draft.slots_.isEmpty())
+        errors.slots_ = QStringLiteral("combos.errors.slotsRequired");
+    for (const SlotDraft &slot : draft.slots_)
+        errors.slotErrors.push_back(validateSlot(slot));
+    for (const WindowDraft &window : draft.windows) {
+        const WindowErrors windowErrors = validateWindow(window);
+        errors.windowErrors.push_back(windowErrors.isEmpty() ? std::nullopt
+                                                             : std::optional(windowErrors));
+    }
+    return errors;
+}
+
+bool isFixedDraft(const QList<SlotDraft> &slotList)
+{
+    if (slotList.isEmpty())
+        return false;
+    return std::all_of(slotList.begin(), slotList.end(), [](const SlotDraft &slot) {
+        return offersNumber(slot.min) == offersNumber(slot.max) && slot.choices.size() == 1
+               && slot.choices.front().target == ChoiceTarget::Item
+               && !slot.choices.front().menuItemId.isEmpty();
+    });
+}
+
+} // namespace velto::offers

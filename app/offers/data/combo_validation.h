@@ -1,0 +1,51 @@
+// The combo editor's checks before a save: every problem of the draft as a text key beside the
+// field that has it, nothing sent while any remains; and whether the draft is a fixed bundle.
+#pragma once
+
+#include "offers/data/combo_draft.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace velto::offers {
+
+struct ChoiceErrors
+{
+    std::optional<QString> target;
+    std::optional<QString> surcharge;
+    QSet<QString> badSizes;
+
+    [[nodiscard]] bool isEmpty() const { return !target && !surcharge && badSizes.isEmpty(); }
+};
+
+struct SlotErrors
+{
+    std::optional<QString> name;
+    std::optional<QString> min;
+    std::optional<QString> max;
+    std::optional<QString> choices;
+    std::optional<QString> defaultItem;
+    QList<ChoiceErrors> choiceErrors;
+
+    [[nodiscard]] bool isEmpty() const;
+};
+
+struct ComboErrors
+{
+    std::optional<QString> name;
+    std::optional<QString> price;
+    std::optional<QString> slots_;
+    QList<SlotErrors> slotErrors;
+    QList<std::optional<WindowErrors>> windowErrors;
+
+    [[nodiscard]] bool isEmpty() const;
+};
+
+[[nodiscard]] ComboErrors validateCombo(const ComboDraft &draft);
+// Every slot takes a fixed count of one picked item.
+[[nodiscard]] bool isFixedDraft(const QList<SlotDraft> &slotList);
+
+} // namespace velto::offers

@@ -1,0 +1,162 @@
+#include "offers/data/offers_format.h"
+
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace velto::offers {
+
+namespace json = boost::json;
+
+double offersNumber(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return 0;
+    static const QRegularExpression infinity(QStringLiteral("^[+-]?Infinity$"));
+    if (infinity.match(text).hasMatch())
+        return text.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
+                                                 : std::numeric_limits<double>::infinity();
+    static const QRegularExpression based(QStringLiteral("^0([xXbBoO])([0-9a-fA-F]+)$"));
+    if (const QRegularExpressionMatch match = based.match(text); match.hasMatch()) {
+        const QChar kind = match.captured(1).at(0).toLower();
+        const int base = kind == QLatin1Char('x') ? 16 : kind == QLatin1Char('b') ? 2 : 8;
+        bool ok = false;
+        const qlonglong value = match.captured(2).toLongLong(&ok, base);
+        return ok ? static_cast<double>(value) : std::numeric_limits<double>::quiet_NaN();
+    }
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    if (!decimal.match(text).hasMatch())
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::strtod(text.toLatin1().constData(), nullptr);
+}
+
+bool isWhole(double value)
+{
+    return std::isfinite(value) && value == std::trunc(value);
+}
+
+TypedMoney moneyIn(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const double pounds = offersNumber(text);
+    TypedMoney out;
+    out.blank = false;
+    if (!std::isfinite(pounds))
+        return out;
+    const double scaled = std::floor(pounds * 100 + 0.5);
+    // 2^63 is the first double past the piastre range.
+    if (std::fabs(scaled) >= 9'223'372'036'854'775'808.0)
+        return out;
+    out.piastres = static_cast<qint64>(scaled);
+    return out;
+}
+
+QString moneyOut(std::optional<qint64> piastres)
+{
+    if (!piastres)
+        return {};
+    return state::jsNumberString(static_cast<double>(*piastres) / 100);
+}
+
+std::optional<double> rateOf(const json::value *value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->is_number()) {
+        const double rate = value->to_number<double>();
+        return std::isfinite(rate) ? std::optional(rate) : std::nullopt;
+    }
+    if (value->is_string()) {
+        const json::string &text = value->get_string();
+        return rateOf(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    return std::nullopt;
+}
+
+std::optional<double> rateOf(const std::optional<QString> &text)
+{
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    const double rate = offersNumber(*text);
+    return std::isfinite(rate) ? std::optional(rate) : std::nullopt;
+}
+
+QString fmtRate(const state::DashFormat &format, std::optional<double> rate)
+{
+    return rate ? format.fmtPercent(*rate) : QStringLiteral("—");
+}
+
+std::optional<QString> arabicOf(const json::value *translations)
+{
+    if (!translations || !translations->is_object())
+        return std::nullopt;
+    const json::value *ar = translations->get_object().if_contains("ar");
+    if (!ar || !ar->is_string() || ar->get_string().empty())
+        return std::nullopt;
+    return QString::fromUtf8(ar->get_string().data(),
+                             static_cast<qsizetype>(ar->get_string().size()));
+}
+
+std::optional<QString> hhmm(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{2})"));
+    const QRegularExpressionMatch match = time.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int hours = match.captured(1).toInt();
+    const int minutes = match.captured(2).toInt();
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(match.captured(2));
+}
+
+QString weekdaysLabel(const state::Translator &t, qint64 mask)
+{
+    if (mask == 127)
+        return t(QStringLiteral("combos.windows.everyDay"));
+    static const char *const days[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+    QStringList names;
+    for (int bit = 0; bit < 7; ++bit) {
+        if (mask & (qint64{1} << bit))
+            names.push_back(t(QStringLiteral("combos.windows.day.") + QLatin1String(days[bit])));
+    }
+    return names.join(t(QStringLiteral("combos.listSeparator")));
+}
+
+QString windowSummary(const state::Translator &t, const api::SaleWindow &window,
+                      const std::function<QString(const QString &)> &branchName)
+{
+    QStringList parts{weekdaysLabel(t, window.weekdays.value_or(127))};
+    const QString starts = window.startsAt.value_or(QString());
+    const QString ends = window.endsAt.value_or(QString());
+    if (!starts.isEmpty() && !ends.isEmpty()) {
+        state::TranslateOptions options;
+        options.args = {{"from", hhmm(starts).value_or(QString()).toStdString()},
+                        {"to", hhmm(ends).value_or(QString()).toStdString()}};
+        parts.push_back(t(QStringLiteral("combos.windows.hoursRange"), options));
+    }
+    if (window.validFrom || window.validTo) {
+        state::TranslateOptions options;
+        options.args = {{"from", window.validFrom.value_or(QStringLiteral("…")).toStdString()},
+                        {"to", window.validTo.value_or(QStringLiteral("…")).toStdString()}};
+        parts.push_back(t(QStringLiteral("combos.windows.datesRange"), options));
+    }
+    if (!window.branchId) {
+        parts.push_back(t(QStringLiteral("combos.windows.allBranches")));
+    } else {
+        const QString name = branchName ? branchName(*window.branchId) : QString();
+        parts.push_back(name.isEmpty() ? QStringLiteral("—") : name);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+} // namespace velto::offers

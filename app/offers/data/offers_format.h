@@ -1,0 +1,60 @@
+// How the offers forms read what is typed and show what the service holds: numbers as typed
+// (hex, binary and octal integers and Infinity read, a decimal comma or Arabic digits refused,
+// never guessed), pounds typed against integer piastres on the wire, rates as fractions, "HH:MM"
+// times, weekday masks (bit 0 Sunday) and the one-line summary of a sale window.
+#pragma once
+
+#include "api/client/menu_items.h"
+
+#include <QString>
+
+#include <boost/json/value.hpp>
+
+#include <functional>
+#include <optional>
+
+namespace velto::state {
+class DashFormat;
+class Translator;
+} // namespace velto::state
+
+namespace velto::offers {
+
+// A typed number of the offers forms: blank is 0, "Infinity" is infinite, 0x/0b/0o integers in
+// their base, Latin decimal numbers; anything else NaN.
+[[nodiscard]] double offersNumber(const QString &text);
+
+// Finite and equal to its integer part: typed 2, 2.0 and blank are whole; 2.5 and letters not.
+[[nodiscard]] bool isWhole(double value);
+
+// Typed pounds read for a money field.
+struct TypedMoney
+{
+    bool blank = true;              // nothing typed
+    std::optional<qint64> piastres; // nullopt when typed but not a number
+
+    [[nodiscard]] bool isNumber() const { return !blank && piastres.has_value(); }
+    [[nodiscard]] bool isInvalid() const { return !blank && !piastres.has_value(); }
+};
+
+// floor(pounds × 100 + 0.5): 12.5 → 1250, 1.005 → 100. An amount past the piastre range is not
+// a number.
+[[nodiscard]] TypedMoney moneyIn(const QString &text);
+// Piastres as the pounds a field edits: 1250 → "12.5"; none → "".
+[[nodiscard]] QString moneyOut(std::optional<qint64> piastres);
+// A fraction from a JSON number or a decimal text ("0.4200"); nullopt otherwise.
+[[nodiscard]] std::optional<double> rateOf(const boost::json::value *value);
+[[nodiscard]] std::optional<double> rateOf(const std::optional<QString> &text);
+// The rate as a percentage, or "—" when there is none.
+[[nodiscard]] QString fmtRate(const state::DashFormat &format, std::optional<double> rate);
+// The Arabic entry when it is a text of at least one character.
+[[nodiscard]] std::optional<QString> arabicOf(const boost::json::value *translations);
+// "H:MM" or "HH:MM" at the start of the text (anything may follow) as "HH:MM"; nullopt otherwise.
+[[nodiscard]] std::optional<QString> hhmm(const QString &text);
+// "Every day", or the set days from Sunday joined by the list separator.
+[[nodiscard]] QString weekdaysLabel(const state::Translator &t, qint64 mask);
+// Days · hours · dates · branch, for the offers lists.
+[[nodiscard]] QString windowSummary(const state::Translator &t, const api::SaleWindow &window,
+                                    const std::function<QString(const QString &)> &branchName);
+
+} // namespace velto::offers

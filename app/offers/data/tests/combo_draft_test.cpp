@@ -1,0 +1,315 @@
+// The combo draft: reading the service's combo, the create/update request with its nulls, the
+// fingerprint, the price check body, the sale windows and the editor's checks.
+#include "offers/data/combo_draft.h"
+#include "offers/data/combo_validation.h"
+
+#include "api/client/model.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::offers {
+namespace {
+
+namespace json = boost::json;
+
+api::ComboChoice wireChoice(const char *id, qint64 sort)
+{
+    api::ComboChoice choice;
+    choice.id = QLatin1String(id);
+    choice.sort = sort;
+    choice.menuItemId = QStringLiteral("item-") + QLatin1String(id);
+    return choice;
+}
+
+api::Combo wireCombo()
+{
+    api::Combo combo;
+    combo.name = QStringLiteral("Brunch");
+    combo.nameTranslations = api::JsonObject{{"ar", "برانش"}};
+    combo.price = 12550;
+    for (const auto &[id, sort] : {std::pair{"a", 2}, std::pair{"b", 0}, std::pair{"c", 1}}) {
+        api::ComboSlot slot;
+        slot.id = QLatin1String(id);
+        slot.sort = sort;
+        slot.min = 1;
+        slot.max = 2;
+        slot.choices = {wireChoice("y", 1), wireChoice("x", 0)};
+        combo.slots_.push_back(slot);
+    }
+    api::ComboChoice category;
+    category.id = QStringLiteral("cat");
+    category.sort = 5;
+    category.categoryId = QStringLiteral("hot");
+    category.surcharge = 0;
+    category.sizeSurcharges = {{QStringLiteral("Large"), 0}, {QStringLiteral("XL"), 250}};
+    combo.slots_[0].choices.push_back(category);
+    api::SaleWindow window;
+    window.id = QStringLiteral("w1");
+    window.startsAt = QStringLiteral("9:05:00");
+    window.endsAt = QStringLiteral("11:00");
+    combo.windows = {window};
+    return combo;
+}
+
+TEST(ComboDraftTest, ReadsTheServicesComboInSortOrder)
+{
+    const ComboDraft draft = ComboDraft::fromWire(wireCombo());
+    EXPECT_EQ(draft.price, QStringLiteral("125.5"));
+    EXPECT_EQ(draft.nameAr, QStringLiteral("برانش"));
+    ASSERT_EQ(draft.slots_.size(), 3);
+    EXPECT_EQ(draft.slots_[0].key, QStringLiteral("b"));
+    EXPECT_EQ(draft.slots_[2].key, QStringLiteral("a"));
+    EXPECT_EQ(draft.slots_[0].choices[0].id, QStringLiteral("x"));
+    const ChoiceDraft &category = draft.slots_[2].choices.back();
+    EXPECT_EQ(category.target, ChoiceTarget::Category);
+    EXPECT_EQ(category.surcharge, QString()); // a choice surcharge of 0 is none
+    ASSERT_EQ(category.sizeSurcharges.size(), 2);
+    EXPECT_EQ(category.sizeSurcharges[0].surcharge, QStringLiteral("0"));
+    EXPECT_EQ(category.sizeSurcharges[1].surcharge, QStringLiteral("2.5"));
+    EXPECT_EQ(draft.windows[0].startsAt, QStringLiteral("09:05"));
+    EXPECT_EQ(draft.windows[0].weekdays, 127);
+
+    // Two reads agree; one typed character does not.
+    EXPECT_EQ(draft.fingerprint(), ComboDraft::fromWire(wireCombo()).fingerprint());
+    ComboDraft typed = draft;
+    typed.name += QLatin1Char(' ');
+    EXPECT_NE(typed.fingerprint(), draft.fingerprint());
+}
+
+TEST(ComboDraftTest, WritesTheRequestWithItsNulls)
+{
+    ComboDraft draft = ComboDraft::empty();
+    draft.name = QStringLiteral(" Box ");
+    draft.nameAr = QStringLiteral("   ");
+    draft.description = QStringLiteral("  ");
+    draft.price = QStringLiteral("90");
+    SlotDraft &slot = draft.slots_[0];
+    slot.name = QStringLiteral("Main");
+    slot.defaultSizeLabel = QStringLiteral("Large"); // left over without a default item
+    ChoiceDraft choice = ChoiceDraft::empty(ChoiceTarget::Category);
+    choice.categoryId = QStringLiteral("hot");
+    choice.menuItemId = QStringLiteral("leftover");
+    choice.sizeSurcharges = {{QStringLiteral("A"), QString()},
+                             {QStringLiteral("B"), QStringLiteral("x")},
+                             {QStringLiteral("C"), QStringLiteral("5")}};
+    slot.choices = {choice};
+    WindowDraft window = WindowDraft::empty();
+    window.startsAt = QStringLiteral("10:00"); // only one time: neither is sent
+    draft.windows = {window};
+
+    const json::object wire = api::writeModel(draft.toWire());
+    EXPECT_EQ(wire.at("name"), "Box");
+    EXPECT_TRUE(wire.at("category_id").is_null());
+    EXPECT_TRUE(wire.at("description").is_null());
+    EXPECT_TRUE(wire.at("name_translations").as_object().empty());
+    EXPECT_EQ(wire.at("price"), 9000);
+    const json::object &slotWire = wire.at("slots").as_array()[0].as_object();
+    EXPECT_TRUE(slotWire.at("default_item_id").is_null());
+    EXPECT_TRUE(slotWire.at("default_size_label").is_null());
+    EXPECT_FALSE(slotWire.contains("id"));
+    const json::object &choiceWire = slotWire.at("choices").as_array()[0].as_object();
+    EXPECT_TRUE(choiceWire.at("menu_item_id").is_null());
+    EXPECT_EQ(choiceWire.at("category_id"), "hot");
+    EXPECT_EQ(choiceWire.at("size_surcharges"),
+              (json::array{json::object{{"size_label", "C"}, {"surcharge", 500}}}));
+    const json::object &windowWire = wire.at("windows").as_array()[0].as_object();
+    for (const char *key : {"branch_id", "starts_at", "ends_at", "valid_from", "valid_to"})
+        EXPECT_TRUE(windowWire.at(key).is_null()) << key;
+    EXPECT_FALSE(windowWire.contains("id"));
+}
+
+TEST(ComboDraftTest, SizeSurchargeEditsMoveTheLabelLast)
+{
+    ChoiceDraft choice = ChoiceDraft::empty();
+    choice.sizeSurcharges
+        = {{QStringLiteral("L"), QStringLiteral("5")}, {QStringLiteral("XL"), QStringLiteral("7")}};
+    const ChoiceDraft edited = choice.withSizeSurcharge(QStringLiteral("L"), QStringLiteral("6"));
+    ASSERT_EQ(edited.sizeSurcharges.size(), 2);
+    EXPECT_EQ(edited.sizeSurcharges[0].label, QStringLiteral("XL"));
+    EXPECT_EQ(edited.sizeSurcharges[1].surcharge, QStringLiteral("6"));
+    EXPECT_EQ(
+        choice.withSizeSurcharge(QStringLiteral("L"), QStringLiteral("  ")).sizeSurcharges.size(),
+        1);
+}
+
+SlotDraft pricedSlot(const char *name, const char *min, const char *max, const char *item)
+{
+    SlotDraft slot = SlotDraft::empty();
+    slot.name = QString::fromUtf8(name);
+    slot.min = QLatin1String(min);
+    slot.max = QLatin1String(max);
+    slot.choices[0].menuItemId = QLatin1String(item);
+    return slot;
+}
+
+TEST(ComboDraftTest, PriceCheckBodySendsOnlyWhatCanBePriced)
+{
+    ComboDraft draft = ComboDraft::empty();
+    draft.name = QStringLiteral("  ");
+    draft.price = QStringLiteral("50");
+    draft.slots_ = {pricedSlot("First", "2", "1", "i1"), pricedSlot("", "1", "1", "i2"),
+                    pricedSlot("  ", "0", "2", "i3")};
+    const std::optional<json::object> body = draft.economicsBody();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->at("name"), "—");
+    EXPECT_EQ(body->at("price"), 5000);
+    const json::array &sent = body->at("slots").as_array();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].as_object().at("sort"), 1);
+    EXPECT_EQ(sent[0].as_object().at("name"), "—");
+    EXPECT_EQ(sent[1].as_object().at("sort"), 2);
+    EXPECT_EQ(sent[1].as_object().at("name"), "");
+
+    const struct
+    {
+        const char *name;
+        const char *price;
+        SlotDraft slot;
+    } none[] = {
+        {"blank price", "", pricedSlot("S", "1", "1", "i")},
+        {"negative price", "-1", pricedSlot("S", "1", "1", "i")},
+        {"unreadable price", "ten", pricedSlot("S", "1", "1", "i")},
+        {"min over max", "5", pricedSlot("S", "2", "1", "i")},
+        {"nothing picked", "5", pricedSlot("S", "1", "1", "")},
+        {"max 0", "5", pricedSlot("S", "0", "0", "i")},
+    };
+    for (const auto &row : none) {
+        ComboDraft unpriced = ComboDraft::empty();
+        unpriced.price = QLatin1String(row.price);
+        unpriced.slots_ = {row.slot};
+        EXPECT_FALSE(unpriced.economicsBody()) << row.name;
+    }
+}
+
+TEST(ComboValidationTest, ANewDraftNeedsANamePriceAndAPick)
+{
+    const ComboErrors errors = validateCombo(ComboDraft::empty());
+    EXPECT_EQ(errors.name, QStringLiteral("combos.errors.required"));
+    EXPECT_EQ(errors.price, QStringLiteral("combos.errors.money"));
+    ASSERT_EQ(errors.slotErrors.size(), 1);
+    const SlotErrors &slot = errors.slotErrors[0];
+    EXPECT_EQ(slot.name, QStringLiteral("combos.errors.required"));
+    EXPECT_FALSE(slot.min);
+    EXPECT_FALSE(slot.max);
+    EXPECT_EQ(slot.choiceErrors[0].target, QStringLiteral("combos.errors.choiceTarget"));
+    EXPECT_FALSE(errors.isEmpty());
+}
+
+TEST(ComboValidationTest, PickCounts)
+{
+    const struct
+    {
+        const char *min;
+        const char *max;
+        const char *minKey; // empty: no error
+        const char *maxKey;
+    } rows[] = {
+        {"", "2", "", ""},
+        {"", "", "", "combos.errors.maxZero"},
+        {"3", "2", "combos.errors.minOverMax", ""},
+        {"3", "0", "", "combos.errors.maxZero"},
+        {"11", "2", "combos.errors.pickRange", ""},
+        {"1.0", "1", "", ""},
+        {"1.5", "2", "combos.errors.pickRange", ""},
+        {"1", "-1", "combos.errors.minOverMax", "combos.errors.pickRange"},
+    };
+    for (const auto &row : rows) {
+        ComboDraft draft = ComboDraft::empty();
+        draft.slots_[0].min = QLatin1String(row.min);
+        draft.slots_[0].max = QLatin1String(row.max);
+        const SlotErrors slot = validateCombo(draft).slotErrors[0];
+        const auto keyOf = [](const char *key) {
+            return *key ? std::optional(QString::fromLatin1(key)) : std::nullopt;
+        };
+        EXPECT_EQ(slot.min, keyOf(row.minKey)) << row.min << "/" << row.max;
+        EXPECT_EQ(slot.max, keyOf(row.maxKey)) << row.min << "/" << row.max;
+    }
+}
+
+TEST(ComboValidationTest, ChoicesSurchargesAndTheDefaultItem)
+{
+    ComboDraft draft = ComboDraft::empty();
+    draft.name = QStringLiteral("Box");
+    draft.price = QStringLiteral("0");
+    SlotDraft &slot = draft.slots_[0];
+    slot.name = QStringLiteral("Main");
+    slot.defaultItemId = QStringLiteral("other");
+    ChoiceDraft item = ChoiceDraft::empty();
+    item.menuItemId = QStringLiteral("same");
+    ChoiceDraft again = item;
+    again.surcharge = QStringLiteral("-1");
+    ChoiceDraft sameIdAsCategory = ChoiceDraft::empty(ChoiceTarget::Category);
+    sameIdAsCategory.surcharge = QStringLiteral("abc");
+    sameIdAsCategory.sizeSurcharges = {{QStringLiteral("A"), QStringLiteral("-2")},
+                                       {QStringLiteral("B"), QStringLiteral("x")},
+                                       {QStringLiteral("C"), QString()}};
+    slot.choices = {item, again, sameIdAsCategory};
+
+    SlotErrors errors = validateCombo(draft).slotErrors[0];
+    EXPECT_FALSE(errors.choiceErrors[0].target);
+    EXPECT_EQ(errors.choiceErrors[1].target, QStringLiteral("combos.errors.choiceDuplicate"));
+    EXPECT_EQ(errors.choiceErrors[1].surcharge, QStringLiteral("combos.errors.money"));
+    EXPECT_EQ(errors.choiceErrors[2].target, QStringLiteral("combos.errors.choiceTarget"));
+    EXPECT_EQ(errors.choiceErrors[2].badSizes,
+              (QSet<QString>{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(errors.defaultItem, QStringLiteral("combos.errors.defaultNotChoice"));
+
+    // The same id as an item and as a category is no duplicate, and a picked category accepts
+    // any default item.
+    slot.choices[2].categoryId = QStringLiteral("same");
+    errors = validateCombo(draft).slotErrors[0];
+    EXPECT_FALSE(errors.choiceErrors[2].target);
+    EXPECT_FALSE(errors.defaultItem);
+}
+
+TEST(ComboValidationTest, FixedBundles)
+{
+    const SlotDraft fixed = pricedSlot("A", "1", "1", "i");
+    EXPECT_FALSE(isFixedDraft({}));
+    EXPECT_TRUE(isFixedDraft({fixed, pricedSlot("B", "1", "1", "j")}));
+    EXPECT_FALSE(isFixedDraft({pricedSlot("A", "1", "2", "i")}));
+    SlotDraft twoChoices = fixed;
+    twoChoices.choices.push_back(ChoiceDraft::empty());
+    EXPECT_FALSE(isFixedDraft({twoChoices}));
+    SlotDraft category = fixed;
+    category.choices = {ChoiceDraft::empty(ChoiceTarget::Category)};
+    category.choices[0].categoryId = QStringLiteral("hot");
+    EXPECT_FALSE(isFixedDraft({category}));
+}
+
+TEST(SaleWindowsTest, ChecksAndKeys)
+{
+    const auto errorsOf = [](auto edit) {
+        WindowDraft draft = WindowDraft::empty();
+        edit(draft);
+        return validateWindow(draft);
+    };
+    EXPECT_TRUE(errorsOf([](WindowDraft &) {}).isEmpty());
+    EXPECT_EQ(errorsOf([](WindowDraft &d) { d.weekdays = 0; }).days,
+              QStringLiteral("combos.errors.noDays"));
+    EXPECT_EQ(errorsOf([](WindowDraft &d) { d.startsAt = QStringLiteral("10:00"); }).hours,
+              QStringLiteral("combos.errors.hoursPair"));
+    EXPECT_EQ(errorsOf([](WindowDraft &d) {
+                  d.startsAt = QStringLiteral("10:00");
+                  d.endsAt = QStringLiteral("10:00");
+              }).hours,
+              QStringLiteral("combos.errors.hoursSame"));
+    EXPECT_TRUE(errorsOf([](WindowDraft &d) {
+                    d.startsAt = QStringLiteral("22:00");
+                    d.endsAt = QStringLiteral("02:00");
+                }).isEmpty());
+    EXPECT_EQ(errorsOf([](WindowDraft &d) {
+                  d.validFrom = QStringLiteral("2025-03-10");
+                  d.validTo = QStringLiteral("2025-03-09");
+              }).dates,
+              QStringLiteral("combos.errors.datesOrder"));
+    EXPECT_TRUE(
+        errorsOf([](WindowDraft &d) { d.validTo = QStringLiteral("2025-03-09"); }).isEmpty());
+
+    const QString first = newOffersKey(QStringLiteral("w"));
+    const QString second = newOffersKey(QStringLiteral("s"));
+    EXPECT_NE(first.mid(2), second.mid(2));
+}
+
+} // namespace
+} // namespace velto::offers

@@ -1,0 +1,147 @@
+// The offers forms' reading of typed numbers, money, rates and times, and the window summary.
+#include "offers/data/offers_format.h"
+
+#include "state/i18n/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace velto::offers {
+namespace {
+
+namespace json = boost::json;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(OffersFormatTest, ReadsTypedNumbersOneWay)
+{
+    const struct
+    {
+        const char16_t *text;
+        double value;
+    } rows[] = {
+        {u"", 0},
+        {u"   ", 0},
+        {u".5", 0.5},
+        {u"5.", 5},
+        {u"1e3", 1000},
+        {u"+2", 2},
+        {u"0b101", 5},
+        {u"0x10", 16},
+        {u"0o17", 15},
+        {u"0b12", kNaN},
+        {u"-0x10", kNaN},
+        {u"Infinity", kInf},
+        {u"-Infinity", -kInf},
+        {u"1,5", kNaN},
+        {u"1 000", kNaN},
+        {u"١٢", kNaN},
+        {u"12abc", kNaN},
+        {u" 7 ", 7},
+        {u"0xffffffffffffffffff", kNaN},
+    };
+    for (const auto &row : rows) {
+        const double value = offersNumber(QString::fromUtf16(row.text));
+        if (std::isnan(row.value))
+            EXPECT_TRUE(std::isnan(value)) << QString::fromUtf16(row.text).toStdString();
+        else
+            EXPECT_EQ(value, row.value) << QString::fromUtf16(row.text).toStdString();
+    }
+}
+
+TEST(OffersFormatTest, MoneyInAndOut)
+{
+    const struct
+    {
+        const char *text;
+        bool blank;
+        std::optional<qint64> piastres;
+    } rows[] = {
+        {"", true, std::nullopt},     {"  ", true, std::nullopt},
+        {"12.5", false, 1250},        {"12.345", false, 1235},
+        {"1.005", false, 100},        {"0x10", false, 1600},
+        {"-3", false, -300},          {"Infinity", false, std::nullopt},
+        {"abc", false, std::nullopt}, {"1e300", false, std::nullopt}, // past the piastre range
+    };
+    for (const auto &row : rows) {
+        const TypedMoney money = moneyIn(QString::fromLatin1(row.text));
+        EXPECT_EQ(money.blank, row.blank) << row.text;
+        EXPECT_EQ(money.piastres, row.piastres) << row.text;
+    }
+    EXPECT_EQ(moneyOut(1999), QStringLiteral("19.99"));
+    EXPECT_EQ(moneyOut(1200), QStringLiteral("12"));
+    EXPECT_EQ(moneyOut(5), QStringLiteral("0.05"));
+    EXPECT_EQ(moneyOut(std::nullopt), QString());
+    for (const qint64 piastres : {qint64{1999}, qint64{1}, qint64{-250}, qint64{100'000'000'000}})
+        EXPECT_EQ(moneyIn(moneyOut(piastres)).piastres, piastres);
+}
+
+TEST(OffersFormatTest, RatesArabicNamesAndTimes)
+{
+    const json::value number = 0.25;
+    const json::value text = "0.25";
+    const json::value flag = true;
+    const json::value blank = "";
+    const json::value infinite = "Infinity";
+    EXPECT_EQ(rateOf(&number), 0.25);
+    EXPECT_EQ(rateOf(&text), 0.25);
+    EXPECT_EQ(rateOf(&flag), std::nullopt);
+    EXPECT_EQ(rateOf(&blank), std::nullopt);
+    EXPECT_EQ(rateOf(&infinite), std::nullopt);
+
+    const json::value emptyAr = json::object{{"ar", ""}};
+    const json::value ar = json::object{{"ar", "لاتيه"}};
+    EXPECT_EQ(arabicOf(&emptyAr), std::nullopt);
+    EXPECT_EQ(arabicOf(&ar), QStringLiteral("لاتيه"));
+
+    EXPECT_EQ(hhmm(QStringLiteral("7:05")), QStringLiteral("07:05"));
+    EXPECT_EQ(hhmm(QStringLiteral("09:05 PM")), QStringLiteral("09:05"));
+    EXPECT_EQ(hhmm(QStringLiteral("09:05:30")), QStringLiteral("09:05"));
+    EXPECT_EQ(hhmm(QStringLiteral("9:5")), std::nullopt);
+    EXPECT_EQ(hhmm(QStringLiteral("24:00")), std::nullopt);
+    EXPECT_EQ(hhmm(QStringLiteral("12:60")), std::nullopt);
+}
+
+state::Translator englishWords()
+{
+    state::StringTable words{
+        {QStringLiteral("combos.windows.everyDay"), QStringLiteral("Every day")},
+        {QStringLiteral("combos.listSeparator"), QStringLiteral(", ")},
+        {QStringLiteral("combos.windows.hoursRange"), QStringLiteral("{{from}}–{{to}}")},
+        {QStringLiteral("combos.windows.datesRange"), QStringLiteral("{{from}} to {{to}}")},
+        {QStringLiteral("combos.windows.allBranches"), QStringLiteral("All branches")},
+    };
+    for (const char *day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
+        words[QStringLiteral("combos.windows.day.") + QLatin1String(day)] = QLatin1String(day);
+    return state::Translator(
+        std::make_shared<const state::Strings>(state::StringTables{{QStringLiteral("en"), words}}),
+        QStringLiteral("en"));
+}
+
+TEST(OffersFormatTest, WindowSummaryNamesDaysHoursDatesAndBranch)
+{
+    const state::Translator t = englishWords();
+    EXPECT_EQ(weekdaysLabel(t, 127), QStringLiteral("Every day"));
+    EXPECT_EQ(weekdaysLabel(t, 65), QStringLiteral("sun, sat"));
+    EXPECT_EQ(weekdaysLabel(t, 0), QString());
+    EXPECT_EQ(weekdaysLabel(t, 255), QStringLiteral("sun, mon, tue, wed, thu, fri, sat"));
+
+    api::SaleWindow window;
+    window.startsAt = QStringLiteral("22:00:00");
+    window.endsAt = QStringLiteral("2:30");
+    window.validTo = QStringLiteral("2026-03-19");
+    window.branchId = QStringLiteral("b1");
+    const auto names = [](const QString &id) {
+        return id == QLatin1String("b1") ? QStringLiteral("Zamalek") : QString();
+    };
+    EXPECT_EQ(windowSummary(t, window, names),
+              QStringLiteral("Every day · 22:00–02:30 · … to 2026-03-19 · Zamalek"));
+    window.startsAt = QString(); // an empty start shows no hours
+    window.branchId = QStringLiteral("gone");
+    EXPECT_EQ(windowSummary(t, window, names), QStringLiteral("Every day · … to 2026-03-19 · —"));
+}
+
+} // namespace
+} // namespace velto::offers
