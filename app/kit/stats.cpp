@@ -734,8 +734,11 @@ QString DashConciseValue::shownText() const
 QSize DashConciseValue::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font());
+    // A figure's line height is tighter than its glyphs; the box holds them whole (an Arabic
+    // currency's descender), so the next row never cuts or covers them.
+    const double glyphs = std::max(m_style.lineHeight(), metrics.ascent() + metrics.descent());
     return QSize(int(std::ceil(metrics.horizontalAdvance(shownText()))) + VeltoSpace::xxs,
-                 int(std::ceil(m_style.lineHeight())) + VeltoSize::figureUnderline);
+                 int(std::ceil(glyphs)) + VeltoSize::figureUnderline);
 }
 
 void DashConciseValue::resizeEvent(QResizeEvent *event)

@@ -17,6 +17,7 @@
 
 #include "design/theme.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/dates.h"
 #include "kit/fields.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -793,6 +795,63 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
     EXPECT_EQ(
         loading->findChildren<QWidget *>(QStringLiteral("delivery-channel-placeholder")).size(), 2);
     EXPECT_TRUE(loading->findChildren<kit::DashProgressBar *>().isEmpty());
+}
+
+// A channel card keeps its amount clear of its share bar, whatever the width and direction.
+TEST_F(ShellWidgetTest, DeliveryChannelAmountsStayAboveTheirBars)
+{
+    const struct
+    {
+        int width;
+        Qt::LayoutDirection direction;
+    } cases[] = {{1280, Qt::LeftToRight},
+                 {1280, Qt::RightToLeft},
+                 {700, Qt::LeftToRight},
+                 {700, Qt::RightToLeft}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.width).arg(int(c.direction)).toStdString());
+        fixture.start(std::nullopt, c.direction == Qt::RightToLeft ? "ar" : "en");
+        const auto t = fixture.container->read(state::tProvider);
+        const auto format = fixture.container->read(state::formatProvider);
+        state::DeliverySalesReport report;
+        report.totalRevenue = 2227500;
+        for (const auto &[channel, revenue] :
+             {std::pair{"in_mall", 735000}, std::pair{"outside", 1492500}}) {
+            state::DeliveryChannelSales sales;
+            sales.channel = QString::fromLatin1(channel);
+            sales.revenue = revenue;
+            sales.orders = 30;
+            report.channels.push_back(sales);
+        }
+        auto *w = host(c.width, c.direction);
+        auto *layout = new QVBoxLayout(w);
+        layout->addWidget(new DashDeliveryChannels(
+            state::deliveryChannelsView(report, false, format, t), format, w));
+        layout->addStretch(1);
+        w->show();
+        velto::shell::testing::settle();
+        const auto figures = w->findChildren<QWidget *>(QStringLiteral("channel-revenue"));
+        ASSERT_EQ(figures.size(), 2);
+        for (QWidget *figure : figures) {
+            const auto *bar = figure->parentWidget()->findChild<kit::DashProgressBar *>(
+                QStringLiteral("share-bar"));
+            ASSERT_NE(bar, nullptr);
+            // The figure's box holds the whole glyph height and ends above the bar.
+            const QFontMetrics metrics(velto::design::DashType::statFigure(22).font());
+            EXPECT_GE(figure->height(), metrics.ascent() + metrics.descent());
+            EXPECT_LT(figure->geometry().bottom(), bar->geometry().top());
+            // Drawn, the amount's ink ends above the bar's first row.
+            const QImage card = figure->parentWidget()->grab().toImage();
+            const QColor ground = card.pixelColor(card.width() / 2, 2);
+            int lowestInk = -1;
+            for (int y = figure->geometry().top(); y < bar->geometry().top(); ++y)
+                for (int x = figure->geometry().left(); x <= figure->geometry().right(); ++x)
+                    if (std::abs(card.pixelColor(x, y).lightness() - ground.lightness()) > 80)
+                        lowestInk = y;
+            EXPECT_GT(lowestInk, figure->geometry().top());
+            EXPECT_LT(lowestInk, bar->geometry().top() - 1);
+        }
+    }
 }
 
 TEST(CopyrightYearTest, CairoYearAndArabicDigits)
