@@ -32,14 +32,6 @@ std::optional<QString> trimmedOrNone(const QString &value)
     return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
 }
 
-api::JsonObject arabicTranslations(const QString &arabic)
-{
-    api::JsonObject out;
-    if (const std::optional<QString> ar = trimmedOrNone(arabic))
-        out["ar"] = text(*ar);
-    return out;
-}
-
 QString arabicIn(const api::JsonObject &translations)
 {
     const json::value value(translations);

@@ -104,6 +104,15 @@ std::optional<QString> arabicOf(const json::value *translations)
                              static_cast<qsizetype>(ar->get_string().size()));
 }
 
+json::object arabicTranslations(const QString &arabic)
+{
+    json::object out;
+    const QString trimmed = arabic.trimmed();
+    if (!trimmed.isEmpty())
+        out["ar"] = json::string(trimmed.toStdString());
+    return out;
+}
+
 std::optional<QString> hhmm(const QString &text)
 {
     if (text.isEmpty())

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
 #include <functional>
@@ -49,6 +50,8 @@ struct TypedMoney
 [[nodiscard]] QString fmtRate(const state::DashFormat &format, std::optional<double> rate);
 // The Arabic entry when it is a text of at least one character.
 [[nodiscard]] std::optional<QString> arabicOf(const boost::json::value *translations);
+// {"ar": the trimmed text}, or {} when it is blank: a cleared Arabic name is removed.
+[[nodiscard]] boost::json::object arabicTranslations(const QString &arabic);
 // "H:MM" or "HH:MM" at the start of the text (anything may follow) as "HH:MM"; nullopt otherwise.
 [[nodiscard]] std::optional<QString> hhmm(const QString &text);
 // "Every day", or the set days from Sunday joined by the list separator.

@@ -1,0 +1,40 @@
+// The rules the discounts page and dialog share: a discount's rate (a fraction for a percentage,
+// piastres for a fixed amount) read, shown, exported and typed; the form's checks; the search.
+#pragma once
+
+#include "api/client/discounts.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace velto::state {
+class DashFormat;
+} // namespace velto::state
+
+namespace velto::offers {
+
+// "value_rate" when present, else "value" (whole percent for a percentage discount).
+[[nodiscard]] double discountRate(const api::Discount &discount);
+// Percent with at most four decimals, halves up; 0 for a rate that is not finite.
+[[nodiscard]] double fractionToPercent(double rate);
+// A fraction with at most six decimals; 0 for a percent that is not finite.
+[[nodiscard]] double percentToFraction(double percent);
+// "15.5%".
+[[nodiscard]] QString formatRate(double rate);
+// The list's value: a percentage (kept left to right in Arabic) or money.
+[[nodiscard]] QString discountValueLabel(const api::Discount &discount,
+                                         const state::DashFormat &format);
+// What the form's value field starts with: "0" for a new discount, pounds or percent.
+[[nodiscard]] QString discountValueText(const std::optional<api::Discount> &discount);
+// The workbook's number: percent, or pounds.
+[[nodiscard]] double discountExportValue(const api::Discount &discount);
+// The typed value as sent: piastres for "fixed", a fraction otherwise.
+[[nodiscard]] double discountWireValue(const QString &dtype, const QString &typed);
+// (name error, value error) as text keys; values go in steps of a half.
+[[nodiscard]] std::pair<std::optional<QString>, std::optional<QString>>
+validateDiscount(const QString &dtype, const QString &name, const QString &value);
+[[nodiscard]] bool discountMatches(const api::Discount &discount, const QString &query);
+
+} // namespace velto::offers
