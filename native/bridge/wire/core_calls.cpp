@@ -4,6 +4,7 @@
 
 #include "bridge/wire/runtime.h"
 #include "core/outbox/core.h"
+#include "core/sync/cycle.h"
 
 #include <charconv>
 #include <shared_mutex>
@@ -470,6 +471,8 @@ Prepared decode_new(WireReader &r)
         // The sync round drains the outbox of this core's file.
         core::BackgroundSteps steps;
         steps.outbox_drain = core::outbox_drain_step(config.db_path);
+        // Then the change feed, the till backfill and the parity sweep.
+        steps.sync_pull_loop = core::sync_pull_step(std::make_shared<core::SyncLoop>());
         (*core)->set_background_steps(std::move(steps));
         const uint64_t id = core_handles().add(std::make_shared<BridgeObject>(std::move(*core)));
         begin_success(w);

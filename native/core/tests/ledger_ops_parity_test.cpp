@@ -26,14 +26,14 @@ namespace json = boost::json;
 
 namespace {
 
-const std::string kBranch = "67e55044-10b1-426f-9247-bb680e5fe0c8";
-const std::string kTill = "00000000-0000-4000-8000-000000000001";
+const std::string kParityBranch = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+const std::string kParityTill = "00000000-0000-4000-8000-000000000001";
 
 // The service's report describing the same facts as the ledger's, as the service writes it.
-json::object report_of(const TillParityFacts &f, int64_t as_of_seq)
+json::object parity_report_of(const TillParityFacts &f, int64_t as_of_seq)
 {
-    json::object till{{"id", kTill},
-                      {"branch_id", kBranch},
+    json::object till{{"id", kParityTill},
+                      {"branch_id", kParityBranch},
                       {"teller_id", "11111111-2222-4333-8444-555555555555"},
                       {"teller_name", f.teller_name},
                       {"status", f.is_open ? "open" : "closed"},
@@ -92,14 +92,14 @@ protected:
         ASSERT_TRUE(store);
         core_ = std::make_shared<Core>(*store,
                                        CoreConfig{server_.url(""), "prod", "", "en", "0.7.0"});
-        core_->apply_login(facade_session("org-1", kBranch));
+        core_->apply_login(facade_session("org-1", kParityBranch));
         core_->net().replace_token("tok");
         {
             auto l = core_->store().lock();
             LedgerDb db(l);
             ASSERT_TRUE(ledger_apply_server_row(
                 db, "till",
-                json::parse(R"({"id":")" + kTill + R"(","branch_id":")" + kBranch
+                json::parse(R"({"id":")" + kParityTill + R"(","branch_id":")" + kParityBranch
                             + R"(","teller_id":"11111111-2222-4333-8444-555555555555",)"
                               R"("teller_name":"Mona","status":"closed","opening_cash":500,)"
                               R"("verification":"server","opened_at":"2026-12-17T09:00:00+02:00",)"
@@ -107,17 +107,17 @@ protected:
                 10, {}));
             ASSERT_TRUE(ledger_apply_server_row(
                 db, "cash_movement",
-                json::parse(R"({"id":"c1","till_id":")" + kTill
+                json::parse(R"({"id":"c1","till_id":")" + kParityTill
                             + R"(","kind":"in","amount":200,"note":"float","moved_by_name":"Mona",)"
                               R"("created_at":"2026-12-17T10:00:00+02:00"})"),
                 12, {}));
         }
         sql_exec(core_->store(), "UPDATE ledger_tills SET complete=1");
         sql_exec(core_->store(),
-                 "INSERT INTO kv(k, v, updated_at) VALUES ('sync:next:" + kBranch + "', '20', 'x')");
-        auto facts = ledger_till_report(core_->store(), kTill, [](const std::string &m) { return m; });
+                 "INSERT INTO kv(k, v, updated_at) VALUES ('sync:next:" + kParityBranch + "', '20', 'x')");
+        auto facts = ledger_till_report(core_->store(), kParityTill, [](const std::string &m) { return m; });
         ASSERT_TRUE(facts && *facts);
-        report_ = report_of(**facts, 20);
+        report_ = parity_report_of(**facts, 20);
     }
     std::vector<std::string> targets()
     {
@@ -145,7 +145,7 @@ protected:
 
 TEST_F(TillParity, AReportEqualToTheLedgerGivesNothingAndAPlantedDivergenceIsLogged)
 {
-    auto same = run(check_till_parity(core_, kTill));
+    auto same = run(check_till_parity(core_, kParityTill));
     EXPECT_EQ(same.outcome, ParityCheck::compared);
     EXPECT_TRUE(same.lines.empty()) << same.lines.front();
     EXPECT_TRUE(warnings().empty());
@@ -156,9 +156,9 @@ TEST_F(TillParity, AReportEqualToTheLedgerGivesNothingAndAPlantedDivergenceIsLog
         report_["payment_summary"].as_array().push_back(
             {{"payment_method", "card"}, {"order_count", 1}, {"total", 100}, {"is_cash", false}});
     }
-    auto planted = run(check_till_parity(core_, kTill));
+    auto planted = run(check_till_parity(core_, kParityTill));
     EXPECT_EQ(planted.outcome, ParityCheck::compared);
-    const std::string label = "till " + kTill + " server vs local";
+    const std::string label = "till " + kParityTill + " server vs local";
     EXPECT_EQ(planted.lines, (std::vector<std::string>{label + ": expected_cash server 800 local 700",
                                                        label + ": method:card only on the server"}));
     EXPECT_EQ(warnings(), (std::vector<std::string>{"divergence [money] " + planted.lines[0],
@@ -174,20 +174,20 @@ TEST_F(TillParity, NothingIsComparedWhileTheFeedAndTheReportDescribeDifferentMom
         bool fetches;
     } rows[] = {
         // The service already counts rows this device has not pulled yet.
-        {"report ahead of the feed", "UPDATE kv SET v='15' WHERE k='sync:next:" + kBranch + "'",
+        {"report ahead of the feed", "UPDATE kv SET v='15' WHERE k='sync:next:" + kParityBranch + "'",
          true},
         {"incomplete till", "UPDATE ledger_tills SET complete=0", false},
         {"queued cash movement",
          "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at, "
          "status, till_id) VALUES ('q', 'cash_movement', 'k', '{}', 'x', 'x', 'pending', '"
-             + kTill + "')",
+             + kParityTill + "')",
          false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         sql_exec(core_->store(), row.sql);
-        auto checked = run(check_till_parity(core_, kTill));
+        auto checked = run(check_till_parity(core_, kParityTill));
         EXPECT_EQ(checked.outcome, ParityCheck::waiting);
         EXPECT_TRUE(checked.lines.empty());
         EXPECT_EQ(targets().empty(), !row.fetches);
@@ -204,7 +204,7 @@ TEST_F(TillParity, TheSweepAsksAgainOnlyWhenItCouldNotCompareOrTheFeedMoved)
     }
     run(sweep_till_parity(core_, &clock_));
     EXPECT_EQ(targets().size(), 1u);
-    auto mark = core_->store().kv_get("ledger:parity_seq:" + kTill);
+    auto mark = core_->store().kv_get("ledger:parity_seq:" + kParityTill);
     EXPECT_FALSE(mark && *mark); // the failed fetch is not taken for a comparison
 
     // Within ten minutes of the last sweep nothing runs.
@@ -219,7 +219,7 @@ TEST_F(TillParity, TheSweepAsksAgainOnlyWhenItCouldNotCompareOrTheFeedMoved)
     clock_.advance(std::chrono::minutes(2));
     run(sweep_till_parity(core_, &clock_));
     EXPECT_EQ(targets().size(), 2u);
-    EXPECT_EQ(sql_text(core_->store(), "SELECT v FROM kv WHERE k='ledger:parity_seq:" + kTill + "'"),
+    EXPECT_EQ(sql_text(core_->store(), "SELECT v FROM kv WHERE k='ledger:parity_seq:" + kParityTill + "'"),
               "12");
 
     // Compared at this feed sequence: the next sweep leaves the till alone.
@@ -229,7 +229,7 @@ TEST_F(TillParity, TheSweepAsksAgainOnlyWhenItCouldNotCompareOrTheFeedMoved)
 
     // Offline: the gate writes nothing, so the first sweep back online runs at once.
     clock_.advance(std::chrono::minutes(11));
-    sql_exec(core_->store(), "UPDATE kv SET v='+11' WHERE k='ledger:parity_seq:" + kTill + "'");
+    sql_exec(core_->store(), "UPDATE kv SET v='+11' WHERE k='ledger:parity_seq:" + kParityTill + "'");
     core_->note_online(false);
     core_->note_online(false);
     const auto before = sql_text(core_->store(), "SELECT v FROM kv WHERE k='ledger:parity_checked_at'");

@@ -25,11 +25,11 @@ namespace json = boost::json;
 
 namespace {
 
-const std::string kBranch = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+const std::string kRefreshBranch = "67e55044-10b1-426f-9247-bb680e5fe0c8";
 
-std::string till_json(const std::string &id, const std::string &extra = "")
+std::string refresh_till_json(const std::string &id, const std::string &extra = "")
 {
-    return R"({"id":")" + id + R"(","branch_id":")" + kBranch
+    return R"({"id":")" + id + R"(","branch_id":")" + kRefreshBranch
            + R"(","teller_id":"11111111-2222-4333-8444-555555555555","teller_name":"Mona",)"
              R"("status":"closed","verification":"server","opening_cash":500,)"
              R"("opening_cash_was_edited":false,"opened_while_another_open":false,)"
@@ -38,7 +38,7 @@ std::string till_json(const std::string &id, const std::string &extra = "")
            + extra + "}";
 }
 
-std::string page_json(const std::vector<std::string> &tills, int page, int total_pages)
+std::string refresh_page_json(const std::vector<std::string> &tills, int page, int total_pages)
 {
     std::string data = "[";
     for (std::size_t i = 0; i < tills.size(); ++i)
@@ -47,14 +47,14 @@ std::string page_json(const std::vector<std::string> &tills, int page, int total
            + R"(,"per_page":2,"total":9,"total_pages":)" + std::to_string(total_pages) + "}";
 }
 
-std::string tid(int n)
+std::string refresh_tid(int n)
 {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "00000000-0000-4000-8000-%012d", n);
     return buffer;
 }
 
-struct Service
+struct RefreshService
 {
     std::mutex lock;
     std::vector<std::string> targets;     // guarded by lock
@@ -83,7 +83,7 @@ protected:
                                        CoreConfig{server_.url(""), "prod", "", "en", "0.7.0"});
         core_->net().replace_token("tok");
     }
-    void refresh() { run(refresh_tills(core_, claims_, kBranch)); }
+    void refresh() { run(refresh_tills(core_, claims_, kRefreshBranch)); }
     std::vector<std::string> targets()
     {
         std::lock_guard g(service_.lock);
@@ -91,55 +91,55 @@ protected:
     }
     bool marked()
     {
-        auto mark = core_->store().kv_get(till_backfill_mark_key(kBranch));
+        auto mark = core_->store().kv_get(till_backfill_mark_key(kRefreshBranch));
         return mark && *mark;
     }
     int tills() { return sql_int(core_->store(), "SELECT COUNT(*) FROM ledger_tills"); }
 
     LoopbackServer server_;
-    Service service_;
+    RefreshService service_;
     std::shared_ptr<Core> core_;
     std::shared_ptr<TillRefreshClaims> claims_ = std::make_shared<TillRefreshClaims>();
 };
 
 TEST_F(TillRefresh, FollowsEveryPageKeepsHeldTillsAndMarksTheBranchOnce)
 {
-    service_.pages[""] = page_json({till_json(tid(1)), till_json(tid(2))}, 1, 3);
-    service_.pages["2"] = page_json({till_json(tid(3)), till_json(tid(4))}, 2, 3);
-    service_.pages["3"] = page_json({till_json(tid(5))}, 3, 3);
+    service_.pages[""] = refresh_page_json({refresh_till_json(refresh_tid(1)), refresh_till_json(refresh_tid(2))}, 1, 3);
+    service_.pages["2"] = refresh_page_json({refresh_till_json(refresh_tid(3)), refresh_till_json(refresh_tid(4))}, 2, 3);
+    service_.pages["3"] = refresh_page_json({refresh_till_json(refresh_tid(5))}, 3, 3);
     // A till this device opened itself: the service's copy must not replace it.
     {
         auto l = core_->store().lock();
         LedgerDb db(l);
-        ASSERT_TRUE(ledger_write_row(db, "till", tid(3),
-                                     json::parse(R"({"id":")" + tid(3) + R"(","branch_id":")"
-                                                 + kBranch + R"(","teller_name":"Local"})"),
+        ASSERT_TRUE(ledger_write_row(db, "till", refresh_tid(3),
+                                     json::parse(R"({"id":")" + refresh_tid(3) + R"(","branch_id":")"
+                                                 + kRefreshBranch + R"(","teller_name":"Local"})"),
                                      WriteOrigin::Local));
     }
     refresh();
-    EXPECT_EQ(targets(), (std::vector<std::string>{"/tills/branches/" + kBranch,
-                                                   "/tills/branches/" + kBranch + "?page=2",
-                                                   "/tills/branches/" + kBranch + "?page=3"}));
+    EXPECT_EQ(targets(), (std::vector<std::string>{"/tills/branches/" + kRefreshBranch,
+                                                   "/tills/branches/" + kRefreshBranch + "?page=2",
+                                                   "/tills/branches/" + kRefreshBranch + "?page=3"}));
     EXPECT_EQ(tills(), 5);
     EXPECT_TRUE(marked());
-    EXPECT_EQ(sql_text(core_->store(), "SELECT origin FROM ledger_tills WHERE id='" + tid(3) + "'"),
+    EXPECT_EQ(sql_text(core_->store(), "SELECT origin FROM ledger_tills WHERE id='" + refresh_tid(3) + "'"),
               "local");
-    EXPECT_NE(sql_text(core_->store(), "SELECT raw FROM ledger_tills WHERE id='" + tid(3) + "'")
+    EXPECT_NE(sql_text(core_->store(), "SELECT raw FROM ledger_tills WHERE id='" + refresh_tid(3) + "'")
                   .find("Local"),
               std::string::npos);
-    EXPECT_EQ(sql_text(core_->store(), "SELECT origin FROM ledger_tills WHERE id='" + tid(1) + "'"),
+    EXPECT_EQ(sql_text(core_->store(), "SELECT origin FROM ledger_tills WHERE id='" + refresh_tid(1) + "'"),
               "server");
     // Marked: later cycles, in this core or another, ask nothing.
     refresh();
     auto other = std::make_shared<TillRefreshClaims>();
-    run(refresh_tills(core_, other, kBranch));
+    run(refresh_tills(core_, other, kRefreshBranch));
     EXPECT_EQ(targets().size(), 3u);
 }
 
 TEST_F(TillRefresh, AFailedPageLeavesNoMarkAndTheNextCycleFinishes)
 {
-    service_.pages[""] = page_json({till_json(tid(1))}, 1, 2);
-    service_.pages["2"] = page_json({till_json(tid(2))}, 2, 2);
+    service_.pages[""] = refresh_page_json({refresh_till_json(refresh_tid(1))}, 1, 2);
+    service_.pages["2"] = refresh_page_json({refresh_till_json(refresh_tid(2))}, 2, 2);
     service_.statuses["2"] = 503;
     refresh();
     EXPECT_FALSE(marked());
@@ -167,11 +167,11 @@ TEST_F(TillRefresh, AnAnswerThatIsNotAPageWritesNothingAndNoMark)
     } rows[] = {
         {"not found", 404, "application/json", R"({"code":"not_found","message":"no"})"},
         {"server error", 500, "application/json", R"({"code":"boom","message":"no"})"},
-        {"html", 200, "text/html", page_json({till_json(tid(1))}, 1, 1)},
-        {"no content type", 200, "", page_json({till_json(tid(1))}, 1, 1)},
+        {"html", 200, "text/html", refresh_page_json({refresh_till_json(refresh_tid(1))}, 1, 1)},
+        {"no content type", 200, "", refresh_page_json({refresh_till_json(refresh_tid(1))}, 1, 1)},
         // One till that does not decode spoils the page.
         {"bad till", 200, "application/json",
-         page_json({till_json(tid(1)), till_json("not-a-uuid")}, 1, 1)},
+         refresh_page_json({refresh_till_json(refresh_tid(1)), refresh_till_json("not-a-uuid")}, 1, 1)},
         {"missing total_pages", 200, "application/json", R"({"data":[],"page":1,"per_page":1,"total":0})"},
     };
     for (const auto &row : rows) {
@@ -188,9 +188,9 @@ TEST_F(TillRefresh, AnAnswerThatIsNotAPageWritesNothingAndNoMark)
         ASSERT_TRUE(store);
         auto core = std::make_shared<Core>(*store,
                                            CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
-        run(refresh_tills(core, std::make_shared<TillRefreshClaims>(), kBranch));
+        run(refresh_tills(core, std::make_shared<TillRefreshClaims>(), kRefreshBranch));
         EXPECT_EQ(sql_int(**store, "SELECT COUNT(*) FROM ledger_tills"), 0);
-        auto mark = (*store)->kv_get(till_backfill_mark_key(kBranch));
+        auto mark = (*store)->kv_get(till_backfill_mark_key(kRefreshBranch));
         ASSERT_TRUE(mark);
         EXPECT_FALSE(*mark);
     }
@@ -198,11 +198,11 @@ TEST_F(TillRefresh, AnAnswerThatIsNotAPageWritesNothingAndNoMark)
 
 TEST_F(TillRefresh, ARefreshUnderWayIsNotStartedTwice)
 {
-    service_.pages[""] = page_json({}, 1, 1);
-    ASSERT_TRUE(claims_->claim(till_backfill_mark_key(kBranch)));
+    service_.pages[""] = refresh_page_json({}, 1, 1);
+    ASSERT_TRUE(claims_->claim(till_backfill_mark_key(kRefreshBranch)));
     refresh();
     EXPECT_TRUE(targets().empty());
-    claims_->release(till_backfill_mark_key(kBranch));
+    claims_->release(till_backfill_mark_key(kRefreshBranch));
     refresh();
     EXPECT_EQ(targets().size(), 1u);
     EXPECT_TRUE(marked()); // an empty page still completes the backfill
@@ -227,7 +227,7 @@ TEST(TillRecordFromTill, TimesKeepTheirOffsetAndOptionalsReadAsNone)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         auto till = velto::base::json::read_text<ServiceTill>(
-            till_json("0000000A-0000-4000-8000-00000000000B",
+            refresh_till_json("0000000A-0000-4000-8000-00000000000B",
                       row.extra + R"(,"cash_discrepancy":-25,"device_id":null)"));
         ASSERT_TRUE(till) << till.error().message();
         const auto record = till_record_from_till(*till);

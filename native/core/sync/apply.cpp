@@ -1,0 +1,467 @@
+#include "core/sync/apply.h"
+
+#include "core/facade/ops.h"
+#include "core/ledger/apply.h"
+#include "core/ledger/rows.h"
+#include "core/sync/checksums.h"
+
+#include "base/json_reader.h"
+#include "base/json_writer.h"
+#include "base/time_rfc3339.h"
+
+#include <boost/json.hpp>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace velto::core {
+
+namespace {
+
+struct ApplyState
+{
+    LedgerDb &db;
+    Store::Lock &lock;
+    const std::string &branch_id;
+    const PullResponse &answer;
+    const std::optional<PullData> &data;
+    const PendingEntities &pending;
+    PageApplyOptions options;
+    TillCompleteness completeness;
+    PruneWindow prune;
+    PageApplied out;
+    std::vector<std::string> topics;
+};
+
+std::string apply_stream_name(const std::string &branch_id)
+{
+    return "branch:" + branch_id;
+}
+
+std::string apply_now_text()
+{
+    const auto now
+        = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    return base::format_rfc3339(now, base::Offset::Utc);
+}
+
+void apply_kv_put(ApplyState &s, const std::string &key, const std::string &value)
+{
+    Store::kv_upsert(s.lock, key, value, apply_now_text());
+}
+
+void apply_kv_delete(ApplyState &s, const std::string &key)
+{
+    auto &st = s.db.statement("DELETE FROM kv WHERE k=?1");
+    st.bind(1, key);
+    st.exec();
+}
+
+std::optional<base::Instant> apply_stream_window(LedgerDb &db, const std::string &branch_id)
+{
+    auto &st = db.statement("SELECT window_from FROM sync_streams WHERE stream=?1");
+    st.bind(1, apply_stream_name(branch_id));
+    std::optional<base::Instant> out;
+    if (st.executeStep() && st.getColumn(0).isText())
+        if (auto parsed = base::parse_rfc3339(st.getColumn(0).getString()))
+            out = parsed->instant;
+    st.reset();
+    return out;
+}
+
+void apply_store_window(LedgerDb &db, const std::string &branch_id, base::Instant from)
+{
+    auto &st = db.statement(
+        "INSERT INTO sync_streams(stream, scope_key, window_from) VALUES(?1, ?2, ?3)\n"
+        "ON CONFLICT(stream) DO UPDATE SET window_from=excluded.window_from");
+    st.bind(1, apply_stream_name(branch_id));
+    st.bind(2, branch_id);
+    st.bind(3, base::format_rfc3339(from, base::Offset::Utc));
+    st.exec();
+}
+
+// A row's "seq": an integer in the signed range, else 0.
+int64_t apply_row_seq(const boost::json::value &row)
+{
+    const auto *object = row.if_object();
+    const auto *seq = object ? object->if_contains("seq") : nullptr;
+    if (seq && seq->is_int64())
+        return seq->as_int64();
+    return 0;
+}
+
+void apply_topic(ApplyState &s, std::string_view type)
+{
+    s.topics.emplace_back(sync_type_topic(type));
+}
+
+// The local key of a ledger row the feed deletes: a till by id, the others by server id or key.
+std::optional<std::string> apply_ledger_local_key(LedgerDb &db, std::string_view type,
+                                                  const LedgerTable &table, const std::string &id)
+{
+    const std::string sql = type == "till"
+                                ? std::string("SELECT id FROM ledger_tills WHERE id=?1")
+                                : "SELECT " + std::string(table.key) + " FROM " + table.table
+                                      + " WHERE server_id=?1 OR " + table.key + "=?1 LIMIT 1";
+    auto &st = db.statement(sql);
+    st.bind(1, id);
+    std::optional<std::string> key;
+    if (st.executeStep())
+        key = st.getColumn(0).getString();
+    st.reset();
+    return key;
+}
+
+CoreResult<void> apply_incremental(ApplyState &s)
+{
+    if (!s.answer.changes)
+        return {};
+    for (const auto &change : *s.answer.changes) {
+        const std::string id = change.id.hyphenated();
+        const bool is_delete = change.op == "delete" || change.data.is_null();
+        if (const auto table = ledger_table_of(change.type)) {
+            if (is_delete) {
+                if (auto done
+                    = record_sync_tombstone(s.db, s.branch_id, change.type, id, change.seq);
+                    !done)
+                    return done;
+                const auto key = apply_ledger_local_key(s.db, change.type, *table, id);
+                if (!key)
+                    continue;
+                auto may
+                    = ledger_may_drop_row(s.db, change.type, *key, s.prune.now_ms, s.answer.next);
+                if (!may)
+                    return tl::unexpected(may.error());
+                if (!*may)
+                    continue;
+                auto removed = ledger_delete_row(s.db, change.type, *key);
+                if (!removed)
+                    return tl::unexpected(removed.error());
+                if (*removed > 0) {
+                    ++s.out.count;
+                    apply_topic(s, change.type);
+                }
+            } else {
+                auto applied = ledger_apply_server_row(s.db, change.type, change.data, change.seq,
+                                                       s.completeness);
+                if (!applied)
+                    return tl::unexpected(applied.error());
+                if (*applied) {
+                    ++s.out.count;
+                    apply_topic(s, change.type);
+                }
+            }
+            continue;
+        }
+        const bool pending = s.pending.contains(std::make_pair(change.type, id));
+        if (is_delete) {
+            if (auto done = record_sync_tombstone(s.db, s.branch_id, change.type, id, change.seq);
+                !done)
+                return done;
+            if (pending)
+                continue;
+            auto &st
+                = s.db.statement("DELETE FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");
+            st.bind(1, s.branch_id);
+            st.bind(2, change.type);
+            st.bind(3, id);
+            const int removed = st.exec();
+            if (auto done = mirror_staff_drink_row(s.db, change.type, id, nullptr); !done)
+                return done;
+            if (removed > 0) {
+                s.out.count += static_cast<uint32_t>(removed);
+                apply_topic(s, change.type);
+            }
+        } else {
+            auto written = sync_rows_upsert(s.db, s.branch_id, change.type, id, change.seq,
+                                            change.data, pending);
+            if (!written)
+                return tl::unexpected(written.error());
+            if (*written) {
+                ++s.out.count;
+                apply_topic(s, change.type);
+            }
+        }
+    }
+    if (s.options.advance_cursor && s.answer.next)
+        apply_kv_put(s, sync_next_key(s.branch_id), std::to_string(*s.answer.next));
+    return {};
+}
+
+// Each row of the type, parsed when it is reached.
+template<class Fn> CoreResult<void> apply_rows_of(ApplyState &s, const std::string &type, Fn &&fn)
+{
+    if (!s.data)
+        return {};
+    const auto it = s.data->find(type);
+    if (it == s.data->end())
+        return {};
+    for (const auto text : it->second) {
+        auto row = base::json::parse(text);
+        if (!row)
+            return tl::unexpected(CoreError::internal("decode: " + row.error().message()));
+        if (auto done = fn(*row); !done)
+            return done;
+    }
+    return {};
+}
+
+CoreResult<void> apply_snapshot_ledger_type(ApplyState &s, const std::string &type)
+{
+    std::set<std::string> seen;
+    auto walked = apply_rows_of(s, type, [&](const boost::json::value &row) -> CoreResult<void> {
+        if (auto key = ledger_client_key_of(type, row))
+            seen.insert(std::move(*key));
+        auto applied = ledger_apply_server_row(s.db, type, row, apply_row_seq(row), s.completeness);
+        if (!applied)
+            return tl::unexpected(applied.error());
+        if (*applied)
+            ++s.out.count;
+        return {};
+    });
+    if (!walked)
+        return walked;
+    std::optional<std::set<std::string>> judged;
+    if (auto *acc = s.options.accumulator) {
+        auto &all = acc->ledger_keys[type];
+        all.insert(seen.begin(), seen.end());
+        if (!s.answer.has_more && !acc->resumed)
+            judged = all;
+    } else {
+        judged = std::move(seen);
+    }
+    if (judged) {
+        auto pruned = ledger_prune_window(s.db, s.branch_id, type, *judged, s.prune);
+        if (!pruned)
+            return tl::unexpected(pruned.error());
+        s.out.count += static_cast<uint32_t>(*pruned);
+    }
+    apply_topic(s, type);
+    return {};
+}
+
+CoreResult<void> apply_prune_mirrored(ApplyState &s, const std::string &type,
+                                      const std::unordered_set<std::string> &seen)
+{
+    std::vector<std::string> stored;
+    {
+        auto &st = s.db.statement("SELECT id FROM sync_rows WHERE branch_id=?1 AND type=?2");
+        st.bind(1, s.branch_id);
+        st.bind(2, type);
+        while (st.executeStep())
+            stored.push_back(st.getColumn(0).getString());
+        st.reset();
+    }
+    for (const auto &id : stored) {
+        if (seen.contains(id) || s.pending.contains(std::make_pair(type, id)))
+            continue;
+        auto &st = s.db.statement("DELETE FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");
+        st.bind(1, s.branch_id);
+        st.bind(2, type);
+        st.bind(3, id);
+        st.exec();
+        if (auto done = mirror_staff_drink_row(s.db, type, id, nullptr); !done)
+            return done;
+        if (s.answer.next)
+            if (auto done = record_sync_tombstone(s.db, s.branch_id, type, id, *s.answer.next);
+                !done)
+                return done;
+        ++s.out.count;
+    }
+    return {};
+}
+
+CoreResult<void> apply_snapshot_mirrored_type(ApplyState &s, const std::string &type)
+{
+    std::unordered_set<std::string> seen;
+    auto walked = apply_rows_of(s, type, [&](const boost::json::value &row) -> CoreResult<void> {
+        const auto *object = row.if_object();
+        const auto *id_value = object ? object->if_contains("id") : nullptr;
+        if (!id_value || !id_value->is_string() || id_value->as_string().empty())
+            return {};
+        std::string id(id_value->as_string());
+        const bool pending = s.pending.contains(std::make_pair(type, id));
+        auto written
+            = sync_rows_upsert(s.db, s.branch_id, type, id, apply_row_seq(row), row, pending);
+        if (!written)
+            return tl::unexpected(written.error());
+        if (*written)
+            ++s.out.count;
+        seen.insert(std::move(id));
+        return {};
+    });
+    if (!walked)
+        return walked;
+    apply_topic(s, type);
+    // A windowed type's snapshot covers only its window: nothing outside it is judged.
+    if (is_ledger_type(type))
+        return {};
+    if (auto *acc = s.options.accumulator) {
+        auto &all = acc->mirrored_ids[type];
+        all.insert(seen.begin(), seen.end());
+        if (s.answer.has_more || acc->resumed)
+            return {};
+        return apply_prune_mirrored(s, type, all);
+    }
+    return apply_prune_mirrored(s, type, seen);
+}
+
+std::string apply_snapshot_state_text(const SnapshotCursor &cursor,
+                                      const std::set<std::string> &types)
+{
+    base::json::Writer w;
+    w.begin_object();
+    w.key("cursor");
+    base::json::write_to(w, cursor);
+    w.key("types");
+    w.begin_array();
+    for (const auto &type : types)
+        w.string(type);
+    w.end_array();
+    w.end_object();
+    return std::move(w).text();
+}
+
+CoreResult<void> apply_snapshot(ApplyState &s)
+{
+    std::vector<std::string> types = s.answer.types.value_or(std::vector<std::string>{});
+    // Tills first, so the rows that name them find them in place.
+    std::stable_partition(types.begin(), types.end(),
+                          [](const std::string &type) { return type == "till"; });
+    for (const auto &type : types) {
+        auto done = ledger_table_of(type) ? apply_snapshot_ledger_type(s, type)
+                                          : apply_snapshot_mirrored_type(s, type);
+        if (!done)
+            return done;
+    }
+    std::vector<std::string> listed;
+    if (auto *acc = s.options.accumulator) {
+        acc->types_seen.insert(types.begin(), types.end());
+        listed.assign(acc->types_seen.begin(), acc->types_seen.end());
+    } else {
+        listed = s.answer.types.value_or(std::vector<std::string>{});
+    }
+    if (!s.options.advance_cursor)
+        return {};
+    const bool last_page = !s.options.accumulator || !s.answer.has_more;
+    if (!last_page) {
+        // The snapshot so far, so that an interruption resumes it instead of starting over.
+        if (s.answer.snapshot_cursor)
+            apply_kv_put(s, sync_snapshot_key(s.branch_id),
+                         apply_snapshot_state_text(*s.answer.snapshot_cursor,
+                                                   s.options.accumulator->types_seen));
+        return {};
+    }
+    for (const auto &known : sync_known_types())
+        if (std::find(listed.begin(), listed.end(), known) == listed.end())
+            s.out.missing_types.push_back(known);
+    // A type the service stopped listing is reported by the cycle; the snapshot still completes,
+    // or every later cycle would start a full snapshot again.
+    if (s.answer.next)
+        apply_kv_put(s, sync_next_key(s.branch_id), std::to_string(*s.answer.next));
+    apply_kv_put(s, "sync:last_full_at:" + s.branch_id, apply_now_text());
+    base::json::Writer w;
+    w.begin_array();
+    for (const auto &type : listed)
+        w.string(type);
+    w.end_array();
+    apply_kv_put(s, "sync:types:" + s.branch_id, std::move(w).text());
+    apply_kv_delete(s, sync_snapshot_key(s.branch_id));
+    if (s.completeness.window_from)
+        apply_store_window(s.db, s.branch_id, *s.completeness.window_from);
+    s.topics.emplace_back("sync");
+    return {};
+}
+
+} // namespace
+
+const std::vector<std::string> &sync_known_types()
+{
+    static const std::vector<std::string> kTypes{"category",
+                                                 "menu_item",
+                                                 "ingredient",
+                                                 "payment_method",
+                                                 "payment_availability",
+                                                 "discount",
+                                                 "branch_settings",
+                                                 "device",
+                                                 "teller",
+                                                 "floor_section",
+                                                 "floor_table",
+                                                 "table_occupancy",
+                                                 "table_transfer",
+                                                 "open_ticket",
+                                                 "kitchen_ticket",
+                                                 "delivery",
+                                                 "booking",
+                                                 "till",
+                                                 "cash_movement",
+                                                 "order",
+                                                 "refund"};
+    return kTypes;
+}
+
+std::string sync_next_key(const std::string &branch_id)
+{
+    return "sync:next:" + branch_id;
+}
+
+std::string sync_snapshot_key(const std::string &branch_id)
+{
+    return "sync:snapshot:" + branch_id;
+}
+
+CoreResult<PageApplied> sync_apply_page(Store &store, const std::string &branch_id,
+                                        const DecodedPull &page, const PendingEntities &pending,
+                                        PageApplyOptions options)
+{
+    if (store.future_schema())
+        return tl::unexpected(
+            CoreError::internal("local store was written by a newer build; sync apply is off"));
+    const int64_t now_ms = ledger_now_ms();
+    auto l = store.lock();
+    try {
+        l.db().exec("BEGIN DEFERRED");
+    } catch (const std::exception &e) {
+        return tl::unexpected(CoreError::db(e.what()));
+    }
+    auto rollback = [&] {
+        if (!sqlite3_get_autocommit(l.db().getHandle()))
+            (void)l.db().tryExec("ROLLBACK");
+    };
+    LedgerDb db(l);
+    ApplyState s{db, l, branch_id, page.response, page.data, pending, options, {}, {}, {}, {}};
+    CoreResult<void> applied;
+    try {
+        const auto stream_from = apply_stream_window(db, branch_id);
+        s.completeness.snapshot = page.response.full;
+        s.completeness.stream_from = stream_from;
+        if (page.response.full && page.response.ledger_window)
+            if (auto from = base::parse_rfc3339(page.response.ledger_window->from))
+                s.completeness.window_from = from->instant;
+        s.prune.horizon_seq = page.response.next;
+        s.prune.now_ms = now_ms;
+        s.prune.window_from = s.completeness.window_from;
+        applied = page.response.full ? apply_snapshot(s) : apply_incremental(s);
+    } catch (const std::exception &e) {
+        applied = tl::unexpected(CoreError::db(e.what()));
+    }
+    if (!applied) {
+        rollback();
+        return tl::unexpected(applied.error());
+    }
+    try {
+        l.db().exec("COMMIT");
+    } catch (const std::exception &e) {
+        rollback();
+        return tl::unexpected(CoreError::db(e.what()));
+    }
+    std::sort(s.topics.begin(), s.topics.end());
+    s.topics.erase(std::unique(s.topics.begin(), s.topics.end()), s.topics.end());
+    s.out.topics = std::move(s.topics);
+    return std::move(s.out);
+}
+
+} // namespace velto::core

@@ -1,0 +1,63 @@
+// The apply of one change-feed page: the mirrored types into `sync_rows`, the ledger's four
+// types into the ledger, deletes tombstoned, what a full snapshot no longer holds pruned (never
+// a row a queued command still shapes), and the stream's cursor and snapshot marks, all in one
+// transaction of the store's connection; a failure anywhere rolls the whole page back. Over the
+// pages of one snapshot the accumulator gathers the keys and ids seen, and the prune waits for
+// the last page so that a row on an earlier page is never taken for a missing one. Any thread;
+// holds the store's lock for the whole page and never waits on the network.
+#pragma once
+
+#include "core/error.h"
+#include "core/store/store.h"
+#include "core/sync/pull_answer.h"
+#include "core/sync/rows.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace velto::core {
+
+// The sync types a complete snapshot lists.
+[[nodiscard]] const std::vector<std::string> &sync_known_types();
+
+// What one snapshot has shown so far, kept by the pull cycle between its pages.
+struct SnapshotAccumulator
+{
+    std::map<std::string, std::set<std::string>> ledger_keys;            // ledger type -> keys
+    std::map<std::string, std::unordered_set<std::string>> mirrored_ids; // mirrored type -> ids
+    std::set<std::string> types_seen;
+    // Resumed from a stored cursor after an interruption: the pages before it are not known
+    // here, so nothing is pruned at its end.
+    bool resumed = false;
+};
+
+struct PageApplied
+{
+    uint32_t count = 0;              // rows written, deleted or pruned
+    std::vector<std::string> topics; // sorted, without repeats
+    // A complete-looking snapshot's list missed known types (each one named).
+    std::vector<std::string> missing_types;
+};
+
+struct PageApplyOptions
+{
+    bool advance_cursor = true;                 // false for a checksum repair's answer
+    SnapshotAccumulator *accumulator = nullptr; // while a multi-page snapshot is assembled
+};
+
+// "sync:next:<branch>", "sync:last_full_at:<branch>", "sync:types:<branch>" and, while a
+// snapshot is assembled, "sync:snapshot:<branch>" (its cursor and the types seen so far).
+[[nodiscard]] std::string sync_next_key(const std::string &branch_id);
+[[nodiscard]] std::string sync_snapshot_key(const std::string &branch_id);
+
+[[nodiscard]] CoreResult<PageApplied> sync_apply_page(Store &store, const std::string &branch_id,
+                                                      const DecodedPull &page,
+                                                      const PendingEntities &pending,
+                                                      PageApplyOptions options);
+
+} // namespace velto::core

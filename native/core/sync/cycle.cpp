@@ -1,0 +1,445 @@
+#include "core/sync/cycle.h"
+
+#include "core/core.h"
+#include "core/ledger_ops/till_parity.h"
+#include "core/obs/obs.h"
+#include "core/sync/apply.h"
+#include "core/sync/checksums.h"
+#include "core/sync/pull_request.h"
+
+#include "base/json_record.h"
+#include "base/time_rfc3339.h"
+
+#include <algorithm>
+#include <charconv>
+
+// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
+// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace velto::core {
+
+namespace cycle_detail {
+
+// What a stored snapshot in progress holds: its next cursor and the types seen so far.
+struct StoredSnapshot
+{
+    SnapshotCursor cursor;
+    std::vector<std::string> types;
+};
+
+} // namespace cycle_detail
+} // namespace velto::core
+
+namespace velto::base::json {
+template<> struct Record<core::cycle_detail::StoredSnapshot>
+{
+    using T = core::cycle_detail::StoredSnapshot;
+    static constexpr std::string_view name = "StoredSnapshot";
+    static constexpr bool positional = false;
+    static constexpr auto fields
+        = std::make_tuple(required("cursor", &T::cursor), required("types", &T::types));
+};
+} // namespace velto::base::json
+
+namespace velto::core {
+
+namespace cycle_detail {
+
+std::string cycle_now_text()
+{
+    const auto now
+        = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    return base::format_rfc3339(now, base::Offset::Utc);
+}
+
+// A stored number: an optional sign and decimal digits within 64 bits; anything else is none.
+std::optional<int64_t> cycle_stored_integer(const std::string &text)
+{
+    std::string_view digits(text);
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    if (digits.empty())
+        return std::nullopt;
+    int64_t value = 0;
+    const auto *end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+CoreResult<std::optional<int64_t>> cycle_kv_integer(Store &store, const std::string &key)
+{
+    auto stored = store.kv_get(key);
+    if (!stored)
+        return tl::unexpected(stored.error());
+    if (!*stored)
+        return std::optional<int64_t>{};
+    return cycle_stored_integer(**stored);
+}
+
+void cycle_record_stream_outcome(Store &store, const std::string &branch_id,
+                                 const CoreResult<uint32_t> &result)
+{
+    const int64_t now = ledger_now_ms();
+    try {
+        auto l = store.lock();
+        auto &st = l.cached(
+            "INSERT INTO sync_streams(stream, scope_key, state, last_attempt_at, last_ok_at, "
+            "last_err, last_err_kind) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)\n"
+            "ON CONFLICT(stream) DO UPDATE SET state=excluded.state, "
+            "last_attempt_at=excluded.last_attempt_at, "
+            "last_ok_at=COALESCE(excluded.last_ok_at, sync_streams.last_ok_at), "
+            "last_err=excluded.last_err, last_err_kind=excluded.last_err_kind");
+        st.bind(1, "branch:" + branch_id);
+        st.bind(2, branch_id);
+        st.bind(3, result ? "live" : "error");
+        st.bind(4, now);
+        if (result) {
+            st.bind(5, now);
+            st.bind(6);
+            st.bind(7);
+        } else {
+            st.bind(5);
+            st.bind(6, result.error().display());
+            st.bind(7, sync_error_is_offline(result.error()) ? "offline" : "http_error");
+        }
+        st.exec();
+    } catch (const std::exception &e) {
+        // The outcome is bookkeeping; the cycle's result stands without it.
+        (void)e;
+    }
+}
+
+struct CycleState
+{
+    std::string branch_id;
+    std::optional<int64_t> since;
+    std::optional<SnapshotCursor> cursor;
+    std::optional<SnapshotAccumulator> accumulator;
+    std::optional<std::map<std::string, TypeChecksum>> first_checksums;
+    uint32_t count = 0;
+    std::optional<std::string> mismatch;
+};
+
+// One repair exchange for the types whose mirror drifted.
+base::Task<CoreResult<void>> cycle_checksum_phase(std::shared_ptr<Core> core, SyncLoop &loop,
+                                                  CycleState &state,
+                                                  std::map<std::string, TypeChecksum> server)
+{
+    std::vector<std::string> types;
+    for (const auto &[type, sum] : server)
+        types.push_back(type);
+    const auto mismatched = mismatched_checksum_types(
+        server, local_type_checksums(core->store(), state.branch_id, types));
+    if (mismatched.empty())
+        co_return CoreResult<void>{};
+    PullRequest request{state.branch_id, std::nullopt, SnapshotIncremental{}, mismatched,
+                        std::nullopt};
+    auto sending = sync_pull_request(*core, std::move(request));
+    auto body = co_await std::move(sending);
+    if (!body)
+        co_return tl::unexpected(body.error());
+    auto answer = pull_response_from_json(*body);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    const auto pending = pending_sync_entities(core->store());
+    auto applied = sync_apply_page(core->store(), state.branch_id, *answer, pending,
+                                   PageApplyOptions{false, nullptr});
+    if (!applied)
+        co_return tl::unexpected(applied.error());
+    state.count += applied->count;
+    const auto still = mismatched_checksum_types(
+        answer->response.checksums.value_or(std::map<std::string, TypeChecksum>{}),
+        local_type_checksums(core->store(), state.branch_id, mismatched));
+    if (!still.empty())
+        state.mismatch = "checksum_mismatch";
+    loop.note_repair(mismatched, cycle_now_text());
+    std::string names;
+    for (const auto &type : mismatched)
+        names += (names.empty() ? "" : ",") + type;
+    (void)obs_record_event("sync.checksum_repair", 3,
+                           "rebuilt " + std::to_string(mismatched.size()) + " from the server ("
+                               + names + ")" + (still.empty() ? "" : " \u2014 STILL mismatched"));
+    co_return CoreResult<void>{};
+}
+
+// Where the cycle starts: the stored cursor, a stored snapshot in progress, or a new snapshot.
+CoreResult<void> cycle_start(Store &store, bool full, CycleState &state)
+{
+    if (full)
+        return {};
+    auto stored = store.kv_get(sync_snapshot_key(state.branch_id));
+    if (!stored)
+        return tl::unexpected(stored.error());
+    if (*stored) {
+        if (auto snapshot = base::json::read_text<StoredSnapshot>(**stored)) {
+            state.cursor = snapshot->cursor;
+            state.accumulator.emplace();
+            state.accumulator->resumed = true;
+            state.accumulator->types_seen.insert(snapshot->types.begin(), snapshot->types.end());
+            return {};
+        }
+    }
+    auto since = cycle_kv_integer(store, sync_next_key(state.branch_id));
+    if (!since)
+        return tl::unexpected(since.error());
+    state.since = *since;
+    return {};
+}
+
+base::Task<void> cycle_follow_ups(std::shared_ptr<Core> core, SyncLoop &loop, CycleState &state)
+{
+    if (state.count != 0)
+        core->refresh_authz(state.branch_id);
+    auto refreshing = refresh_tills(core, loop.till_claims(), state.branch_id);
+    co_await std::move(refreshing);
+    auto sweeping = sweep_till_parity(core);
+    co_await std::move(sweeping);
+}
+
+} // namespace cycle_detail
+
+using namespace cycle_detail;
+
+SyncLoop::SyncLoop(SyncCycleLimits limits)
+    : limits_(limits)
+{}
+
+SyncStatus SyncLoop::status() const
+{
+    std::lock_guard g(status_lock_);
+    return status_;
+}
+
+uint64_t SyncLoop::cycles_run() const
+{
+    std::lock_guard g(status_lock_);
+    return cycles_;
+}
+
+void SyncLoop::set_phase(std::string phase)
+{
+    std::lock_guard g(status_lock_);
+    status_.phase = std::move(phase);
+}
+
+void SyncLoop::note_repair(std::vector<std::string> types, std::string at)
+{
+    std::lock_guard g(status_lock_);
+    status_.repaired_types = std::move(types);
+    status_.last_repair_at = std::move(at);
+}
+
+void SyncLoop::note_missing_types(std::vector<std::string> types)
+{
+    std::lock_guard g(status_lock_);
+    status_.missing_types = std::move(types);
+}
+
+void SyncLoop::finish(const CoreResult<uint32_t> &result, std::optional<std::string> mismatch)
+{
+    std::lock_guard g(status_lock_);
+    if (result) {
+        status_.phase = "done";
+        status_.last_error.reset();
+        status_.last_error_kind = std::move(mismatch);
+    } else {
+        const bool offline = sync_error_is_offline(result.error());
+        status_.phase = offline ? "offline" : "error";
+        status_.last_error_kind = offline ? "offline" : "http_error";
+        status_.last_error = result.error().display();
+    }
+}
+
+bool sync_error_is_offline(const CoreError &error)
+{
+    switch (error.kind) {
+    case CoreError::Kind::offline:
+    case CoreError::Kind::transient:
+        return true;
+    case CoreError::Kind::server:
+        return error.status == 407 || error.status == 408 || error.status == 511;
+    case CoreError::Kind::internal:
+        return error.first.size() >= 7 && error.first.starts_with("decode:");
+    default:
+        return false;
+    }
+}
+
+base::Task<CoreResult<uint32_t>> SyncLoop::pull(std::shared_ptr<Core> core, bool full)
+{
+    const uint64_t wanted = core->sync_requests();
+    std::optional<CoreResult<uint32_t>> result;
+    std::optional<std::string> mismatch;
+    auto guard = gate_.try_lock();
+    if (!guard) {
+        auto locking = gate_.lock();
+        guard = co_await std::move(locking);
+        // A cycle that started after this request finished while we waited: its result serves.
+        if (last_gen_ >= wanted)
+            result = last_result_.value_or(CoreResult<uint32_t>(0u));
+    }
+    if (!result) {
+        const uint64_t gen = core->sync_requests();
+        mismatch_.reset();
+        try {
+            auto running = run_sync_cycle(core, full, *this);
+            result = co_await std::move(running);
+        } catch (const std::exception &e) {
+            result = tl::unexpected(CoreError::internal(std::string("sync pull: ") + e.what()));
+        }
+        mismatch = mismatch_;
+        last_gen_ = gen;
+        last_result_ = *result;
+        std::lock_guard g(status_lock_);
+        ++cycles_;
+    }
+    guard->unlock();
+    if (const auto branch = core->session_branch_id(); !branch.empty())
+        cycle_record_stream_outcome(core->store(), branch, *result);
+    if (*result)
+        core->note_online(true);
+    else if (sync_error_is_offline(result->error()))
+        core->note_online(false);
+    if (!*result)
+        core->log("warn", "sync pull: " + result->error().display());
+    finish(*result, mismatch);
+    co_return *result;
+}
+
+base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool full,
+                                                SyncLoop &loop)
+{
+    if (!core->current_session())
+        co_return tl::unexpected(CoreError::not_signed_in());
+    CycleState state;
+    state.branch_id = core->session_branch_id();
+    if (state.branch_id.empty())
+        co_return tl::unexpected(CoreError::no_branch());
+    Store &store = core->store();
+    if (auto started = cycle_start(store, full, state); !started)
+        co_return tl::unexpected(started.error());
+
+    const auto deadline = std::chrono::steady_clock::now() + loop.limits().max_duration;
+    int pages = 0;
+    std::optional<DecodedPull> last;
+    std::optional<std::string> body; // the last answer's text, which `last` points into
+    while (true) {
+        if (pages >= loop.limits().max_pages || std::chrono::steady_clock::now() >= deadline) {
+            // The rest comes next cycle, from the cursor the committed pages left.
+            core->log("warn", "sync pull: stopped after " + std::to_string(pages)
+                                  + " pages; the rest follows next cycle");
+            co_return state.count;
+        }
+        ++pages;
+        loop.set_phase("pulling");
+        core->update_sync_phase("pulling");
+        PullRequest request{state.branch_id, state.since, SnapshotIncremental{}, std::nullopt,
+                            std::nullopt};
+        if (!state.since)
+            request.snapshot = state.cursor ? SnapshotRequest(SnapshotContinue{*state.cursor})
+                                            : SnapshotRequest(SnapshotFirstPage{});
+        auto sending = sync_pull_request(*core, std::move(request));
+        auto answered = co_await std::move(sending);
+        if (!answered)
+            co_return tl::unexpected(answered.error());
+        last.reset();
+        body = std::move(*answered);
+        auto decoded = pull_response_from_json(*body);
+        if (!decoded)
+            co_return tl::unexpected(decoded.error());
+        const PullResponse &answer = decoded->response;
+        if (answer.resync_required.value_or(false)) {
+            if (!state.since)
+                co_return tl::unexpected(
+                    CoreError::internal("sync pull: resync_required on a full snapshot"));
+            state.since.reset();
+            state.cursor.reset();
+            state.accumulator.reset();
+            (void)store.kv_delete(sync_snapshot_key(state.branch_id));
+            continue;
+        }
+        loop.set_phase("applying");
+        core->update_sync_phase("applying");
+        const auto pending = pending_sync_entities(store);
+        if (answer.full && answer.snapshot_cursor && !state.accumulator)
+            state.accumulator.emplace();
+        auto applied = sync_apply_page(
+            store, state.branch_id, *decoded, pending,
+            PageApplyOptions{true, state.accumulator ? &*state.accumulator : nullptr});
+        if (!applied)
+            co_return tl::unexpected(applied.error());
+        state.count += applied->count;
+        if (!applied->missing_types.empty()) {
+            std::string names;
+            for (const auto &type : applied->missing_types)
+                names += (names.empty() ? "" : ",") + type;
+            (void)obs_record_event("sync.types_missing", 3, "the snapshot did not list " + names);
+            loop.note_missing_types(applied->missing_types);
+        }
+        if (answer.full && !state.first_checksums)
+            state.first_checksums
+                = answer.checksums.value_or(std::map<std::string, TypeChecksum>{});
+        if (!answer.has_more) {
+            last = std::move(*decoded);
+            break;
+        }
+        if (answer.full) {
+            if (!answer.snapshot_cursor)
+                co_return tl::unexpected(
+                    CoreError::internal("sync pull: a full page has more but no cursor"));
+            if (state.cursor && *state.cursor == *answer.snapshot_cursor)
+                co_return tl::unexpected(
+                    CoreError::internal("sync pull: the snapshot cursor did not advance"));
+            state.cursor = answer.snapshot_cursor;
+        } else {
+            if (answer.next && state.since && *answer.next <= *state.since)
+                co_return tl::unexpected(
+                    CoreError::internal("sync pull: the feed cursor did not advance"));
+            state.since = answer.next;
+            if (!state.since) {
+                state.cursor.reset();
+                state.accumulator.reset();
+            }
+        }
+    }
+
+    const auto server
+        = last->response.full
+              ? state.first_checksums.value_or(std::map<std::string, TypeChecksum>{})
+              : last->response.checksums.value_or(std::map<std::string, TypeChecksum>{});
+    last.reset();
+    auto checking = cycle_checksum_phase(core, loop, state, server);
+    if (auto checked = co_await std::move(checking); !checked)
+        co_return tl::unexpected(checked.error());
+    if (auto stamped = store.kv_put("sync:last_ok_at:" + state.branch_id, cycle_now_text());
+        !stamped)
+        co_return tl::unexpected(stamped.error());
+    loop.mismatch_ = state.mismatch;
+    auto following = cycle_follow_ups(core, loop, state);
+    co_await std::move(following);
+    co_return state.count;
+}
+
+namespace {
+
+base::Task<void> sync_step_run(std::shared_ptr<SyncLoop> loop, std::shared_ptr<Core> core)
+{
+    auto pulling = loop->pull(std::move(core), false);
+    (void)co_await std::move(pulling);
+}
+
+} // namespace
+
+std::function<base::Task<void>(std::shared_ptr<Core>)>
+sync_pull_step(std::shared_ptr<SyncLoop> loop)
+{
+    return [loop](std::shared_ptr<Core> core) { return sync_step_run(loop, std::move(core)); };
+}
+
+} // namespace velto::core
+
+#pragma GCC diagnostic pop
