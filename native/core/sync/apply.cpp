@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 namespace velto::core {
 
@@ -208,12 +209,56 @@ template<class Fn> CoreResult<void> apply_rows_of(ApplyState &s, const std::stri
     return {};
 }
 
+// The keys and ids a multi-page snapshot has carried so far, per type.
+void apply_seen_ensure(ApplyState &s)
+{
+    // Made on first use: only a multi-page snapshot needs it, and it holds nothing between
+    // snapshots.
+    s.db.db().exec("CREATE TABLE IF NOT EXISTS sync_snapshot_seen (branch_id TEXT NOT NULL, "
+                   "type TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (branch_id, type, id)) "
+                   "WITHOUT ROWID");
+}
+
+void apply_seen_clear(ApplyState &s)
+{
+    auto &st = s.db.statement("DELETE FROM sync_snapshot_seen WHERE branch_id=?1");
+    st.bind(1, s.branch_id);
+    st.exec();
+}
+
+void apply_seen_add(ApplyState &s, const std::string &type, const std::string &id)
+{
+    auto &st = s.db.statement(
+        "INSERT OR IGNORE INTO sync_snapshot_seen(branch_id, type, id) VALUES(?1, ?2, ?3)");
+    st.bind(1, s.branch_id);
+    st.bind(2, type);
+    st.bind(3, id);
+    st.exec();
+}
+
+std::set<std::string> apply_seen_of(ApplyState &s, const std::string &type)
+{
+    std::set<std::string> out;
+    auto &st = s.db.statement("SELECT id FROM sync_snapshot_seen WHERE branch_id=?1 AND type=?2");
+    st.bind(1, s.branch_id);
+    st.bind(2, type);
+    while (st.executeStep())
+        out.insert(st.getColumn(0).getString());
+    st.reset();
+    return out;
+}
+
 CoreResult<void> apply_snapshot_ledger_type(ApplyState &s, const std::string &type)
 {
     std::set<std::string> seen;
+    auto *acc = s.options.accumulator;
     auto walked = apply_rows_of(s, type, [&](const boost::json::value &row) -> CoreResult<void> {
-        if (auto key = ledger_client_key_of(type, row))
-            seen.insert(std::move(*key));
+        if (auto key = ledger_client_key_of(type, row)) {
+            if (acc)
+                apply_seen_add(s, type, *key);
+            else
+                seen.insert(std::move(*key));
+        }
         auto applied = ledger_apply_server_row(s.db, type, row, apply_row_seq(row), s.completeness);
         if (!applied)
             return tl::unexpected(applied.error());
@@ -224,14 +269,10 @@ CoreResult<void> apply_snapshot_ledger_type(ApplyState &s, const std::string &ty
     if (!walked)
         return walked;
     std::optional<std::set<std::string>> judged;
-    if (auto *acc = s.options.accumulator) {
-        auto &all = acc->ledger_keys[type];
-        all.insert(seen.begin(), seen.end());
-        if (!s.answer.has_more && !acc->resumed)
-            judged = all;
-    } else {
+    if (!acc)
         judged = std::move(seen);
-    }
+    else if (!s.answer.has_more)
+        judged = apply_seen_of(s, type);
     if (judged) {
         auto pruned = ledger_prune_window(s.db, s.branch_id, type, *judged, s.prune);
         if (!pruned)
@@ -242,12 +283,18 @@ CoreResult<void> apply_snapshot_ledger_type(ApplyState &s, const std::string &ty
     return {};
 }
 
+// Deletes the stored rows of the type that the snapshot did not carry (judged by `seen`, or by
+// what its pages gathered when none is given) and that no queued command still shapes.
 CoreResult<void> apply_prune_mirrored(ApplyState &s, const std::string &type,
-                                      const std::unordered_set<std::string> &seen)
+                                      const std::unordered_set<std::string> *seen)
 {
     std::vector<std::string> stored;
     {
-        auto &st = s.db.statement("SELECT id FROM sync_rows WHERE branch_id=?1 AND type=?2");
+        auto &st = seen ? s.db.statement("SELECT id FROM sync_rows WHERE branch_id=?1 AND type=?2")
+                        : s.db.statement(
+                            "SELECT r.id FROM sync_rows r WHERE r.branch_id=?1 AND r.type=?2 "
+                            "AND NOT EXISTS (SELECT 1 FROM sync_snapshot_seen x WHERE "
+                            "x.branch_id=?1 AND x.type=?2 AND x.id=r.id)");
         st.bind(1, s.branch_id);
         st.bind(2, type);
         while (st.executeStep())
@@ -255,7 +302,7 @@ CoreResult<void> apply_prune_mirrored(ApplyState &s, const std::string &type,
         st.reset();
     }
     for (const auto &id : stored) {
-        if (seen.contains(id) || s.pending.contains(std::make_pair(type, id)))
+        if ((seen && seen->contains(id)) || s.pending.contains(std::make_pair(type, id)))
             continue;
         auto &st = s.db.statement("DELETE FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");
         st.bind(1, s.branch_id);
@@ -276,6 +323,9 @@ CoreResult<void> apply_prune_mirrored(ApplyState &s, const std::string &type,
 CoreResult<void> apply_snapshot_mirrored_type(ApplyState &s, const std::string &type)
 {
     std::unordered_set<std::string> seen;
+    auto *acc = s.options.accumulator;
+    // A windowed type's snapshot covers only its window: nothing outside it is judged.
+    const bool judged = !is_ledger_type(type);
     auto walked = apply_rows_of(s, type, [&](const boost::json::value &row) -> CoreResult<void> {
         const auto *object = row.if_object();
         const auto *id_value = object ? object->if_contains("id") : nullptr;
@@ -289,23 +339,22 @@ CoreResult<void> apply_snapshot_mirrored_type(ApplyState &s, const std::string &
             return tl::unexpected(written.error());
         if (*written)
             ++s.out.count;
-        seen.insert(std::move(id));
+        if (!judged)
+            return {};
+        if (acc)
+            apply_seen_add(s, type, id);
+        else
+            seen.insert(std::move(id));
         return {};
     });
     if (!walked)
         return walked;
     apply_topic(s, type);
-    // A windowed type's snapshot covers only its window: nothing outside it is judged.
-    if (is_ledger_type(type))
+    if (!judged)
         return {};
-    if (auto *acc = s.options.accumulator) {
-        auto &all = acc->mirrored_ids[type];
-        all.insert(seen.begin(), seen.end());
-        if (s.answer.has_more || acc->resumed)
-            return {};
-        return apply_prune_mirrored(s, type, all);
-    }
-    return apply_prune_mirrored(s, type, seen);
+    if (acc)
+        return s.answer.has_more ? CoreResult<void>{} : apply_prune_mirrored(s, type, nullptr);
+    return apply_prune_mirrored(s, type, &seen);
 }
 
 std::string apply_snapshot_state_text(const SnapshotCursor &cursor,
@@ -326,6 +375,11 @@ std::string apply_snapshot_state_text(const SnapshotCursor &cursor,
 
 CoreResult<void> apply_snapshot(ApplyState &s)
 {
+    if (auto *acc = s.options.accumulator) {
+        apply_seen_ensure(s);
+        if (acc->fresh)
+            apply_seen_clear(s);
+    }
     std::vector<std::string> types = s.answer.types.value_or(std::vector<std::string>{});
     // Tills first, so the rows that name them find them in place.
     std::stable_partition(types.begin(), types.end(),
@@ -369,6 +423,8 @@ CoreResult<void> apply_snapshot(ApplyState &s)
     w.end_array();
     apply_kv_put(s, "sync:types:" + s.branch_id, std::move(w).text());
     apply_kv_delete(s, sync_snapshot_key(s.branch_id));
+    if (s.options.accumulator)
+        apply_seen_clear(s);
     if (s.completeness.window_from)
         apply_store_window(s.db, s.branch_id, *s.completeness.window_from);
     s.topics.emplace_back("sync");
@@ -458,6 +514,8 @@ CoreResult<PageApplied> sync_apply_page(Store &store, const std::string &branch_
         rollback();
         return tl::unexpected(CoreError::db(e.what()));
     }
+    if (options.accumulator && page.response.full)
+        options.accumulator->fresh = false;
     std::sort(s.topics.begin(), s.topics.end());
     s.topics.erase(std::unique(s.topics.begin(), s.topics.end()), s.topics.end());
     s.out.topics = std::move(s.topics);

@@ -2,9 +2,9 @@
 // types into the ledger, deletes tombstoned, what a full snapshot no longer holds pruned (never
 // a row a queued command still shapes), and the stream's cursor and snapshot marks, all in one
 // transaction of the store's connection; a failure anywhere rolls the whole page back. Over the
-// pages of one snapshot the accumulator gathers the keys and ids seen, and the prune waits for
-// the last page so that a row on an earlier page is never taken for a missing one. Any thread;
-// holds the store's lock for the whole page and never waits on the network.
+// pages of one snapshot the keys and ids seen are gathered, and the prune waits for the last
+// page so that a row on an earlier page is never taken for a missing one. Any thread; holds the
+// store's lock for the whole page and never waits on the network.
 #pragma once
 
 #include "core/error.h"
@@ -17,7 +17,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace velto::core {
@@ -25,15 +24,14 @@ namespace velto::core {
 // The sync types a complete snapshot lists.
 [[nodiscard]] const std::vector<std::string> &sync_known_types();
 
-// What one snapshot has shown so far, kept by the pull cycle between its pages.
+// What one snapshot has shown so far, kept by the pull cycle between its pages. The keys and
+// ids its pages carried are kept in the store ("sync_snapshot_seen", written with each page), so
+// memory stays flat however many pages come and a resumed snapshot still prunes right.
 struct SnapshotAccumulator
 {
-    std::map<std::string, std::set<std::string>> ledger_keys;            // ledger type -> keys
-    std::map<std::string, std::unordered_set<std::string>> mirrored_ids; // mirrored type -> ids
     std::set<std::string> types_seen;
-    // Resumed from a stored cursor after an interruption: the pages before it are not known
-    // here, so nothing is pruned at its end.
-    bool resumed = false;
+    // A snapshot's first page clears what an abandoned one left; a resumed one keeps it.
+    bool fresh = true;
 };
 
 struct PageApplied

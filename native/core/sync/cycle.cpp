@@ -178,7 +178,7 @@ CoreResult<void> cycle_start(Store &store, bool full, CycleState &state)
         if (auto snapshot = base::json::read_text<StoredSnapshot>(**stored)) {
             state.cursor = snapshot->cursor;
             state.accumulator.emplace();
-            state.accumulator->resumed = true;
+            state.accumulator->fresh = false;
             state.accumulator->types_seen.insert(snapshot->types.begin(), snapshot->types.end());
             return {};
         }

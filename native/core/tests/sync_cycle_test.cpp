@@ -162,7 +162,32 @@ TEST_F(SyncCycle, AMultiPageSnapshotKeepsATypeSpanningPagesAndPrunesOnlyAtTheEnd
     EXPECT_EQ(bodies().back().find("snapshot_cursor"), std::string::npos);
 }
 
-TEST_F(SyncCycle, AnInterruptedSnapshotResumesFromItsCursorAndPrunesNothingItDidNotSee)
+TEST_F(SyncCycle, ALedgerRowOnlyOnTheFirstPageSurvivesThePruneOfTheLast)
+{
+    const auto till = [](const std::string &id) {
+        return R"({"id":")" + id + R"(","branch_id":")" + kCycleBranch
+               + R"(","status":"open","opened_at":"2026-12-18T00:30:00+00:00","seq":3})";
+    };
+    const auto page = [&](const std::string &tills, std::optional<int> next_cursor) {
+        std::string out = R"({"full":true,"server_time":"2026-12-18T01:00:00+00:00","types":)"
+                          + cycle_all_types() + R"(,"data":{"till":[)" + tills
+                          + R"(]},"ledger_window":{"from":"2026-12-17T00:00:00+00:00"},"next":80)"
+                          + R"(,"has_more":)" + (next_cursor ? "true" : "false");
+        if (next_cursor)
+            out += R"(,"snapshot_cursor":)" + cycle_cursor(*next_cursor);
+        return out + "}";
+    };
+    answer(page(till("t-first"), 1));
+    answer(page("", 2));
+    answer(page(till("t-last"), std::nullopt));
+    auto pulled = pull();
+    ASSERT_TRUE(pulled) << pulled.error().display();
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM ledger_tills WHERE id IN "
+                                      "('t-first','t-last')"),
+              2);
+}
+
+TEST_F(SyncCycle, AnInterruptedSnapshotResumesFromItsCursorAndStillPrunesRight)
 {
     seed_menu("stale");
     answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 3), 1, 70));
@@ -182,8 +207,10 @@ TEST_F(SyncCycle, AnInterruptedSnapshotResumesFromItsCursorAndPrunesNothingItDid
     auto resumed = run(std::make_shared<SyncLoop>()->pull(restarted, false));
     ASSERT_TRUE(resumed) << resumed.error().display();
     EXPECT_NE(bodies().back().find(R"("after_seq":1)"), std::string::npos);
-    // The rows of page one are kept: the resumed snapshot cannot tell what it did not see.
-    EXPECT_EQ(menu_count(), 6);
+    // Page one's rows were seen before the cut and are kept; the stale row goes.
+    EXPECT_EQ(menu_count(), 5);
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_rows WHERE id='stale'"), 0);
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
     EXPECT_EQ(kv("sync:next:" + kCycleBranch), "70");
     EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
 }
