@@ -87,8 +87,8 @@ std::string sync_page_body(int page)
         rows += buffer;
     }
     std::string out = R"({"full":true,"server_time":"2026-12-18T01:00:00+00:00","types":)"
-                      + sync_all_types() + R"(,"data":{"menu_item":[)" + rows
-                      + R"(]},"next":)" + std::to_string(kRows) + R"(,"has_more":)"
+                      + sync_all_types() + R"(,"data":{"menu_item":[)" + rows + R"(]},"next":)"
+                      + std::to_string(kRows) + R"(,"has_more":)"
                       + (page + 1 < kPages ? "true" : "false");
     if (page + 1 < kPages)
         out += R"(,"snapshot_cursor":{"after_seq":)" + std::to_string((page + 1) * kPageRows)
