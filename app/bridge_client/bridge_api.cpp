@@ -2,6 +2,8 @@
 
 #include "bridge/bridge_function_ids.h"
 
+#include <QtGlobal>
+
 namespace velto::bridge_client {
 
 namespace fn = bridge_table::fn;
@@ -137,6 +139,51 @@ VeltoBridge::apiStream(const ApiCall &call, const QString &streamId, StreamSinkC
         }
     });
     return listener;
+}
+
+VeltoBridge::StoreAlertListening
+VeltoBridge::storeAlerts(std::function<void(const StoreAlert &)> onAlert)
+{
+    auto readAlert = [](ResultReader &r) {
+        StoreAlert alert;
+        alert.text = r.text();
+        alert.exportPath = r.text();
+        return alert;
+    };
+    auto port = std::make_shared<int64_t>(0);
+    // The bridge owns the ports these handlers live in, so it outlives them.
+    DashboardBridge *bridge = m_bridge.get();
+    *port = bridge->openPersistentPort(
+        [bridge, port, readAlert, onAlert = std::move(onAlert)](QByteArray envelope) {
+            if (envelope.isEmpty())
+                return;
+            if (static_cast<uint8_t>(envelope.at(0)) == 2) {
+                bridge->closePort(*port);
+                return;
+            }
+            try {
+                ResultReader r = openEnvelope(envelope, [](ResultReader &rr) {
+                    throw BridgeDecodeError(rr.text().toStdString());
+                });
+                const StoreAlert alert = readAlert(r);
+                r.expectEnd();
+                if (onAlert)
+                    onAlert(alert);
+            } catch (const std::exception &e) {
+                qWarning("velto: unreadable store alert: %s", e.what());
+            }
+        });
+    StoreAlertListening out;
+    out.listener = std::make_unique<BridgeStreamListener>(m_bridge, *port);
+    ArgWriter w = withHandle();
+    w.text(QString::number(*port));
+    out.raised = decodeResult(m_bridge->callSync(fn::store_alerts, w.buffer()), nullptr,
+                              [&readAlert](ResultReader &r) -> std::optional<StoreAlert> {
+                                  if (!r.present())
+                                      return std::nullopt;
+                                  return readAlert(r);
+                              });
+    return out;
 }
 
 void VeltoBridge::apiStreamCancel(const QString &streamId)

@@ -22,6 +22,16 @@ struct StreamSinkCallbacks
     std::function<void()> onDone;
 };
 
+// The store's alert: its file failed the integrity check, so queued commands were saved beside
+// it (exportPath, empty when that failed) and nothing more is queued into it. `text` is the
+// core's own account, for logs.
+struct StoreAlert
+{
+    QString text;
+    QString exportPath;
+    friend bool operator==(const StoreAlert &, const StoreAlert &) = default;
+};
+
 // Listening end of one api_stream call; closing it stops delivery to the callbacks.
 class BridgeStreamListener
 {
@@ -76,6 +86,16 @@ public:
                         const std::optional<QString> &branchId);
     void setLocale(const QString &locale);
     QString tr(const QString &key);
+    // Becomes the one listener of the store's alerts (a listener made before stops hearing):
+    // `onAlert` runs on the UI thread for each alert raised from now on, until the listener
+    // closes or the core goes. `raised` is the alert raised before, if any; no alert comes both
+    // ways.
+    struct StoreAlertListening
+    {
+        std::optional<StoreAlert> raised;
+        std::unique_ptr<BridgeStreamListener> listener;
+    };
+    StoreAlertListening storeAlerts(std::function<void(const StoreAlert &)> onAlert);
 
 private:
     // The handle first on the wire, with the holder the call takes over.

@@ -14,6 +14,7 @@
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/offline/state.h"
+#include "state/offline/store_alert.h"
 #include "state/scope/state.h"
 
 #include "design/icons.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -163,6 +165,60 @@ void DashOfflineBanner::paintEvent(QPaintEvent *)
     painter.drawText(
         text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
         QFontMetrics(painter.font()).elidedText(m_text, Qt::ElideRight, int(text.width())));
+}
+
+// ---- Store alert ------------------------------------------------------------------------------
+
+DashStoreAlertBanner::DashStoreAlertBanner(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("DashStoreAlertBanner"));
+    setAccessibleDescription(QStringLiteral("alert"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    m_label = new QLabel(this);
+    m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->setFont(d::DashType::small().font());
+    row->addWidget(m_label);
+    apply();
+}
+
+QString DashStoreAlertBanner::text() const
+{
+    return m_label->text();
+}
+
+void DashStoreAlertBanner::apply()
+{
+    const auto alert = m_watcher.watch(state::storeAlertProvider);
+    if (!alert) {
+        m_label->clear();
+        hide();
+        return;
+    }
+    const auto t = m_watcher.watch(state::tProvider);
+    QString text;
+    if (alert->exportPath.isEmpty()) {
+        text = t(QStringLiteral("shell.storeAlertUnsaved"));
+    } else {
+        state::TranslateOptions options;
+        // A path keeps its left-to-right order inside Arabic text.
+        options.args["path"] = (QChar(0x2066) + alert->exportPath + QChar(0x2069)).toStdString();
+        text = t(QStringLiteral("shell.storeAlert"), options);
+    }
+    m_label->setText(text);
+    setAccessibleName(text);
+    show();
+    update();
+}
+
+void DashStoreAlertBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), d::VeltoColors::of(this).dangerSoft);
 }
 
 // ---- Not found and crash ----------------------------------------------------------------------
@@ -367,6 +423,7 @@ void DashShell::applyLayout()
         m_phoneBar = new DashPhoneBar(container, this);
         column->addWidget(m_phoneBar);
         column->addWidget(new DashOfflineBanner(container, this));
+        column->addWidget(new DashStoreAlertBanner(container, this));
         column->addWidget(m_pageSlot, 1);
         m_bottomBar = new DashBottomBar(
             container, path, [this] { openDrawer(); }, this);
@@ -386,6 +443,7 @@ void DashShell::applyLayout()
         m_header = new DashHeader(container, content);
         column->addWidget(m_header);
         column->addWidget(new DashOfflineBanner(container, content));
+        column->addWidget(new DashStoreAlertBanner(container, content));
         column->addWidget(m_pageSlot, 1);
         m_footer = new DashFooter(container, content);
         column->addWidget(m_footer);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QLabel;
 class QAbstractScrollArea;
 
 namespace velto::kit {
@@ -53,6 +54,24 @@ private:
     void apply();
     platform::widgets::ProviderWatcher m_watcher;
     QString m_text;
+};
+
+// The alert while the local data file has failed its check: where the queued changes went, and
+// that nothing more is kept on this device until the file is moved aside.
+class DashStoreAlertBanner : public QWidget
+{
+public:
+    explicit DashStoreAlertBanner(platform::ProviderContainer &container,
+                                  QWidget *parent = nullptr);
+    [[nodiscard]] QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void apply();
+    platform::widgets::ProviderWatcher m_watcher;
+    QLabel *m_label = nullptr;
 };
 
 class DashNotFoundPage : public QWidget

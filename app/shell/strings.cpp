@@ -68,6 +68,20 @@ const state::StringTables &builtInShellStrings()
                  "You're offline. Showing data saved at {{time}}; it may be out of date."),
              QStringLiteral(
                  "أنت غير متصل بالإنترنت. تُعرض بيانات محفوظة في {{time}}، وقد لا تكون محدّثة."));
+        both("shell.storeAlert",
+             QStringLiteral("This device's local data file failed its check. The changes "
+                            "waiting to be sent were saved to {{path}}. No new change is kept on "
+                            "this device until the file is moved aside."),
+             QStringLiteral("فشل ملف البيانات المحلي على هذا الجهاز في الفحص. حُفظت التغييرات "
+                            "التي تنتظر الإرسال في {{path}}. لن يُحفظ أي تغيير جديد على هذا "
+                            "الجهاز حتى يُنقل الملف جانبًا."));
+        both("shell.storeAlertUnsaved",
+             QStringLiteral("This device's local data file failed its check, and the changes "
+                            "waiting to be sent could not be saved beside it. No new change is "
+                            "kept on this device until the file is moved aside."),
+             QStringLiteral("فشل ملف البيانات المحلي على هذا الجهاز في الفحص، وتعذّر حفظ "
+                            "التغييرات التي تنتظر الإرسال بجانبه. لن يُحفظ أي تغيير جديد على هذا "
+                            "الجهاز حتى يُنقل الملف جانبًا."));
         both("shell.offlineCantSave", QStringLiteral("You're offline, so this can't be saved."),
              QStringLiteral("أنت غير متصل بالإنترنت، لذا لا يمكن حفظ هذا."));
         return t;

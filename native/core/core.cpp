@@ -126,7 +126,8 @@ Core::Core(std::shared_ptr<Store> store, const CoreConfig &config, NetOptions ne
 }
 
 CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
-                                             std::optional<base::Executor> executor)
+                                             std::optional<base::Executor> executor,
+                                             std::unique_ptr<SecretKeySource> keys)
 {
     // The access token must not travel in clear to anything but this machine.
     if (auto checked = net_check_base_url(config.base_url); !checked)
@@ -150,7 +151,7 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     const bool newer = (*store)->future_schema();
     NetOptions net;
     net.executor = std::move(executor);
-    auto core = std::make_shared<Core>(std::move(*store), config, std::move(net));
+    auto core = std::make_shared<Core>(std::move(*store), config, std::move(net), std::move(keys));
     // The key store may take seconds (a locked keyring): asked here, on the opening job thread,
     // never later by a seal on a runtime worker. Without a key nothing is sealed nor kept.
     (void)core->secrets().load();
@@ -161,12 +162,20 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
         (void)obs_record_event("store.future_schema", 3, text);
     }
     // The check reads over its own connection and holds the core only while it runs.
+    // A failed check is told to the app, which shows it until the file is moved aside.
+    const std::weak_ptr<Core> weak = core;
     (void)store_integrity_start(
-        [weak = std::weak_ptr<Core>(core)]() -> std::shared_ptr<Store> {
+        [weak]() -> std::shared_ptr<Store> {
             auto held = weak.lock();
             return held ? held->shared_store() : nullptr;
         },
-        config.db_path);
+        config.db_path,
+        [weak](const IntegrityReport &report) {
+            if (auto held = weak.lock()) {
+                held->log("error", report.text);
+                held->store_alerts().raise({report.text, report.export_path});
+            }
+        });
     {
         // Held orders left by an earlier run; no cart work can overlap it yet.
         std::lock_guard cart(core->cart_lock());

@@ -8,6 +8,7 @@
 #include "core/net/client.h"
 #include "core/session/secrets.h"
 #include "core/session/state.h"
+#include "core/store/alerts.h"
 #include "core/store/store.h"
 
 #include <filesystem>
@@ -49,9 +50,11 @@ class Core : public std::enable_shared_from_this<Core>
 {
 public:
     // With an executor, the service clients wait for their sockets on it (its context must
-    // outlive the core); without one, each client runs a thread of its own.
+    // outlive the core); without one, each client runs a thread of its own. The secret key comes
+    // from `keys`, else from the desktop's key store; it is asked here, on the caller's thread.
     static CoreResult<std::shared_ptr<Core>>
-    open(const CoreConfig &config, std::optional<base::Executor> executor = std::nullopt);
+    open(const CoreConfig &config, std::optional<base::Executor> executor = std::nullopt,
+         std::unique_ptr<SecretKeySource> keys = nullptr);
     // A core over an existing store (tests, in-memory use).
     Core(std::shared_ptr<Store> store, const CoreConfig &config);
     // The same with the service client's limits, transports and the secret key's source given
@@ -122,6 +125,8 @@ public:
     std::string lan_device_id();
     // The sealing of "session:blob" and "staff:device" at rest.
     SecretBox &secrets() { return *secrets_; }
+    // What the store tells the app unasked (a failed integrity check).
+    StoreAlerts &store_alerts() { return store_alerts_; }
     // "session:blob" sealed and written, or read and opened (none when it does not open).
     void save_session_text(const std::string &text);
     std::optional<std::string> load_session_text();
@@ -220,6 +225,7 @@ private:
 
     std::shared_ptr<Store> store_;
     std::unique_ptr<SecretBox> secrets_;
+    StoreAlerts store_alerts_;
     NetClient net_;
     base::AsyncMutex sign_in_gate_; // held across a whole sign-in
     // Counts sign-outs, so that a sign-in that awaited across one installs nothing. A sign-in

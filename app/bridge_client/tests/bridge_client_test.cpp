@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,8 +16,12 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -339,6 +344,76 @@ TEST(BridgeClientCalls, ApiFailureIsThrownWithItsFields)
         }
     };
     velto::platform::testing::runTask(run());
+}
+
+// 120 commands queued into the store file at `path` (made by the library), whose outbox page
+// holding "c60" is then overwritten: the file still opens, and fails its integrity check.
+void damageQueuedStore(const std::string &path)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    std::string sql = "BEGIN;";
+    for (int i = 1; i <= 120; ++i) {
+        const std::string id = "c" + std::to_string(i);
+        sql += "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at) "
+               "VALUES ('"
+               + id + "', 'create_order', 'k-" + id + "', '{\"mark\":\"row-" + id + "|\",\"pad\":\""
+               + std::string(900, 'p') + "\"}', 'e', 'q');";
+    }
+    sql += "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const auto pageSize = static_cast<std::streamoff>(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const auto at = bytes.str().find("row-c60|");
+    ASSERT_NE(at, std::string::npos);
+    file.seekp(static_cast<std::streamoff>(at) / pageSize * pageSize);
+    const std::string junk(static_cast<std::size_t>(pageSize), '\x7f');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+// A failed check of the store file stopped its queue without a word to the app: the alert comes
+// to the UI thread, whether it was raised before the app listened or after.
+TEST(BridgeClientCalls, TheStoresAlertReachesTheUiThread)
+{
+    auto bridge = initialisedBridge();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velto_dashboard.db"));
+    VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"), path,
+                       QStringLiteral("en"), std::nullopt};
+    velto::platform::testing::runTask(VeltoBridge::newInstance(bridge, config)).reset();
+    damageQueuedStore(path.toStdString());
+    if (::testing::Test::HasFatalFailure())
+        return;
+    auto core = velto::platform::testing::runTask(VeltoBridge::newInstance(bridge, config));
+    QThread *const uiThread = QThread::currentThread();
+    std::vector<StoreAlert> told;
+    auto listening = core->storeAlerts([&told, uiThread](const StoreAlert &alert) {
+        EXPECT_EQ(QThread::currentThread(), uiThread);
+        told.push_back(alert);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!listening.raised && told.empty() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const std::optional<StoreAlert> alert
+        = listening.raised ? listening.raised
+                           : (told.empty() ? std::nullopt : std::optional(told.front()));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->text.startsWith(QStringLiteral("local store failed its integrity check: ")))
+        << alert->text.toStdString();
+    EXPECT_TRUE(alert->exportPath.startsWith(path + QStringLiteral(".outbox-")))
+        << alert->exportPath.toStdString();
+    EXPECT_TRUE(QFile::exists(alert->exportPath));
+    // Told one way only.
+    EXPECT_EQ(told.size(), listening.raised ? 0u : 1u);
 }
 
 TEST(BridgeClientRecords, VeltoErrorTextForms)

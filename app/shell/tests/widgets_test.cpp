@@ -13,6 +13,7 @@
 #include "test_support.h"
 
 #include "shell/area_providers.h"
+#include "state/offline/store_alert.h"
 #include "state/scope/state.h"
 
 #include "design/theme.h"
@@ -550,6 +551,53 @@ TEST_F(ShellWidgetTest, LanguageToggleShowsTheOtherLanguage)
     velto::shell::testing::settle();
     EXPECT_EQ(fixture.container->read(state::localeProvider), QStringLiteral("ar"));
     EXPECT_EQ(toggle->shownText(), QStringLiteral("EN"));
+}
+
+// A file that failed its check queued nothing more without a word on screen: the frame's banner
+// says where the waiting changes went, in the app's language, also for an alert raised before
+// the banner was built.
+TEST_F(ShellWidgetTest, StoreAlertBannerSaysWhereTheQueuedChangesWent)
+{
+    const QString saved
+        = QStringLiteral("/home/u/.local/share/velto/velto_dashboard.db.outbox-1.json");
+    const QString isolated = QChar(0x2066) + saved + QChar(0x2069);
+    struct Row
+    {
+        const char *name;
+        const char *language;
+        QString exportPath;
+        bool raisedBefore;
+        QString expected; // a part of the text
+    };
+    const Row rows[] = {
+        {"English, with the saved copy", "en", saved, false,
+         QStringLiteral("were saved to ") + isolated},
+        {"Arabic, raised before the banner", "ar", saved, true, QStringLiteral("في ") + isolated},
+        // No copy could be written: the banner does not name one.
+        {"English, nothing saved", "en", QString(), false, QStringLiteral("could not be saved")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fixture.start(std::nullopt, QString::fromLatin1(row.language));
+        auto *w = host(900);
+        const auto feed = fixture.container->read(state::storeAlertFeedProvider);
+        if (row.raisedBefore)
+            feed->raise(state::StoreAlert{row.exportPath});
+        auto *banner = new DashStoreAlertBanner(*fixture.container, w);
+        w->show();
+        velto::shell::testing::settle();
+        if (!row.raisedBefore) {
+            EXPECT_TRUE(banner->isHidden());
+            EXPECT_TRUE(banner->text().isEmpty());
+            feed->raise(state::StoreAlert{row.exportPath});
+            velto::shell::testing::settle();
+        }
+        EXPECT_FALSE(banner->isHidden());
+        EXPECT_TRUE(banner->text().contains(row.expected)) << banner->text().toStdString();
+        EXPECT_FALSE(banner->text().contains(QStringLiteral("{{"))) << banner->text().toStdString();
+        EXPECT_EQ(banner->accessibleName(), banner->text());
+        window.reset();
+    }
 }
 
 TEST_F(ShellWidgetTest, OrgPickerOnlyForPlatformStaffAndBranchPickerOptions)

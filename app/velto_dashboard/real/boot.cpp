@@ -15,6 +15,7 @@
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 #include "state/modules/reconnect.h"
+#include "state/offline/store_alert.h"
 #include "state/ports/rules.h"
 #include "state/query/transport_chain.h"
 #include "state/scope/offline_readers.h"
@@ -218,7 +219,8 @@ QCoro::Task<> openBehind(std::shared_ptr<LibraryArrival> library,
                          std::shared_ptr<bridge_client::DashboardBridge> bridge,
                          bridge_client::VeltoConfig config, bool arabic, QString supportPath,
                          RefusalWords words, detail::HeldPorts held,
-                         std::shared_ptr<OpenedCorePorts> out, std::shared_ptr<CoreOpening> opening)
+                         std::shared_ptr<OpenedCorePorts> out, std::shared_ptr<CoreOpening> opening,
+                         std::shared_ptr<state::StoreAlertFeed> storeAlerts)
 {
     try {
         co_await library->take();
@@ -245,6 +247,16 @@ QCoro::Task<> openBehind(std::shared_ptr<LibraryArrival> library,
         out->offlineCache = cache;
         out->transport = transport;
         out->realtimeGateway = std::make_shared<CoreRealtimeGateway>(transport);
+        // A file that failed its check queues nothing more: the frame says so until it is moved
+        // aside. The alert may have come before this listener or come later.
+        const auto raise = [storeAlerts](const bridge_client::StoreAlert &alert) {
+            qWarning("velto_dashboard: %s", qPrintable(alert.text));
+            storeAlerts->raise(state::StoreAlert{alert.exportPath});
+        };
+        auto listening = core->storeAlerts(raise);
+        out->storeAlerts = std::move(listening.listener);
+        if (listening.raised)
+            raise(*listening.raised);
         if (held.realtime)
             held.realtime->forwardTo(out->realtimeGateway);
         bootMark("core open");
@@ -347,8 +359,9 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     held.realtime = std::make_shared<HeldRealtimeGateway>(opening);
     auto containerSlot = std::make_shared<std::weak_ptr<platform::ProviderContainer>>();
     booted.library = library;
+    auto storeAlerts = std::make_shared<state::StoreAlertFeed>();
     (void)openBehind(library, bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
-                     openedPorts, opening);
+                     openedPorts, opening, storeAlerts);
 
     // Demo mode: the in-process mock service is the transport under the same chain, and sign-in
     // picks a demo persona; the native core still serves the rules, translations and offline store.
@@ -430,6 +443,7 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
         std::shared_ptr<state::PreferencesGateway>(preferences)));
     overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
     overrides.push_back(state::offlineCacheProvider.overrideWithValue(offline));
+    overrides.push_back(state::storeAlertFeedProvider.overrideWithValue(storeAlerts));
     overrides.push_back(realTransportOverride(serviceTransport));
     overrides.push_back(state::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
     if (booted.demo) {

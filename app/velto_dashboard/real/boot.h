@@ -79,6 +79,8 @@ struct OpenedCorePorts
     std::shared_ptr<bridge_client::OfflineCache> offlineCache;
     std::shared_ptr<CoreTransport> transport;
     std::shared_ptr<CoreRealtimeGateway> realtimeGateway;
+    // Hears the store's alerts while boot's result lives.
+    std::shared_ptr<bridge_client::BridgeStreamListener> storeAlerts;
 };
 
 struct BootedApp

@@ -73,6 +73,9 @@ Prepared decode_xlsx_write(WireReader &r);
 
 Prepared decode_store_diagnose(WireReader &r);
 Prepared decode_store_move_aside(WireReader &r);
+// On the core handle, with a port as decimal text: installs the port as the one listener of the
+// store's alerts (ending an earlier listener's port) and answers the alert raised before, if any.
+Prepared decode_store_alerts(WireReader &r);
 
 void write_snapshot(WireWriter &w, const core::SessionSnapshot &s);
 

@@ -193,6 +193,34 @@ private:
     int64_t port_;
 };
 
+// The store's alerts go to the listener's port as they are raised; the port's end is posted
+// when a newer listener replaces this one or the core goes.
+class StoreAlertSink
+{
+public:
+    explicit StoreAlertSink(int64_t port)
+        : port_(port)
+    {}
+    StoreAlertSink(const StoreAlertSink &) = delete;
+    StoreAlertSink &operator=(const StoreAlertSink &) = delete;
+    ~StoreAlertSink() { post_message(port_, {static_cast<uint8_t>(ResultTag::stream_closed)}); }
+    bool add(const core::StoreAlert &alert)
+    {
+        WireWriter w;
+        begin_success(w);
+        write_store_alert(w, alert);
+        return post_message(port_, w.buffer());
+    }
+    static void write_store_alert(WireWriter &w, const core::StoreAlert &alert)
+    {
+        w.text(utf8_or_replaced(alert.text));
+        w.text(utf8_or_replaced(alert.export_path));
+    }
+
+private:
+    int64_t port_;
+};
+
 int64_t parse_sink_port(const std::string &text)
 {
     int64_t port = 0;
@@ -324,6 +352,23 @@ Prepared decode_api_stream_cancel(WireReader &r)
         if (signal)
             signal->cancel();
         begin_success(w);
+    };
+}
+
+Prepared decode_store_alerts(WireReader &r)
+{
+    auto handle = std::make_shared<Borrowed<BridgeObject>>(core_handles(), r.u64());
+    const int64_t port = parse_sink_port(r.text());
+    return [handle, port](WireWriter &w) {
+        auto guard = handle->slot().hold();
+        auto sink = std::make_shared<StoreAlertSink>(port);
+        const auto raised = handle->object().core->store_alerts().listen(
+            [sink](const core::StoreAlert &alert) { (void)sink->add(alert); });
+        begin_success(w);
+        if (!raised)
+            return w.none();
+        w.some();
+        StoreAlertSink::write_store_alert(w, *raised);
     };
 }
 

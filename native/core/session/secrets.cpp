@@ -121,7 +121,13 @@ std::optional<std::vector<uint8_t>> MemoryKeySource::rotate()
 
 bool SecretBox::load()
 {
-    return current_key().has_value();
+    std::lock_guard g(lock_);
+    if (!key_ && source_)
+        key_ = source_->key();
+    // From here on the key store is asked only by a rotation: a key it could not give is not
+    // asked for again by a seal on a runtime worker.
+    loaded_ = true;
+    return key_.has_value();
 }
 
 bool SecretBox::rotate()
@@ -136,7 +142,7 @@ bool SecretBox::rotate()
 std::optional<std::vector<uint8_t>> SecretBox::current_key()
 {
     std::lock_guard g(lock_);
-    if (!key_ && source_)
+    if (!key_ && source_ && !loaded_)
         key_ = source_->key();
     return key_;
 }

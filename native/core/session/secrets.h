@@ -90,10 +90,11 @@ public:
     [[nodiscard]] std::optional<std::string> open(std::string_view label,
                                                   const std::vector<uint8_t> &sealed);
     // Asks the source for the key now (core open, on its job thread), so that no later seal or
-    // open waits for the key store on a runtime worker. False when no key is available.
+    // open waits for the key store on a runtime worker: after it, only `rotate` asks the source.
+    // False when no key is available; nothing is sealed then. Without it, the first use asks.
     bool load();
-    // Replaces the key (sign-out): what it sealed no longer opens. False when the source could
-    // not keep a new key; the box then holds none and asks the source again at the next use.
+    // Replaces the key (sign-out, a job): what it sealed no longer opens. False when the source
+    // could not keep a new key; the box then holds none.
     bool rotate();
 
 private:
@@ -102,6 +103,7 @@ private:
     std::mutex lock_;
     std::unique_ptr<SecretKeySource> source_; // guarded by lock_
     std::optional<std::vector<uint8_t>> key_; // guarded by lock_
+    bool loaded_ = false;                     // guarded by lock_
 };
 
 // Where a store's key file lives: "<database>.key" beside it; empty for an in-memory store.

@@ -185,16 +185,24 @@ IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
     return report;
 }
 
-bool store_integrity_start(std::function<std::shared_ptr<Store>()> reach, std::string db_path)
+bool store_integrity_start(std::function<std::shared_ptr<Store>()> reach, std::string db_path,
+                           std::function<void(const IntegrityReport &)> failed)
 {
     if (db_path.empty())
         return false;
     try {
-        std::thread thread([reach = std::move(reach), path = std::move(db_path)] {
-            (void)pthread_setname_np(pthread_self(), "velto-integrity");
-            if (auto store = reach())
-                (void)store_integrity_check(*store, path);
-        });
+        std::thread thread(
+            [reach = std::move(reach), path = std::move(db_path), failed = std::move(failed)] {
+                (void)pthread_setname_np(pthread_self(), "velto-integrity");
+                auto store = reach();
+                if (!store)
+                    return;
+                const IntegrityReport report = store_integrity_check(*store, path);
+                // The store is let go first: the one told may hold the last reference to its owner.
+                store.reset();
+                if (!report.ok && failed)
+                    failed(report);
+            });
         thread.detach();
         return true;
     } catch (const std::exception &) {

@@ -30,7 +30,9 @@ struct IntegrityReport
 
 // Starts a detached thread named "velto-integrity" that runs the check on the store `reach`
 // gives; `reach` answers null once the owner (the core) is gone, and the thread then stops
-// quietly. False when the thread could not be started.
-bool store_integrity_start(std::function<std::shared_ptr<Store>()> reach, std::string db_path);
+// quietly. A failed check is handed to `failed` on that thread. False when the thread could not
+// be started.
+bool store_integrity_start(std::function<std::shared_ptr<Store>()> reach, std::string db_path,
+                           std::function<void(const IntegrityReport &)> failed = {});
 
 } // namespace velto::core

@@ -399,4 +399,72 @@ TEST(StoreKey, DesktopSourceFallsBackToTheKeyFileAndKeepsAnExistingOne)
     std::filesystem::remove_all(dir);
 }
 
+// A key source that notes the thread of each request for the key.
+class CountingKeySource final : public SecretKeySource
+{
+public:
+    CountingKeySource(bool gives, std::vector<std::thread::id> *asked)
+        : gives_(gives)
+        , asked_(asked)
+    {}
+    std::optional<std::vector<uint8_t>> key() override
+    {
+        asked_->push_back(std::this_thread::get_id());
+        if (!gives_)
+            return std::nullopt;
+        return std::vector<uint8_t>(32, 0x5a);
+    }
+    std::optional<std::vector<uint8_t>> rotate() override { return key(); }
+
+private:
+    bool gives_;
+    std::vector<std::thread::id> *asked_;
+};
+
+velto::base::Task<void> sign_in_on_worker(std::shared_ptr<Core> core, std::thread::id *worker)
+{
+    *worker = std::this_thread::get_id();
+    SessionState state;
+    state.snapshot.user_id = "u1";
+    state.token = "tok-worker";
+    core->apply_login(std::move(state));
+    co_return;
+}
+
+// The first seal after sign-in asked the key store (a keyring lookup of up to 3 s) on the
+// runtime worker that ran the sign-in; and a key store that failed at open was asked again there
+// at every seal.
+TEST(StoreKey, TheKeyIsAskedOnceAtCoreOpenAndNeverByASealOnAWorker)
+{
+    struct Row
+    {
+        const char *name;
+        bool gives;
+    };
+    const Row rows[] = {{"the key store gives a key", true},
+                        {"the key store has none: nothing is sealed, nothing asked again", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto dir = std::filesystem::temp_directory_path()
+                         / ("velto-key-once-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::vector<std::thread::id> asked;
+        auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", (dir / "v.db").string(), "en", "0.7.0"},
+                               std::nullopt, std::make_unique<CountingKeySource>(row.gives, &asked));
+        ASSERT_TRUE(core);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.front(), std::this_thread::get_id());
+
+        std::thread::id worker;
+        velto::core::testing::run(sign_in_on_worker(*core, &worker));
+        EXPECT_NE(worker, std::this_thread::get_id());
+        EXPECT_EQ(asked.size(), 1u);
+        const auto sealed = (*core)->store().blob_get("session:blob");
+        ASSERT_TRUE(sealed);
+        EXPECT_EQ(sealed->has_value(), row.gives);
+        core->reset();
+        std::filesystem::remove_all(dir);
+    }
+}
+
 }  // namespace

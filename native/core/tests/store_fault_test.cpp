@@ -124,6 +124,40 @@ public:
     }
 };
 
+// A failed "ALTER TABLE outbox ADD COLUMN" was ignored at open: a write that failed once left
+// the store open without the column, and every later statement naming it failed. Only a column
+// that is already there may fail; any other failure fails the open and names the column.
+TEST(StoreFault, AnOpenThatCouldNotAddAnOutboxColumnFailsWithTheColumnsName)
+{
+    const char *const kColumns[] = {"next_attempt_at", "synced_at",  "user_id",     "clock_offset_ms",
+                                    "shift_id",        "till_id",    "device_id",   "entity_type",
+                                    "entity_id",       "refused_cap"};
+    bool refused = false;
+    for (int k = 1; k <= 60; ++k) {
+        SCOPED_TRACE(k);
+        TempFolder folder;
+        const auto path = folder.file("old.db");
+        make_old_file(path);
+        auto &vfs = FaultVfs::instance();
+        vfs.arm(k, false);
+        auto store = Store::open(path, FaultVfs::kName);
+        vfs.disarm();
+        if (!store) {
+            if (store.error().first.find("cannot add the outbox column ") != std::string::npos)
+                refused = true;
+            continue;
+        }
+        // A store that opened has every column of the outbox.
+        for (const char *column : kColumns)
+            EXPECT_EQ(sql_int(**store, std::string("SELECT COUNT(*) FROM pragma_table_info('outbox') "
+                                                   "WHERE name='") + column + "'"),
+                      1)
+                << column;
+    }
+    // Some write of the sample was an ALTER's, and the open said so.
+    EXPECT_TRUE(refused);
+}
+
 TEST(StoreFault, AFailedWriteDuringAnAcknowledgementLosesNothingAndDoublesNothing)
 {
     for (const bool persistent : {false, true}) {

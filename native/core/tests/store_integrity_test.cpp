@@ -2,6 +2,7 @@
 // that fails it.
 #include "store_test_support.h"
 
+#include "core/core.h"
 #include "core/outbox/queue.h"
 #include "core/store/integrity.h"
 
@@ -11,9 +12,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace velto::core;
 using namespace velto::core::testing;
@@ -33,6 +38,44 @@ void queue_rows(Store &store)
         ASSERT_TRUE(store_outbox_push(store, op));
         sql_exec(store, std::string("UPDATE outbox SET status='") + status + "' WHERE id='" + id + "'");
     }
+}
+
+constexpr int kDamagedRows = 120;
+
+NewOutboxOp marked_op(const std::string &id)
+{
+    NewOutboxOp op;
+    op.id = id;
+    op.op_type = "create_order";
+    op.idempotency_key = "key-" + id;
+    // About a quarter of a page each, and a marker to find the row's page by.
+    op.payload = "{\"mark\":\"row-" + id + "|\",\"pad\":\"" + std::string(900, 'p') + "\"}";
+    op.event_at = "e";
+    return op;
+}
+
+// A store at `path` with kDamagedRows queued commands "c1".."c120", whose outbox page holding
+// "c60" is then overwritten with junk.
+void write_damaged_outbox(const std::string &path)
+{
+    int64_t page_size = 0;
+    {
+        auto store = open_store_or_fail(path);
+        ASSERT_TRUE(store);
+        for (int i = 1; i <= kDamagedRows; ++i)
+            ASSERT_TRUE(store_outbox_push(*store, marked_op("c" + std::to_string(i))));
+        page_size = sql_int(*store, "PRAGMA page_size");
+    }
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const auto at = bytes.str().find("row-c60|");
+    ASSERT_NE(at, std::string::npos);
+    const auto page_start = static_cast<std::streamoff>(at / page_size * page_size);
+    ASSERT_GT(page_start, 0);
+    file.seekp(page_start);
+    const std::string junk(static_cast<std::size_t>(page_size), '\x7f');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
 }  // namespace
@@ -97,37 +140,11 @@ TEST(StoreIntegrity, ADamagedOutboxPageLosesOnlyItsOwnRowsAndStopsTheQueue)
 {
     TempFolder folder;
     const auto damaged = folder.file("damaged.db");
-    constexpr int kRows = 120;
-    auto op_of = [](const std::string &id) {
-        NewOutboxOp op;
-        op.id = id;
-        op.op_type = "create_order";
-        op.idempotency_key = "key-" + id;
-        // About a quarter of a page each, and a marker to find the row's page by.
-        op.payload = "{\"mark\":\"row-" + id + "|\",\"pad\":\"" + std::string(900, 'p') + "\"}";
-        op.event_at = "e";
-        return op;
-    };
-    int64_t page_size = 0;
-    {
-        auto store = open_store_or_fail(damaged);
-        ASSERT_TRUE(store);
-        for (int i = 1; i <= kRows; ++i)
-            ASSERT_TRUE(store_outbox_push(*store, op_of("c" + std::to_string(i))));
-        page_size = sql_int(*store, "PRAGMA page_size");
-    }
-    {
-        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        const auto at = bytes.str().find("row-c60|");
-        ASSERT_NE(at, std::string::npos);
-        const auto page_start = static_cast<std::streamoff>(at / page_size * page_size);
-        ASSERT_GT(page_start, 0);
-        file.seekp(page_start);
-        const std::string junk(static_cast<std::size_t>(page_size), '\x7f');
-        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-    }
+    constexpr int kRows = kDamagedRows;
+    const auto op_of = marked_op;
+    write_damaged_outbox(damaged);
+    if (HasFatalFailure())
+        return;
     auto recorder = open_store_or_fail("");
     const auto report = store_integrity_check(*recorder, damaged);
     EXPECT_FALSE(report.ok);
@@ -199,4 +216,54 @@ TEST(StoreIntegrity, TheThreadChecksOnlyWhileItsOwnerLives)
     EXPECT_FALSE(store->kv_get("store:integrity").value_or("x"));
     // A store in memory has no file to check: no thread.
     EXPECT_FALSE(store_integrity_start([weak] { return weak.lock(); }, ""));
+}
+
+// A failed check used only to stop the queue quietly: the app went on showing commands as queued
+// that the file refused. The core now tells its listener, at open or later, exactly once.
+TEST(StoreIntegrity, AFailedCheckAtCoreOpenIsToldToTheStoresListener)
+{
+    TempFolder folder;
+    const auto damaged = folder.file("damaged.db");
+    write_damaged_outbox(damaged);
+    if (HasFatalFailure())
+        return;
+    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", damaged, "en", "0.7.0"});
+    ASSERT_TRUE(core) << core.error().first;
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<StoreAlert> told;
+    auto raised = (*core)->store_alerts().listen([&](const StoreAlert &alert) {
+        std::lock_guard g(m);
+        told.push_back(alert);
+        cv.notify_all();
+    });
+    std::unique_lock l(m);
+    if (!raised) {
+        ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(20), [&] { return !told.empty(); }));
+        raised = told.front();
+        told.clear();
+    }
+    EXPECT_EQ(raised->text.rfind("local store failed its integrity check: ", 0), 0u) << raised->text;
+    EXPECT_FALSE(raised->export_path.empty());
+    EXPECT_TRUE(std::filesystem::exists(raised->export_path));
+    EXPECT_EQ((*core)->store().kv_get("store:integrity").value(), raised->text);
+    EXPECT_TRUE(told.empty());
+}
+
+TEST(StoreIntegrity, AHealthyCoreOpenRaisesNoAlert)
+{
+    TempFolder folder;
+    const auto path = folder.file("ok.db");
+    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"});
+    ASSERT_TRUE(core) << core.error().first;
+    std::optional<std::string> recorded;
+    for (int i = 0; i < 2000 && !recorded; ++i) {
+        recorded = (*core)->store().kv_get("store:integrity").value_or(std::nullopt);
+        if (!recorded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(recorded, "ok");
+    EXPECT_FALSE((*core)->store_alerts().listen([](const StoreAlert &) {
+        ADD_FAILURE() << "no alert expected";
+    }));
 }
