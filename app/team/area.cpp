@@ -2,6 +2,7 @@
 
 #include "team/employees_page.h"
 #include "team/placeholder_page.h"
+#include "team/shifts_page.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -48,7 +49,7 @@ shell::DashArea teamArea()
         teamPlaceholderRoute("/staff/schedule", "nav.schedule", "Schedule"),
         teamPlaceholderRoute("/staff/approvals", "nav.approvals", "Approvals"),
         teamPlaceholderRoute("/staff/team", "nav.team", "Team"),
-        teamPlaceholderRoute("/staff/shifts", "nav.workShifts", "Work shifts"),
+        teamPageRoute<WorkShiftsPage>("/staff/shifts"),
         teamPlaceholderRoute("/staff/attendance", "nav.attendance", "Attendance"),
         teamPageRoute<EmployeesPage>("/staff/employees"),
         teamPlaceholderRoute("/staff/setup", "nav.staffSetup", "Set-up"),

@@ -28,7 +28,8 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
             tablePaths.push_back(spec.route.path);
     }
     ASSERT_EQ(area.routes.size(), tablePaths.size());
-    const QStringList builtPages{QStringLiteral("/staff/employees")};
+    const QStringList builtPages{QStringLiteral("/staff/employees"),
+                                 QStringLiteral("/staff/shifts")};
     struct Row
     {
         const char *language;

@@ -1,0 +1,122 @@
+#include "team/data/shift_roster.h"
+
+#include "team/data/staff_query.h"
+
+#include "state/data/core_providers.h"
+#include "state/query/service_read.h"
+
+#include "api/client/staff.h"
+#include "platform/provider_container.h"
+
+namespace velto::team {
+
+namespace {
+
+QCoro::Task<QList<api::ScheduleAssignment>> srLoadRoster(platform::Ref ref)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/schedules"));
+    (void)watchStaffPath(ref, QStringLiteral("/staff/schedules"));
+    return api->staff().listAssignments();
+}
+
+QString srHhmm(const QString &time)
+{
+    return time.size() >= 5 ? time.left(5) : time;
+}
+
+api::CreateAssignmentRequest srRequest(const QString &employeeId, const QString &shiftId,
+                                       std::optional<int> day)
+{
+    api::CreateAssignmentRequest request;
+    request.employeeId = employeeId;
+    request.workShiftId = shiftId;
+    if (day)
+        request.dayOfWeek = *day;
+    else
+        request.explicitNulls = {QStringLiteral("day_of_week")};
+    return request;
+}
+
+} // namespace
+
+QHash<QString, EmployeeRoster> rosterOf(const QList<api::ScheduleAssignment> &assignments)
+{
+    QHash<QString, EmployeeRoster> roster;
+    for (const api::ScheduleAssignment &assignment : assignments) {
+        EmployeeRoster &entry = roster[assignment.employeeId];
+        if (!assignment.dayOfWeek) {
+            if (!entry.everyDay)
+                entry.everyDay = assignment;
+            continue;
+        }
+        const qint64 day = *assignment.dayOfWeek;
+        if (day < 0 || day > 6)
+            continue;
+        auto &slot = entry.byWeekday[std::size_t(day)];
+        if (!slot)
+            slot = assignment;
+    }
+    return roster;
+}
+
+QList<api::WorkShift> offeredOn(const QList<api::WorkShift> &shifts, std::optional<int> day)
+{
+    if (!day)
+        return shifts;
+    QList<api::WorkShift> offered;
+    for (const api::WorkShift &shift : shifts) {
+        if (shift.validDays.contains(qint64(*day)))
+            offered.append(shift);
+    }
+    return offered;
+}
+
+QString timesOn(const api::WorkShift &shift, std::optional<int> day)
+{
+    if (day && shift.dayTimes) {
+        for (const api::DayTime &times : *shift.dayTimes) {
+            if (times.dayOfWeek == *day)
+                return srHhmm(times.startTime) + QChar(0x2013) + srHhmm(times.endTime);
+        }
+    }
+    return srHhmm(shift.startTime) + QChar(0x2013) + srHhmm(shift.endTime);
+}
+
+const platform::FutureProvider<QList<api::ScheduleAssignment>> shiftsRosterProvider{
+    "shiftsRosterProvider", srLoadRoster, platform::kAutoDispose};
+
+QCoro::Task<RosterChangeOutcome> changeRosterCell(platform::ProviderContainer &container,
+                                                  QString employeeId, std::optional<int> day,
+                                                  std::optional<api::ScheduleAssignment> own,
+                                                  std::optional<QString> shiftId)
+{
+    auto &revisions = container.notifier(staffRevisionsProvider);
+    const auto api = container.read(state::apiProvider);
+    RosterChangeOutcome outcome;
+    bool removed = false;
+    try {
+        if (own) {
+            co_await api->staff().deleteAssignment(own->id);
+            removed = true;
+        }
+        if (shiftId)
+            (void)co_await api->staff().createAssignment(srRequest(employeeId, *shiftId, day));
+    } catch (...) {
+        outcome.error = std::current_exception();
+        outcome.change = RosterChange::Refused;
+    }
+    // The removal went through and its replacement did not: the cell gets its shift back
+    // rather than being left empty.
+    if (outcome.error && removed) {
+        try {
+            (void)co_await api->staff().createAssignment(
+                srRequest(employeeId, own->workShiftId, day));
+        } catch (...) {
+            outcome.change = RosterChange::Cleared;
+        }
+    }
+    revisions.invalidateStaff();
+    co_return outcome;
+}
+
+} // namespace velto::team

@@ -1,0 +1,363 @@
+#include "team/data/attendance_errors.h"
+#include "team/data/setup_data.h"
+#include "team/data/shift_roster.h"
+#include "team/refresh_button.h"
+#include "team/shift_roster_grid.h"
+#include "team/shifts_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/foundation/popover.h"
+#include "kit/overlays.h"
+#include "kit/pinned_scroller.h"
+#include "kit/toast.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/testing/fake_transport.h"
+
+#include "api/exception.h"
+
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+std::string shiftJson(const char *id, const char *name, const char *start, const char *end,
+                      const char *extra = "")
+{
+    return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":")" + name
+           + R"(","start_time":")" + start + R"(","end_time":")" + end
+           + R"(","valid_days":[0,1,2,3,4,5,6],"is_active":true,"grace_minutes":10,)"
+           + R"("overtime_multiplier":1.5,"overtime_threshold_minutes":480,"break_minutes":30,)"
+           + R"("checkin_window_minutes":60,"crosses_midnight":false,"paid_break":false,)"
+           + R"("created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z")" + extra
+           + "}";
+}
+
+const std::string kRosterEmployees = R"([
+ {"id":"e1","org_id":"o1","name":"Mona Adel","kind":"app","employment_status":"active",
+  "branch_ids":["b1"],"app_access":true,"salary_set":false,"pay_method":"cash",
+  "on_payroll":true,"advance_within_cap":false,"cant_work_days":[],
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+// The roster as the service keeps it: deletes and creates change what the next read answers,
+// and a create of a refused shift fails as the service would.
+struct RosterService
+{
+    struct Row
+    {
+        QString id;
+        QString shift;
+        std::optional<int> day;
+    };
+    std::vector<Row> rows{{QStringLiteral("a1"), QStringLiteral("morning"), std::nullopt},
+                          {QStringLiteral("a2"), QStringLiteral("night"), 5}};
+    QSet<QString> refused;
+    int next = 10;
+
+    [[nodiscard]] std::string json() const
+    {
+        std::string out = "[";
+        for (const Row &row : rows) {
+            const QString name
+                = row.shift == u"morning" ? QStringLiteral("Morning") : QStringLiteral("Night");
+            out += (out.size() > 1 ? "," : "") + std::string(R"({"id":")") + row.id.toStdString()
+                   + R"(","org_id":"o1","employee_id":"e1","work_shift_id":")"
+                   + row.shift.toStdString() + R"(","work_shift_name":")" + name.toStdString()
+                   + R"(","effective_from":"2026-01-01","created_at":"2026-01-01T10:00:00Z")"
+                   + (row.day ? R"(,"day_of_week":)" + std::to_string(*row.day) : std::string())
+                   + "}";
+        }
+        return out + "]";
+    }
+};
+
+struct ShiftsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    WorkShiftsPage *page = nullptr;
+    RosterService service;
+    std::string shifts
+        = "[" + shiftJson("morning", "Morning", "07:00:00", "15:00:00") + ","
+          + shiftJson("night", "Night", "22:00:00", "06:00:00", R"(,"branch_id":"b1")") + "]";
+
+    explicit ShiftsHarness(QList<QString> caps, const QString &language = QStringLiteral("en"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        routes[QStringLiteral("GET /staff/work-shifts")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(shifts); };
+        answer(QStringLiteral("GET /staff/employees"), kRosterEmployees);
+        answer(QStringLiteral("GET /branches"), "[]");
+        routes[QStringLiteral("GET /staff/schedules")] = [this](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(service.json());
+        };
+        for (const char *id : {"a1", "a2"}) {
+            routes[QStringLiteral("DELETE /staff/schedules/") + QString::fromLatin1(id)]
+                = [this, id = QString::fromLatin1(id)](const api::ApiRequest &) {
+                      std::erase_if(service.rows, [&](const auto &row) { return row.id == id; });
+                      return state::testing::jsonAnswer("{}");
+                  };
+        }
+        routes[QStringLiteral("POST /staff/schedules")] = [this](const api::ApiRequest &request) {
+            const auto body = boost::json::parse(bodyOf(request)).as_object();
+            const QString shift
+                = QString::fromStdString(std::string(body.at("work_shift_id").as_string()));
+            if (service.refused.contains(shift))
+                throw api::ApiException(409, QStringLiteral("SHIFTS_OVERLAP"),
+                                        QStringLiteral("Shifts overlap"));
+            std::optional<int> day;
+            if (!body.at("day_of_week").is_null())
+                day = int(body.at("day_of_week").as_int64());
+            const QString id = QStringLiteral("a") + QString::number(service.next++);
+            service.rows.push_back({id, shift, day});
+            routes[QStringLiteral("DELETE /staff/schedules/") + id]
+                = [this, id](const api::ApiRequest &) {
+                      std::erase_if(service.rows, [&](const auto &row) { return row.id == id; });
+                      return state::testing::jsonAnswer("{}");
+                  };
+            return state::testing::jsonAnswer(
+                R"({"id":")" + id.toStdString() + R"(","org_id":"o1","employee_id":"e1",)"
+                + R"("work_shift_id":"x","effective_from":"2026-01-01",)"
+                + R"("created_at":"2026-01-01T10:00:00Z"})");
+        };
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    void open()
+    {
+        page = new WorkShiftsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                                  QStringLiteral("/staff/shifts")));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] ShiftRosterCell *cell(std::optional<int> day) const
+    {
+        return page->roster()->cell(QStringLiteral("e1"), day);
+    }
+    [[nodiscard]] std::size_t count(const QString &method, const QString &path) const
+    {
+        return sent(method, path).size();
+    }
+};
+
+const QList<QString> kManager{QStringLiteral("hr.schedule.create"),
+                              QStringLiteral("hr.schedule.edit"),
+                              QStringLiteral("hr.schedule.delete")};
+
+TEST(ShiftRosterGrid, CellsShowOwnInheritedAndTheirMenusOfferTheDaysShifts)
+{
+    ShiftsHarness h(kManager);
+    h.open();
+    ASSERT_NE(h.cell(std::nullopt), nullptr);
+    EXPECT_EQ(h.cell(std::nullopt)->label(), QStringLiteral("Morning"));
+    EXPECT_EQ(h.cell(std::nullopt)->kind(), RosterCellKind::Own);
+    EXPECT_EQ(h.cell(5)->label(), QStringLiteral("Night"));
+    EXPECT_EQ(h.cell(5)->kind(), RosterCellKind::Own);
+    for (const int day : {6, 0, 1, 2, 3, 4}) {
+        EXPECT_EQ(h.cell(day)->label(), QStringLiteral("Morning")) << day;
+        EXPECT_EQ(h.cell(day)->kind(), RosterCellKind::Inherited) << day;
+    }
+}
+
+TEST(ShiftRosterGrid, ClearingAWeekdayDeletesOnlyItsOwnAssignment)
+{
+    ShiftsHarness h(kManager);
+    h.open();
+    h.page->roster()->setCell(QStringLiteral("e1"), 5, std::nullopt);
+    settle();
+    EXPECT_EQ(h.count(QStringLiteral("DELETE"), QStringLiteral("/staff/schedules/a2")), 1u);
+    EXPECT_EQ(h.count(QStringLiteral("DELETE"), QStringLiteral("/staff/schedules/a1")), 0u);
+    EXPECT_EQ(h.count(QStringLiteral("POST"), QStringLiteral("/staff/schedules")), 0u);
+    EXPECT_EQ(h.cell(5)->label(), QStringLiteral("Morning"));
+    EXPECT_EQ(h.cell(5)->kind(), RosterCellKind::Inherited);
+}
+
+TEST(ShiftRosterGrid, AnEmptyCellCreatesWithoutDeletingAndEveryDaySendsANullWeekday)
+{
+    ShiftsHarness h(kManager);
+    h.service.rows.clear();
+    h.open();
+    h.page->roster()->setCell(QStringLiteral("e1"), std::nullopt, QStringLiteral("night"));
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/schedules"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(bodyOf(posts[0]).find(R"("day_of_week":null)"), std::string::npos);
+    EXPECT_EQ(h.cell(std::nullopt)->label(), QStringLiteral("Night"));
+}
+
+// A refused replacement used to leave the cell without the shift it had: the removal had gone
+// through and nothing put it back.
+TEST(ShiftRosterGrid, ARefusedReplacementPutsTheRemovedShiftBack)
+{
+    struct Row
+    {
+        const char *name;
+        bool restoreFails;
+        const char *toast;
+        const char *friday;
+    };
+    const Row rows[] = {
+        {"restored", false, "", "Night"},
+        // Making it again failed too: the toast says the day was cleared.
+        {"cleared", true, "The day was cleared and its shift could not be put back: ", "Morning"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ShiftsHarness h(kManager);
+        h.service.refused.insert(QStringLiteral("morning"));
+        if (row.restoreFails)
+            h.service.refused.insert(QStringLiteral("night"));
+        h.open();
+        h.page->roster()->setCell(QStringLiteral("e1"), 5, QStringLiteral("morning"));
+        settle();
+        EXPECT_EQ(h.count(QStringLiteral("DELETE"), QStringLiteral("/staff/schedules/a2")), 1u);
+        EXPECT_EQ(h.cell(5)->label(), QString::fromLatin1(row.friday));
+        auto *layer = kit::DashToastLayer::of(&h.window, false);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->entries().size(), 1u);
+        const QString reason = attendanceErrorText(
+            std::make_exception_ptr(api::ApiException(409, QStringLiteral("SHIFTS_OVERLAP"),
+                                                      QStringLiteral("Shifts overlap"))),
+            h.container->read(state::tProvider), h.container->read(state::formatProvider));
+        EXPECT_EQ(layer->entries().front()->title, QString::fromUtf8(row.toast) + reason);
+    }
+}
+
+TEST(ShiftRosterGrid, TheNamesStayPinnedWhileTheDaysScrollInBothDirections)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        ShiftsHarness h(kManager, language);
+        h.window.resize(600, 700);
+        h.open();
+        kit::DashPinnedScroller *table = h.page->roster()->table();
+        ASSERT_NE(table, nullptr);
+        QScrollBar *bar = table->scrollArea()->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        const QPoint namesAt = table->pinned()->mapTo(&h.window, QPoint());
+        const QPoint dayAt = h.cell(1)->mapTo(&h.window, QPoint());
+        bar->setValue(bar->maximum() / 2);
+        settle(4);
+        EXPECT_EQ(table->pinned()->mapTo(&h.window, QPoint()), namesAt);
+        EXPECT_NE(h.cell(1)->mapTo(&h.window, QPoint()), dayAt);
+        // The names are at the start edge: the left in English, the right in Arabic.
+        const bool namesFirst = namesAt.x() < table->scrollArea()->mapTo(&h.window, QPoint()).x();
+        EXPECT_EQ(namesFirst, language == QStringLiteral("en"));
+    }
+}
+
+TEST(WorkShiftsPage, RowTextsSayHoursNextDayBadgesAndDays)
+{
+    ShiftsHarness h(kManager);
+    h.shifts = "[" + shiftJson("same", "Same", "09:00:00", "09:00:00") + ","
+               + shiftJson("night", "Night", "22:00:00", "06:00:00",
+                           R"(,"overtime_multiplier":2.0,"crosses_midnight":true)")
+               + "," + shiftJson("late", "Late", "22:00:00", "06:00:00") + "]";
+    h.open();
+    struct Row
+    {
+        const char *id;
+        const char *icon;
+        bool nextDay;
+        bool length;
+        const char *overtime;
+    };
+    const Row rows[] = {
+        {"same", "clock", false, false, "Overtime ×1.5"},
+        {"night", "moon", true, true, "Overtime ×2"},
+        // Not marked as crossing midnight by the service, yet it ends the next day.
+        {"late", "clock", true, true, "Overtime ×1.5"},
+    };
+    const auto list = h.container->read(staffWorkShiftsProvider);
+    ASSERT_TRUE(list.value() && *list.value());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto it = std::find_if((**list.value())->begin(), (**list.value())->end(),
+                                     [&](const api::WorkShift &s) { return s.id == row.id; });
+        const ShiftRowTexts texts = h.page->rowTexts(*it);
+        EXPECT_EQ(texts.icon, QString::fromLatin1(row.icon));
+        EXPECT_EQ(texts.subtitle.contains(QStringLiteral("Ends the next day")), row.nextDay);
+        EXPECT_EQ(texts.subtitle.contains(QStringLiteral("(8 h)")), row.length);
+        EXPECT_FALSE(texts.subtitle.contains(QStringLiteral("(0")));
+        EXPECT_TRUE(texts.subtitle.contains(QString::fromUtf8(row.overtime)));
+        EXPECT_TRUE(texts.subtitle.contains(QStringLiteral("Every day")));
+    }
+}
+
+TEST(WorkShiftsPage, WholeBusinessShiftsNeedTheCapabilityEverywhere)
+{
+    ShiftsHarness h({QStringLiteral("hr.schedule.edit"), QStringLiteral("hr.schedule.delete")});
+    h.open();
+    api::WorkShift whole;
+    api::WorkShift branch;
+    branch.branchId = QStringLiteral("b1");
+    // The fixed authorisation grants every capability everywhere: without create, a
+    // whole-business edit still needs the owner.
+    EXPECT_FALSE(h.page->mayEdit(whole));
+    EXPECT_TRUE(h.page->mayEdit(branch));
+    EXPECT_TRUE(h.page->mayDelete(whole));
+    EXPECT_TRUE(h.page->mayDelete(branch));
+}
+
+TEST(WorkShiftsPage, DeleteAsksFirstAndCancellingSendsNothing)
+{
+    ShiftsHarness h(kManager);
+    h.routes[QStringLiteral("DELETE /staff/work-shifts/morning")]
+        = [](const api::ApiRequest &) { return state::testing::jsonAnswer("{}"); };
+    h.open();
+    auto *button
+        = h.window.findChild<kit::DashIconButton *>(QStringLiteral("shift-delete-morning"));
+    ASSERT_NE(button, nullptr);
+    button->activate();
+    settle();
+    auto *dialog = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    static_cast<kit::DashButton *>(dialog->cancelButton())->activate();
+    settle();
+    EXPECT_EQ(h.count(QStringLiteral("DELETE"), QStringLiteral("/staff/work-shifts/morning")), 0u);
+
+    button = h.window.findChild<kit::DashIconButton *>(QStringLiteral("shift-delete-morning"));
+    button->activate();
+    settle();
+    dialog = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    static_cast<kit::DashButton *>(dialog->confirmButton())->activate();
+    settle();
+    EXPECT_EQ(h.count(QStringLiteral("DELETE"), QStringLiteral("/staff/work-shifts/morning")), 1u);
+}
+
+TEST(WorkShiftsPage, ComingBackRefetchesAfterHalfAMinute)
+{
+    ShiftsHarness h(kManager);
+    h.open();
+    const auto before = h.count(QStringLiteral("GET"), QStringLiteral("/staff/work-shifts"));
+    const auto rosterBefore = h.count(QStringLiteral("GET"), QStringLiteral("/staff/schedules"));
+    h.clock->advance(std::chrono::seconds(20));
+    h.page->resumed();
+    settle();
+    EXPECT_EQ(h.count(QStringLiteral("GET"), QStringLiteral("/staff/work-shifts")), before);
+    h.clock->advance(std::chrono::seconds(20));
+    h.page->resumed();
+    settle();
+    EXPECT_EQ(h.count(QStringLiteral("GET"), QStringLiteral("/staff/work-shifts")), before + 1);
+    EXPECT_EQ(h.count(QStringLiteral("GET"), QStringLiteral("/staff/schedules")), rosterBefore + 1);
+}
+
+} // namespace
+} // namespace velto::team
